@@ -103,7 +103,7 @@ void BM_ConversationGuiThread(benchmark::State& state)
         TimelineProject timeline = TimelineProject::empty(QStringLiteral("Bench"));
         bench::BenchEditor editor(timeline, QUrl::fromLocalFile(QStringLiteral("/tmp/bench.mov")),
                                   4);
-        AssistantConversation& chat = editor.view->assistant();
+        AssistantConversation& chat = editor.view->controllers().assistant();
         AssistantConversationHooks hooks;
         hooks.resolvedOpenAIAPIKey = [] { return std::optional(QStringLiteral("sk-bench")); };
         hooks.respond = [&](ProjectChatRequest request, ProjectChatCallbacks callbacks,

@@ -216,7 +216,7 @@ void pasteOnEditor(benchmark::State& state,
         view.deselectAllEditorElements();
         view.setPlaybackTime(kPasteTime, false);
         state.ResumeTiming();
-        if (!(view.clipboard().*paste)(payload))
+        if (!(view.controllers().clipboard().*paste)(payload))
             state.SkipWithError("nothing pasted");
         QCoreApplication::processEvents();
         state.PauseTiming();

@@ -144,13 +144,13 @@ void prepare()
     TimelineProject timeline = TimelineProject::empty(QStringLiteral("Bench"));
     f.editor = std::make_unique<BenchEditor>(timeline, QUrl::fromLocalFile(movie), 2);
     // The library tidied once, as a session does on its first look.
-    f.editor->view->imports().prepareSharedMediaLibrary();
+    f.editor->view->controllers().imports().prepareSharedMediaLibrary();
 
     // Untimed: the drawer shown once, its first page's thumbnails made and kept on disk.
     f.drawer = std::make_unique<MediaGalleryDrawer>(*f.editor->view);
     f.drawer->resize(640, 760);
     f.drawer->show();
-    MediaGalleryModel& model = f.editor->view->imports().mediaGalleryModel();
+    MediaGalleryModel& model = f.editor->view->controllers().imports().mediaGalleryModel();
     model.reload();
     while (model.isReloading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -198,7 +198,7 @@ void BM_ReferenceListing(benchmark::State& state)
 void BM_DrawerFirstPage(benchmark::State& state)
 {
     FramboltEditorView& view = *fixture().editor->view;
-    MediaGalleryModel& model = view.imports().mediaGalleryModel();
+    MediaGalleryModel& model = view.controllers().imports().mediaGalleryModel();
     for (auto _ : state) {
         auto drawer = std::make_unique<MediaGalleryDrawer>(view);
         drawer->resize(640, 760);
@@ -269,7 +269,7 @@ void BM_FirstPageThumbnailsFromDisk(benchmark::State& state)
 void BM_HundredPageFlips(benchmark::State& state)
 {
     MediaGalleryDrawer& drawer = *fixture().drawer;
-    MediaGalleryModel& model = fixture().editor->view->imports().mediaGalleryModel();
+    MediaGalleryModel& model = fixture().editor->view->controllers().imports().mediaGalleryModel();
     QElapsedTimer clock;
     clock.start();
     for (auto _ : state) {
@@ -308,7 +308,7 @@ void BM_HundredPageFlips(benchmark::State& state)
 void BM_SearchKeystroke(benchmark::State& state)
 {
     MediaGalleryDrawer& drawer = *fixture().drawer;
-    MediaGalleryModel& model = fixture().editor->view->imports().mediaGalleryModel();
+    MediaGalleryModel& model = fixture().editor->view->controllers().imports().mediaGalleryModel();
     const QString queries[] = {QStringLiteral("pic-1"), QStringLiteral("pic-12")};
     int i = 0;
     for (auto _ : state) {

@@ -94,9 +94,9 @@ template <class Start>
 void measuringGaps(FramboltEditorView& view, Start&& start)
 {
     bool applied = false;
-    const auto connection =
-        QObject::connect(&view.imports(), &ImportController::mediaGalleryReloadRequested,
-                         [&applied] { applied = true; });
+    const auto connection = QObject::connect(&view.controllers().imports(),
+                                             &ImportController::mediaGalleryReloadRequested,
+                                             [&applied] { applied = true; });
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.elapsed();
@@ -112,7 +112,7 @@ void measuringGaps(FramboltEditorView& view, Start&& start)
     while (!applied)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QObject::disconnect(connection);
-    view.imports().waitForMediaImports();
+    view.controllers().imports().waitForMediaImports();
 }
 
 void BM_CopyFile(benchmark::State& state)
@@ -137,9 +137,11 @@ void BM_GalleryImport(benchmark::State& state)
 {
     FramboltEditorView& view = *fixture().editor->view;
     for (auto _ : state) {
-        measuringGaps(view, [&] { view.imports().importMediaGalleryAssets(fixture().files); });
-        if (!view.imports().mediaGallery().statusMessage ||
-            *view.imports().mediaGallery().statusMessage != QStringLiteral("Imported 200 files"))
+        measuringGaps(
+            view, [&] { view.controllers().imports().importMediaGalleryAssets(fixture().files); });
+        if (!view.controllers().imports().mediaGallery().statusMessage ||
+            *view.controllers().imports().mediaGallery().statusMessage !=
+                QStringLiteral("Imported 200 files"))
             state.SkipWithError("the gallery import did not import every file");
         state.PauseTiming();
         removeImportedPictures();
@@ -153,7 +155,7 @@ void BM_EditorDrop(benchmark::State& state)
     QMimeData drop;
     drop.setUrls(QList<QUrl>(fixture().files.begin(), fixture().files.end()));
     for (auto _ : state) {
-        measuringGaps(view, [&] { view.imports().handleEditorDrop(drop); });
+        measuringGaps(view, [&] { view.controllers().imports().handleEditorDrop(drop); });
         view.waitForPendingWrites();
         state.PauseTiming();
         if (!view.undoHistory().canUndo())

@@ -124,7 +124,7 @@ void prepare()
 
     f.editor = std::make_unique<BenchEditor>(TimelineProject::empty(QStringLiteral("Bench")),
                                              QUrl::fromLocalFile(f.movie), 6);
-    MediaGalleryModel& model = f.editor->view->imports().mediaGalleryModel();
+    MediaGalleryModel& model = f.editor->view->controllers().imports().mediaGalleryModel();
     model.reload();
     waitUntil([&] { return !model.isReloading() && model.state().items.size() == 5000; }, 120000);
     for (const MediaGalleryItem& item : model.state().items)
@@ -159,10 +159,10 @@ void openSheet(benchmark::State& state, MediaGalleryAssetKind kind)
 {
     Fixture& f = fixture();
     FramboltEditorView& view = *f.editor->view;
-    MediaGalleryPreviewController& preview = view.mediaGalleryPreview();
+    MediaGalleryPreviewController& preview = view.controllers().mediaGalleryPreview();
     const MediaGalleryItem item = f.samples[kind];
     for (auto _ : state) {
-        view.imports().mediaGalleryModel().presentPreview(item);
+        view.controllers().imports().mediaGalleryModel().presentPreview(item);
         waitUntil([&] {
             return f.sheet->factValues().value(0) != QStringLiteral("Loading...") &&
                    (kind != MediaGalleryAssetKind::video ||
@@ -202,9 +202,10 @@ void BM_PlayAndScrub(benchmark::State& state)
 {
     Fixture& f = fixture();
     FramboltEditorView& view = *f.editor->view;
-    MediaGalleryPreviewController& preview = view.mediaGalleryPreview();
+    MediaGalleryPreviewController& preview = view.controllers().mediaGalleryPreview();
     for (auto _ : state) {
-        view.imports().mediaGalleryModel().presentPreview(f.samples[MediaGalleryAssetKind::video]);
+        view.controllers().imports().mediaGalleryModel().presentPreview(
+            f.samples[MediaGalleryAssetKind::video]);
         waitUntil([&] { return preview.player() != nullptr; });
         QElapsedTimer clock;
         clock.start();
@@ -236,7 +237,7 @@ void BM_PlayAndScrub(benchmark::State& state)
         runFor(1000);
         preview.setScrubbing(true);
         for (int step = 0; step < 20; ++step) {
-            view.workspace().mediaGalleryPreviewScrubberBinding().set(0.25 * step);
+            view.controllers().workspace().mediaGalleryPreviewScrubberBinding().set(0.25 * step);
             f.sheet->repaint();
             runFor(25);
         }

@@ -135,7 +135,7 @@ int run()
     qApp->installEventFilter(&counter);
     int moves = 0;
     QObject::connect(&editor, &FramboltEditorView::playheadChanged, &workspace, [&] { ++moves; });
-    editor.preview().togglePlayback();
+    editor.controllers().preview().togglePlayback();
     spin(500); // the players start
     moves = 0;
     counter.counting = true;
@@ -144,7 +144,7 @@ int run()
     spin(int(playSeconds * 1000));
     counter.counting = false;
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
-    editor.preview().togglePlayback();
+    editor.controllers().preview().togglePlayback();
     qApp->removeEventFilter(&counter);
 
     std::printf("played %.1f s: %.1f playhead moves per second (reference)\n", seconds,

@@ -177,7 +177,9 @@ void PreviewPlayback10s1080p30(benchmark::State& state, const char* quality, boo
             return;
         }
         if (mixed &&
-            !waitUntil([&] { return view.preview().playback().audioPlayer() != nullptr; }, 20000)) {
+            !waitUntil(
+                [&] { return view.controllers().preview().playback().audioPlayer() != nullptr; },
+                20000)) {
             state.SkipWithError("the mixed sound was not built");
             return;
         }
@@ -186,20 +188,21 @@ void PreviewPlayback10s1080p30(benchmark::State& state, const char* quality, boo
         std::vector<double> offsets;
         bool measuring = false;
         QObject::connect(&stage, &LivePreviewStageWidget::framePresented, [&] {
-            PreviewMediaPlayer* player = view.preview().playback().videoPlayer();
+            PreviewMediaPlayer* player = view.controllers().preview().playback().videoPlayer();
             const auto shown = stage.lastFrameSourceTime();
             if (!measuring || !player || !shown || !player->isPlaying())
                 return;
             // The sound heard: the mix (laid out on the timeline, which is the recording's
             // time here: the clip starts at 0, untrimmed, at 1x) or the player's own.
-            PreviewMediaPlayer* sound = mixed ? view.preview().playback().audioPlayer() : player;
+            PreviewMediaPlayer* sound =
+                mixed ? view.controllers().preview().playback().audioPlayer() : player;
             if (!sound || !sound->isPlaying())
                 return;
             shownSourceTimes.insert(*shown);
             offsets.push_back(*shown - sound->currentTime());
         });
         measuring = true;
-        view.preview().togglePlayback();
+        view.controllers().preview().togglePlayback();
         waitUntil([&] { return !view.state().playback.isPlaybackActive; }, 30000);
         measuring = false;
 
@@ -279,14 +282,16 @@ void SceneTransitionPlayback1080p30(benchmark::State& state)
                 return;
             if (const auto shown = stage.lastFrameSourceTime())
                 outgoingShown.insert(*shown);
-            if (PreviewMediaPlayer* player =
-                    view.preview().sceneTransitionPreview().sceneTransitionVideoPlayer())
+            if (PreviewMediaPlayer* player = view.controllers()
+                                                 .preview()
+                                                 .sceneTransitionPreview()
+                                                 .sceneTransitionVideoPlayer())
                 if (const auto frame = player->currentFrame())
                     incomingShown.insert(frame->time.seconds());
         });
-        view.preview().togglePlayback();
+        view.controllers().preview().togglePlayback();
         waitUntil([&] { return view.state().playbackTime >= 3.3; }, 20000);
-        view.preview().togglePlayback();
+        view.controllers().preview().togglePlayback();
 
         state.SetIterationTime(1);
         state.counters["presented_fps_over_source_fps"] = double(outgoingShown.size()) / 30.0;
@@ -347,7 +352,7 @@ void PlayStartOnIdleEditor1080p30(benchmark::State& state)
         std::set<double> shown;
         std::vector<double> offsets;
         QObject::connect(&stage, &LivePreviewStageWidget::framePresented, [&] {
-            PreviewMediaPlayer* player = view.preview().playback().videoPlayer();
+            PreviewMediaPlayer* player = view.controllers().preview().playback().videoPlayer();
             const auto source = stage.lastFrameSourceTime();
             if (!sincePress.isValid() || !player || !source || !player->isPlaying())
                 return;
@@ -359,10 +364,10 @@ void PlayStartOnIdleEditor1080p30(benchmark::State& state)
                 offsets.push_back(*source - player->currentTime());
         });
         sincePress.start();
-        view.preview().togglePlayback();
+        view.controllers().preview().togglePlayback();
         waitUntil([&] { return sincePress.elapsed() >= 5000; }, 10000);
         const double played = sincePress.nsecsElapsed() / 1e9;
-        view.preview().togglePlayback();
+        view.controllers().preview().togglePlayback();
 
         ++rounds;
         const double first = firstNewFrame.value_or(played);

@@ -151,7 +151,7 @@ struct Fixture {
             return projects;
         };
         editor = std::make_unique<FramboltEditorView>(longSession(dir.path()), settings, options);
-        editor->timeline().setTimelineWaveformCache(&waveforms);
+        editor->controllers().timeline().waveforms().setTimelineWaveformCache(&waveforms);
         // Cases (a) to (c) draw no waveforms; (d) turns them on.
         editor->settings().setEditorPreviewTimelineWaveformsEnabled(false);
         editor->startEditorOnAppear({});
@@ -192,7 +192,7 @@ void BM_FillReference(benchmark::State& state)
 void BM_WholeTimelineAt100(benchmark::State& state)
 {
     Fixture& f = fixture();
-    f.editor->timeline().setTimelineZoomPercent(100);
+    f.editor->controllers().timeline().view().setTimelineZoomPercent(100);
     for (auto _ : state)
         f.paintWhole();
     state.counters["rows"] = double(f.bar->frame().rows.size());
@@ -202,7 +202,7 @@ void BM_ZoomedMiddleAt3200(benchmark::State& state)
 {
     Fixture& f = fixture();
     f.editor->setPlaybackTime(300, false);
-    f.editor->timeline().setTimelineZoomPercent(3200);
+    f.editor->controllers().timeline().view().setTimelineZoomPercent(3200);
     std::size_t items = 0;
     for (auto _ : state) {
         f.paintWhole();
@@ -216,8 +216,10 @@ void BM_ZoomedMiddleAt3200(benchmark::State& state)
 void BM_PlayheadStep(benchmark::State& state)
 {
     Fixture& f = fixture();
-    f.editor->timeline().setTimelineZoomPercent(100);
-    f.editor->preview().togglePlayback(); // playing; the clock's own ticks are not run here
+    f.editor->controllers().timeline().view().setTimelineZoomPercent(100);
+    f.editor->controllers()
+        .preview()
+        .togglePlayback(); // playing; the clock's own ticks are not run here
     f.bar->render(&f.image);
     TimelineTrackCanvas* canvas = f.bar->trackCanvas();
     TimelineScrubStrip* strip = f.bar->scrubStrip();
@@ -235,14 +237,14 @@ void BM_PlayheadStep(benchmark::State& state)
     }
     state.counters["layer_repaints"] = double(canvas->rowsLayerPaintCount() - layerPaints);
     state.counters["playing"] = f.editor->state().playback.isPlaybackActive;
-    f.editor->preview().togglePlayback();
+    f.editor->controllers().preview().togglePlayback();
 }
 
 void BM_ZoomedMiddleWithWaveforms(benchmark::State& state)
 {
     Fixture& f = fixture();
     f.editor->setPlaybackTime(300, false);
-    f.editor->timeline().setTimelineZoomPercent(3200);
+    f.editor->controllers().timeline().view().setTimelineZoomPercent(3200);
     f.editor->settings().setEditorPreviewTimelineWaveformsEnabled(true);
     // Every visible waveform loaded first: the loads are not what is measured.
     f.paintWhole();
@@ -250,7 +252,8 @@ void BM_ZoomedMiddleWithWaveforms(benchmark::State& state)
     waited.start();
     const auto loading = [&] {
         return std::ranges::any_of(
-            f.editor->timeline().timelineWaveformStates(), [](const auto& entry) {
+            f.editor->controllers().timeline().waveforms().timelineWaveformStates(),
+            [](const auto& entry) {
                 return entry.second.phase == TimelineWaveformState::Phase::loading;
             });
     };
@@ -263,8 +266,9 @@ void BM_ZoomedMiddleWithWaveforms(benchmark::State& state)
         for (const auto& item : row.clips)
             bars += f.bar->trackCanvas()->waveformBarCount(item.id);
     state.counters["waveform_bars"] = double(bars);
-    state.counters["waveforms_ready"] = double(
-        std::ranges::count_if(f.editor->timeline().timelineWaveformStates(), [](const auto& entry) {
+    state.counters["waveforms_ready"] = double(std::ranges::count_if(
+        f.editor->controllers().timeline().waveforms().timelineWaveformStates(),
+        [](const auto& entry) {
             return entry.second.phase == TimelineWaveformState::Phase::ready;
         }));
     f.editor->settings().setEditorPreviewTimelineWaveformsEnabled(false);
@@ -274,7 +278,7 @@ void BM_AudioTrimUpdate(benchmark::State& state)
 {
     Fixture& f = fixture();
     f.editor->setPlaybackTime(300, false);
-    f.editor->timeline().setTimelineZoomPercent(3200);
+    f.editor->controllers().timeline().view().setTimelineZoomPercent(3200);
     f.paintWhole();
     // The audio clip under the playhead, its end dragged back and forth by whole points.
     std::optional<EditorTimelineClipItem> clip;

@@ -124,7 +124,7 @@ void BM_SplitSaved(benchmark::State& state)
         view.deselectAllEditorElements();
         view.setPlaybackTime(kSplitTime, false);
         state.ResumeTiming();
-        if (!view.timeline().splitSelectedTimelineClipAtPlayhead())
+        if (!view.controllers().timeline().edits().splitSelectedTimelineClipAtPlayhead())
             state.SkipWithError("no split");
         QCoreApplication::processEvents();
         state.PauseTiming();
@@ -154,7 +154,7 @@ void BM_TrimDragStepSaved(benchmark::State& state)
     double inPoint = base.sourceStartOffset;
     for (auto _ : state) {
         inPoint = inPoint == base.sourceStartOffset ? inPoint + 0.5 : base.sourceStartOffset;
-        view.timeline().applyTrimRangeToScreenClip(
+        view.controllers().timeline().edits().applyTrimRangeToScreenClip(
             base.id, 1000, inPoint, base.sourceStartOffset + kSegmentLength, true, base);
         QCoreApplication::processEvents();
     }

@@ -191,8 +191,8 @@ struct Editor {
         marker.timelineTime = 4;
         // The steps the timeline's zoom cue tool takes for a marker drag.
         drag = timelineZoomCueDragState(clip, marker);
-        view->timeline().beginZoomKeyframeDragEdit(marker.clipID, marker.keyframeID,
-                                                   marker.timelineTime);
+        view->controllers().timeline().zoomCues().beginZoomKeyframeDragEdit(
+            marker.clipID, marker.keyframeID, marker.timelineTime);
         waitForFrame();
     }
 
@@ -210,8 +210,8 @@ struct Editor {
     void dragStep()
     {
         const double x = (++step % 2) ? 420 : 400;
-        view->timeline().moveZoomKeyframeDuringDrag(marker.keyframeID,
-                                                    zoomCueDragKeyframeTime(drag, x));
+        view->controllers().timeline().zoomCues().moveZoomKeyframeDuringDrag(
+            marker.keyframeID, zoomCueDragKeyframeTime(drag, x));
         QCoreApplication::processEvents(); // the stage paints and asks for its frame
         waitForFrame();
     }
@@ -236,7 +236,7 @@ void BM_ZoomKeyframeDragStep(benchmark::State& state)
 {
     Editor& e = editor();
     const std::uint64_t plans = plannedFrameCount();
-    const std::uint64_t snapshots = e.view->preview().frameSnapshots().builtCount();
+    const std::uint64_t snapshots = e.view->controllers().preview().frameSnapshots().builtCount();
     const int paints = e.counter.paints;
     int64_t steps = 0;
     for (auto _ : state) {
@@ -244,14 +244,15 @@ void BM_ZoomKeyframeDragStep(benchmark::State& state)
         ++steps;
     }
     g_counts = {double(plannedFrameCount() - plans) / double(steps),
-                double(e.view->preview().frameSnapshots().builtCount() - snapshots) / double(steps),
+                double(e.view->controllers().preview().frameSnapshots().builtCount() - snapshots) /
+                    double(steps),
                 double(e.counter.paints - paints) / double(steps)};
 }
 
 void BM_BareCompose(benchmark::State& state)
 {
     Editor& e = editor();
-    const auto snapshot = e.view->preview().frameSnapshots().snapshot();
+    const auto snapshot = e.view->controllers().preview().frameSnapshots().snapshot();
     FramePlan plan = planFrame(*snapshot, e.view->state().playbackTime);
     fillSourceFrame(plan, SourceFrameRole::main, recordingPicture());
     FrameCompositor compositor(pictures());

@@ -100,11 +100,11 @@ struct Editor {
         view->segmentState().applyEditorState(*first.editorState, true, true, first);
         view->selectTimelineClip(selection::Screen{first.id}, false);
         view->setPlaybackTime(1, false);
-        view->inspectorBindings().zoom().addZoomKeyframeAtCurrentTime();
+        view->controllers().inspectorBindings().zoom().addZoomKeyframeAtCurrentTime();
         QCoreApplication::processEvents(); // the apply settles
     }
 
-    ZoomInspectorBindings& zoom() { return view->inspectorBindings().zoom(); }
+    ZoomInspectorBindings& zoom() { return view->controllers().inspectorBindings().zoom(); }
 
     // The file holds the keyframe as the editor shows it now.
     bool lastWriteLanded()
@@ -135,7 +135,7 @@ void BM_PadMove(benchmark::State& state)
     int step = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        e.view->inspectorBindings().beginGesture();
+        e.view->controllers().inspectorBindings().beginGesture();
         state.ResumeTiming();
         for (int i = 0; i < kMoves; ++i, ++step) {
             const double x = e.grid.left() + e.grid.width() * ((step * 7) % 100) / 100.0;
@@ -144,7 +144,7 @@ void BM_PadMove(benchmark::State& state)
             QCoreApplication::processEvents();
         }
         e.zoom().endAnchorDrag(QPointF(e.grid.left(), e.grid.top()), e.grid);
-        e.view->inspectorBindings().endGesture();
+        e.view->controllers().inspectorBindings().endGesture();
         QCoreApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations() * kMoves);

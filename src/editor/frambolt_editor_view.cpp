@@ -2,6 +2,7 @@
 #include "editor/canvas/editor_annotation_list.h"
 #include "editor/editor_commit_port.h"
 #include "editor/editor_change_observers.h"
+#include "editor/editor_controllers_builder.h"
 #include "editor/preview/editor_performance_monitor.h"
 #include "editor/editor_look_edit.h"
 #include "editor/editor_settings.h"
@@ -113,38 +114,11 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     : QObject(parent), m_session(std::move(session)), m_settings(settings),
       m_annotations(m_state.annotations, [this] { return m_context->annotationLayout(); })
 {
-    m_state.editorTimeline = normalizedEditorTimeline(m_session.timeline);
-    // Loaded projects come migrated; a recording's or a test's session is migrated here, once.
-    migrateTimelineZoom(m_state.editorTimeline);
-    m_state.currentProjectID = m_session.projectID;
-    m_state.currentProjectSourceURL = m_session.sourceURL;
-    m_state.currentProjectMediaType = m_session.mediaType;
-    m_state.currentProjectBaselineDuration = m_session.timelineDuration;
-    m_state.currentProjectBaselineEditorState = m_session.restoredState;
-
-    m_publishForm = restoredProjectPublishForm(m_session.restoredProjectPublish);
-    m_state.exportProgress.lastExportedVideoURL = m_publishForm.attachedVideoURL;
-
+    seedStateFromSession();
     m_tracker = std::make_unique<EditorStateTracker>(
         m_state.editorTimeline, [this] { return m_state.canvasRatioRawValue(); }, m_history,
         std::move(options.clock), this);
-
-    m_services.currentEditorState = [this] { return m_segment->currentEditorState(); };
-    m_services.applyEditorState = [this](const ZelEditorState& state, bool resetHistory,
-                                         bool applyCanvasRatio, std::optional<QUuid> target) {
-        m_segment->applyEditorState(state, resetHistory, applyCanvasRatio, target);
-    };
-    m_services.markAnnotationsChanged = [this] { m_segment->markAnnotationsChanged(); };
-    m_services.saveProject = [this] { runSaveChain(); };
-    m_services.synchronizeScreenMedia = [this](bool forceSeek) {
-        if (m_preview)
-            m_preview->playback().synchronizeScreenMediaForCurrentTime(forceSeek);
-    };
-    m_services.synchronizeLayerMedia = [this](bool cameraChanged) {
-        if (m_preview)
-            m_preview->playback().synchronizeLayerMediaAfterEdit(cameraChanged);
-    };
-    m_services.media = std::move(options.media);
+    connectTimelineServices(std::move(options.media));
     m_captureSources = std::move(options.captureSources);
     m_context =
         std::make_unique<TimelineEditingContext>(m_state, *m_tracker, m_history, m_services);
@@ -158,150 +132,64 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_document = std::make_unique<ProjectDocumentController>(
         m_session.projectID, m_session.sourceURL, [this] { return currentProjectSnapshot(true); },
         std::move(options.projectsDirectory), this);
-    m_versions = std::make_unique<VersionsController>(*this, std::move(options.versionClock));
-    m_codeMode = std::make_unique<CodeModeController>(*this, *m_versions);
-    m_export = std::make_unique<ExportController>(
-        *this, *m_codeMode,
-        ExportController::PreviewIsolation{[this] { suspendEditorPreviewForExportIsolation(); },
-                                           [this] { restoreEditorPreviewAfterExportIsolation(); }});
-    m_windowActionHooks.handleExportWillSleep = [this] { m_export->handleExportWillSleep(); };
-    m_windowActionHooks.handleExportDidWake = [this] { m_export->handleExportDidWake(); };
-    m_captions = std::make_unique<CaptionsController>(*this);
-    m_captionGeneration = std::make_unique<CaptionGenerationController>(*this);
-    m_observerHooks.runNextQueuedCaptionGenerationRequestIfNeeded = [this] {
-        m_captionGeneration->runNextQueuedCaptionGenerationRequestIfNeeded();
-    };
-    m_audioCleanup = std::make_unique<AudioCleanupController>(
-        *this, AudioCleanupEditorLinks{
-                   [this] { m_captionGeneration->runNextQueuedCaptionGenerationRequestIfNeeded(); },
-                   [this](const QUrl& url) { m_timeline->ensureTimelineWaveformLoaded(url); }});
-    m_observerHooks.runNextQueuedAudioCleanupRequestIfNeeded = [this] {
-        m_audioCleanup->runNextQueuedAudioCleanupRequestIfNeeded();
-    };
-    m_clipAudio = std::make_unique<ClipAudioController>(*this);
-    m_inspectorBindings = std::make_unique<InspectorBindingsController>(*this);
-    m_layoutPresets = std::make_unique<LayoutPresetsController>(*this);
-    m_screenLayer = std::make_unique<ScreenLayerController>(*this, *m_layoutPresets);
-    m_timeline = std::make_unique<TimelineController>(*this, m_captureSources);
-    m_clipboard = std::make_unique<ClipboardController>(*this, *m_timeline);
-    LaneRecordingController::Placement placement;
-    placement.camera = [this](const QUrl& url, double duration, double startTime,
-                              const std::optional<AudioOnlyRecordingArtifact>& micAudio,
-                              double micAudioOffset) {
-        return m_timeline->appendRecordedCameraClip(url, duration, startTime, micAudio,
-                                                    micAudioOffset);
-    };
-    placement.audio = [this](const QUrl& url, double duration, double startTime) {
-        return m_timeline->appendRecordedStandaloneAudioClip(url, duration, startTime);
-    };
-    placement.toast = [this](const QString& message, double seconds) {
-        m_timeline->showTimelineRecordingToast(message, seconds);
-    };
-    placement.loadWaveform = [this](const QUrl& url) {
-        m_timeline->ensureTimelineWaveformLoaded(url);
-    };
-    m_recording =
-        std::make_unique<LaneRecordingController>(*this, m_captureSources, std::move(placement));
+
+    EditorControllersBuilder build(*this, m_controllers);
+    build.buildProjectControllers(std::move(options.versionClock));
+    build.buildCaptionControllers();
+    build.buildInspectorControllers();
+    build.buildTimelineControllers(m_captureSources);
     m_tracker->setAutosave([this] { runSaveChain(); });
     // The history starts from the look as opened: the first edit is an undo step too.
     m_tracker->resetHistoryBaseline(m_segment->currentEditorState());
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
-    m_workspace = std::make_unique<WorkspaceController>(*this, *m_timeline);
-    m_canvas = std::make_unique<CanvasController>(*this);
-    m_preview = std::make_unique<PreviewController>(*this, std::move(options.playback));
-    KeyboardController::Actions keys;
-    keys.undo = [this] { undo(); };
-    keys.redo = [this] { redo(); };
-    keys.escape = [this] { m_workspace->handleEscape(); };
-    keys.saveProject = [this] { m_versions->saveProject(); };
-    keys.setActiveTool = [this](EditorTool tool) { m_workspace->setActiveTool(tool); };
-    keys.togglePlayback = [this] { m_preview->togglePlayback(); };
-    // The window's hooks are read when the key comes: they are set after construction.
-    keys.removeFocusedItem = [this] {
-        const auto& remove = m_windowActionHooks.removeFocusedItem;
-        remove ? remove() : m_timeline->removeFocusedItem();
-    };
-    keys.pasteMedia = [this] {
-        const auto& paste = m_windowActionHooks.pasteScreenMediaFromClipboard;
-        return paste && paste();
-    };
-    m_keyboard =
-        std::make_unique<KeyboardController>(*this, *m_timeline, *m_clipboard, std::move(keys));
-    // What every frame is drawn from follows the timeline and the look.
-    connect(this, &FramboltEditorView::timelineChanged, &m_preview->frameSnapshots(),
-            &FrameSnapshotPublisher::invalidate);
-    connect(this, &FramboltEditorView::lookChanged, &m_preview->frameSnapshots(),
-            &FrameSnapshotPublisher::invalidate);
-    ImportController::Hooks importHooks;
-    importHooks.setMediaGalleryPreviewShown = [this](bool shown) {
-        m_workspace->setMediaGalleryPreviewShown(shown);
-    };
-    importHooks.setMediaGalleryOptimizationShown = [this](bool shown) {
-        m_workspace->setMediaGalleryOptimizationShown(shown);
-    };
-    importHooks.dismissMediaGalleryOptimization = [this] {
-        m_workspace->dismissMediaGalleryOptimization();
-    };
-    importHooks.setOptimizingMedia = [this](bool optimizing) {
-        m_workspace->setOptimizingMedia(optimizing);
-    };
-    importHooks.stopPlayback = [this] { m_preview->playback().stopPlaybackTimer(); };
-    m_imports = std::make_unique<ImportController>(
-        *this, *m_timeline, std::move(importHooks),
-        options.mediaImportProgressDelay.value_or(MediaImportQueue::kProgressDelay));
-    m_layerTiming = std::make_unique<LayerTimingController>(
-        *this, *m_timeline, *m_inspectorBindings, *m_captions, *m_imports);
-    m_publish = std::make_unique<ProjectPublishController>(*this);
-    m_publishCover = std::make_unique<PublishCoverController>(*this, *m_codeMode, *m_imports);
-    m_publish->ensureDefaultCover = [cover = m_publishCover.get()] {
-        cover->ensureDefaultCover(false);
-        cover->ensureDefaultCoverAttachments(false, false);
-    };
-    m_publish->refreshCoverAfterExport = [cover = m_publishCover.get()] {
-        cover->refreshAfterExport();
-    };
-    connect(m_publishCover.get(), &PublishCoverController::statusReported, m_publish.get(),
-            &ProjectPublishController::showStatus);
-    m_mediaGalleryPreview =
-        std::make_unique<MediaGalleryPreviewController>(*m_workspace, *m_imports, *m_timeline);
-    m_workspace->setMediaGalleryPreviewFollower(
-        [preview = m_mediaGalleryPreview.get()] { preview->followWorkspace(); });
-    AssistantConversation::Options assistantOptions;
-    assistantOptions.previewFrame = [this](std::function<void(std::optional<QString>)> done) {
-        drawAssistantPreviewFrame(m_preview->frameSnapshots().snapshot(), m_state.playbackTime,
-                                  nullptr, this, std::move(done));
-    };
-    m_assistant = std::make_unique<AssistantConversation>(*this, std::move(assistantOptions));
-    m_assistant->restore(m_session.restoredProjectChat);
-    m_assistant->reviewProposal = [this](const ProjectChatProposal& proposal) {
-        ChangeScope scope(*this);
-        m_state.panels.isCodeModeWindowPresented = true;
-        m_codeMode->setCodeModeDraft(proposal.projectJSON);
-        m_state.codeMode.codeModeStatusMessage =
-            proposal.isApplicable()
-                ? QStringLiteral("Loaded Nimbra proposal")
-                : QStringLiteral("Loaded Nimbra proposal with validation issues");
-        m_state.codeMode.codeModeStatusIsError = !proposal.isApplicable();
-        emit stateChanged();
-    };
+    build.buildStageControllers(std::move(options.playback));
+    build.buildLibraryControllers(options.mediaImportProgressDelay);
+    build.buildAssistant();
+
     createChangeObservers();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this,
                 &FramboltEditorView::waitForPendingWrites);
 }
 
+void FramboltEditorView::seedStateFromSession()
+{
+    m_state.editorTimeline = normalizedEditorTimeline(m_session.timeline);
+    // Loaded projects come migrated; a recording's or a test's session is migrated here, once.
+    migrateTimelineZoom(m_state.editorTimeline);
+    m_state.currentProjectID = m_session.projectID;
+    m_state.currentProjectSourceURL = m_session.sourceURL;
+    m_state.currentProjectMediaType = m_session.mediaType;
+    m_state.currentProjectBaselineDuration = m_session.timelineDuration;
+    m_state.currentProjectBaselineEditorState = m_session.restoredState;
+
+    m_publishForm = restoredProjectPublishForm(m_session.restoredProjectPublish);
+    m_state.exportProgress.lastExportedVideoURL = m_publishForm.attachedVideoURL;
+}
+
+void FramboltEditorView::connectTimelineServices(LinkedAudioMedia media)
+{
+    m_services.currentEditorState = [this] { return m_segment->currentEditorState(); };
+    m_services.applyEditorState = [this](const ZelEditorState& state, bool resetHistory,
+                                         bool applyCanvasRatio, std::optional<QUuid> target) {
+        m_segment->applyEditorState(state, resetHistory, applyCanvasRatio, target);
+    };
+    m_services.markAnnotationsChanged = [this] { m_segment->markAnnotationsChanged(); };
+    m_services.saveProject = [this] { runSaveChain(); };
+    m_services.synchronizeScreenMedia = [this](bool forceSeek) {
+        if (PreviewController* preview = m_controllers.builtPreview())
+            preview->playback().synchronizeScreenMediaForCurrentTime(forceSeek);
+    };
+    m_services.synchronizeLayerMedia = [this](bool cameraChanged) {
+        if (PreviewController* preview = m_controllers.builtPreview())
+            preview->playback().synchronizeLayerMediaAfterEdit(cameraChanged);
+    };
+    m_services.media = std::move(media);
+}
+
 FramboltEditorView::~FramboltEditorView()
 {
-    m_assistant.reset(); // its request is cancelled before anything it saves through goes
-    m_publish.reset();   // runs under way drop their answers: nothing saved after this
-    // The cover waits for its picture pass; it reaches the imports.
-    m_publishCover.reset();
-    m_mediaGalleryPreview.reset(); // its player stops first
-    m_imports.reset();             // no import result arrives while the rest is torn down
-    m_recording.reset();           // its recorder's reports reach the timeline
-    m_preview.reset();
-    // Reported results would reach widgets that are being torn down: the document only waits.
-    m_versions.reset();
+    m_controllers.releaseForClosing();
     m_document.reset();
     // A closed editor's frames, decoders and caches were freed into the allocator's arenas;
     // once the rest of this object is gone, hand what is free back to the system so closing
@@ -321,7 +209,7 @@ void FramboltEditorView::setTextFonts(EditorTextFonts fonts)
     m_textFonts = std::move(fonts);
     m_services.measureTextBox =
         m_textFonts.resolveFont ? textBoxMeasurer(m_textFonts.resolveFont) : TextBoxMeasurer();
-    m_inspectorBindings->typography().setFontFamilies(m_textFonts.families);
+    m_controllers.inspectorBindings().typography().setFontFamilies(m_textFonts.families);
 }
 
 void FramboltEditorView::openProjectFileOnAppear()
@@ -407,7 +295,7 @@ void FramboltEditorView::redo()
 
 void FramboltEditorView::showToast(const QString& message, double seconds)
 {
-    if (const auto& toast = m_timeline->layerDeletionHooks().showToast)
+    if (const auto& toast = m_controllers.timeline().deletion().layerDeletionHooks().showToast)
         toast(message, seconds);
 }
 
@@ -442,8 +330,9 @@ ZelProjectFile FramboltEditorView::currentProjectSnapshot(bool includePublishSta
         m_state.editorTimeline, m_tracker->editorStateUIOwnerScreenClipID(), live, ratio);
     input.editorState = live;
     input.editorState.canvasRatioRawValue = ratio;
-    input.projectChat =
-        m_assistant ? m_assistant->storedTranscript() : m_session.restoredProjectChat;
+    input.projectChat = m_controllers.builtAssistant()
+                            ? m_controllers.builtAssistant()->storedTranscript()
+                            : m_session.restoredProjectChat;
     if (includePublishState)
         input.projectPublish = currentProjectPublishState(m_publishForm);
     return makeProjectSnapshot(std::move(input), QDateTime::currentDateTimeUtc());
@@ -517,7 +406,7 @@ void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bo
     m_services.synchronizeScreenMedia(true);
 
     m_session.restoredProjectChat = project.projectChat;
-    m_assistant->restore(project.projectChat);
+    m_controllers.assistant().restore(project.projectChat);
     m_publishForm = restoredProjectPublishForm(project.projectPublish);
     m_state.exportProgress.lastExportedVideoURL = m_publishForm.attachedVideoURL;
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
@@ -525,25 +414,25 @@ void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bo
     if (save)
         runSaveChain();
     // The code-mode text shows the applied project, whether its window is open or not.
-    m_codeMode->refreshCodeModeDraftSilently();
+    m_controllers.codeMode().refreshCodeModeDraftSilently();
     emit stateChanged();
 }
 
 void FramboltEditorView::tearDownPlayers()
 {
     const ChangeScope scope(*this);
-    m_assistant->tearDown();
-    m_versions->versionHistory().stopVersionAutosaveTimer();
-    m_preview->playback().tearDown();
-    m_publish->tearDown();
+    m_controllers.assistant().tearDown();
+    m_controllers.versions().versionHistory().stopVersionAutosaveTimer();
+    m_controllers.preview().playback().tearDown();
+    m_controllers.publish().tearDown();
     emit stateChanged();
 }
 
 void FramboltEditorView::suspendEditorPreviewForExportIsolation()
 {
     ChangeScope scope(*this);
-    m_preview->suspendForExportIsolation();
-    m_workspace->closeForExportIsolation();
+    m_controllers.preview().suspendForExportIsolation();
+    m_controllers.workspace().closeForExportIsolation();
     emit hoverChanged();
     emit stateChanged();
 }
@@ -551,13 +440,15 @@ void FramboltEditorView::suspendEditorPreviewForExportIsolation()
 void FramboltEditorView::restoreEditorPreviewAfterExportIsolation()
 {
     ChangeScope scope(*this);
-    m_preview->restoreAfterExportIsolation();
+    m_controllers.preview().restoreAfterExportIsolation();
     emit stateChanged();
 }
 
 void FramboltEditorView::startEditorOnAppear(const StartupOptions& options)
 {
-    EditorStartup({*this, *m_segment, *m_tracker, *m_versions, *m_recording, *this}).run(options);
+    EditorStartup(
+        {*this, *m_segment, *m_tracker, m_controllers.versions(), m_controllers.recording(), *this})
+        .run(options);
     // The observers watch changes from here on; the panes built before start-up catch up.
     m_hasStarted = true;
     m_observers->attach();

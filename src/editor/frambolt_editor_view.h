@@ -14,6 +14,7 @@
 #include "editor/canvas/editor_annotation_list.h"
 #include "editor/editor_change_observers.h"
 #include "editor/editor_commit_port.h"
+#include "editor/editor_controllers.h"
 #include "editor/editor_state_tracker.h"
 #include "editor/editor_undo_history.h"
 #include "editor/editor_view_options.h"
@@ -37,30 +38,7 @@ class QSettings;
 
 namespace frambolt {
 
-// The controllers the view owns; callers include the header of the one they use.
-class AssistantConversation;
-class MediaGalleryPreviewController;
-class ClipAudioController;
-class AudioCleanupController;
-class PublishCoverController;
-class CanvasController;
-class CaptionGenerationController;
-class CaptionsController;
-class ClipboardController;
-class CodeModeController;
-class ExportController;
-class ImportController;
-class InspectorBindingsController;
-class KeyboardController;
-class LaneRecordingController;
-class LayerTimingController;
-class LayoutPresetsController;
-class PreviewController;
-class ProjectPublishController;
-class ScreenLayerController;
-class TimelineController;
-class VersionsController;
-class WorkspaceController;
+class EditorControllersBuilder;
 
 // Main thread only.
 class FramboltEditorView : public QObject, public EditorCommitPort {
@@ -81,37 +59,14 @@ public:
     // Programmatic applies of a stored look: no undo step, no save.
     SegmentEditorState& segmentState() { return *m_segment; }
     ProjectDocumentController& document() override { return *m_document; }
-    // The version history and the project menu's saving commands.
-    VersionsController& versions() { return *m_versions; }
-    // The project-JSON window.
-    CodeModeController& codeMode() { return *m_codeMode; }
-    // Export options, the export job and its progress, share links.
-    ExportController& exports() { return *m_export; }
-    // Caption and annotation styles, and the shown look copied to every layer.
-    CaptionsController& captions() { return *m_captions; }
-    // Captions generated from a clip's speech: the queue, the run and the caption layers.
-    CaptionGenerationController& captionGeneration() { return *m_captionGeneration; }
-    // AI audio clean-up of a clip's sound: the queue, the run and the cleaned audio applied.
-    AudioCleanupController& audioCleanup() { return *m_audioCleanup; }
-    // Clip volume and mute of the audio inspectors.
-    ClipAudioController& clipAudio() { return *m_clipAudio; }
-    // The inspector's rows and the camera clip style.
-    InspectorBindingsController& inspectorBindings() { return *m_inspectorBindings; }
+    // The controllers, one a topic: `editor.controllers().timeline()`.
+    EditorControllers& controllers() { return m_controllers; }
+    const EditorControllers& controllers() const { return m_controllers; }
     // The fonts text layers draw and measure with and the families the font picker offers;
     // the window sets them once (unset: the system font, no families).
     void setTextFonts(EditorTextFonts fonts);
     const EditorTextFonts& textFonts() const { return m_textFonts; }
-    // The general pane's layout presets.
-    LayoutPresetsController& layoutPresets() { return *m_layoutPresets; }
-    // The screen layer pane: main media layout, default zoom, cursor.
-    ScreenLayerController& screenLayer() { return *m_screenLayer; }
-    // Recording the microphone or camera straight into a timeline lane.
-    LaneRecordingController& recording() { return *m_recording; }
     ProjectPublishForm& publishForm() override { return m_publishForm; }
-    // The publish panel: its pages and status, metadata generation, share, YouTube and X.
-    ProjectPublishController& publish() { return *m_publish; }
-    // The assistant's conversation: transcript, queue, the request run and the proposal.
-    AssistantConversation& assistant() { return *m_assistant; }
 
     // The project-file steps of the editor's start-up, run when the editor is first shown: the
     // session's project file (a free default one in the projects folder when it has none),
@@ -163,31 +118,6 @@ public:
     // look, the assistant transcript and, when asked, the publish section.
     ZelProjectFile currentProjectSnapshot(bool includePublishState) override;
 
-    // The live preview: playback, scrub, scene transitions, stage geometry, clip rates.
-    PreviewController& preview() { return *m_preview; }
-    // The stage's annotation canvas: hit tests, hover and the drawing gestures.
-    CanvasController& canvas() { return *m_canvas; }
-    // The timeline: splits, trims, deletes, drags, zoom cues, lane recordings placed, the
-    // bar's rows, zoom and scrolling, lane toggles and waveforms.
-    TimelineController& timeline() { return *m_timeline; }
-    const TimelineController& timeline() const { return *m_timeline; }
-    // Copying, cutting and pasting layers through the clipboard.
-    ClipboardController& clipboard() { return *m_clipboard; }
-    // The focused window's key presses and the keyboard's duplicate commands.
-    KeyboardController& keyboard() { return *m_keyboard; }
-    // The shared media library, drops, pastes, appends of media and mouse traces.
-    ImportController& imports() { return *m_imports; }
-    // Panels and sheets, pane sizes, hover, the active tool and the editor's input focus.
-    WorkspaceController& workspace() { return *m_workspace; }
-    const WorkspaceController& workspace() const { return *m_workspace; }
-    // The media library's preview sheet (its player) and the facts read of library files.
-    MediaGalleryPreviewController& mediaGalleryPreview() { return *m_mediaGalleryPreview; }
-    // The selected layer's start, trim, intro and outro, word timings, mute, file replacement
-    // and camera layout actions.
-    LayerTimingController& layerTiming() { return *m_layerTiming; }
-    // The publish panel's cover: ingredients, styles, prompt, default cover and generation.
-    PublishCoverController& publishCover() { return *m_publishCover; }
-
 signals:
     // After every command that changed the state.
     void stateChanged();
@@ -229,6 +159,8 @@ public:
     void tearDownPlayers();
 
 private:
+    friend class EditorControllersBuilder; // reaches the export isolation steps
+
     // The commit port's side the controllers work through (see EditorCommitPort); widgets
     // use the commands above.
     void saveThroughSaveChain() override { runSaveChain(); }
@@ -237,6 +169,10 @@ private:
     void beginChange() override { ++m_scopeDepth; }
     void endChange() override;
 
+    // The constructor's steps: the state the session opens with, and the services the timeline
+    // editing context calls back through.
+    void seedStateFromSession();
+    void connectTimelineServices(LinkedAudioMedia media);
     // The live preview silenced while an export runs.
     void suspendEditorPreviewForExportIsolation();
     void restoreEditorPreviewAfterExportIsolation();
@@ -273,33 +209,9 @@ private:
     EditorAnnotationList m_annotations;
     std::unique_ptr<SegmentEditorState> m_segment;
     std::unique_ptr<ProjectDocumentController> m_document;
-    std::unique_ptr<VersionsController> m_versions;
-    std::unique_ptr<CodeModeController> m_codeMode;
-    std::unique_ptr<ExportController> m_export;
-    std::unique_ptr<CaptionsController> m_captions;
-    std::unique_ptr<CaptionGenerationController> m_captionGeneration;
-    std::unique_ptr<AudioCleanupController> m_audioCleanup;
-    std::unique_ptr<ClipAudioController> m_clipAudio;
-    std::unique_ptr<InspectorBindingsController> m_inspectorBindings;
-    std::unique_ptr<LayoutPresetsController> m_layoutPresets;
-    std::unique_ptr<ScreenLayerController> m_screenLayer;
-    std::unique_ptr<LaneRecordingController> m_recording;
     MediaProbePrefetcher m_mediaPrefetch;
-    std::unique_ptr<CanvasController> m_canvas;
-    std::unique_ptr<TimelineController> m_timeline;
-    std::unique_ptr<ClipboardController> m_clipboard;
-    std::unique_ptr<KeyboardController> m_keyboard;
-    std::unique_ptr<PreviewController> m_preview; // stops its players before the rest goes
-    std::unique_ptr<AssistantConversation> m_assistant;
-
-    std::unique_ptr<WorkspaceController> m_workspace;
-    std::unique_ptr<LayerTimingController> m_layerTiming; // outlives m_imports, which calls it
-    std::unique_ptr<ProjectPublishController> m_publish;
-    // Last: its import worker stops before anything it reports to goes.
-    std::unique_ptr<ImportController> m_imports;
-    // Goes before m_imports and m_workspace, which it reaches.
-    std::unique_ptr<MediaGalleryPreviewController> m_mediaGalleryPreview;
-    std::unique_ptr<PublishCoverController> m_publishCover; // reaches m_imports and m_codeMode
+    // Last: its controllers go before the core they work through.
+    EditorControllers m_controllers;
 };
 
 } // namespace frambolt

@@ -18,7 +18,8 @@ void FramboltEditorView::endChange()
 
 void FramboltEditorView::createChangeObservers()
 {
-    EditorObserverContext context{m_state, m_workspace->observedState(), m_settings, *m_document};
+    EditorObserverContext context{m_state, m_controllers.workspace().observedState(), m_settings,
+                                  *m_document};
     context.currentEditorState = [this] { return m_segment->currentEditorState(); };
     context.captureSources = m_captureSources;
     context.selectedScreenClip = [this] { return m_context->selectedScreenClip(); };
@@ -49,10 +50,13 @@ void FramboltEditorView::createChangeObservers()
     };
     // A task of its own: a stop it starts runs outside the observers' flush.
     m_observerHooks.handleTimelineQuickRecordingSourceStateChanged = [this] {
-        QTimer::singleShot(
-            0, this, [this] { m_recording->handleTimelineQuickRecordingSourceStateChanged(); });
+        QTimer::singleShot(0, this, [this] {
+            m_controllers.recording().handleTimelineQuickRecordingSourceStateChanged();
+        });
     };
-    m_observerHooks.reloadMediaGallery = [this] { m_imports->mediaGalleryModel().reload(); };
+    m_observerHooks.reloadMediaGallery = [this] {
+        m_controllers.imports().mediaGalleryModel().reload();
+    };
     m_observerHooks.postToNextTurn = [this](std::function<void()> action) {
         QTimer::singleShot(0, this, [this, action] {
             ChangeScope scope(*this);

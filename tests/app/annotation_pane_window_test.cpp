@@ -204,10 +204,10 @@ TEST_F(AnnotationInspectorWindowTest, TheWindowShowsThePaneOnEachTabForEveryKind
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->tabs().size(), 2u);
     shoot(window, QStringLiteral("rectangle-colour-fill"));
-    editor.inspectorBindings().shapes().selectedRectangleFillStyleBinding().set(
+    editor.controllers().inspectorBindings().shapes().selectedRectangleFillStyleBinding().set(
         QStringLiteral("video"));
     pickRectangleFillFile(editor, QUrl::fromLocalFile(fillMovie), AnnotationRectFillStyle::video);
-    editor.imports().waitForMediaImports();
+    editor.controllers().imports().waitForMediaImports();
     test::settle();
     pane = qobject_cast<AnnotationPane*>(inspector(window)->pane());
     auto* preview = pane->content()->findChild<RectFillMediaPreview*>();

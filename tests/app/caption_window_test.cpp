@@ -131,7 +131,8 @@ TEST_F(CaptionWindowTest, GenerateCaptionsInThePaneAndForAnAppendedRecording)
 
     // The clip's Audio tab, its "Generate Captions".
     editor.selectTimelineClip(selection::Screen{take.id}, false);
-    editor.workspace().selectedScreenInspectorTabBinding().set(ScreenLayerInspectorTab::audio);
+    editor.controllers().workspace().selectedScreenInspectorTabBinding().set(
+        ScreenLayerInspectorTab::audio);
     QPushButton* generate = nullptr;
     ASSERT_TRUE(test::waitFor([&] {
         generate = visibleButton(QStringLiteral("Generate Captions"));

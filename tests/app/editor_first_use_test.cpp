@@ -185,7 +185,7 @@ protected:
 
 TEST_F(EditorFirstUseTest, TypingRightAfterPlacingATextWritesItsWordsAndFiresNoShortcut)
 {
-    const double duration = editor().timeline().timelineDuration();
+    const double duration = editor().controllers().timeline().view().timelineDuration();
     editor().setPlaybackTime(2, false);
     click(static_cast<EditorToolRail*>(slot(WorkspaceSlot::toolRail))
               ->control(QStringLiteral("tool_text")));
@@ -217,7 +217,7 @@ TEST_F(EditorFirstUseTest, TypingRightAfterPlacingATextWritesItsWordsAndFiresNoS
     EXPECT_EQ(field->toPlainText(), QStringLiteral("RecT bdhq"));
     EXPECT_EQ(editor().state().tools.activeTool, EditorTool::select);
     EXPECT_EQ(screenSegments(editor().state().editorTimeline).size(), 1u);
-    EXPECT_DOUBLE_EQ(editor().timeline().timelineDuration(), duration);
+    EXPECT_DOUBLE_EQ(editor().controllers().timeline().view().timelineDuration(), duration);
     EXPECT_FALSE(editor().state().playback.isPlaybackActive);
     saveScreenshot(*window, QStringLiteral("first-use-typed-text"));
 
@@ -235,7 +235,8 @@ TEST_F(EditorFirstUseTest, WithoutACloudProjectTheAIButtonsAndNimbraSayWhatTheyN
     ASSERT_FALSE(model->accountSession().resolvedFirebaseFunctionsBaseURL());
     const TimelineClip take = screenSegments(editor().state().editorTimeline).at(0);
     editor().selectTimelineClip(selection::Screen{take.id}, false);
-    editor().workspace().selectedScreenInspectorTabBinding().set(ScreenLayerInspectorTab::audio);
+    editor().controllers().workspace().selectedScreenInspectorTabBinding().set(
+        ScreenLayerInspectorTab::audio);
 
     QPushButton* generate = nullptr;
     ASSERT_TRUE(test::waitFor([&] { return (generate = visibleButton("Generate Captions")); }));
@@ -286,8 +287,8 @@ TEST_F(EditorFirstUseTest, AFinishedExportEndsAsASuccessWithItsPercentFollowingT
 {
     const QString folder = home.filePath(QStringLiteral("Exports"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    editor().exports().setExportDirectory(QUrl::fromLocalFile(folder));
-    editor().workspace().changeStoredSettings([](EditorSettings& s) {
+    editor().controllers().exports().setExportDirectory(QUrl::fromLocalFile(folder));
+    editor().controllers().workspace().changeStoredSettings([](EditorSettings& s) {
         s.setExportTarget(EditorExportTarget::video);
         s.setExportVideoFormat(VideoExportFormat::mp4);
         s.setExportResolution(EditorExportResolution::p720);
@@ -316,12 +317,12 @@ TEST_F(EditorFirstUseTest, AFinishedExportEndsAsASuccessWithItsPercentFollowingT
     click(panel->button(QStringLiteral("Export Now")));
     ASSERT_TRUE(test::waitFor(
         [&] {
-            return editor().exports().lastExportOutputURL() &&
+            return editor().controllers().exports().lastExportOutputURL() &&
                    !editor().state().playback.isExporting;
         },
         90000));
     const QString name =
-        QFileInfo(editor().exports().lastExportOutputURL()->toLocalFile()).fileName();
+        QFileInfo(editor().controllers().exports().lastExportOutputURL()->toLocalFile()).fileName();
 
     // The percentage stands where the frame count puts it, within a few points.
     ASSERT_FALSE(shown.empty());
@@ -338,7 +339,7 @@ TEST_F(EditorFirstUseTest, AFinishedExportEndsAsASuccessWithItsPercentFollowingT
     EXPECT_TRUE(
         ToastService::shared().message().startsWith(QStringLiteral("Export complete: ") + name))
         << ToastService::shared().message().toStdString();
-    EXPECT_FALSE(editor().exports().framboltShareStatus().messageIsError);
+    EXPECT_FALSE(editor().controllers().exports().framboltShareStatus().messageIsError);
     click(topBarControl(QStringLiteral("top_export_action")));
     ASSERT_TRUE(test::waitFor([&] { return panel->isVisible(); }));
     QLabel* shareStatus = visibleChild<QLabel>(QStringLiteral("shareStatus"));

@@ -190,7 +190,7 @@ protected:
                                       screenSegments(editor.state().editorTimeline).at(0).id}),
                                   false);
         editor.setPlaybackTime(5, false);
-        return editor.timeline().splitSelectedTimelineClipAtPlayhead();
+        return editor.controllers().timeline().edits().splitSelectedTimelineClipAtPlayhead();
     }
     static EditorToolRail* rail(EditorWindow* window)
     {
@@ -288,13 +288,16 @@ TEST_F(EditorWindowTest, TheRailButtonOpensTheMediaGalleryDrawerOverTheWorkspace
     ASSERT_NE(range, nullptr);
     ASSERT_TRUE(test::waitFor([&] { return range->text() == "1-6 of 6 items"; }));
     ASSERT_TRUE(test::waitFor([&] {
-        const auto& model = window->editor().imports().mediaGalleryModel();
-        return std::all_of(
-            model.state().items.begin(), model.state().items.end(),
-            [&](const MediaGalleryItem& item) {
-                return window->editor().imports().mediaGalleryModel().thumbnails().thumbnail(
-                           item.id()) != nullptr;
-            });
+        const auto& model = window->editor().controllers().imports().mediaGalleryModel();
+        return std::all_of(model.state().items.begin(), model.state().items.end(),
+                           [&](const MediaGalleryItem& item) {
+                               return window->editor()
+                                          .controllers()
+                                          .imports()
+                                          .mediaGalleryModel()
+                                          .thumbnails()
+                                          .thumbnail(item.id()) != nullptr;
+                           });
     }));
     test::settle();
     saveScreenshot(*window, QStringLiteral("editor-media-gallery"));
@@ -327,10 +330,10 @@ TEST_F(EditorWindowTest, TheRailButtonOpensTheMediaGalleryDrawerOverTheWorkspace
     EXPECT_FALSE(window->workspace().isPlaceholder(WorkspaceSlot::mediaGalleryPreview));
     clickCard(MediaGalleryCardPart::preview);
     ASSERT_TRUE(test::waitFor([&] { return previewSheet->isVisible(); }));
-    EXPECT_EQ(editor.mediaGalleryPreview().item()->url, cards.items().front().url);
+    EXPECT_EQ(editor.controllers().mediaGalleryPreview().item()->url, cards.items().front().url);
     test::settle();
     saveScreenshot(*window, QStringLiteral("gallery-window-preview-sheet"));
-    editor.mediaGalleryPreview().dismiss();
+    editor.controllers().mediaGalleryPreview().dismiss();
     ASSERT_FALSE(previewSheet->isVisible());
 
     QWidget* optimization = window->workspace().slotWidget(WorkspaceSlot::mediaGalleryOptimization);
@@ -342,7 +345,7 @@ TEST_F(EditorWindowTest, TheRailButtonOpensTheMediaGalleryDrawerOverTheWorkspace
     EXPECT_GE(options->height(), options->sizeHint().height());
     test::settle();
     saveScreenshot(*window, QStringLiteral("gallery-window-optimization-sheet"));
-    editor.workspace().dismissMediaGalleryOptimization();
+    editor.controllers().workspace().dismissMediaGalleryOptimization();
     ASSERT_FALSE(optimization->isVisible());
 
     // The rail button again closes it.
@@ -420,7 +423,7 @@ TEST_F(EditorWindowTest, NotificationsReachOnlyTheirWindow)
     EXPECT_EQ(second->editor().state().playback.exportMessage, "Saved to version history.");
     test::settle();
     EXPECT_FALSE(first->editor().state().playback.exportMessage);
-    second->editor().exports().clearExportMessage();
+    second->editor().controllers().exports().clearExportMessage();
 
     // Code mode opens in the window the number names, whichever window is the key one.
     ASSERT_TRUE(activate(first));
@@ -463,7 +466,7 @@ TEST_F(EditorWindowTest, EscapeEndsTitleEditingThenClosesThePreviewThenDeselects
     ASSERT_TRUE(activate(window));
     const QUuid segment = screenSegments(editor.state().editorTimeline).at(0).id;
     editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{segment}), false);
-    editor.workspace().setMediaGalleryPreviewShown(true);
+    editor.controllers().workspace().setMediaGalleryPreviewShown(true);
     editor.document().beginProjectTitleEditing();
     ASSERT_TRUE(editor.document().isEditingProjectTitle());
     ASSERT_TRUE(window->workspace().slotWidget(WorkspaceSlot::mediaGalleryPreview)->isVisible());
@@ -471,10 +474,10 @@ TEST_F(EditorWindowTest, EscapeEndsTitleEditingThenClosesThePreviewThenDeselects
     test::pressKeys(QStringLiteral("Escape"));
     test::settle();
     EXPECT_FALSE(editor.document().isEditingProjectTitle());
-    EXPECT_TRUE(editor.workspace().state().hasMediaGalleryPreviewItem);
+    EXPECT_TRUE(editor.controllers().workspace().state().hasMediaGalleryPreviewItem);
     test::pressKeys(QStringLiteral("Escape"));
     test::settle();
-    EXPECT_FALSE(editor.workspace().state().hasMediaGalleryPreviewItem);
+    EXPECT_FALSE(editor.controllers().workspace().state().hasMediaGalleryPreviewItem);
     EXPECT_FALSE(window->workspace().slotWidget(WorkspaceSlot::mediaGalleryPreview)->isVisible());
     EXPECT_EQ(editor.state().selection.selectedScreenClipID, segment);
     test::pressKeys(QStringLiteral("Escape"));
@@ -490,14 +493,14 @@ TEST_F(EditorWindowTest, EscapeUndoesOneThingAtATimeInTheKeyWindowOnly)
         FramboltEditorView& editor = window->editor();
         const QUuid segment = screenSegments(editor.state().editorTimeline).at(0).id;
         editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{segment}), false);
-        editor.workspace().setMediaGalleryPreviewShown(true);
+        editor.controllers().workspace().setMediaGalleryPreviewShown(true);
         editor.document().beginProjectTitleEditing();
     }
     const auto titleEditing = [](EditorWindow* w) {
         return w->editor().document().isEditingProjectTitle();
     };
     const auto previewShown = [](EditorWindow* w) {
-        return w->editor().workspace().state().hasMediaGalleryPreviewItem;
+        return w->editor().controllers().workspace().state().hasMediaGalleryPreviewItem;
     };
     const auto selected = [](EditorWindow* w) {
         return w->editor().state().selection.selectedScreenClipID.has_value();
@@ -528,8 +531,8 @@ TEST_F(EditorWindowTest, ThePanelsButtonsExportTheSoundAndAStillThroughTheJob)
     FramboltEditorView& editor = window->editor();
     const QString folder = home.filePath(QStringLiteral("Exports"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    editor.exports().setExportDirectory(QUrl::fromLocalFile(folder));
-    editor.workspace().changeStoredSettings([](EditorSettings& s) {
+    editor.controllers().exports().setExportDirectory(QUrl::fromLocalFile(folder));
+    editor.controllers().workspace().changeStoredSettings([](EditorSettings& s) {
         s.setExportTarget(EditorExportTarget::video); // the audio button shows with video
         s.setExportImagePixelDensity(EditorImagePixelDensity::x1);
     });
@@ -543,14 +546,14 @@ TEST_F(EditorWindowTest, ThePanelsButtonsExportTheSoundAndAStillThroughTheJob)
         click(panel->button(button));
         EXPECT_TRUE(test::waitFor(
             [&] {
-                const auto& written = editor.exports().lastExportOutputURL();
+                const auto& written = editor.controllers().exports().lastExportOutputURL();
                 return written && written->toLocalFile().endsWith(suffix) &&
                        !editor.state().playback.isExporting;
             },
             60000))
             << button.toStdString();
         const QString written =
-            editor.exports().lastExportOutputURL().value_or(QUrl()).toLocalFile();
+            editor.controllers().exports().lastExportOutputURL().value_or(QUrl()).toLocalFile();
         EXPECT_EQ(QFileInfo(written).absolutePath(), folder);
         return written;
     };
@@ -561,7 +564,7 @@ TEST_F(EditorWindowTest, ThePanelsButtonsExportTheSoundAndAStillThroughTheJob)
     EXPECT_TRUE(test::ffprobeStream(probe, "video").isEmpty());
     EXPECT_NEAR(probe["format"].toObject()["duration"].toString().toDouble(), 10, 0.05);
 
-    editor.workspace().changeStoredSettings(
+    editor.controllers().workspace().changeStoredSettings(
         [](EditorSettings& s) { s.setExportTarget(EditorExportTarget::image); });
     const QString still = exportWith(QStringLiteral("Export Now"), QStringLiteral(".png"));
     EXPECT_EQ(QImage(still).size(), QSize(1920, 1080));
@@ -661,21 +664,21 @@ TEST_F(EditorWindowTest, AClickOutsideTheSidebarTextInputsEndsTheirFocus)
     EditorWindow* window = open();
     FramboltEditorView& editor = window->editor();
     ASSERT_TRUE(activate(window));
-    editor.workspace().togglePanel(EditorSidePanel::chat);
+    editor.controllers().workspace().togglePanel(EditorSidePanel::chat);
     QLineEdit* field = addTextField(window, WorkspaceSlot::chatPanel);
-    ASSERT_TRUE(
-        test::waitFor([&] { return editor.workspace().state().isProjectChatFieldFocused; }));
+    ASSERT_TRUE(test::waitFor(
+        [&] { return editor.controllers().workspace().state().isProjectChatFieldFocused; }));
     field->setFocus();
     ASSERT_TRUE(test::waitFor([&] { return field->hasFocus(); }));
 
     click(field); // into a text input: nothing ends
     test::settle();
-    EXPECT_TRUE(editor.workspace().state().isProjectChatFieldFocused);
+    EXPECT_TRUE(editor.controllers().workspace().state().isProjectChatFieldFocused);
     EXPECT_TRUE(field->hasFocus());
 
     click(window->workspace().slotWidget(WorkspaceSlot::canvas));
-    ASSERT_TRUE(
-        test::waitFor([&] { return !editor.workspace().state().isProjectChatFieldFocused; }));
+    ASSERT_TRUE(test::waitFor(
+        [&] { return !editor.controllers().workspace().state().isProjectChatFieldFocused; }));
     EXPECT_FALSE(field->hasFocus());
 
     // Without a sidebar focus, a click leaves the keyboard where it is.
@@ -733,10 +736,10 @@ TEST_F(EditorWindowTest, TheFocusedEditorAnswersItsKeyCommands)
     ASSERT_TRUE(activate(second));
 
     // The timeline zoom steps by 50 % to a multiple of 25 %.
-    editor.timeline().setTimelineZoomPercent(137);
+    editor.controllers().timeline().view().setTimelineZoomPercent(137);
     test::pressKeys(QStringLiteral("ctrl+equal"));
     ASSERT_TRUE(test::waitFor([&] { return editor.state().chrome.timelineZoomPercent == 175; }));
-    editor.timeline().setTimelineZoomPercent(137);
+    editor.controllers().timeline().view().setTimelineZoomPercent(137);
     test::pressKeys(QStringLiteral("ctrl+minus"));
     ASSERT_TRUE(test::waitFor([&] { return editor.state().chrome.timelineZoomPercent == 100; }));
 
@@ -847,19 +850,20 @@ TEST_F(EditorWindowTest, ClosingAPlayingEditorLeavesNoTimerPlayerOrMonitor)
     test::pressKeys(QStringLiteral("space"));
     ASSERT_TRUE(test::waitFor([&] {
         return editor.state().playback.isPlaybackActive &&
-               editor.preview().playback().videoPlayer();
+               editor.controllers().preview().playback().videoPlayer();
     }));
-    ASSERT_TRUE(editor.preview().playback().isPlaybackTimerActive());
+    ASSERT_TRUE(editor.controllers().preview().playback().isPlaybackTimerActive());
     ASSERT_TRUE(window->monitors().hasKeyMonitor());
 
     ASSERT_TRUE(window->close());
-    const int running = int(editor.preview().playback().isPlaybackTimerActive()) +
-                        int(editor.versions().versionHistory().isVersionAutosaveTimerActive()) +
-                        int(editor.preview().playback().videoPlayer() != nullptr) +
-                        int(editor.preview().playback().cameraPlayer() != nullptr) +
-                        int(editor.preview().playback().audioPlayer() != nullptr) +
-                        int(window->monitors().hasKeyMonitor()) +
-                        int(window->monitors().hasSidebarFocusClickMonitor());
+    const int running =
+        int(editor.controllers().preview().playback().isPlaybackTimerActive()) +
+        int(editor.controllers().versions().versionHistory().isVersionAutosaveTimerActive()) +
+        int(editor.controllers().preview().playback().videoPlayer() != nullptr) +
+        int(editor.controllers().preview().playback().cameraPlayer() != nullptr) +
+        int(editor.controllers().preview().playback().audioPlayer() != nullptr) +
+        int(window->monitors().hasKeyMonitor()) +
+        int(window->monitors().hasSidebarFocusClickMonitor());
     EXPECT_EQ(running, 0);
     EXPECT_FALSE(editor.state().playback.isPlaybackActive);
 }
@@ -961,14 +965,14 @@ TEST_F(EditorWindowTest, PlayingAcrossACutRepaintsOnlyWhatMoves)
             return false;
         }
     } counter;
-    editor.preview().togglePlayback();
+    editor.controllers().preview().togglePlayback();
     ASSERT_TRUE(editor.state().playback.isPlaybackActive);
     // Counted once playing has begun (the press itself may change a control).
     ASSERT_TRUE(test::waitFor([&] { return editor.state().playbackTime > 4.6; }, 20000));
     qApp->installEventFilter(&counter);
     ASSERT_TRUE(test::waitFor([&] { return editor.state().playbackTime > 5.6; }, 20000));
     qApp->removeEventFilter(&counter);
-    editor.preview().togglePlayback();
+    editor.controllers().preview().togglePlayback();
     EXPECT_TRUE(counter.painted.isEmpty()) << counter.painted.join(' ').toStdString();
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("sceneTransitionDurationRow")), sceneRow);
 }
@@ -1016,12 +1020,12 @@ TEST_F(EditorWindowTest, AMessageThatArrivesAsTheAlertIsDismissedIsShownNext)
     };
     const QString saved = QStringLiteral("Saved to version history.");
     const QString again = QStringLiteral("Current state already exists in version history.");
-    editor.versions().saveProjectToVersionHistoryFromMenu();
+    editor.controllers().versions().saveProjectToVersionHistoryFromMenu();
     ASSERT_TRUE(shownAlert(saved));
 
     // The second message lands, and the user clicks OK on the first before the window has
     // looked at the editor again: the second is shown next, not cleared unread.
-    editor.versions().saveProjectToVersionHistoryFromMenu();
+    editor.controllers().versions().saveProjectToVersionHistoryFromMenu();
     ASSERT_EQ(editor.state().playback.exportMessage, again);
     alert()->buttons().at(0)->click();
     EXPECT_TRUE(shownAlert(again));
@@ -1032,8 +1036,8 @@ TEST_F(EditorWindowTest, AMessageThatArrivesAsTheAlertIsDismissedIsShownNext)
                                   screenSegments(editor.state().editorTimeline).at(0).id}),
                               false);
     editor.setPlaybackTime(2, false);
-    ASSERT_TRUE(editor.timeline().splitSelectedTimelineClipAtPlayhead());
-    editor.versions().saveProjectToVersionHistoryFromMenu();
+    ASSERT_TRUE(editor.controllers().timeline().edits().splitSelectedTimelineClipAtPlayhead());
+    editor.controllers().versions().saveProjectToVersionHistoryFromMenu();
     EXPECT_TRUE(shownAlert(saved));
     EXPECT_EQ(window->findChildren<QMessageBox*>(QStringLiteral("editorAlert")).size(), 1);
     alert()->buttons().at(0)->click();

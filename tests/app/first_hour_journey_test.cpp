@@ -172,12 +172,12 @@ protected:
     // Exports the open project as a video with the stored settings and waits for the file.
     QString exportVideo(FramboltEditorView& editor)
     {
-        editor.exports().startExport(false);
+        editor.controllers().exports().startExport(false);
         EXPECT_TRUE(editor.state().playback.isExporting) << logText();
         EXPECT_TRUE(
             test::waitFor([&] { return !editor.state().playback.isExporting; }, 10 * 60'000))
             << logText();
-        const auto output = editor.exports().lastExportOutputURL();
+        const auto output = editor.controllers().exports().lastExportOutputURL();
         EXPECT_TRUE(output) << logText();
         return output ? output->toLocalFile() : QString();
     }
@@ -279,11 +279,12 @@ TEST_F(FirstHourJourneyTest, RecordEditRestartPlayAcrossTheCutsAndExport)
     editor.selectTimelineClip(selection::Screen{recorded.id}, false);
     for (const double cut : {kFirstCut, kSecondCut}) {
         editor.setPlaybackTime(cut, true);
-        ASSERT_TRUE(editor.timeline().splitSelectedTimelineClipAtPlayhead()) << cut;
+        ASSERT_TRUE(editor.controllers().timeline().edits().splitSelectedTimelineClipAtPlayhead())
+            << cut;
     }
     editor.setPlaybackTime(kTrimmedEnd, true);
-    ASSERT_TRUE(editor.timeline().trimSelectedTimelineClipRightToPlayhead());
-    EXPECT_NEAR(editor.timeline().timelineDuration(), kTrimmedEnd, 0.02);
+    ASSERT_TRUE(editor.controllers().timeline().edits().trimSelectedTimelineClipRightToPlayhead());
+    EXPECT_NEAR(editor.controllers().timeline().view().timelineDuration(), kTrimmedEnd, 0.02);
     screenshot(QStringLiteral("07-split-and-trimmed"));
 
     // Quit: the window saves as it closes; then the whole application goes.
@@ -305,7 +306,7 @@ TEST_F(FirstHourJourneyTest, RecordEditRestartPlayAcrossTheCutsAndExport)
     screen = firstTrack(reopened.state().editorTimeline, TimelineTrackKind::screen);
     ASSERT_TRUE(screen);
     ASSERT_EQ(screen->clips.size(), 3u);
-    const double end = reopened.timeline().timelineDuration();
+    const double end = reopened.controllers().timeline().view().timelineDuration();
     EXPECT_NEAR(end, kTrimmedEnd, 0.02);
     screenshot(QStringLiteral("08-reopened"));
 
@@ -313,7 +314,7 @@ TEST_F(FirstHourJourneyTest, RecordEditRestartPlayAcrossTheCutsAndExport)
     // server is asked after each cut whether the recording's sound still plays. Asking it and
     // taking the screenshot start processes, which holds up a loaded machine: both happen
     // outside the quarter seconds around the cuts and the cut-free places measured below.
-    PreviewPlayback& playback = reopened.preview().playback();
+    PreviewPlayback& playback = reopened.controllers().preview().playback();
     QElapsedTimer wall;
     std::vector<test::PlayheadSample> moves;
     std::vector<test::PlayheadSample> frames;
@@ -325,7 +326,7 @@ TEST_F(FirstHourJourneyTest, RecordEditRestartPlayAcrossTheCutsAndExport)
     });
     reopened.setPlaybackTime(0, true);
     wall.start();
-    reopened.preview().togglePlayback();
+    reopened.controllers().preview().togglePlayback();
     ASSERT_TRUE(reopened.state().playback.isPlaybackActive);
     int streamsBetweenCuts = -2;
     int streamsAfterCuts = -2;
@@ -388,7 +389,7 @@ TEST_F(FirstHourJourneyTest, RecordEditRestartPlayAcrossTheCutsAndExport)
 
     // Export with the defaults: a 4K 60 fps HEVC MP4 tagged hvc1, the cut project's length,
     // the microphone's sound on it.
-    reopened.workspace().changeStoredSettings(
+    reopened.controllers().workspace().changeStoredSettings(
         [](EditorSettings& settings) { settings.setExportTarget(EditorExportTarget::video); });
     const QString byDefault = exportVideo(reopened);
     ASSERT_TRUE(QFileInfo::exists(byDefault)) << logText();
@@ -415,7 +416,7 @@ TEST_F(FirstHourJourneyTest, RecordEditRestartPlayAcrossTheCutsAndExport)
             << "the microphone is heard at " << at << " s";
 
     // And at 1080p30: H.264 unless HEVC was chosen, the same length and sound.
-    reopened.workspace().changeStoredSettings([](EditorSettings& settings) {
+    reopened.controllers().workspace().changeStoredSettings([](EditorSettings& settings) {
         settings.setExportResolution(EditorExportResolution::p1080);
         settings.setExportFPS(EditorExportFPS::fps30);
     });

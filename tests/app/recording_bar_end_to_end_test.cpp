@@ -192,13 +192,13 @@ protected:
     QString startExport(EditorWindow& window)
     {
         FramboltEditorView& editor = window.editor();
-        editor.workspace().changeStoredSettings([](EditorSettings& settings) {
+        editor.controllers().workspace().changeStoredSettings([](EditorSettings& settings) {
             settings.setExportTarget(EditorExportTarget::video);
             settings.setExportResolution(EditorExportResolution::p720);
             settings.setExportFPS(EditorExportFPS::fps30);
             settings.setExportVideoQuality(EditorExportQuality::low);
         });
-        editor.exports().startExport(false);
+        editor.controllers().exports().startExport(false);
         EXPECT_TRUE(editor.state().playback.isExporting) << logText();
         const auto output = editor.state().exportProgress.exportSleepResumeOutputURL;
         EXPECT_TRUE(output.has_value());

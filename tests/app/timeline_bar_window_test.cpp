@@ -134,7 +134,7 @@ TEST_F(TimelineBarWindowTest, AScrubWhilePlayingPausesAndResumesAndWhilePausedSt
     TimelineScrubStrip* strip = bar()->scrubStrip();
     ASSERT_TRUE(test::waitFor([&] { return strip->width() > 100; }));
     const double width = strip->width(); // 100 %: the whole 10 s track is visible
-    editor().preview().togglePlayback();
+    editor().controllers().preview().togglePlayback();
     ASSERT_TRUE(editor().state().playback.isPlaybackActive);
 
     sendMouse(strip, QEvent::MouseButtonPress, QPointF(width * 0.25, 12));
@@ -151,7 +151,7 @@ TEST_F(TimelineBarWindowTest, AScrubWhilePlayingPausesAndResumesAndWhilePausedSt
     EXPECT_TRUE(editor().state().playback.isPlaybackActive);
     EXPECT_GE(editor().state().playbackTime, 6 - 0.05);
 
-    editor().preview().togglePlayback();
+    editor().controllers().preview().togglePlayback();
     ASSERT_FALSE(editor().state().playback.isPlaybackActive);
     sendMouse(strip, QEvent::MouseButtonPress, QPointF(width * 0.1, 12));
     sendMouse(strip, QEvent::MouseButtonRelease, QPointF(width * 0.1, 12));
@@ -166,9 +166,9 @@ TEST_F(TimelineBarWindowTest, TheResizeHandleStopsAtTheLimitsAndHoverWaitsMeanwh
     QWidget* handle = bar()->resizeHandle();
     const QPointF grip(handle->width() / 2.0, 3);
     sendMouse(handle, QEvent::MouseButtonPress, grip);
-    EXPECT_TRUE(editor().workspace().state().isResizingTimelineBar);
+    EXPECT_TRUE(editor().controllers().workspace().state().isResizingTimelineBar);
     sendMouse(handle, QEvent::MouseMove, grip + QPointF(0, -1000));
-    EXPECT_EQ(editor().workspace().state().timelineBarHeight, 500);
+    EXPECT_EQ(editor().controllers().workspace().state().timelineBarHeight, 500);
     ASSERT_TRUE(test::waitFor([&] { return bar()->height() == 500; }));
     EXPECT_EQ(bar()->trackCanvas()->height(), 447);
     // Hovering a control during the resize changes nothing.
@@ -177,9 +177,9 @@ TEST_F(TimelineBarWindowTest, TheResizeHandleStopsAtTheLimitsAndHoverWaitsMeanwh
     QApplication::sendEvent(play, &enter);
     EXPECT_FALSE(play->isHovered());
     sendMouse(handle, QEvent::MouseMove, grip + QPointF(0, 1000));
-    EXPECT_EQ(editor().workspace().state().timelineBarHeight, 138);
+    EXPECT_EQ(editor().controllers().workspace().state().timelineBarHeight, 138);
     sendMouse(handle, QEvent::MouseButtonRelease, grip + QPointF(0, 1000));
-    EXPECT_FALSE(editor().workspace().state().isResizingTimelineBar);
+    EXPECT_FALSE(editor().controllers().workspace().state().isResizingTimelineBar);
     ASSERT_TRUE(test::waitFor([&] { return bar()->height() == 138; }));
     EXPECT_EQ(bar()->trackCanvas()->height(), 85);
 }
@@ -339,7 +339,7 @@ TEST_F(TimelineBarWindowTest, ADenseProjectDrawsCompactShapesAndAZoomPromptForTe
     music.duration = 4;
     firstTrack(timeline, TimelineTrackKind::audio)->clips.push_back(music);
     editor().commitTimeline(timeline);
-    editor().workspace().setTimelineBarHeight(220);
+    editor().controllers().workspace().setTimelineBarHeight(220);
 
     ASSERT_TRUE(test::waitFor([&] { return bar()->frame().rows.size() == 5; }));
     const int text = rowIndex(QStringLiteral("row_text_annotations"));
@@ -366,7 +366,7 @@ TEST_F(TimelineBarWindowTest, ADenseProjectDrawsCompactShapesAndAZoomPromptForTe
     EXPECT_EQ(editor().state().selection.selectedCameraClipID, camera.id);
 
     editor().setPlaybackTime(5, true);
-    editor().timeline().setTimelineZoomPercent(800);
+    editor().controllers().timeline().view().setTimelineZoomPercent(800);
     ASSERT_TRUE(test::waitFor([&] { return bar()->horizontalScrollBar()->isVisible(); }));
     const double viewport = editor().state().chrome.timelineTrackViewportWidth;
     EXPECT_NEAR(editor().state().chrome.timelineHorizontalScrollOffset,

@@ -156,7 +156,7 @@ protected:
         shell->openFiles({home.filePath("in/good.mp4")});
         EXPECT_TRUE(test::waitFor([&] { return !shell->navigator().editorWindows().empty(); }));
         auto* window = qobject_cast<EditorWindow*>(shell->navigator().editorWindows().front());
-        window->editor().imports().waitForMediaImports();
+        window->editor().controllers().imports().waitForMediaImports();
         test::settle();
         return *window;
     }
@@ -253,9 +253,13 @@ TEST_F(UnreadableMediaDoorsTest, TheEditorsDoorsRefuseThemByNameAndReason)
     expectEachRefused(
         "import",
         [&](const QString& path) {
-            window.editor().imports().importMediaGalleryAssets({QUrl::fromLocalFile(path)});
+            window.editor().controllers().imports().importMediaGalleryAssets(
+                {QUrl::fromLocalFile(path)});
         },
-        [&] { return window.editor().imports().mediaGallery().statusMessage.value_or(QString()); });
+        [&] {
+            return window.editor().controllers().imports().mediaGallery().statusMessage.value_or(
+                QString());
+        });
 
     // Nothing was appended.
     EXPECT_EQ(window.editor().state().editorTimeline, clips);

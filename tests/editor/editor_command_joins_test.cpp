@@ -85,18 +85,20 @@ void selectSound(Fixture& f)
 }
 void applyBoldToCaption(Fixture& f)
 {
-    f.view->captions().applyCaptionStylePreset(CaptionStylePreset::bold, f.captionA.id, {});
+    f.view->controllers().captions().applyCaptionStylePreset(CaptionStylePreset::bold,
+                                                             f.captionA.id, {});
 }
 void addZoomKeyframe(Fixture& f)
 {
     selectSegmentA(f);
     f.view->setPlaybackTime(2, false);
-    f.view->inspectorBindings().zoom().addZoomKeyframeAtCurrentTime();
+    f.view->controllers().inspectorBindings().zoom().addZoomKeyframeAtCurrentTime();
 }
 void circleCamera(Fixture& f)
 {
     selectCamera(f);
-    f.view->inspectorBindings().cameraClipStyle().setShape(CameraLayerShape::circle, 30, 30);
+    f.view->controllers().inspectorBindings().cameraClipStyle().setShape(CameraLayerShape::circle,
+                                                                         30, 30);
 }
 template <class Run>
 CommandCase command(const char* name, void (*prepare)(Fixture&), Run run)
@@ -116,23 +118,28 @@ const std::vector<CommandCase>& inspectorCommands()
                 selectCaption(f);
                 applyBoldToCaption(f);
             },
-            [](F& f) { f.view->captions().resetSelectedAnnotationToDefaults(); }),
+            [](F& f) { f.view->controllers().captions().resetSelectedAnnotationToDefaults(); }),
         command(
             "CaptionStyleToAllLayers",
             [](F& f) {
                 selectCaption(f);
                 applyBoldToCaption(f);
             },
-            [](F& f) { f.view->captions().applySelectedAnnotationStyleToAllLayers(); }),
-        command(
-            "CaptionFontSize", selectCaption,
             [](F& f) {
-                slide(f.view->inspectorBindings().typography().selectedAnnotationFontSizeBinding(),
-                      70.0);
+                f.view->controllers().captions().applySelectedAnnotationStyleToAllLayers();
             }),
+        command("CaptionFontSize", selectCaption,
+                [](F& f) {
+                    slide(f.view->controllers()
+                              .inspectorBindings()
+                              .typography()
+                              .selectedAnnotationFontSizeBinding(),
+                          70.0);
+                }),
         command("CaptionActiveWordColour", selectCaption,
                 [](F& f) {
-                    slide(f.view->inspectorBindings()
+                    slide(f.view->controllers()
+                              .inspectorBindings()
                               .colours()
                               .selectedAnnotationTextActiveWordTextColorBinding(),
                           QColor(Qt::red));
@@ -141,122 +148,146 @@ const std::vector<CommandCase>& inspectorCommands()
             "CaptionWordTimings",
             [](F& f) {
                 selectCaption(f);
-                f.view->layerTiming().setWordTimingJSONEditorExpanded(true);
+                f.view->controllers().layerTiming().setWordTimingJSONEditorExpanded(true);
             },
-            [](F& f) { f.view->layerTiming().applyWordTimingJSONDraft(); }),
+            [](F& f) { f.view->controllers().layerTiming().applyWordTimingJSONDraft(); }),
         command("TextPreset", selectText,
                 [](F& f) {
-                    f.view->captions().applyCaptionStylePreset(CaptionStylePreset::neon, f.textA.id,
-                                                               {});
+                    f.view->controllers().captions().applyCaptionStylePreset(
+                        CaptionStylePreset::neon, f.textA.id, {});
                 }),
-        command(
-            "TextFontSize", selectText,
-            [](F& f) {
-                slide(f.view->inspectorBindings().typography().selectedAnnotationFontSizeBinding(),
-                      60.0);
-            }),
+        command("TextFontSize", selectText,
+                [](F& f) {
+                    slide(f.view->controllers()
+                              .inspectorBindings()
+                              .typography()
+                              .selectedAnnotationFontSizeBinding(),
+                          60.0);
+                }),
         command("TextAlignment", selectText,
                 [](F& f) {
-                    f.view->inspectorBindings()
+                    f.view->controllers()
+                        .inspectorBindings()
                         .typography()
                         .selectedAnnotationTextAlignmentBinding()
                         .set(QStringLiteral("left"));
                 }),
         command("RectangleResetAll", selectRectangle,
-                [](F& f) { f.view->captions().resetSelectedAnnotationToDefaults(); }),
+                [](F& f) { f.view->controllers().captions().resetSelectedAnnotationToDefaults(); }),
         command("RectangleStyleToAllLayers", selectRectangle,
-                [](F& f) { f.view->captions().applySelectedAnnotationStyleToAllLayers(); }),
-        command("StrokeWidth", selectRectangle,
-                [](F& f) { f.view->workspace().setAnnotationLineWidth(12); }),
-        command(
-            "RectangleCornerRadius", selectRectangle,
-            [](F& f) {
-                slide(f.view->inspectorBindings().shapes().selectedAnnotationCornerRadiusBinding(),
-                      20.0);
-            }),
-        command("RectangleFill", selectRectangle,
                 [](F& f) {
-                    f.view->inspectorBindings().shapes().updateSelectedRectangleFillStyle(
-                        AnnotationRectFillStyle::color);
+                    f.view->controllers().captions().applySelectedAnnotationStyleToAllLayers();
                 }),
+        command("StrokeWidth", selectRectangle,
+                [](F& f) { f.view->controllers().workspace().setAnnotationLineWidth(12); }),
+        command("RectangleCornerRadius", selectRectangle,
+                [](F& f) {
+                    slide(f.view->controllers()
+                              .inspectorBindings()
+                              .shapes()
+                              .selectedAnnotationCornerRadiusBinding(),
+                          20.0);
+                }),
+        command(
+            "RectangleFill", selectRectangle,
+            [](F& f) {
+                f.view->controllers().inspectorBindings().shapes().updateSelectedRectangleFillStyle(
+                    AnnotationRectFillStyle::color);
+            }),
         command("AnnotationAnimationDuration", selectRectangle,
                 [](F& f) {
-                    slide(f.view->inspectorBindings()
+                    slide(f.view->controllers()
+                              .inspectorBindings()
                               .animation()
                               .selectedAnnotationAnimationDurationBinding(),
                           0.9);
                 }),
         command("AnnotationIntroStartValue", selectRectangle,
                 [](F& f) {
-                    f.view->layerTiming().beginTransitionGesture();
-                    f.view->layerTiming().setSelectedAnnotationTransitionStartValue(
+                    f.view->controllers().layerTiming().beginTransitionGesture();
+                    f.view->controllers().layerTiming().setSelectedAnnotationTransitionStartValue(
                         TransitionStartField::opacity, 0.4);
-                    f.view->layerTiming().endTransitionGesture();
+                    f.view->controllers().layerTiming().endTransitionGesture();
                 }),
         command("AnnotationTransitionRange", selectRectangle,
                 [](F& f) {
-                    f.view->layerTiming().beginTransitionGesture();
-                    f.view->layerTiming().applyTransitionRangeToAnnotation(f.rectangleA.id, 0.5, 2);
-                    f.view->layerTiming().endTransitionGesture();
+                    f.view->controllers().layerTiming().beginTransitionGesture();
+                    f.view->controllers().layerTiming().applyTransitionRangeToAnnotation(
+                        f.rectangleA.id, 0.5, 2);
+                    f.view->controllers().layerTiming().endTransitionGesture();
                 }),
         command("AnnotationStartReset", selectRectangle,
-                [](F& f) { f.view->layerTiming().resetAnnotationStartTime(f.rectangleA.id); }),
+                [](F& f) {
+                    f.view->controllers().layerTiming().resetAnnotationStartTime(f.rectangleA.id);
+                }),
         command("AnnotationTimelineRange", selectRectangle,
                 [](F& f) {
-                    f.view->layerTiming().beginAnnotationRangeGesture();
-                    f.view->layerTiming().setAnnotationTimelineRange(f.rectangleA.id, 1, 3);
-                    f.view->layerTiming().endAnnotationRangeGesture();
+                    f.view->controllers().layerTiming().beginAnnotationRangeGesture();
+                    f.view->controllers().layerTiming().setAnnotationTimelineRange(f.rectangleA.id,
+                                                                                   1, 3);
+                    f.view->controllers().layerTiming().endAnnotationRangeGesture();
                 }),
         // --- screen layer pane ---
         command("MainMediaPreset", selectSegmentA,
                 [](F& f) {
-                    f.view->screenLayer().layout().applyMainMediaPreset(MainMediaPreset::half);
+                    f.view->controllers().screenLayer().layout().applyMainMediaPreset(
+                        MainMediaPreset::half);
                 }),
         command("ScreenPadding", selectSegmentA,
                 [](F& f) {
-                    slide(f.view->screenLayer().layout().lookValueBinding(
+                    slide(f.view->controllers().screenLayer().layout().lookValueBinding(
                               &SegmentLookState::paddingAmount),
                           20.0);
                 }),
         command("ScreenWidth", selectSegmentA,
-                [](F& f) { slide(f.view->screenLayer().layout().widthPercentBinding(), 70.0); }),
+                [](F& f) {
+                    slide(f.view->controllers().screenLayer().layout().widthPercentBinding(), 70.0);
+                }),
         command("ScreenZoom", selectSegmentA,
-                [](F& f) { slide(f.view->screenLayer().layout().zoomPercentBinding(), 150.0); }),
+                [](F& f) {
+                    slide(f.view->controllers().screenLayer().layout().zoomPercentBinding(), 150.0);
+                }),
         command("CursorSize", selectSegmentA,
-                [](F& f) { slide(f.view->screenLayer().cursor().sizePercentBinding(), 150.0); }),
+                [](F& f) {
+                    slide(f.view->controllers().screenLayer().cursor().sizePercentBinding(), 150.0);
+                }),
         command(
             "CursorReset",
             [](F& f) {
                 selectSegmentA(f);
-                slide(f.view->screenLayer().cursor().sizePercentBinding(), 150.0);
+                slide(f.view->controllers().screenLayer().cursor().sizePercentBinding(), 150.0);
             },
-            [](F& f) { f.view->screenLayer().cursor().resetToRecordingDefaults(); }),
+            [](F& f) { f.view->controllers().screenLayer().cursor().resetToRecordingDefaults(); }),
         command("ScreenIntroStartValue", selectSegmentA,
                 [](F& f) {
-                    f.view->layerTiming().beginTransitionGesture();
-                    f.view->layerTiming().setScreenLayerTransitionStartValue(
+                    f.view->controllers().layerTiming().beginTransitionGesture();
+                    f.view->controllers().layerTiming().setScreenLayerTransitionStartValue(
                         TransitionStartField::opacity, 0.3);
-                    f.view->layerTiming().endTransitionGesture();
+                    f.view->controllers().layerTiming().endTransitionGesture();
                 }),
         command("ScreenMute", selectSegmentA,
-                [](F& f) { f.view->layerTiming().setScreenClipMuted(f.segmentA.id, true); }),
+                [](F& f) {
+                    f.view->controllers().layerTiming().setScreenClipMuted(f.segmentA.id, true);
+                }),
         command("ScreenSpeed", selectSegmentA,
                 [](F& f) {
-                    slide(f.view->inspectorBindings().clipSpeed().playbackRateBinding(
+                    slide(f.view->controllers().inspectorBindings().clipSpeed().playbackRateBinding(
                               SpeedClipKind::screen, f.segmentA.id),
                           2.0);
                 }),
         command("ScreenVolume", selectSegmentA,
                 [](F& f) {
-                    f.view->clipAudio().setClipAudioVolume(AudioLevelClipKind::screen,
-                                                           f.segmentA.id, 0.4, true, true);
+                    f.view->controllers().clipAudio().setClipAudioVolume(
+                        AudioLevelClipKind::screen, f.segmentA.id, 0.4, true, true);
                 }),
-        command(
-            "SceneTransitionStyle", selectSegmentA,
-            [](F& f) {
-                f.view->inspectorBindings().animation().selectedSceneTransitionStyleBinding().set(
-                    ScreenSceneTransitionStyle::fade);
-            }),
+        command("SceneTransitionStyle", selectSegmentA,
+                [](F& f) {
+                    f.view->controllers()
+                        .inspectorBindings()
+                        .animation()
+                        .selectedSceneTransitionStyleBinding()
+                        .set(ScreenSceneTransitionStyle::fade);
+                }),
         // --- zoom tab ---
         command(
             "AddZoomKeyframe",
@@ -264,32 +295,37 @@ const std::vector<CommandCase>& inspectorCommands()
                 selectSegmentA(f);
                 f.view->setPlaybackTime(2, false);
             },
-            [](F& f) { f.view->inspectorBindings().zoom().addZoomKeyframeAtCurrentTime(); }),
+            [](F& f) {
+                f.view->controllers().inspectorBindings().zoom().addZoomKeyframeAtCurrentTime();
+            }),
         command("ZoomPerspectivePreset", addZoomKeyframe,
                 [](F& f) {
-                    f.view->inspectorBindings().zoom().applyZoomPerspectivePreset(
+                    f.view->controllers().inspectorBindings().zoom().applyZoomPerspectivePreset(
                         ZoomPerspectivePreset::heroLeft);
                 }),
         command("RemoveZoomKeyframe", addZoomKeyframe,
-                [](F& f) { f.view->inspectorBindings().zoom().removeSelectedZoomKeyframe(); }),
+                [](F& f) {
+                    f.view->controllers().inspectorBindings().zoom().removeSelectedZoomKeyframe();
+                }),
         // --- general pane, canvas and the look copied to every layer ---
         command("PresentationPreset", selectSegmentA,
                 [](F& f) {
-                    f.view->layoutPresets().applyGeneralPresentationPreset(
+                    f.view->controllers().layoutPresets().applyGeneralPresentationPreset(
                         GeneralPresentationPreset::halfSplit);
                 }),
         command("CornerRadiusPreset", selectSegmentA,
                 [](F& f) {
-                    f.view->layoutPresets().applyGeneralCornerRadiusPreset(
+                    f.view->controllers().layoutPresets().applyGeneralCornerRadiusPreset(
                         GeneralCornerRadiusPreset::zero);
                 }),
         command("LayoutPreset", selectSegmentA,
                 [](F& f) {
-                    f.view->layoutPresets().applyGeneralLayoutPreset(GeneralLayoutPreset::large);
+                    f.view->controllers().layoutPresets().applyGeneralLayoutPreset(
+                        GeneralLayoutPreset::large);
                 }),
         command("PositionPreset", selectSegmentA,
                 [](F& f) {
-                    f.view->layoutPresets().applyGeneralPositionPreset(
+                    f.view->controllers().layoutPresets().applyGeneralPositionPreset(
                         GeneralPositionPreset::leftCenterRightCenter);
                 }),
         command("CanvasRatio", selectSegmentA,
@@ -298,70 +334,80 @@ const std::vector<CommandCase>& inspectorCommands()
             "BackgroundToAllLayers",
             [](F& f) {
                 selectSegmentA(f);
-                slide(f.view->screenLayer().layout().lookValueBinding(
+                slide(f.view->controllers().screenLayer().layout().lookValueBinding(
                           &SegmentLookState::backgroundBlur),
                       12.0);
             },
-            [](F& f) { f.view->captions().applyCurrentBackgroundToAllScreenLayers(); }),
+            [](F& f) {
+                f.view->controllers().captions().applyCurrentBackgroundToAllScreenLayers();
+            }),
         command(
             "StyleToAllLayers",
             [](F& f) {
                 selectSegmentA(f);
-                slide(f.view->screenLayer().layout().lookValueBinding(
+                slide(f.view->controllers().screenLayer().layout().lookValueBinding(
                           &SegmentLookState::paddingAmount),
                       20.0);
             },
-            [](F& f) { f.view->captions().applyCurrentStyleToAllScreenLayers(); }),
+            [](F& f) { f.view->controllers().captions().applyCurrentStyleToAllScreenLayers(); }),
         command(
             "PresetsToAllLayers",
             [](F& f) {
                 selectSegmentA(f);
-                f.view->layoutPresets().applyGeneralLayoutPreset(GeneralLayoutPreset::large);
+                f.view->controllers().layoutPresets().applyGeneralLayoutPreset(
+                    GeneralLayoutPreset::large);
             },
             [](F& f) {
-                f.view->captions().applyCurrentGeneralPresetsAndSceneTransitionToAllLayers();
+                f.view->controllers()
+                    .captions()
+                    .applyCurrentGeneralPresetsAndSceneTransitionToAllLayers();
             }),
         // --- camera and audio panes ---
         command("CameraShape", selectCamera,
                 [](F& f) {
-                    f.view->inspectorBindings().cameraClipStyle().setShape(CameraLayerShape::circle,
-                                                                           30, 30);
+                    f.view->controllers().inspectorBindings().cameraClipStyle().setShape(
+                        CameraLayerShape::circle, 30, 30);
                 }),
         command("CameraPadding", selectCamera,
-                [](F& f) { f.view->inspectorBindings().cameraClipStyle().setPadding(20); }),
+                [](F& f) {
+                    f.view->controllers().inspectorBindings().cameraClipStyle().setPadding(20);
+                }),
         command("CameraIntroStartValue", selectCamera,
                 [](F& f) {
-                    f.view->layerTiming().beginTransitionGesture();
-                    f.view->layerTiming().setCameraLayerTransitionStartValue(
+                    f.view->controllers().layerTiming().beginTransitionGesture();
+                    f.view->controllers().layerTiming().setCameraLayerTransitionStartValue(
                         TransitionStartField::opacity, 0.3);
-                    f.view->layerTiming().endTransitionGesture();
+                    f.view->controllers().layerTiming().endTransitionGesture();
                 }),
         command("CameraLayoutReset", circleCamera,
-                [](F& f) { f.view->layerTiming().resetSelectedCameraLayoutToDefaults(); }),
+                [](F& f) {
+                    f.view->controllers().layerTiming().resetSelectedCameraLayoutToDefaults();
+                }),
         command("CameraClipLayoutReset", circleCamera,
-                [](F& f) { f.view->captions().resetSelectedCameraClipLayout(); }),
+                [](F& f) { f.view->controllers().captions().resetSelectedCameraClipLayout(); }),
         command("CameraSpeed", selectCamera,
                 [](F& f) {
-                    slide(f.view->inspectorBindings().clipSpeed().playbackRateBinding(
+                    slide(f.view->controllers().inspectorBindings().clipSpeed().playbackRateBinding(
                               SpeedClipKind::camera, f.camera.id),
                           2.0);
                 }),
         command("CameraMute", selectCamera,
                 [](F& f) {
-                    f.view->clipAudio().setClipMuted(AudioLevelClipKind::camera, f.camera.id, true);
+                    f.view->controllers().clipAudio().setClipMuted(AudioLevelClipKind::camera,
+                                                                   f.camera.id, true);
                 }),
         command("CameraVolumeDrag", selectCamera,
                 [](F& f) {
-                    f.view->clipAudio().dragAudioVolume(AudioLevelClipKind::camera, f.camera.id,
-                                                        0.5);
-                    f.view->clipAudio().finishAudioVolumeDrag();
+                    f.view->controllers().clipAudio().dragAudioVolume(AudioLevelClipKind::camera,
+                                                                      f.camera.id, 0.5);
+                    f.view->controllers().clipAudio().finishAudioVolumeDrag();
                 }),
         command("CameraDelete", selectCamera,
-                [](F& f) { f.view->layerTiming().deleteSelectedCameraClip(); }),
+                [](F& f) { f.view->controllers().layerTiming().deleteSelectedCameraClip(); }),
         command("SoundMute", selectSound,
                 [](F& f) {
-                    f.view->clipAudio().setClipMuted(AudioLevelClipKind::standaloneAudio,
-                                                     f.sound.id, true);
+                    f.view->controllers().clipAudio().setClipMuted(
+                        AudioLevelClipKind::standaloneAudio, f.sound.id, true);
                 }),
     };
     return cases;
@@ -377,62 +423,104 @@ const std::vector<CommandCase>& timelineCommands()
                 selectSegmentA(f);
                 f.view->setPlaybackTime(2.5, false);
             },
-            [](F& f) { f.view->timeline().splitSelectedTimelineClipAtPlayhead(); }),
+            [](F& f) {
+                f.view->controllers().timeline().edits().splitSelectedTimelineClipAtPlayhead();
+            }),
         command(
             "TrimLeftToPlayhead",
             [](F& f) {
                 selectSegmentA(f);
                 f.view->setPlaybackTime(2.5, false);
             },
-            [](F& f) { f.view->timeline().trimSelectedTimelineClipLeftToPlayhead(); }),
+            [](F& f) {
+                f.view->controllers().timeline().edits().trimSelectedTimelineClipLeftToPlayhead();
+            }),
         command(
             "TrimRightToPlayhead",
             [](F& f) {
                 selectSegmentA(f);
                 f.view->setPlaybackTime(2.5, false);
             },
-            [](F& f) { f.view->timeline().trimSelectedTimelineClipRightToPlayhead(); }),
+            [](F& f) {
+                f.view->controllers().timeline().edits().trimSelectedTimelineClipRightToPlayhead();
+            }),
         command("RemoveScreenClip", selectSegmentA,
-                [](F& f) { f.view->timeline().removeScreenClip(f.segmentB.id, false); }),
-        command("RemoveCameraClip", selectCamera,
-                [](F& f) { f.view->timeline().removeSelectedCameraClip(); }),
-        command("RemoveAudioClip", selectSound,
-                [](F& f) { f.view->timeline().removeSelectedAudioClip(); }),
-        command("RemoveAnnotationLayer", selectRectangle,
-                [](F& f) { f.view->timeline().removeAnnotationTimelineLayer(f.rectangleA.id); }),
-        command("DeleteKey", selectRectangle, [](F& f) { f.view->timeline().removeFocusedItem(); }),
-        command("MuteAllScreenLayers", selectSegmentA,
-                [](F& f) { f.view->timeline().toggleMuteAllScreenTimelineLayers(); }),
-        command("MuteAllCameraLayers", selectSegmentA,
-                [](F& f) { f.view->timeline().toggleMuteAllCameraTimelineLayers(); }),
-        command("MuteAllSoundLayers", selectSegmentA,
-                [](F& f) { f.view->timeline().toggleMuteAllStandaloneAudioTimelineLayers(); }),
-        command("HideAllScreenLayers", selectSegmentA,
-                [](F& f) { f.view->timeline().toggleHideAllScreenTimelineLayers(); }),
-        command("HideAllCameraLayers", selectSegmentA,
-                [](F& f) { f.view->timeline().toggleHideAllCameraTimelineLayers(); }),
-        command("HideAllSoundLayers", selectSegmentA,
-                [](F& f) { f.view->timeline().toggleHideAllStandaloneAudioTimelineLayers(); }),
-        command("HideAllTextLayers", selectSegmentA,
-                [](F& f) { f.view->timeline().toggleHideAllTextTimelineLayers(); }),
-        command("HideAllShapeLayers", selectSegmentA,
-                [](F& f) { f.view->timeline().toggleHideAllShapeTimelineLayers(); }),
+                [](F& f) {
+                    f.view->controllers().timeline().deletion().removeScreenClip(f.segmentB.id,
+                                                                                 false);
+                }),
         command(
-            "ReorderScreenLayers", selectSegmentA,
-            [](F& f) { f.view->timeline().moveScreenLayerClipToInsertionIndex(f.segmentB.id, 0); }),
+            "RemoveCameraClip", selectCamera,
+            [](F& f) { f.view->controllers().timeline().deletion().removeSelectedCameraClip(); }),
+        command(
+            "RemoveAudioClip", selectSound,
+            [](F& f) { f.view->controllers().timeline().deletion().removeSelectedAudioClip(); }),
+        command("RemoveAnnotationLayer", selectRectangle,
+                [](F& f) {
+                    f.view->controllers().timeline().deletion().removeAnnotationTimelineLayer(
+                        f.rectangleA.id);
+                }),
+        command("DeleteKey", selectRectangle,
+                [](F& f) { f.view->controllers().timeline().deletion().removeFocusedItem(); }),
+        command("MuteAllScreenLayers", selectSegmentA,
+                [](F& f) {
+                    f.view->controllers().timeline().lanes().toggleMuteAllScreenTimelineLayers();
+                }),
+        command("MuteAllCameraLayers", selectSegmentA,
+                [](F& f) {
+                    f.view->controllers().timeline().lanes().toggleMuteAllCameraTimelineLayers();
+                }),
+        command("MuteAllSoundLayers", selectSegmentA,
+                [](F& f) {
+                    f.view->controllers()
+                        .timeline()
+                        .lanes()
+                        .toggleMuteAllStandaloneAudioTimelineLayers();
+                }),
+        command("HideAllScreenLayers", selectSegmentA,
+                [](F& f) {
+                    f.view->controllers().timeline().lanes().toggleHideAllScreenTimelineLayers();
+                }),
+        command("HideAllCameraLayers", selectSegmentA,
+                [](F& f) {
+                    f.view->controllers().timeline().lanes().toggleHideAllCameraTimelineLayers();
+                }),
+        command("HideAllSoundLayers", selectSegmentA,
+                [](F& f) {
+                    f.view->controllers()
+                        .timeline()
+                        .lanes()
+                        .toggleHideAllStandaloneAudioTimelineLayers();
+                }),
+        command("HideAllTextLayers", selectSegmentA,
+                [](F& f) {
+                    f.view->controllers().timeline().lanes().toggleHideAllTextTimelineLayers();
+                }),
+        command("HideAllShapeLayers", selectSegmentA,
+                [](F& f) {
+                    f.view->controllers().timeline().lanes().toggleHideAllShapeTimelineLayers();
+                }),
+        command("ReorderScreenLayers", selectSegmentA,
+                [](F& f) {
+                    f.view->controllers().timeline().edits().moveScreenLayerClipToInsertionIndex(
+                        f.segmentB.id, 0);
+                }),
         command("DragCameraClip", selectSegmentA,
                 [](F& f) {
-                    f.view->timeline().beginTimelineDragEdit(
+                    f.view->controllers().timeline().edits().beginTimelineDragEdit(
                         EditorTimelineSelectionTarget(selection::Camera{f.camera.id}));
-                    f.view->timeline().applyTimelineRangeToCameraClip(f.camera.id, 1.5, 2, false);
-                    f.view->timeline().endTimelineDragEdit();
+                    f.view->controllers().timeline().edits().applyTimelineRangeToCameraClip(
+                        f.camera.id, 1.5, 2, false);
+                    f.view->controllers().timeline().edits().endTimelineDragEdit();
                 }),
         command("DragZoomCue", addZoomKeyframe,
                 [](F& f) {
                     const QUuid keyframe = *f.view->state().zoom.selectedKeyframeID();
-                    f.view->timeline().beginZoomKeyframeDragEdit(f.segmentA.id, keyframe, 2);
-                    f.view->timeline().moveZoomKeyframeDuringDrag(keyframe, 3);
-                    f.view->timeline().endZoomKeyframeDragEdit();
+                    f.view->controllers().timeline().zoomCues().beginZoomKeyframeDragEdit(
+                        f.segmentA.id, keyframe, 2);
+                    f.view->controllers().timeline().zoomCues().moveZoomKeyframeDuringDrag(keyframe,
+                                                                                           3);
+                    f.view->controllers().timeline().zoomCues().endZoomKeyframeDragEdit();
                 }),
     };
     return cases;

@@ -124,9 +124,9 @@ protected:
     // Played a little and paused, as a user leaves it.
     static void playAndPause(FramboltEditorView& editor)
     {
-        editor.preview().togglePlayback();
+        editor.controllers().preview().togglePlayback();
         EXPECT_TRUE(test::waitFor([&] { return editor.state().playbackTime >= 1.8; }, 15000));
-        editor.preview().togglePlayback();
+        editor.controllers().preview().togglePlayback();
     }
 
     static void close(OpenEditor& open)
@@ -248,10 +248,10 @@ TEST_F(EditorIdleTest, TheFrameCounterCountsPresentedFramesAndReadsNoRateOncePau
 
     // Playing presents frames (the stage's), and the counter shows their rate.
     editor.editor->setPlaybackTime(0.2, true);
-    editor.editor->preview().togglePlayback();
+    editor.editor->controllers().preview().togglePlayback();
     EXPECT_TRUE(test::waitFor([&] { return indicator->text() != resting; }, 15000))
         << "no frame rate while playing";
-    editor.editor->preview().togglePlayback();
+    editor.editor->controllers().preview().togglePlayback();
     ASSERT_FALSE(editor.editor->state().playback.isPlaybackActive);
 
     // Paused, no frame is presented any more, and a moment later the counter says so instead
@@ -262,7 +262,7 @@ TEST_F(EditorIdleTest, TheFrameCounterCountsPresentedFramesAndReadsNoRateOncePau
     test::spinEventLoop(2000);
     PaintCounter paints(editor.workspace.get());
     qApp->installEventFilter(&paints);
-    const auto& monitor = editor.editor->preview().performanceMonitor();
+    const auto& monitor = editor.editor->controllers().preview().performanceMonitor();
     const EditorPerformanceSnapshot before = monitor.snapshot();
     test::spinEventLoop(2500);
     qApp->removeEventFilter(&paints);
@@ -295,7 +295,7 @@ TEST_F(EditorIdleTest, PlayingRepaintsNoneOfTheGeneralPanesCardOrTiles)
     editor.editor->setPlaybackTime(0.2, true);
     // Starting playback is a command: the pane follows it once. What follows are the clock's
     // moves of the playhead, ten of them, within one segment.
-    editor.editor->preview().togglePlayback();
+    editor.editor->controllers().preview().togglePlayback();
     ASSERT_TRUE(test::waitFor([&] { return ticks >= 2; }, 15000)) << ticks << " ticks";
     test::spinEventLoop(100);
     PaintCounter paints(general);
@@ -304,7 +304,7 @@ TEST_F(EditorIdleTest, PlayingRepaintsNoneOfTheGeneralPanesCardOrTiles)
     EXPECT_TRUE(test::waitFor([&] { return ticks >= 10; }, 15000)) << ticks << " ticks";
     const int paintsWhilePlaying = paints.count;
     const std::string names = paints.names();
-    editor.editor->preview().togglePlayback();
+    editor.editor->controllers().preview().togglePlayback();
     qApp->removeEventFilter(&paints);
     EXPECT_EQ(paintsWhilePlaying, 0) << names;
     close(editor);

@@ -123,7 +123,7 @@ TEST_F(PublishButtonsTest, MovingFromOneButtonOntoAnotherHighlightsOnlyTheSecond
         QEvent event(type);
         QCoreApplication::sendEvent(to, &event);
     };
-    auto hovered = [&] { return editor->workspace().state().publishHover.hovered(); };
+    auto hovered = [&] { return editor->controllers().workspace().state().publishHover.hovered(); };
 
     // Leave before enter, then enter before leave: the newer button keeps the highlight.
     send(youTube, QEvent::Enter);

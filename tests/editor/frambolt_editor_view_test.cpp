@@ -77,7 +77,7 @@ TEST_F(FramboltEditorViewTest, ConstructionTakesTheSessionAndNormalisesTheTimeli
     EXPECT_EQ(view.publishForm().contentPrompt, kDefaultProjectPublishContentPrompt);
     EXPECT_TRUE(view.publishForm().title.isEmpty());
     EXPECT_EQ(view.state().exportProgress.lastExportedVideoURL, std::nullopt);
-    EXPECT_EQ(view.assistant().previousResponseID(), std::nullopt);
+    EXPECT_EQ(view.controllers().assistant().previousResponseID(), std::nullopt);
     EXPECT_EQ(view.document().projectFileURL(), std::nullopt);
 }
 
@@ -95,7 +95,7 @@ TEST_F(FramboltEditorViewTest, ConstructionRestoresPublishAndAssistantState)
     FramboltEditorView view(session, settings, options());
     EXPECT_EQ(view.publishForm().keywordsText, QStringLiteral("screen, editor"));
     EXPECT_EQ(view.state().exportProgress.lastExportedVideoURL, publish.attachedVideoURL);
-    EXPECT_EQ(view.assistant().previousResponseID(), QStringLiteral("resp_1"));
+    EXPECT_EQ(view.controllers().assistant().previousResponseID(), QStringLiteral("resp_1"));
 }
 
 TEST_F(FramboltEditorViewTest, ExportProgressText)
@@ -104,8 +104,9 @@ TEST_F(FramboltEditorViewTest, ExportProgressText)
     const std::pair<double, const char*> cases[] = {
         {0.456, "46%"}, {0.005, "1%"}, {1.7, "100%"}, {-0.2, "0%"}, {std::nan(""), "0%"}};
     for (const auto& [progress, text] : cases) {
-        view.exports().setExportProgress(progress);
-        EXPECT_EQ(view.exports().exportProgressPercentText(), QString::fromLatin1(text))
+        view.controllers().exports().setExportProgress(progress);
+        EXPECT_EQ(view.controllers().exports().exportProgressPercentText(),
+                  QString::fromLatin1(text))
             << progress;
     }
 }

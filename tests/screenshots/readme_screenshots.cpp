@@ -163,19 +163,19 @@ int run(const QDir& output)
     window->setGeometry(
         QGuiApplication::primaryScreen()->availableGeometry().adjusted(80, 60, -80, -140));
     editor.setPlaybackTime(1.5, true);
-    editor.workspace().setActiveTool(EditorTool::text);
+    editor.controllers().workspace().setActiveTool(EditorTool::text);
     editor.commitLook([](EditorLookEdit& edit) {
         edit.inspector().textAnnotationContent = QStringLiteral("Welcome to the product tour");
     });
     const QSizeF stage(1600, 900);
     const QRectF media(0, 0, 1600, 900);
-    editor.canvas().handleCanvasGestureEnded({800, 760}, {800, 760}, media, stage);
-    editor.workspace().setActiveTool(EditorTool::select);
+    editor.controllers().canvas().handleCanvasGestureEnded({800, 760}, {800, 760}, media, stage);
+    editor.controllers().workspace().setActiveTool(EditorTool::select);
     editor.deselectAllEditorElements();
     // The stage shows the frame under the playhead once its decoder has it.
     int presented = 0;
-    QObject::connect(&editor.preview().playback(), &PreviewPlayback::previewFrameChanged, window,
-                     [&] { ++presented; });
+    QObject::connect(&editor.controllers().preview().playback(),
+                     &PreviewPlayback::previewFrameChanged, window, [&] { ++presented; });
     editor.setPlaybackTime(1.5, true);
     if (!test::waitFor([&] { return presented > 0; }, 30000))
         return failed("the stage showed no frame", &shell);
@@ -185,8 +185,8 @@ int run(const QDir& output)
     // The export options the top bar opens.
     const QString exports = home.filePath(QStringLiteral("Exports"));
     QDir().mkpath(exports);
-    editor.exports().setExportDirectory(QUrl::fromLocalFile(exports));
-    editor.workspace().changeStoredSettings([](EditorSettings& settings) {
+    editor.controllers().exports().setExportDirectory(QUrl::fromLocalFile(exports));
+    editor.controllers().workspace().changeStoredSettings([](EditorSettings& settings) {
         settings.setExportTarget(EditorExportTarget::video);
         settings.setExportResolution(EditorExportResolution::p1080);
         settings.setExportFPS(EditorExportFPS::fps30);
@@ -205,10 +205,10 @@ int run(const QDir& output)
     panel->hide();
 
     // The export, and a frame of the file it wrote.
-    editor.exports().startExport(false);
+    editor.controllers().exports().startExport(false);
     if (!test::waitFor([&] { return !editor.state().playback.isExporting; }, 10 * 60'000))
         return failed("the export did not end", &shell);
-    const auto written = editor.exports().lastExportOutputURL();
+    const auto written = editor.controllers().exports().lastExportOutputURL();
     if (!written || !QFileInfo::exists(written->toLocalFile()))
         return failed("the export wrote no file", &shell);
     const QString frame = output.filePath(QStringLiteral("export-frame.png"));

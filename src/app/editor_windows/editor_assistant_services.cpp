@@ -75,7 +75,7 @@ AssistantConversationHooks EditorAssistantServices::hooks()
 
 void EditorAssistantServices::connect(FramboltEditorView& editor)
 {
-    editor.assistant().setHooks(hooks());
+    editor.controllers().assistant().setHooks(hooks());
 }
 
 } // namespace frambolt

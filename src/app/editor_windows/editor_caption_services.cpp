@@ -61,7 +61,7 @@ CaptionGenerationHooks EditorCaptionServices::hooks()
 
 void EditorCaptionServices::connect(FramboltEditorView& editor)
 {
-    editor.captionGeneration().setHooks(hooks());
+    editor.controllers().captionGeneration().setHooks(hooks());
 }
 
 } // namespace frambolt

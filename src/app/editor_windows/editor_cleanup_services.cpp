@@ -79,11 +79,11 @@ AudioCleanupHooks EditorCleanupServices::hooks()
 
 void EditorCleanupServices::connect(FramboltEditorView& editor)
 {
-    editor.audioCleanup().setHooks(hooks());
-    CaptionGenerationHooks captions = editor.captionGeneration().hooks();
+    editor.controllers().audioCleanup().setHooks(hooks());
+    CaptionGenerationHooks captions = editor.controllers().captionGeneration().hooks();
     QPointer<FramboltEditorView> view(&editor);
     captions.enqueueAutoAudioCleanupRequests = [view](const std::vector<QUuid>& ids) {
-        return view && view->audioCleanup().enqueueAutoAudioCleanupRequests(ids);
+        return view && view->controllers().audioCleanup().enqueueAutoAudioCleanupRequests(ids);
     };
     if (const AppModel* model = m_model) {
         captions.setCaptionDictionary = [model](const QString& text) {
@@ -102,7 +102,7 @@ void EditorCleanupServices::connect(FramboltEditorView& editor)
                                  view->announceStateChanged();
                          });
     }
-    editor.captionGeneration().setHooks(std::move(captions));
+    editor.controllers().captionGeneration().setHooks(std::move(captions));
 }
 
 } // namespace frambolt

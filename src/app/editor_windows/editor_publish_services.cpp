@@ -108,7 +108,7 @@ ProjectPublishServices EditorPublishServices::services()
 
 void EditorPublishServices::connect(FramboltEditorView& editor)
 {
-    editor.publish().setServices(services());
+    editor.controllers().publish().setServices(services());
 }
 
 } // namespace frambolt

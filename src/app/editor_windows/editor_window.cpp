@@ -149,11 +149,13 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     setMinimumSize(1024, 768);
     buildEditorMenuBar(*menuBar(), *this, model, c);
 
-    m_editor->workspace().setEditorWindowNumber(m_windowNumber);
+    m_editor->controllers().workspace().setEditorWindowNumber(m_windowNumber);
     if (model) {
         // The quick-recording sources follow the model's device choices.
-        connect(&model->preferences(), &AppPreferences::capturePreferencesChanged, m_editor,
-                [this] { m_editor->workspace().changeStoredSettings([](EditorSettings&) {}); });
+        connect(
+            &model->preferences(), &AppPreferences::capturePreferencesChanged, m_editor, [this] {
+                m_editor->controllers().workspace().changeStoredSettings([](EditorSettings&) {});
+            });
     }
     m_editor->observerHooks().updateEditorWindowProjectFileURL = [this](std::optional<int>,
                                                                         std::optional<QUrl> url) {
@@ -173,9 +175,9 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     resize(1360, 900 + menuBar()->sizeHint().height());
 
     m_editor->windowActionHooks().removeFocusedItem = [this] {
-        m_editor->timeline().removeFocusedItem();
+        m_editor->controllers().timeline().deletion().removeFocusedItem();
     };
-    m_editor->timeline().setLayerDeletionHooks(
+    m_editor->controllers().timeline().deletion().setLayerDeletionHooks(
         {[this](const TimelineClip& clip, const ScreenLayerDeletionImpact& impact) {
              return confirmDeletingScreenLayer(this, clip, impact);
          },
@@ -184,25 +186,27 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
          },
          [](const QString& line) { qCInfo(lcApp).noquote() << line; }});
     m_monitors = std::make_unique<EditorEventMonitors>(*m_editor, this);
-    m_editor->clipboard().setLayerClipboardToast([](const QString& message, double seconds) {
-        ToastService::shared().show(message, seconds);
-    });
-    m_editor->timeline().setTimelineRecordingToast([](const QString& message, double seconds) {
-        ToastService::shared().show(message, seconds);
-    });
+    m_editor->controllers().clipboard().setLayerClipboardToast(
+        [](const QString& message, double seconds) {
+            ToastService::shared().show(message, seconds);
+        });
+    m_editor->controllers().timeline().recordings().setTimelineRecordingToast(
+        [](const QString& message, double seconds) {
+            ToastService::shared().show(message, seconds);
+        });
     auto recordingHooks = quickRecordingHooks(model);
     // Captions of the clip come after its clean-up, from the cleaned sound.
     recordingHooks.queueForCaptionsAndCleanup = [this](const QUuid& id) {
-        m_editor->captionGeneration().queueAutomaticCaptionsAndCleanup({id}, {id});
+        m_editor->controllers().captionGeneration().queueAutomaticCaptionsAndCleanup({id}, {id});
     };
-    m_editor->recording().setTimelineQuickRecordingHooks(std::move(recordingHooks));
+    m_editor->controllers().recording().setTimelineQuickRecordingHooks(std::move(recordingHooks));
     // The AI access port, filled once for every AI feature of the window.
     const AIAccess ai = model ? makeAIAccess(*model) : AIAccess();
     // After the editor, so that it goes after it.
     m_captionServices = new EditorCaptionServices(model, ai, this);
     m_captionServices->connect(*m_editor);
     // The cover's generation, styles, fonts and open panels.
-    m_editor->publishCover().setServices(
+    m_editor->controllers().publishCover().setServices(
         (new EditorPublishCoverServices(model, ai, this))->services());
     (new EditorCleanupServices(model, ai, this))->connect(*m_editor);
     (new EditorAssistantServices(model, ai, this))->connect(*m_editor);
@@ -210,22 +214,24 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     // The publish panel's clients and the share that follows every video export.
     (new EditorPublishServices(model, ai, this))->connect(*m_editor);
     auto jobServices = exportJobServices(model);
-    jobServices.publishFollowUp = m_editor->publish().exportFollowUp();
-    m_editor->exports().setExportJobServices(std::move(jobServices));
+    jobServices.publishFollowUp = m_editor->controllers().publish().exportFollowUp();
+    m_editor->controllers().exports().setExportJobServices(std::move(jobServices));
     // The paste key falls back to media on the clipboard when it holds no layer.
     m_editor->windowActionHooks().pasteScreenMediaFromClipboard = [this] {
         const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-        return clipboard && m_editor->imports().pasteScreenMediaFromClipboard(*clipboard);
+        return clipboard &&
+               m_editor->controllers().imports().pasteScreenMediaFromClipboard(*clipboard);
     };
     // Media import: drops on the window, recordings appended, the import's log lines.
     setAcceptDrops(true);
     m_editor->windowActionHooks().appendCapturedSessionToTimeline =
         [this](const EditorSession& session) {
             const std::vector<QUuid> added =
-                m_editor->imports().appendCapturedSessionToTimeline(session);
-            m_editor->captionGeneration().queueAutomaticWorkOfAppendedRecording(session, added);
+                m_editor->controllers().imports().appendCapturedSessionToTimeline(session);
+            m_editor->controllers().captionGeneration().queueAutomaticWorkOfAppendedRecording(
+                session, added);
         };
-    m_editor->imports().setMediaImportLog(
+    m_editor->controllers().imports().setMediaImportLog(
         [](const QString& line) { qCInfo(lcApp).noquote() << line; });
     observeNotifications();
 }
@@ -234,11 +240,13 @@ void EditorWindow::connectProjectMenuCommands()
 {
     auto& hooks = m_editor->windowActionHooks();
     hooks.saveProjectToVersionHistoryFromMenu = [this] {
-        m_editor->versions().saveProjectToVersionHistoryFromMenu();
+        m_editor->controllers().versions().saveProjectToVersionHistoryFromMenu();
     };
-    hooks.duplicateProjectFromMenu = [this] { m_editor->versions().duplicateProjectFromMenu(); };
+    hooks.duplicateProjectFromMenu = [this] {
+        m_editor->controllers().versions().duplicateProjectFromMenu();
+    };
     hooks.tearDown = [this] { m_editor->tearDownPlayers(); };
-    auto& project = m_editor->versions().projectMenuHooks();
+    auto& project = m_editor->controllers().versions().projectMenuHooks();
     project.chooseProjectSaveLocation = [this]() -> std::optional<QUrl> {
         QFileDialog dialog(this, QStringLiteral("Save Project"), QString(),
                            QStringLiteral("Frambolt project (*.zel)"));
@@ -279,7 +287,7 @@ void EditorWindow::showEditorAlert()
         const QString read = shown->text();
         m_alert = nullptr;
         if (m_editor->state().playback.exportMessage == read)
-            m_editor->exports().clearExportMessage();
+            m_editor->controllers().exports().clearExportMessage();
         else
             showEditorAlert();
     });
@@ -335,7 +343,7 @@ void EditorWindow::observeNotifications()
             [&hooks] { run(hooks.handleExportDidWake); });
     bus.observe(framboltShowFocusedEditorCode, this, [this](const QVariantMap& userInfo) {
         if (windowNumberOf(userInfo) == m_windowNumber)
-            m_editor->workspace().setCodeModeWindowPresented(true);
+            m_editor->controllers().workspace().setCodeModeWindowPresented(true);
     });
     bus.observe(
         framboltAppendCaptureSessionToEditor, this, [this, &hooks](const QVariantMap& userInfo) {
@@ -361,7 +369,7 @@ void EditorWindow::showEvent(QShowEvent* event)
     startup.hooks[10] = [this] { m_monitors->installSidebarFocusClickMonitor(); };
     // The recording's automatic captions and clean-up, after the first save.
     startup.hooks[23] = [this] {
-        m_editor->captionGeneration().queueAutomaticCaptionsAndCleanup(
+        m_editor->controllers().captionGeneration().queueAutomaticCaptionsAndCleanup(
             m_session.autoCaptionSourceClipIDs, m_session.autoCleanAudioSourceClipIDs);
     };
     m_editor->startEditorOnAppear(startup);
@@ -381,7 +389,7 @@ void EditorWindow::dragMoveEvent(QDragMoveEvent* event)
 
 void EditorWindow::dropEvent(QDropEvent* event)
 {
-    if (m_editor->imports().handleEditorDrop(*event->mimeData()))
+    if (m_editor->controllers().imports().handleEditorDrop(*event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -393,7 +401,7 @@ void EditorWindow::closeEvent(QCloseEvent* event)
         QMainWindow::closeEvent(event);
         return;
     }
-    while (!m_editor->versions().saveOnClose()) {
+    while (!m_editor->controllers().versions().saveOnClose()) {
         const QString reason = m_editor->document().saveStatus().reason;
         const UnsavedCloseDecision decision = m_unsavedCloseChooser
                                                   ? m_unsavedCloseChooser(reason)
@@ -404,12 +412,12 @@ void EditorWindow::closeEvent(QCloseEvent* event)
         }
         if (decision.kind == UnsavedCloseDecision::Kind::closeWithoutSaving)
             break;
-        if (m_editor->versions().saveProjectElsewhere(decision.url))
+        if (m_editor->controllers().versions().saveProjectElsewhere(decision.url))
             break;
     }
     m_closed = true;
     // A running export goes on to its file; only its idle-sleep prevention ends here.
-    m_editor->exports().handleEditorWindowDisappearForExport();
+    m_editor->controllers().exports().handleEditorWindowDisappearForExport();
     m_monitors->removeKeyMonitor();
     m_monitors->removeSidebarFocusClickMonitor();
     run(m_editor->windowActionHooks().tearDown);

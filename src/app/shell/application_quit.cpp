@@ -99,7 +99,7 @@ void ApplicationQuit::answered(bool stopExports)
         m_state = State::stoppingExports;
         m_log.appendLog(QStringLiteral("Quit: stopping the running export"));
         for (EditorWindow* window : exporting)
-            window->editor().exports().cancelActiveExport();
+            window->editor().controllers().exports().cancelActiveExport();
     } else {
         m_state = State::waitingForExports;
         m_log.appendLog(QStringLiteral("Quit: waiting for the running export to finish"));
@@ -116,7 +116,7 @@ void ApplicationQuit::exportsChanged()
         // An export that had not reached its worker when it was asked to stop is asked again.
         if (m_state == State::stoppingExports)
             for (EditorWindow* window : exporting)
-                window->editor().exports().cancelActiveExport();
+                window->editor().controllers().exports().cancelActiveExport();
         return;
     }
     quitNow();

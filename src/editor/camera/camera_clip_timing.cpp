@@ -124,7 +124,7 @@ void CameraClipTiming::openStep()
     if (m_stepOpen)
         return;
     m_stepOpen = true;
-    m_editor.timeline().beginTimelineDragEdit(std::nullopt);
+    m_editor.controllers().timeline().edits().beginTimelineDragEdit(std::nullopt);
 }
 
 void CameraClipTiming::closeStep()
@@ -132,7 +132,7 @@ void CameraClipTiming::closeStep()
     if (!m_stepOpen)
         return;
     m_stepOpen = false;
-    m_editor.timeline().endTimelineDragEdit();
+    m_editor.controllers().timeline().edits().endTimelineDragEdit();
 }
 
 void CameraClipTiming::changeStartTime(const QUuid& clipID, double startTime)
@@ -146,7 +146,8 @@ void CameraClipTiming::changeStartTime(const QUuid& clipID, double startTime)
         std::abs(model->duration - clip->duration) <= kCameraTimingTolerance)
         return;
     openStep();
-    m_editor.timeline().applyTimelineRangeToCameraClip(clipID, start, model->duration, false);
+    m_editor.controllers().timeline().edits().applyTimelineRangeToCameraClip(
+        clipID, start, model->duration, false);
 }
 
 void CameraClipTiming::endStartTimeEdit()
@@ -181,8 +182,8 @@ void CameraClipTiming::moveTrimDrag(double delta)
         std::abs(now->trimEnd - end) <= kCameraTimingTolerance)
         return;
     openStep();
-    m_editor.timeline().applyTrimRangeToCameraClip(m_trim->clipID, m_trim->sourceDuration, start,
-                                                   end, false);
+    m_editor.controllers().timeline().edits().applyTrimRangeToCameraClip(
+        m_trim->clipID, m_trim->sourceDuration, start, end, false);
 }
 
 void CameraClipTiming::endTrimDrag()

@@ -27,7 +27,7 @@ CameraPaneLook::CameraPaneLook(FramboltEditorView& editor) : m_editor(editor) {}
 
 std::optional<ZelEditorState> CameraPaneLook::clipState() const
 {
-    CameraClipStyle& style = m_editor.inspectorBindings().cameraClipStyle();
+    CameraClipStyle& style = m_editor.controllers().inspectorBindings().cameraClipStyle();
     const std::optional<TimelineClip> clip = style.selectedCameraClip();
     if (!clip)
         return std::nullopt;
@@ -36,7 +36,7 @@ std::optional<ZelEditorState> CameraPaneLook::clipState() const
 
 QSizeF CameraPaneLook::stageSize() const
 {
-    return m_editor.layoutPresets().referenceStageSize();
+    return m_editor.controllers().layoutPresets().referenceStageSize();
 }
 
 CameraPiPSettings CameraPaneLook::resolved() const
@@ -47,7 +47,7 @@ CameraPiPSettings CameraPaneLook::resolved() const
 template <class T>
 EditorBinding<T> CameraPaneLook::continuous(EditorBinding<T> binding) const
 {
-    InspectorBindingsController& bindings = m_editor.inspectorBindings();
+    InspectorBindingsController& bindings = m_editor.controllers().inspectorBindings();
     binding.beginGesture = [&bindings] { bindings.beginGesture(); };
     binding.endGesture = [&bindings] { bindings.endGesture(); };
     return binding;
@@ -75,7 +75,7 @@ EditorBinding<PositionGridPlacement> CameraPaneLook::position()
 {
     return {[this] { return resolved().position; },
             [this](PositionGridPlacement cell) {
-                m_editor.inspectorBindings().cameraClipStyle().setPosition(cell);
+                m_editor.controllers().inspectorBindings().cameraClipStyle().setPosition(cell);
             }};
 }
 
@@ -91,8 +91,12 @@ EditorBinding<CameraLayerPreset> CameraPaneLook::preset()
             [this](CameraLayerPreset preset) {
                 const QSizeF stage = stageSize();
                 const EditorCanvasRatio ratio = m_editor.state().canvasRatio;
-                m_editor.inspectorBindings().cameraClipStyle().updateSelectedCameraClipStyle(
-                    [&](ZelEditorState& s) { applyCameraLayerPreset(s, preset, stage, ratio); });
+                m_editor.controllers()
+                    .inspectorBindings()
+                    .cameraClipStyle()
+                    .updateSelectedCameraClipStyle([&](ZelEditorState& s) {
+                        applyCameraLayerPreset(s, preset, stage, ratio);
+                    });
             }};
 }
 
@@ -107,7 +111,7 @@ EditorBinding<CameraLayerShape> CameraPaneLook::shape()
                 if (!state)
                     return;
                 const auto [w, h] = fittedSize(*state, shape, std::nullopt, std::nullopt);
-                m_editor.inspectorBindings().cameraClipStyle().setShape(shape, w, h);
+                m_editor.controllers().inspectorBindings().cameraClipStyle().setShape(shape, w, h);
             }};
 }
 
@@ -121,7 +125,8 @@ EditorBinding<bool> CameraPaneLook::keepsAspectRatio()
                 const auto state = clipState();
                 if (!state)
                     return;
-                CameraClipStyle& style = m_editor.inspectorBindings().cameraClipStyle();
+                CameraClipStyle& style =
+                    m_editor.controllers().inspectorBindings().cameraClipStyle();
                 if (!keeps) {
                     style.setKeepsAspectRatio(false, 0, 0);
                     return;
@@ -140,7 +145,7 @@ EditorBinding<double> CameraPaneLook::width()
                                    if (!state || !std::isfinite(percent))
                                        return;
                                    CameraClipStyle& style =
-                                       m_editor.inspectorBindings().cameraClipStyle();
+                                       m_editor.controllers().inspectorBindings().cameraClipStyle();
                                    const double p = std::clamp(percent, 5.0, 100.0);
                                    if (!state->cameraPiPKeepsAspectRatio.value_or(false)) {
                                        style.setWidth(p);
@@ -160,7 +165,7 @@ EditorBinding<double> CameraPaneLook::height()
                                    if (!state || !std::isfinite(percent))
                                        return;
                                    CameraClipStyle& style =
-                                       m_editor.inspectorBindings().cameraClipStyle();
+                                       m_editor.controllers().inspectorBindings().cameraClipStyle();
                                    const double p = std::clamp(percent, 5.0, 100.0);
                                    if (!state->cameraPiPKeepsAspectRatio.value_or(false)) {
                                        style.setHeight(p);
@@ -181,27 +186,28 @@ EditorBinding<double> CameraPaneLook::amount(double CameraPiPSettings::*field,
 EditorBinding<double> CameraPaneLook::padding()
 {
     return amount(&CameraPiPSettings::padding, [this](double v) {
-        m_editor.inspectorBindings().cameraClipStyle().setPadding(v);
+        m_editor.controllers().inspectorBindings().cameraClipStyle().setPadding(v);
     });
 }
 
 EditorBinding<double> CameraPaneLook::cornerRadius()
 {
     return amount(&CameraPiPSettings::cornerRadius, [this](double v) {
-        m_editor.inspectorBindings().cameraClipStyle().setCornerRadius(v);
+        m_editor.controllers().inspectorBindings().cameraClipStyle().setCornerRadius(v);
     });
 }
 
 EditorBinding<double> CameraPaneLook::inset()
 {
-    return amount(&CameraPiPSettings::inset,
-                  [this](double v) { m_editor.inspectorBindings().cameraClipStyle().setInset(v); });
+    return amount(&CameraPiPSettings::inset, [this](double v) {
+        m_editor.controllers().inspectorBindings().cameraClipStyle().setInset(v);
+    });
 }
 
 EditorBinding<double> CameraPaneLook::shadow()
 {
     return amount(&CameraPiPSettings::shadowStrength, [this](double v) {
-        m_editor.inspectorBindings().cameraClipStyle().setShadow(v);
+        m_editor.controllers().inspectorBindings().cameraClipStyle().setShadow(v);
     });
 }
 
@@ -220,8 +226,11 @@ EditorBinding<double> CameraPaneLook::strokeWidth()
                  return;
              const auto stored =
                  paneLookUnlessDefault(std::clamp(w, 0.0, 24.0), CameraStrokeDefaults::width);
-             m_editor.inspectorBindings().cameraClipStyle().updateSelectedCameraClipStyle(
-                 [&](ZelEditorState& s) { s.cameraPiPStrokeWidth = stored; });
+             m_editor.controllers()
+                 .inspectorBindings()
+                 .cameraClipStyle()
+                 .updateSelectedCameraClipStyle(
+                     [&](ZelEditorState& s) { s.cameraPiPStrokeWidth = stored; });
          }});
 }
 
@@ -239,8 +248,11 @@ EditorBinding<QColor> CameraPaneLook::strokeColour()
                 return;
             const QColor rgb = colour.toRgb();
             const auto stored = storedLayerStrokeColor({rgb.redF(), rgb.greenF(), rgb.blueF(), 1});
-            m_editor.inspectorBindings().cameraClipStyle().updateSelectedCameraClipStyle(
-                [&](ZelEditorState& s) { s.cameraPiPStrokeColor = stored; });
+            m_editor.controllers()
+                .inspectorBindings()
+                .cameraClipStyle()
+                .updateSelectedCameraClipStyle(
+                    [&](ZelEditorState& s) { s.cameraPiPStrokeColor = stored; });
         }};
 }
 
@@ -259,8 +271,11 @@ EditorBinding<double> CameraPaneLook::strokeOpacity()
                  return;
              const auto stored =
                  paneLookUnlessDefault(std::clamp(o, 0.0, 1.0), CameraStrokeDefaults::opacity);
-             m_editor.inspectorBindings().cameraClipStyle().updateSelectedCameraClipStyle(
-                 [&](ZelEditorState& s) { s.cameraPiPStrokeOpacity = stored; });
+             m_editor.controllers()
+                 .inspectorBindings()
+                 .cameraClipStyle()
+                 .updateSelectedCameraClipStyle(
+                     [&](ZelEditorState& s) { s.cameraPiPStrokeOpacity = stored; });
          }});
 }
 

@@ -57,7 +57,7 @@ bool ClipboardController::copySelectedZoomKeyframeToPasteboard(bool cut)
     if (!payload || !writeLayerPasteboardPayload(*payload))
         return false;
     if (cut)
-        m_timeline.removeSelectedZoomKeyframe();
+        m_timeline.deletion().removeSelectedZoomKeyframe();
     return true;
 }
 
@@ -68,7 +68,8 @@ bool ClipboardController::copyScreenClipToPasteboard(const QUuid& clipID, bool c
     if (!payload || !writeLayerPasteboardPayload(*payload))
         return false;
     if (cut)
-        m_timeline.removeScreenClip(clipID, false); // the last layer stays, with its toast
+        m_timeline.deletion().removeScreenClip(clipID,
+                                               false); // the last layer stays, with its toast
     return true;
 }
 
@@ -108,7 +109,7 @@ bool ClipboardController::copyAnnotationToPasteboard(const TimelineOwnedAnnotati
     if (!payload || !writeLayerPasteboardPayload(*payload))
         return false;
     if (cut)
-        m_timeline.removeAnnotationTimelineLayer(item.id());
+        m_timeline.deletion().removeAnnotationTimelineLayer(item.id());
     return true;
 }
 

@@ -721,7 +721,7 @@ void ImportController::appendStandaloneAudioClips(const std::vector<QUrl>& urls)
     if (files.empty() || !firstTrack(state().editorTimeline, TimelineTrackKind::audio))
         return;
     const EditorChangeScope scope(m_editor);
-    const double end = std::max(m_timeline.timelineDuration(), 0.1);
+    const double end = std::max(m_timeline.view().timelineDuration(), 0.1);
     std::vector<TimelineClip> clips = standaloneEditorAudioClips(state().editorTimeline);
     double start = std::min(std::max(end - 0.05, 0.0), std::max(state().playbackTime, 0.0));
     ZelEditorState look = context().currentEditorState();

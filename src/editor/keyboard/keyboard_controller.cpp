@@ -101,8 +101,8 @@ bool KeyboardController::handleEditorKeyDown(const EditorKeyPress& key, bool tex
 
 void KeyboardController::stepTimelineZoom(double step)
 {
-    m_timeline.setTimelineZoomPercent(timelineZoomStepPercent(
-        m_editor.state().chrome.timelineZoomPercent, step, m_timeline.timelineDuration()));
+    m_timeline.view().setTimelineZoomPercent(timelineZoomStepPercent(
+        m_editor.state().chrome.timelineZoomPercent, step, m_timeline.view().timelineDuration()));
 }
 
 bool KeyboardController::handleKeyboardTimelineStepHotkey(EditorKeyPress::Key key)
@@ -118,11 +118,11 @@ bool KeyboardController::handleKeyboardTimelineStepHotkey(EditorKeyPress::Key ke
 bool KeyboardController::handleKeyboardTimelineTrimHotkey(const QString& character)
 {
     if (character == QLatin1String("q"))
-        return m_timeline.trimSelectedTimelineClipLeftToPlayhead();
+        return m_timeline.edits().trimSelectedTimelineClipLeftToPlayhead();
     if (character == QLatin1String("e"))
-        return m_timeline.trimSelectedTimelineClipRightToPlayhead();
+        return m_timeline.edits().trimSelectedTimelineClipRightToPlayhead();
     if (character == QLatin1String("c"))
-        return m_timeline.splitSelectedTimelineClipAtPlayhead();
+        return m_timeline.edits().splitSelectedTimelineClipAtPlayhead();
     return false;
 }
 

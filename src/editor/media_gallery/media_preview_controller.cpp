@@ -346,7 +346,7 @@ void MediaGalleryPreviewController::forgetAllFacts()
 
 void MediaGalleryPreviewController::ensureWaveformLoaded(const MediaGalleryItem& item)
 {
-    m_timeline.ensureTimelineWaveformLoaded(item.url, true);
+    m_timeline.waveforms().ensureTimelineWaveformLoaded(item.url, true);
 }
 
 } // namespace frambolt

@@ -123,14 +123,8 @@ public:
     PlaybackClockMode playbackClockMode() const { return m_clockMode; }
     bool isPlaybackTimerActive() const { return m_tickTimer.isActive(); }
     void togglePlayback();
-    void startPlaybackTimer();
     void stopPlaybackTimer();
-    void ensurePlaybackClockMode();
-    bool shouldUseVideoObserverClock() const;
-    std::optional<TimelineClip> playbackClockClipForVideoObserver() const;
-    void stopPlaybackAtTimelineEnd();
     void handleVideoPlayerItemDidPlayToEnd();
-    void setMainVideoPlaybackState(const std::optional<TimelineClip>& clip);
     // One tick of the timer clock and one observation of the main player's time.
     void timerTick();
     void observePlayerTime(double seconds);
@@ -152,9 +146,6 @@ public:
     // playhead into another one, the whole synchronisation runs instead.
     void synchronizeLayerMediaAfterEdit(bool cameraChanged);
     bool canUsePlaybackSyncFastPath(bool forceSeek) const;
-    double nextCameraPlaybackBoundary(double time) const;
-    std::optional<std::pair<double, double>>
-    sceneTransitionFastPathWindow(const TimelineClip& clip, const ZelEditorState& state) const;
     const std::optional<PlaybackSyncFastPathSnapshot>& fastPathSnapshot() const
     {
         return m_fastPath;
@@ -165,20 +156,8 @@ public:
     PreviewMediaPlayer* videoPlayer() const { return m_videoPlayer.get(); }
     PreviewMediaPlayer* cameraPlayer() const { return m_cameraPlayer.get(); }
     PreviewMediaPlayer* audioPlayer() const { return m_mix->audioPlayer(); }
-    PreviewAudioMixPlayback& audioMix() { return *m_mix; }
-    // Where the mixed sound has got to (timeline seconds) while it plays: the clock the timer
-    // clock and every video player follow then. Nothing while no mix plays.
-    std::optional<double> audibleMixPosition() const;
-    bool ensureVideoPlayerLoaded(const TimelineClip& clip);
     void seekMainVideo(double sourceTime, const QUuid& clipID, bool force);
-    void configureCameraPlayerIfNeeded();
     void seekCamera(double timelineTime, bool force);
-    void setCameraPlaybackState(const std::optional<TimelineClip>& clip);
-    void seekAudio(double timelineTime, bool force);
-    void updatePreviewPlayerMutedState(std::optional<TimelineClip> activeScreenClip,
-                                       std::optional<TimelineClip> activeCameraClip);
-    double resolvedVisibleVideoFrameTime(double time, const PreviewMediaPlayer* player) const;
-    std::optional<TimelineClip> cameraClipAtPlayhead() const;
 
     const PlaybackTimingTotals& timingTotals() const { return m_timings; }
 
@@ -189,6 +168,29 @@ signals:
     void playheadMoved();
 
 private:
+    // The steps the clock, the synchronisation and the players take among themselves.
+    void startPlaybackTimer();
+    void ensurePlaybackClockMode();
+    bool shouldUseVideoObserverClock() const;
+    std::optional<TimelineClip> playbackClockClipForVideoObserver() const;
+    void stopPlaybackAtTimelineEnd();
+    void setMainVideoPlaybackState(const std::optional<TimelineClip>& clip);
+    double nextCameraPlaybackBoundary(double time) const;
+    std::optional<std::pair<double, double>>
+    sceneTransitionFastPathWindow(const TimelineClip& clip, const ZelEditorState& state) const;
+    PreviewAudioMixPlayback& audioMix() { return *m_mix; }
+    // Where the mixed sound has got to (timeline seconds) while it plays: the clock the timer
+    // clock and every video player follow then. Nothing while no mix plays.
+    std::optional<double> audibleMixPosition() const;
+    bool ensureVideoPlayerLoaded(const TimelineClip& clip);
+    void configureCameraPlayerIfNeeded();
+    void setCameraPlaybackState(const std::optional<TimelineClip>& clip);
+    void seekAudio(double timelineTime, bool force);
+    void updatePreviewPlayerMutedState(std::optional<TimelineClip> activeScreenClip,
+                                       std::optional<TimelineClip> activeCameraClip);
+    double resolvedVisibleVideoFrameTime(double time, const PreviewMediaPlayer* player) const;
+    std::optional<TimelineClip> cameraClipAtPlayhead() const;
+
     double clockNow() const;
     std::optional<double> timelineTimeOfObservedSource(double sourceSeconds) const;
     void resumePlayersAtPlayhead();

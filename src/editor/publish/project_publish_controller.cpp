@@ -134,7 +134,7 @@ void ProjectPublishController::persist()
 {
     if (m_tornDown)
         return;
-    m_editor.codeMode().persistProjectPublishState();
+    m_editor.controllers().codeMode().persistProjectPublishState();
 }
 
 void ProjectPublishController::log(const QString& line) const
@@ -164,7 +164,7 @@ void ProjectPublishController::setShareMessage(const QString& message, bool isEr
     status.message = message;
     status.messageIsError = isError;
     status.isSubmitting = submitting;
-    m_editor.exports().setFramboltShareStatus(status);
+    m_editor.controllers().exports().setFramboltShareStatus(status);
 }
 
 void ProjectPublishController::copyText(const QString& text)
@@ -273,7 +273,8 @@ QUrl ProjectPublishController::projectPublishOutputDirectoryURL() const
 {
     if (const auto& file = m_editor.document().projectFileURL(); file && file->isLocalFile())
         return QUrl::fromLocalFile(QFileInfo(file->toLocalFile()).absolutePath());
-    if (const QUrl folder = m_editor.exports().currentExportDirectoryURL(); folder.isValid())
+    if (const QUrl folder = m_editor.controllers().exports().currentExportDirectoryURL();
+        folder.isValid())
         return folder;
     if (const QUrl folder = defaultExportDirectoryURL(); folder.isValid())
         return folder;
@@ -284,7 +285,7 @@ double ProjectPublishController::projectPublishPreviewTimelineTime() const
 {
     const EditorViewState& state = m_editor.state();
     return frambolt::projectPublishPreviewTimelineTime(
-        state.playbackTime, m_editor.timeline().timelineDuration(),
+        state.playbackTime, m_editor.controllers().timeline().view().timelineDuration(),
         !editorScreenClips(state.editorTimeline).empty());
 }
 
@@ -296,7 +297,7 @@ QString ProjectPublishController::projectPublishContextSummary() const
     input.projectFileURL = m_editor.document().projectFileURL();
     input.sourceURL = state.currentProjectSourceURL;
     input.mediaType = state.currentProjectMediaType;
-    input.timelineDuration = m_editor.timeline().timelineDuration();
+    input.timelineDuration = m_editor.controllers().timeline().view().timelineDuration();
     input.attachedVideoURL = m_editor.publishForm().attachedVideoURL;
     return frambolt::projectPublishContextSummary(input);
 }
@@ -493,7 +494,7 @@ void ProjectPublishController::applyPackage(const MetadataRun& run,
 
 bool ProjectPublishController::isSubmittingShare() const
 {
-    return m_editor.exports().framboltShareStatus().isSubmitting;
+    return m_editor.controllers().exports().framboltShareStatus().isSubmitting;
 }
 
 bool ProjectPublishController::isSubmittingAny() const
@@ -754,7 +755,7 @@ private:
 
 FramboltShareStatus ProjectPublishController::shareStatus() const
 {
-    return m_editor.exports().framboltShareStatus();
+    return m_editor.controllers().exports().framboltShareStatus();
 }
 
 std::shared_ptr<ExportPublishFollowUp> ProjectPublishController::exportFollowUp()

@@ -107,7 +107,7 @@ void LayerTimingController::beginScreenClipTrim(RangeHandle handle)
     }
     drag.originalCameraClips = playableCameraClips(context.timeline());
     m_screenTrim = std::move(drag);
-    m_timeline.pushTimelineUndoStep(); // the whole drag is this one step
+    m_timeline.edits().pushTimelineUndoStep(); // the whole drag is this one step
 }
 
 void LayerTimingController::moveScreenClipTrim(double deltaSourceSeconds)
@@ -127,7 +127,7 @@ void LayerTimingController::moveScreenClipTrim(double deltaSourceSeconds)
     else
         start = std::min(std::max(model.trimStart + deltaSourceSeconds, 0.0),
                          std::max(model.trimEnd - m, 0.0));
-    m_timeline.applyTrimRangeToScreenClip(
+    m_timeline.edits().applyTrimRangeToScreenClip(
         model.clipID, model.sourceDuration, start, end, false, m_screenTrim->originalClip,
         m_screenTrim->originalAnnotations, m_screenTrim->originalCameraClips);
 }
@@ -140,7 +140,7 @@ void LayerTimingController::endScreenClipTrim()
     EditorChangeScope scope(m_editor);
     m_editor.saveThroughSaveChain();
     if (const auto& selected = m_editor.state().selection.selectedScreenClipID)
-        m_timeline.refreshStoredEditorStateForScreenClipIfNeeded(*selected);
+        m_timeline.edits().refreshStoredEditorStateForScreenClipIfNeeded(*selected);
     m_editor.announceStateChanged();
 }
 
@@ -284,7 +284,7 @@ void LayerTimingController::resetSelectedCameraLayoutToDefaults()
 void LayerTimingController::deleteSelectedCameraClip()
 {
     if (m_editor.state().selection.selectedCameraClipID)
-        m_timeline.removeSelectedCameraClip();
+        m_timeline.deletion().removeSelectedCameraClip();
 }
 
 } // namespace frambolt

@@ -114,12 +114,12 @@ void LayerTimingController::editSelectedAnnotation(
 
 void LayerTimingController::beginAnnotationRangeGesture()
 {
-    m_timeline.beginTimelineDragEdit(std::nullopt);
+    m_timeline.edits().beginTimelineDragEdit(std::nullopt);
 }
 
 void LayerTimingController::endAnnotationRangeGesture()
 {
-    m_timeline.endTimelineDragEdit();
+    m_timeline.edits().endTimelineDragEdit();
 }
 
 bool LayerTimingController::setAnnotationTimelineRange(const QUuid& annotationID, double start,
@@ -130,9 +130,9 @@ bool LayerTimingController::setAnnotationTimelineRange(const QUuid& annotationID
     if (found == list.end() || std::isnan(start) || std::isnan(end))
         return false;
     // A timed caption that would keep none of its words stays whole: a row never deletes it.
-    return m_timeline.applyTrimRangeToAnnotation(annotationID,
-                                                 m_editor.timelineContext().timelineDuration(),
-                                                 start, end, false, WordlessCaptionTrim::refuse);
+    return m_timeline.edits().applyTrimRangeToAnnotation(
+        annotationID, m_editor.timelineContext().timelineDuration(), start, end, false,
+        WordlessCaptionTrim::refuse);
 }
 
 void LayerTimingController::resetAnnotationStartTime(const QUuid& annotationID)
@@ -149,9 +149,9 @@ void LayerTimingController::resetAnnotationStartTime(const QUuid& annotationID)
     if (!annotationPiece(*found, timing.start, 0, length))
         return; // checked first: a refused reset must leave no undo step behind
     EditorChangeScope scope(m_editor);
-    m_timeline.pushTimelineUndoStep();
-    m_timeline.applyTrimRangeToAnnotation(annotationID, total, 0, length, true,
-                                          WordlessCaptionTrim::refuse);
+    m_timeline.edits().pushTimelineUndoStep();
+    m_timeline.edits().applyTrimRangeToAnnotation(annotationID, total, 0, length, true,
+                                                  WordlessCaptionTrim::refuse);
 }
 
 // --- intro and outro moments -------------------------------------------------------------

@@ -69,7 +69,7 @@ void ChromeButton::setProgress(std::optional<double> progress)
 
 bool ChromeButton::isHovered() const
 {
-    return m_editor.workspace().state().hoverGroup(m_area).isHovered(m_controlID);
+    return m_editor.controllers().workspace().state().hoverGroup(m_area).isHovered(m_controlID);
 }
 
 QSize ChromeButton::sizeHint() const
@@ -137,13 +137,13 @@ void ChromeButton::paintEvent(QPaintEvent*)
 void ChromeButton::enterEvent(QEnterEvent* event)
 {
     QAbstractButton::enterEvent(event);
-    m_editor.workspace().setHover(m_area, m_controlID, true);
+    m_editor.controllers().workspace().setHover(m_area, m_controlID, true);
 }
 
 void ChromeButton::leaveEvent(QEvent* event)
 {
     QAbstractButton::leaveEvent(event);
-    m_editor.workspace().setHover(m_area, m_controlID, false);
+    m_editor.controllers().workspace().setHover(m_area, m_controlID, false);
 }
 
 } // namespace frambolt

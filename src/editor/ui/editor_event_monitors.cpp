@@ -112,10 +112,10 @@ public:
         } else {
             if (!belongsToFocusedEditorWindow(watched))
                 return false;
-            const bool textInput = m_editor.workspace().isEditorTextInputFocused() ||
+            const bool textInput = m_editor.controllers().workspace().isEditorTextInputFocused() ||
                                    isEditableTextInput(QApplication::focusWidget());
-            swallowed = m_editor.keyboard().handleEditorKeyDown(editorKeyPress(key, press.isRepeat),
-                                                                textInput);
+            swallowed = m_editor.controllers().keyboard().handleEditorKeyDown(
+                editorKeyPress(key, press.isRepeat), textInput);
             m_lastPress = std::pair(press, swallowed);
         }
         if (swallowed)
@@ -169,7 +169,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::MouseButtonPress || !watched->isWindowType() ||
-            !m_editor.workspace().isSidebarTextInputFocused())
+            !m_editor.controllers().workspace().isSidebarTextInputFocused())
             return false;
         const auto* window = static_cast<const QWindow*>(watched);
         QWidget* top = widgetOfWindow(window);
@@ -183,7 +183,7 @@ public:
         }
         // After the press has been delivered: the press itself may move the focus.
         QTimer::singleShot(0, this, [this] {
-            m_editor.workspace().clearSidebarTextInputFocus();
+            m_editor.controllers().workspace().clearSidebarTextInputFocus();
             if (QWidget* key = QApplication::activeWindow())
                 if (QWidget* focused = key->focusWidget())
                     focused->clearFocus();

@@ -241,7 +241,7 @@ EditorPerformancePane::EditorPerformancePane(FramboltEditorView& editor, QWidget
         auto* button = new QualityButton(info, content);
         const QString raw = QString::fromLatin1(info.rawValue);
         connect(button, &QAbstractButton::clicked, this, [this, raw] {
-            m_editor.workspace().changeStoredSettings(
+            m_editor.controllers().workspace().changeStoredSettings(
                 [&](EditorSettings& settings) { settings.setEditorPreviewQualityRawValue(raw); });
         });
         buttons->addWidget(button, 1, Qt::AlignTop);
@@ -288,7 +288,7 @@ EditorPerformancePane::EditorPerformancePane(FramboltEditorView& editor, QWidget
         toggle->setAccessibleName(QString::fromLatin1(row.title));
         const auto set = row.set;
         connect(toggle, &QCheckBox::clicked, this, [this, set](bool on) {
-            m_editor.workspace().changeStoredSettings(
+            m_editor.controllers().workspace().changeStoredSettings(
                 [&](EditorSettings& settings) { (settings.*set)(on); });
         });
         line->addWidget(toggle);

@@ -147,16 +147,16 @@ EditorToolRail::EditorToolRail(FramboltEditorView& editor, QWidget* parent)
     m_column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
     addButton(QStringLiteral("tool_sidebar_expand"), QString(),
-              [this] { m_editor.workspace().toggleLeftSidebarExpanded(); });
+              [this] { m_editor.controllers().workspace().toggleLeftSidebarExpanded(); });
     for (const ToolLook& tool : kTools) {
         const EditorTool chosen = tool.tool;
         ChromeButton* button = addButton(
             QStringLiteral("tool_") + rawValue(tool.tool), QString::fromLatin1(tool.title),
-            [this, chosen] { m_editor.workspace().setActiveTool(chosen); });
+            [this, chosen] { m_editor.controllers().workspace().setActiveTool(chosen); });
         button->setSymbol(QString::fromLatin1(tool.symbol));
     }
     addButton(QStringLiteral("tool_layers_menu"), QStringLiteral("Layers"), [this] {
-        m_editor.workspace().toggleLeftSidebarLayersMenu();
+        m_editor.controllers().workspace().toggleLeftSidebarLayersMenu();
     })->setSymbol(QStringLiteral("square.3.layers.3d"));
 
     m_layers = new QScrollArea;
@@ -171,7 +171,7 @@ EditorToolRail::EditorToolRail(FramboltEditorView& editor, QWidget* parent)
     m_column->addWidget(m_layers);
 
     addButton(QStringLiteral("tool_media_gallery"), QStringLiteral("Media gallery"), [this] {
-        m_editor.workspace().setMediaGalleryDrawerShown(
+        m_editor.controllers().workspace().setMediaGalleryDrawerShown(
             !m_editor.state().panels.showMediaGalleryDrawer);
     })->setSymbol(QStringLiteral("photo.on.rectangle.angled"));
 
@@ -236,7 +236,7 @@ void EditorToolRail::rebuildLayersMenu()
         auto* item = new LayerMenuItem(m_editor, clip);
         const QUuid id = clip.id;
         connect(item, &QAbstractButton::clicked, this,
-                [this, id] { m_editor.workspace().selectLayer(id); });
+                [this, id] { m_editor.controllers().workspace().selectLayer(id); });
         list->addWidget(item);
     }
     list->addStretch();

@@ -150,7 +150,7 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         const EditorExportTarget chosen = target;
         connect(button, &QAbstractButton::clicked, this, [this, chosen] {
-            m_editor.workspace().changeStoredSettings(
+            m_editor.controllers().workspace().changeStoredSettings(
                 [chosen](EditorSettings& settings) { settings.setExportTarget(chosen); });
         });
         targets->layout()->addWidget(button);
@@ -173,7 +173,7 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     exportButton->setFixedHeight(24);
     exportButton->setMaximumWidth(80);
     connect(exportButton, &QAbstractButton::clicked, this,
-            [this] { m_editor.workspace().setShowExportOptions(true); });
+            [this] { m_editor.controllers().workspace().setShowExportOptions(true); });
     right->addWidget(exportButton);
     m_controls.push_back(exportButton);
 
@@ -190,7 +190,8 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     options->setFixedSize(24, 24);
     options->setToolTip(QStringLiteral("Export settings"));
     connect(options, &QAbstractButton::clicked, this, [this] {
-        m_editor.workspace().setShowExportOptions(!m_editor.state().panels.showExportOptions);
+        m_editor.controllers().workspace().setShowExportOptions(
+            !m_editor.state().panels.showExportOptions);
     });
     right->addWidget(options);
     m_controls.push_back(options);
@@ -224,10 +225,11 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     m_importProgress->setFont(labelFont());
     m_importProgress->setVisible(false);
     centre->addWidget(m_importProgress);
-    m_fps = new EditorFPSIndicator(editor.preview().performanceMonitor());
+    m_fps = new EditorFPSIndicator(editor.controllers().preview().performanceMonitor());
     centre->addWidget(m_fps);
-    connect(&editor.preview().performanceMonitor(), &EditorPerformanceMonitor::snapshotPublished, this,
-            &EditorTopBar::placeCentreGroup, Qt::QueuedConnection);
+    connect(&editor.controllers().preview().performanceMonitor(),
+            &EditorPerformanceMonitor::snapshotPublished, this, &EditorTopBar::placeCentreGroup,
+            Qt::QueuedConnection);
 
     // The export options, a popup window under the options control.
     m_exportOptions = new ExportOptionsPanel(editor, this);
@@ -271,7 +273,7 @@ ChromeButton* EditorTopBar::panelToggle(int index, const QString& controlID, con
     button->setAccessibleName(tooltip);
     const EditorSidePanel panel = toggle.panel;
     connect(button, &QAbstractButton::clicked, this,
-            [this, panel] { m_editor.workspace().togglePanel(panel); });
+            [this, panel] { m_editor.controllers().workspace().togglePanel(panel); });
     m_controls.push_back(button);
     return button;
 }
@@ -289,7 +291,7 @@ void EditorTopBar::refresh()
     const EditorViewState& state = m_editor.state();
     for (const PanelToggleLook& toggle : kToggles) {
         ChromeButton* button = control(QString::fromLatin1(toggle.controlID));
-        const bool on = m_editor.workspace().isPanelOpen(toggle.panel);
+        const bool on = m_editor.controllers().workspace().isPanelOpen(toggle.panel);
         button->setSelected(on);
         button->setSymbol(QString::fromLatin1(on ? toggle.symbolOn : toggle.symbolOff));
     }
@@ -308,7 +310,7 @@ void EditorTopBar::refresh()
     ChromeButton* exportButton = control(QStringLiteral("top_export_action"));
     exportButton->setEnabled(!exporting);
     exportButton->setSelected(exporting);
-    exportButton->setText(exporting ? m_editor.exports().exportProgressPercentText()
+    exportButton->setText(exporting ? m_editor.controllers().exports().exportProgressPercentText()
                                     : QStringLiteral("EXPORT"));
     exportButton->setProgress(exporting ? std::optional(state.exportProgress.exportProgress)
                                         : std::nullopt);
@@ -338,7 +340,7 @@ void EditorTopBar::refresh()
         m_saveStatus->setToolTip(
             QStringLiteral("The project gets its file when it is first saved."));
     }
-    const QString importing = m_editor.imports().mediaImportProgressText();
+    const QString importing = m_editor.controllers().imports().mediaImportProgressText();
     m_importProgress->setText(importing);
     m_importProgress->setVisible(!importing.isEmpty());
     placeCentreGroup();
@@ -361,7 +363,7 @@ bool EditorTopBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_exportOptions && event->type() == QEvent::Hide &&
         m_editor.state().panels.showExportOptions)
-        m_editor.workspace().setShowExportOptions(false);
+        m_editor.controllers().workspace().setShowExportOptions(false);
     return QWidget::eventFilter(watched, event);
 }
 

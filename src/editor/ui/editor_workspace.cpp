@@ -105,7 +105,7 @@ EditorWorkspace::EditorWorkspace(EditorPaneContext context, const EditorPaneRegi
         editor.setTextFonts(m_context.textFonts);
 
     // Counts the frames the window presents; it draws nothing of its own.
-    m_pulse = new EditorPerformancePulse(editor.preview().performanceMonitor(), this);
+    m_pulse = new EditorPerformancePulse(editor.controllers().preview().performanceMonitor(), this);
 
     m_body = new QStackedWidget(this);
     auto* outer = new QVBoxLayout(this);
@@ -157,9 +157,13 @@ EditorWorkspace::EditorWorkspace(EditorPaneContext context, const EditorPaneRegi
     for (const auto& [slot, dimming] : overlays) {
         auto* dim = new FilledArea(editor_palette::black(dimming), m_stageArea);
         if (slot == WorkspaceSlot::mediaGalleryPreview)
-            dim->onClick = [&editor] { editor.workspace().dismissMediaGalleryPreview(); };
+            dim->onClick = [&editor] {
+                editor.controllers().workspace().dismissMediaGalleryPreview();
+            };
         if (slot == WorkspaceSlot::mediaGalleryOptimization)
-            dim->onClick = [&editor] { editor.workspace().dismissMediaGalleryOptimization(); };
+            dim->onClick = [&editor] {
+                editor.controllers().workspace().dismissMediaGalleryOptimization();
+            };
         QWidget* panel = build(slot, registry);
         panel->setParent(m_stageArea);
         dim->hide();
@@ -207,13 +211,13 @@ bool EditorWorkspace::isPlaceholder(WorkspaceSlot slot) const
 WorkspaceSlot EditorWorkspace::visibleSidebarSlot() const
 {
     const FramboltEditorView& editor = m_context.editor;
-    if (editor.workspace().isPanelOpen(EditorSidePanel::chat))
+    if (editor.controllers().workspace().isPanelOpen(EditorSidePanel::chat))
         return WorkspaceSlot::chatPanel;
-    if (editor.workspace().isPanelOpen(EditorSidePanel::versions))
+    if (editor.controllers().workspace().isPanelOpen(EditorSidePanel::versions))
         return WorkspaceSlot::versionsPanel;
-    if (editor.workspace().isPanelOpen(EditorSidePanel::performance))
+    if (editor.controllers().workspace().isPanelOpen(EditorSidePanel::performance))
         return WorkspaceSlot::performancePanel;
-    if (editor.workspace().isPanelOpen(EditorSidePanel::publish))
+    if (editor.controllers().workspace().isPanelOpen(EditorSidePanel::publish))
         return WorkspaceSlot::publishPanel;
     return WorkspaceSlot::inspector;
 }
@@ -227,8 +231,8 @@ void EditorWorkspace::followPanels()
         exporting ? m_exportTick->start() : m_exportTick->stop();
 
     m_rail->setFixedWidth(editor.settings().isLeftSidebarExpanded() ? 200 : 44);
-    m_sidebar->setFixedWidth(int(editor.workspace().state().rightSidebarWidth));
-    m_timelineBar->setFixedHeight(int(editor.workspace().state().timelineBarHeight));
+    m_sidebar->setFixedWidth(int(editor.controllers().workspace().state().rightSidebarWidth));
+    m_timelineBar->setFixedHeight(int(editor.controllers().workspace().state().timelineBarHeight));
     const WorkspaceSlot sidebar = visibleSidebarSlot();
     m_sidebarStack->showOverlay(sidebar == WorkspaceSlot::inspector ? nullptr
                                                                     : slotWidget(sidebar));
@@ -253,8 +257,9 @@ void EditorWorkspace::placeOverlays()
         case WorkspaceSlot::mediaGalleryOptimization: {
             // Centred with a margin of 36, no larger than the sheet wants to be.
             const bool preview = overlay.slot == WorkspaceSlot::mediaGalleryPreview;
-            present = preview ? editor.workspace().state().hasMediaGalleryPreviewItem
-                              : editor.workspace().state().hasMediaGalleryOptimizationItem;
+            present =
+                preview ? editor.controllers().workspace().state().hasMediaGalleryPreviewItem
+                        : editor.controllers().workspace().state().hasMediaGalleryOptimizationItem;
             const QRect room = area.adjusted(36, 36, -36, -36);
             const QSize wanted = overlay.panel->sizeHint().boundedTo(room.size());
             panelRect = QRect(QPoint(0, 0), wanted);

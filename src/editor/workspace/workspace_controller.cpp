@@ -233,7 +233,7 @@ void WorkspaceController::selectLayer(const QUuid& screenClipID)
     EditorChangeScope scope(m_editor);
     m_editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{screenClipID}),
                                 true);
-    m_timeline.scrollTimelineToScreenClip(screenClipID);
+    m_timeline.view().scrollTimelineToScreenClip(screenClipID);
 }
 
 void WorkspaceController::setCodeModeFieldFocused(CodeModeField field, bool focused)

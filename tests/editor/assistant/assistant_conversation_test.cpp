@@ -70,7 +70,7 @@ protected:
         return h;
     }
 
-    AssistantConversation& chat() { return editor->assistant(); }
+    AssistantConversation& chat() { return editor->controllers().assistant(); }
     void ask(const QString& text)
     {
         chat().setDraft(text);
@@ -444,7 +444,7 @@ TEST_F(AssistantConversationTest, ReviewOpensTheCodeWindowOnTheProposalNotThePro
     chat().reviewProposal(proposal);
     QCoreApplication::processEvents();
     EXPECT_TRUE(editor->state().panels.isCodeModeWindowPresented);
-    EXPECT_EQ(editor->codeMode().codeModeEditorStore().text, proposal.projectJSON);
+    EXPECT_EQ(editor->controllers().codeMode().codeModeEditorStore().text, proposal.projectJSON);
     EXPECT_EQ(editor->state().codeMode.codeModeStatusMessage,
               QStringLiteral("Loaded Nimbra proposal with validation issues"));
     EXPECT_TRUE(editor->state().codeMode.codeModeStatusIsError);

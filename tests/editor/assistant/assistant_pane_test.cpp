@@ -57,7 +57,7 @@ protected:
         h.respond = [](ProjectChatRequest, ProjectChatCallbacks, ProjectChatCompletion) {
             return AssistantChatCall();
         };
-        editor->assistant().setHooks(h);
+        editor->controllers().assistant().setHooks(h);
         pane = std::make_unique<AssistantPane>(*editor);
         pane->resize(308, 640);
         pane->show();
@@ -70,7 +70,7 @@ protected:
         return card && card->isVisibleTo(pane.get());
     }
     bool sendEnabled() { return pane->composer()->sendButton()->isEnabled(); }
-    void type(const QString& text) { editor->assistant().setDraft(text); }
+    void type(const QString& text) { editor->controllers().assistant().setDraft(text); }
 
     std::optional<QString> key;
     bool backend = false;
@@ -115,7 +115,7 @@ TEST_F(AssistantPaneTest, AccessCardAndTypedKey)
 
 TEST_F(AssistantPaneTest, SendRuleAndQueueLine)
 {
-    AssistantConversation& chat = editor->assistant();
+    AssistantConversation& chat = editor->controllers().assistant();
     struct Case {
         const char* draft;
         bool usable;
@@ -408,7 +408,8 @@ TEST_F(AssistantPaneTest, ProposalCardStates)
     ready.id = QUuid::createUuid();
     ready.summary = QStringLiteral("Zoom the clip to 180%");
     ready.validatedProject = editor->currentProjectSnapshot(false);
-    std::unique_ptr<QWidget> readyCard(assistantProposalCard(ready, editor->assistant()));
+    std::unique_ptr<QWidget> readyCard(
+        assistantProposalCard(ready, editor->controllers().assistant()));
     readyCard->resize(276, readyCard->sizeHint().height());
     readyCard->show();
     EXPECT_EQ(readyCard->findChild<QLabel*>(QStringLiteral("assistantProposalBadge"))->text(),
@@ -422,7 +423,8 @@ TEST_F(AssistantPaneTest, ProposalCardStates)
     ProjectChatProposal broken = ready;
     broken.validatedProject.reset();
     broken.validationMessage = QStringLiteral("Nimbra did not return an editable update payload.");
-    std::unique_ptr<QWidget> fixCard(assistantProposalCard(broken, editor->assistant()));
+    std::unique_ptr<QWidget> fixCard(
+        assistantProposalCard(broken, editor->controllers().assistant()));
     fixCard->resize(276, fixCard->sizeHint().height());
     fixCard->show();
     EXPECT_EQ(fixCard->findChild<QLabel*>(QStringLiteral("assistantProposalBadge"))->text(),

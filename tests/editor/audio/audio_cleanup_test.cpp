@@ -115,10 +115,10 @@ protected:
         captions.transcribe = [this](CaptionTranscriptionRequest, auto) { ++captionUploads; };
         captions.ai.authenticatedUserID = hooks.ai.authenticatedUserID;
         captions.ai.functionsBaseURL = hooks.ai.functionsBaseURL;
-        editor->captionGeneration().setHooks(captions);
+        editor->controllers().captionGeneration().setHooks(captions);
     }
 
-    AudioCleanupController& cleanup() { return editor->audioCleanup(); }
+    AudioCleanupController& cleanup() { return editor->controllers().audioCleanup(); }
     const CaptionTaskState& tasks() { return editor->state().captionTasks; }
     const TimelineProject& timeline() { return editor->state().editorTimeline; }
     TimelineClip current(const QUuid& id) { return *timelineClipForAIProcessing(timeline(), id); }
@@ -250,12 +250,12 @@ TEST_F(AudioCleanupTest, HumIsCleanedAppliedAsOneUndoStepAndUndoRestoresTheProje
     // job. The clip plays at 80 %, so the speech is compared with the speech alone at 80 %.
     const QString exports = home.filePath(QStringLiteral("Exports"));
     ASSERT_TRUE(QDir().mkpath(exports));
-    editor->exports().setExportDirectory(QUrl::fromLocalFile(exports));
+    editor->controllers().exports().setExportDirectory(QUrl::fromLocalFile(exports));
     ExportController::ExportJobServices exportServices;
     exportServices.reveal = [](const QUrl&) { return true; };
     exportServices.segmentTempRoot = home.filePath(QStringLiteral("ExportTemp"));
-    editor->exports().setExportJobServices(exportServices);
-    editor->exports().startExport(true);
+    editor->controllers().exports().setExportJobServices(exportServices);
+    editor->controllers().exports().startExport(true);
     ASSERT_TRUE(waitFor([&] { return !editor->state().playback.isExporting; }, 60'000));
     const QStringList exported = QDir(exports).entryList({QStringLiteral("*.m4a")}, QDir::Files);
     ASSERT_EQ(exported.size(), 1)
@@ -296,7 +296,7 @@ TEST_F(AudioCleanupTest, QueueRunsInOrderOnceEachAndHandsOverToCaptions)
     EXPECT_TRUE(logs.contains(QStringLiteral("Editor: Cleanvoice cleanup queued for Take")));
 
     // The captions wait behind the clean-up and are made from the cleaned sound.
-    editor->captionGeneration().enqueueAutoCaptionRequests({a}, false);
+    editor->controllers().captionGeneration().enqueueAutoCaptionRequests({a}, false);
     server.release("cleanAudio");
     ASSERT_TRUE(waitFor(
         [&] {
@@ -307,7 +307,7 @@ TEST_F(AudioCleanupTest, QueueRunsInOrderOnceEachAndHandsOverToCaptions)
     EXPECT_EQ(cleanedFiles().size(), 3u);
     EXPECT_TRUE(waitFor([&] { return captionUploads == 1; }, kCleanupRunTimeoutMs));
     const CaptionAudioDescriptor captioned =
-        editor->captionGeneration().captionAudioDescriptor(current(a));
+        editor->controllers().captionGeneration().captionAudioDescriptor(current(a));
     EXPECT_TRUE(QFileInfo(captioned.sourceURL.toLocalFile())
                     .fileName()
                     .startsWith(QStringLiteral("cleanvoice-")));

@@ -121,7 +121,7 @@ protected:
 
 TEST_F(ClipAudioCommandsTest, DragIsOneStepAndOneSaveAtReleaseResetAndMuteAreSteps)
 {
-    ClipAudioController& audio = editor->clipAudio();
+    ClipAudioController& audio = editor->controllers().clipAudio();
     const std::size_t steps0 = steps();
     for (double v : {0.9, 0.7, 0.55, 0.4})
         audio.dragAudioVolume(AudioLevelClipKind::camera, camera.id, v);

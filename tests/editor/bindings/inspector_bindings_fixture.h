@@ -82,7 +82,7 @@ protected:
         view->document().setPersistHandler([this](const ZelProjectFile&) { ++writes; });
     }
 
-    InspectorBindingsController& bindings() { return view->inspectorBindings(); }
+    InspectorBindingsController& bindings() { return view->controllers().inspectorBindings(); }
     void select(const EditorAnnotation& annotation)
     {
         view->selectTimelineClip(

@@ -172,10 +172,11 @@ TEST_F(CameraClipTimingTest, ARangeIsKeptInItsSegment)
 {
     // Clip B fills the 2 s segment 8–10: a 3 s range is shortened to 2 s, a 0.01 s one is
     // 0.05 s long.
-    view->timeline().applyTimelineRangeToCameraClip(owning.id, 8, 3, false);
+    view->controllers().timeline().edits().applyTimelineRangeToCameraClip(owning.id, 8, 3, false);
     EXPECT_NEAR(live(owning).duration, 2, 1e-9);
     EXPECT_NEAR(live(owning).startTime, 8, 1e-9);
-    view->timeline().applyTimelineRangeToCameraClip(owning.id, 7, 0.01, false);
+    view->controllers().timeline().edits().applyTimelineRangeToCameraClip(owning.id, 7, 0.01,
+                                                                          false);
     // Read from the track: the editor's camera lists skip clips of 0.05 s and less.
     const auto& onTrack =
         firstTrack(view->state().editorTimeline, TimelineTrackKind::camera)->clips;

@@ -61,15 +61,15 @@ protected:
     void click(QPointF point)
     {
         m_now += 1;
-        m_view->canvas().handleCanvasGestureChanged(point, point, kMedia, kStage);
-        m_view->canvas().handleCanvasGestureEnded(point, point, kMedia, kStage);
+        m_view->controllers().canvas().handleCanvasGestureChanged(point, point, kMedia, kStage);
+        m_view->controllers().canvas().handleCanvasGestureEnded(point, point, kMedia, kStage);
     }
     void drag(QPointF from, QPointF to)
     {
         m_now += 1;
-        m_view->canvas().handleCanvasGestureChanged(from, from, kMedia, kStage);
-        m_view->canvas().handleCanvasGestureChanged(from, to, kMedia, kStage);
-        m_view->canvas().handleCanvasGestureEnded(from, to, kMedia, kStage);
+        m_view->controllers().canvas().handleCanvasGestureChanged(from, from, kMedia, kStage);
+        m_view->controllers().canvas().handleCanvasGestureChanged(from, to, kMedia, kStage);
+        m_view->controllers().canvas().handleCanvasGestureEnded(from, to, kMedia, kStage);
     }
     const EditorViewState& state() const { return m_view->state(); }
 
@@ -86,12 +86,14 @@ TEST_F(AnnotationCanvasTest, NewLayersStartAtThePlayheadInsideTheClip)
     } cases[] = {{10, 10, 2}, {19, 19, 1}, {19.99, 19.95, 0.05}};
     for (const Case& c : cases) {
         m_view->setPlaybackTime(c.playhead, false);
-        const AnnotationResolvedTiming timing = m_view->canvas().defaultInsertedAnnotationTiming();
+        const AnnotationResolvedTiming timing =
+            m_view->controllers().canvas().defaultInsertedAnnotationTiming();
         EXPECT_NEAR(timing.start, c.start, 1e-9) << c.playhead;
         EXPECT_NEAR(timing.duration, c.duration, 1e-9) << c.playhead;
     }
     // A new text looks like a caption without being one.
-    const EditorAnnotation text = m_view->canvas().defaultTextAnnotation({0.4, 0.6}, "Hi");
+    const EditorAnnotation text =
+        m_view->controllers().canvas().defaultTextAnnotation({0.4, 0.6}, "Hi");
     EXPECT_FALSE(text.roleRawValue);
     EXPECT_EQ(text.fontSize, 24);
     EXPECT_EQ(text.textBottomMarginAnchorRawValue, "layer");
@@ -105,26 +107,28 @@ TEST_F(AnnotationCanvasTest, HoverFollowsThePointerOnlyWithTheSelectTool)
         rectangleAnnotation(EditorTool::rectangle, {0.25, 0.25, 0.25, 0.25});
     showAnnotations({box});
     // Over the annotation: it is hovered and takes the point from the screen layer.
-    m_view->canvas().handlePreviewHover(QPointF(350, 200), kStage, kMedia);
+    m_view->controllers().canvas().handlePreviewHover(QPointF(350, 200), kStage, kMedia);
     EXPECT_EQ(state().pointer.hoveredAnnotationID, box.id);
     EXPECT_EQ(state().pointer.hoveredPreviewLayerTarget, std::nullopt);
-    m_view->canvas().handlePreviewHover(QPointF(700, 350), kStage, kMedia);
+    m_view->controllers().canvas().handlePreviewHover(QPointF(700, 350), kStage, kMedia);
     EXPECT_EQ(state().pointer.hoveredAnnotationID, std::nullopt);
     EXPECT_EQ(state().pointer.hoveredPreviewLayerTarget,
               std::optional<PreviewLayerSelectionTarget>(selection::Screen{m_second.id}));
-    m_view->canvas().handlePreviewHover(QPointF(50, 20), kStage, kMedia); // the background
+    m_view->controllers().canvas().handlePreviewHover(QPointF(50, 20), kStage,
+                                                      kMedia); // the background
     EXPECT_EQ(state().pointer.hoveredPreviewLayerTarget, std::nullopt);
 
-    m_view->canvas().handlePreviewHover(QPointF(350, 200), kStage, kMedia);
-    m_view->workspace().setActiveTool(EditorTool::draw);
+    m_view->controllers().canvas().handlePreviewHover(QPointF(350, 200), kStage, kMedia);
+    m_view->controllers().workspace().setActiveTool(EditorTool::draw);
     EXPECT_EQ(state().pointer.hoveredAnnotationID, std::nullopt);
-    m_view->canvas().handlePreviewHover(QPointF(350, 200), kStage, kMedia);
+    m_view->controllers().canvas().handlePreviewHover(QPointF(350, 200), kStage, kMedia);
     EXPECT_EQ(state().pointer.hoveredAnnotationID, std::nullopt);
-    m_view->workspace().setActiveTool(EditorTool::select);
+    m_view->controllers().workspace().setActiveTool(EditorTool::select);
     EXPECT_EQ(state().pointer.hoveredAnnotationID, std::nullopt); // until the pointer moves
-    m_view->canvas().handlePreviewHover(QPointF(350, 200), kStage, kMedia);
+    m_view->controllers().canvas().handlePreviewHover(QPointF(350, 200), kStage, kMedia);
     EXPECT_EQ(state().pointer.hoveredAnnotationID, box.id);
-    m_view->canvas().handlePreviewHover(std::nullopt, kStage, kMedia); // left the stage
+    m_view->controllers().canvas().handlePreviewHover(std::nullopt, kStage,
+                                                      kMedia); // left the stage
     EXPECT_EQ(state().pointer.hoveredAnnotationID, std::nullopt);
 }
 
@@ -135,18 +139,20 @@ TEST_F(AnnotationCanvasTest, DraggingSnapsToTheMediaEdgesAndWritesOnce)
         rectangleAnnotation(EditorTool::rectangle, {0.25, 0.25, 0.25, 0.25});
     showAnnotations({box});
     m_now += 1;
-    m_view->canvas().handleCanvasGestureChanged({350, 200}, {350, 200}, kMedia, kStage);
+    m_view->controllers().canvas().handleCanvasGestureChanged({350, 200}, {350, 200}, kMedia,
+                                                              kStage);
     EXPECT_EQ(state().selection.selectedAnnotationID, box.id);
     // Moved 197 left: its left edge is 3 right of the media's, its centre far from the
     // centre line: it snaps onto the edge with one vertical guide there.
-    m_view->canvas().handleCanvasGestureChanged({350, 200}, {153, 200}, kMedia, kStage);
+    m_view->controllers().canvas().handleCanvasGestureChanged({350, 200}, {153, 200}, kMedia,
+                                                              kStage);
     ASSERT_EQ(state().pointer.selectionSmartGuides.size(), 1u);
     EXPECT_EQ(state().pointer.selectionSmartGuides[0].position, 100);
-    const auto bounds = m_view->canvas().previewAnnotationBounds(
-        box, m_view->canvas().displayedGeometry(box), kMedia, kStage);
+    const auto bounds = m_view->controllers().canvas().previewAnnotationBounds(
+        box, m_view->controllers().canvas().displayedGeometry(box), kMedia, kStage);
     EXPECT_NEAR(bounds->left(), 100, 1e-9);
     const size_t undoBefore = m_view->undoHistory().undoEntries().size();
-    m_view->canvas().handleCanvasGestureEnded({350, 200}, {153, 200}, kMedia, kStage);
+    m_view->controllers().canvas().handleCanvasGestureEnded({350, 200}, {153, 200}, kMedia, kStage);
     EXPECT_EQ(m_view->undoHistory().undoEntries().size(), undoBefore + 1);
     EXPECT_NEAR(state().annotations[0].geometry.asRect()->rect.x, 0, 1e-9);
     EXPECT_TRUE(state().pointer.selectionSmartGuides.empty());
@@ -160,8 +166,8 @@ TEST_F(AnnotationCanvasTest, AClickWritesNothingAndKeepsACaptionsAnchor)
     caption.textBottomAnchorNormalized = 0.1;
     caption.geometry = AnnotationGeometry::text({0.5, 0.8}, "Anchored");
     showAnnotations({caption});
-    const auto bounds = m_view->canvas().previewAnnotationBounds(state().annotations[0],
-                                                                 std::nullopt, kMedia, kStage);
+    const auto bounds = m_view->controllers().canvas().previewAnnotationBounds(
+        state().annotations[0], std::nullopt, kMedia, kStage);
     ASSERT_TRUE(bounds);
     const size_t undoBefore = m_view->undoHistory().undoEntries().size();
     click(bounds->center());
@@ -174,7 +180,7 @@ TEST_F(AnnotationCanvasTest, DrawingKeepsWhatIsBigEnough)
 {
     showAnnotations({});
     // A stroke of one point is discarded and the tool stays.
-    m_view->workspace().setActiveTool(EditorTool::draw);
+    m_view->controllers().workspace().setActiveTool(EditorTool::draw);
     click({300, 200});
     EXPECT_TRUE(state().annotations.empty());
     EXPECT_EQ(state().tools.activeTool, EditorTool::draw);
@@ -185,11 +191,11 @@ TEST_F(AnnotationCanvasTest, DrawingKeepsWhatIsBigEnough)
     EXPECT_EQ(state().selection.selectedAnnotationID, state().annotations[0].id);
 
     // A rectangle 0.01 wide is discarded; a blur box is drawn opaque.
-    m_view->workspace().setActiveTool(EditorTool::rectangle);
+    m_view->controllers().workspace().setActiveTool(EditorTool::rectangle);
     drag({300, 100}, {308, 300}); // 8 of 800
     EXPECT_EQ(state().annotations.size(), 1u);
     EXPECT_EQ(state().tools.activeTool, EditorTool::rectangle);
-    m_view->workspace().setActiveTool(EditorTool::blur);
+    m_view->controllers().workspace().setActiveTool(EditorTool::blur);
     m_view->commitLook([](EditorLookEdit& edit) { edit.inspector().annotationColor.alpha = 0.3; });
     drag({740, 290}, {340, 130}); // drawn backwards: (0.3, 0.2) to (0.8, 0.6)
     ASSERT_EQ(state().annotations.size(), 2u);
@@ -203,7 +209,7 @@ TEST_F(AnnotationCanvasTest, DrawingKeepsWhatIsBigEnough)
     EXPECT_NEAR(r.height, 0.4, 1e-9);
 
     // Text at the press, with the inspector's text; white space only makes nothing.
-    m_view->workspace().setActiveTool(EditorTool::text);
+    m_view->controllers().workspace().setActiveTool(EditorTool::text);
     m_view->commitLook([](EditorLookEdit& edit) { edit.inspector().textAnnotationContent = "  "; });
     click({500, 250});
     EXPECT_EQ(state().annotations.size(), 2u);

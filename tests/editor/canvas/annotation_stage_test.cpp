@@ -246,7 +246,7 @@ TEST_F(AnnotationStageTest, DraggingSnapsToTheNearerEdgeAndDrawingMakesARectangl
     EXPECT_TRUE(m_view->state().pointer.selectionSmartGuides.empty());
 
     // A rectangle drawn with the rectangle tool; the draft shows while the button is down.
-    m_view->workspace().setActiveTool(EditorTool::rectangle);
+    m_view->controllers().workspace().setActiveTool(EditorTool::rectangle);
     QTest::mousePress(m_stage, Qt::LeftButton, {}, widget(inMedia(0.6, 0.6)));
     QTest::mouseMove(m_stage, widget(inMedia(0.7, 0.7)));
     QTest::mouseMove(m_stage, widget(inMedia(0.8, 0.8)));

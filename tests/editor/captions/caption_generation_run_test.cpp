@@ -101,7 +101,7 @@ protected:
         generation().setHooks(hooks);
     }
 
-    CaptionGenerationController& generation() { return editor->captionGeneration(); }
+    CaptionGenerationController& generation() { return editor->controllers().captionGeneration(); }
     const CaptionTaskState& tasks() { return editor->state().captionTasks; }
     TimelineClip current(const QUuid& id) { return *generation().timelineClip(id); }
     std::vector<EditorAnnotation> captionsOf(const QUuid& id)
@@ -418,7 +418,8 @@ TEST_F(CaptionRunTest, ARecordingAppendedToTheOpenProjectGetsItsAutomaticCaption
     // A clip the recording names but that never reached the timeline is not asked for.
     recording.autoCaptionSourceClipIDs = {recorded.id, QUuid::createUuid()};
 
-    const std::vector<QUuid> added = editor->imports().appendCapturedSessionToTimeline(recording);
+    const std::vector<QUuid> added =
+        editor->controllers().imports().appendCapturedSessionToTimeline(recording);
     EXPECT_EQ(added, std::vector<QUuid>{recorded.id});
     generation().queueAutomaticWorkOfAppendedRecording(recording, added);
     EXPECT_TRUE(tasks().isGeneratingCaptions);
@@ -432,7 +433,8 @@ TEST_F(CaptionRunTest, ARecordingAppendedToTheOpenProjectGetsItsAutomaticCaption
     EXPECT_EQ(server.requests("transcribeAudio").size(), 1u);
 
     // The same session delivered again appends nothing and so queues nothing.
-    const std::vector<QUuid> again = editor->imports().appendCapturedSessionToTimeline(recording);
+    const std::vector<QUuid> again =
+        editor->controllers().imports().appendCapturedSessionToTimeline(recording);
     EXPECT_TRUE(again.empty());
     generation().queueAutomaticWorkOfAppendedRecording(recording, again);
     EXPECT_FALSE(tasks().isGeneratingCaptions);

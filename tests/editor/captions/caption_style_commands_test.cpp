@@ -55,7 +55,7 @@ protected:
         m_view->openProjectFileOnAppear();
         LayerDeletionHooks hooks;
         hooks.showToast = [this](const QString& message, double) { m_toasts << message; };
-        m_view->timeline().setLayerDeletionHooks(hooks);
+        m_view->controllers().timeline().deletion().setLayerDeletionHooks(hooks);
     }
 
     void show(std::vector<EditorAnnotation> live)
@@ -105,7 +105,8 @@ TEST_F(CaptionStyleCommandsTest, APresetReachesEveryCaptionOfTheSourceAsOneStep)
     show({m_captionInB});
     const size_t undoBefore = m_view->undoHistory().undoEntries().size();
     m_now += 1;
-    m_view->captions().applyCaptionStylePreset(CaptionStylePreset::bold, m_captionInB.id, {});
+    m_view->controllers().captions().applyCaptionStylePreset(CaptionStylePreset::bold,
+                                                             m_captionInB.id, {});
 
     // The source clip, both segments and the live list, with the unreadable record in place.
     ASSERT_TRUE(clip(0).editorState);
@@ -135,10 +136,11 @@ TEST_F(CaptionStyleCommandsTest, APresetReachesEveryCaptionOfTheSourceAsOneStep)
 
     // Applying a style all captions already show changes nothing.
     m_now += 1;
-    m_view->captions().applyCaptionStylePreset(CaptionStylePreset::bold, m_captionInB.id, {});
+    m_view->controllers().captions().applyCaptionStylePreset(CaptionStylePreset::bold,
+                                                             m_captionInB.id, {});
     const size_t undoAfter = m_view->undoHistory().undoEntries().size();
-    m_view->captions().applyCaptionStyle(captionStyleSettings(CaptionStylePreset::bold, {}),
-                                         m_a.id);
+    m_view->controllers().captions().applyCaptionStyle(
+        captionStyleSettings(CaptionStylePreset::bold, {}), m_a.id);
     EXPECT_EQ(m_view->undoHistory().undoEntries().size(), undoAfter);
 }
 
@@ -158,14 +160,15 @@ TEST_F(CaptionStyleCommandsTest, ApplyToAllCopiesTheToolsStyleAndSaysWhenTheSave
     EditorAnnotation text = test::textAnnotation(8, 4);
     show({first, second, text, m_captionInB});
     // Every segment counts: A's rectangle and caption too.
-    EXPECT_EQ(m_view->captions().annotationStyleApplicationTargetCount(first), 3);
-    EXPECT_EQ(m_view->captions().annotationStyleApplicationTargetCount(text), 3);
-    EXPECT_EQ(m_view->captions().annotationStyleApplicationTargetCount(m_captionInB), 2);
+    EXPECT_EQ(m_view->controllers().captions().annotationStyleApplicationTargetCount(first), 3);
+    EXPECT_EQ(m_view->controllers().captions().annotationStyleApplicationTargetCount(text), 3);
+    EXPECT_EQ(m_view->controllers().captions().annotationStyleApplicationTargetCount(m_captionInB),
+              2);
 
     m_view->selectTimelineClip(selection::Annotation{m_b.id, first.id}, false);
     const size_t undoBefore = undoCount();
     m_now += 1;
-    m_view->captions().applySelectedAnnotationStyleToAllLayers();
+    m_view->controllers().captions().applySelectedAnnotationStyleToAllLayers();
     const auto& live = m_view->state().annotations;
     const auto other = std::ranges::find(live, second.id, &EditorAnnotation::id);
     EXPECT_EQ(other->rectFillStyleRawValue, "color");
@@ -205,7 +208,7 @@ TEST_F(CaptionStyleCommandsTest, ApplyToAllCopiesTheToolsStyleAndSaysWhenTheSave
     breakTheProjectFile();
     m_view->selectTimelineClip(selection::Annotation{m_b.id, first.id}, false);
     m_now += 1;
-    m_view->captions().applySelectedAnnotationStyleToAllLayers();
+    m_view->controllers().captions().applySelectedAnnotationStyleToAllLayers();
     EXPECT_EQ(m_toasts.value(1), "Could not save the style applied to all layers");
     EXPECT_FALSE(m_view->document().saveStatus().saved);
     EXPECT_EQ(storedBox(clip(0)).lineWidth, 7);
@@ -217,7 +220,7 @@ TEST_F(CaptionStyleCommandsTest, ApplyToAllCopiesTheToolsStyleAndSaysWhenTheSave
             if (a.id == m_captionInB.id)
                 a.fontSize = 40;
     });
-    m_view->captions().applySelectedAnnotationStyleToAllLayers();
+    m_view->controllers().captions().applySelectedAnnotationStyleToAllLayers();
     EXPECT_EQ(m_toasts.value(2), "Could not save the caption style applied to all layers");
     EXPECT_FALSE(m_view->document().saveStatus().saved);
     EXPECT_EQ(fontSizeOf(clip(0).editorState->annotations.at(0)), 40);
@@ -237,12 +240,14 @@ TEST_F(CaptionStyleCommandsTest, ResetPutsTheKindsDefaultsBack)
     caption.wordAnimationTimings = std::vector<CaptionWordTiming>{{"Later", 0, 0.4}};
     show({blur, caption, other});
 
-    m_view->captions().resetSelectedAnnotationToDefaults(); // nothing selected: nothing, no toast
+    m_view->controllers()
+        .captions()
+        .resetSelectedAnnotationToDefaults(); // nothing selected: nothing, no toast
     EXPECT_TRUE(m_toasts.isEmpty());
 
     m_view->selectTimelineClip(selection::Annotation{m_b.id, blur.id}, false);
     m_now += 1;
-    m_view->captions().resetSelectedAnnotationToDefaults();
+    m_view->controllers().captions().resetSelectedAnnotationToDefaults();
     const auto& live = m_view->state().annotations;
     const auto resetBlur = std::ranges::find(live, blur.id, &EditorAnnotation::id);
     EXPECT_EQ(resetBlur->color.alpha, 1); // opaque again
@@ -253,7 +258,7 @@ TEST_F(CaptionStyleCommandsTest, ResetPutsTheKindsDefaultsBack)
     // A caption loses its word timings and the other captions of its source follow it.
     m_view->selectTimelineClip(selection::Annotation{m_b.id, caption.id}, false);
     m_now += 1;
-    m_view->captions().resetSelectedAnnotationToDefaults();
+    m_view->controllers().captions().resetSelectedAnnotationToDefaults();
     const auto resetCaption = std::ranges::find(live, caption.id, &EditorAnnotation::id);
     EXPECT_EQ(resetCaption->fontSize, 24);
     EXPECT_EQ(resetCaption->wordAnimationTimings, std::nullopt);
@@ -278,7 +283,7 @@ TEST_F(CaptionStyleCommandsTest, ResetPutsTheKindsDefaultsBack)
     breakTheProjectFile();
     m_view->selectTimelineClip(selection::Annotation{m_b.id, caption.id}, false);
     m_now += 1;
-    m_view->captions().resetSelectedAnnotationToDefaults();
+    m_view->controllers().captions().resetSelectedAnnotationToDefaults();
     EXPECT_EQ(m_toasts.value(2), "Could not save the annotation reset");
     EXPECT_FALSE(m_view->document().saveStatus().saved);
 }

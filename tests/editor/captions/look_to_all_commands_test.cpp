@@ -75,7 +75,7 @@ protected:
         m_view->openProjectFileOnAppear();
         LayerDeletionHooks hooks;
         hooks.showToast = [this](const QString& message, double) { toasts << message; };
-        m_view->timeline().setLayerDeletionHooks(hooks);
+        m_view->controllers().timeline().deletion().setLayerDeletionHooks(hooks);
     }
 
     // Shows segment A with `look` as its working look (no undo step, no save). A look on show
@@ -150,7 +150,7 @@ TEST_F(LookToAllCommandsTest, PresetsTakeTheClampedDefaultZoomWhereTheLegacyZoom
         m_view->commitTimeline(timeline);
         const size_t steps = undoCount();
 
-        m_view->captions().applyCurrentGeneralPresetsAndSceneTransitionToAllLayers();
+        m_view->controllers().captions().applyCurrentGeneralPresetsAndSceneTransitionToAllLayers();
         EXPECT_EQ(undoCount(), steps + 1);
         EXPECT_EQ(toasts.value(0), "Applied presets and scene transition to all layers");
         const ZelEditorState after = *segment(2).editorState;
@@ -172,8 +172,11 @@ TEST_F(LookToAllCommandsTest, PresetsTakeTheClampedDefaultZoomWhereTheLegacyZoom
         EXPECT_DOUBLE_EQ(file.timeline->tracks[0].clips[2].editorState->mediaZoomPercent,
                          c.expected);
 
-        expectNoChange(
-            [&] { m_view->captions().applyCurrentGeneralPresetsAndSceneTransitionToAllLayers(); });
+        expectNoChange([&] {
+            m_view->controllers()
+                .captions()
+                .applyCurrentGeneralPresetsAndSceneTransitionToAllLayers();
+        });
         m_view->undo();
         EXPECT_EQ(segment(2).editorState->mediaZoomPercent, c.zoom);
         EXPECT_FALSE(segment(1).editorState);
@@ -185,7 +188,7 @@ TEST_F(LookToAllCommandsTest, PresetsCarryTheContextCameraLayoutButNotItsShadow)
     show(test::minimalEditorState());
     m_view->selectTimelineClip(EditorTimelineSelectionTarget(selection::Camera{m_cameraC.id}),
                                false);
-    m_view->captions().applyCurrentGeneralPresetsAndSceneTransitionToAllLayers();
+    m_view->controllers().captions().applyCurrentGeneralPresetsAndSceneTransitionToAllLayers();
 
     ASSERT_TRUE(camera(0).editorState);
     EXPECT_EQ(camera(0).editorState->cameraPiPPositionRawValue, "topLeft");
@@ -200,10 +203,10 @@ TEST_F(LookToAllCommandsTest, TheBackgroundReachesEverySegmentThatDiffersAsOneSt
     look.backgroundBlur = 21;
     look.uploadedBackgroundURL = QUrl::fromLocalFile(QStringLiteral("/tmp/pictures/../sky.png"));
     show(look);
-    EXPECT_TRUE(m_view->captions().canApplyCurrentBackgroundToAllScreenLayers());
+    EXPECT_TRUE(m_view->controllers().captions().canApplyCurrentBackgroundToAllScreenLayers());
     const size_t steps = undoCount();
 
-    m_view->captions().applyCurrentBackgroundToAllScreenLayers();
+    m_view->controllers().captions().applyCurrentBackgroundToAllScreenLayers();
     EXPECT_EQ(undoCount(), steps + 1);
     EXPECT_EQ(toasts, QStringList{"Applied background to all layers"});
     for (int index : {1, 2}) {
@@ -213,7 +216,7 @@ TEST_F(LookToAllCommandsTest, TheBackgroundReachesEverySegmentThatDiffersAsOneSt
     // Only the background moved: B keeps the baseline's other settings, C its keyframes.
     EXPECT_EQ(segment(1).editorState->captionFontName, "Baseline Serif");
     EXPECT_EQ(segment(2).editorState->mediaZoomKeyframes.size(), 2u);
-    EXPECT_FALSE(m_view->captions().canApplyCurrentBackgroundToAllScreenLayers());
+    EXPECT_FALSE(m_view->controllers().captions().canApplyCurrentBackgroundToAllScreenLayers());
     EXPECT_EQ(saved().timeline->tracks[0].clips[2].editorState->backgroundBlur, 21);
 
     // The same file by another path is the same background.
@@ -221,8 +224,9 @@ TEST_F(LookToAllCommandsTest, TheBackgroundReachesEverySegmentThatDiffersAsOneSt
     timeline.tracks[0].clips[2].editorState->uploadedBackgroundURL =
         QUrl::fromLocalFile(QStringLiteral("/tmp/sky.png"));
     m_view->commitTimeline(timeline);
-    EXPECT_FALSE(m_view->captions().canApplyCurrentBackgroundToAllScreenLayers());
-    expectNoChange([&] { m_view->captions().applyCurrentBackgroundToAllScreenLayers(); });
+    EXPECT_FALSE(m_view->controllers().captions().canApplyCurrentBackgroundToAllScreenLayers());
+    expectNoChange(
+        [&] { m_view->controllers().captions().applyCurrentBackgroundToAllScreenLayers(); });
 
     m_view->undo();
     m_view->undo();
@@ -244,7 +248,7 @@ TEST_F(LookToAllCommandsTest, TheStyleAndSpeedReachEverySegmentButCaptionsRatioA
     show(look);
     const size_t steps = undoCount();
 
-    m_view->captions().applyCurrentStyleToAllScreenLayers();
+    m_view->controllers().captions().applyCurrentStyleToAllScreenLayers();
     EXPECT_EQ(undoCount(), steps + 1);
     EXPECT_EQ(toasts, QStringList{"Applied style to all layers"});
     const ZelEditorState after = *segment(2).editorState;
@@ -258,7 +262,7 @@ TEST_F(LookToAllCommandsTest, TheStyleAndSpeedReachEverySegmentButCaptionsRatioA
         EXPECT_EQ(segment(index).zoomPlaybackRate, 2);
     EXPECT_EQ(saved().timeline->tracks[0].clips[1].zoomPlaybackRate, 2);
 
-    expectNoChange([&] { m_view->captions().applyCurrentStyleToAllScreenLayers(); });
+    expectNoChange([&] { m_view->controllers().captions().applyCurrentStyleToAllScreenLayers(); });
     m_view->undo();
     EXPECT_EQ(segment(2).zoomPlaybackRate, 1);
     EXPECT_EQ(segment(2).editorState->shadowStrength, m_c.editorState->shadowStrength);
@@ -267,12 +271,14 @@ TEST_F(LookToAllCommandsTest, TheStyleAndSpeedReachEverySegmentButCaptionsRatioA
 TEST_F(LookToAllCommandsTest, ResettingTheCameraLayoutClearsItsPlacementAndLayerTransitionOnly)
 {
     show(test::minimalEditorState());
-    expectNoChange([&] { m_view->captions().resetSelectedCameraClipLayout(); }); // nothing selected
+    expectNoChange([&] {
+        m_view->controllers().captions().resetSelectedCameraClipLayout();
+    }); // nothing selected
     m_view->selectTimelineClip(EditorTimelineSelectionTarget(selection::Camera{m_cameraC.id}),
                                false);
     const size_t steps = undoCount();
 
-    m_view->captions().resetSelectedCameraClipLayout();
+    m_view->controllers().captions().resetSelectedCameraClipLayout();
     EXPECT_EQ(undoCount(), steps + 1);
     const ZelEditorState after = *camera(1).editorState;
     EXPECT_FALSE(after.cameraPiPPositionRawValue);
@@ -284,14 +290,14 @@ TEST_F(LookToAllCommandsTest, ResettingTheCameraLayoutClearsItsPlacementAndLayer
     const TimelineTrack* cameras = firstTrack(*file.timeline, TimelineTrackKind::camera);
     EXPECT_FALSE(cameras->clips.at(1).editorState->cameraPiPPositionRawValue);
 
-    expectNoChange([&] { m_view->captions().resetSelectedCameraClipLayout(); });
+    expectNoChange([&] { m_view->controllers().captions().resetSelectedCameraClipLayout(); });
     m_view->undo();
     EXPECT_EQ(camera(1).editorState->cameraPiPPositionRawValue, "topLeft");
 
     // A borrowing clip already shows the default layout: it keeps borrowing.
     m_view->selectTimelineClip(EditorTimelineSelectionTarget(selection::Camera{m_cameraA.id}),
                                false);
-    expectNoChange([&] { m_view->captions().resetSelectedCameraClipLayout(); });
+    expectNoChange([&] { m_view->controllers().captions().resetSelectedCameraClipLayout(); });
     EXPECT_FALSE(camera(0).editorState);
 }
 

@@ -48,11 +48,11 @@ protected:
     std::unique_ptr<FramboltEditorView> open()
     {
         auto view = EditorViewTest::open();
-        view->clipboard().setLayerClipboardToast(
+        view->controllers().clipboard().setLayerClipboardToast(
             [this](const QString& message, double) { toasts << message; });
         LayerDeletionHooks hooks;
         hooks.showToast = [this](const QString& message, double) { toasts << message; };
-        view->timeline().setLayerDeletionHooks(hooks);
+        view->controllers().timeline().deletion().setLayerDeletionHooks(hooks);
         return view;
     }
 
@@ -102,10 +102,10 @@ TEST_F(LayerClipboardViewTest, CopiesRecordWhereTheLayerSatAndLeaveTheProjectAlo
     session.timeline.tracks[1].clips = {camera};
     auto view = open();
 
-    ASSERT_TRUE(view->clipboard().copyScreenClipToPasteboard(layer(2).id, false));
+    ASSERT_TRUE(view->controllers().clipboard().copyScreenClipToPasteboard(layer(2).id, false));
     EXPECT_NEAR(clipboardPayload().sourceDuration, 0.1, kClipboardEps);
 
-    ASSERT_TRUE(view->clipboard().copyCameraClipToPasteboard(camera, false));
+    ASSERT_TRUE(view->controllers().clipboard().copyCameraClipToPasteboard(camera, false));
     EditorLayerPasteboardPayload payload = clipboardPayload();
     EXPECT_EQ(payload.kind, PasteKind::camera);
     EXPECT_EQ(payload.sourceOwnerScreenClipID, layer(1).id);
@@ -121,7 +121,7 @@ TEST_F(LayerClipboardViewTest, CopiesRecordWhereTheLayerSatAndLeaveTheProjectAlo
         edit.zoom().replaceMediaZoomKeyframes({keyframe}, keyframe.id, false);
     });
     const std::size_t undoSteps = view->undoHistory().undoEntries().size();
-    ASSERT_TRUE(view->clipboard().copyFocusedLayerToPasteboard(false));
+    ASSERT_TRUE(view->controllers().clipboard().copyFocusedLayerToPasteboard(false));
     payload = clipboardPayload();
     EXPECT_EQ(payload.kind, PasteKind::zoomKeyframe);
     EXPECT_EQ(payload.zoomKeyframe->id, keyframe.id);
@@ -136,7 +136,7 @@ TEST_F(LayerClipboardViewTest, CuttingTheOnlyLayerKeepsItButStillCopiesIt)
 {
     layers({{0, 10}});
     auto view = open();
-    EXPECT_TRUE(view->clipboard().copyScreenClipToPasteboard(layer(0).id, true));
+    EXPECT_TRUE(view->controllers().clipboard().copyScreenClipToPasteboard(layer(0).id, true));
     EXPECT_EQ(toasts, QStringList{QStringLiteral("At least one layer is required")});
     EXPECT_EQ(view->state().editorTimeline.tracks[0].clips.size(), 1u);
     EXPECT_EQ(clipboardPayload().screenClip->id, layer(0).id);
@@ -169,7 +169,7 @@ TEST_F(LayerClipboardViewTest, CuttingAnAudioClipTakesExactlyItsCaptionsFromEver
     auto view = open();
     view->selectTimelineClip(selection::Screen{layer(0).id}, false);
 
-    ASSERT_TRUE(view->clipboard().copyAudioClipToPasteboard(voice.id, true));
+    ASSERT_TRUE(view->controllers().clipboard().copyAudioClipToPasteboard(voice.id, true));
     const EditorLayerPasteboardPayload payload = clipboardPayload();
     ASSERT_EQ(payload.captionOwners->size(), 2u);
     EXPECT_EQ((*payload.captionOwners)[0].ownerScreenClipID, layer(0).id);
@@ -204,10 +204,10 @@ TEST_F(LayerClipboardViewTest, ACutWhoseCopyDidNotHoldRemovesNothing)
     const TimelineClip voice = test::clipOf(media.file(QStringLiteral("voice.wav")), 5, 10);
     session.timeline.tracks[2].clips = {voice};
     auto view = open();
-    view->clipboard().setLayerClipboard(std::make_shared<RefusingClipboard>());
+    view->controllers().clipboard().setLayerClipboard(std::make_shared<RefusingClipboard>());
     const TimelineProject before = view->state().editorTimeline;
-    EXPECT_FALSE(view->clipboard().copyScreenClipToPasteboard(layer(1).id, true));
-    EXPECT_FALSE(view->clipboard().copyAudioClipToPasteboard(voice.id, true));
+    EXPECT_FALSE(view->controllers().clipboard().copyScreenClipToPasteboard(layer(1).id, true));
+    EXPECT_FALSE(view->controllers().clipboard().copyAudioClipToPasteboard(voice.id, true));
     EXPECT_EQ(view->state().editorTimeline, before);
     EXPECT_TRUE(view->undoHistory().undoEntries().empty());
     EXPECT_TRUE(toasts.isEmpty());
@@ -228,10 +228,10 @@ TEST_F(LayerClipboardViewTest, AScreenLayerIsInsertedAfterTheLayerUnderThePlayhe
         SCOPED_TRACE(c.playhead);
         layers({{0, 5}, {5, 8}, {8, 12}});
         auto view = open();
-        ASSERT_TRUE(view->clipboard().copyScreenClipToPasteboard(layer(1).id, false));
+        ASSERT_TRUE(view->controllers().clipboard().copyScreenClipToPasteboard(layer(1).id, false));
         view->setPlaybackTime(c.playhead, false);
         const TimelineProject before = view->state().editorTimeline;
-        ASSERT_TRUE(view->clipboard().pasteFocusedLayerFromPasteboard());
+        ASSERT_TRUE(view->controllers().clipboard().pasteFocusedLayerFromPasteboard());
 
         const auto clips = savedTrack(*view, 0);
         EXPECT_EQ(spans(clips), c.layout);
@@ -283,7 +283,7 @@ TEST_F(LayerClipboardViewTest, APastedScreenLayerBringsItsAnnotationsAndCameraCl
 
     auto view = open();
     view->setPlaybackTime(15, false);
-    ASSERT_TRUE(view->clipboard().pasteScreenLayer(payload));
+    ASSERT_TRUE(view->controllers().clipboard().pasteScreenLayer(payload));
 
     const auto screen = savedTrack(*view, 0);
     ASSERT_EQ(screen.size(), 3u);
@@ -335,8 +335,8 @@ TEST_F(LayerClipboardViewTest, CameraClipsAndAnnotationsArePastedIntoTheTargetCl
     auto view = open();
     view->selectTimelineClip(selection::Screen{layer(1).id}, false);
     view->setPlaybackTime(19.98, false);
-    ASSERT_TRUE(view->clipboard().copyCameraClipToPasteboard(camera, false));
-    ASSERT_TRUE(view->clipboard().pasteFocusedLayerFromPasteboard());
+    ASSERT_TRUE(view->controllers().clipboard().copyCameraClipToPasteboard(camera, false));
+    ASSERT_TRUE(view->controllers().clipboard().pasteFocusedLayerFromPasteboard());
     auto cameras = savedTrack(*view, 1);
     ASSERT_EQ(cameras.size(), 1u);
     EXPECT_NEAR(cameras[0].startTime, 19.95, kClipboardEps);
@@ -345,7 +345,7 @@ TEST_F(LayerClipboardViewTest, CameraClipsAndAnnotationsArePastedIntoTheTargetCl
 
     // The movie is gone: nothing is pasted.
     media.remove(camera.sourceURL);
-    EXPECT_FALSE(view->clipboard().pasteFocusedLayerFromPasteboard());
+    EXPECT_FALSE(view->controllers().clipboard().pasteFocusedLayerFromPasteboard());
     EXPECT_EQ(savedTrack(*view, 1).size(), 1u);
 
     // An 8 s annotation pasted 1 s before the end of its target lasts 1 s; twice, two IDs.
@@ -356,11 +356,11 @@ TEST_F(LayerClipboardViewTest, CameraClipsAndAnnotationsArePastedIntoTheTargetCl
     view->selectTimelineClip(selection::Screen{layer(1).id}, false);
     view->setPlaybackTime(19, false);
     const std::size_t undoSteps = view->undoHistory().undoEntries().size();
-    ASSERT_TRUE(view->clipboard().pasteAnnotationLayer(payload));
+    ASSERT_TRUE(view->controllers().clipboard().pasteAnnotationLayer(payload));
     const auto firstPaste = view->state().selection.selectedAnnotationID;
     view->selectTimelineClip(selection::Screen{layer(1).id}, false);
     view->setPlaybackTime(19, false);
-    ASSERT_TRUE(view->clipboard().pasteAnnotationLayer(payload));
+    ASSERT_TRUE(view->controllers().clipboard().pasteAnnotationLayer(payload));
     const auto secondPaste = view->state().selection.selectedAnnotationID;
     EXPECT_EQ(view->undoHistory().undoEntries().size(), undoSteps + 2);
     const auto annotations = savedTrack(*view, 0)[1].editorState->annotations;
@@ -390,7 +390,7 @@ TEST_F(LayerClipboardViewTest, AZoomKeyframeLandsOnTheTargetsZoomTimeAndOpensThe
     payload.sourceDuration = 0.5;
     payload.sourceZoomLocalAnimationDuration = 0.5;
     const std::size_t undoSteps = view->undoHistory().undoEntries().size();
-    ASSERT_TRUE(view->clipboard().pasteZoomKeyframe(payload));
+    ASSERT_TRUE(view->controllers().clipboard().pasteZoomKeyframe(payload));
 
     const auto& keyframes = view->state().zoom.keyframes();
     ASSERT_EQ(keyframes.size(), 1u);
@@ -461,7 +461,7 @@ TEST_F(AudioPasteTest, TheClipIsPastedAtThePlayheadWithinTheTimelineAndItsMedia)
         EditorLayerPasteboardPayload payload = audioPayload();
         payload.audioClip->sourceStartOffset = c.offset;
         payload.audioClip->duration = c.copiedDuration;
-        ASSERT_TRUE(view->clipboard().pasteAudioLayer(payload));
+        ASSERT_TRUE(view->controllers().clipboard().pasteAudioLayer(payload));
         const TimelineClip pasted = pastedAudio(*view);
         EXPECT_NE(pasted.id, voice.id);
         EXPECT_NEAR(pasted.startTime, c.start, kClipboardEps);
@@ -503,7 +503,8 @@ TEST_F(AudioPasteTest, CaptionsFollowTheAudioIntoTheClipTheyOverlapMost)
         session.timeline.tracks[2].clips = {offline};
         auto view = open();
         view->setPlaybackTime(40, false);
-        ASSERT_TRUE(view->clipboard().pasteAudioLayer(audioPayload({caption, stranger})));
+        ASSERT_TRUE(
+            view->controllers().clipboard().pasteAudioLayer(audioPayload({caption, stranger})));
 
         const TimelineClip pasted = pastedAudio(*view);
         const auto audio = savedTrack(*view, 2);
@@ -536,7 +537,7 @@ TEST_F(LayerClipboardViewTest, ALayerTravelsBetweenTwoProcessesBothWays)
 {
     layers({{0, 5}, {5, 8}});
     auto view = open();
-    ASSERT_TRUE(view->clipboard().copyScreenClipToPasteboard(layer(1).id, false));
+    ASSERT_TRUE(view->controllers().clipboard().copyScreenClipToPasteboard(layer(1).id, false));
     const QByteArray copied = encodeEditorLayerPayload(clipboardPayload()).value_or("");
 
     QProcess reader;
@@ -560,7 +561,7 @@ TEST_F(LayerClipboardViewTest, ALayerTravelsBetweenTwoProcessesBothWays)
     ASSERT_FALSE(QGuiApplication::clipboard()->mimeData()->hasFormat(
         QString::fromLatin1(kEditorLayerMimeType)));
     view->setPlaybackTime(1, false);
-    EXPECT_TRUE(view->clipboard().pasteFocusedLayerFromPasteboard());
+    EXPECT_TRUE(view->controllers().clipboard().pasteFocusedLayerFromPasteboard());
     EXPECT_EQ(spans(savedTrack(*view, 0)),
               (std::vector<std::pair<double, double>>{{0, 5}, {5, 8}, {8, 11}}));
     owner.write("done\n");
@@ -577,7 +578,7 @@ TEST_F(LayerClipboardViewTest, DamagedDataUnderOurTypeIsRefusedWithAToast)
     data->setData(QString::fromLatin1(kEditorLayerMimeType), "{\"schema\":\"frambolt.editor");
     QGuiApplication::clipboard()->setMimeData(data);
     bool mediaTried = false;
-    EXPECT_FALSE(view->clipboard().pasteFocusedLayerFromPasteboard(
+    EXPECT_FALSE(view->controllers().clipboard().pasteFocusedLayerFromPasteboard(
         [&] { return mediaTried = true, false; }));
     EXPECT_TRUE(mediaTried);
     EXPECT_EQ(toasts, QStringList{QStringLiteral(
@@ -586,7 +587,7 @@ TEST_F(LayerClipboardViewTest, DamagedDataUnderOurTypeIsRefusedWithAToast)
 
     // Other text is no layer, and says nothing.
     QGuiApplication::clipboard()->setText(QStringLiteral("hello"));
-    EXPECT_FALSE(view->clipboard().pasteFocusedLayerFromPasteboard());
+    EXPECT_FALSE(view->controllers().clipboard().pasteFocusedLayerFromPasteboard());
     EXPECT_EQ(toasts.size(), 1);
 }
 
@@ -596,7 +597,7 @@ TEST_F(LayerClipboardViewTest, WithNothingSelectedCopyTakesTheClipUnderThePlayhe
     auto view = open();
     view->deselectAllEditorElements();
     view->setPlaybackTime(12, false);
-    ASSERT_TRUE(view->clipboard().copyFocusedLayerToPasteboard(false));
+    ASSERT_TRUE(view->controllers().clipboard().copyFocusedLayerToPasteboard(false));
     EXPECT_EQ(clipboardPayload().screenClip->id, layer(1).id);
 }
 
@@ -620,12 +621,12 @@ TEST_F(LayerClipboardViewTest, ACopyOfAnAnnotationStartsWhereItEndsInsideTheClip
 
     view->selectTimelineClip(selection::Annotation{layer(1).id, atEnd.id}, false);
     const auto before = undoSteps();
-    EXPECT_FALSE(view->keyboard().duplicateSelectedAnnotationAtEnd());
+    EXPECT_FALSE(view->controllers().keyboard().duplicateSelectedAnnotationAtEnd());
     EXPECT_EQ(undoSteps(), before);
     EXPECT_EQ(savedTrack(*view, 0)[1].editorState->annotations.size(), 2u);
 
     view->selectTimelineClip(selection::Annotation{layer(1).id, nearEnd.id}, false);
-    ASSERT_TRUE(view->keyboard().duplicateSelectedAnnotationAtEnd());
+    ASSERT_TRUE(view->controllers().keyboard().duplicateSelectedAnnotationAtEnd());
     EXPECT_EQ(undoSteps(), before + 1);
     const QUuid copyID = *view->state().selection.selectedAnnotationID;
     EXPECT_NE(copyID, nearEnd.id);
@@ -639,7 +640,7 @@ TEST_F(LayerClipboardViewTest, ACopyOfAnAnnotationStartsWhereItEndsInsideTheClip
     EXPECT_NEAR(copy->duration.value_or(-1), 1, kClipboardEps);
 
     view->selectTimelineClip(selection::Annotation{layer(0).id, caption.id}, false);
-    ASSERT_TRUE(view->keyboard().duplicateSelectedAnnotationAtEnd());
+    ASSERT_TRUE(view->controllers().keyboard().duplicateSelectedAnnotationAtEnd());
     const auto saved = savedTrack(*view, 0);
     EXPECT_EQ(saved[0].editorState->annotations.size(), 1u);
     std::optional<ZelAnnotation> moved;
@@ -688,7 +689,7 @@ TEST_F(LayerClipboardViewTest, ADuplicatedKeyframeIsSelectedSavedAndOneUndoStep)
     layers({{0, 5}});
     auto view = open();
     view->selectTimelineClip(selection::Screen{layer(0).id}, false);
-    EXPECT_FALSE(view->keyboard().duplicateSelectedZoomKeyframeOneSecondLater());
+    EXPECT_FALSE(view->controllers().keyboard().duplicateSelectedZoomKeyframeOneSecondLater());
     ZelZoomKeyframe keyframe;
     keyframe.time = 1;
     keyframe.zoomPercent = 180;
@@ -698,7 +699,7 @@ TEST_F(LayerClipboardViewTest, ADuplicatedKeyframeIsSelectedSavedAndOneUndoStep)
     });
     const std::size_t undoSteps = view->undoHistory().undoEntries().size();
     now += 5;
-    ASSERT_TRUE(view->keyboard().duplicateSelectedZoomKeyframeOneSecondLater());
+    ASSERT_TRUE(view->controllers().keyboard().duplicateSelectedZoomKeyframeOneSecondLater());
     const auto& keyframes = view->state().zoom.keyframes();
     ASSERT_EQ(keyframes.size(), 2u);
     EXPECT_NEAR(keyframes[1].time, 2, kClipboardEps);

@@ -42,7 +42,7 @@ TEST_F(ClipPlaybackRateTest, ARateChangesTheLengthKeepsTheSourceAndMovesTheLater
     for (const Case& c : {Case{2, 2, 5}, Case{0.2, 0.5, 20}, Case{12, 8, 1.25}}) {
         auto view = openTwoClips();
         const QUuid id = clips(*view)[0].id;
-        view->preview().applyZoomPlaybackRateToScreenClip(id, c.rate, true);
+        view->controllers().preview().applyZoomPlaybackRateToScreenClip(id, c.rate, true);
         const TimelineClip changed = clips(*view)[0];
         EXPECT_EQ(changed.zoomPlaybackRate, c.clampedRate) << c.rate;
         EXPECT_NEAR(changed.duration, c.length, kEps) << c.rate;
@@ -61,8 +61,8 @@ TEST_F(ClipPlaybackRateTest, TheSameRateWithinATenThousandthChangesAndSavesNothi
     const QUuid id = clips(*view)[0].id;
     const TimelineProject before = view->state().editorTimeline;
     const auto undoSteps = view->undoHistory().undoEntries().size();
-    view->preview().applyZoomPlaybackRateToScreenClip(id, 1.00009, true);
-    view->preview().applyZoomPlaybackRateToScreenClip(QUuid::createUuid(), 2, true);
+    view->controllers().preview().applyZoomPlaybackRateToScreenClip(id, 1.00009, true);
+    view->controllers().preview().applyZoomPlaybackRateToScreenClip(QUuid::createUuid(), 2, true);
     view->waitForPendingWrites();
     EXPECT_EQ(view->state().editorTimeline, before);
     EXPECT_EQ(saves, 0);
@@ -85,14 +85,14 @@ TEST_F(ClipPlaybackRateTest, AClipShowingMoreThanItsSourceHoldsIsShortenedToWhat
     auto view = open();
 
     // Slowing a camera clip down keeps the source it shows and lengthens it.
-    view->preview().applyPlaybackRateToCameraClip(camera.id, 0.5, true);
+    view->controllers().preview().applyPlaybackRateToCameraClip(camera.id, 0.5, true);
     const auto cameras = editorCameraClips(view->state().editorTimeline);
     ASSERT_EQ(cameras.size(), 1u);
     EXPECT_EQ(cameras[0].zoomPlaybackRate, 0.5);
     EXPECT_NEAR(cameras[0].duration, 4, 0.05);
     EXPECT_EQ(cameras[0].zoomReferenceDuration, std::nullopt);
 
-    view->preview().applyZoomPlaybackRateToScreenClip(clip.id, 2, true);
+    view->controllers().preview().applyZoomPlaybackRateToScreenClip(clip.id, 2, true);
     EXPECT_NEAR(clips(*view)[0].duration, 1, 0.05);
     EXPECT_NEAR(clips(*view)[0].sourceStartOffset, 2, kEps);
 }
@@ -101,8 +101,8 @@ TEST_F(ClipPlaybackRateTest, TheTimingPickerSetsTheSelectedKeyframesTimingToo)
 {
     auto view = openTwoClips();
     view->selectTimelineClip(selection::Screen{clips(*view)[0].id}, false);
-    view->preview().setZoomAnimationTiming(ZoomAnimationTiming::bounce);
-    EXPECT_EQ(view->preview().zoomAnimationTiming(), ZoomAnimationTiming::bounce);
+    view->controllers().preview().setZoomAnimationTiming(ZoomAnimationTiming::bounce);
+    EXPECT_EQ(view->controllers().preview().zoomAnimationTiming(), ZoomAnimationTiming::bounce);
     EXPECT_TRUE(view->state().zoom.keyframes().empty());
 
     ZelZoomKeyframe keyframe;
@@ -112,9 +112,9 @@ TEST_F(ClipPlaybackRateTest, TheTimingPickerSetsTheSelectedKeyframesTimingToo)
         edit.zoom().replaceMediaZoomKeyframes({keyframe}, keyframe.id, false);
     });
     now += 5;
-    view->preview().setZoomAnimationTiming(ZoomAnimationTiming::spring);
+    view->controllers().preview().setZoomAnimationTiming(ZoomAnimationTiming::spring);
     EXPECT_EQ(view->state().zoom.keyframes().at(0).animationTimingRawValue, "spring");
-    EXPECT_EQ(view->preview().zoomAnimationTiming(), ZoomAnimationTiming::spring);
+    EXPECT_EQ(view->controllers().preview().zoomAnimationTiming(), ZoomAnimationTiming::spring);
     EXPECT_EQ(saved(*view)
                   .timeline->tracks[0]
                   .clips[0]

@@ -63,8 +63,9 @@ protected:
         ExportController::ExportJobServices services;
         services.appendLog = [this](const QString& line) { log << line; };
         services.segmentTempRoot = home.filePath(QStringLiteral("Temp"));
-        editor->exports().setExportJobServices(std::move(services));
-        editor->exports().setExportDirectory(QUrl::fromLocalFile(home.filePath("Exports")));
+        editor->controllers().exports().setExportJobServices(std::move(services));
+        editor->controllers().exports().setExportDirectory(
+            QUrl::fromLocalFile(home.filePath("Exports")));
         return editor;
     }
 
@@ -113,7 +114,7 @@ TEST_F(MissingMediaTest, ADeletedFileIsNamedOnOpeningInThePreviewAndByTheExport)
     EXPECT_EQ(alertsSet, 1);
     // The clip stays on its track, offline; nothing removes it.
     EXPECT_EQ(editor->state().editorTimeline.tracks.front().clips.size(), 1u);
-    editor->exports().clearExportMessage();
+    editor->controllers().exports().clearExportMessage();
 
     // The preview names the file where its picture would be: another picture than the one a
     // file that is there but cannot be read gets ("Video is preparing").
@@ -137,7 +138,7 @@ TEST_F(MissingMediaTest, ADeletedFileIsNamedOnOpeningInThePreviewAndByTheExport)
     EXPECT_EQ(alertsSet, 1);
     ExportOptionsPanel panel(*editor);
     panel.show();
-    editor->workspace().setShowExportOptions(true);
+    editor->controllers().workspace().setShowExportOptions(true);
     ASSERT_TRUE(panel.button(QStringLiteral("Export Now")));
     panel.button(QStringLiteral("Export Now"))->click();
     EXPECT_FALSE(editor->state().playback.isExporting);

@@ -54,14 +54,14 @@ protected:
         editor->startEditorOnAppear({});
     }
 
-    const QString& text() { return editor->codeMode().codeModeEditorStore().text; }
+    const QString& text() { return editor->controllers().codeMode().codeModeEditorStore().text; }
     const CodeModeState& codeMode() { return editor->state().codeMode; }
     QString status() { return codeMode().codeModeStatusMessage.value_or(QStringLiteral("<none>")); }
 
     void search(const QString& query, const QString& replacement)
     {
-        editor->codeMode().setCodeModeSearchQuery(query);
-        editor->codeMode().setCodeModeReplaceText(replacement);
+        editor->controllers().codeMode().setCodeModeSearchQuery(query);
+        editor->controllers().codeMode().setCodeModeReplaceText(replacement);
     }
 
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
@@ -70,9 +70,9 @@ protected:
 
 TEST_F(CodeModeCommandsTest, OpeningTheWindowLoadsTheProjectAsItsFileWouldHoldIt)
 {
-    editor->codeMode().setCodeModeDraft(QStringLiteral("unapplied edits"));
+    editor->controllers().codeMode().setCodeModeDraft(QStringLiteral("unapplied edits"));
     const int revision = codeMode().codeModeEditorRevision;
-    editor->workspace().setCodeModeWindowPresented(true);
+    editor->controllers().workspace().setCodeModeWindowPresented(true);
     EXPECT_EQ(status(), "Loaded");
     EXPECT_FALSE(codeMode().codeModeStatusIsError);
     EXPECT_GT(codeMode().codeModeEditorRevision, revision);
@@ -80,18 +80,19 @@ TEST_F(CodeModeCommandsTest, OpeningTheWindowLoadsTheProjectAsItsFileWouldHoldIt
     ASSERT_TRUE(encoded);
     EXPECT_EQ(text(), QString::fromUtf8(*encoded));
 
-    editor->workspace().setCodeModeFieldFocused(WorkspaceController::CodeModeField::editor, true);
-    editor->workspace().setCodeModeFieldFocused(WorkspaceController::CodeModeField::searchField,
-                                                true);
-    editor->workspace().setCodeModeWindowPresented(false);
-    EXPECT_FALSE(editor->workspace().state().isCodeEditorFocused);
-    EXPECT_FALSE(editor->workspace().state().isCodeModeSearchFieldFocused);
+    editor->controllers().workspace().setCodeModeFieldFocused(
+        WorkspaceController::CodeModeField::editor, true);
+    editor->controllers().workspace().setCodeModeFieldFocused(
+        WorkspaceController::CodeModeField::searchField, true);
+    editor->controllers().workspace().setCodeModeWindowPresented(false);
+    EXPECT_FALSE(editor->controllers().workspace().state().isCodeEditorFocused);
+    EXPECT_FALSE(editor->controllers().workspace().state().isCodeModeSearchFieldFocused);
     EXPECT_EQ(text(), QString::fromUtf8(*encoded)); // the text stays with the editor
 }
 
 TEST_F(CodeModeCommandsTest, SearchAndReplaceReportWhatTheyDid)
 {
-    editor->codeMode().refreshCodeModeDraftFromProject();
+    editor->controllers().codeMode().refreshCodeModeDraftFromProject();
     const QString project = text();
     struct Case {
         const char* name;
@@ -115,52 +116,52 @@ TEST_F(CodeModeCommandsTest, SearchAndReplaceReportWhatTheyDid)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        editor->codeMode().setCodeModeDraft(c.draft);
+        editor->controllers().codeMode().setCodeModeDraft(c.draft);
         search(c.query, c.replacement);
         if (c.all)
-            editor->codeMode().replaceAllInCodeMode();
+            editor->controllers().codeMode().replaceAllInCodeMode();
         else
-            editor->codeMode().replaceNextInCodeMode();
+            editor->controllers().codeMode().replaceNextInCodeMode();
         EXPECT_EQ(text(), c.expectedText.isEmpty() ? c.draft : c.expectedText);
         EXPECT_EQ(status(), c.expectedStatus);
         EXPECT_EQ(codeMode().codeModeStatusIsError, c.isError);
     }
 
     // Each press starts again from the beginning: the text grows by one letter per press.
-    editor->codeMode().setCodeModeDraft(QStringLiteral("a-b-a"));
+    editor->controllers().codeMode().setCodeModeDraft(QStringLiteral("a-b-a"));
     search(QStringLiteral("a"), QStringLiteral("aa"));
     const int revision = codeMode().codeModeEditorRevision;
-    editor->codeMode().replaceNextInCodeMode();
-    editor->codeMode().replaceNextInCodeMode();
+    editor->controllers().codeMode().replaceNextInCodeMode();
+    editor->controllers().codeMode().replaceNextInCodeMode();
     EXPECT_EQ(text(), "aaa-b-a");
     EXPECT_EQ(codeMode().codeModeEditorRevision, revision + 2);
 }
 
 TEST_F(CodeModeCommandsTest, ValidateAndFormatCheckTheTextAgainstThisProject)
 {
-    editor->codeMode().refreshCodeModeDraftFromProject();
+    editor->controllers().codeMode().refreshCodeModeDraftFromProject();
     const QString pretty = text();
     auto project = ZelProjectService().decodeProject(pretty.toUtf8());
     ASSERT_TRUE(project);
 
     // Valid as it stands.
-    EXPECT_TRUE(editor->codeMode().validateCodeModeDraft(true));
+    EXPECT_TRUE(editor->controllers().codeMode().validateCodeModeDraft(true));
     EXPECT_EQ(status(), "Valid JSON");
 
     // Compact JSON becomes the file's pretty, sorted form.
-    editor->codeMode().setCodeModeDraft(
+    editor->controllers().codeMode().setCodeModeDraft(
         QString::fromUtf8(QJsonDocument::fromJson(pretty.toUtf8()).toJson(QJsonDocument::Compact)));
     ASSERT_NE(text(), pretty);
-    editor->codeMode().formatCodeModeDraft();
+    editor->controllers().codeMode().formatCodeModeDraft();
     EXPECT_EQ(text(), pretty);
     EXPECT_EQ(status(), "Formatted");
 
     // Invalid text: Format changes neither the text nor the status.
-    editor->codeMode().setCodeModeDraft(QStringLiteral("{ \"version\": "));
-    editor->codeMode().formatCodeModeDraft();
+    editor->controllers().codeMode().setCodeModeDraft(QStringLiteral("{ \"version\": "));
+    editor->controllers().codeMode().formatCodeModeDraft();
     EXPECT_EQ(text(), "{ \"version\": ");
     EXPECT_EQ(status(), "Formatted");
-    EXPECT_FALSE(editor->codeMode().validateCodeModeDraft(true));
+    EXPECT_FALSE(editor->controllers().codeMode().validateCodeModeDraft(true));
     EXPECT_EQ(status(),
               QStringLiteral("Invalid: ") + description(ZelProjectServiceError::invalidFile));
     EXPECT_TRUE(codeMode().codeModeStatusIsError);
@@ -168,17 +169,18 @@ TEST_F(CodeModeCommandsTest, ValidateAndFormatCheckTheTextAgainstThisProject)
     // Another source file: the validator's mismatch sentence; Apply then changes nothing.
     ZelProjectFile other = *project;
     other.sourceURL = QUrl::fromLocalFile(home.filePath(QStringLiteral("Other.mp4")));
-    editor->codeMode().setCodeModeDraft(QString::fromUtf8(*ZelProjectService().encodedData(other)));
+    editor->controllers().codeMode().setCodeModeDraft(
+        QString::fromUtf8(*ZelProjectService().encodedData(other)));
     const QString mismatch =
         ZelProjectValidator::validate(other, editor->state().currentProjectSourceURL)
             .error()
             .description();
-    EXPECT_FALSE(editor->codeMode().validateCodeModeDraft(true));
+    EXPECT_FALSE(editor->controllers().codeMode().validateCodeModeDraft(true));
     EXPECT_EQ(status(), QStringLiteral("Invalid: ") + mismatch);
     const QByteArray fileBefore =
         *readWholeFile(editor->document().projectFileURL()->toLocalFile());
     const TimelineProject timelineBefore = editor->state().editorTimeline;
-    editor->codeMode().applyCodeModeDraft();
+    editor->controllers().codeMode().applyCodeModeDraft();
     editor->waitForPendingWrites();
     EXPECT_EQ(status(), QStringLiteral("Invalid: ") + mismatch);
     EXPECT_EQ(editor->state().editorTimeline, timelineBefore);
@@ -187,17 +189,17 @@ TEST_F(CodeModeCommandsTest, ValidateAndFormatCheckTheTextAgainstThisProject)
 
 TEST_F(CodeModeCommandsTest, ApplyShowsAndSavesTheEditedProjectAndKeepsThePreviousAsAVersion)
 {
-    editor->codeMode().refreshCodeModeDraftFromProject();
+    editor->controllers().codeMode().refreshCodeModeDraftFromProject();
     const ZelProjectFile before = editor->currentProjectSnapshot(true);
     const QString beforeHash = *ProjectVersionService().contentHash(before);
     search(QStringLiteral("\"name\": \"Intro\""), QString());
     ASSERT_TRUE(text().contains(QStringLiteral("\"name\": \"Intro\"")));
     search(QStringLiteral("\"name\": \"Intro\""), QStringLiteral("\"name\": \"Opening\""));
-    editor->codeMode().replaceAllInCodeMode();
+    editor->controllers().codeMode().replaceAllInCodeMode();
     ASSERT_EQ(status(), "Replaced 1");
     const int revision = codeMode().codeModeEditorRevision;
 
-    editor->codeMode().applyCodeModeDraft();
+    editor->controllers().codeMode().applyCodeModeDraft();
     editor->waitForPendingWrites();
     EXPECT_EQ(status(), "Applied");
     EXPECT_FALSE(codeMode().codeModeStatusIsError);
@@ -210,7 +212,7 @@ TEST_F(CodeModeCommandsTest, ApplyShowsAndSavesTheEditedProjectAndKeepsThePrevio
     ASSERT_TRUE(saved && saved->timeline);
     EXPECT_EQ(saved->timeline->tracks[0].clips[0].name, "Opening");
     const auto versions = ProjectVersionService().listVersions(
-        before.projectID, editor->versions().versionHistory().preferredTitle());
+        before.projectID, editor->controllers().versions().versionHistory().preferredTitle());
     ASSERT_TRUE(versions);
     EXPECT_TRUE(
         std::ranges::any_of(*versions, [&](const auto& v) { return v.contentHash == beforeHash; }));
@@ -218,14 +220,14 @@ TEST_F(CodeModeCommandsTest, ApplyShowsAndSavesTheEditedProjectAndKeepsThePrevio
 
 TEST_F(CodeModeCommandsTest, ApplyChangesNothingWhenThePreviousProjectCannotBeKept)
 {
-    editor->codeMode().refreshCodeModeDraftFromProject();
+    editor->controllers().codeMode().refreshCodeModeDraftFromProject();
     // A state no version holds yet, so applying must write one first.
     editor->commitLook([](EditorLookEdit& edit) { edit.look().paddingAmount = 61; });
     editor->waitForPendingWrites();
     const QString folder =
         ProjectVersionService()
             .versionsDirectory(editor->state().currentProjectID,
-                               editor->versions().versionHistory().preferredTitle())
+                               editor->controllers().versions().versionHistory().preferredTitle())
             ->toLocalFile();
     QDir(folder).removeRecursively();
     QDir().mkpath(QFileInfo(folder).path());
@@ -234,9 +236,9 @@ TEST_F(CodeModeCommandsTest, ApplyChangesNothingWhenThePreviousProjectCannotBeKe
     blocker.close();
 
     search(QStringLiteral("\"Intro\""), QStringLiteral("\"Opening\""));
-    editor->codeMode().replaceAllInCodeMode();
+    editor->controllers().codeMode().replaceAllInCodeMode();
     const QString edited = text();
-    editor->codeMode().applyCodeModeDraft();
+    editor->controllers().codeMode().applyCodeModeDraft();
     EXPECT_TRUE(
         status().startsWith("The current project could not be stored in version history: "));
     EXPECT_TRUE(codeMode().codeModeStatusIsError);
@@ -246,20 +248,21 @@ TEST_F(CodeModeCommandsTest, ApplyChangesNothingWhenThePreviousProjectCannotBeKe
 
 TEST_F(CodeModeCommandsTest, PublishSavesRefreshTheTextOnlyWhileTheWindowIsClosed)
 {
-    editor->codeMode().setCodeModeDraft(QStringLiteral("stale"));
-    editor->codeMode().persistProjectPublishState();
+    editor->controllers().codeMode().setCodeModeDraft(QStringLiteral("stale"));
+    editor->controllers().codeMode().persistProjectPublishState();
     EXPECT_TRUE(text().startsWith(QStringLiteral("{")));
-    editor->workspace().setCodeModeWindowPresented(true);
-    editor->codeMode().setCodeModeDraft(QStringLiteral("being edited"));
-    editor->codeMode().persistProjectPublishState();
+    editor->controllers().workspace().setCodeModeWindowPresented(true);
+    editor->controllers().codeMode().setCodeModeDraft(QStringLiteral("being edited"));
+    editor->controllers().codeMode().persistProjectPublishState();
     EXPECT_EQ(text(), "being edited");
 }
 
 TEST_F(CodeModeCommandsTest, ScrubberAndInspectorTabBindingsClampAndStore)
 {
     double duration = 10;
-    editor->workspace().setMediaGalleryPreviewResolvedDuration([&] { return duration; });
-    auto scrubber = editor->workspace().mediaGalleryPreviewScrubberBinding();
+    editor->controllers().workspace().setMediaGalleryPreviewResolvedDuration(
+        [&] { return duration; });
+    auto scrubber = editor->controllers().workspace().mediaGalleryPreviewScrubberBinding();
     struct Case {
         double value, duration, read;
     };
@@ -273,12 +276,16 @@ TEST_F(CodeModeCommandsTest, ScrubberAndInspectorTabBindingsClampAndStore)
         duration = c.duration;
         scrubber.set(c.value);
         EXPECT_DOUBLE_EQ(scrubber.get(), c.read) << c.value << " of " << c.duration;
-        EXPECT_DOUBLE_EQ(
-            editor->workspace().mediaGalleryPreviewTransport().mediaGalleryPreviewScrubTime,
-            c.read);
-        EXPECT_DOUBLE_EQ(
-            editor->workspace().mediaGalleryPreviewTransport().mediaGalleryPreviewCurrentTime,
-            c.read);
+        EXPECT_DOUBLE_EQ(editor->controllers()
+                             .workspace()
+                             .mediaGalleryPreviewTransport()
+                             .mediaGalleryPreviewScrubTime,
+                         c.read);
+        EXPECT_DOUBLE_EQ(editor->controllers()
+                             .workspace()
+                             .mediaGalleryPreviewTransport()
+                             .mediaGalleryPreviewCurrentTime,
+                         c.read);
     }
     // The position read follows the scrub time only during a drag.
     MediaGalleryPreviewTransportState transport{.mediaGalleryPreviewCurrentTime = -0.3,
@@ -287,7 +294,7 @@ TEST_F(CodeModeCommandsTest, ScrubberAndInspectorTabBindingsClampAndStore)
     transport.isMediaGalleryPreviewScrubbing = true;
     EXPECT_EQ(mediaGalleryPreviewScrubberValue(transport, 10), 10);
 
-    auto tab = editor->workspace().selectedScreenInspectorTabBinding();
+    auto tab = editor->controllers().workspace().selectedScreenInspectorTabBinding();
     const QString key = QString::fromLatin1(kSelectedScreenInspectorTabKey);
     for (auto [stored, read] : std::vector<std::pair<QString, ScreenLayerInspectorTab>>{
              {"Cursor", ScreenLayerInspectorTab::cursor},

@@ -75,15 +75,15 @@ protected:
             return QUrl::fromLocalFile(home.path());
         };
         editor = std::make_unique<FramboltEditorView>(session, settings, options);
-        editor->workspace().changeStoredSettings([](EditorSettings& s) {
+        editor->controllers().workspace().changeStoredSettings([](EditorSettings& s) {
             s.setExportTarget(EditorExportTarget::video);
             s.setExportResolution(EditorExportResolution::p720);
             s.setExportFPS(EditorExportFPS::fps24);
             s.setExportVideoQuality(EditorExportQuality::low);
         });
         QDir().mkpath(folder());
-        editor->exports().setExportDirectory(QUrl::fromLocalFile(folder()));
-        editor->exports().setExportJobServices(services());
+        editor->controllers().exports().setExportDirectory(QUrl::fromLocalFile(folder()));
+        editor->controllers().exports().setExportJobServices(services());
         connect();
     }
 
@@ -151,7 +151,7 @@ TEST_F(ExportJobTest, VideoExportTakesTheNextFreeNameAndEndsIdle)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("keep");
     }
-    editor->exports().startExport(false);
+    editor->controllers().exports().startExport(false);
     ASSERT_TRUE(editor->state().playback.isExporting);
     ASSERT_TRUE(waitUntilIdle()) << log.join('\n').toStdString();
 
@@ -187,13 +187,13 @@ TEST_F(ExportJobTest, VideoExportTakesTheNextFreeNameAndEndsIdle)
     EXPECT_TRUE(log.contains("Editor: Export complete: " + output));
     EXPECT_EQ(toasts, QStringList{"Export complete: Demo-3.mp4"});
     EXPECT_EQ(revealed, QStringList{output});
-    EXPECT_EQ(editor->exports().lastExportOutputURL(), QUrl::fromLocalFile(output));
+    EXPECT_EQ(editor->controllers().exports().lastExportOutputURL(), QUrl::fromLocalFile(output));
     EXPECT_EQ(editor->state().exportProgress.lastExportedVideoURL, QUrl::fromLocalFile(output));
     // Without a publish panel the file is attached and the share answers "not configured".
     EXPECT_EQ(editor->publishForm().attachedVideoURL, QUrl::fromLocalFile(output));
-    EXPECT_EQ(editor->exports().framboltShareStatus().message,
+    EXPECT_EQ(editor->controllers().exports().framboltShareStatus().message,
               "Exported locally. Frambolt sharing is not configured for this build.");
-    EXPECT_FALSE(editor->exports().framboltShareStatus().messageIsError);
+    EXPECT_FALSE(editor->controllers().exports().framboltShareStatus().messageIsError);
 
     // Progress only rises; exporters stop at 0.995 and the job's own last step reaches 1.
     ASSERT_FALSE(progress.empty());
@@ -217,7 +217,7 @@ TEST_F(ExportJobTest, VideoExportTakesTheNextFreeNameAndEndsIdle)
 
 TEST_F(ExportJobTest, AudioOnlyAndImageExportsWriteTheirFormats)
 {
-    editor->exports().startExport(true);
+    editor->controllers().exports().startExport(true);
     ASSERT_TRUE(waitUntilIdle());
     const QString audio = QDir(folder()).filePath(QStringLiteral("Demo.m4a"));
     const QJsonObject probe = test::probeWithFfprobe(audio);
@@ -226,9 +226,9 @@ TEST_F(ExportJobTest, AudioOnlyAndImageExportsWriteTheirFormats)
     EXPECT_TRUE(log.contains("Editor: Export requested target=Audio format=M4A output=Demo.m4a"));
     EXPECT_FALSE(editor->state().exportProgress.lastExportedVideoURL);
 
-    editor->workspace().changeStoredSettings(
+    editor->controllers().workspace().changeStoredSettings(
         [](EditorSettings& s) { s.setExportTarget(EditorExportTarget::image); });
-    editor->exports().startExport(false);
+    editor->controllers().exports().startExport(false);
     ASSERT_TRUE(waitUntilIdle());
     const QString image = QDir(folder()).filePath(QStringLiteral("Demo.png"));
     EXPECT_TRUE(QImage(image).size() == QSize(3840, 2160)) << log.join('\n').toStdString();
@@ -238,8 +238,8 @@ TEST_F(ExportJobTest, AudioOnlyAndImageExportsWriteTheirFormats)
     // Where nothing could show the file, the toast says where it is.
     ExportController::ExportJobServices unrevealed = services();
     unrevealed.reveal = [](const QUrl&) { return false; };
-    editor->exports().setExportJobServices(unrevealed);
-    editor->exports().startExport(true);
+    editor->controllers().exports().setExportJobServices(unrevealed);
+    editor->controllers().exports().startExport(true);
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_EQ(toasts.last(), "Export complete: Demo-2.m4a (no file manager to show it: it is in " +
                                  QDir::toNativeSeparators(folder()) + ")");
@@ -260,7 +260,7 @@ TEST_F(ExportJobTest, AnExportStartsWithoutTheSharedTransitionStills)
     stills.clear(); // only the shared cache holds it now
     ASSERT_TRUE(stills.image(clip, 1, {64, 36}));
 
-    editor->exports().startExport(false);
+    editor->controllers().exports().startExport(false);
     EXPECT_FALSE(stills.image(clip, 1, {64, 36}));
     ASSERT_TRUE(waitUntilIdle());
 }
@@ -271,8 +271,9 @@ TEST_F(ExportJobTest, FailuresLeaveNoFileAndSayWhy)
     QFile blocker(home.filePath(QStringLiteral("blocker")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    editor->exports().setExportDirectory(QUrl::fromLocalFile(home.filePath("blocker/Exports")));
-    editor->exports().startExport(false);
+    editor->controllers().exports().setExportDirectory(
+        QUrl::fromLocalFile(home.filePath("blocker/Exports")));
+    editor->controllers().exports().startExport(false);
     EXPECT_FALSE(editor->state().playback.isExporting);
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].startsWith("Editor: Export failed before destination selection: "));
@@ -283,7 +284,7 @@ TEST_F(ExportJobTest, FailuresLeaveNoFileAndSayWhy)
     const QString gone = home.filePath(QStringLiteral("missing.mp4"));
     makeEditor(gone, 4);
     log.clear();
-    editor->exports().startExport(false);
+    editor->controllers().exports().startExport(false);
     EXPECT_FALSE(editor->state().playback.isExporting);
     EXPECT_EQ(editor->state().playback.exportMessage,
               "Export failed: Media file missing: missing.mp4 (" + QDir::toNativeSeparators(gone) +
@@ -301,7 +302,7 @@ TEST_F(ExportJobTest, FailuresLeaveNoFileAndSayWhy)
     makeEditor(unreadable, 4);
     inhibitor->refusal = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
     log.clear();
-    editor->exports().startExport(false);
+    editor->controllers().exports().startExport(false);
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_TRUE(log.contains("Editor: Export idle-sleep prevention failed "
                              "result=org.freedesktop.DBus.Error.AccessDenied"));
@@ -317,8 +318,8 @@ TEST_F(ExportJobTest, FailuresLeaveNoFileAndSayWhy)
 TEST_F(ExportJobTest, SleepPausesALongExportAndWakeResumesItsSegments)
 {
     // Signals while idle change nothing.
-    editor->exports().handleExportWillSleep();
-    editor->exports().handleExportDidWake();
+    editor->controllers().exports().handleExportWillSleep();
+    editor->controllers().exports().handleExportDidWake();
     EXPECT_TRUE(log.isEmpty());
     EXPECT_FALSE(editor->state().exportProgress.exportSleepRestartRequested);
 
@@ -333,12 +334,12 @@ TEST_F(ExportJobTest, SleepPausesALongExportAndWakeResumesItsSegments)
         log << line;
         if (*phaseAtSleep || !line.contains(QStringLiteral("Saved export segment 1/4")))
             return;
-        editor->exports().handleExportWillSleep();
+        editor->controllers().exports().handleExportWillSleep();
         const auto& snapshot = editor->state().exportProgress.exportProgressSnapshot;
         *phaseAtSleep = snapshot ? snapshot->phase : QStringLiteral("(no progress shown)");
     };
-    editor->exports().setExportJobServices(s);
-    editor->exports().startExport(false);
+    editor->controllers().exports().setExportJobServices(s);
+    editor->controllers().exports().startExport(false);
     ASSERT_TRUE(waitForLog("Saved export segment 1/4")) << log.join('\n').toStdString();
     EXPECT_EQ(*phaseAtSleep, "Pausing for sleep");
     ASSERT_TRUE(waitUntilIdle());
@@ -353,7 +354,7 @@ TEST_F(ExportJobTest, SleepPausesALongExportAndWakeResumesItsSegments)
     EXPECT_EQ(e.exportSleepResumeOutputURL, QUrl::fromLocalFile(output));
     EXPECT_FALSE(QFileInfo::exists(output));
 
-    editor->exports().handleExportDidWake();
+    editor->controllers().exports().handleExportDidWake();
     EXPECT_TRUE(log.contains("Editor: Restarting export after wake"));
     ASSERT_TRUE(waitForLog("Editor: Export complete: ")) << log.join('\n').toStdString();
     ASSERT_TRUE(waitUntilIdle());
@@ -370,11 +371,11 @@ TEST_F(ExportJobTest, SleepPausesALongExportAndWakeResumesItsSegments)
 
 TEST_F(ExportJobTest, AQuickWakeRestartsFromTheEndBlock)
 {
-    editor->exports().startExport(false);
+    editor->controllers().exports().startExport(false);
     ASSERT_TRUE(
         test::waitFor([&] { return editor->state().exportProgress.exportProgress > 0.2; }, 60000));
-    editor->exports().handleExportWillSleep();
-    editor->exports().handleExportDidWake();
+    editor->controllers().exports().handleExportWillSleep();
+    editor->controllers().exports().handleExportDidWake();
     EXPECT_EQ(editor->state().exportProgress.exportProgressSnapshot->phase, "Resuming after wake");
     EXPECT_EQ(editor->state().exportProgress.exportProgressSnapshot->phaseDetail,
               "Waiting for the interrupted export session to finish cancelling.");
@@ -404,8 +405,8 @@ TEST_F(ExportJobTest, AVideoWaitsForItsShareLinkWhoseToastStandsAlone)
     auto followUp = std::make_shared<AnsweringPublishFollowUp>();
     auto s = services();
     s.publishFollowUp = followUp;
-    editor->exports().setExportJobServices(s);
-    editor->exports().startExport(false);
+    editor->controllers().exports().setExportJobServices(s);
+    editor->controllers().exports().startExport(false);
     ASSERT_TRUE(test::waitFor([&] { return bool(followUp->pending); }, 60000))
         << log.join('\n').toStdString();
 
@@ -430,15 +431,16 @@ TEST_F(ExportJobTest, AVideoWaitsForItsShareLinkWhoseToastStandsAlone)
     followUp->pending(outcome);
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_TRUE(toasts.isEmpty());
-    EXPECT_EQ(editor->exports().framboltShareStatus().message, outcome.status.message);
+    EXPECT_EQ(editor->controllers().exports().framboltShareStatus().message,
+              outcome.status.message);
     EXPECT_TRUE(log.contains("Editor: Export complete: " + output.toLocalFile()));
 
     // Audio and stills ask nothing of the publish side.
-    editor->exports().startExport(true);
+    editor->controllers().exports().startExport(true);
     ASSERT_TRUE(waitUntilIdle());
-    editor->workspace().changeStoredSettings(
+    editor->controllers().workspace().changeStoredSettings(
         [](EditorSettings& s) { s.setExportTarget(EditorExportTarget::image); });
-    editor->exports().startExport(false);
+    editor->controllers().exports().startExport(false);
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_EQ(followUp->shared.size(), 1);
     ASSERT_EQ(toasts.size(), 2);
@@ -448,10 +450,10 @@ TEST_F(ExportJobTest, AVideoWaitsForItsShareLinkWhoseToastStandsAlone)
 
 TEST_F(ExportJobTest, AnEditorClosedMidExportStillGetsItsFile)
 {
-    editor->exports().startExport(false);
+    editor->controllers().exports().startExport(false);
     ASSERT_TRUE(
         test::waitFor([&] { return editor->state().exportProgress.exportProgress > 0.2; }, 60000));
-    editor->exports().handleEditorWindowDisappearForExport();
+    editor->controllers().exports().handleEditorWindowDisappearForExport();
     EXPECT_TRUE(inhibitor->held.empty());
     editor.reset();
     const QString output = QDir(folder()).filePath(QStringLiteral("Demo.mp4"));

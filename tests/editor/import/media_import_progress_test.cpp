@@ -65,9 +65,9 @@ TEST_F(MediaImportProgressTest, TheTopBarCountsTheFilesOfALargeDrop)
     });
     QMimeData data;
     data.setUrls(urls);
-    ASSERT_TRUE(view.imports().handleEditorDrop(data));
+    ASSERT_TRUE(view.controllers().imports().handleEditorDrop(data));
     ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }, 60000));
-    view.imports().waitForMediaImports();
+    view.controllers().imports().waitForMediaImports();
     EXPECT_FALSE(progress->isVisible());
     EXPECT_EQ(screenSegments(view.state().editorTimeline).size(), 200u);
 

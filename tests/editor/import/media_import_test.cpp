@@ -115,9 +115,10 @@ TEST_F(MediaImportTest, CopiesUnderFreeNamesWithSidecarsAndReportsEachOutcome)
     const QString clip = video("clip.mov");
     ASSERT_TRUE(writeFileAtomically(input("clip.mouse-trace.json"), stillTraceJson(1)));
     auto view = open();
-    QSignalSpy reloads(&view->imports(), &ImportController::mediaGalleryReloadRequested);
+    QSignalSpy reloads(&view->controllers().imports(),
+                       &ImportController::mediaGalleryReloadRequested);
     for (const QString expected : {"clip.mov", "clip-2.mov", "clip-3.mov"}) {
-        const auto result = view->imports().importMediaIntoSharedLibrary({url(clip)});
+        const auto result = view->controllers().imports().importMediaIntoSharedLibrary({url(clip)});
         ASSERT_EQ(result.importedURLs.size(), 1u);
         EXPECT_EQ(result.importedURLs[0].toLocalFile(), library("Videos/" + expected));
         EXPECT_EQ(readWholeFile(library("Videos/" + expected)), readWholeFile(clip));
@@ -130,11 +131,11 @@ TEST_F(MediaImportTest, CopiesUnderFreeNamesWithSidecarsAndReportsEachOutcome)
     QDir().mkpath(input("b"));
     QFile::copy(clip, input("a/clip.mov"));
     QFile::copy(clip, input("b/clip.mov"));
-    view->imports().importMediaGalleryAssets(
+    view->controllers().imports().importMediaGalleryAssets(
         {url(input("a/clip.mov")), url(input("b/clip.mov")), url(input("a/clip.mov"))});
-    view->imports().waitForMediaImports();
-    EXPECT_EQ(view->imports().mediaGallery().statusMessage, "Imported 2 files");
-    EXPECT_FALSE(view->imports().mediaGallery().statusIsError);
+    view->controllers().imports().waitForMediaImports();
+    EXPECT_EQ(view->controllers().imports().mediaGallery().statusMessage, "Imported 2 files");
+    EXPECT_FALSE(view->controllers().imports().mediaGallery().statusIsError);
     EXPECT_TRUE(QFile::exists(library("Videos/clip-5.mov")));
 
     // Many pictures of one name, copied several at once, take the free names in the order
@@ -148,7 +149,7 @@ TEST_F(MediaImportTest, CopiesUnderFreeNamesWithSidecarsAndReportsEachOutcome)
         ASSERT_TRUE(picture.save(folder + "/shot.png"));
         shots.push_back(url(folder + "/shot.png"));
     }
-    const auto pictures = view->imports().importMediaIntoSharedLibrary(shots);
+    const auto pictures = view->controllers().imports().importMediaIntoSharedLibrary(shots);
     ASSERT_EQ(pictures.importedURLs.size(), shots.size());
     for (std::size_t i = 0; i < shots.size(); ++i) {
         const QString name =
@@ -160,17 +161,18 @@ TEST_F(MediaImportTest, CopiesUnderFreeNamesWithSidecarsAndReportsEachOutcome)
 
     // A library file is recognised, not copied, and the listing is not reloaded.
     reloads.clear();
-    view->imports().importMediaGalleryAssets({url(library("Videos/clip.mov"))});
-    view->imports().waitForMediaImports();
-    EXPECT_EQ(view->imports().mediaGallery().statusMessage, "Already in Media library");
-    EXPECT_FALSE(view->imports().mediaGallery().statusIsError);
+    view->controllers().imports().importMediaGalleryAssets({url(library("Videos/clip.mov"))});
+    view->controllers().imports().waitForMediaImports();
+    EXPECT_EQ(view->controllers().imports().mediaGallery().statusMessage,
+              "Already in Media library");
+    EXPECT_FALSE(view->controllers().imports().mediaGallery().statusIsError);
     EXPECT_EQ(reloads.count(), 0);
 
     ASSERT_TRUE(writeFileAtomically(input("notes.txt"), "text"));
-    view->imports().importMediaGalleryAssets({url(input("notes.txt"))});
-    view->imports().waitForMediaImports();
-    EXPECT_EQ(view->imports().mediaGallery().statusMessage, "No supported files");
-    EXPECT_TRUE(view->imports().mediaGallery().statusIsError);
+    view->controllers().imports().importMediaGalleryAssets({url(input("notes.txt"))});
+    view->controllers().imports().waitForMediaImports();
+    EXPECT_EQ(view->controllers().imports().mediaGallery().statusMessage, "No supported files");
+    EXPECT_TRUE(view->controllers().imports().mediaGallery().statusIsError);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
 }
 
@@ -184,7 +186,7 @@ TEST_F(MediaImportTest, RefusesUnreadableFilesByNameAndLeavesNothing)
     // A pipe is no file: it is refused without waiting for a writer.
     ASSERT_EQ(::mkfifo(QFile::encodeName(input("pipe.png")).constData(), 0600), 0);
     auto view = open();
-    const auto result = view->imports().importMediaIntoSharedLibrary(
+    const auto result = view->controllers().imports().importMediaIntoSharedLibrary(
         {url(input("broken.mp4")), url(good), url(input("fake.png")), url(input("pipe.png")),
          url(input("gone.png"))});
     EXPECT_EQ(result.importedCount, 1);
@@ -204,8 +206,8 @@ TEST_F(MediaImportTest, RefusesUnreadableFilesByNameAndLeavesNothing)
     // A drop of the broken file says so on the status line and appends nothing.
     QMimeData drop;
     drop.setUrls({url(input("broken.mp4"))});
-    ASSERT_TRUE(view->imports().handleEditorDrop(drop));
-    view->imports().waitForMediaImports();
+    ASSERT_TRUE(view->controllers().imports().handleEditorDrop(drop));
+    view->controllers().imports().waitForMediaImports();
     EXPECT_TRUE(view->state().playback.exportMessage.value_or("").startsWith(
         "broken.mp4: can't be read as a video"));
     EXPECT_TRUE(track(*view, TimelineTrackKind::screen).empty());
@@ -274,7 +276,7 @@ TEST_F(MediaImportTest, AnUncreatableLibrarySaysSoAndCopiesNothing)
     QDir(videos).removeRecursively();
     ASSERT_TRUE(writeFileAtomically(videos, "not a folder"));
     auto view = open();
-    const auto result = view->imports().importMediaIntoSharedLibrary({url(clip)});
+    const auto result = view->controllers().imports().importMediaIntoSharedLibrary({url(clip)});
     EXPECT_EQ(result.failureMessages, std::vector<QString>{"Failed to create Media library"});
     EXPECT_TRUE(result.importedURLs.empty());
     EXPECT_TRUE(leftovers().isEmpty());
@@ -306,8 +308,8 @@ TEST_F(MediaImportTest, DropsKeepOrderAndPicturesDataBecomeLibraryFiles)
     QMimeData data;
     data.setData("image/png", png);
     auto view = open();
-    ASSERT_TRUE(view->imports().handleEditorDrop(data));
-    view->imports().waitForMediaImports();
+    ASSERT_TRUE(view->controllers().imports().handleEditorDrop(data));
+    view->controllers().imports().waitForMediaImports();
     const auto clips = track(*view, TimelineTrackKind::screen);
     ASSERT_EQ(clips.size(), 1u);
     EXPECT_TRUE(QRegularExpression("/Images/imported-media-[0-9A-F-]{36}\\.png$")
@@ -335,8 +337,8 @@ TEST_F(MediaImportTest, PastedMovieDataPrefersMpeg4AndLeavesNoTemporaryFile)
     DroppedMediaFiles::removeTemporaryImportedMedia({*written});
 
     auto view = open();
-    ASSERT_TRUE(view->imports().pasteScreenMediaFromClipboard(clipboard));
-    view->imports().waitForMediaImports();
+    ASSERT_TRUE(view->controllers().imports().pasteScreenMediaFromClipboard(clipboard));
+    view->controllers().imports().waitForMediaImports();
     const auto clips = track(*view, TimelineTrackKind::screen);
     ASSERT_EQ(clips.size(), 1u);
     EXPECT_TRUE(clips[0].sourceURL.toLocalFile().contains("/Videos/pasted-video-"));
@@ -344,7 +346,7 @@ TEST_F(MediaImportTest, PastedMovieDataPrefersMpeg4AndLeavesNoTemporaryFile)
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
 
     QMimeData empty;
-    EXPECT_FALSE(view->imports().pasteScreenMediaFromClipboard(empty));
+    EXPECT_FALSE(view->controllers().imports().pasteScreenMediaFromClipboard(empty));
 }
 
 TEST_F(MediaImportTest, DroppedVideoWithSidecarBecomesOneClipWithKeyframes)
@@ -354,8 +356,8 @@ TEST_F(MediaImportTest, DroppedVideoWithSidecarBecomesOneClipWithKeyframes)
     auto view = open();
     QMimeData drop;
     drop.setUrls({url(talk), url(input("talk.mouse-trace.json"))});
-    ASSERT_TRUE(view->imports().handleEditorDrop(drop));
-    view->imports().waitForMediaImports();
+    ASSERT_TRUE(view->controllers().imports().handleEditorDrop(drop));
+    view->controllers().imports().waitForMediaImports();
     const auto clips = track(*view, TimelineTrackKind::screen);
     ASSERT_EQ(clips.size(), 1u);
     ASSERT_TRUE(clips[0].editorState);
@@ -373,7 +375,8 @@ TEST_F(MediaImportTest, AppendsPicturesVideosAndCameraFilesInOneUndoStep)
     picture.fill(Qt::blue);
     ASSERT_TRUE(picture.save(input("still.png")));
     auto view = open();
-    view->imports().appendScreenMedia({url(input("still.png")), url(intro), url(camera)});
+    view->controllers().imports().appendScreenMedia(
+        {url(input("still.png")), url(intro), url(camera)});
     const auto screen = track(*view, TimelineTrackKind::screen);
     ASSERT_EQ(screen.size(), 2u);
     EXPECT_DOUBLE_EQ(screen[0].duration, 2);
@@ -399,7 +402,7 @@ TEST_F(MediaImportTest, PicturesAppendedTogetherShareOneLook)
     for (const char* name : {"a.png", "b.png", "c.png"})
         ASSERT_TRUE(picture.save(input(name)));
     auto view = open();
-    view->imports().appendScreenMedia(
+    view->controllers().imports().appendScreenMedia(
         {url(input("a.png")), url(input("b.png")), url(input("c.png"))});
     const auto screen = track(*view, TimelineTrackKind::screen);
     ASSERT_EQ(screen.size(), 3u);
@@ -426,7 +429,7 @@ TEST_F(MediaImportTest, CameraFileAloneFitsTheSegmentUnderThePlayheadAndKeepsOff
             t.clips.push_back(offline);
     auto view = open();
     view->setPlaybackTime(9, true);
-    view->imports().appendScreenMedia({url(video("take-camera.mov", 5))});
+    view->controllers().imports().appendScreenMedia({url(video("take-camera.mov", 5))});
     const auto cameras = track(*view, TimelineTrackKind::camera);
     ASSERT_EQ(cameras.size(), 2u);
     EXPECT_EQ(cameras[0].id, offline.id);
@@ -439,7 +442,7 @@ TEST_F(MediaImportTest, AnAppendThatAddsNothingRecordsNothing)
 {
     auto view = open();
     const QByteArray before = savedBytes(*view);
-    view->imports().appendScreenMedia({url(video("Camera-take.mov"))});
+    view->controllers().imports().appendScreenMedia({url(video("Camera-take.mov"))});
     EXPECT_TRUE(view->undoHistory().undoEntries().empty());
     EXPECT_EQ(savedBytes(*view), before);
 }
@@ -451,7 +454,7 @@ TEST_F(MediaImportTest, AudioFilesFollowThePlayheadAndEndWithTheTimeline)
         session.timeline.tracks[0].clips.push_back(clipOf(media.file("screen.mov"), 0, length));
         auto view = open();
         view->setPlaybackTime(2, true);
-        view->imports().appendStandaloneAudioClips(
+        view->controllers().imports().appendStandaloneAudioClips(
             {url(tone("one.wav", 3)), url(tone("two.wav", 3))});
         const auto audio = standaloneEditorAudioClips(view->state().editorTimeline);
         ASSERT_EQ(audio.size(), 2u) << length;
@@ -479,7 +482,7 @@ TEST_F(MediaImportTest, RecordingAppendsAfterTheTimelineOnceWithOneUndoStep)
     TimelineClip first = recorded(12, 5);
     TimelineClip second = recorded(20, 5);
     recording.timeline.tracks[0].clips = {first, second, recorded(26, 0.01)};
-    view->imports().appendCapturedSessionToTimeline(recording);
+    view->controllers().imports().appendCapturedSessionToTimeline(recording);
     auto screen = track(*view, TimelineTrackKind::screen);
     ASSERT_EQ(screen.size(), 3u);
     EXPECT_EQ(screen[1].id, first.id);
@@ -492,7 +495,7 @@ TEST_F(MediaImportTest, RecordingAppendsAfterTheTimelineOnceWithOneUndoStep)
     EXPECT_EQ(saved(*view).timeline->tracks[0].clips.size(), 3u);
 
     // Delivered again: appended once.
-    view->imports().appendCapturedSessionToTimeline(recording);
+    view->controllers().imports().appendCapturedSessionToTimeline(recording);
     EXPECT_EQ(track(*view, TimelineTrackKind::screen).size(), 3u);
     EXPECT_EQ(view->undoHistory().undoEntries().size(), 1u);
 
@@ -500,7 +503,7 @@ TEST_F(MediaImportTest, RecordingAppendsAfterTheTimelineOnceWithOneUndoStep)
     EditorSession shortOne = recording;
     TimelineClip tiny = recorded(0, 0.05);
     shortOne.timeline.tracks[0].clips = {tiny};
-    view->imports().appendCapturedSessionToTimeline(shortOne);
+    view->controllers().imports().appendCapturedSessionToTimeline(shortOne);
     screen = track(*view, TimelineTrackKind::screen);
     ASSERT_EQ(screen.size(), 4u);
     EXPECT_NEAR(screen[3].duration, 0.1, 1e-9);
@@ -519,13 +522,15 @@ TEST_F(MediaImportTest, TidyingTheLibraryKeepsOpenAndClosedProjectsPointingAtThe
     auto view = open();
     auto other = open(); // a second window on the same project
     QStringList log;
-    view->imports().setMediaImportLog([&](const QString& line) { log.push_back(line); });
-    view->imports().setMediaGalleryFavorite(pic.toLocalFile(), true);
+    view->controllers().imports().setMediaImportLog(
+        [&](const QString& line) { log.push_back(line); });
+    view->controllers().imports().setMediaGalleryFavorite(pic.toLocalFile(), true);
 
-    ASSERT_TRUE(view->imports().prepareSharedMediaLibrary());
+    ASSERT_TRUE(view->controllers().imports().prepareSharedMediaLibrary());
     EXPECT_TRUE(QFile::exists(library("Images/pic.png")));
     EXPECT_TRUE(QFile::exists(library("Videos/clip-2.mov")));
-    EXPECT_TRUE(view->imports().mediaGallery().favoriteItemIDs.contains(library("Images/pic.png")));
+    EXPECT_TRUE(view->controllers().imports().mediaGallery().favoriteItemIDs.contains(
+        library("Images/pic.png")));
     EXPECT_EQ(log, QStringList{"Editor: Organized 2 shared media file(s) into "
                                "Images/Videos/Sounds/JSON."});
     for (FramboltEditorView* editor : {view.get(), other.get()}) {
@@ -554,7 +559,7 @@ TEST_F(MediaImportTest, ARunStoppedAfterOneMoveIsCompletedByTheNextImport)
     const auto stopped = backfillFramboltMediaLibraryJournaled(1);
     ASSERT_TRUE(stopped);
     EXPECT_EQ(stopped->moved.size(), 1u);
-    view->imports().importMediaIntoSharedLibrary({url(video("clip.mov"))});
+    view->controllers().imports().importMediaIntoSharedLibrary({url(video("clip.mov"))});
     EXPECT_TRUE(QFile::exists(library("Sounds/a.mp3")));
     EXPECT_TRUE(QFile::exists(library("Sounds/b.mp3")));
     const auto clips = track(*view, TimelineTrackKind::screen);
@@ -565,16 +570,16 @@ TEST_F(MediaImportTest, ARunStoppedAfterOneMoveIsCompletedByTheNextImport)
 TEST_F(MediaImportTest, ImportsTidyTheLibraryOnceASessionAndAfterARunThatStopped)
 {
     auto view = open();
-    view->imports().importMediaIntoSharedLibrary({url(video("clip.mov"))});
+    view->controllers().imports().importMediaIntoSharedLibrary({url(video("clip.mov"))});
     // Walked once this session: a later import passes over a file put in by hand.
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::green);
     ASSERT_TRUE(picture.save(library("Videos/late.png")));
-    view->imports().importMediaIntoSharedLibrary({url(video("clip.mov"))});
+    view->controllers().imports().importMediaIntoSharedLibrary({url(video("clip.mov"))});
     EXPECT_TRUE(QFile::exists(library("Videos/late.png")));
     // A run that planned its moves and stopped is completed by the next import.
     ASSERT_TRUE(backfillFramboltMediaLibraryJournaled(0));
-    view->imports().importMediaIntoSharedLibrary({url(video("clip.mov"))});
+    view->controllers().imports().importMediaIntoSharedLibrary({url(video("clip.mov"))});
     EXPECT_TRUE(QFile::exists(library("Images/late.png")));
     EXPECT_FALSE(QFile::exists(library("Videos/late.png")));
 }
@@ -601,7 +606,7 @@ TEST_F(MediaImportTest, ReplacingASegmentsSourceKeepsItsPlaceInOneUndoStep)
             replacement = input("still.png");
             QImage(4, 4, QImage::Format_RGB32).save(replacement);
         }
-        view->imports().replaceScreenClipSource(clip.id, url(replacement));
+        view->controllers().imports().replaceScreenClipSource(clip.id, url(replacement));
         const auto after = track(*view, TimelineTrackKind::screen);
         ASSERT_EQ(after.size(), 1u);
         EXPECT_NEAR(after[0].sourceStartOffset, c.inPoint, 0.01) << c.sourceSeconds;
@@ -635,9 +640,9 @@ TEST_F(MediaImportTest, BackgroundDropsApplyTheLibraryCopyOfTheFirstFittingFile)
         for (const QString& p : paths)
             urls.push_back(url(p));
         data.setUrls(urls);
-        EXPECT_TRUE(picker ? view->imports().handleBackgroundPickerDrop(data, *picker)
-                           : view->imports().handleBackgroundPreviewDrop(data));
-        view->imports().waitForMediaImports();
+        EXPECT_TRUE(picker ? view->controllers().imports().handleBackgroundPickerDrop(data, *picker)
+                           : view->controllers().imports().handleBackgroundPreviewDrop(data));
+        view->controllers().imports().waitForMediaImports();
         view->waitForPendingWrites();
     };
     const auto& background = view->state().backgroundMedia;
@@ -694,8 +699,8 @@ TEST_F(MediaImportTest, FillDropsFillOnlyTheSelectedRectangle)
             waitFor([&] { return view->stateTracker().programmaticEditorStateSyncDepth() == 0; }));
         QMimeData data;
         data.setUrls({url(path)});
-        EXPECT_TRUE(view->imports().handleAnnotationRectFillMediaDrop(data, style));
-        view->imports().waitForMediaImports();
+        EXPECT_TRUE(view->controllers().imports().handleAnnotationRectFillMediaDrop(data, style));
+        view->controllers().imports().waitForMediaImports();
         const auto& all = view->state().annotations;
         return *std::find_if(all.begin(), all.end(),
                              [&](const EditorAnnotation& a) { return a.id == selected; });
@@ -765,11 +770,11 @@ TEST_F(MediaImportTest, DropsAfterASelectionAreOneUndoStepAndOneSave)
         now += 1;
         QMimeData data;
         data.setUrls({url(input("fill.png"))});
-        EXPECT_TRUE(c.background
-                        ? view->imports().handleBackgroundPickerDrop(data, EditorMediaType::image)
-                        : view->imports().handleAnnotationRectFillMediaDrop(
-                              data, AnnotationRectFillStyle::image));
-        view->imports().waitForMediaImports();
+        EXPECT_TRUE(c.background ? view->controllers().imports().handleBackgroundPickerDrop(
+                                       data, EditorMediaType::image)
+                                 : view->controllers().imports().handleAnnotationRectFillMediaDrop(
+                                       data, AnnotationRectFillStyle::image));
+        view->controllers().imports().waitForMediaImports();
         view->waitForPendingWrites();
         EXPECT_EQ(view->undoHistory().undoEntries().size(), undoSteps + 1);
         EXPECT_EQ(saves, 1);
@@ -808,10 +813,12 @@ TEST_F(MediaImportTest, HeicPicturesImportAndDecode)
     ASSERT_TRUE(writeFileAtomically(input("photo.heic"), *heic));
     session.timeline.tracks[0].clips = {clipOf(media.file("screen.mov"), 0, 5)};
     auto view = open();
-    const auto result = view->imports().importMediaIntoSharedLibrary({url(input("photo.heic"))});
+    const auto result =
+        view->controllers().imports().importMediaIntoSharedLibrary({url(input("photo.heic"))});
     EXPECT_TRUE(result.failureMessages.empty()) << result.failureMessages.front().toStdString();
     ASSERT_EQ(result.importedURLs, std::vector<QUrl>{url(library("Images/photo.heic"))});
-    view->imports().applyDroppedBackgroundMedia(result.importedURLs, EditorMediaType::image);
+    view->controllers().imports().applyDroppedBackgroundMedia(result.importedURLs,
+                                                              EditorMediaType::image);
     const auto& decoded = view->state().backgroundMedia.renderedUploadedBackgroundImage;
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->size(), QSize(64, 32));

@@ -32,7 +32,7 @@ protected:
     void optimize(FramboltEditorView& view, const MediaGalleryItem& target,
                   const MediaGalleryOptimizationOptions& options)
     {
-        MediaGalleryOptimization& run = view.imports().mediaGalleryOptimization();
+        MediaGalleryOptimization& run = view.controllers().imports().mediaGalleryOptimization();
         run.present(target);
         run.setOptions(options);
         QSignalSpy finished(&run, &MediaGalleryOptimization::finished);
@@ -41,7 +41,7 @@ protected:
             ASSERT_TRUE(finished.wait(120000));
         }
         EXPECT_FALSE(run.isOptimizing());
-        EXPECT_FALSE(view.workspace().state().isOptimizingMedia);
+        EXPECT_FALSE(view.controllers().workspace().state().isOptimizingMedia);
     }
     // Hidden files anywhere in the library.
     QStringList hiddenLeftovers() const
@@ -60,7 +60,8 @@ TEST_F(MediaGalleryOptimizationTest, SavingAsNewTakesAFreeOptimizedName)
     ASSERT_TRUE(generateVideo(library("Videos/demo.mov"), {160, 120, 10, 0.5, true}));
     ASSERT_TRUE(writeFileAtomically(library("Videos/demo-optimized.mp4"), "taken"));
     auto view = open();
-    QSignalSpy reloads(&view->imports(), &ImportController::mediaGalleryReloadRequested);
+    QSignalSpy reloads(&view->controllers().imports(),
+                       &ImportController::mediaGalleryReloadRequested);
     MediaGalleryOptimizationOptions options;
     options.destinationMode = MediaGalleryOptimizationDestinationMode::saveAsNew;
     options.videoFormat = VideoExportFormat::mp4;
@@ -71,14 +72,14 @@ TEST_F(MediaGalleryOptimizationTest, SavingAsNewTakesAFreeOptimizedName)
     ASSERT_TRUE(written);
     EXPECT_TRUE(written->hasVideo);
     EXPECT_EQ(readWholeFile(library("Videos/demo-optimized.mp4")).value(), "taken");
-    const QString status = view->imports().mediaGallery().statusMessage.value_or("");
+    const QString status = view->controllers().imports().mediaGallery().statusMessage.value_or("");
     EXPECT_TRUE(status.startsWith("Saved demo-optimized-2.mp4 ")) << status.toStdString();
     EXPECT_TRUE(status.contains(" -> "));
-    EXPECT_FALSE(view->imports().mediaGallery().statusIsError);
+    EXPECT_FALSE(view->controllers().imports().mediaGallery().statusIsError);
     EXPECT_EQ(reloads.count(), 1);
     // The sheet closed.
-    EXPECT_FALSE(view->imports().mediaGalleryOptimization().item());
-    EXPECT_FALSE(view->workspace().state().hasMediaGalleryOptimizationItem);
+    EXPECT_FALSE(view->controllers().imports().mediaGalleryOptimization().item());
+    EXPECT_FALSE(view->controllers().workspace().state().hasMediaGalleryOptimizationItem);
     EXPECT_TRUE(hiddenLeftovers().isEmpty()) << hiddenLeftovers().join(", ").toStdString();
 }
 
@@ -97,7 +98,7 @@ TEST_F(MediaGalleryOptimizationTest, ReplacingKeepsTheNameAndFormatOfTheFile)
     QImageReader replaced(library("Images/photo.PNG"));
     EXPECT_EQ(replaced.format(), "png");
     EXPECT_EQ(replaced.size(), QSize(1920, 640));
-    EXPECT_TRUE(view->imports().mediaGallery().statusMessage.value_or("").startsWith(
+    EXPECT_TRUE(view->controllers().imports().mediaGallery().statusMessage.value_or("").startsWith(
         "Optimized photo.PNG "));
     EXPECT_TRUE(hiddenLeftovers().isEmpty()) << hiddenLeftovers().join(", ").toStdString();
 }
@@ -113,7 +114,8 @@ TEST_F(MediaGalleryOptimizationTest, AFailureLeavesTheFileAndReportsInTheSheet)
     ASSERT_TRUE(writeFileAtomically(library("Images/broken.png"), "not a picture"));
     const QByteArray before = readWholeFile(library("Images/photo.webp")).value();
     auto view = open();
-    QSignalSpy reloads(&view->imports(), &ImportController::mediaGalleryReloadRequested);
+    QSignalSpy reloads(&view->controllers().imports(),
+                       &ImportController::mediaGalleryReloadRequested);
     MediaGalleryOptimizationOptions options;
     options.destinationMode = MediaGalleryOptimizationDestinationMode::replace;
     struct Case {
@@ -129,7 +131,8 @@ TEST_F(MediaGalleryOptimizationTest, AFailureLeavesTheFileAndReportsInTheSheet)
         {item(library("Images/broken.png"), MediaGalleryAssetKind::image), ""}};
     for (const Case& c : cases) {
         optimize(*view, c.item, options);
-        const MediaGalleryOptimization& run = view->imports().mediaGalleryOptimization();
+        const MediaGalleryOptimization& run =
+            view->controllers().imports().mediaGalleryOptimization();
         if (c.message.isEmpty())
             EXPECT_FALSE(run.statusMessage().value_or(QString()).isEmpty());
         else
@@ -137,11 +140,11 @@ TEST_F(MediaGalleryOptimizationTest, AFailureLeavesTheFileAndReportsInTheSheet)
         EXPECT_EQ(run.options(), options);
         EXPECT_TRUE(run.statusIsError());
         EXPECT_EQ(run.item(), c.item);
-        EXPECT_TRUE(view->workspace().state().hasMediaGalleryOptimizationItem);
+        EXPECT_TRUE(view->controllers().workspace().state().hasMediaGalleryOptimizationItem);
     }
     EXPECT_EQ(readWholeFile(library("Images/photo.webp")).value(), before);
     EXPECT_EQ(reloads.count(), 0);
-    EXPECT_FALSE(view->imports().mediaGallery().statusMessage);
+    EXPECT_FALSE(view->controllers().imports().mediaGallery().statusMessage);
     EXPECT_TRUE(hiddenLeftovers().isEmpty()) << hiddenLeftovers().join(", ").toStdString();
 }
 

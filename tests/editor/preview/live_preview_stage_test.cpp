@@ -91,13 +91,17 @@ TEST_F(LivePreviewStageTest, TheRecordedStageSizeIgnoresChangesOfHalfAPointOrLes
 {
     auto view =
         openEditor(TimelineProject::empty(QStringLiteral("g")), 1, test::minimalEditorState());
-    view->preview().updateLivePreviewGeometry({711.1, 400}, {10, 10, 600, 340}, {1036, 436});
+    view->controllers().preview().updateLivePreviewGeometry({711.1, 400}, {10, 10, 600, 340},
+                                                            {1036, 436});
     EXPECT_EQ(view->state().livePreview.livePreviewStageSize, QSizeF(711.1, 400));
-    view->preview().updateLivePreviewGeometry({711.4, 400}, {10, 10, 600, 340}, {1036, 436});
+    view->controllers().preview().updateLivePreviewGeometry({711.4, 400}, {10, 10, 600, 340},
+                                                            {1036, 436});
     EXPECT_EQ(view->state().livePreview.livePreviewStageSize, QSizeF(711.1, 400));
-    view->preview().updateLivePreviewGeometry({711.7, 400.6}, {10, 10, 600, 340}, {1036, 436});
+    view->controllers().preview().updateLivePreviewGeometry({711.7, 400.6}, {10, 10, 600, 340},
+                                                            {1036, 436});
     EXPECT_EQ(view->state().livePreview.livePreviewStageSize, QSizeF(711.7, 400.6));
-    view->preview().updateLivePreviewGeometry({1, 400}, {0, 0, 5, 5}, {37, 436}); // collapsed
+    view->controllers().preview().updateLivePreviewGeometry({1, 400}, {0, 0, 5, 5},
+                                                            {37, 436}); // collapsed
     EXPECT_EQ(view->state().livePreview.livePreviewStageSize, QSizeF(711.7, 400.6));
     EXPECT_EQ(view->state().livePreview.livePreviewMediaRect, QRectF(10, 10, 600, 340));
 }
@@ -113,7 +117,7 @@ TEST_F(LivePreviewStageTest, OneFrameSnapshotPerChangeAndOnePlanPerFrame)
     auto view = openEditor(timeline, 4, test::minimalEditorState());
     view->startEditorOnAppear({}); // the change signals run from start-up on
 
-    FrameSnapshotPublisher& snapshots = view->preview().frameSnapshots();
+    FrameSnapshotPublisher& snapshots = view->controllers().preview().frameSnapshots();
     FrameRenderSettings settings;
     settings.stageSize = QSize(320, 180);
     settings.target = FrameRenderTarget::preview;
@@ -186,7 +190,7 @@ TEST_F(LivePreviewStageTest, ASnapshotTakesAFinishedReadBeforeItsReportArrives)
     TimelineProject timeline = TimelineProject::empty(QStringLiteral("read"));
     const TimelineClip picture = pictureClip(media, 2, timeline);
     auto view = openEditor(timeline, 2, test::minimalEditorState());
-    FrameSnapshotPublisher& snapshots = view->preview().frameSnapshots();
+    FrameSnapshotPublisher& snapshots = view->controllers().preview().frameSnapshots();
     FrameRenderSettings settings;
     settings.stageSize = QSize(160, 90);
     snapshots.setRenderSettings(settings);
@@ -265,10 +269,10 @@ TEST_F(LivePreviewStageTest, PlaysAProjectOnTheStage)
 
     view->setPlaybackTime(0, true);
     view->selectTimelineClip(selection::Screen{video.id}, false);
-    view->preview().togglePlayback();
+    view->controllers().preview().togglePlayback();
     ASSERT_TRUE(test::waitFor([&] { return view->state().playbackTime >= 1.2; }, 10000));
-    ASSERT_NE(view->preview().playback().videoPlayer(), nullptr);
-    ASSERT_NE(view->preview().playback().cameraPlayer(), nullptr);
+    ASSERT_NE(view->controllers().preview().playback().videoPlayer(), nullptr);
+    ASSERT_NE(view->controllers().preview().playback().cameraPlayer(), nullptr);
     ASSERT_TRUE(test::waitFor([&] { return stage->lastFrameTime() >= 1.2; }, 10000));
     const QImage frame = stage->lastFrame();
     ASSERT_FALSE(frame.isNull());
@@ -284,7 +288,7 @@ TEST_F(LivePreviewStageTest, PlaysAProjectOnTheStage)
 
     // On into the picture segment: the main player goes, the picture is drawn.
     ASSERT_TRUE(test::waitFor([&] { return view->state().playbackTime >= 3.5; }, 10000));
-    EXPECT_EQ(view->preview().playback().videoPlayer(), nullptr);
+    EXPECT_EQ(view->controllers().preview().playback().videoPlayer(), nullptr);
     ASSERT_TRUE(test::waitFor([&] { return stage->lastFrameTime() >= 3.5; }, 10000));
     const QImage still = stage->lastFrame();
     const QColor middle = still.pixelColor(still.width() / 2, still.height() / 2);
@@ -339,15 +343,16 @@ TEST_F(LivePreviewStageTest, WhilePlayingEachFrameIsDrawnOnceAtItsOwnTime)
         if (view->state().playback.isPlaybackActive && stage.lastFrameSourceTime())
             drawn.push_back({stage.lastFrameTime(), *stage.lastFrameSourceTime()});
     });
-    view->preview().togglePlayback();
-    ASSERT_EQ(view->preview().playback().playbackClockMode(), PlaybackClockMode::videoObserver);
+    view->controllers().preview().togglePlayback();
+    ASSERT_EQ(view->controllers().preview().playback().playbackClockMode(),
+              PlaybackClockMode::videoObserver);
     ASSERT_TRUE(test::waitFor([&] { return !drawn.empty(); }));
     constexpr int kSteps = 6;
     for (int step = 1; step <= kSteps; ++step) {
         now += 1.0 / 60; // one frame of the file at twice the speed
         const double due = 1 + step / 30.0;
         ASSERT_TRUE(test::waitFor([&] { return drawn.back().sourceTime >= due - 1e-3; })) << step;
-        view->preview().playback().timerTick(); // the playhead follows the player
+        view->controllers().preview().playback().timerTick(); // the playhead follows the player
     }
     ASSERT_EQ(drawn.size(), size_t(kSteps + 1));
     for (size_t i = 0; i < drawn.size(); ++i) {
@@ -355,7 +360,7 @@ TEST_F(LivePreviewStageTest, WhilePlayingEachFrameIsDrawnOnceAtItsOwnTime)
         EXPECT_NEAR(drawn[i].sourceTime, 1 + double(i) / 30, 1e-3);
         EXPECT_NEAR(drawn[i].time, (drawn[i].sourceTime - 1) / 2, 1e-9);
     }
-    view->preview().togglePlayback();
+    view->controllers().preview().togglePlayback();
 }
 
 // The incoming clip's player is opened away from the main thread half a second ahead of a
@@ -380,7 +385,7 @@ TEST_F(LivePreviewStageTest, TheTransitionPlayerOpensInTheBackgroundAndPlaysOnAs
     timeline.append(first, TimelineTrackKind::screen);
     timeline.append(second, TimelineTrackKind::screen);
     auto view = openEditor(timeline, 6, fading);
-    SceneTransitionPreview& transitions = view->preview().sceneTransitionPreview();
+    SceneTransitionPreview& transitions = view->controllers().preview().sceneTransitionPreview();
 
     view->setPlaybackTime(1.4, true); // 0.6 s before the fade starts at 2 s
     EXPECT_EQ(transitions.sceneTransitionVideoPlayer(), nullptr);
@@ -395,12 +400,13 @@ TEST_F(LivePreviewStageTest, TheTransitionPlayerOpensInTheBackgroundAndPlaysOnAs
     PreviewMediaPlayer* player = transitions.sceneTransitionVideoPlayer();
     EXPECT_FALSE(player->isPlaying());
 
-    view->preview().togglePlayback();
+    view->controllers().preview().togglePlayback();
     ASSERT_TRUE(test::waitFor([&] { return view->state().playbackTime >= 3.2; }, 10000));
-    EXPECT_EQ(view->preview().playback().videoPlayer(), player); // the same object, playing on
+    EXPECT_EQ(view->controllers().preview().playback().videoPlayer(),
+              player); // the same object, playing on
     EXPECT_TRUE(player->isPlaying());
     EXPECT_EQ(transitions.sceneTransitionVideoPlayer(), nullptr);
-    view->preview().togglePlayback();
+    view->controllers().preview().togglePlayback();
 }
 
 // A video segment pushing left into a second one, paused half-way through the push: the
@@ -447,7 +453,10 @@ TEST_F(LivePreviewStageTest, ShowsBothScenesHalfWayThroughASceneTransition)
     ASSERT_TRUE(test::waitFor([&] { return stage->lastFrameTime() >= 0; }, 10000));
     view->setPlaybackTime(2.5, true); // half-way through the push
     ASSERT_TRUE(test::waitFor([&] {
-        return view->preview().sceneTransitionPreview().sceneTransitionVideoPlayer() != nullptr;
+        return view->controllers()
+                   .preview()
+                   .sceneTransitionPreview()
+                   .sceneTransitionVideoPlayer() != nullptr;
     }));
     // The incoming scene shows once its player has its frame: orange on the right half.
     ASSERT_TRUE(test::waitFor(

@@ -160,12 +160,15 @@ protected:
         editor.selectTimelineClip(selection::Screen{clip.id}, false);
         for (const double cut : {kFirstCut, kSecondCut}) {
             editor.setPlaybackTime(cut, true);
-            EXPECT_TRUE(editor.timeline().splitSelectedTimelineClipAtPlayhead()) << cut;
+            EXPECT_TRUE(
+                editor.controllers().timeline().edits().splitSelectedTimelineClipAtPlayhead())
+                << cut;
         }
         // The split selected the last piece; its end goes.
         editor.setPlaybackTime(kTrimmedEnd, true);
-        EXPECT_TRUE(editor.timeline().trimSelectedTimelineClipRightToPlayhead());
-        EXPECT_TRUE(editor.versions().saveOnClose());
+        EXPECT_TRUE(
+            editor.controllers().timeline().edits().trimSelectedTimelineClipRightToPlayhead());
+        EXPECT_TRUE(editor.controllers().versions().saveOnClose());
         return *editor.document().projectFileURL();
     }
 
@@ -220,20 +223,21 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
         firstTrack(editor->state().editorTimeline, TimelineTrackKind::screen);
     ASSERT_TRUE(screen);
     ASSERT_EQ(screen->clips.size(), 3u);
-    const double end = editor->timeline().timelineDuration();
+    const double end = editor->controllers().timeline().view().timelineDuration();
 
     QElapsedTimer wall;
     std::vector<PlayheadSample> samples;
     long long frames = 0;
     QObject::connect(
-        &editor->preview().playback(), &PreviewPlayback::playheadMoved, editor.get(), [&] {
+        &editor->controllers().preview().playback(), &PreviewPlayback::playheadMoved, editor.get(),
+        [&] {
             samples.push_back({wall.nsecsElapsed() / 1e9, editor->state().playbackTime});
         });
-    QObject::connect(&editor->preview().playback(), &PreviewPlayback::previewFrameChanged,
-                     editor.get(), [&] { ++frames; });
+    QObject::connect(&editor->controllers().preview().playback(),
+                     &PreviewPlayback::previewFrameChanged, editor.get(), [&] { ++frames; });
     editor->setPlaybackTime(0, true);
     wall.start();
-    editor->preview().togglePlayback();
+    editor->controllers().preview().togglePlayback();
     ASSERT_TRUE(editor->state().playback.isPlaybackActive);
     int streamsAfterCuts = -2;
     ASSERT_TRUE(test::waitFor(

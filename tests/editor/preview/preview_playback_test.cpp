@@ -158,7 +158,7 @@ protected:
     void tick(double seconds)
     {
         m_now += seconds;
-        m_view->preview().playback().timerTick();
+        m_view->controllers().preview().playback().timerTick();
     }
     const EditorViewState& state() const { return m_view->state(); }
 
@@ -180,14 +180,15 @@ TEST_F(PreviewPlaybackTest, TogglingNearTheEndRestartsFromTheBeginning)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.playhead);
         view.setPlaybackTime(c.playhead, true);
-        view.preview().togglePlayback();
+        view.controllers().preview().togglePlayback();
         EXPECT_TRUE(state().playback.isPlaybackActive);
         EXPECT_NEAR(state().playbackTime, c.startsAt, 1e-9);
         EXPECT_TRUE(m_players.log("a.mov").playing);
-        view.preview().togglePlayback();
+        view.controllers().preview().togglePlayback();
         EXPECT_FALSE(state().playback.isPlaybackActive);
         EXPECT_FALSE(m_players.log("a.mov").playing);
-        EXPECT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::none);
+        EXPECT_EQ(view.controllers().preview().playback().playbackClockMode(),
+                  PlaybackClockMode::none);
     }
 }
 
@@ -197,8 +198,9 @@ TEST_F(PreviewPlaybackTest, TheTimerClockStopsExactlyAtTheEnd)
     FramboltEditorView& view =
         open({pathClipOf("/m/still.png", 0, 10)}, {pathClipOf("/m/cam.mov", 0, 10)});
     view.setPlaybackTime(9.9, true);
-    view.preview().togglePlayback();
-    EXPECT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::timer);
+    view.controllers().preview().togglePlayback();
+    EXPECT_EQ(view.controllers().preview().playback().playbackClockMode(),
+              PlaybackClockMode::timer);
     EXPECT_TRUE(m_players.log("cam.mov").playing);
     tick(0.05);
     EXPECT_NEAR(state().playbackTime, 9.95, 1e-9);
@@ -207,9 +209,10 @@ TEST_F(PreviewPlaybackTest, TheTimerClockStopsExactlyAtTheEnd)
     tick(0.06);
     EXPECT_EQ(state().playbackTime, 10.0);
     EXPECT_FALSE(state().playback.isPlaybackActive);
-    EXPECT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::none);
+    EXPECT_EQ(view.controllers().preview().playback().playbackClockMode(), PlaybackClockMode::none);
     EXPECT_FALSE(m_players.log("cam.mov").playing);
-    EXPECT_EQ(view.preview().playback().videoPlayer(), nullptr); // a still picture has no player
+    EXPECT_EQ(view.controllers().preview().playback().videoPlayer(),
+              nullptr); // a still picture has no player
 }
 
 TEST_F(PreviewPlaybackTest, TheVideoObserverClockMapsPlayerTimeBackToTheTimeline)
@@ -217,29 +220,33 @@ TEST_F(PreviewPlaybackTest, TheVideoObserverClockMapsPlayerTimeBackToTheTimeline
     FramboltEditorView& view =
         open({pathClipOf("/m/still.png", 0, 10), pathClipOf("/m/b.mov", 10, 5, 4, 2)});
     view.setPlaybackTime(11, true);
-    view.preview().togglePlayback();
-    ASSERT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::videoObserver);
+    view.controllers().preview().togglePlayback();
+    ASSERT_EQ(view.controllers().preview().playback().playbackClockMode(),
+              PlaybackClockMode::videoObserver);
     EXPECT_EQ(m_players.log("b.mov").playRates.back(), 2.0);
     struct Case {
         double playerTime;
         double playhead;
     } cases[] = {{8, 12}, {3, 10}, {13, 14.5}};
     for (const Case& c : cases) {
-        view.preview().playback().observePlayerTime(c.playerTime);
+        view.controllers().preview().playback().observePlayerTime(c.playerTime);
         EXPECT_NEAR(state().playbackTime, c.playhead, 1e-9) << c.playerTime;
     }
-    view.preview().playback().observePlayerTime(std::nan("")); // ignored
+    view.controllers().preview().playback().observePlayerTime(std::nan("")); // ignored
     EXPECT_NEAR(state().playbackTime, 14.5, 1e-9);
-    view.preview().playback().observePlayerTime(14.0); // 15 − 0.0005 or later: the end
+    view.controllers().preview().playback().observePlayerTime(
+        14.0); // 15 − 0.0005 or later: the end
     EXPECT_EQ(state().playbackTime, 15.0);
     EXPECT_FALSE(state().playback.isPlaybackActive);
 
     // Moving from the still picture onto the video switches the clock.
     view.setPlaybackTime(9.9, true);
-    view.preview().togglePlayback();
-    EXPECT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::timer);
+    view.controllers().preview().togglePlayback();
+    EXPECT_EQ(view.controllers().preview().playback().playbackClockMode(),
+              PlaybackClockMode::timer);
     tick(0.2);
-    EXPECT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::videoObserver);
+    EXPECT_EQ(view.controllers().preview().playback().playbackClockMode(),
+              PlaybackClockMode::videoObserver);
 }
 
 TEST_F(PreviewPlaybackTest, AScrubPausesEverythingSeeksEachStepAndResumesAfterwards)
@@ -247,28 +254,28 @@ TEST_F(PreviewPlaybackTest, AScrubPausesEverythingSeeksEachStepAndResumesAfterwa
     FramboltEditorView& view =
         open({pathClipOf("/m/a.mov", 0, 10)}, {pathClipOf("/m/cam.mov", 0, 10)});
     view.setPlaybackTime(1, true);
-    view.preview().togglePlayback();
-    view.preview().beginTimelineScrub();
+    view.controllers().preview().togglePlayback();
+    view.controllers().preview().beginTimelineScrub();
     EXPECT_FALSE(state().playback.isPlaybackActive);
     EXPECT_TRUE(state().playback.wasPlayingBeforeScrub);
-    EXPECT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::none);
+    EXPECT_EQ(view.controllers().preview().playback().playbackClockMode(), PlaybackClockMode::none);
     EXPECT_FALSE(m_players.log("a.mov").playing);
     EXPECT_FALSE(m_players.log("cam.mov").playing);
     for (const double t : {2.0, 2.002, 6.5}) { // every step seeks, even a tiny one
         const size_t before = m_players.log("a.mov").seeks.size();
-        view.preview().scrubTimeline(t);
+        view.controllers().preview().scrubTimeline(t);
         EXPECT_EQ(m_players.log("a.mov").seeks.size(), before + 1) << t;
         EXPECT_NEAR(m_players.log("a.mov").seeks.back(), t, 1e-9);
         EXPECT_FALSE(m_players.log("a.mov").playing);
     }
     tick(0.5); // ticks change nothing while scrubbing
     EXPECT_NEAR(state().playbackTime, 6.5, 1e-9);
-    view.preview().endTimelineScrub();
+    view.controllers().preview().endTimelineScrub();
     EXPECT_TRUE(state().playback.isPlaybackActive);
     EXPECT_FALSE(state().playback.wasPlayingBeforeScrub);
     EXPECT_TRUE(m_players.log("a.mov").playing);
     EXPECT_TRUE(m_players.log("cam.mov").playing);
-    EXPECT_NE(view.preview().playback().playbackClockMode(), PlaybackClockMode::none);
+    EXPECT_NE(view.controllers().preview().playback().playbackClockMode(), PlaybackClockMode::none);
 }
 
 TEST_F(PreviewPlaybackTest, TheEndOfAClipsFileMovesThePlayheadIntoTheNextClip)
@@ -277,16 +284,17 @@ TEST_F(PreviewPlaybackTest, TheEndOfAClipsFileMovesThePlayheadIntoTheNextClip)
     const TimelineClip b = pathClipOf("/m/b.mov", 5, 4);
     FramboltEditorView& view = open({a, b});
     view.setPlaybackTime(4, true);
-    view.preview().togglePlayback();
-    ASSERT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::videoObserver);
-    view.preview().playback().handleVideoPlayerItemDidPlayToEnd();
+    view.controllers().preview().togglePlayback();
+    ASSERT_EQ(view.controllers().preview().playback().playbackClockMode(),
+              PlaybackClockMode::videoObserver);
+    view.controllers().preview().playback().handleVideoPlayerItemDidPlayToEnd();
     EXPECT_NEAR(state().playbackTime, 5 + 1.0 / 240, 1e-12);
     EXPECT_EQ(state().currentScreenClipID, b.id);
     EXPECT_TRUE(state().playback.isPlaybackActive);
     EXPECT_TRUE(m_players.log("b.mov").playing);
 
     // The last clip's end is the timeline's: playback stops there.
-    view.preview().playback().handleVideoPlayerItemDidPlayToEnd();
+    view.controllers().preview().playback().handleVideoPlayerItemDidPlayToEnd();
     EXPECT_EQ(state().playbackTime, 9.0);
     EXPECT_FALSE(state().playback.isPlaybackActive);
 }
@@ -295,7 +303,7 @@ TEST_F(PreviewPlaybackTest, ClipRatesAreClampedForThePlayers)
 {
     for (const auto& [stored, played] : {std::pair{20.0, 8.0}, {0.1, 0.5}, {1.5, 1.5}}) {
         FramboltEditorView& view = open({pathClipOf("/m/r.mov", 0, 10, 0, stored)});
-        view.preview().togglePlayback();
+        view.controllers().preview().togglePlayback();
         EXPECT_EQ(m_players.log("r.mov").playRates.back(), played) << stored;
     }
 }
@@ -309,14 +317,15 @@ TEST_F(PreviewPlaybackTest, ThePlayheadOnABoundaryBelongsToTheLaterClipAndTheFas
     EXPECT_EQ(state().currentScreenClipID, b.id);
 
     view.setPlaybackTime(4.9, true);
-    view.preview().togglePlayback();
-    ASSERT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::videoObserver);
+    view.controllers().preview().togglePlayback();
+    ASSERT_EQ(view.controllers().preview().playback().playbackClockMode(),
+              PlaybackClockMode::videoObserver);
     const size_t seeksBefore = m_players.log("a.mov").seeks.size();
-    view.preview().playback().observePlayerTime(4.99);
-    EXPECT_TRUE(view.preview().playback().canUsePlaybackSyncFastPath(false));
-    EXPECT_FALSE(view.preview().playback().canUsePlaybackSyncFastPath(true));
-    view.preview().playback().observePlayerTime(4.997); // ≥ 5 − 1/240
-    EXPECT_FALSE(view.preview().playback().canUsePlaybackSyncFastPath(false));
+    view.controllers().preview().playback().observePlayerTime(4.99);
+    EXPECT_TRUE(view.controllers().preview().playback().canUsePlaybackSyncFastPath(false));
+    EXPECT_FALSE(view.controllers().preview().playback().canUsePlaybackSyncFastPath(true));
+    view.controllers().preview().playback().observePlayerTime(4.997); // ≥ 5 − 1/240
+    EXPECT_FALSE(view.controllers().preview().playback().canUsePlaybackSyncFastPath(false));
     EXPECT_EQ(state().currentScreenClipID, a.id);
     EXPECT_EQ(m_players.log("a.mov").seeks.size(), seeksBefore); // same clip: no seek
 }
@@ -327,21 +336,23 @@ TEST_F(PreviewPlaybackTest, ACameraClipStartingWhilePlayingIsLoadedAndSoughtOnce
     const TimelineClip camera = pathClipOf("/m/cam.mov", 3, 2, 1);
     FramboltEditorView& view = open({a}, {camera});
     view.setPlaybackTime(2.9, true);
-    view.preview().togglePlayback();
+    view.controllers().preview().togglePlayback();
     const size_t mainSeeks = m_players.log("a.mov").seeks.size();
-    EXPECT_EQ(view.preview().playback().cameraPlayer(), nullptr);
-    view.preview().playback().observePlayerTime(2.99); // before 3 − 1/240
-    EXPECT_TRUE(view.preview().playback().canUsePlaybackSyncFastPath(false));
-    const long long syncsBefore = view.preview().playback().timingTotals().playbackSyncCount;
-    view.preview().playback().observePlayerTime(3.0); // one full synchronisation
-    ASSERT_NE(view.preview().playback().cameraPlayer(), nullptr);
+    EXPECT_EQ(view.controllers().preview().playback().cameraPlayer(), nullptr);
+    view.controllers().preview().playback().observePlayerTime(2.99); // before 3 − 1/240
+    EXPECT_TRUE(view.controllers().preview().playback().canUsePlaybackSyncFastPath(false));
+    const long long syncsBefore =
+        view.controllers().preview().playback().timingTotals().playbackSyncCount;
+    view.controllers().preview().playback().observePlayerTime(3.0); // one full synchronisation
+    ASSERT_NE(view.controllers().preview().playback().cameraPlayer(), nullptr);
     EXPECT_EQ(m_players.log("cam.mov").seeks, std::vector<double>{1.0});
     EXPECT_TRUE(m_players.log("cam.mov").playing);
     EXPECT_EQ(m_players.log("a.mov").seeks.size(), mainSeeks);
-    EXPECT_EQ(view.preview().playback().fastPathSnapshot()->cameraBoundaryTime, 5.0);
-    view.preview().playback().observePlayerTime(3.03);
-    EXPECT_TRUE(view.preview().playback().canUsePlaybackSyncFastPath(false));
-    EXPECT_EQ(view.preview().playback().timingTotals().playbackSyncCount, syncsBefore + 2);
+    EXPECT_EQ(view.controllers().preview().playback().fastPathSnapshot()->cameraBoundaryTime, 5.0);
+    view.controllers().preview().playback().observePlayerTime(3.03);
+    EXPECT_TRUE(view.controllers().preview().playback().canUsePlaybackSyncFastPath(false));
+    EXPECT_EQ(view.controllers().preview().playback().timingTotals().playbackSyncCount,
+              syncsBefore + 2);
     EXPECT_EQ(m_players.log("cam.mov").seeks.size(), 1u);
 }
 
@@ -377,13 +388,14 @@ TEST_F(PreviewPlaybackTest, AnEditFollowsTheLayerOnScreenAndLeavesItWhenItStays)
 
     // Trimming the music leaves the same layer on screen at the same place: no player is
     // loaded again and the picture stays at 2.5 s of its file.
-    view.timeline().applyTimelineTrimToAudioClip(music.id, 10, 0, 1, 0, false);
+    view.controllers().timeline().edits().applyTimelineTrimToAudioClip(music.id, 10, 0, 1, 0,
+                                                                       false);
     EXPECT_EQ(state().currentScreenClipID, a.id);
     EXPECT_EQ(m_players.requests.size(), loads);
     EXPECT_NEAR(m_players.log("a.mov").seeks.back(), 2.5, 1e-9);
 
     // Trimming the first layer to 2 s brings the second under the playhead, 0.5 s in.
-    view.timeline().applyTrimRangeToScreenClip(a.id, 100, 0, 2, false);
+    view.controllers().timeline().edits().applyTrimRangeToScreenClip(a.id, 100, 0, 2, false);
     EXPECT_EQ(state().currentScreenClipID, b.id);
     EXPECT_EQ(state().loadedSources.loadedMainSourceIdentity, QStringLiteral("/m/b.mov"));
     ASSERT_FALSE(m_players.log("b.mov").seeks.empty());
@@ -402,8 +414,9 @@ TEST_F(PreviewPlaybackTest, AnIncomingSceneTransitionStartsTheMainPlayerThatMuch
     view.setPlaybackTime(10, true);
     EXPECT_EQ(state().currentScreenClipID, b.id);
     EXPECT_NEAR(m_players.log("b.mov").seeks.back(), 3.0, 1e-9);
-    view.preview().togglePlayback();
-    EXPECT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::timer);
+    view.controllers().preview().togglePlayback();
+    EXPECT_EQ(view.controllers().preview().playback().playbackClockMode(),
+              PlaybackClockMode::timer);
 }
 
 TEST_F(PreviewPlaybackTest, MainSeeksAreSkippedWithinAHundredTwentiethOfASecond)
@@ -412,7 +425,7 @@ TEST_F(PreviewPlaybackTest, MainSeeksAreSkippedWithinAHundredTwentiethOfASecond)
     m_players.durations["a.mov"] = 5;
     FramboltEditorView& view = open({a});
     view.setPlaybackTime(0, true);
-    PreviewPlayback& playback = view.preview().playback();
+    PreviewPlayback& playback = view.controllers().preview().playback();
     PlayerLog& log = m_players.log("a.mov");
     struct Step {
         double target;
@@ -459,13 +472,14 @@ TEST_F(PreviewPlaybackTest, ACutThatContinuesInTheFilePlaysOnHoweverFarThePictur
         const TimelineClip second = pathClipOf("/m/a.mov", 2, 3, c.nextOffset);
         FramboltEditorView& view = open({first, second});
         view.setPlaybackTime(1.5, true);
-        view.preview().togglePlayback();
-        ASSERT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::videoObserver);
+        view.controllers().preview().togglePlayback();
+        ASSERT_EQ(view.controllers().preview().playback().playbackClockMode(),
+                  PlaybackClockMode::videoObserver);
         PlayerLog& log = m_players.log("a.mov");
         const size_t seeks = log.seeks.size();
         log.clockTime = 2.0;
         log.shownFrameTime = c.shown;
-        view.preview().playback().observePlayerTime(2.0);
+        view.controllers().preview().playback().observePlayerTime(2.0);
         EXPECT_EQ(state().currentScreenClipID, second.id) << c.name;
         if (c.seek) {
             ASSERT_EQ(log.seeks.size(), seeks + 1) << c.name;
@@ -500,10 +514,11 @@ TEST_F(PreviewPlaybackTest, ATickPastACutPutsThePlayheadWhereThePlayerIs)
         const TimelineClip second = pathClipOf(c.nextFile, 2, 3, c.nextOffset, c.rate);
         FramboltEditorView& view = open({first, second});
         view.setPlaybackTime(c.playhead, true);
-        view.preview().togglePlayback();
-        ASSERT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::videoObserver);
+        view.controllers().preview().togglePlayback();
+        ASSERT_EQ(view.controllers().preview().playback().playbackClockMode(),
+                  PlaybackClockMode::videoObserver);
         m_players.log("a.mov").clockTime = c.player;
-        view.preview().playback().observePlayerTime(c.player);
+        view.controllers().preview().playback().observePlayerTime(c.player);
         EXPECT_NEAR(state().playbackTime, c.expected, 1e-9) << c.name;
         EXPECT_EQ(state().currentScreenClipID, second.id) << c.name;
     }
@@ -516,7 +531,7 @@ TEST_F(PreviewPlaybackTest, CameraTimeFollowsItsClipsTimingAndItsPlayerIsReused)
     const TimelineClip second = pathClipOf("/m/cam.mov", 20, 4, 0, 0.2);
     FramboltEditorView& view = open({screen}, {first, second});
     view.setPlaybackTime(11, true);
-    PreviewPlayback& playback = view.preview().playback();
+    PreviewPlayback& playback = view.controllers().preview().playback();
     ASSERT_NE(playback.cameraPlayer(), nullptr);
     PreviewMediaPlayer* player = playback.cameraPlayer();
     for (const auto& [timeline, file] : {std::pair{12.0, 6.0}, {20.0, 10.0}, {5.0, 2.0}}) {
@@ -539,7 +554,7 @@ TEST_F(PreviewPlaybackTest, AnEditOfACameraOrAudioClipSeeksThatClipsPlayerAndNoO
     const TimelineClip tone = pathClipOf("/m/tone.m4a", 0, 20);
     FramboltEditorView& view = open({screen}, {camera}, {tone});
     view.setPlaybackTime(11, true);
-    PreviewPlayback& playback = view.preview().playback();
+    PreviewPlayback& playback = view.controllers().preview().playback();
     ASSERT_NE(playback.videoPlayer(), nullptr);
     ASSERT_NE(playback.cameraPlayer(), nullptr);
     PreviewMediaPlayer* main = playback.videoPlayer();
@@ -547,20 +562,21 @@ TEST_F(PreviewPlaybackTest, AnEditOfACameraOrAudioClipSeeksThatClipsPlayerAndNoO
     const std::size_t cameraSeeks = m_players.log("cam.mov").seeks.size();
 
     // The audio clip's end trimmed: neither picture player moves.
-    view.timeline().applyTimelineTrimToAudioClip(tone.id, 100, 0, 15, 0, false);
+    view.controllers().timeline().edits().applyTimelineTrimToAudioClip(tone.id, 100, 0, 15, 0,
+                                                                       false);
     EXPECT_EQ(m_players.log("a.mov").seeks.size(), mainSeeks);
     EXPECT_EQ(m_players.log("cam.mov").seeks.size(), cameraSeeks);
 
     // The camera clip moved 0.5 s later: its player lands on the new file time, the main
     // player stays where it is.
-    view.timeline().applyTimelineRangeToCameraClip(camera.id, 10.5, 4, false);
+    view.controllers().timeline().edits().applyTimelineRangeToCameraClip(camera.id, 10.5, 4, false);
     ASSERT_GT(m_players.log("cam.mov").seeks.size(), cameraSeeks);
     EXPECT_NEAR(m_players.log("cam.mov").seeks.back(), 2.5, 1e-9);
     EXPECT_EQ(m_players.log("a.mov").seeks.size(), mainSeeks);
     EXPECT_EQ(playback.videoPlayer(), main);
 
     // Moved off the playhead: the camera player goes.
-    view.timeline().applyTimelineRangeToCameraClip(camera.id, 12, 4, false);
+    view.controllers().timeline().edits().applyTimelineRangeToCameraClip(camera.id, 12, 4, false);
     EXPECT_EQ(playback.cameraPlayer(), nullptr);
     EXPECT_EQ(m_players.log("a.mov").seeks.size(), mainSeeks);
 }
@@ -592,9 +608,9 @@ TEST_F(PreviewPlaybackTest, AFileThatCannotBeOpenedLeavesNoPlayer)
     };
     FramboltEditorView view(std::move(session), m_settings, options);
     view.setPlaybackTime(1, true);
-    EXPECT_EQ(view.preview().playback().videoPlayer(), nullptr);
+    EXPECT_EQ(view.controllers().preview().playback().videoPlayer(), nullptr);
     view.setPlaybackTime(2, true);
-    EXPECT_EQ(view.preview().playback().videoPlayer(), nullptr);
+    EXPECT_EQ(view.controllers().preview().playback().videoPlayer(), nullptr);
 }
 
 } // namespace
@@ -664,7 +680,10 @@ protected:
         firstTrack(timeline, TimelineTrackKind::audio)->clips[0].startTime = start;
         m_view->commitTimeline(timeline);
     }
-    PreviewMediaPlayer* mixPlayer() const { return m_view->preview().playback().audioPlayer(); }
+    PreviewMediaPlayer* mixPlayer() const
+    {
+        return m_view->controllers().preview().playback().audioPlayer();
+    }
 
     TimelineClip m_screen;
     TimelineClip m_camera;
@@ -758,8 +777,9 @@ TEST_F(PreviewAudioMixTest, TheTimerClockWaitsForTheMixedSoundToStartPlaying)
     view.setPlaybackTime(2, true);
     ASSERT_TRUE(test::waitFor([&] { return mixPlayer() != nullptr; }));
     PlayerLog& sound = m_players.log(QFileInfo(m_builds.path(0)).fileName());
-    view.preview().togglePlayback();
-    ASSERT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::timer);
+    view.controllers().preview().togglePlayback();
+    ASSERT_EQ(view.controllers().preview().playback().playbackClockMode(),
+              PlaybackClockMode::timer);
     ASSERT_TRUE(sound.playing);
     tick(0.05); // the device has not played anything yet
     EXPECT_NEAR(state().playbackTime, 2, 1e-9);
@@ -804,7 +824,7 @@ protected:
         m_view->setPlaybackTime(time, true);
         if (!test::waitFor([&] { return mixPlayer() != nullptr; }, 20000))
             return false;
-        m_view->preview().togglePlayback();
+        m_view->controllers().preview().togglePlayback();
         return mixPlayer()->isPlaying();
     }
 
@@ -820,8 +840,8 @@ TEST_F(MixedSoundClockTest, TheMutedVideoPlayersFollowTheMixedSoundsPlayedPositi
         open({pathClipOf(media("a.mp4"), 0, 3, 1, 2)}, {pathClipOf(media("cam.mp4"), 0, 3, 2, 1)},
              {pathClipOf(media("tone.m4a"), 0, 3)}, writePreviewAudioMix);
     ASSERT_TRUE(playMixedFrom(0.51));
-    PreviewMediaPlayer* screen = view.preview().playback().videoPlayer();
-    PreviewMediaPlayer* camera = view.preview().playback().cameraPlayer();
+    PreviewMediaPlayer* screen = view.controllers().preview().playback().videoPlayer();
+    PreviewMediaPlayer* camera = view.controllers().preview().playback().cameraPlayer();
     ASSERT_TRUE(screen && camera);
     const auto followMix = [&] {
         const double t = mixPlayer()->currentTime();
@@ -834,7 +854,7 @@ TEST_F(MixedSoundClockTest, TheMutedVideoPlayersFollowTheMixedSoundsPlayedPositi
         SCOPED_TRACE(step);
         m_mixNow += 0.2;
         ASSERT_TRUE(test::waitFor(followMix)) << frameTime(screen) << " " << frameTime(camera);
-        m_view->preview().playback().timerTick();
+        m_view->controllers().preview().playback().timerTick();
         EXPECT_NEAR(state().playbackTime, mixPlayer()->currentTime(), 1e-3);
     }
     const double mixAt = mixPlayer()->currentTime();
@@ -870,16 +890,17 @@ TEST_F(MixedSoundClockTest, ATickLateAtACutMovesThePlayheadToTheMixNotBackToTheC
     FramboltEditorView& view =
         open({first, second}, {}, {pathClipOf(media("tone.m4a"), 0, 3)}, writePreviewAudioMix);
     ASSERT_TRUE(playMixedFrom(1.9));
-    ASSERT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::videoObserver);
+    ASSERT_EQ(view.controllers().preview().playback().playbackClockMode(),
+              PlaybackClockMode::videoObserver);
     // A busy machine delays the tick: by the time it comes, the sound has played a quarter of
     // a second past the cut.
     m_mixNow += 0.35;
-    view.preview().playback().timerTick();
+    view.controllers().preview().playback().timerTick();
     EXPECT_NEAR(state().playbackTime, 2.25, 1e-3);
     EXPECT_EQ(state().currentScreenClipID, second.id);
     EXPECT_NEAR(mixPlayer()->currentTime(), 2.25, 1e-3) << "the sound plays on";
     m_mixNow += 0.1;
-    view.preview().playback().timerTick();
+    view.controllers().preview().playback().timerTick();
     EXPECT_NEAR(state().playbackTime, 2.35, 1e-3);
 }
 
@@ -897,7 +918,7 @@ TEST_F(PreviewPlaybackTest, TheTransitionPlayerHoldsTheIncomingClipsFirstFrameFr
 {
     FramboltEditorView& view =
         open({fadingInto(pathClipOf("/m/a.mov", 0, 10)), pathClipOf("/m/b.mov", 10, 10, 2)});
-    SceneTransitionPreview& transitions = view.preview().sceneTransitionPreview();
+    SceneTransitionPreview& transitions = view.controllers().preview().sceneTransitionPreview();
 
     view.setPlaybackTime(8.4, true); // 0.6 s before the fade starts at 9 s
     EXPECT_EQ(transitions.sceneTransitionVideoPlayer(), nullptr);
@@ -940,9 +961,9 @@ TEST_F(PreviewPlaybackTest, AtTheBoundaryTheTransitionPlayerPlaysOnAsTheMainPlay
 {
     FramboltEditorView& view =
         open({fadingInto(pathClipOf("/m/a.mov", 0, 10)), pathClipOf("/m/b.mov", 10, 10, 2)});
-    SceneTransitionPreview& transitions = view.preview().sceneTransitionPreview();
+    SceneTransitionPreview& transitions = view.controllers().preview().sceneTransitionPreview();
     view.setPlaybackTime(9.5, true);
-    view.preview().togglePlayback();
+    view.controllers().preview().togglePlayback();
     PreviewMediaPlayer* player = transitions.sceneTransitionVideoPlayer();
     ASSERT_NE(player, nullptr);
     PlayerLog& incoming = m_players.log(QStringLiteral("b.mov"));
@@ -955,7 +976,8 @@ TEST_F(PreviewPlaybackTest, AtTheBoundaryTheTransitionPlayerPlaysOnAsTheMainPlay
     const size_t seeks = incoming.seeks.size();
 
     view.setPlaybackTime(10, false);
-    EXPECT_EQ(view.preview().playback().videoPlayer(), player); // the same object, not a new load
+    EXPECT_EQ(view.controllers().preview().playback().videoPlayer(),
+              player); // the same object, not a new load
     EXPECT_EQ(transitions.sceneTransitionVideoPlayer(), nullptr);
     EXPECT_TRUE(incoming.playing);
     EXPECT_EQ(incoming.seeks.size(), seeks); // 3.0 lies within 1/120 s of where it is
@@ -969,9 +991,9 @@ TEST_F(MixedSoundClockTest, TheIncomingPlayerOfATransitionFollowsTheMixedSoundTo
         open({fadingInto(pathClipOf(media("a.mp4"), 0, 2)), pathClipOf(media("cam.mp4"), 2, 2, 2)},
              {}, {pathClipOf(media("tone.m4a"), 0, 3)}, writePreviewAudioMix);
     ASSERT_TRUE(playMixedFrom(1.21));
-    PreviewMediaPlayer* outgoing = view.preview().playback().videoPlayer();
+    PreviewMediaPlayer* outgoing = view.controllers().preview().playback().videoPlayer();
     PreviewMediaPlayer* incoming =
-        view.preview().sceneTransitionPreview().sceneTransitionVideoPlayer();
+        view.controllers().preview().sceneTransitionPreview().sceneTransitionVideoPlayer();
     ASSERT_TRUE(outgoing && incoming && incoming->isPlaying());
     for (int step = 0; step < 3; ++step) {
         SCOPED_TRACE(step);
@@ -981,7 +1003,10 @@ TEST_F(MixedSoundClockTest, TheIncomingPlayerOfATransitionFollowsTheMixedSoundTo
             return shows(outgoing, t) && shows(incoming, t + 1);
         })) << frameTime(outgoing)
             << " " << frameTime(incoming);
-        m_view->preview().playback().timerTick(); // the timer clock takes the mix's time too
+        m_view->controllers()
+            .preview()
+            .playback()
+            .timerTick(); // the timer clock takes the mix's time too
         EXPECT_NEAR(state().playbackTime, mixPlayer()->currentTime(), 1e-9);
     }
 }

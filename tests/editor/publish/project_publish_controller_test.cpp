@@ -129,10 +129,10 @@ protected:
         publish().setServices(std::move(s));
     }
 
-    ProjectPublishController& publish() { return editor->publish(); }
+    ProjectPublishController& publish() { return editor->controllers().publish(); }
     ProjectPublishForm& form() { return editor->publishForm(); }
     const ProjectPublishPanelState& panel() { return publish().panel(); }
-    void togglePanel() { editor->workspace().togglePanel(EditorSidePanel::publish); }
+    void togglePanel() { editor->controllers().workspace().togglePanel(EditorSidePanel::publish); }
     size_t backendCalls() const { return ai.requests("framboltGeneratePublishPost").size(); }
     size_t geminiCalls() const { return ai.requests("generateContent").size(); }
     bool waitForGeneration()
@@ -478,7 +478,7 @@ TEST_F(ProjectPublishControllerTest, AVideoExportSharesItselfOnceAndItsToastStan
     session.timeline = TimelineProject::empty(QStringLiteral("Demo"));
     session.timeline.append(clipOf(session.sourceURL, 0, 2), TimelineTrackKind::screen);
     openEditor();
-    editor->workspace().changeStoredSettings([](EditorSettings& s) {
+    editor->controllers().workspace().changeStoredSettings([](EditorSettings& s) {
         s.setExportTarget(EditorExportTarget::video);
         s.setExportResolution(EditorExportResolution::p720);
         s.setExportFPS(EditorExportFPS::fps24);
@@ -486,14 +486,14 @@ TEST_F(ProjectPublishControllerTest, AVideoExportSharesItselfOnceAndItsToastStan
     });
     const QString folder = home.filePath(QStringLiteral("Exports"));
     QDir().mkpath(folder);
-    editor->exports().setExportDirectory(QUrl::fromLocalFile(folder));
+    editor->controllers().exports().setExportDirectory(QUrl::fromLocalFile(folder));
     ExportController::ExportJobServices job;
     job.showToast = [this](const QString& message, double) { toasts << message; };
     job.reveal = [](const QUrl&) { return true; };
     job.publishFollowUp = publish().exportFollowUp();
-    editor->exports().setExportJobServices(job);
+    editor->controllers().exports().setExportJobServices(job);
 
-    editor->exports().startExport(false);
+    editor->controllers().exports().startExport(false);
     ASSERT_TRUE(waitFor([&] { return !editor->state().playback.isExporting; }, 120'000));
     std::size_t shares = 0;
     for (const auto& request : storage.requests())
@@ -501,9 +501,9 @@ TEST_F(ProjectPublishControllerTest, AVideoExportSharesItselfOnceAndItsToastStan
     EXPECT_EQ(shares, 1u);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://frambolt.app/s/s-1"));
     EXPECT_EQ(toasts, QStringList{QStringLiteral("Video uploaded and link copied to clipboard")});
-    EXPECT_EQ(editor->exports().framboltShareStatus().message,
+    EXPECT_EQ(editor->controllers().exports().framboltShareStatus().message,
               QStringLiteral("Shared on frambolt.app. Link copied: https://frambolt.app/s/s-1"));
-    EXPECT_FALSE(editor->exports().framboltShareStatus().isSubmitting);
+    EXPECT_FALSE(editor->controllers().exports().framboltShareStatus().isSubmitting);
     const auto stored = saved(*editor).projectPublish;
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->framboltShareHistory.size(), 1u);

@@ -87,7 +87,7 @@ protected:
         };
         options.captureSources = [this] { return sources; };
         editor = std::make_unique<FramboltEditorView>(session, settings, options);
-        editor->timeline().setTimelineRecordingToast(
+        editor->controllers().timeline().recordings().setTimelineRecordingToast(
             [this](const QString& message, double) { toasts << message; });
         LaneRecordingController::TimelineQuickRecordingHooks hooks;
         hooks.requestPermission = [this](LaneKind device) {
@@ -98,7 +98,7 @@ protected:
         hooks.appendLog = [this](const QString& line) { log << line; };
         hooks.camera =
             std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener());
-        editor->recording().setTimelineQuickRecordingHooks(std::move(hooks));
+        editor->controllers().recording().setTimelineQuickRecordingHooks(std::move(hooks));
         editor->startEditorOnAppear({});
         editor->openProjectFileOnAppear();
     }
@@ -113,7 +113,7 @@ protected:
     // Presses the lane's button and waits until the recording runs (or the start failed).
     void startRecording(LaneKind kind)
     {
-        editor->recording().handleTimelineQuickRecordButton(kind);
+        editor->controllers().recording().handleTimelineQuickRecordButton(kind);
         EXPECT_TRUE(recording().isStartingTimelineQuickRecording);
         ASSERT_TRUE(
             test::waitFor([&] { return !recording().isStartingTimelineQuickRecording; }, 10000));
@@ -129,13 +129,14 @@ protected:
     }
     void stopRecording(LaneKind kind)
     {
-        editor->recording().handleTimelineQuickRecordButton(kind);
+        editor->controllers().recording().handleTimelineQuickRecordButton(kind);
         ASSERT_TRUE(test::waitFor([&] { return idle(); }, 20000));
         editor->waitForPendingWrites();
     }
     std::optional<EditorTimelineTrackRow> row(const QString& id) const
     {
-        for (const EditorTimelineTrackRow& row : editor->timeline().timelineRows())
+        for (const EditorTimelineTrackRow& row :
+             editor->controllers().timeline().view().timelineRows())
             if (row.id == id)
                 return row;
         return std::nullopt;
@@ -159,7 +160,8 @@ protected:
 TEST_F(TimelineLaneRecordingTest, RefusedStartsAskForNoPermissionAndTheButtonsSayWhy)
 {
     const auto recordHelp = [&](const QString& rowID) {
-        const auto controls = editor->timeline().timelineLaneControls(*row(rowID));
+        const auto controls =
+            editor->controllers().timeline().view().timelineLaneControls(*row(rowID));
         return std::pair(controls.record->isEnabled, controls.record->help);
     };
     EXPECT_EQ(recordHelp(timeline_row_id::audio()),
@@ -167,8 +169,8 @@ TEST_F(TimelineLaneRecordingTest, RefusedStartsAskForNoPermissionAndTheButtonsSa
     EXPECT_EQ(
         recordHelp(timeline_row_id::camera()),
         std::pair(false, QStringLiteral("Turn on Camera in the recording bar to record camera")));
-    editor->recording().handleTimelineQuickRecordButton(LaneKind::audio);
-    editor->recording().handleTimelineQuickRecordButton(LaneKind::camera);
+    editor->controllers().recording().handleTimelineQuickRecordButton(LaneKind::audio);
+    editor->controllers().recording().handleTimelineQuickRecordButton(LaneKind::camera);
     EXPECT_EQ(toasts, QStringList({"Turn on Mic in the recording bar first",
                                    "Turn on Camera in the recording bar first"}));
     EXPECT_TRUE(asked.isEmpty());
@@ -183,12 +185,12 @@ TEST_F(TimelineLaneRecordingTest, RefusedStartsAskForNoPermissionAndTheButtonsSa
               std::pair(true, QStringLiteral("Record audio only")));
     microphonePermission = PermissionState::notDetermined;
     toasts.clear();
-    editor->recording().handleTimelineQuickRecordButton(LaneKind::camera);
+    editor->controllers().recording().handleTimelineQuickRecordButton(LaneKind::camera);
     EXPECT_EQ(asked, QList<LaneKind>({LaneKind::camera, LaneKind::audio}));
     EXPECT_EQ(toasts, QStringList({"Microphone permission required"}));
     EXPECT_EQ(guides, 1);
     cameraPermission = PermissionState::denied;
-    editor->recording().handleTimelineQuickRecordButton(LaneKind::camera);
+    editor->controllers().recording().handleTimelineQuickRecordButton(LaneKind::camera);
     EXPECT_EQ(toasts.last(), "Camera permission required");
     EXPECT_EQ(guides, 2);
     EXPECT_TRUE(idle());
@@ -199,10 +201,11 @@ TEST_F(TimelineLaneRecordingTest, TheCameraLaneNeedsALayer)
     editor->commitScreenTrackClips({});
     ASSERT_TRUE(screenSegments(editor->state().editorTimeline).empty());
     sources.includeCamera = true;
-    const auto controls = editor->timeline().timelineLaneControls(*row(timeline_row_id::camera()));
+    const auto controls = editor->controllers().timeline().view().timelineLaneControls(
+        *row(timeline_row_id::camera()));
     EXPECT_FALSE(controls.record->isEnabled);
     EXPECT_EQ(controls.record->help, "Add a layer before recording camera");
-    editor->recording().handleTimelineQuickRecordButton(LaneKind::camera);
+    editor->controllers().recording().handleTimelineQuickRecordButton(LaneKind::camera);
     EXPECT_EQ(toasts, QStringList({"Add a layer before recording camera"}));
     EXPECT_TRUE(asked.isEmpty());
 }
@@ -217,14 +220,18 @@ TEST_F(TimelineLaneRecordingTest, TwoSecondsOfAToneGoIntoTheAudioLaneAtThePlayhe
     ASSERT_NO_FATAL_FAILURE(startRecording(LaneKind::audio));
     EXPECT_EQ(toasts.last(), "Recording audio");
     // While it runs: the audio lane's button stops it, the camera lane's is disabled.
-    const auto audioControls =
-        editor->timeline().timelineLaneControls(*row(timeline_row_id::audio()));
+    const auto audioControls = editor->controllers().timeline().view().timelineLaneControls(
+        *row(timeline_row_id::audio()));
     EXPECT_TRUE(audioControls.record->isRecording);
     EXPECT_EQ(audioControls.record->help, "Stop audio recording");
     sources.includeCamera = true;
-    EXPECT_FALSE(
-        editor->timeline().timelineLaneControls(*row(timeline_row_id::camera())).record->isEnabled);
-    editor->recording().handleTimelineQuickRecordButton(LaneKind::camera); // changes nothing
+    EXPECT_FALSE(editor->controllers()
+                     .timeline()
+                     .view()
+                     .timelineLaneControls(*row(timeline_row_id::camera()))
+                     .record->isEnabled);
+    editor->controllers().recording().handleTimelineQuickRecordButton(
+        LaneKind::camera); // changes nothing
     EXPECT_EQ(recording().activeTimelineQuickRecordingKind, LaneKind::audio);
 
     const std::unique_ptr<TimelineBar> bar = std::make_unique<TimelineBar>(*editor);
@@ -235,8 +242,10 @@ TEST_F(TimelineLaneRecordingTest, TwoSecondsOfAToneGoIntoTheAudioLaneAtThePlayhe
     if (const QString shots = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR"); !shots.isEmpty())
         bar->grab().save(QDir(shots).filePath(QStringLiteral("timeline-audio-lane-recording.png")));
     const std::size_t undoSteps = editor->undoHistory().undoEntries().size();
-    editor->recording().stopTimelineQuickRecording();
-    editor->recording().stopTimelineQuickRecording(); // a second stop during the stop is ignored
+    editor->controllers().recording().stopTimelineQuickRecording();
+    editor->controllers()
+        .recording()
+        .stopTimelineQuickRecording(); // a second stop during the stop is ignored
     ASSERT_NO_FATAL_FAILURE(stopRecording(LaneKind::audio));
 
     const QStringList files = QDir(folder(FramboltMediaFolder::sounds)).entryList(QDir::Files);
@@ -273,7 +282,7 @@ TEST_F(TimelineLaneRecordingTest, TheCameraLaneRecordsTheGeneratedCameraWithTheM
     sources.includeCamera = true;
     sources.includeMicrophone = true;
     // The devices kept open between recordings, as the editor does, so that both start at once.
-    editor->recording().refreshTimelineQuickRecordingPreparedSources();
+    editor->controllers().recording().refreshTimelineQuickRecordingPreparedSources();
     editor->setPlaybackTime(2, false);
     ASSERT_NO_FATAL_FAILURE(startRecording(LaneKind::camera));
     EXPECT_EQ(toasts.last(), "Recording camera");

@@ -113,7 +113,8 @@ TEST_F(TimelineCanvasPaintTest, AnEditPaintsOnlyTheRowItChangedAndKeptRowsMatchF
     EXPECT_EQ(canvas->rowsLayerPaintCount(), layerPaints);
 
     // Shortening the music paints its row alone.
-    editor->timeline().applyTimelineTrimToAudioClip(m_music, 10, 1, 1.5, 0, false);
+    editor->controllers().timeline().edits().applyTimelineTrimToAudioClip(m_music, 10, 1, 1.5, 0,
+                                                                          false);
     image.fill(Qt::black);
     canvas->render(&image);
     EXPECT_EQ(canvas->rowImagePaintCount(), rowPaints + 1);

@@ -25,8 +25,8 @@ TEST_F(TimelineEditsViewTest, ASplitIsOneUndoStepAndSavedAtOnce)
 {
     auto view = open();
     view->setPlaybackTime(4, false);
-    ASSERT_TRUE(view->timeline().canSplitAtPlayhead());
-    ASSERT_TRUE(view->timeline().splitSelectedTimelineClipAtPlayhead());
+    ASSERT_TRUE(view->controllers().timeline().edits().canSplitAtPlayhead());
+    ASSERT_TRUE(view->controllers().timeline().edits().splitSelectedTimelineClipAtPlayhead());
     EXPECT_EQ(view->undoHistory().undoEntries().size(), 1u);
 
     const ZelProjectFile split = saved(*view);
@@ -55,7 +55,7 @@ TEST_F(TimelineEditsViewTest, DeleteRemovesTheSelectedKeyframeBeforeItsClip)
     });
     ASSERT_EQ(view->state().zoom.selectedKeyframeID(), keyframe.id);
 
-    view->timeline().removeFocusedItem();
+    view->controllers().timeline().deletion().removeFocusedItem();
     EXPECT_TRUE(view->state().zoom.keyframes().empty());
     EXPECT_EQ(view->state().editorTimeline.tracks[0].clips.size(), 2u);
 }
@@ -73,7 +73,7 @@ TEST_F(TimelineEditsViewTest, CancellingTheDeletionLeavesTheFileByteForByte)
     // Move the camera clip onto the second segment, so it depends on it.
     std::vector<TimelineClip> cameraClips = {camera};
     cameraClips[0].startTime = 12;
-    view->timeline().applyCameraTrackClips(cameraClips, true);
+    view->controllers().timeline().edits().applyCameraTrackClips(cameraClips, true);
     const QByteArray before = savedBytes(*view);
     const std::size_t undoSteps = view->undoHistory().undoEntries().size();
 
@@ -84,9 +84,9 @@ TEST_F(TimelineEditsViewTest, CancellingTheDeletionLeavesTheFileByteForByte)
         asked = impact;
         return false;
     };
-    view->timeline().setLayerDeletionHooks(hooks);
+    view->controllers().timeline().deletion().setLayerDeletionHooks(hooks);
     view->selectTimelineClip(selection::Screen{second.id}, false);
-    view->timeline().removeFocusedItem();
+    view->controllers().timeline().deletion().removeFocusedItem();
     ASSERT_TRUE(asked);
     EXPECT_EQ(*asked, (ScreenLayerDeletionImpact{1, 3}));
     EXPECT_EQ(view->state().editorTimeline.tracks[0].clips.size(), 2u);
@@ -102,8 +102,8 @@ TEST_F(TimelineEditsViewTest, TheLastLayerIsRefusedWithAToastAndALogLine)
     LayerDeletionHooks hooks;
     hooks.showToast = [&](const QString& message, double) { toasts << message; };
     hooks.appendLog = [&](const QString& line) { lines << line; };
-    view->timeline().setLayerDeletionHooks(hooks);
-    EXPECT_FALSE(view->timeline().removeScreenClip(first.id, true));
+    view->controllers().timeline().deletion().setLayerDeletionHooks(hooks);
+    EXPECT_FALSE(view->controllers().timeline().deletion().removeScreenClip(first.id, true));
     EXPECT_EQ(toasts, QStringList{QStringLiteral("At least one layer is required")});
     EXPECT_EQ(lines.size(), 1);
 }

@@ -46,19 +46,19 @@ protected:
 TEST_F(TimelineControllerTest, ARowWithNothingInItIsLeftAlone)
 {
     const TimelineProject before = port.state().editorTimeline;
-    const std::pair<const char*, void (TimelineController::*)()> toggles[] = {
-        {"mute screen", &TimelineController::toggleMuteAllScreenTimelineLayers},
-        {"hide screen", &TimelineController::toggleHideAllScreenTimelineLayers},
-        {"mute camera", &TimelineController::toggleMuteAllCameraTimelineLayers},
-        {"hide camera", &TimelineController::toggleHideAllCameraTimelineLayers},
-        {"mute audio", &TimelineController::toggleMuteAllStandaloneAudioTimelineLayers},
-        {"hide audio", &TimelineController::toggleHideAllStandaloneAudioTimelineLayers},
-        {"hide text", &TimelineController::toggleHideAllTextTimelineLayers},
-        {"hide shapes", &TimelineController::toggleHideAllShapeTimelineLayers},
+    const std::pair<const char*, void (TimelineLaneToggles::*)()> toggles[] = {
+        {"mute screen", &TimelineLaneToggles::toggleMuteAllScreenTimelineLayers},
+        {"hide screen", &TimelineLaneToggles::toggleHideAllScreenTimelineLayers},
+        {"mute camera", &TimelineLaneToggles::toggleMuteAllCameraTimelineLayers},
+        {"hide camera", &TimelineLaneToggles::toggleHideAllCameraTimelineLayers},
+        {"mute audio", &TimelineLaneToggles::toggleMuteAllStandaloneAudioTimelineLayers},
+        {"hide audio", &TimelineLaneToggles::toggleHideAllStandaloneAudioTimelineLayers},
+        {"hide text", &TimelineLaneToggles::toggleHideAllTextTimelineLayers},
+        {"hide shapes", &TimelineLaneToggles::toggleHideAllShapeTimelineLayers},
     };
     for (const auto& [name, toggle] : toggles) {
         SCOPED_TRACE(name);
-        (timeline.*toggle)();
+        (timeline.lanes().*toggle)();
         EXPECT_EQ(port.state().editorTimeline, before);
         EXPECT_EQ(port.timelineCommits, 0);
         EXPECT_EQ(port.saves, 0);
@@ -79,19 +79,19 @@ TEST_F(TimelineControllerTest, MutingTheCameraRowMutesItsLinkedSoundAndHidingItD
     setTrack(TimelineTrackKind::audio, {linked, voice});
 
     // Not every clip is muted: the toggle mutes the whole row, in one commit.
-    timeline.toggleMuteAllCameraTimelineLayers();
+    timeline.lanes().toggleMuteAllCameraTimelineLayers();
     EXPECT_EQ(port.timelineCommits, 1);
     for (const TimelineClip& c : track(TimelineTrackKind::camera))
         EXPECT_TRUE(c.isMuted);
     EXPECT_TRUE(track(TimelineTrackKind::audio)[0].isMuted);
     EXPECT_FALSE(track(TimelineTrackKind::audio)[1].isMuted) << "a sound of its own stays";
 
-    timeline.toggleMuteAllCameraTimelineLayers();
+    timeline.lanes().toggleMuteAllCameraTimelineLayers();
     for (const TimelineClip& c : track(TimelineTrackKind::camera))
         EXPECT_FALSE(c.isMuted);
     EXPECT_FALSE(track(TimelineTrackKind::audio)[0].isMuted);
 
-    timeline.toggleHideAllCameraTimelineLayers();
+    timeline.lanes().toggleHideAllCameraTimelineLayers();
     for (const TimelineClip& c : track(TimelineTrackKind::camera))
         EXPECT_TRUE(c.isHidden);
     EXPECT_FALSE(track(TimelineTrackKind::audio)[0].isHidden);
@@ -101,21 +101,21 @@ TEST_F(TimelineControllerTest, MutingTheCameraRowMutesItsLinkedSoundAndHidingItD
 
 TEST_F(TimelineControllerTest, TheScrollOffsetIgnoresSubPointMovesAndFollowsANarrowerViewport)
 {
-    timeline.updateTimelineTrackViewportWidth(400);
-    timeline.setTimelineZoomPercent(400);
-    ASSERT_DOUBLE_EQ(timeline.zoomedTimelineTrackWidth(), 1600);
-    timeline.setTimelineHorizontalScrollOffset(1200);
+    timeline.view().updateTimelineTrackViewportWidth(400);
+    timeline.view().setTimelineZoomPercent(400);
+    ASSERT_DOUBLE_EQ(timeline.view().zoomedTimelineTrackWidth(), 1600);
+    timeline.view().setTimelineHorizontalScrollOffset(1200);
     EXPECT_DOUBLE_EQ(port.state().chrome.timelineHorizontalScrollOffset, 1200);
 
     const int changes = port.stateChanges;
-    timeline.setTimelineHorizontalScrollOffset(1200.4);
-    timeline.updateTimelineTrackViewportWidth(400.3);
+    timeline.view().setTimelineHorizontalScrollOffset(1200.4);
+    timeline.view().updateTimelineTrackViewportWidth(400.3);
     EXPECT_DOUBLE_EQ(port.state().chrome.timelineHorizontalScrollOffset, 1200);
     EXPECT_DOUBLE_EQ(port.state().chrome.timelineTrackViewportWidth, 400);
     EXPECT_EQ(port.stateChanges, changes);
 
     // Half the viewport: the track is 800 wide, so the offset can be at most 600.
-    timeline.updateTimelineTrackViewportWidth(200);
+    timeline.view().updateTimelineTrackViewportWidth(200);
     EXPECT_DOUBLE_EQ(port.state().chrome.timelineHorizontalScrollOffset, 600);
     EXPECT_EQ(port.scopeDepth(), 0);
 }

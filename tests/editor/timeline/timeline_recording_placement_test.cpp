@@ -89,7 +89,7 @@ protected:
     {
         ASSERT_FALSE(s_camera.isEmpty());
         ASSERT_FALSE(s_mic.isEmpty());
-        editor->timeline().setTimelineRecordingToast(
+        editor->controllers().timeline().recordings().setTimelineRecordingToast(
             [this](const QString& message, double) { toasts << message; });
     }
     std::vector<TimelineClip> audioClips() const
@@ -108,7 +108,8 @@ TEST_F(RecordingPlacementEditorTest, ACameraRecordingWithItsMicrophoneIsOneUndoS
 {
     const TimelineProject before = editor->state().editorTimeline;
     AudioOnlyRecordingArtifact mic{s_mic, 5, std::nullopt};
-    const auto placed = editor->timeline().appendRecordedCameraClip(s_camera, 5, 8, mic, 0.3);
+    const auto placed = editor->controllers().timeline().recordings().appendRecordedCameraClip(
+        s_camera, 5, 8, mic, 0.3);
     ASSERT_TRUE(placed);
     ASSERT_TRUE(placed->audioClipID);
     const auto cameras = editorCameraClips(editor->state().editorTimeline);
@@ -137,12 +138,15 @@ TEST_F(RecordingPlacementEditorTest, ACameraRecordingWithItsMicrophoneIsOneUndoS
 TEST_F(RecordingPlacementEditorTest, AShortMicrophoneLeavesTheCameraAloneAndAudioFitsTheTimeline)
 {
     AudioOnlyRecordingArtifact mic{s_mic, 5, std::nullopt};
-    const auto alone = editor->timeline().appendRecordedCameraClip(s_camera, 5, 9.98, mic, 0.2);
+    const auto alone = editor->controllers().timeline().recordings().appendRecordedCameraClip(
+        s_camera, 5, 9.98, mic, 0.2);
     ASSERT_TRUE(alone);
     EXPECT_FALSE(alone->audioClipID); // 0.05 s of camera leave nothing for the microphone
     EXPECT_TRUE(audioClips().empty());
 
-    const auto audio = editor->timeline().appendRecordedStandaloneAudioClip(s_mic, 30, 8);
+    const auto audio =
+        editor->controllers().timeline().recordings().appendRecordedStandaloneAudioClip(s_mic, 30,
+                                                                                        8);
     ASSERT_TRUE(audio);
     ASSERT_EQ(audioClips().size(), 1u);
     EXPECT_NEAR(audioClips()[0].startTime, 8, 1e-9);
@@ -150,8 +154,10 @@ TEST_F(RecordingPlacementEditorTest, AShortMicrophoneLeavesTheCameraAloneAndAudi
     EXPECT_EQ(editor->state().selection.selectedAudioClipID, *audio);
 
     // Files of the wrong kind are not placed, silently.
-    EXPECT_FALSE(editor->timeline().appendRecordedStandaloneAudioClip(s_camera, 1, 0));
-    EXPECT_FALSE(editor->timeline().appendRecordedCameraClip(s_mic, 1, 0, std::nullopt, 0));
+    EXPECT_FALSE(editor->controllers().timeline().recordings().appendRecordedStandaloneAudioClip(
+        s_camera, 1, 0));
+    EXPECT_FALSE(editor->controllers().timeline().recordings().appendRecordedCameraClip(
+        s_mic, 1, 0, std::nullopt, 0));
     EXPECT_TRUE(toasts.isEmpty());
 }
 
@@ -160,7 +166,8 @@ TEST_F(RecordingPlacementEditorTest, WithoutALayerACameraRecordingIsRefusedWithA
     TimelineProject empty = editor->state().editorTimeline;
     empty.tracks[0].clips.clear();
     editor->commitTimeline(empty);
-    EXPECT_FALSE(editor->timeline().appendRecordedCameraClip(s_camera, 5, 0, std::nullopt, 0));
+    EXPECT_FALSE(editor->controllers().timeline().recordings().appendRecordedCameraClip(
+        s_camera, 5, 0, std::nullopt, 0));
     EXPECT_EQ(toasts, QStringList{QStringLiteral("Camera recording needs a layer")});
 }
 

@@ -139,7 +139,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(test::generateTone(media.filePath("tone.m4a"), 2));
-        editor->timeline().setTimelineWaveformCache(&cache);
+        editor->controllers().timeline().waveforms().setTimelineWaveformCache(&cache);
     }
     QUrl tone() const { return QUrl::fromLocalFile(media.filePath("tone.m4a")); }
     QString identity() const
@@ -148,8 +148,9 @@ protected:
     }
     std::optional<TimelineWaveformState::Phase> phase() const
     {
-        const auto found = editor->timeline().timelineWaveformStates().find(identity());
-        if (found == editor->timeline().timelineWaveformStates().end())
+        const auto found =
+            editor->controllers().timeline().waveforms().timelineWaveformStates().find(identity());
+        if (found == editor->controllers().timeline().waveforms().timelineWaveformStates().end())
             return std::nullopt;
         return found->second.phase;
     }
@@ -161,28 +162,37 @@ protected:
 
 TEST_F(TimelineWaveformLoadTest, ALoadEndsReadyAndACancelledOneLeavesNoEntry)
 {
-    editor->timeline().ensureTimelineWaveformLoaded(tone());
+    editor->controllers().timeline().waveforms().ensureTimelineWaveformLoaded(tone());
     EXPECT_EQ(phase(), TimelineWaveformState::Phase::loading);
     // Cancelled while loading: the entry goes, so the file can load again later.
-    editor->timeline().retainTimelineWaveformLoads({});
+    editor->controllers().timeline().waveforms().retainTimelineWaveformLoads({});
     EXPECT_EQ(phase(), std::nullopt);
 
-    editor->timeline().ensureTimelineWaveformLoaded(tone());
+    editor->controllers().timeline().waveforms().ensureTimelineWaveformLoaded(tone());
     ASSERT_TRUE(test::waitFor([&] { return phase() == TimelineWaveformState::Phase::ready; }));
-    const auto& waveform = editor->timeline().timelineWaveformStates().at(identity()).waveform;
+    const auto& waveform = editor->controllers()
+                               .timeline()
+                               .waveforms()
+                               .timelineWaveformStates()
+                               .at(identity())
+                               .waveform;
     EXPECT_NEAR(waveform.sourceDuration, 2, 0.1);
     EXPECT_FALSE(waveform.levels.empty());
     // A finished entry stays when it is no longer shown.
-    editor->timeline().retainTimelineWaveformLoads({});
+    editor->controllers().timeline().waveforms().retainTimelineWaveformLoads({});
     EXPECT_EQ(phase(), TimelineWaveformState::Phase::ready);
 
-    editor->timeline().ensureTimelineWaveformLoaded(
+    editor->controllers().timeline().waveforms().ensureTimelineWaveformLoaded(
         QUrl::fromLocalFile(media.filePath("missing.m4a")));
     const QString missing =
         TimelineWaveformCacheService::cacheIdentity(media.filePath("missing.m4a"));
     ASSERT_TRUE(test::waitFor([&] {
-        return editor->timeline().timelineWaveformStates().at(missing).phase ==
-               TimelineWaveformState::Phase::unavailable;
+        return editor->controllers()
+                   .timeline()
+                   .waveforms()
+                   .timelineWaveformStates()
+                   .at(missing)
+                   .phase == TimelineWaveformState::Phase::unavailable;
     }));
 }
 

@@ -304,7 +304,7 @@ TEST_F(LayerTimingTest, AReplacedCameraFileKeepsTheClipInPlaceAsFarAsItHolds)
         selectCamera(camera.id);
         const std::size_t before = steps();
         timing().replaceCameraClipSourceWithFile(camera.id, c.file);
-        view->imports().waitForMediaImports();
+        view->controllers().imports().waitForMediaImports();
         QCoreApplication::processEvents();
         const TimelineClip& replaced = liveCamera();
         const QString name = QFileInfo(c.file.toLocalFile()).fileName();
@@ -338,14 +338,14 @@ TEST_F(LayerTimingTest, FilesThatCannotBeASourceAndVanishedClipsChangeNothing)
     selectCamera(camera.id);
     const TimelineProject before = view->state().editorTimeline;
     timing().replaceCameraClipSourceWithFile(camera.id, sound);
-    view->imports().waitForMediaImports();
+    view->controllers().imports().waitForMediaImports();
     QCoreApplication::processEvents();
     timing().replaceCameraClipSource(QUuid::createUuid(), longMovie);
     EXPECT_EQ(view->state().editorTimeline, before);
 
     selectSegment();
     timing().replaceSelectedScreenClipSource(shortMovie);
-    view->imports().waitForMediaImports();
+    view->controllers().imports().waitForMediaImports();
     QCoreApplication::processEvents();
     EXPECT_EQ(liveScreen().name, QStringLiteral("short.mp4"));
     EXPECT_EQ(liveScreen().id, segment.id);
@@ -399,11 +399,11 @@ TEST_F(CameraLayoutTest, ApplyCopiesTheWholeLayoutOnceAndOnlyWhereItDiffers)
 
 TEST_F(CameraLayoutTest, ApplyWhileAVersionIsReviewedChangesTheTimelineButWritesNothing)
 {
-    view->versions().saveProjectVersionFromPanel();
-    view->versions().refreshProjectVersionEntries();
+    view->controllers().versions().saveProjectVersionFromPanel();
+    view->controllers().versions().refreshProjectVersionEntries();
     ASSERT_FALSE(view->state().versions.projectVersionEntries.empty());
     const ProjectVersionEntry entry = view->state().versions.projectVersionEntries.front();
-    view->versions().loadProjectVersionForReview(entry);
+    view->controllers().versions().loadProjectVersionForReview(entry);
     ASSERT_TRUE(view->state().versions.isPreviewingProjectVersion);
     selectCamera(first.id);
     const int written = settledWrites();

@@ -110,11 +110,11 @@ protected:
         toasts.clear();
         LayerDeletionHooks hooks;
         hooks.showToast = [this](const QString& message, double) { toasts << message; };
-        view->timeline().setLayerDeletionHooks(hooks);
+        view->controllers().timeline().deletion().setLayerDeletionHooks(hooks);
     }
 
-    LayerTimingController& timing() { return view->layerTiming(); }
-    double total() const { return view->timeline().timelineDuration(); }
+    LayerTimingController& timing() { return view->controllers().layerTiming(); }
+    double total() const { return view->controllers().timeline().view().timelineDuration(); }
     void select(const EditorAnnotation& annotation)
     {
         view->selectTimelineClip(

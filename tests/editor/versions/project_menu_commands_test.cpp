@@ -28,7 +28,7 @@ protected:
     {
         QDir().mkpath(projectsDir);
         auto view = EditorViewTest::open();
-        view->versions().projectMenuHooks().openDuplicatedProject =
+        view->controllers().versions().projectMenuHooks().openDuplicatedProject =
             [this](const EditorSession& copy) { opened.push_back(copy); };
         return view;
     }
@@ -43,7 +43,7 @@ protected:
         const TimelineClip clip = view.state().editorTimeline.tracks[0].clips.at(0);
         view.selectTimelineClip(selection::Screen{clip.id}, false);
         view.setPlaybackTime(clip.startTime + 1, false);
-        ASSERT_TRUE(view.timeline().splitSelectedTimelineClipAtPlayhead());
+        ASSERT_TRUE(view.controllers().timeline().edits().splitSelectedTimelineClipAtPlayhead());
     }
     std::vector<EditorSession> opened;
 };
@@ -52,10 +52,10 @@ TEST_F(ProjectMenuCommandsTest, SavingTheSameStateTwiceSaysItIsAlreadyInTheHisto
 {
     auto view = open();
     edit(*view);
-    view->versions().saveProjectToVersionHistoryFromMenu();
+    view->controllers().versions().saveProjectToVersionHistoryFromMenu();
     EXPECT_EQ(message(*view), "Saved to version history.");
-    view->exports().clearExportMessage();
-    view->versions().saveProjectToVersionHistoryFromMenu();
+    view->controllers().exports().clearExportMessage();
+    view->controllers().versions().saveProjectToVersionHistoryFromMenu();
     EXPECT_EQ(message(*view), "Current state already exists in version history.");
     EXPECT_FALSE(view->state().versions.versionsStatusIsError);
 }
@@ -68,9 +68,9 @@ TEST_F(ProjectMenuCommandsTest, AVersionThatCannotBeWrittenIsReportedAsAFailure)
     ASSERT_TRUE(root);
     ASSERT_TRUE(QDir(root->toLocalFile()).removeRecursively());
     ASSERT_TRUE(QFile(root->toLocalFile()).open(QIODevice::WriteOnly));
-    view->versions().versionHistory().setStatus(QStringLiteral("stale"), false);
+    view->controllers().versions().versionHistory().setStatus(QStringLiteral("stale"), false);
     edit(*view);
-    view->versions().saveProjectToVersionHistoryFromMenu();
+    view->controllers().versions().saveProjectToVersionHistoryFromMenu();
     EXPECT_TRUE(message(*view).starts_with("Save to Version History failed: ")) << message(*view);
 }
 
@@ -78,8 +78,8 @@ TEST_F(ProjectMenuCommandsTest, DuplicatesAreWrittenBesideTheProjectUnderFreeNam
 {
     auto view = open();
     const QUuid originalID = view->state().currentProjectID;
-    view->versions().duplicateProjectFromMenu();
-    view->versions().duplicateProjectFromMenu();
+    view->controllers().versions().duplicateProjectFromMenu();
+    view->controllers().versions().duplicateProjectFromMenu();
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0].projectFileURL->toLocalFile(), projectsDir + "/Demo copy.zel");
     EXPECT_EQ(opened[1].projectFileURL->toLocalFile(), projectsDir + "/Demo copy 2.zel");
@@ -104,27 +104,27 @@ TEST_F(ProjectMenuCommandsTest, DuplicatesAreWrittenBesideTheProjectUnderFreeNam
 TEST_F(ProjectMenuCommandsTest, WhileAVersionIsReviewedTheMenuCommandsAndSavingAreRefused)
 {
     auto view = open();
-    view->versions().saveProjectToVersionHistoryFromMenu();
-    view->exports().clearExportMessage();
-    view->versions().refreshProjectVersionEntries();
+    view->controllers().versions().saveProjectToVersionHistoryFromMenu();
+    view->controllers().exports().clearExportMessage();
+    view->controllers().versions().refreshProjectVersionEntries();
     ASSERT_FALSE(view->state().versions.projectVersionEntries.empty());
-    view->versions().loadProjectVersionForReview(
+    view->controllers().versions().loadProjectVersionForReview(
         view->state().versions.projectVersionEntries.front());
     ASSERT_TRUE(view->state().versions.isPreviewingProjectVersion);
 
-    view->versions().duplicateProjectFromMenu();
+    view->controllers().versions().duplicateProjectFromMenu();
     const QString duplicating = QStringLiteral(
         "Restore the loaded version or return to the current project before duplicating.");
     EXPECT_EQ(message(*view), duplicating.toStdString());
     EXPECT_EQ(view->state().versions.versionsStatusMessage, duplicating);
     EXPECT_TRUE(opened.empty());
-    view->versions().saveProjectToVersionHistoryFromMenu();
+    view->controllers().versions().saveProjectToVersionHistoryFromMenu();
     EXPECT_EQ(message(*view), "Restore the loaded version or return to the current project "
                               "before saving a new version.");
     EXPECT_FALSE(view->state().versions.versionsStatusIsError);
 
-    view->exports().clearExportMessage();
-    view->versions().saveProject();
+    view->controllers().exports().clearExportMessage();
+    view->controllers().versions().saveProject();
     EXPECT_EQ(view->state().versions.versionsStatusMessage,
               "Restore the loaded version before saving it.");
     EXPECT_FALSE(view->state().playback.exportMessage);
@@ -147,16 +147,16 @@ TEST(ProjectSaveCommand, WithoutAProjectsFolderAsksWhereAndSavesThere)
     FramboltEditorView view(session, settings, options);
     int asked = 0;
     std::optional<QUrl> answer;
-    view.versions().projectMenuHooks().chooseProjectSaveLocation = [&] {
+    view.controllers().versions().projectMenuHooks().chooseProjectSaveLocation = [&] {
         ++asked;
         return answer;
     };
-    view.versions().saveProject(); // cancelled
+    view.controllers().versions().saveProject(); // cancelled
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(view.state().playback.exportMessage);
 
     answer = QUrl::fromLocalFile(home.filePath(QStringLiteral("Chosen.zel")));
-    view.versions().saveProject();
+    view.controllers().versions().saveProject();
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(view.state().playback.exportMessage, "Project saved: Chosen.zel");
     EXPECT_TRUE(QFileInfo::exists(answer->toLocalFile()));

@@ -64,7 +64,7 @@ protected:
     {
         return ProjectVersionService()
             .versionsDirectory(view.state().currentProjectID,
-                               view.versions().versionHistory().preferredTitle())
+                               view.controllers().versions().versionHistory().preferredTitle())
             ->toLocalFile();
     }
 
@@ -90,25 +90,27 @@ TEST_F(VersionHistoryTest, FirstSaveWritesTheFirstVersionAndAChangeIsStoredFiveM
     const VersionHistoryState& v = view->state().versions;
     ASSERT_EQ(v.projectVersionEntries.size(), 1u);
     EXPECT_EQ(v.versionDirtySince, std::nullopt);
-    EXPECT_EQ(view->versions().currentVersionStatusText(), "Current state matches saved history");
+    EXPECT_EQ(view->controllers().versions().currentVersionStatusText(),
+              "Current state matches saved history");
 
     // A change at T marks the saved content as missing from the history at T.
     const QDateTime changedAt = now;
     editPadding(*view, 64);
     EXPECT_EQ(v.versionDirtySince, changedAt);
-    EXPECT_EQ(view->versions().currentVersionStatusText(), "Unsaved to version history");
+    EXPECT_EQ(view->controllers().versions().currentVersionStatusText(),
+              "Unsaved to version history");
 
     // Later changes do not move T; ticks before T + 300 s write nothing.
     now = changedAt.addSecs(120);
     editPadding(*view, 70);
     EXPECT_EQ(v.versionDirtySince, changedAt);
     now = changedAt.addSecs(299);
-    view->versions().runVersionAutosaveCheck();
+    view->controllers().versions().runVersionAutosaveCheck();
     EXPECT_EQ(versionFileCount(*view), 1);
 
     // The first tick at or after T + 300 s stores the latest saved content.
     now = changedAt.addSecs(300);
-    view->versions().runVersionAutosaveCheck();
+    view->controllers().versions().runVersionAutosaveCheck();
     EXPECT_EQ(versionFileCount(*view), 2);
     ASSERT_EQ(v.projectVersionEntries.size(), 2u);
     EXPECT_EQ(v.projectVersionEntries.front().savedAt, now);
@@ -126,7 +128,7 @@ TEST_F(VersionHistoryTest, FirstSaveWritesTheFirstVersionAndAChangeIsStoredFiveM
     view->waitForPendingWrites();
     EXPECT_EQ(v.versionDirtySince, std::nullopt);
     now = now.addSecs(600);
-    view->versions().runVersionAutosaveCheck();
+    view->controllers().versions().runVersionAutosaveCheck();
     EXPECT_EQ(versionFileCount(*view), 2);
 }
 
@@ -136,12 +138,13 @@ TEST_F(VersionHistoryTest, SaveVersionTwiceStoresOnceAndAFailedVersionIsRetriedE
     const VersionHistoryState& v = view->state().versions;
     editPadding(*view, 64);
 
-    view->versions().saveProjectVersionFromPanel();
+    view->controllers().versions().saveProjectVersionFromPanel();
     EXPECT_EQ(v.versionsStatusMessage, "Saved a new version.");
     EXPECT_FALSE(v.versionsStatusIsError);
-    EXPECT_EQ(view->versions().currentVersionStatusText(), "Current state matches saved history");
+    EXPECT_EQ(view->controllers().versions().currentVersionStatusText(),
+              "Current state matches saved history");
     now = now.addSecs(1);
-    view->versions().saveProjectVersionFromPanel();
+    view->controllers().versions().saveProjectVersionFromPanel();
     EXPECT_EQ(v.versionsStatusMessage, "Current state already exists in version history.");
     EXPECT_EQ(versionFileCount(*view), 2);
 
@@ -158,7 +161,7 @@ TEST_F(VersionHistoryTest, SaveVersionTwiceStoresOnceAndAFailedVersionIsRetriedE
     editPadding(*view, 72);
     for (int tick = 5; tick <= 7; ++tick) {
         now = changedAt.addSecs(60 * tick);
-        view->versions().runVersionAutosaveCheck();
+        view->controllers().versions().runVersionAutosaveCheck();
         EXPECT_TRUE(v.versionsStatusIsError);
         EXPECT_TRUE(v.versionsStatusMessage->startsWith("Version save failed: "))
             << v.versionsStatusMessage->toStdString();
@@ -169,7 +172,7 @@ TEST_F(VersionHistoryTest, SaveVersionTwiceStoresOnceAndAFailedVersionIsRetriedE
     ASSERT_TRUE(QFile::remove(folder));
     ASSERT_TRUE(QDir().rename(moved, folder));
     now = changedAt.addSecs(480);
-    view->versions().runVersionAutosaveCheck();
+    view->controllers().versions().runVersionAutosaveCheck();
     EXPECT_EQ(versionFileCount(*view), 3);
     EXPECT_EQ(v.versionDirtySince, std::nullopt);
     EXPECT_FALSE(v.versionsStatusIsError);
@@ -179,13 +182,13 @@ TEST_F(VersionHistoryTest, VersionFilesOfTheSameSecondNeverReplaceEachOther)
 {
     auto view = openEditor();
     editPadding(*view, 64);
-    view->versions().saveProjectVersionFromPanel();
+    view->controllers().versions().saveProjectVersionFromPanel();
     // Another window took the next free name in the meantime: it stays as it was.
     const QString stem = ProjectVersionService().versionFileStem(now);
     const QString taken = QDir(versionsFolder(*view)).filePath(stem + QStringLiteral("-3.zel"));
     ASSERT_TRUE(writeFileAtomically(taken, "not ours"));
     editPadding(*view, 65);
-    view->versions().saveProjectVersionFromPanel();
+    view->controllers().versions().saveProjectVersionFromPanel();
 
     const QStringList names =
         QDir(versionsFolder(*view)).entryList({"*.zel"}, QDir::Files, QDir::Time | QDir::Reversed);
@@ -228,10 +231,11 @@ TEST_F(VersionHistoryTest, AProjectFileChangedElsewhereIsNeverWrittenOver)
     EXPECT_EQ(view->document().saveStatus().reason,
               name + " changed outside this window and was not replaced");
     // Closing cannot save in place either; the window then offers another file.
-    EXPECT_FALSE(view->versions().saveOnClose());
+    EXPECT_FALSE(view->controllers().versions().saveOnClose());
     EXPECT_EQ(projectFileBytes(*view), theirs);
     const QString elsewhere = home.filePath(QStringLiteral("Elsewhere.zel"));
-    EXPECT_TRUE(view->versions().saveProjectElsewhere(QUrl::fromLocalFile(elsewhere)));
+    EXPECT_TRUE(
+        view->controllers().versions().saveProjectElsewhere(QUrl::fromLocalFile(elsewhere)));
     EXPECT_EQ(
         ZelProjectService().decodeProject(*readWholeFile(elsewhere))->editorState.paddingAmount,
         67);
@@ -271,7 +275,7 @@ TEST_F(VersionHistoryTest, ApplyingALoadedProjectTakesItOverAsIfOpened)
 
     ZelProjectFile project = loadedProject(QStringLiteral(" Imported.ZEL "), std::nullopt);
     project.editorState.canvasRatioRawValue = QStringLiteral("2:1");
-    ASSERT_TRUE(view->versions().applyLoadedProjectSnapshot(project, false));
+    ASSERT_TRUE(view->controllers().versions().applyLoadedProjectSnapshot(project, false));
     const EditorViewState& s = view->state();
     EXPECT_EQ(s.currentProjectID, project.projectID);
     EXPECT_EQ(s.currentProjectMediaType, EditorMediaType::video); // by the ".MP4" extension
@@ -287,7 +291,8 @@ TEST_F(VersionHistoryTest, ApplyingALoadedProjectTakesItOverAsIfOpened)
 
     // A shorter timeline moves the playhead just inside its end.
     view->setPlaybackTime(4.5, false);
-    ASSERT_TRUE(view->versions().applyLoadedProjectSnapshot(loadedProject("Short", 3.0), false));
+    ASSERT_TRUE(view->controllers().versions().applyLoadedProjectSnapshot(
+        loadedProject("Short", 3.0), false));
     EXPECT_NEAR(view->state().playbackTime, 3 - 0.0001, 1e-9);
 }
 
@@ -297,11 +302,11 @@ TEST_F(VersionHistoryTest, ApplyingWithSavingStoresTheReplacedStateFirstOrApplie
     editPadding(*view, 64);
     const QString replacedHash = *view->document().latestPersistedProjectContentHash();
     const QUuid replacedID = view->state().currentProjectID;
-    const QString replacedTitle = view->versions().versionHistory().preferredTitle();
+    const QString replacedTitle = view->controllers().versions().versionHistory().preferredTitle();
     const QString path = view->document().projectFileURL()->toLocalFile();
 
     const ZelProjectFile project = loadedProject("Proposal", 6.0);
-    ASSERT_TRUE(view->versions().applyLoadedProjectSnapshot(project, true));
+    ASSERT_TRUE(view->controllers().versions().applyLoadedProjectSnapshot(project, true));
     view->waitForPendingWrites();
     // The replaced state is a version of its project; the file holds the applied one at once,
     // with a history of its own.
@@ -324,8 +329,8 @@ TEST_F(VersionHistoryTest, ApplyingWithSavingStoresTheReplacedStateFirstOrApplie
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QUuid before = second->state().currentProjectID;
-    auto refused =
-        second->versions().applyLoadedProjectSnapshot(loadedProject("Proposal", 6.0), true);
+    auto refused = second->controllers().versions().applyLoadedProjectSnapshot(
+        loadedProject("Proposal", 6.0), true);
     ASSERT_FALSE(refused);
     EXPECT_TRUE(
         refused.error().startsWith("The current project could not be stored in version history: "));
@@ -340,7 +345,8 @@ TEST_F(VersionHistoryTest, WritingALoadedProjectNeedsALocation)
         return std::unexpected(QStringLiteral("No projects folder."));
     };
     FramboltEditorView view(versionedSession(), settings, o);
-    auto written = view.versions().persistLoadedProjectSnapshot(loadedProject("Lost", 2.0));
+    auto written =
+        view.controllers().versions().persistLoadedProjectSnapshot(loadedProject("Lost", 2.0));
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(), "Frambolt could not determine where to write the restored project.");
 }
@@ -359,11 +365,11 @@ protected:
         view = openEditor();
         now = now.addSecs(60);
         editPadding(*view, 64);
-        view->versions().saveProjectVersionFromPanel();
+        view->controllers().versions().saveProjectVersionFromPanel();
         a = view->state().versions.projectVersionEntries.front();
         now = now.addSecs(60);
         editPadding(*view, 70);
-        view->versions().saveProjectVersionFromPanel();
+        view->controllers().versions().saveProjectVersionFromPanel();
         b = view->state().versions.projectVersionEntries.front();
         now = now.addSecs(60);
         editPadding(*view, 75);
@@ -381,24 +387,24 @@ protected:
 TEST_F(VersionReviewTest, ReviewingVersionsLeavesTheFileAloneAndCurrentReturnsToTheStateBefore)
 {
     const VersionHistoryState& v = view->state().versions;
-    view->versions().loadProjectVersionForReview(a);
+    view->controllers().versions().loadProjectVersionForReview(a);
     EXPECT_TRUE(v.isPreviewingProjectVersion);
     EXPECT_EQ(padding(), 64);
     EXPECT_EQ(v.versionsStatusMessage,
               "Loaded " + versionHistoryDateText(a.savedAt) + " for review.");
     // The state being left was stored as a version.
-    EXPECT_TRUE(view->versions().versionHistory().hasSavedVersion(
+    EXPECT_TRUE(view->controllers().versions().versionHistory().hasSavedVersion(
         *view->document().latestPersistedProjectContentHash()));
 
-    view->versions().loadProjectVersionForReview(b);
+    view->controllers().versions().loadProjectVersionForReview(b);
     EXPECT_EQ(padding(), 70);
     editPadding(*view, 90); // review edits are not saved
     EXPECT_EQ(projectFileBytes(*view), fileBefore);
-    view->versions().saveProjectVersionFromPanel();
+    view->controllers().versions().saveProjectVersionFromPanel();
     EXPECT_EQ(v.versionsStatusMessage, "Return to current or restore the loaded version before "
                                        "saving a new version.");
 
-    view->versions().returnToCurrentProject();
+    view->controllers().versions().returnToCurrentProject();
     EXPECT_FALSE(v.isPreviewingProjectVersion);
     EXPECT_EQ(padding(), 75); // the state before A, not A
     EXPECT_EQ(v.versionsStatusMessage, "Returned to the current project.");
@@ -409,17 +415,17 @@ TEST_F(VersionHistoryTest, ClosingThePanelDuringAReviewReturnsWithAnEmptyStatus)
 {
     auto view = openEditor();
     view->startEditorOnAppear({}); // the panel reactions follow the state from here on
-    EXPECT_TRUE(view->versions().versionHistory().isVersionAutosaveTimerActive());
+    EXPECT_TRUE(view->controllers().versions().versionHistory().isVersionAutosaveTimerActive());
     now = now.addSecs(60);
     editPadding(*view, 64);
     const VersionHistoryState& v = view->state().versions;
-    view->workspace().togglePanel(EditorSidePanel::versions);
+    view->controllers().workspace().togglePanel(EditorSidePanel::versions);
     const ProjectVersionEntry first = v.projectVersionEntries.back();
-    view->versions().loadProjectVersionForReview(first);
+    view->controllers().versions().loadProjectVersionForReview(first);
     ASSERT_TRUE(v.isPreviewingProjectVersion);
     EXPECT_NE(view->state().look.paddingAmount, 64);
 
-    view->workspace().togglePanel(EditorSidePanel::versions);
+    view->controllers().workspace().togglePanel(EditorSidePanel::versions);
     EXPECT_FALSE(v.isPreviewingProjectVersion);
     EXPECT_EQ(view->state().look.paddingAmount, 64);
     EXPECT_EQ(v.versionsStatusMessage, std::nullopt);
@@ -434,7 +440,7 @@ TEST_F(VersionReviewTest, AnEntryHandedFromTheListItselfStaysTheOneLoaded)
         std::ranges::find(v.projectVersionEntries, a.url, &ProjectVersionEntry::url);
     ASSERT_NE(inList, v.projectVersionEntries.end());
     const std::size_t listed = v.projectVersionEntries.size();
-    view->versions().loadProjectVersionForReview(*inList);
+    view->controllers().versions().loadProjectVersionForReview(*inList);
     EXPECT_EQ(v.projectVersionEntries.size(), listed + 1); // the list changed under the load
     EXPECT_EQ(padding(), 64);
     EXPECT_EQ(v.loadedProjectVersionEntryID, std::optional(a.url));
@@ -445,13 +451,13 @@ TEST_F(VersionReviewTest, AnEntryHandedFromTheListItselfStaysTheOneLoaded)
 TEST_F(VersionReviewTest, RestoreWritesTheReviewedVersionWithItsEdits)
 {
     const VersionHistoryState& v = view->state().versions;
-    view->versions().restoreLoadedProjectVersion();
+    view->controllers().versions().restoreLoadedProjectVersion();
     EXPECT_EQ(v.versionsStatusMessage, "Load a version before restoring.");
     EXPECT_TRUE(v.versionsStatusIsError);
 
-    view->versions().loadProjectVersionForReview(a);
+    view->controllers().versions().loadProjectVersionForReview(a);
     editPadding(*view, 66);
-    view->versions().restoreLoadedProjectVersion();
+    view->controllers().versions().restoreLoadedProjectVersion();
     EXPECT_EQ(v.versionsStatusMessage, "Restored " + versionHistoryDateText(a.savedAt) + ".");
     EXPECT_FALSE(v.isPreviewingProjectVersion);
     const auto written =
@@ -459,10 +465,10 @@ TEST_F(VersionReviewTest, RestoreWritesTheReviewedVersionWithItsEdits)
     EXPECT_EQ(written.paddingAmount, 66);
 
     // The entry under review vanished from the list meanwhile.
-    view->versions().loadProjectVersionForReview(b);
+    view->controllers().versions().loadProjectVersionForReview(b);
     ASSERT_TRUE(QFile::remove(b.url.toLocalFile()));
-    view->versions().refreshProjectVersionEntries();
-    view->versions().restoreLoadedProjectVersion();
+    view->controllers().versions().refreshProjectVersionEntries();
+    view->controllers().versions().restoreLoadedProjectVersion();
     EXPECT_EQ(v.versionsStatusMessage, "Restored loaded version.");
     EXPECT_EQ(ZelProjectService().decodeProject(projectFileBytes(*view))->editorState.paddingAmount,
               70);
@@ -473,7 +479,7 @@ TEST_F(VersionReviewTest, ALoadThatCannotKeepTheCurrentStateChangesNothing)
     const VersionHistoryState& v = view->state().versions;
     // The version file was deleted since the list was read.
     ASSERT_TRUE(QFile::remove(a.url.toLocalFile()));
-    view->versions().loadProjectVersionForReview(a);
+    view->controllers().versions().loadProjectVersionForReview(a);
     EXPECT_TRUE(v.versionsStatusMessage->startsWith("Load failed: "));
     EXPECT_TRUE(v.versionsStatusIsError);
     EXPECT_FALSE(v.isPreviewingProjectVersion);
@@ -486,7 +492,7 @@ TEST_F(VersionReviewTest, ALoadThatCannotKeepTheCurrentStateChangesNothing)
     const QByteArray theirs = *ZelProjectService().encodedData(other);
     const QString path = view->document().projectFileURL()->toLocalFile();
     ASSERT_TRUE(writeFileAtomically(path, theirs));
-    view->versions().loadProjectVersionForReview(b);
+    view->controllers().versions().loadProjectVersionForReview(b);
     EXPECT_EQ(*v.versionsStatusMessage,
               "Load failed: the current project could not be saved: " + QFileInfo(path).fileName() +
                   " changed outside this window and was not replaced");

@@ -73,21 +73,22 @@ TEST_F(EditorWindowRulesTest, OpeningOnePanelClosesTheOthersAndRunsTheirClosingR
     view->observerHooks().discardProjectVersionPreviewIfNeeded = [&] { ++discarded; };
     view->observerHooks().ensureProjectPublishDefaultsIfNeeded = [&] { ++publishDefaults; };
 
-    view->workspace().togglePanel(EditorSidePanel::versions);
-    ASSERT_TRUE(view->workspace().isPanelOpen(EditorSidePanel::versions));
-    view->workspace().togglePanel(EditorSidePanel::publish);
-    EXPECT_TRUE(view->workspace().isPanelOpen(EditorSidePanel::publish));
-    EXPECT_FALSE(view->workspace().isPanelOpen(EditorSidePanel::versions));
+    view->controllers().workspace().togglePanel(EditorSidePanel::versions);
+    ASSERT_TRUE(view->controllers().workspace().isPanelOpen(EditorSidePanel::versions));
+    view->controllers().workspace().togglePanel(EditorSidePanel::publish);
+    EXPECT_TRUE(view->controllers().workspace().isPanelOpen(EditorSidePanel::publish));
+    EXPECT_FALSE(view->controllers().workspace().isPanelOpen(EditorSidePanel::versions));
     EXPECT_EQ(discarded, 1); // the versions panel's closing reaction ran
     EXPECT_EQ(publishDefaults, 1);
 
-    view->workspace().togglePanel(EditorSidePanel::performance);
-    EXPECT_FALSE(view->workspace().isPanelOpen(EditorSidePanel::publish));
-    EXPECT_TRUE(view->workspace().isPanelOpen(EditorSidePanel::performance));
-    view->workspace().togglePanel(EditorSidePanel::performance); // its own toggle closes it
+    view->controllers().workspace().togglePanel(EditorSidePanel::performance);
+    EXPECT_FALSE(view->controllers().workspace().isPanelOpen(EditorSidePanel::publish));
+    EXPECT_TRUE(view->controllers().workspace().isPanelOpen(EditorSidePanel::performance));
+    view->controllers().workspace().togglePanel(
+        EditorSidePanel::performance); // its own toggle closes it
     for (auto panel : {EditorSidePanel::chat, EditorSidePanel::versions,
                        EditorSidePanel::performance, EditorSidePanel::publish})
-        EXPECT_FALSE(view->workspace().isPanelOpen(panel));
+        EXPECT_FALSE(view->controllers().workspace().isPanelOpen(panel));
     EXPECT_EQ(discarded, 1);
 }
 
@@ -96,9 +97,9 @@ TEST_F(EditorWindowRulesTest, PublishWidensANarrowSidebarTo420)
     for (const auto& [width, expected] :
          std::vector<std::pair<double, double>>{{300, 420}, {420, 420}, {500, 500}}) {
         auto view = open(sessionWith({test::screenClip(0, 8)}));
-        view->workspace().setRightSidebarWidth(width);
-        view->workspace().togglePanel(EditorSidePanel::publish);
-        EXPECT_EQ(view->workspace().state().rightSidebarWidth, expected) << width;
+        view->controllers().workspace().setRightSidebarWidth(width);
+        view->controllers().workspace().togglePanel(EditorSidePanel::publish);
+        EXPECT_EQ(view->controllers().workspace().state().rightSidebarWidth, expected) << width;
     }
 }
 
@@ -132,7 +133,7 @@ TEST_F(EditorWindowRulesTest, LineWidthSizesASizelessTextOnceForTheLastValueOfAC
     const EditorAnnotation narrow = text(std::nullopt);
     const EditorAnnotation wide = text(std::nullopt);
     const EditorAnnotation sized = text(40);
-    view->workspace().setAnnotationLineWidth(7); // nothing selected: nothing sized
+    view->controllers().workspace().setAnnotationLineWidth(7); // nothing selected: nothing sized
     view->commitLook([&](EditorLookEdit& edit) { edit.annotations() = {narrow, wide, sized}; });
     auto fontSize = [&](const QUuid& id) {
         const auto& list = view->state().annotations;
@@ -152,8 +153,8 @@ TEST_F(EditorWindowRulesTest, LineWidthSizesASizelessTextOnceForTheLastValueOfAC
         reactions.clear();
         {
             FramboltEditorView::ChangeScope scope(*view);
-            view->workspace().setAnnotationLineWidth(c.width + 1);
-            view->workspace().setAnnotationLineWidth(
+            view->controllers().workspace().setAnnotationLineWidth(c.width + 1);
+            view->controllers().workspace().setAnnotationLineWidth(
                 c.width); // set twice: one reaction, to the last value
         }
         EXPECT_EQ(fontSize(c.annotation), c.fontSize) << c.width;
@@ -164,8 +165,8 @@ TEST_F(EditorWindowRulesTest, LineWidthSizesASizelessTextOnceForTheLastValueOfAC
     reactions.clear();
     {
         FramboltEditorView::ChangeScope scope(*view);
-        view->workspace().setAnnotationLineWidth(3);
-        view->workspace().setAnnotationLineWidth(6);
+        view->controllers().workspace().setAnnotationLineWidth(3);
+        view->controllers().workspace().setAnnotationLineWidth(6);
     }
     EXPECT_EQ(std::ranges::count(reactions, 14), 0);
 }
@@ -175,14 +176,14 @@ TEST_F(EditorWindowRulesTest, HoverLeavingClearsOnlyItsOwnControl)
     auto view = open(sessionWith({test::screenClip(0, 8)}));
     int hoverSignals = 0;
     QObject::connect(view.get(), &FramboltEditorView::hoverChanged, [&] { ++hoverSignals; });
-    view->workspace().setHover(HoverArea::topBar, QStringLiteral("ratio_16:9"), true);
-    view->workspace().setHover(HoverArea::topBar, QStringLiteral("ratio_4:3"), true);
-    view->workspace().setHover(HoverArea::topBar, QStringLiteral("ratio_16:9"),
-                               false); // late leave
-    EXPECT_EQ(view->workspace().state().topBarHover.hovered(), "ratio_4:3");
+    view->controllers().workspace().setHover(HoverArea::topBar, QStringLiteral("ratio_16:9"), true);
+    view->controllers().workspace().setHover(HoverArea::topBar, QStringLiteral("ratio_4:3"), true);
+    view->controllers().workspace().setHover(HoverArea::topBar, QStringLiteral("ratio_16:9"),
+                                             false); // late leave
+    EXPECT_EQ(view->controllers().workspace().state().topBarHover.hovered(), "ratio_4:3");
     EXPECT_EQ(hoverSignals, 2);
-    view->workspace().setHover(HoverArea::topBar, QStringLiteral("ratio_4:3"), false);
-    EXPECT_EQ(view->workspace().state().topBarHover.hovered(), std::nullopt);
+    view->controllers().workspace().setHover(HoverArea::topBar, QStringLiteral("ratio_4:3"), false);
+    EXPECT_EQ(view->controllers().workspace().state().topBarHover.hovered(), std::nullopt);
 }
 
 TEST_F(EditorWindowRulesTest, StartUpRunsItsStepsInOrderAndMakesTheFirstSave)
@@ -363,7 +364,7 @@ TEST_F(EditorWindowRulesTest, ScrollingToALayerCentresItWithinTheTrack)
         auto& chrome = const_cast<ChromeState&>(view->state().chrome);
         chrome.timelineTrackViewportWidth = 1000;
         chrome.timelineZoomPercent = c.zoomPercent;
-        view->timeline().scrollTimelineToScreenClip(c.clip);
+        view->controllers().timeline().view().scrollTimelineToScreenClip(c.clip);
         EXPECT_DOUBLE_EQ(view->state().chrome.timelineHorizontalScrollOffset, c.offset)
             << c.zoomPercent;
     }

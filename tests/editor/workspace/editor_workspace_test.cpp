@@ -27,8 +27,9 @@ public:
     TestPane(FramboltEditorView& editor, const QString& name) : QPushButton(name)
     {
         setObjectName(name);
-        connect(this, &QPushButton::clicked, &editor,
-                [&editor] { editor.workspace().togglePanel(EditorSidePanel::publish); });
+        connect(this, &QPushButton::clicked, &editor, [&editor] {
+            editor.controllers().workspace().togglePanel(EditorSidePanel::publish);
+        });
     }
 };
 
@@ -57,15 +58,15 @@ TEST_F(EditorWorkspaceTest, RegisteredPanesFillTheirSlotsAndOthersShowPlaceholde
     EXPECT_FALSE(drawer->isVisible());
 
     // The overlay appears with its condition, above the main column, at least 320 high.
-    editor->workspace().setMediaGalleryDrawerShown(true);
+    editor->controllers().workspace().setMediaGalleryDrawerShown(true);
     ASSERT_TRUE(drawer->isVisible());
     EXPECT_GE(drawer->height(), 320);
     EXPECT_EQ(drawer->parentWidget()->childAt(drawer->geometry().center()), drawer);
 
     // The pane's command runs the observers: publish opens and widens the sidebar.
     static_cast<QPushButton*>(inspector)->click();
-    EXPECT_TRUE(editor->workspace().isPanelOpen(EditorSidePanel::publish));
-    EXPECT_EQ(editor->workspace().state().rightSidebarWidth, 420);
+    EXPECT_TRUE(editor->controllers().workspace().isPanelOpen(EditorSidePanel::publish));
+    EXPECT_EQ(editor->controllers().workspace().state().rightSidebarWidth, 420);
     EXPECT_EQ(workspace.visibleSidebarSlot(), WorkspaceSlot::publishPanel);
     QWidget* publish = workspace.slotWidget(WorkspaceSlot::publishPanel);
     EXPECT_TRUE(publish->isVisible());
@@ -84,7 +85,7 @@ TEST_F(EditorWorkspaceTest, RegisteredPanesFillTheirSlotsAndOthersShowPlaceholde
     ASSERT_TRUE(test::waitFor([&] { return backing->graphicsEffect() == nullptr; }));
 
     // Closing fades the overlay out and uncovers the inspector as it was.
-    editor->workspace().togglePanel(EditorSidePanel::publish);
+    editor->controllers().workspace().togglePanel(EditorSidePanel::publish);
     EXPECT_TRUE(backing->isVisible());
     ASSERT_TRUE(test::waitFor([&] { return !backing->isVisible(); }));
     EXPECT_EQ(sidebar->childAt(middle), inspector);
@@ -98,8 +99,8 @@ TEST_F(EditorWorkspaceTest, TheOptimisationModalStaysWhileItsOptimisationRuns)
     editor->startEditorOnAppear({});
     QWidget* modal = workspace.slotWidget(WorkspaceSlot::mediaGalleryOptimization);
     EXPECT_FALSE(modal->isVisible());
-    editor->workspace().setMediaGalleryPreviewShown(true);
-    editor->workspace().setMediaGalleryOptimizationShown(true);
+    editor->controllers().workspace().setMediaGalleryPreviewShown(true);
+    editor->controllers().workspace().setMediaGalleryOptimizationShown(true);
     ASSERT_TRUE(modal->isVisible());
     QWidget* area = modal->parentWidget();
     // Centred, with a margin of at least 36 around it.
@@ -116,13 +117,13 @@ TEST_F(EditorWorkspaceTest, TheOptimisationModalStaysWhileItsOptimisationRuns)
         QCoreApplication::sendEvent(dimming, &press);
     };
 
-    editor->workspace().setOptimizingMedia(true);
+    editor->controllers().workspace().setOptimizingMedia(true);
     tapDimming();
     EXPECT_TRUE(modal->isVisible());
-    editor->workspace().setOptimizingMedia(false);
+    editor->controllers().workspace().setOptimizingMedia(false);
     tapDimming();
     EXPECT_FALSE(modal->isVisible());
-    EXPECT_TRUE(editor->workspace().state().hasMediaGalleryPreviewItem);
+    EXPECT_TRUE(editor->controllers().workspace().state().hasMediaGalleryPreviewItem);
 }
 
 TEST_F(EditorWorkspaceTest, AnExportReplacesTheWorkspaceWithItsProgressPane)
@@ -133,10 +134,10 @@ TEST_F(EditorWorkspaceTest, AnExportReplacesTheWorkspaceWithItsProgressPane)
     editor->startEditorOnAppear({});
     EXPECT_FALSE(workspace.slotWidget(WorkspaceSlot::exportProgress)->isVisible());
     EditorExportProgressSnapshot snapshot;
-    editor->exports().setExportProgressSnapshot(snapshot);
+    editor->controllers().exports().setExportProgressSnapshot(snapshot);
     EXPECT_TRUE(workspace.slotWidget(WorkspaceSlot::exportProgress)->isVisible());
     EXPECT_FALSE(workspace.slotWidget(WorkspaceSlot::canvas)->isVisible());
-    editor->exports().setExportProgressSnapshot(std::nullopt);
+    editor->controllers().exports().setExportProgressSnapshot(std::nullopt);
     EXPECT_TRUE(workspace.slotWidget(WorkspaceSlot::canvas)->isVisible());
 }
 

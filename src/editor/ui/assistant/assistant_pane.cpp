@@ -22,7 +22,7 @@
 namespace frambolt {
 
 AssistantPane::AssistantPane(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_conversation(editor.assistant())
+    : QWidget(parent), m_editor(editor), m_conversation(editor.controllers().assistant())
 {
     setObjectName(QStringLiteral("assistantPane"));
     setMinimumWidth(300);
@@ -149,14 +149,14 @@ AssistantPane::AssistantPane(FramboltEditorView& editor, QWidget* parent)
     connect(m_composer, &AssistantComposer::submitted, &m_conversation,
             &AssistantConversation::submit);
     connect(m_composer, &AssistantComposer::fieldFocusChanged, this, [this](bool focused) {
-        if (m_editor.workspace().state().isProjectChatFieldFocused != focused)
-            m_editor.workspace().setProjectChatFieldFocused(focused);
+        if (m_editor.controllers().workspace().state().isProjectChatFieldFocused != focused)
+            m_editor.controllers().workspace().setProjectChatFieldFocused(focused);
     });
 
     connect(&m_conversation, &AssistantConversation::changed, this, &AssistantPane::refresh);
     connect(&m_editor, &FramboltEditorView::stateChanged, this, [this] {
         // The editor asks for the field's focus when the pane opens.
-        if (m_editor.workspace().state().isProjectChatFieldFocused && isVisible() &&
+        if (m_editor.controllers().workspace().state().isProjectChatFieldFocused && isVisible() &&
             !m_composer->field()->hasFocus())
             m_composer->field()->setFocus(Qt::OtherFocusReason);
     });

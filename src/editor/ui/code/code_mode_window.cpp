@@ -92,7 +92,7 @@ CodeModePanel::CodeModePanel(FramboltEditorView& editor, QWidget* parent)
         auto* button = new CodeModeActionButton(title, prominent, this);
         button->setObjectName(title);
         connect(button, &QAbstractButton::clicked, this,
-                [this, command] { (m_editor.codeMode().*command)(); });
+                [this, command] { (m_editor.controllers().codeMode().*command)(); });
         row->addWidget(button);
     };
     addButton(searchRow, QStringLiteral("Replace"), false,
@@ -104,19 +104,21 @@ CodeModePanel::CodeModePanel(FramboltEditorView& editor, QWidget* parent)
     auto* validate = new CodeModeActionButton(QStringLiteral("Validate"), false, this);
     validate->setObjectName(QStringLiteral("Validate"));
     connect(validate, &QAbstractButton::clicked, this,
-            [this] { m_editor.codeMode().validateCodeModeDraft(true); });
+            [this] { m_editor.controllers().codeMode().validateCodeModeDraft(true); });
     actionRow->addWidget(validate);
     actionRow->addStretch(1);
     addButton(actionRow, QStringLiteral("Apply"), true, &CodeModeController::applyCodeModeDraft);
 
-    connect(m_search, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_editor.codeMode().setCodeModeSearchQuery(text); });
-    connect(m_replace, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_editor.codeMode().setCodeModeReplaceText(text); });
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_editor.controllers().codeMode().setCodeModeSearchQuery(text);
+    });
+    connect(m_replace, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_editor.controllers().codeMode().setCodeModeReplaceText(text);
+    });
     const auto reportFocus = [this](CodeModeField field, bool EditorWorkspaceState::*flag) {
         return [this, field, flag](bool focused) {
-            if (m_editor.workspace().state().*flag != focused)
-                m_editor.workspace().setCodeModeFieldFocused(field, focused);
+            if (m_editor.controllers().workspace().state().*flag != focused)
+                m_editor.controllers().workspace().setCodeModeFieldFocused(field, focused);
             m_editorFrame->update();
         };
     };
@@ -141,9 +143,9 @@ void CodeModePanel::refresh()
         m_search->setText(c.codeModeSearchQuery);
     if (m_replace->text() != c.codeModeReplaceText)
         m_replace->setText(c.codeModeReplaceText);
-    m_codeEditor->applyOwnerState(m_editor.codeMode().codeModeEditorStore(),
+    m_codeEditor->applyOwnerState(m_editor.controllers().codeMode().codeModeEditorStore(),
                                   c.codeModeEditorRevision, c.codeModeSearchQuery,
-                                  m_editor.workspace().state().isCodeEditorFocused);
+                                  m_editor.controllers().workspace().state().isCodeEditorFocused);
 }
 
 void CodeModePanel::paintEvent(QPaintEvent*)
@@ -157,7 +159,9 @@ CodeModeWindow::CodeModeWindow(FramboltEditorView& editor, QWidget* editorWindow
 {
     setFixedSize(0, 0);
     m_presenter = new EditorAuxiliaryWindowPresenter(
-        [this](bool presented) { m_editor.workspace().setCodeModeWindowPresented(presented); },
+        [this](bool presented) {
+            m_editor.controllers().workspace().setCodeModeWindowPresented(presented);
+        },
         this);
     connect(&editor, &FramboltEditorView::stateChanged, this, &CodeModeWindow::sync);
     connect(&editor, &FramboltEditorView::panelsChanged, this, &CodeModeWindow::sync);

@@ -154,7 +154,7 @@ ExportOptionsPanel::ExportOptionsPanel(FramboltEditorView& editor, QWidget* pare
     EditorSettings& settings = editor.settings();
     const auto write = [this](auto setter) {
         return [this, setter](auto value) {
-            m_editor.workspace().changeStoredSettings(
+            m_editor.controllers().workspace().changeStoredSettings(
                 [&](EditorSettings& s) { (s.*setter)(value); });
             refresh();
         };
@@ -269,7 +269,7 @@ ExportOptionsPanel::ExportOptionsPanel(FramboltEditorView& editor, QWidget* pare
     m_audioOnly->setText(QStringLiteral("Export Audio Only"));
     m_audioOnly->setFixedWidth(kPanelWidth - 28);
     connect(m_audioOnly, &QPushButton::clicked, this,
-            [this] { m_editor.exports().startExport(true); });
+            [this] { m_editor.controllers().exports().startExport(true); });
     column->addWidget(m_audioOnly);
 
     auto* actions = new QHBoxLayout;
@@ -277,12 +277,12 @@ ExportOptionsPanel::ExportOptionsPanel(FramboltEditorView& editor, QWidget* pare
     actions->addStretch(1);
     m_close = smallButton(QStringLiteral("Close"), "bordered");
     connect(m_close, &QPushButton::clicked, this,
-            [this] { m_editor.workspace().setShowExportOptions(false); });
+            [this] { m_editor.controllers().workspace().setShowExportOptions(false); });
     actions->addWidget(m_close);
     m_primary = smallButton(QStringLiteral("Export Now"), "prominent");
     m_primary->setDefault(true);
     connect(m_primary, &QPushButton::clicked, this,
-            [this] { m_editor.exports().startExport(false); });
+            [this] { m_editor.controllers().exports().startExport(false); });
     actions->addWidget(m_primary);
     column->addLayout(actions);
 
@@ -370,7 +370,7 @@ void ExportOptionsPanel::refresh()
     if (video)
         m_shareCard->refresh();
 
-    const QUrl folder = m_editor.exports().currentExportDirectoryURL();
+    const QUrl folder = m_editor.controllers().exports().currentExportDirectoryURL();
     const bool hasFolder = !folder.isEmpty();
     const QString path = folder.toLocalFile();
     m_folderName->setText(hasFolder ? QFileInfo(path).fileName() : QStringLiteral("Unavailable"));
@@ -378,7 +378,7 @@ void ExportOptionsPanel::refresh()
     m_folderPath->setToolTip(hasFolder ? path : QString());
     m_reveal->setEnabled(hasFolder);
 
-    const PendingExport pending = m_editor.exports().pendingExport();
+    const PendingExport pending = m_editor.controllers().exports().pendingExport();
     m_size->setText(QLocale().formattedDataSize(estimatedExportFileSizeBytes(pending), 2,
                                                 QLocale::DataSizeSIFormat));
     m_time->setText(formattedExportDurationText(estimatedExportDurationSeconds(pending)));
@@ -390,7 +390,7 @@ void ExportOptionsPanel::refresh()
                             QStringLiteral(" file"));
     m_primary->setEnabled(!exporting);
     m_primary->setText(exporting ? QStringLiteral("Exporting ") +
-                                       m_editor.exports().exportProgressPercentText()
+                                       m_editor.controllers().exports().exportProgressPercentText()
                                  : QStringLiteral("Export Now"));
     fitToContent();
 }
@@ -409,7 +409,7 @@ void ExportOptionsPanel::chooseExportDirectory()
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setOption(QFileDialog::DontUseNativeDialog, !m_nativeFolderDialog);
-    const QUrl current = m_editor.exports().currentExportDirectoryURL();
+    const QUrl current = m_editor.controllers().exports().currentExportDirectoryURL();
     if (!current.isEmpty())
         dialog.setDirectoryUrl(current);
     if (dialog.exec() != QDialog::Accepted)
@@ -417,13 +417,13 @@ void ExportOptionsPanel::chooseExportDirectory()
     const QList<QUrl> chosen = dialog.selectedUrls();
     if (chosen.isEmpty() || chosen.front().isEmpty())
         return;
-    m_editor.exports().setExportDirectory(chosen.front());
+    m_editor.controllers().exports().setExportDirectory(chosen.front());
     refresh();
 }
 
 void ExportOptionsPanel::revealExportDirectory()
 {
-    const QUrl folder = m_editor.exports().currentExportDirectoryURL();
+    const QUrl folder = m_editor.controllers().exports().currentExportDirectoryURL();
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder.toLocalFile()); // a failure here still shows what there is

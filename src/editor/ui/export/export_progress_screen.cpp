@@ -335,11 +335,11 @@ void ExportProgressScreen::followEditor()
         m_elementsVisible = false;
         m_entrance->stop();
         setEntranceTime(0);
-        m_editor.exports().setExportProgressOverlayElementsVisible(false);
+        m_editor.controllers().exports().setExportProgressOverlayElementsVisible(false);
         QTimer::singleShot(0, this, [this, id = snapshot->id] {
             const auto& current = m_editor.state().exportProgress.exportProgressSnapshot;
             if (current && current->id == id)
-                m_editor.exports().setExportProgressOverlayElementsVisible(true);
+                m_editor.controllers().exports().setExportProgressOverlayElementsVisible(true);
         });
     }
     const bool visible = progress.exportProgressOverlayElementsVisible;

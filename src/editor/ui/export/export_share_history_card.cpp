@@ -227,7 +227,7 @@ ExportShareHistoryCard::ExportShareHistoryCard(FramboltEditorView& editor, QWidg
 
 void ExportShareHistoryCard::refresh()
 {
-    const FramboltShareStatus& status = m_editor.exports().framboltShareStatus();
+    const FramboltShareStatus& status = m_editor.controllers().exports().framboltShareStatus();
     m_spinner->setVisible(status.isSubmitting);
     const bool hasMessage = status.message && !status.message->isEmpty();
     m_status->setVisible(hasMessage);
@@ -254,7 +254,7 @@ void ExportShareHistoryCard::refresh()
         auto* row = new ShareLinkRow(share, now, m_rows);
         const QUrl url = share.publicURL;
         connect(row, &QAbstractButton::clicked, this,
-                [this, url] { m_editor.exports().openFramboltShareLink(url); });
+                [this, url] { m_editor.controllers().exports().openFramboltShareLink(url); });
         m_rowLayout->addWidget(row);
     }
     m_rows->setVisible(!shown.empty());

@@ -131,7 +131,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        const bool targeted = m_editor.workspace().state().isMediaGalleryDropTargeted;
+        const bool targeted = m_editor.controllers().workspace().state().isMediaGalleryDropTargeted;
         m_painting.paint(painter, *this, int(targeted),
                          [this, targeted](QPainter& p) { paintBorder(p, targeted); });
     }
@@ -231,7 +231,7 @@ MediaGallerySymbolButtonLook pageLook()
 } // namespace
 
 MediaGalleryDrawer::MediaGalleryDrawer(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_model(editor.imports().mediaGalleryModel())
+    : QWidget(parent), m_editor(editor), m_model(editor.controllers().imports().mediaGalleryModel())
 {
     setObjectName(QStringLiteral("mediaGalleryDrawer"));
     setAcceptDrops(true);
@@ -270,7 +270,7 @@ QWidget* MediaGalleryDrawer::buildHeader()
     close->setObjectName(QStringLiteral("mediaGalleryClose"));
     close->setAccessibleName(QStringLiteral("Close"));
     connect(close, &QAbstractButton::clicked, this,
-            [this] { m_editor.workspace().setMediaGalleryDrawerShown(false); });
+            [this] { m_editor.controllers().workspace().setMediaGalleryDrawerShown(false); });
     row->addWidget(close);
     return header;
 }
@@ -386,8 +386,8 @@ QWidget* MediaGalleryDrawer::buildContent()
     actions.optimize = [this](const MediaGalleryItem& item) {
         if (item.kind == MediaGalleryAssetKind::json)
             return;
-        m_editor.workspace().dismissMediaGalleryPreview();
-        m_editor.imports().mediaGalleryOptimization().present(item);
+        m_editor.controllers().workspace().dismissMediaGalleryPreview();
+        m_editor.controllers().imports().mediaGalleryOptimization().present(item);
     };
     actions.favorite = [this](const MediaGalleryItem& item) { m_model.toggleFavorite(item); };
     actions.remove = [this](const MediaGalleryItem& item) { confirmDeletion(item); };
@@ -515,7 +515,7 @@ bool MediaGalleryDrawer::handleDrop(const QMimeData& data)
         urls = MediaGalleryRules::supportedMediaGalleryURLs(resolved->urls);
         temporary = resolved->temporaryFiles;
     }
-    m_editor.imports().importMediaGalleryAssets(urls, temporary);
+    m_editor.controllers().imports().importMediaGalleryAssets(urls, temporary);
     return true;
 }
 
@@ -526,7 +526,7 @@ void MediaGalleryDrawer::dragEnterEvent(QDragEnterEvent* event)
         return;
     }
     event->acceptProposedAction();
-    m_editor.workspace().setMediaGalleryDropTargeted(true);
+    m_editor.controllers().workspace().setMediaGalleryDropTargeted(true);
 }
 
 void MediaGalleryDrawer::dragMoveEvent(QDragMoveEvent* event)
@@ -540,12 +540,12 @@ void MediaGalleryDrawer::dragMoveEvent(QDragMoveEvent* event)
 void MediaGalleryDrawer::dragLeaveEvent(QDragLeaveEvent* event)
 {
     QWidget::dragLeaveEvent(event);
-    m_editor.workspace().setMediaGalleryDropTargeted(false);
+    m_editor.controllers().workspace().setMediaGalleryDropTargeted(false);
 }
 
 void MediaGalleryDrawer::dropEvent(QDropEvent* event)
 {
-    m_editor.workspace().setMediaGalleryDropTargeted(false);
+    m_editor.controllers().workspace().setMediaGalleryDropTargeted(false);
     if (event->mimeData() && handleDrop(*event->mimeData()))
         event->acceptProposedAction();
     else
@@ -567,12 +567,13 @@ void MediaGalleryDrawer::pickAndImportFiles()
         QFileDialog::getOpenFileUrls(window(), QStringLiteral("Add Files"), QUrl(), filter);
     if (picked.isEmpty())
         return;
-    m_editor.imports().importMediaGalleryAssets(std::vector<QUrl>(picked.begin(), picked.end()));
+    m_editor.controllers().imports().importMediaGalleryAssets(
+        std::vector<QUrl>(picked.begin(), picked.end()));
 }
 
 void MediaGalleryDrawer::openLibraryFolder()
 {
-    const auto prepared = m_editor.imports().prepareSharedMediaLibrary();
+    const auto prepared = m_editor.controllers().imports().prepareSharedMediaLibrary();
     if (!prepared) {
         m_model.setStatus(QStringLiteral("Failed to open media folder"), true);
         return;
@@ -585,8 +586,8 @@ void MediaGalleryDrawer::closeAfterDragStarts()
     // On the next turn, inside the drag's own event loop: the drag has begun by then, and a
     // cancelled drag leaves the drawer closed too.
     QTimer::singleShot(0, &m_editor, [editor = &m_editor] {
-        editor->workspace().setMediaGalleryDropTargeted(false);
-        editor->workspace().setMediaGalleryDrawerShown(false);
+        editor->controllers().workspace().setMediaGalleryDropTargeted(false);
+        editor->controllers().workspace().setMediaGalleryDrawerShown(false);
     });
 }
 

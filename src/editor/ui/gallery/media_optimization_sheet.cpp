@@ -221,7 +221,7 @@ MediaOptimizationSheet::MediaOptimizationSheet(FramboltEditorView& editor, QWidg
     footer->addWidget(m_optimize);
     column->addLayout(footer);
 
-    MediaGalleryOptimization& run = editor.imports().mediaGalleryOptimization();
+    MediaGalleryOptimization& run = editor.controllers().imports().mediaGalleryOptimization();
     connect(close, &QAbstractButton::clicked, this, [&run] { run.dismiss(); });
     connect(m_cancel, &QAbstractButton::clicked, this, [&run] { run.dismiss(); });
     connect(m_optimize, &QAbstractButton::clicked, this, [&run] {
@@ -230,8 +230,8 @@ MediaOptimizationSheet::MediaOptimizationSheet(FramboltEditorView& editor, QWidg
     });
     for (auto changed : {&FramboltEditorView::stateChanged, &FramboltEditorView::panelsChanged})
         connect(&editor, changed, this, &MediaOptimizationSheet::rebuild);
-    connect(&editor.mediaGalleryPreview(), &MediaGalleryPreviewController::changed, this,
-            &MediaOptimizationSheet::rebuild);
+    connect(&editor.controllers().mediaGalleryPreview(), &MediaGalleryPreviewController::changed,
+            this, &MediaOptimizationSheet::rebuild);
     rebuild();
 }
 
@@ -242,13 +242,13 @@ QSize MediaOptimizationSheet::sizeHint() const
 
 void MediaOptimizationSheet::rebuild()
 {
-    MediaGalleryOptimization& run = m_editor.imports().mediaGalleryOptimization();
-    if (!run.item() || !m_editor.workspace().state().hasMediaGalleryOptimizationItem)
+    MediaGalleryOptimization& run = m_editor.controllers().imports().mediaGalleryOptimization();
+    if (!run.item() || !m_editor.controllers().workspace().state().hasMediaGalleryOptimizationItem)
         return;
     const MediaGalleryItem item = *run.item();
     const Options options = run.options();
     const bool running = run.isOptimizing();
-    MediaGalleryPreviewController& facts = m_editor.mediaGalleryPreview();
+    MediaGalleryPreviewController& facts = m_editor.controllers().mediaGalleryPreview();
     facts.ensureFactsLoaded(item);
 
     static_cast<OptimizationKindTile*>(m_tile)->setKind(item.kind);

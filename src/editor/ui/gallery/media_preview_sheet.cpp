@@ -270,19 +270,19 @@ MediaPreviewSheet::MediaPreviewSheet(FramboltEditorView& editor, QWidget* parent
     }
     column->addLayout(facts);
 
-    MediaGalleryPreviewController& preview = editor.mediaGalleryPreview();
+    MediaGalleryPreviewController& preview = editor.controllers().mediaGalleryPreview();
     connect(m_close, &QAbstractButton::clicked, this, [&preview] { preview.dismiss(); });
     connect(m_add, &QAbstractButton::clicked, this, [&preview] { preview.addToEditor(); });
     connect(m_reveal, &QAbstractButton::clicked, this, [this] {
         if (m_item && !revealInFileManager(m_item->url))
-            m_editor.imports().mediaGalleryModel().setStatus(
+            m_editor.controllers().imports().mediaGalleryModel().setStatus(
                 QStringLiteral("No file manager could show %1.")
                     .arg(QFileInfo(m_item->url.path()).fileName()),
                 true);
     });
     connect(m_delete, &QAbstractButton::clicked, this, [this] {
         if (m_item && confirmMediaGalleryDeletion(*m_item, window()))
-            m_editor.imports().mediaGalleryModel().deleteItem(*m_item);
+            m_editor.controllers().imports().mediaGalleryModel().deleteItem(*m_item);
     });
     connect(&preview, &MediaGalleryPreviewController::changed, this,
             &MediaPreviewSheet::followItem);
@@ -290,14 +290,15 @@ MediaPreviewSheet::MediaPreviewSheet(FramboltEditorView& editor, QWidget* parent
             qOverload<>(&QWidget::update));
     connect(&preview, &MediaGalleryPreviewController::transportChanged, this,
             &MediaPreviewSheet::refreshSound);
-    connect(&editor.timeline(), &TimelineController::timelineWaveformsChanged, this,
+    connect(&editor.controllers().timeline().waveforms(),
+            &TimelineWaveformLoader::timelineWaveformsChanged, this,
             &MediaPreviewSheet::refreshSound);
     followItem();
 }
 
 void MediaPreviewSheet::followItem()
 {
-    MediaGalleryPreviewController& preview = m_editor.mediaGalleryPreview();
+    MediaGalleryPreviewController& preview = m_editor.controllers().mediaGalleryPreview();
     const bool itemChanged = preview.item() != m_item;
     m_item = preview.item();
     if (!m_item) {
@@ -365,7 +366,8 @@ void MediaPreviewSheet::showPicture(const QImage& picture)
     m_picture = picture;
     if (m_picture.isNull())
         if (const QImage* thumbnail =
-                m_editor.imports().mediaGalleryModel().thumbnails().thumbnail(m_item->id()))
+                m_editor.controllers().imports().mediaGalleryModel().thumbnails().thumbnail(
+                    m_item->id()))
             m_picture = *thumbnail;
     static_cast<PreviewPictureView*>(m_pictureView)->setPicture(m_picture);
     m_stack->setCurrentWidget(m_picture.isNull() ? m_unavailable : m_pictureView);
@@ -377,7 +379,7 @@ void MediaPreviewSheet::refreshFacts()
         return;
     const MediaGalleryItem& item = *m_item;
     const MediaGalleryPreviewMetadataState state =
-        m_editor.mediaGalleryPreview().metadataState(item);
+        m_editor.controllers().mediaGalleryPreview().metadataState(item);
     const bool image = item.kind == MediaGalleryAssetKind::image;
     const QString loading = QStringLiteral("Loading...");
     QStringList values;
@@ -399,7 +401,7 @@ void MediaPreviewSheet::refreshFacts()
     for (int i = 0; i < m_factValues.size(); ++i)
         m_factValues[i]->setText(values.value(i));
     if (item.kind == MediaGalleryAssetKind::json) {
-        const auto facts = m_editor.mediaGalleryPreview().facts(item);
+        const auto facts = m_editor.controllers().mediaGalleryPreview().facts(item);
         if (!facts)
             m_jsonSubtitle->setText(loading);
         else if (facts->trace)
@@ -416,14 +418,14 @@ void MediaPreviewSheet::refreshSound()
     placeTransport();
     if (!m_item || m_item->kind != MediaGalleryAssetKind::sound)
         return;
-    const auto& states = m_editor.timeline().timelineWaveformStates();
+    const auto& states = m_editor.controllers().timeline().waveforms().timelineWaveformStates();
     const auto found =
         states.find(TimelineWaveformCacheService::cacheIdentity(m_item->url.toLocalFile()));
     std::vector<float> levels;
     if (found != states.end() && found->second.phase == TimelineWaveformState::Phase::ready)
         levels = mediaGalleryPreviewWaveformLevels(found->second.waveform.levels, 96);
     m_waveform->setLevels(std::move(levels));
-    const MediaGalleryPreviewController& preview = m_editor.mediaGalleryPreview();
+    const MediaGalleryPreviewController& preview = m_editor.controllers().mediaGalleryPreview();
     const double duration = preview.resolvedDuration();
     const double progress = duration > 0.05 ? preview.displayedTime() / duration : 0.0;
     m_waveform->setProgress(std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0);
@@ -431,7 +433,7 @@ void MediaPreviewSheet::refreshSound()
 
 void MediaPreviewSheet::placeTransport()
 {
-    const MediaGalleryPreviewController& preview = m_editor.mediaGalleryPreview();
+    const MediaGalleryPreviewController& preview = m_editor.controllers().mediaGalleryPreview();
     const bool shown = m_item && m_item->kind != MediaGalleryAssetKind::image && preview.player() &&
                        (m_contentHovered || preview.isScrubbing());
     if (shown) {

@@ -173,8 +173,8 @@ MediaPreviewTransportBar::MediaPreviewTransportBar(FramboltEditorView& editor, Q
             [this](int value) { controller().setVolume(double(value) / kTransportSliderSteps); });
     connect(m_scrubber, &QSlider::sliderPressed, this, [this] { controller().setScrubbing(true); });
     connect(m_scrubber, &QSlider::sliderMoved, this, [this](int value) {
-        m_editor.workspace().mediaGalleryPreviewScrubberBinding().set(double(value) /
-                                                                      kTransportSliderSteps);
+        m_editor.controllers().workspace().mediaGalleryPreviewScrubberBinding().set(
+            double(value) / kTransportSliderSteps);
         refresh();
     });
     connect(m_scrubber, &QSlider::sliderReleased, this,
@@ -186,7 +186,7 @@ MediaPreviewTransportBar::MediaPreviewTransportBar(FramboltEditorView& editor, Q
 
 MediaGalleryPreviewController& MediaPreviewTransportBar::controller() const
 {
-    return m_editor.mediaGalleryPreview();
+    return m_editor.controllers().mediaGalleryPreview();
 }
 
 void MediaPreviewTransportBar::refresh()
@@ -207,9 +207,9 @@ void MediaPreviewTransportBar::refresh()
     if (!m_scrubber->isSliderDown()) {
         const QSignalBlocker block(m_scrubber);
         m_scrubber->setRange(0, int(std::lround(std::max(duration, 0.05) * kTransportSliderSteps)));
-        m_scrubber->setValue(
-            int(std::lround(m_editor.workspace().mediaGalleryPreviewScrubberBinding().get() *
-                            kTransportSliderSteps)));
+        m_scrubber->setValue(int(std::lround(
+            m_editor.controllers().workspace().mediaGalleryPreviewScrubberBinding().get() *
+            kTransportSliderSteps)));
     }
     m_scrubber->setEnabled(duration > 0.05);
 }

@@ -42,7 +42,7 @@ bool SidebarResizeHandle::isHovered() const
 
 double SidebarResizeHandle::capsuleOpacity() const
 {
-    if (m_editor.workspace().state().isResizingRightSidebar)
+    if (m_editor.controllers().workspace().state().isResizingRightSidebar)
         return 0.34;
     return 0.24 * m_hover->level(0);
 }
@@ -80,14 +80,14 @@ void SidebarResizeHandle::paintEvent(QPaintEvent*)
 void SidebarResizeHandle::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
-    if (!m_editor.workspace().state().isResizingRightSidebar)
+    if (!m_editor.controllers().workspace().state().isResizingRightSidebar)
         m_hover->hover(0);
 }
 
 void SidebarResizeHandle::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    if (!m_editor.workspace().state().isResizingRightSidebar)
+    if (!m_editor.controllers().workspace().state().isResizingRightSidebar)
         m_hover->hover(std::nullopt);
 }
 
@@ -97,20 +97,21 @@ void SidebarResizeHandle::mousePressEvent(QMouseEvent* event)
         return;
     m_startX = event->globalPosition().x();
     m_hover->hover(0, false); // the drag shows its own capsule: no easing under it
-    m_editor.workspace().setResizingRightSidebar(true);
+    m_editor.controllers().workspace().setResizingRightSidebar(true);
 }
 
 void SidebarResizeHandle::mouseMoveEvent(QMouseEvent* event)
 {
-    m_editor.workspace().resizeRightSidebar(event->globalPosition().x() - m_startX);
+    m_editor.controllers().workspace().resizeRightSidebar(event->globalPosition().x() - m_startX);
 }
 
 void SidebarResizeHandle::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_editor.workspace().state().isResizingRightSidebar)
+    if (event->button() != Qt::LeftButton ||
+        !m_editor.controllers().workspace().state().isResizingRightSidebar)
         return;
     // The hover flag keeps its value until the pointer next leaves or enters the strip.
-    m_editor.workspace().setResizingRightSidebar(false);
+    m_editor.controllers().workspace().setResizingRightSidebar(false);
 }
 
 } // namespace frambolt

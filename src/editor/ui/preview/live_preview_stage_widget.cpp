@@ -108,13 +108,14 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
             update();
         });
     }
-    connect(&m_view.preview().frameSnapshots(), &FrameSnapshotPublisher::snapshotChanged, this,
+    connect(&m_view.controllers().preview().frameSnapshots(),
+            &FrameSnapshotPublisher::snapshotChanged, this,
             &LivePreviewStageWidget::scheduleRefresh);
     connect(&m_view, &FramboltEditorView::stateChanged, this,
             &LivePreviewStageWidget::scheduleRefresh);
     connect(&m_view, &FramboltEditorView::playbackTimeChanged, this,
             &LivePreviewStageWidget::scheduleRefresh);
-    connect(&m_view.preview().playback(), &PreviewPlayback::previewFrameChanged, this,
+    connect(&m_view.controllers().preview().playback(), &PreviewPlayback::previewFrameChanged, this,
             qOverload<>(&QWidget::update));
     m_taskBadges = new PreviewAITaskBadgeStack(this);
     m_taskBadges->setItems(m_view.state().captionTasks.previewAITaskItems);
@@ -133,7 +134,8 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
             playing ? m_repaintTimer.start() : m_repaintTimer.stop();
     };
     connect(&m_view, &FramboltEditorView::stateChanged, this, followPlayback);
-    connect(&m_view.preview().playback(), &PreviewPlayback::playheadMoved, this, followPlayback);
+    connect(&m_view.controllers().preview().playback(), &PreviewPlayback::playheadMoved, this,
+            followPlayback);
     followPlayback();
     m_hoverFadeTimer.setInterval(16);
     connect(&m_hoverFadeTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
@@ -208,7 +210,7 @@ void LivePreviewStageWidget::refreshSnapshot(const QSize& pixels)
         settings.editorPreviewQualityRawValue() == u"sharp"
             ? std::clamp(screen() ? screen()->devicePixelRatio() : 2.0, 1.0, 2.0)
             : 1.0;
-    FrameSnapshotPublisher& snapshots = m_view.preview().frameSnapshots();
+    FrameSnapshotPublisher& snapshots = m_view.controllers().preview().frameSnapshots();
     snapshots.setRenderSettings(frames);
     m_snapshot = snapshots.snapshot();
 }
@@ -222,7 +224,7 @@ void LivePreviewStageWidget::learnPresentationLead(const RequestRecord& request)
     // A recording's frame fell due a little before it was asked for (the player looks at its
     // clock every few milliseconds, the request waits for the paint): how late it reached the
     // stage on the clock it plays by is what the lead has to make up.
-    PreviewPlayback& playback = m_view.preview().playback();
+    PreviewPlayback& playback = m_view.controllers().preview().playback();
     if (request.frameTimelineTime)
         if (PreviewMediaPlayer* player = playback.videoPlayer())
             if (const auto now = playback.mainPlayerTimelineTime(player->currentTime()))
@@ -235,13 +237,13 @@ std::shared_ptr<const FramePlan> LivePreviewStageWidget::requestFrameIfNeeded()
 {
     if (!m_snapshot)
         return nullptr;
-    PreviewPlayback& playback = m_view.preview().playback();
+    PreviewPlayback& playback = m_view.controllers().preview().playback();
     // The players show their frames as early as bringing one to the stage takes, so the
     // picture reaches it with the sound it belongs to.
     const double lead = m_presentationLead.value_or(0.0);
     for (PreviewMediaPlayer* player :
          {playback.videoPlayer(), playback.cameraPlayer(),
-          m_view.preview().sceneTransitionPreview().sceneTransitionVideoPlayer()})
+          m_view.controllers().preview().sceneTransitionPreview().sceneTransitionVideoPlayer()})
         if (player)
             player->setPresentationLead(lead);
     std::optional<LiveSourceFrame> main;
@@ -250,7 +252,7 @@ std::shared_ptr<const FramePlan> LivePreviewStageWidget::requestFrameIfNeeded()
     std::optional<double> frameTimelineTime;
     key.snapshot = m_snapshot.get();
     key.time = m_view.state().playbackTime;
-    key.live = m_view.canvas().liveFrameAnnotations();
+    key.live = m_view.controllers().canvas().liveFrameAnnotations();
     key.playing = m_view.state().playback.isPlaybackActive;
     if (PreviewMediaPlayer* player = playback.videoPlayer())
         if (auto frame = player->currentFrame()) {
@@ -273,7 +275,7 @@ std::shared_ptr<const FramePlan> LivePreviewStageWidget::requestFrameIfNeeded()
             camera = LiveSourceFrame{player->path(), std::move(frame->image)};
         }
     IncomingScenePictures incoming =
-        m_view.preview().sceneTransitionPreview().incomingScenePictures();
+        m_view.controllers().preview().sceneTransitionPreview().incomingScenePictures();
     if (incoming.main)
         key.incomingMainKey = incoming.main->image.cacheKey();
     if (incoming.camera)
@@ -325,7 +327,8 @@ void LivePreviewStageWidget::paintEvent(QPaintEvent*)
         // The geometry is recorded when the stage first shows and whenever its size changes.
         if (m_recordedStageSize != stage.size()) {
             m_recordedStageSize = stage.size();
-            m_view.preview().updateLivePreviewGeometry(stage.size(), m_mediaRect, QSizeF(size()));
+            m_view.controllers().preview().updateLivePreviewGeometry(stage.size(), m_mediaRect,
+                                                                     QSizeF(size()));
         }
     }
 
@@ -475,7 +478,7 @@ void LivePreviewStageWidget::drawAnnotationOverlay(QPainter& painter, const QRec
 
     // Hover and selection outlines of the annotations drawn at the playhead.
     const std::vector<EditorAnnotation> rendered =
-        m_view.canvas().previewRenderedAnnotationsAtPlaybackTime();
+        m_view.controllers().canvas().previewRenderedAnnotationsAtPlaybackTime();
     const auto outline = [&](const std::optional<QUuid>& id, double expansion, double opacity,
                              double glow) {
         if (!id)
@@ -483,8 +486,8 @@ void LivePreviewStageWidget::drawAnnotationOverlay(QPainter& painter, const QRec
         const auto it = std::ranges::find(rendered, *id, &EditorAnnotation::id);
         if (it == rendered.end())
             return;
-        const auto bounds = m_view.canvas().previewAnnotationBounds(
-            *it, m_view.canvas().displayedGeometry(*it), m_mediaRect, stage.size());
+        const auto bounds = m_view.controllers().canvas().previewAnnotationBounds(
+            *it, m_view.controllers().canvas().displayedGeometry(*it), m_mediaRect, stage.size());
         if (!bounds)
             return;
         QPainterPath path;
@@ -526,9 +529,10 @@ void LivePreviewStageWidget::mouseMoveEvent(QMouseEvent* event)
     const QPointF point = toStage(event->position());
     const QSizeF stage = stageRect().size();
     if (m_gestureStart && (event->buttons() & Qt::LeftButton))
-        m_view.canvas().handleCanvasGestureChanged(*m_gestureStart, point, m_mediaRect, stage);
+        m_view.controllers().canvas().handleCanvasGestureChanged(*m_gestureStart, point,
+                                                                 m_mediaRect, stage);
     else
-        m_view.canvas().handlePreviewHover(point, stage, m_mediaRect);
+        m_view.controllers().canvas().handlePreviewHover(point, stage, m_mediaRect);
     if (m_pointer)
         m_pointer->pointerMoved(point, event->buttons());
 }
@@ -539,7 +543,8 @@ void LivePreviewStageWidget::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         // A press is a gesture of its own even when the pointer never moves.
         m_gestureStart = point;
-        m_view.canvas().handleCanvasGestureChanged(point, point, m_mediaRect, stageRect().size());
+        m_view.controllers().canvas().handleCanvasGestureChanged(point, point, m_mediaRect,
+                                                                 stageRect().size());
     }
     if (m_pointer)
         m_pointer->pointerPressed(point, event->button(), event->modifiers());
@@ -550,7 +555,8 @@ void LivePreviewStageWidget::mouseReleaseEvent(QMouseEvent* event)
     const QPointF point = toStage(event->position());
     if (event->button() == Qt::LeftButton && m_gestureStart) {
         const QPointF start = *std::exchange(m_gestureStart, std::nullopt);
-        m_view.canvas().handleCanvasGestureEnded(start, point, m_mediaRect, stageRect().size());
+        m_view.controllers().canvas().handleCanvasGestureEnded(start, point, m_mediaRect,
+                                                               stageRect().size());
     }
     if (m_pointer)
         m_pointer->pointerReleased(point, event->button());
@@ -558,7 +564,7 @@ void LivePreviewStageWidget::mouseReleaseEvent(QMouseEvent* event)
 
 void LivePreviewStageWidget::leaveEvent(QEvent*)
 {
-    m_view.canvas().handlePreviewHover(std::nullopt, stageRect().size(), m_mediaRect);
+    m_view.controllers().canvas().handlePreviewHover(std::nullopt, stageRect().size(), m_mediaRect);
     if (m_pointer)
         m_pointer->pointerLeft();
 }
@@ -582,7 +588,7 @@ void LivePreviewStageWidget::dropEvent(QDropEvent* event)
 {
     // The dropped picture or movie replaces the media of the segment on screen.
     m_dropTargeted = false;
-    if (m_view.imports().handlePreviewScreenReplacementDrop(*event->mimeData()))
+    if (m_view.controllers().imports().handlePreviewScreenReplacementDrop(*event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();

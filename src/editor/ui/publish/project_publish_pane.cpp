@@ -49,18 +49,18 @@ ProjectPublishPane::ProjectPublishPane(FramboltEditorView& editor,
     addWidget(m_metadataPrompt);
     addWidget(m_cover);
 
-    connect(&editor.publish(), &ProjectPublishController::changed, this,
+    connect(&editor.controllers().publish(), &ProjectPublishController::changed, this,
             &ProjectPublishPane::refresh);
     connect(&editor, &FramboltEditorView::stateChanged, this, &ProjectPublishPane::refresh);
     // A cover generation starts and ends here: the progress block and the header button.
-    connect(&editor.publishCover(), &PublishCoverController::changed, this,
+    connect(&editor.controllers().publishCover(), &PublishCoverController::changed, this,
             &ProjectPublishPane::refresh);
     refresh();
 }
 
 QWidget* ProjectPublishPane::buildMetadataPromptPage()
 {
-    ProjectPublishController& publish = m_editor.publish();
+    ProjectPublishController& publish = m_editor.controllers().publish();
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("publishMetadataPrompt"));
     page->setAutoFillBackground(true);
@@ -129,13 +129,13 @@ QWidget* ProjectPublishPane::buildMetadataPromptPage()
 
 void ProjectPublishPane::closeCoverPage()
 {
-    m_editor.publish().setCoverMediaPickerPresented(false);
-    m_editor.publish().setCoverPromptPresented(false);
+    m_editor.controllers().publish().setCoverMediaPickerPresented(false);
+    m_editor.controllers().publish().setCoverPromptPresented(false);
 }
 
 void ProjectPublishPane::refresh()
 {
-    const ProjectPublishPanelState& panel = m_editor.publish().panel();
+    const ProjectPublishPanelState& panel = m_editor.controllers().publish().panel();
     QWidget* shown = m_form;
     switch (projectPublishPage(panel)) {
     case ProjectPublishPage::coverMediaPicker:
@@ -154,7 +154,8 @@ void ProjectPublishPane::refresh()
         // The prompt editor takes the keyboard on the next turn, without a click.
         QTimer::singleShot(0, m_prompt, [this] {
             m_prompt->setFocus();
-            m_editor.publish().setAuxiliaryFocus(ProjectPublishFocusedField::metadataPrompt, true);
+            m_editor.controllers().publish().setAuxiliaryFocus(
+                ProjectPublishFocusedField::metadataPrompt, true);
         });
     }
     m_form->refresh();

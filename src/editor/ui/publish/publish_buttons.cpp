@@ -66,8 +66,12 @@ public:
     bool eventFilter(QObject*, QEvent* event) override
     {
         switch (event->type()) {
-        case QEvent::Enter: m_editor.workspace().setHover(HoverArea::publish, m_id, true); break;
-        case QEvent::Leave: m_editor.workspace().setHover(HoverArea::publish, m_id, false); break;
+        case QEvent::Enter:
+            m_editor.controllers().workspace().setHover(HoverArea::publish, m_id, true);
+            break;
+        case QEvent::Leave:
+            m_editor.controllers().workspace().setHover(HoverArea::publish, m_id, false);
+            break;
         case QEvent::Resize: m_wash->setGeometry(m_button->rect()); break;
         default: break;
         }
@@ -77,7 +81,8 @@ public:
 private:
     void follow()
     {
-        const bool hovered = m_editor.workspace().state().publishHover.isHovered(m_id);
+        const bool hovered =
+            m_editor.controllers().workspace().state().publishHover.isHovered(m_id);
         m_opacity->setOpacity(hovered ? 1.0 : 0.97);
         m_wash->setGeometry(m_button->rect());
         m_wash->setVisible(hovered);

@@ -62,13 +62,13 @@ PublishCoverSurface::PublishCoverSurface(FramboltEditorView& editor, QWidget* pa
 
     m_picture->hide();
     m_strip->hide();
-    connect(&editor.publishCover(), &PublishCoverController::changed, this,
+    connect(&editor.controllers().publishCover(), &PublishCoverController::changed, this,
             &PublishCoverSurface::refresh);
 }
 
 void PublishCoverSurface::refresh()
 {
-    const std::optional<QUrl> cover = m_editor.publishCover().visibleCoverImageURL();
+    const std::optional<QUrl> cover = m_editor.controllers().publishCover().visibleCoverImageURL();
     if (cover && cover->isLocalFile())
         showCover(cover->toLocalFile());
     else
@@ -104,7 +104,7 @@ void PublishCoverSurface::showStrip()
     m_picture->hide();
     m_shownCoverPath.clear();
     ++m_coverRequest;
-    PublishCoverController& cover = m_editor.publishCover();
+    PublishCoverController& cover = m_editor.controllers().publishCover();
     CoverAttachments tiles;
     QStringList shown;
     for (const CoverAttachment& slot : cover.visibleAttachmentSlots()) {
@@ -132,7 +132,7 @@ bool PublishCoverSurface::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_picture && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        m_editor.publishCover().openCoverPreview();
+        m_editor.controllers().publishCover().openCoverPreview();
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -125,7 +125,7 @@ PublishFooter::PublishFooter(FramboltEditorView& editor, QWidget* parent)
     attachPublishHoverHighlight(m_youtube, editor, publishYouTube);
     attachPublishHoverHighlight(m_x, editor, publishX);
     attachPublishHoverHighlight(m_copy, editor, copyFramboltShare);
-    ProjectPublishController& publish = editor.publish();
+    ProjectPublishController& publish = editor.controllers().publish();
     connect(m_share, &QPushButton::clicked, this,
             [&publish] { publish.submitProjectPublishToFramboltShare(std::nullopt, false); });
     connect(m_youtube, &QPushButton::clicked, this,
@@ -138,7 +138,7 @@ PublishFooter::PublishFooter(FramboltEditorView& editor, QWidget* parent)
 
 void PublishFooter::refresh()
 {
-    const ProjectPublishController& publish = m_editor.publish();
+    const ProjectPublishController& publish = m_editor.controllers().publish();
     const ProjectPublishPanelState& panel = publish.panel();
     const bool busy = publish.isSubmittingAny();
     m_share->setText(publish.isSubmittingShare() ? QStringLiteral("Sharing...")

@@ -74,7 +74,7 @@ void setLineText(QLineEdit* editor, const QString& text)
 PublishFormPage::PublishFormPage(FramboltEditorView& editor, QWidget* parent)
     : QWidget(parent), m_editor(editor)
 {
-    ProjectPublishController& publish = editor.publish();
+    ProjectPublishController& publish = editor.controllers().publish();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -237,8 +237,8 @@ PublishFormPage::PublishFormPage(FramboltEditorView& editor, QWidget* parent)
 
 void PublishFormPage::refreshHeaderButtons()
 {
-    const ProjectPublishPanelState& panel = m_editor.publish().panel();
-    const bool generatingCover = m_editor.publishCover().state().isGenerating;
+    const ProjectPublishPanelState& panel = m_editor.controllers().publish().panel();
+    const bool generatingCover = m_editor.controllers().publishCover().state().isGenerating;
     m_coverButtons->setVisible(m_hoveringCover || panel.isCoverPromptPresented || generatingCover);
     m_coverGenerate->setText(generatingCover ? QStringLiteral("Generating...")
                                              : QStringLiteral("Generate Cover"));

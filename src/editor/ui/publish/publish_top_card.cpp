@@ -71,8 +71,8 @@ PublishTopCard::PublishTopCard(FramboltEditorView& editor, QWidget* parent)
 
 void PublishTopCard::refresh()
 {
-    const ProjectPublishPanelState& panel = m_editor.publish().panel();
-    const PublishCoverState& cover = m_editor.publishCover().state();
+    const ProjectPublishPanelState& panel = m_editor.controllers().publish().panel();
+    const PublishCoverState& cover = m_editor.controllers().publishCover().state();
     const bool progress = cover.isGenerating && cover.generationStartedAt;
     const std::optional<QString> status = projectPublishVisibleStatusMessage(
         panel.statusMessage, panel.statusIsError, panel.isGeneratingMetadata);
@@ -95,7 +95,7 @@ void PublishTopCard::refresh()
 
 void PublishTopCard::tick()
 {
-    const auto& started = m_editor.publishCover().state().generationStartedAt;
+    const auto& started = m_editor.controllers().publishCover().state().generationStartedAt;
     if (!started)
         return;
     const double elapsed =

@@ -39,7 +39,7 @@ void TimelineResizeHandle::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(QRectF(0, 0, width(), 1), palette::white(0.08));
-    const bool resizing = m_editor.workspace().state().isResizingTimelineBar;
+    const bool resizing = m_editor.controllers().workspace().state().isResizingTimelineBar;
     const double opacity = resizing ? 0.34 : m_hovered ? 0.24 : 0;
     if (opacity > 0) {
         p.setPen(Qt::NoPen);
@@ -51,7 +51,7 @@ void TimelineResizeHandle::paintEvent(QPaintEvent*)
 void TimelineResizeHandle::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
-    if (!m_editor.workspace().state().isResizingTimelineBar) {
+    if (!m_editor.controllers().workspace().state().isResizingTimelineBar) {
         m_hovered = true;
         update();
     }
@@ -60,7 +60,7 @@ void TimelineResizeHandle::enterEvent(QEnterEvent* event)
 void TimelineResizeHandle::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    if (!m_editor.workspace().state().isResizingTimelineBar) {
+    if (!m_editor.controllers().workspace().state().isResizingTimelineBar) {
         m_hovered = false;
         update();
     }
@@ -70,27 +70,28 @@ void TimelineResizeHandle::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_startHeight = m_editor.workspace().state().timelineBarHeight;
+    m_startHeight = m_editor.controllers().workspace().state().timelineBarHeight;
     m_startY = event->globalPosition().y();
     m_hovered = true;
     emit resizeStarting();
-    m_editor.workspace().setResizingTimelineBar(true);
+    m_editor.controllers().workspace().setResizingTimelineBar(true);
     update();
 }
 
 void TimelineResizeHandle::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_editor.workspace().state().isResizingTimelineBar)
+    if (!m_editor.controllers().workspace().state().isResizingTimelineBar)
         return;
-    m_editor.workspace().setTimelineBarHeight(
+    m_editor.controllers().workspace().setTimelineBarHeight(
         timelineResizedBarHeight(m_startHeight, event->globalPosition().y() - m_startY));
 }
 
 void TimelineResizeHandle::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_editor.workspace().state().isResizingTimelineBar)
+    if (event->button() != Qt::LeftButton ||
+        !m_editor.controllers().workspace().state().isResizingTimelineBar)
         return;
-    m_editor.workspace().setResizingTimelineBar(false);
+    m_editor.controllers().workspace().setResizingTimelineBar(false);
     update();
 }
 
@@ -100,7 +101,9 @@ TimelineBar::TimelineBar(FramboltEditorView& editor, QWidget* parent)
     setObjectName(QStringLiteral("timelineBar"));
     const HorizontalScrollBinding binding{
         [&editor] { return editor.state().chrome.timelineHorizontalScrollOffset; },
-        [&editor](double offset) { editor.timeline().setTimelineHorizontalScrollOffset(offset); }};
+        [&editor](double offset) {
+            editor.controllers().timeline().view().setTimelineHorizontalScrollOffset(offset);
+        }};
     m_stripFollower = std::make_unique<HorizontalScrollFollower>(
         &m_registry, HorizontalScrollFollower::Options{kSyncGroup, true}, binding);
     m_trackFollower = std::make_unique<HorizontalScrollFollower>(
@@ -151,7 +154,8 @@ TimelineBar::TimelineBar(FramboltEditorView& editor, QWidget* parent)
     connect(&editor, &FramboltEditorView::timelineChanged, this, rowsChanged);
     connect(&editor, &FramboltEditorView::selectionChanged, this, rowsChanged);
     connect(&editor, &FramboltEditorView::lookChanged, this, rowsChanged);
-    connect(&editor.timeline(), &TimelineController::timelineWaveformsChanged, m_canvas,
+    connect(&editor.controllers().timeline().waveforms(),
+            &TimelineWaveformLoader::timelineWaveformsChanged, m_canvas,
             &TimelineTrackCanvas::redrawRows);
     connect(&editor, &FramboltEditorView::stateChanged, this, &TimelineBar::refresh);
     connect(&editor, &FramboltEditorView::playheadChanged, this, &TimelineBar::refresh);
@@ -180,13 +184,14 @@ void TimelineBar::resizeEvent(QResizeEvent* event)
 
 void TimelineBar::refresh()
 {
-    m_editor.timeline().updateTimelineTrackViewportWidth(timelineTrackViewportWidth(width()));
+    m_editor.controllers().timeline().view().updateTimelineTrackViewportWidth(
+        timelineTrackViewportWidth(width()));
     if (m_refreshing)
         return;
     m_refreshing = true;
-    const double duration = m_editor.timeline().timelineDuration();
+    const double duration = m_editor.controllers().timeline().view().timelineDuration();
     const double viewport = m_editor.state().chrome.timelineTrackViewportWidth;
-    const double trackWidth = m_editor.timeline().zoomedTimelineTrackWidth();
+    const double trackWidth = m_editor.controllers().timeline().view().zoomedTimelineTrackWidth();
     const double offset = m_editor.state().chrome.timelineHorizontalScrollOffset;
     if (duration != m_frame.duration || trackWidth != m_frame.trackWidth) {
         m_frame.ruler = timelineRulerLayout(duration, trackWidth);
@@ -241,8 +246,10 @@ void TimelineBar::rebuildRows()
     m_builtWindow = timelineClipRenderWindow(m_frame.trackWidth, m_frame.viewportWidth, offset,
                                              m_frame.duration);
     m_frame.scrollOffset = offset;
-    m_frame.interaction = m_tools->interaction(m_editor.timeline().timelineItemInteraction());
-    m_frame.rows = m_editor.timeline().timelineRows(m_builtWindow, m_frame.interaction);
+    m_frame.interaction =
+        m_tools->interaction(m_editor.controllers().timeline().view().timelineItemInteraction());
+    m_frame.rows =
+        m_editor.controllers().timeline().view().timelineRows(m_builtWindow, m_frame.interaction);
     m_rowsDirty = false;
     m_canvas->invalidateRows();
     m_labels->update();

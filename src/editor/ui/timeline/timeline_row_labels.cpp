@@ -43,7 +43,8 @@ void TimelineRowLabels::setVerticalOffset(double offset)
 
 TimelineLaneControls TimelineRowLabels::laneControls(int rowIndex) const
 {
-    return m_editor.timeline().timelineLaneControls(m_frame.rows.at(std::size_t(rowIndex)));
+    return m_editor.controllers().timeline().view().timelineLaneControls(
+        m_frame.rows.at(std::size_t(rowIndex)));
 }
 
 std::vector<TimelineRowLabels::Button> TimelineRowLabels::buttons(int rowIndex) const
@@ -150,7 +151,7 @@ void TimelineRowLabels::mouseMoveEvent(QMouseEvent* event)
 
 void TimelineRowLabels::setHoveredRowID(const std::optional<QString>& rowID)
 {
-    if (!m_editor.workspace().state().isResizingTimelineBar)
+    if (!m_editor.controllers().workspace().state().isResizingTimelineBar)
         m_hoveredRowID = rowID;
 }
 
@@ -200,23 +201,27 @@ void TimelineRowLabels::runAction(int rowIndex, TimelineLaneButton button)
     const QString id = m_frame.rows.at(std::size_t(rowIndex)).id;
     if (button == TimelineLaneButton::record) {
         if (const auto record = laneControls(rowIndex).record)
-            m_editor.recording().handleTimelineQuickRecordButton(record->kind);
+            m_editor.controllers().recording().handleTimelineQuickRecordButton(record->kind);
         return;
     }
     const bool mute = button == TimelineLaneButton::mute;
     if (id == timeline_row_id::screen())
-        mute ? m_editor.timeline().toggleMuteAllScreenTimelineLayers()
-             : m_editor.timeline().toggleHideAllScreenTimelineLayers();
+        mute ? m_editor.controllers().timeline().lanes().toggleMuteAllScreenTimelineLayers()
+             : m_editor.controllers().timeline().lanes().toggleHideAllScreenTimelineLayers();
     else if (id == timeline_row_id::camera())
-        mute ? m_editor.timeline().toggleMuteAllCameraTimelineLayers()
-             : m_editor.timeline().toggleHideAllCameraTimelineLayers();
+        mute ? m_editor.controllers().timeline().lanes().toggleMuteAllCameraTimelineLayers()
+             : m_editor.controllers().timeline().lanes().toggleHideAllCameraTimelineLayers();
     else if (id == timeline_row_id::audio())
-        mute ? m_editor.timeline().toggleMuteAllStandaloneAudioTimelineLayers()
-             : m_editor.timeline().toggleHideAllStandaloneAudioTimelineLayers();
+        mute
+            ? m_editor.controllers().timeline().lanes().toggleMuteAllStandaloneAudioTimelineLayers()
+            : m_editor.controllers()
+                  .timeline()
+                  .lanes()
+                  .toggleHideAllStandaloneAudioTimelineLayers();
     else if (id == timeline_row_id::textAnnotations())
-        m_editor.timeline().toggleHideAllTextTimelineLayers();
+        m_editor.controllers().timeline().lanes().toggleHideAllTextTimelineLayers();
     else if (id == timeline_row_id::shapeAnnotations())
-        m_editor.timeline().toggleHideAllShapeTimelineLayers();
+        m_editor.controllers().timeline().lanes().toggleHideAllShapeTimelineLayers();
 }
 
 } // namespace frambolt

@@ -112,14 +112,15 @@ void TimelineZoomControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double zoom = m_editor.timeline().timelineEffectiveZoomPercent();
+    const double zoom = m_editor.controllers().timeline().view().timelineEffectiveZoomPercent();
     p.setFont(timelineFont(8, QFont::DemiBold, true));
     p.setPen(palette::white(0.62));
     p.drawText(QRectF(0, 0, 38, 10), Qt::AlignVCenter | Qt::AlignLeft,
                timelineZoomPercentText(zoom));
     const QRectF slider = sliderRect();
     const double w = slider.width();
-    const double f = timelineZoomSliderFraction(zoom, m_editor.timeline().timelineDuration());
+    const double f = timelineZoomSliderFraction(
+        zoom, m_editor.controllers().timeline().view().timelineDuration());
     p.setPen(Qt::NoPen);
     p.setBrush(palette::white(0.18));
     p.drawRoundedRect(QRectF(slider.left(), 4, w, 2), 1, 1);
@@ -135,8 +136,10 @@ void TimelineZoomControl::paintEvent(QPaintEvent*)
 void TimelineZoomControl::zoomTo(double x)
 {
     const QRectF slider = sliderRect();
-    m_editor.timeline().setTimelineZoomPercent(timelineZoomPercentForSliderPosition(
-        x - slider.left(), slider.width(), m_editor.timeline().timelineDuration()));
+    m_editor.controllers().timeline().view().setTimelineZoomPercent(
+        timelineZoomPercentForSliderPosition(
+            x - slider.left(), slider.width(),
+            m_editor.controllers().timeline().view().timelineDuration()));
     update();
 }
 
@@ -179,15 +182,21 @@ TimelineScrubControls::TimelineScrubControls(FramboltEditorView& editor, Timelin
         std::function<void()> action;
     };
     const std::vector<ControlButton> controls = {
-        {"timeline_play", 10, [&editor] { editor.preview().togglePlayback(); }},
+        {"timeline_play", 10, [&editor] { editor.controllers().preview().togglePlayback(); }},
         {"timeline_undo", 11, [&editor] { editor.undo(); }},
         {"timeline_redo", 11, [&editor] { editor.redo(); }},
         {"timeline_trim_left", 11,
-         [&editor] { editor.timeline().trimSelectedTimelineClipLeftToPlayhead(); }},
+         [&editor] {
+             editor.controllers().timeline().edits().trimSelectedTimelineClipLeftToPlayhead();
+         }},
         {"timeline_trim_right", 11,
-         [&editor] { editor.timeline().trimSelectedTimelineClipRightToPlayhead(); }},
+         [&editor] {
+             editor.controllers().timeline().edits().trimSelectedTimelineClipRightToPlayhead();
+         }},
         {"timeline_split", 11,
-         [&editor] { editor.timeline().splitSelectedTimelineClipAtPlayhead(); }},
+         [&editor] {
+             editor.controllers().timeline().edits().splitSelectedTimelineClipAtPlayhead();
+         }},
     };
     double x = 0.5;
     for (const ControlButton& control : controls) {
@@ -242,16 +251,18 @@ void TimelineScrubControls::refresh(bool includePlayheadEdits)
     }
     m_buttons[1]->setEnabled(m_editor.undoHistory().canUndo());
     m_buttons[2]->setEnabled(m_editor.undoHistory().canRedo());
-    const double zoom = m_editor.timeline().timelineEffectiveZoomPercent();
+    const double zoom = m_editor.controllers().timeline().view().timelineEffectiveZoomPercent();
     if (zoom != m_shownZoom) {
         m_shownZoom = zoom;
         m_zoom->update();
     }
     if (!includePlayheadEdits)
         return;
-    m_buttons[3]->setEnabled(m_editor.timeline().canTrimSelectedTimelineClipLeftToPlayhead());
-    m_buttons[4]->setEnabled(m_editor.timeline().canTrimSelectedTimelineClipRightToPlayhead());
-    m_buttons[5]->setEnabled(m_editor.timeline().canSplitAtPlayhead());
+    m_buttons[3]->setEnabled(
+        m_editor.controllers().timeline().edits().canTrimSelectedTimelineClipLeftToPlayhead());
+    m_buttons[4]->setEnabled(
+        m_editor.controllers().timeline().edits().canTrimSelectedTimelineClipRightToPlayhead());
+    m_buttons[5]->setEnabled(m_editor.controllers().timeline().edits().canSplitAtPlayhead());
 }
 
 } // namespace frambolt

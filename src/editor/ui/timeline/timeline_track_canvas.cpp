@@ -142,8 +142,8 @@ void TimelineTrackCanvas::planRows()
                                   std::nullopt});
             }
             for (const TimelineZoomCueHitRegion& cue :
-                 m_editor.timeline().timelineZoomCueHitRegions(row.clips, w, m_frame.duration,
-                                                               kRowHeight - 2))
+                 m_editor.controllers().timeline().zoomCues().timelineZoomCueHitRegions(
+                     row.clips, w, m_frame.duration, kRowHeight - 2))
                 m_hits.push_back({TimelineHitKind::zoomCueMarker, cue.rect.translated(0, top + 1),
                                   int(i), QString(), selection::Screen{cue.clipID}, 0, std::nullopt,
                                   cue});
@@ -202,15 +202,20 @@ void TimelineTrackCanvas::planWaveforms()
                             .emplace(source->sourceURL, TimelineWaveformCacheService::cacheIdentity(
                                                             source->sourceURL.toLocalFile()))
                             .first;
-                if (!m_editor.timeline().timelineWaveformStates().contains(identity->second))
-                    m_editor.timeline().ensureTimelineWaveformLoaded(source->sourceURL);
+                if (!m_editor.controllers()
+                         .timeline()
+                         .waveforms()
+                         .timelineWaveformStates()
+                         .contains(identity->second))
+                    m_editor.controllers().timeline().waveforms().ensureTimelineWaveformLoaded(
+                        source->sourceURL);
                 shown.insert(identity->second);
                 plan.waveforms[item.id] = WaveformPlan{std::move(*source), identity->second, bars};
             }
         }
     }
     // Loads of waveforms no longer drawn are cancelled.
-    m_editor.timeline().retainTimelineWaveformLoads(shown);
+    m_editor.controllers().timeline().waveforms().retainTimelineWaveformLoads(shown);
 }
 
 int TimelineTrackCanvas::waveformBarCount(const QString& itemID)
@@ -225,8 +230,9 @@ int TimelineTrackCanvas::waveformBarCount(const QString& itemID)
 
 const QImage* TimelineTrackCanvas::waveformImage(const WaveformPlan& plan, QSizeF size)
 {
-    const auto state = m_editor.timeline().timelineWaveformStates().find(plan.identity);
-    if (state == m_editor.timeline().timelineWaveformStates().end() ||
+    const auto state =
+        m_editor.controllers().timeline().waveforms().timelineWaveformStates().find(plan.identity);
+    if (state == m_editor.controllers().timeline().waveforms().timelineWaveformStates().end() ||
         state->second.phase != TimelineWaveformState::Phase::ready)
         return nullptr;
     const QString key = QStringLiteral("%1|%2|%3|%4x%5|%6")
@@ -767,8 +773,9 @@ void TimelineTrackCanvas::paintZoomCues(QPainter& p, const QRect& area)
             p, exposed,
             [&](const QUuid& id) -> std::optional<TimelineZoomCue> {
                 const auto clip = std::ranges::find(clips, id, &TimelineClip::id);
-                return clip == clips.end() ? std::nullopt
-                                           : m_editor.timeline().timelineZoomCue(*clip);
+                return clip == clips.end()
+                           ? std::nullopt
+                           : m_editor.controllers().timeline().zoomCues().timelineZoomCue(*clip);
             },
             TimelineZoomCuePaintFrame{m_frame.trackWidth, m_frame.duration, kRowHeight - 2,
                                       m_frame.playbackTime,

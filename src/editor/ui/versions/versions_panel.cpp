@@ -154,7 +154,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setAccessibleName(versionHistoryDateText(m_entry.savedAt));
         connect(this, &QAbstractButton::clicked, this,
-                [this] { m_editor.versions().loadProjectVersionForReview(m_entry); });
+                [this] { m_editor.controllers().versions().loadProjectVersionForReview(m_entry); });
     }
     QSize sizeHint() const override
     {
@@ -167,7 +167,7 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QAbstractButton::showEvent(event);
-        m_editor.versions().ensureProjectVersionPreviewLoaded(m_entry);
+        m_editor.controllers().versions().ensureProjectVersionPreviewLoaded(m_entry);
     }
 
     void paintEvent(QPaintEvent*) override
@@ -214,7 +214,8 @@ protected:
         p.setPen(editor_palette::white(m_loaded ? 0.68 : 0.56));
         const QRectF subtitleRect(column.left(), column.top() + 28, column.width(), 15);
         p.drawText(subtitleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                   versionEntrySubtitleText(m_entry, m_editor.versions().versionHistory().now()));
+                   versionEntrySubtitleText(
+                       m_entry, m_editor.controllers().versions().versionHistory().now()));
 
         // At most two whole lines of summary.
         const QFont summaryFont = panelFont(font(), 10.5, QFont::Normal);
@@ -289,9 +290,9 @@ VersionsPanel::VersionsPanel(FramboltEditorView& editor, QWidget* parent)
         new PanelButton(QStringLiteral("Reveal"), QStringLiteral("versions_reveal"), false);
     auto* save =
         new PanelButton(QStringLiteral("Save version"), QStringLiteral("versions_save"), false);
-    connect(reveal, &QAbstractButton::clicked, &m_editor.versions(),
+    connect(reveal, &QAbstractButton::clicked, &m_editor.controllers().versions(),
             &VersionsController::openProjectVersionsInFileManager);
-    connect(save, &QAbstractButton::clicked, &m_editor.versions(),
+    connect(save, &QAbstractButton::clicked, &m_editor.controllers().versions(),
             &VersionsController::saveProjectVersionFromPanel);
     header->addWidget(reveal, 0, Qt::AlignTop);
     header->addSpacing(8);
@@ -365,9 +366,9 @@ VersionsPanel::VersionsPanel(FramboltEditorView& editor, QWidget* parent)
         new PanelButton(QStringLiteral("Current"), QStringLiteral("versions_current"), false);
     auto* restore = new PanelButton(QStringLiteral("Restore Loaded"),
                                     QStringLiteral("versions_restore_loaded"), true);
-    connect(current, &QAbstractButton::clicked, &m_editor.versions(),
+    connect(current, &QAbstractButton::clicked, &m_editor.controllers().versions(),
             &VersionsController::returnToCurrentProject);
-    connect(restore, &QAbstractButton::clicked, &m_editor.versions(),
+    connect(restore, &QAbstractButton::clicked, &m_editor.controllers().versions(),
             &VersionsController::restoreLoadedProjectVersion);
     buttons->addWidget(current);
     buttons->addStretch(1);
@@ -394,8 +395,8 @@ void VersionsPanel::refresh()
     const VersionHistoryState& v = m_editor.state().versions;
     m_cardTitle->setText(v.isPreviewingProjectVersion ? QStringLiteral("Loaded")
                                                       : QStringLiteral("Current"));
-    m_cardStatus->setText(m_editor.versions().currentVersionStatusText());
-    m_cardSummary->setText(m_editor.versions().currentVersionMetadataText());
+    m_cardStatus->setText(m_editor.controllers().versions().currentVersionStatusText());
+    m_cardSummary->setText(m_editor.controllers().versions().currentVersionMetadataText());
     m_status->setVisible(v.versionsStatusMessage.has_value());
     m_status->setText(v.versionsStatusMessage.value_or(QString()));
     QPalette p = m_status->palette();
@@ -404,7 +405,7 @@ void VersionsPanel::refresh()
     m_status->setPalette(p);
     m_footer->setVisible(v.isPreviewingProjectVersion);
     m_footerText->setText(loadedProjectVersionFooterText(
-        m_editor.versions().versionHistory().loadedProjectVersionEntry()));
+        m_editor.controllers().versions().versionHistory().loadedProjectVersionEntry()));
     rebuildVersionList();
 }
 
@@ -452,8 +453,9 @@ void VersionsPanel::buildVersionList()
         tab->setSelected(shown && shown->id == group.id);
         tab->setAccessibleName(versionHistoryGroupTitle(group));
         const QString id = group.id;
-        connect(tab, &QAbstractButton::clicked, &m_editor,
-                [this, id] { m_editor.versions().selectProjectVersionAspectRatioGroup(id); });
+        connect(tab, &QAbstractButton::clicked, &m_editor, [this, id] {
+            m_editor.controllers().versions().selectProjectVersionAspectRatioGroup(id);
+        });
         tabs->addWidget(tab);
     }
     tabs->addStretch(1);

@@ -76,7 +76,7 @@ protected:
             editor->openProjectFileOnAppear();
         else
             editor->document().setEditableProjectTitle(QStringLiteral("Untitled"));
-        editor->publishCover().setServices(services());
+        editor->controllers().publishCover().setServices(services());
         return editor;
     }
 

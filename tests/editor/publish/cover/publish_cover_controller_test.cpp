@@ -36,7 +36,7 @@ using PublishCoverControllerTest = CoverProjectTest;
 TEST_F(PublishCoverControllerTest, TheAutomaticPassRefreshesAndTheExportReplaces)
 {
     auto editor = makeEditor();
-    PublishCoverController& cover = editor->publishCover();
+    PublishCoverController& cover = editor->controllers().publishCover();
     int saves = 0;
     auto persist = editor->observerHooks().persistProjectPublishState;
     editor->observerHooks().persistProjectPublishState = [&] {
@@ -72,7 +72,8 @@ TEST_F(PublishCoverControllerTest, TheAutomaticPassRefreshesAndTheExportReplaces
     const QString pick = home.filePath("library-pick.png");
     ASSERT_TRUE(picture(Qt::yellow).save(pick));
     cover.replaceCoverAttachment(list[0], QUrl::fromLocalFile(pick));
-    EXPECT_EQ(editor->publish().panel().statusMessage, "Selected Window Frame from Media.");
+    EXPECT_EQ(editor->controllers().publish().panel().statusMessage,
+              "Selected Window Frame from Media.");
     cover.ensureDefaultCoverAttachments(false, true);
     settle(cover);
     EXPECT_EQ(editor->publishForm().coverAttachments.front().url.toLocalFile(), pick);
@@ -102,10 +103,10 @@ TEST_F(PublishCoverControllerTest, TwoUntitledProjectsKeepTheirOwnFiles)
 {
     auto first = makeEditor(false);
     auto second = makeEditor(false);
-    first->publishCover().ensureDefaultCoverAttachments(false, false);
-    second->publishCover().ensureDefaultCoverAttachments(false, false);
-    settle(first->publishCover());
-    settle(second->publishCover());
+    first->controllers().publishCover().ensureDefaultCoverAttachments(false, false);
+    second->controllers().publishCover().ensureDefaultCoverAttachments(false, false);
+    settle(first->controllers().publishCover());
+    settle(second->controllers().publishCover());
     const QUrl a = first->publishForm().coverAttachments.front().url;
     const QUrl b = second->publishForm().coverAttachments.front().url;
     EXPECT_EQ(a.fileName(), b.fileName());
@@ -117,7 +118,7 @@ TEST_F(PublishCoverControllerTest, TwoUntitledProjectsKeepTheirOwnFiles)
 TEST_F(PublishCoverControllerTest, AddingImagesAndChoosingAStyle)
 {
     auto editor = makeEditor();
-    PublishCoverController& cover = editor->publishCover();
+    PublishCoverController& cover = editor->controllers().publishCover();
     cover.ensureDefaultCoverAttachments(false, false);
     settle(cover);
     for (int i = 0; i < 3; ++i) {
@@ -125,18 +126,19 @@ TEST_F(PublishCoverControllerTest, AddingImagesAndChoosingAStyle)
         ASSERT_TRUE(picture(Qt::cyan).save(chosenFiles.back().toLocalFile()));
     }
     cover.addCoverAttachments();
-    EXPECT_EQ(editor->publish().panel().statusMessage,
+    EXPECT_EQ(editor->controllers().publish().panel().statusMessage,
               "Added 2 cover reference images."); // 3 + 2 = 5
     EXPECT_EQ(cover.selectedVisibleAttachments().size(), 5u);
     cover.addCoverAttachments();
-    EXPECT_EQ(editor->publish().panel().statusMessage,
+    EXPECT_EQ(editor->controllers().publish().panel().statusMessage,
               "You can attach up to 5 cover reference images.");
-    EXPECT_TRUE(editor->publish().panel().statusIsError);
+    EXPECT_TRUE(editor->controllers().publish().panel().statusIsError);
 
     const std::vector<QUrl> styles = cover.bundledCoverStyleURLs();
     ASSERT_EQ(styles.size(), 2u);
     cover.setCoverStyle(styles[1]);
-    EXPECT_EQ(editor->publish().panel().statusMessage, "Updated cover style reference.");
+    EXPECT_EQ(editor->controllers().publish().panel().statusMessage,
+              "Updated cover style reference.");
     EXPECT_EQ(editor->publishForm().coverAttachments[3].url, styles[1]);
     EXPECT_EQ(editor->publishForm().coverAttachments[3].kind, AttachmentKind::coverStyle);
     cover.setCoverStyle(QUrl::fromLocalFile(home.filePath("ref0.png"))); // not a shipped style
@@ -146,7 +148,7 @@ TEST_F(PublishCoverControllerTest, AddingImagesAndChoosingAStyle)
 TEST_F(PublishCoverControllerTest, TheDefaultCoverIsRenderedButNeverReplacesAChosenOne)
 {
     auto editor = makeEditor();
-    PublishCoverController& cover = editor->publishCover();
+    PublishCoverController& cover = editor->controllers().publishCover();
     cover.ensureDefaultCover(false);
     settle(cover);
     ASSERT_TRUE(editor->publishForm().coverImageURL);
@@ -170,7 +172,7 @@ TEST_F(PublishCoverControllerTest, TheDefaultCoverIsRenderedButNeverReplacesACho
 TEST_F(PublishCoverControllerTest, GenerationThroughTheBackendIsImportedAndShown)
 {
     auto editor = makeEditor();
-    PublishCoverController& cover = editor->publishCover();
+    PublishCoverController& cover = editor->controllers().publishCover();
     caller = {QUrl(server.functionsBaseURL()), "user-1", "id-token-1"};
     server.setReply(
         "framboltGeneratePublishPost",
@@ -183,13 +185,13 @@ TEST_F(PublishCoverControllerTest, GenerationThroughTheBackendIsImportedAndShown
              .dump()});
     cover.generateCover();
     EXPECT_TRUE(cover.state().isGenerating);
-    EXPECT_EQ(editor->publish().panel().statusMessage,
+    EXPECT_EQ(editor->controllers().publish().panel().statusMessage,
               "Generating cover art with Nano Banana 2\u2026");
     settle(cover);
 
-    EXPECT_EQ(editor->publish().panel().statusMessage,
+    EXPECT_EQ(editor->controllers().publish().panel().statusMessage,
               "Generated a publish cover image and copied it to Media.");
-    EXPECT_FALSE(editor->publish().panel().statusIsError);
+    EXPECT_FALSE(editor->controllers().publish().panel().statusIsError);
     ASSERT_TRUE(editor->publishForm().coverImageURL);
     EXPECT_TRUE(FileSystem::isInsideFramboltMediaDirectory(*editor->publishForm().coverImageURL));
     EXPECT_TRUE(editor->publishForm().lastCoverGeneratedAt);
@@ -217,7 +219,7 @@ TEST_F(PublishCoverControllerTest, GenerationThroughTheBackendIsImportedAndShown
 TEST_F(PublishCoverControllerTest, TheLocalPathWhenTheBudgetIsSpentOrTheBackendIsMissing)
 {
     auto editor = makeEditor();
-    PublishCoverController& cover = editor->publishCover();
+    PublishCoverController& cover = editor->controllers().publishCover();
     caller = {QUrl(server.functionsBaseURL()), "user-1", "id-token-1"};
     key = "gemini-key";
 
@@ -227,8 +229,8 @@ TEST_F(PublishCoverControllerTest, TheLocalPathWhenTheBudgetIsSpentOrTheBackendI
     EXPECT_TRUE(server.requests("framboltGeneratePublishPost").empty());
     EXPECT_EQ(server.requests("generateContent").size(), 1u);
     EXPECT_TRUE(recorded.empty()); // the local path records nothing
-    EXPECT_FALSE(editor->publish().panel().statusIsError)
-        << editor->publish().panel().statusMessage->toStdString();
+    EXPECT_FALSE(editor->controllers().publish().panel().statusIsError)
+        << editor->controllers().publish().panel().statusMessage->toStdString();
 
     usage = {0, 1'000'000};
     server.setReply("framboltGeneratePublishPost", {404, "{}"});
@@ -242,30 +244,30 @@ TEST_F(PublishCoverControllerTest, TheLocalPathWhenTheBudgetIsSpentOrTheBackendI
     usage = {995'000, 1'000'000};
     cover.generateCover();
     settle(cover);
-    EXPECT_TRUE(editor->publish().panel().statusIsError);
-    EXPECT_TRUE(
-        editor->publish().panel().statusMessage->endsWith("Cover generation uses 10k tokens."));
+    EXPECT_TRUE(editor->controllers().publish().panel().statusIsError);
+    EXPECT_TRUE(editor->controllers().publish().panel().statusMessage->endsWith(
+        "Cover generation uses 10k tokens."));
     EXPECT_EQ(server.requests().size(), 3u);
 }
 
 TEST_F(PublishCoverControllerTest, WithoutBackendAndKeyNothingIsSent)
 {
     auto editor = makeEditor();
-    PublishCoverController& cover = editor->publishCover();
+    PublishCoverController& cover = editor->controllers().publishCover();
     caller = {QUrl(server.functionsBaseURL()), "", ""}; // not signed in
     cover.generateCover();
     settle(cover);
-    EXPECT_EQ(editor->publish().panel().statusMessage,
+    EXPECT_EQ(editor->controllers().publish().panel().statusMessage,
               "Sign in to Frambolt or add a Gemini API key to generate a Nano Banana cover.");
-    EXPECT_TRUE(editor->publish().panel().statusIsError);
+    EXPECT_TRUE(editor->controllers().publish().panel().statusIsError);
 
     // The local default mode (no cloud project) says what is needed; with a key it runs.
     caller = {};
     cover.generateCover();
     settle(cover);
-    EXPECT_TRUE(
-        editor->publish().panel().statusMessage->contains("needs a configured cloud project"));
-    EXPECT_TRUE(editor->publish().panel().statusMessage->contains("Gemini API key"));
+    EXPECT_TRUE(editor->controllers().publish().panel().statusMessage->contains(
+        "needs a configured cloud project"));
+    EXPECT_TRUE(editor->controllers().publish().panel().statusMessage->contains("Gemini API key"));
     EXPECT_TRUE(server.requests().empty());
     key = "gemini-key";
     cover.generateCover();
@@ -277,7 +279,7 @@ TEST_F(PublishCoverControllerTest, WithoutBackendAndKeyNothingIsSent)
 TEST_F(PublishCoverControllerTest, OpeningTheCoverOpensOnlyPictures)
 {
     auto editor = makeEditor();
-    PublishCoverController& cover = editor->publishCover();
+    PublishCoverController& cover = editor->controllers().publishCover();
     const QString launcher = home.filePath("cover.desktop");
     QFile file(launcher);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -286,7 +288,7 @@ TEST_F(PublishCoverControllerTest, OpeningTheCoverOpensOnlyPictures)
     editor->publishForm().coverImageURL = QUrl::fromLocalFile(launcher);
     cover.openCoverPreview();
     EXPECT_TRUE(opened.empty());
-    EXPECT_FALSE(editor->imports().mediaGalleryModel().previewItem());
+    EXPECT_FALSE(editor->controllers().imports().mediaGalleryModel().previewItem());
 
     // A picture under a name the library does not take goes to the desktop's viewer; a
     // library picture to the library's preview.
@@ -299,8 +301,9 @@ TEST_F(PublishCoverControllerTest, OpeningTheCoverOpensOnlyPictures)
     ASSERT_TRUE(picture(Qt::blue).save(png));
     editor->publishForm().coverImageURL = QUrl::fromLocalFile(png);
     cover.openCoverPreview();
-    ASSERT_TRUE(editor->imports().mediaGalleryModel().previewItem());
-    EXPECT_EQ(editor->imports().mediaGalleryModel().previewItem()->url, QUrl::fromLocalFile(png));
+    ASSERT_TRUE(editor->controllers().imports().mediaGalleryModel().previewItem());
+    EXPECT_EQ(editor->controllers().imports().mediaGalleryModel().previewItem()->url,
+              QUrl::fromLocalFile(png));
 }
 
 } // namespace

@@ -164,7 +164,7 @@ protected:
 
     CodeModePanel* openPanel()
     {
-        editor->workspace().setCodeModeWindowPresented(true);
+        editor->controllers().workspace().setCodeModeWindowPresented(true);
         EXPECT_TRUE(test::waitFor([&] { return window->panel() != nullptr; }));
         return window->panel();
     }
@@ -182,7 +182,8 @@ TEST_F(CodeModeWindowTest, FollowsTheEditorsFlagAndItsCommands)
     QWidget* shown = window->presenter().panel();
     EXPECT_EQ(shown->windowTitle(), "Code Mode");
     EXPECT_EQ(shown->size(), QSize(720, 760));
-    EXPECT_EQ(panel->codeEditor()->documentText(), editor->codeMode().codeModeEditorStore().text);
+    EXPECT_EQ(panel->codeEditor()->documentText(),
+              editor->controllers().codeMode().codeModeEditorStore().text);
     ASSERT_NE(window->statusLabel(), nullptr);
     EXPECT_EQ(window->statusLabel()->text(), "Loaded");
 
@@ -198,7 +199,7 @@ TEST_F(CodeModeWindowTest, FollowsTheEditorsFlagAndItsCommands)
     EXPECT_TRUE(panel->codeEditor()->extraSelections().isEmpty());
 
     if (const QString dir = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR"); !dir.isEmpty()) {
-        editor->codeMode().setCodeModeSearchQuery(QStringLiteral("alpha"));
+        editor->controllers().codeMode().setCodeModeSearchQuery(QStringLiteral("alpha"));
         QTest::mouseClick(panel->button(QStringLiteral("Reload")), Qt::LeftButton);
         QDir().mkpath(dir);
         shown->grab().save(QDir(dir).filePath(QStringLiteral("code-mode-window.png")));
@@ -208,7 +209,7 @@ TEST_F(CodeModeWindowTest, FollowsTheEditorsFlagAndItsCommands)
     shown->close();
     ASSERT_TRUE(test::waitFor([&] { return !editor->state().panels.isCodeModeWindowPresented; }));
     EXPECT_EQ(window->panel(), nullptr);
-    EXPECT_FALSE(editor->workspace().state().isCodeEditorFocused);
+    EXPECT_FALSE(editor->controllers().workspace().state().isCodeEditorFocused);
 }
 
 // The look stands in the document twice (the project's and its segment's copy); a single

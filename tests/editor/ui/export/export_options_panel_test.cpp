@@ -138,7 +138,7 @@ TEST_F(ExportOptionsPanelTest, TabsStoreTheirOptionAndTheEstimatesFollow)
     EXPECT_EQ(stored("frambolt.editor.export.videoQuality"), "Low");
     EXPECT_EQ(named(*panel, "exportEstimateSummary")->text(),
               QString::fromUtf8("1920×1080 • 30 fps • MOV • Low video • Muted sound"));
-    const PendingExport pending = editor->exports().pendingExport();
+    const PendingExport pending = editor->controllers().exports().pendingExport();
     EXPECT_EQ(pending.timelineDuration, 10);
     EXPECT_EQ(named(*panel, "exportEstimatedSize")->text(),
               QLocale().formattedDataSize(estimatedExportFileSizeBytes(pending), 2,
@@ -160,22 +160,22 @@ TEST_F(ExportOptionsPanelTest, DuringAnExportOnlyTheStartingButtonsAreDisabled)
 {
     auto panel = shownPanel();
     std::vector<bool> started;
-    editor->exports().exportHooks().startExport = [&](bool audioOnly) {
+    editor->controllers().exports().exportHooks().startExport = [&](bool audioOnly) {
         started.push_back(audioOnly);
     };
 
-    editor->workspace().setShowExportOptions(true);
+    editor->controllers().workspace().setShowExportOptions(true);
     panel->button(QStringLiteral("Export Now"))->click();
     EXPECT_EQ(started, std::vector<bool>{false});
     EXPECT_FALSE(editor->state().panels.showExportOptions);
-    editor->workspace().setShowExportOptions(true);
+    editor->controllers().workspace().setShowExportOptions(true);
     panel->button(QStringLiteral("Export Audio Only"))->click();
     EXPECT_EQ(started, (std::vector<bool>{false, true}));
     EXPECT_FALSE(editor->state().panels.showExportOptions);
 
-    editor->workspace().setShowExportOptions(true);
-    editor->exports().setIsExporting(true);
-    editor->exports().setExportProgress(0.42);
+    editor->controllers().workspace().setShowExportOptions(true);
+    editor->controllers().exports().setIsExporting(true);
+    editor->controllers().exports().setExportProgress(0.42);
     QPushButton* primary = panel->button(QStringLiteral("Exporting 42%"));
     ASSERT_NE(primary, nullptr);
     EXPECT_FALSE(primary->isEnabled());
@@ -183,11 +183,11 @@ TEST_F(ExportOptionsPanelTest, DuringAnExportOnlyTheStartingButtonsAreDisabled)
     EXPECT_TRUE(panel->button(QStringLiteral("Close"))->isEnabled());
     EXPECT_TRUE(panel->tabRow(QStringLiteral("Sound"))->isEnabled());
     test::ExportEditorTest::screenshot(*panel, QStringLiteral("export_panel_exporting"));
-    editor->exports().startExport(false); // not while one runs
+    editor->controllers().exports().startExport(false); // not while one runs
     EXPECT_EQ(started.size(), 2u);
     clickTab(*panel, "Sound", "Low"); // the rows still work
     EXPECT_EQ(stored("frambolt.editor.export.soundQuality"), "Low");
-    editor->exports().setExportProgress(1.0);
+    editor->controllers().exports().setExportProgress(1.0);
     EXPECT_NE(panel->button(QStringLiteral("Exporting 100%")), nullptr);
     panel->button(QStringLiteral("Close"))->click();
     EXPECT_FALSE(editor->state().panels.showExportOptions);
@@ -229,7 +229,7 @@ TEST_F(ExportOptionsPanelTest, TheFolderCardShowsChoosesAndRevealsTheFolder)
     // when revealed.
     const QString deep = home.filePath(QStringLiteral("a-rather-long-folder-name/") +
                                        QString(60, QLatin1Char('x')) + QStringLiteral("/Out"));
-    editor->exports().setExportDirectory(QUrl::fromLocalFile(deep));
+    editor->controllers().exports().setExportDirectory(QUrl::fromLocalFile(deep));
     ExportTextLabel* path = named(*panel, "exportFolderPath");
     EXPECT_EQ(path->text(), deep);
     EXPECT_TRUE(path->shownText().contains(QChar(0x2026)));
@@ -245,7 +245,7 @@ TEST_F(ExportOptionsPanelTest, TheShareCardShowsTheNewestLinksAndOpensOnlyWebLin
     ExportShareHistoryCard* card = panel->shareHistoryCard();
     EXPECT_EQ(named(*card, "shareEmpty")->text(), "No shared videos yet.");
 
-    editor->exports().setFramboltShareStatus({std::nullopt, false, true});
+    editor->controllers().exports().setFramboltShareStatus({std::nullopt, false, true});
     EXPECT_TRUE(card->isSpinnerShown());
     EXPECT_EQ(named(*card, "shareEmpty")->text(), "Uploading latest export...");
 
@@ -255,7 +255,7 @@ TEST_F(ExportOptionsPanelTest, TheShareCardShowsTheNewestLinksAndOpensOnlyWebLin
                share(QStringLiteral("Local"), QStringLiteral("file:///etc/passwd"), 3600),
                share(QStringLiteral("Fourth"), QStringLiteral("https://share.example/v/4"), 60),
                share(QStringLiteral("Fifth"), QStringLiteral("https://share.example/v/5"), 60)};
-    editor->exports().setFramboltShareStatus(
+    editor->controllers().exports().setFramboltShareStatus(
         {QStringLiteral("Upload failed: the network is offline."), true, false});
     const QList<QAbstractButton*> rows = card->rows();
     ASSERT_EQ(rows.size(), 3);
@@ -273,11 +273,12 @@ TEST_F(ExportOptionsPanelTest, TheShareCardShowsTheNewestLinksAndOpensOnlyWebLin
     test::ExportEditorTest::screenshot(*panel, QStringLiteral("export_panel_share_links"));
 
     // A file link does nothing at all: no opening, the panel stays.
-    editor->workspace().setShowExportOptions(true);
+    editor->controllers().workspace().setShowExportOptions(true);
     rows[2]->click();
     EXPECT_TRUE(opened.urls.isEmpty());
     EXPECT_TRUE(editor->state().panels.showExportOptions);
-    editor->exports().openFramboltShareLink(QUrl(QStringLiteral("javascript:alert(1)")));
+    editor->controllers().exports().openFramboltShareLink(
+        QUrl(QStringLiteral("javascript:alert(1)")));
     EXPECT_TRUE(opened.urls.isEmpty());
     // A web link closes the panel and opens.
     rows[1]->click();

@@ -31,10 +31,10 @@ protected:
 
     EditorExportProgressSnapshot snapshot(EditorExportTarget target)
     {
-        editor->workspace().changeStoredSettings(
+        editor->controllers().workspace().changeStoredSettings(
             [&](EditorSettings& s) { s.setExportTarget(target); });
         const QString name = target == EditorExportTarget::image ? "Demo.png" : "Demo.mp4";
-        return editor->exports().makeExportProgressSnapshot(
+        return editor->controllers().exports().makeExportProgressSnapshot(
             QUrl::fromLocalFile(home.filePath(QStringLiteral("Exports/") + name)), false);
     }
 
@@ -56,7 +56,7 @@ TEST_F(ExportProgressScreenTest, TheCardKeepsItsWidthWithinTheWindow)
         EXPECT_EQ(exportProgressCardWidth(window), card) << window;
 
     ExportProgressScreen screen(*editor);
-    editor->exports().setExportProgressSnapshot(snapshot(EditorExportTarget::video));
+    editor->controllers().exports().setExportProgressSnapshot(snapshot(EditorExportTarget::video));
     screen.show();
     for (const auto& [window, card] : {std::pair{300, 320}, {500, 444}, {1200, 540}}) {
         screen.resize(window, 760);
@@ -78,7 +78,7 @@ TEST_F(ExportProgressScreenTest, ShowsTheSnapshotAndMovesOnEverySecond)
     s.estimatedDurationSeconds = 100;
     s.totalFrames = 5400; // a longer export, for the grouped counter
     applyExportProgressUpdate(s, {}, 0.5, 1204);
-    editor->exports().setExportProgressSnapshot(s);
+    editor->controllers().exports().setExportProgressSnapshot(s);
 
     EXPECT_EQ(text(screen, "exportProgressTitle"), "Exporting video");
     EXPECT_EQ(text(screen, "exportProgressFileName"), "Demo.mp4");
@@ -104,7 +104,7 @@ TEST_F(ExportProgressScreenTest, ShowsTheSnapshotAndMovesOnEverySecond)
     EditorExportProgressUpdate update;
     update.phase = QStringLiteral("Writing");
     applyExportProgressUpdate(s, update, 0.995, std::nullopt);
-    editor->exports().setExportProgressSnapshot(s);
+    editor->controllers().exports().setExportProgressSnapshot(s);
     EXPECT_EQ(text(screen, "exportProgressPhase"), "Writing");
     EXPECT_EQ(text(screen, "exportProgressPhaseDetail"), "");
     EXPECT_EQ(text(screen, "exportProgressPercent"), "100%");
@@ -117,7 +117,7 @@ TEST_F(ExportProgressScreenTest, AnImageExportShowsFiveCellsThatEnterInTurn)
     screen.resize(900, 700);
     screen.show();
     const EditorExportProgressSnapshot s = snapshot(EditorExportTarget::image);
-    editor->exports().setExportProgressSnapshot(s);
+    editor->controllers().exports().setExportProgressSnapshot(s);
     // Hidden first, entering from the next turn of the event loop.
     EXPECT_FALSE(editor->state().exportProgress.exportProgressOverlayElementsVisible);
     EXPECT_EQ(screen.entranceOpacity(0), 0);
@@ -147,7 +147,7 @@ TEST_F(ExportProgressScreenTest, AnImageExportShowsFiveCellsThatEnterInTurn)
     // A new export (a restart after wake) enters again; the end of the export hides them.
     EditorExportProgressSnapshot restarted = s;
     restarted.id = QUuid::createUuid();
-    editor->exports().setExportProgressSnapshot(restarted);
+    editor->controllers().exports().setExportProgressSnapshot(restarted);
     EXPECT_EQ(screen.entranceOpacity(0), 0);
     ASSERT_TRUE(test::waitFor([&] { return screen.isEntranceRunning(); }));
 }
@@ -166,11 +166,11 @@ TEST_F(ExportProgressScreenTest, ReplacesTheWholeWorkspaceWhileAnExportRuns)
     QWidget* topBar = workspace.slotWidget(WorkspaceSlot::topBar);
     EXPECT_TRUE(topBar->isVisible());
 
-    editor->exports().setExportProgressSnapshot(snapshot(EditorExportTarget::video));
+    editor->controllers().exports().setExportProgressSnapshot(snapshot(EditorExportTarget::video));
     EXPECT_TRUE(screen->isVisible());
     EXPECT_FALSE(topBar->isVisible());
     EXPECT_EQ(screen->size(), workspace.size());
-    editor->exports().setExportProgressSnapshot(std::nullopt);
+    editor->controllers().exports().setExportProgressSnapshot(std::nullopt);
     EXPECT_TRUE(topBar->isVisible());
     EXPECT_FALSE(screen->isVisible());
 }

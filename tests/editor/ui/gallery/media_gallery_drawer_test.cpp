@@ -58,7 +58,7 @@ protected:
         return *drawer;
     }
 
-    MediaGalleryModel& model() { return editor->imports().mediaGalleryModel(); }
+    MediaGalleryModel& model() { return editor->controllers().imports().mediaGalleryModel(); }
 
     template <class T>
     T* child(const QString& name)
@@ -226,12 +226,12 @@ TEST_F(MediaGalleryDrawerTest, EmptyLibraryInvitesDropsAndADropImportsTheMovieOn
     QDragEnterEvent enter(inside, Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(drawer.get(), &enter);
     EXPECT_TRUE(enter.isAccepted());
-    EXPECT_TRUE(editor->workspace().state().isMediaGalleryDropTargeted);
+    EXPECT_TRUE(editor->controllers().workspace().state().isMediaGalleryDropTargeted);
     QApplication::processEvents();
     screenshot(*drawer, "media_gallery_drop_highlight");
     QDropEvent drop(QPointF(inside), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(drawer.get(), &drop);
-    EXPECT_FALSE(editor->workspace().state().isMediaGalleryDropTargeted);
+    EXPECT_FALSE(editor->controllers().workspace().state().isMediaGalleryDropTargeted);
     ASSERT_TRUE(waitFor([&] { return model().state().statusMessage.has_value(); }, 15000));
     EXPECT_EQ(model().state().statusMessage, "Imported 1 file");
     ASSERT_TRUE(waitFor([&] { return drawer->cardView().items().size() == 1; }));
@@ -243,7 +243,7 @@ TEST_F(MediaGalleryDrawerTest, EmptyLibraryInvitesDropsAndADropImportsTheMovieOn
     QDragEnterEvent refused(inside, Qt::CopyAction, &words, Qt::LeftButton, {});
     QApplication::sendEvent(drawer.get(), &refused);
     EXPECT_FALSE(refused.isAccepted());
-    EXPECT_FALSE(editor->workspace().state().isMediaGalleryDropTargeted);
+    EXPECT_FALSE(editor->controllers().workspace().state().isMediaGalleryDropTargeted);
 }
 
 TEST_F(MediaGalleryDrawerTest, ACardDroppedOnTheEditorIsAppended)
@@ -257,7 +257,7 @@ TEST_F(MediaGalleryDrawerTest, ACardDroppedOnTheEditorIsAppended)
     std::unique_ptr<QMimeData> data(MediaGalleryCardView::dragData(drawer->cardView().items()[0]));
     EXPECT_TRUE(data->hasUrls());
     EXPECT_TRUE(data->hasFormat("text/uri-list"));
-    ASSERT_TRUE(editor->imports().handleEditorDrop(*data));
+    ASSERT_TRUE(editor->controllers().imports().handleEditorDrop(*data));
     ASSERT_TRUE(
         waitFor([&] { return clips(TimelineTrackKind::screen).size() == before + 1; }, 15000));
     EXPECT_EQ(clips(TimelineTrackKind::screen).back().sourceURL.toLocalFile(), movie);

@@ -52,7 +52,7 @@ protected:
     {
         for (const char* folder : {"Images", "Videos", "Sounds", "JSON"})
             QDir().mkpath(library(folder));
-        editor->timeline().setTimelineWaveformCache(&waveforms);
+        editor->controllers().timeline().waveforms().setTimelineWaveformCache(&waveforms);
     }
 
     QString library(const QString& relative) const
@@ -101,14 +101,14 @@ protected:
         workspace->resize(1280, 860);
         workspace->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(workspace.get()));
-        editor->workspace().setMediaGalleryDrawerShown(true);
+        editor->controllers().workspace().setMediaGalleryDrawerShown(true);
         model().reload();
         ASSERT_TRUE(
             waitFor([&] { return !model().isReloading() && !model().state().items.empty(); }));
     }
 
-    MediaGalleryModel& model() { return editor->imports().mediaGalleryModel(); }
-    MediaGalleryPreviewController& preview() { return editor->mediaGalleryPreview(); }
+    MediaGalleryModel& model() { return editor->controllers().imports().mediaGalleryModel(); }
+    MediaGalleryPreviewController& preview() { return editor->controllers().mediaGalleryPreview(); }
     MediaPreviewSheet& sheet()
     {
         return *qobject_cast<MediaPreviewSheet*>(
@@ -325,8 +325,8 @@ TEST_F(MediaPreviewSheetTest, ARescanReadsTheFactsOfAReplacedFileAgain)
             ASSERT_TRUE(refresh);
             QTest::mouseClick(refresh, Qt::LeftButton);
         } else {
-            editor->workspace().setMediaGalleryDrawerShown(false);
-            editor->workspace().setMediaGalleryDrawerShown(true);
+            editor->controllers().workspace().setMediaGalleryDrawerShown(false);
+            editor->controllers().workspace().setMediaGalleryDrawerShown(true);
         }
         ASSERT_TRUE(waitFor([&] { return !model().isReloading() && listedSize() != oldSize; }))
             << c.rescan;
@@ -393,7 +393,7 @@ TEST_F(MediaPreviewSheetTest, TransportOnASoundAndAMovie)
         preview().setScrubbing(true);
         EXPECT_FALSE(preview().isPlaying());
         EXPECT_TRUE(preview().isScrubbing());
-        editor->workspace().mediaGalleryPreviewScrubberBinding().set(1.0);
+        editor->controllers().workspace().mediaGalleryPreviewScrubberBinding().set(1.0);
         const double before = preview().displayedTime();
         QTest::qWait(100); // the position stays where the scrubber put it during the drag
         EXPECT_DOUBLE_EQ(preview().displayedTime(), before);
@@ -456,11 +456,11 @@ TEST_F(MediaPreviewSheetTest, HeaderButtonsAndEscape)
     const std::optional<QUuid> selected = editor->state().selection.selectedScreenClipID;
     ASSERT_TRUE(selected);
     openPreview("voice.wav");
-    editor->workspace().handleEscape();
+    editor->controllers().workspace().handleEscape();
     EXPECT_FALSE(preview().item());
     EXPECT_FALSE(sheet().isVisible());
     EXPECT_EQ(editor->state().selection.selectedScreenClipID, selected);
-    editor->workspace().handleEscape();
+    editor->controllers().workspace().handleEscape();
     EXPECT_FALSE(editor->state().selection.selectedScreenClipID);
 
     // Add to Editor puts one audio clip on the timeline and closes.
@@ -480,13 +480,15 @@ TEST_F(MediaPreviewSheetTest, AWaveformLoadStartedByThePreviewRunsToItsEnd)
     showWorkspace();
     openPreview("long.wav");
     const QString key = TimelineWaveformCacheService::cacheIdentity(library("Sounds/long.wav"));
-    ASSERT_TRUE(editor->timeline().timelineWaveformStates().contains(key));
+    ASSERT_TRUE(
+        editor->controllers().timeline().waveforms().timelineWaveformStates().contains(key));
     preview().dismiss();
     // The timeline draws nothing of this file: its retain would have cancelled the load.
-    editor->timeline().retainTimelineWaveformLoads({});
+    editor->controllers().timeline().waveforms().retainTimelineWaveformLoads({});
     ASSERT_TRUE(waitFor(
         [&] {
-            const auto& states = editor->timeline().timelineWaveformStates();
+            const auto& states =
+                editor->controllers().timeline().waveforms().timelineWaveformStates();
             const auto found = states.find(key);
             return found != states.end() &&
                    found->second.phase == TimelineWaveformState::Phase::ready;
@@ -502,7 +504,7 @@ TEST_F(MediaPreviewSheetTest, AWaveformLoadStartedByThePreviewRunsToItsEnd)
         audio, [](const TimelineClip& clip) { return clip.sourceURL.fileName() == "long.wav"; });
     ASSERT_NE(added, audio.end());
     EXPECT_EQ(TimelineWaveformCacheService::cacheIdentity(added->sourceURL.toLocalFile()), key);
-    EXPECT_EQ(editor->timeline().timelineWaveformStates().at(key).phase,
+    EXPECT_EQ(editor->controllers().timeline().waveforms().timelineWaveformStates().at(key).phase,
               TimelineWaveformState::Phase::ready);
 }
 
@@ -552,8 +554,9 @@ TEST_F(MediaPreviewSheetTest, OptimizationSheetOptionsValidationAndRun)
     opt.optimizeButton()->click();
     EXPECT_EQ(opt.optimizeButton()->text(), "Optimizing...");
     EXPECT_FALSE(opt.cancelButton()->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return !editor->workspace().state().isOptimizingMedia; }, 120000));
-    EXPECT_FALSE(editor->workspace().state().hasMediaGalleryOptimizationItem);
+    ASSERT_TRUE(waitFor(
+        [&] { return !editor->controllers().workspace().state().isOptimizingMedia; }, 120000));
+    EXPECT_FALSE(editor->controllers().workspace().state().hasMediaGalleryOptimizationItem);
     const QString output = library("Videos/demo-optimized.mp4");
     const QJsonObject probe = probeWithFfprobe(output);
     EXPECT_FALSE(ffprobeStream(probe, "video").isEmpty());
@@ -579,10 +582,10 @@ TEST_F(MediaPreviewSheetTest, OptimizationSheetOptionsValidationAndRun)
     saveWidgetScreenshot(*workspace, "gallery-optimization-sheet-replace");
     EXPECT_FALSE(opt.optimizeButton()->isEnabled());
     opt.cancelButton()->click();
-    EXPECT_FALSE(editor->workspace().state().hasMediaGalleryOptimizationItem);
+    EXPECT_FALSE(editor->controllers().workspace().state().hasMediaGalleryOptimizationItem);
 
     // Should the sheet be shown for JSON, it offers destination and quality only and refuses.
-    editor->imports().mediaGalleryOptimization().present(
+    editor->controllers().imports().mediaGalleryOptimization().present(
         *std::find_if(model().state().items.begin(), model().state().items.end(),
                       [](const auto& item) { return item.kind == MediaGalleryAssetKind::json; }));
     QCoreApplication::processEvents();
@@ -601,7 +604,8 @@ TEST_F(MediaPreviewSheetTest, AFailedRunKeepsTheOptionsAndShowsTheErrorInRed)
     ASSERT_TRUE(opt.chooseOption("Quality", "Compact"));
     QCoreApplication::processEvents();
     opt.optimizeButton()->click();
-    ASSERT_TRUE(waitFor([&] { return !editor->workspace().state().isOptimizingMedia; }, 60000));
+    ASSERT_TRUE(waitFor(
+        [&] { return !editor->controllers().workspace().state().isOptimizingMedia; }, 60000));
     QCoreApplication::processEvents();
     EXPECT_TRUE(opt.isVisible());
     EXPECT_TRUE(opt.footerIsError());

@@ -182,7 +182,7 @@ protected:
         QCoreApplication::sendEvent(&target, &enter);
         QDropEvent event(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&target, &event);
-        view->imports().waitForMediaImports();
+        view->controllers().imports().waitForMediaImports();
         QCoreApplication::processEvents();
     }
 
@@ -336,7 +336,8 @@ TEST_F(AnnotationPaneTest, StartValuesAndDurationRowsOfTheAnimationTab)
     const EditorAnnotation box = rectangle();
     open({caption, box});
     showPanel();
-    AnnotationInspectorBindings& inspector = view->inspectorBindings().annotationInspector();
+    AnnotationInspectorBindings& inspector =
+        view->controllers().inspectorBindings().annotationInspector();
     const auto& rows = transitionStartFieldRows();
     const TransitionStartFieldRow y = rows[2];
     ASSERT_EQ(QString::fromLatin1(y.title), "Y");
@@ -401,7 +402,8 @@ TEST_F(AnnotationPaneTest, FillMediaDropsClearAndShowsTheFirstFrameBeforeTheStar
     const EditorAnnotation before = live(box.id);
     drop(*preview, {QStringLiteral("take.mp4")});
     EXPECT_EQ(live(box.id), before);
-    const QDir library(view->imports().prepareSharedMediaLibrary()->directory.toLocalFile());
+    const QDir library(
+        view->controllers().imports().prepareSharedMediaLibrary()->directory.toLocalFile());
     QStringList found;
     for (const QFileInfo& info :
          QDir(library).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
@@ -425,10 +427,10 @@ TEST_F(AnnotationPaneTest, FillMediaDropsClearAndShowsTheFirstFrameBeforeTheStar
     EXPECT_EQ(row(QStringLiteral("clearFill")), nullptr);
 
     // A picked movie as a video fill: before the rectangle starts it shows frame 0.
-    view->inspectorBindings().shapes().selectedRectangleFillStyleBinding().set(
+    view->controllers().inspectorBindings().shapes().selectedRectangleFillStyleBinding().set(
         QStringLiteral("video"));
     pickRectangleFillFile(*view, QUrl::fromLocalFile(movie), AnnotationRectFillStyle::video);
-    view->imports().waitForMediaImports();
+    view->controllers().imports().waitForMediaImports();
     QCoreApplication::processEvents();
     ASSERT_TRUE(live(box.id).rectFillMediaURL);
     EXPECT_NE(live(box.id).rectFillMediaURL->toLocalFile(), movie); // the library's copy

@@ -137,12 +137,12 @@ protected:
             if (!next.removeBackgroundNoise)
                 options.keepMusic = false;
         };
-        view->audioCleanup().setHooks(hooks);
+        view->controllers().audioCleanup().setHooks(hooks);
         CaptionGenerationHooks captions;
         captions.ai.canUseFramboltAIBackend = hooks.ai.canUseFramboltAIBackend;
         captions.ai.functionsBaseURL = hooks.ai.functionsBaseURL;
         captions.ai.authenticatedUserID = hooks.ai.authenticatedUserID;
-        view->captionGeneration().setHooks(captions);
+        view->controllers().captionGeneration().setHooks(captions);
         view->announceStateChanged();
     }
 
@@ -157,7 +157,8 @@ TEST_F(AudioPanesTest, ThreePanesAreReachedBySelectingClips)
 {
     backend(true, true);
     view->selectTimelineClip(selection::Screen{screenID}, false);
-    view->workspace().selectedScreenInspectorTabBinding().set(ScreenLayerInspectorTab::audio);
+    view->controllers().workspace().selectedScreenInspectorTabBinding().set(
+        ScreenLayerInspectorTab::audio);
     AudioClipPane* pane = audioPane();
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->objectName(), QStringLiteral("audioTab"));
@@ -168,7 +169,7 @@ TEST_F(AudioPanesTest, ThreePanesAreReachedBySelectingClips)
     EXPECT_EQ(pane->cleanup().cleanButton().text(), QStringLiteral("Clean audio"));
     EXPECT_TRUE(pane->cleanup().cleanButton().isEnabled());
     EXPECT_EQ(pane->cleanup().statusCard().title(), QStringLiteral("Not cleaned"));
-    view->captionGeneration().replaceCaptionAnnotations(
+    view->controllers().captionGeneration().replaceCaptionAnnotations(
         {captionAnnotation(0.5, 1, QStringLiteral("Hello"), {}, screenID)}, screenID, screenID);
     QCoreApplication::processEvents();
     EXPECT_EQ(pane->captions().detailText(),
@@ -224,7 +225,8 @@ TEST_F(AudioPanesTest, VolumeDragIsOneStepAndOneSave)
 TEST_F(AudioPanesTest, TheNineButtonTitlesFollowTheRunsAndNeedTheBackend)
 {
     view->selectTimelineClip(selection::Screen{screenID}, false);
-    view->workspace().selectedScreenInspectorTabBinding().set(ScreenLayerInspectorTab::audio);
+    view->controllers().workspace().selectedScreenInspectorTabBinding().set(
+        ScreenLayerInspectorTab::audio);
     const QUuid other = QUuid::createUuid();
     struct Case {
         const char* name;
@@ -284,7 +286,7 @@ TEST_F(AudioPanesTest, TheNineButtonTitlesFollowTheRunsAndNeedTheBackend)
             check(c, usable, c.captionTitle);
     }
     // The fifth caption title: the clip has captions and nothing runs.
-    view->captionGeneration().replaceCaptionAnnotations(
+    view->controllers().captionGeneration().replaceCaptionAnnotations(
         {captionAnnotation(0.5, 1, QStringLiteral("Hello"), {}, screenID)}, screenID, screenID);
     for (const bool usable : {true, false}) {
         backend(usable, true);
@@ -304,7 +306,7 @@ TEST_F(AudioPanesTest, EachPanesMuteSwitchMutesItsClipAsOneStep)
     const Case cases[] = {
         {[&] {
              view->selectTimelineClip(selection::Screen{screenID}, false);
-             view->workspace().selectedScreenInspectorTabBinding().set(
+             view->controllers().workspace().selectedScreenInspectorTabBinding().set(
                  ScreenLayerInspectorTab::audio);
          },
          screenID, TimelineTrackKind::screen},
@@ -344,7 +346,8 @@ TEST_F(AudioPanesTest, SwitchesPairAndGatesSayWhy)
     options.removeBackgroundNoise = false;
     backend(true, false); // the local default: no cloud project
     view->selectTimelineClip(selection::Screen{screenID}, false);
-    view->workspace().selectedScreenInspectorTabBinding().set(ScreenLayerInspectorTab::audio);
+    view->controllers().workspace().selectedScreenInspectorTabBinding().set(
+        ScreenLayerInspectorTab::audio);
     AudioClipPane* pane = audioPane();
     ASSERT_NE(pane, nullptr);
     CleanupSection& section = pane->cleanup();

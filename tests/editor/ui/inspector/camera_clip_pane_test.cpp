@@ -443,14 +443,14 @@ TEST_F(CameraClipPaneTest, AFileChosenAfterItsClipWentStaysInTheLibraryAndNowher
     bool answered = false;
     rows->setFileChooser([&](QWidget*) {
         answered = true;
-        view->layerTiming().deleteSelectedCameraClip();
+        view->controllers().layerTiming().deleteSelectedCameraClip();
         select(owning);
         QCoreApplication::processEvents();
         return QUrl::fromLocalFile(chosen);
     });
     rows->replaceRow().button().click();
     ASSERT_TRUE(answered);
-    view->imports().waitForMediaImports();
+    view->controllers().imports().waitForMediaImports();
     QCoreApplication::processEvents();
 
     const auto cameraClips = editorCameraClips(view->state().editorTimeline);
@@ -458,7 +458,7 @@ TEST_F(CameraClipPaneTest, AFileChosenAfterItsClipWentStaysInTheLibraryAndNowher
     EXPECT_EQ(live(owning).sourceURL, owning.sourceURL);
     EXPECT_EQ(live(silent).sourceURL, silent.sourceURL);
     EXPECT_EQ(steps(), before + 1); // the deletion alone
-    const auto library = view->imports().prepareSharedMediaLibrary();
+    const auto library = view->controllers().imports().prepareSharedMediaLibrary();
     ASSERT_TRUE(library);
     QStringList copies;
     for (QDirIterator it(library->directory.toLocalFile(), QDir::Files,

@@ -100,7 +100,7 @@ protected:
         view->openProjectFileOnAppear();
         LayerDeletionHooks hooks;
         hooks.showToast = [this](const QString& message, double) { toasts << message; };
-        view->timeline().setLayerDeletionHooks(hooks);
+        view->controllers().timeline().deletion().setLayerDeletionHooks(hooks);
         const TimelineTrack* screens =
             firstTrack(view->state().editorTimeline, TimelineTrackKind::screen);
         std::optional<QUuid> first;
@@ -172,7 +172,7 @@ protected:
         QCoreApplication::sendEvent(&target, &enter);
         QDropEvent event(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&target, &event);
-        view->imports().waitForMediaImports();
+        view->controllers().imports().waitForMediaImports();
         QCoreApplication::processEvents();
     }
 
@@ -199,7 +199,7 @@ TEST_F(GeneralPaneTest, ModeSwitchesKeepEachModesChoiceAndBlurStopsAt28)
     applyPickedBackgroundFile(*view,
                               QUrl::fromLocalFile(home.filePath(QStringLiteral("first.png"))),
                               EditorMediaType::image);
-    view->imports().waitForMediaImports();
+    view->controllers().imports().waitForMediaImports();
     QCoreApplication::processEvents();
     ASSERT_EQ(view->state().look.backgroundMode, EditorBackgroundMode::image);
     EXPECT_TRUE(general.imagePicker().isVisible());
@@ -417,7 +417,7 @@ TEST_F(GeneralPaneTest, PickerDropsTakeTheirOwnKindAndTheCardTakesPicturesOnly)
         QFileInfo(view->state().backgroundMedia.uploadedBackgroundVideoURL->toLocalFile())
             .dir()
             .absolutePath();
-    view->imports().waitForMediaImports();
+    view->controllers().imports().waitForMediaImports();
 
     // The card's picture of the movie is drawn off the main thread.
     general.previewCard().renderer().waitForIdle();
@@ -452,7 +452,7 @@ TEST_F(GeneralPaneTest, AFileTheLibraryRefusesIsNamedInAToastAndChangesNothing)
     const ZelEditorState before = savedSegmentLooks().at(0);
     const std::size_t steps = undoSteps();
     applyPickedBackgroundFile(*view, QUrl::fromLocalFile(notes), EditorMediaType::image);
-    view->imports().waitForMediaImports();
+    view->controllers().imports().waitForMediaImports();
     QCoreApplication::processEvents();
     ASSERT_FALSE(toasts.isEmpty());
     EXPECT_TRUE(toasts.back().contains(QStringLiteral("notes.txt"))) << toasts.back().toStdString();
@@ -558,10 +558,10 @@ TEST_F(GeneralPaneTest, TheInspectorIsTheWindowsSidebarAndFollowsTheSelection)
         saveInspectorShot(*panel,
                           QStringLiteral("inspshell-general-%1").arg(rawValue(mode).toLower()));
     }
-    view->workspace().setResizingRightSidebar(true);
-    view->workspace().resizeRightSidebar(-400);
-    view->workspace().setResizingRightSidebar(false);
-    EXPECT_EQ(view->workspace().state().rightSidebarWidth, 560);
+    view->controllers().workspace().setResizingRightSidebar(true);
+    view->controllers().workspace().resizeRightSidebar(-400);
+    view->controllers().workspace().setResizingRightSidebar(false);
+    EXPECT_EQ(view->controllers().workspace().state().rightSidebarWidth, 560);
     EXPECT_TRUE(test::waitFor([&] { return panel->width() == 560; })) << panel->width();
     general.previewCard().renderer().waitForIdle();
     QCoreApplication::processEvents();
@@ -574,13 +574,13 @@ TEST_F(GeneralPaneTest, TheInspectorIsTheWindowsSidebarAndFollowsTheSelection)
     const int scrolled = scroll.value();
     QWidget* shown = panel->pane();
     QWidget* overlay = workspace.slotWidget(WorkspaceSlot::performancePanel);
-    view->workspace().togglePanel(EditorSidePanel::performance);
+    view->controllers().workspace().togglePanel(EditorSidePanel::performance);
     ASSERT_TRUE(test::waitFor([&] {
         return overlay->isVisible() && overlay->parentWidget()->graphicsEffect() == nullptr;
     }));
     EXPECT_TRUE(panel->isVisible());
     saveInspectorShot(workspace, QStringLiteral("inspshell-window-overlay"));
-    view->workspace().togglePanel(EditorSidePanel::performance);
+    view->controllers().workspace().togglePanel(EditorSidePanel::performance);
     ASSERT_TRUE(test::waitFor([&] { return !overlay->parentWidget()->isVisible(); }));
     EXPECT_EQ(panel->pane(), shown);
     EXPECT_EQ(scroll.value(), scrolled);

@@ -136,11 +136,12 @@ using SidebarResizeTest = test::OneSegmentEditorTest;
 TEST_F(SidebarResizeTest, TheHandlesDragGoesThroughTheCommandsAndThePublishRaiseStands)
 {
     editor->startEditorOnAppear({});
-    EXPECT_EQ(editor->workspace().state().rightSidebarWidth, 308);
-    editor->workspace().togglePanel(EditorSidePanel::publish);
-    EXPECT_EQ(editor->workspace().state().rightSidebarWidth, 420);
-    editor->workspace().togglePanel(EditorSidePanel::publish);
-    EXPECT_EQ(editor->workspace().state().rightSidebarWidth, 420); // closing does not narrow it
+    EXPECT_EQ(editor->controllers().workspace().state().rightSidebarWidth, 308);
+    editor->controllers().workspace().togglePanel(EditorSidePanel::publish);
+    EXPECT_EQ(editor->controllers().workspace().state().rightSidebarWidth, 420);
+    editor->controllers().workspace().togglePanel(EditorSidePanel::publish);
+    EXPECT_EQ(editor->controllers().workspace().state().rightSidebarWidth,
+              420); // closing does not narrow it
 
     QWidget area;
     auto* sidebar = new QWidget(&area);
@@ -153,16 +154,17 @@ TEST_F(SidebarResizeTest, TheHandlesDragGoesThroughTheCommandsAndThePublishRaise
 
     const QPoint grip(3, 250);
     QTest::mousePress(&handle, Qt::LeftButton, {}, grip);
-    EXPECT_TRUE(editor->workspace().state().isResizingRightSidebar);
+    EXPECT_TRUE(editor->controllers().workspace().state().isResizingRightSidebar);
     EXPECT_EQ(handle.capsuleOpacity(), 0.34);
     QTest::mouseMove(&handle, grip + QPoint(-200, 0));
-    EXPECT_EQ(editor->workspace().state().rightSidebarWidth, 560);
+    EXPECT_EQ(editor->controllers().workspace().state().rightSidebarWidth, 560);
     QTest::mouseMove(&handle, grip + QPoint(300, 0));
-    EXPECT_EQ(editor->workspace().state().rightSidebarWidth, 308);
+    EXPECT_EQ(editor->controllers().workspace().state().rightSidebarWidth, 308);
     QTest::mouseMove(&handle, grip);
-    EXPECT_EQ(editor->workspace().state().rightSidebarWidth, 420); // back where the drag began
+    EXPECT_EQ(editor->controllers().workspace().state().rightSidebarWidth,
+              420); // back where the drag began
     QTest::mouseRelease(&handle, Qt::LeftButton, {}, grip);
-    EXPECT_FALSE(editor->workspace().state().isResizingRightSidebar);
+    EXPECT_FALSE(editor->controllers().workspace().state().isResizingRightSidebar);
     EXPECT_EQ(handle.capsuleOpacity(), 0.24); // hovered until the pointer leaves
     // Leaving eases the capsule out rather than dropping it.
     QEvent leave(QEvent::Leave);
@@ -171,8 +173,8 @@ TEST_F(SidebarResizeTest, TheHandlesDragGoesThroughTheCommandsAndThePublishRaise
     EXPECT_TRUE(test::waitFor([&] { return handle.capsuleOpacity() == 0; }));
 
     // A move without a drag changes nothing.
-    editor->workspace().resizeRightSidebar(-100);
-    EXPECT_EQ(editor->workspace().state().rightSidebarWidth, 420);
+    editor->controllers().workspace().resizeRightSidebar(-100);
+    EXPECT_EQ(editor->controllers().workspace().state().rightSidebarWidth, 420);
 }
 
 TEST(InspectorValueTextTest, WholeNumbersPercentagesAndMaterialNames)

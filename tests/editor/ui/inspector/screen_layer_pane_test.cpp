@@ -147,7 +147,7 @@ protected:
         view->openProjectFileOnAppear();
         LayerDeletionHooks hooks;
         hooks.showToast = [this](const QString& message, double) { toasts << message; };
-        view->timeline().setLayerDeletionHooks(hooks);
+        view->controllers().timeline().deletion().setLayerDeletionHooks(hooks);
         QCoreApplication::processEvents();
         view->waitForPendingWrites();
     }
@@ -304,7 +304,7 @@ TEST_F(ScreenLayerPaneTest, LayoutRowsLockTheAspectApplyPresetsAndStoreStrokeAsA
     openOneSelected();
     showInspector();
     auto& tab = content<MainMediaLayoutTab>();
-    MainMediaLayoutCommands& layout = view->screenLayer().layout();
+    MainMediaLayoutCommands& layout = view->controllers().screenLayer().layout();
     layout.lookValueBinding(&SegmentLookState::paddingAmount).set(0);
     layout.lookValueBinding(&SegmentLookState::insetAmount).set(0);
     layout.heightPercentBinding().set(40);
@@ -355,7 +355,7 @@ TEST_F(ScreenLayerPaneTest, TransitionRangeAndStartValuesStoreDefaultsAsAbsent)
 {
     openOneSelected();
     showInspector();
-    MainMediaLayoutCommands& layout = view->screenLayer().layout();
+    MainMediaLayoutCommands& layout = view->controllers().screenLayer().layout();
     const TimelineClip clip = segment(0);
 
     layout.applyTransitionRangeToSelectedScreenClip(clip, 12, 12);
@@ -410,7 +410,7 @@ TEST_F(ScreenLayerPaneTest, CursorSizeStoresMultiplesOfFiveAndResetReturnsToTheR
     tab.sizeRow().resetButton().click();
     EXPECT_EQ(look().mediaCursorSizeRawValue, QStringLiteral("300%"));
     EXPECT_TRUE(tab.resetButton().isVisible());
-    EditorBinding<double> size = view->screenLayer().cursor().sizePercentBinding();
+    EditorBinding<double> size = view->controllers().screenLayer().cursor().sizePercentBinding();
     size.set(233);
     EXPECT_EQ(look().mediaCursorSizeRawValue, QStringLiteral("235%"));
     EXPECT_EQ(tab.sizeRow().valueText(), QStringLiteral("235%"));
@@ -485,7 +485,7 @@ TEST_F(ScreenLayerPaneTest, CustomPicturesAreCheckedCopiedUnderAFreeNameAndReset
     showInspector();
     clickTab(Tab::cursor);
     auto& tab = content<ScreenCursorTab>();
-    ScreenCursorCommands& cursor = view->screenLayer().cursor();
+    ScreenCursorCommands& cursor = view->controllers().screenLayer().cursor();
 
     // 10,485,760 bytes pass, one more is refused with the alert.
     QFile big(home.filePath(QStringLiteral("big.png")));
@@ -584,9 +584,13 @@ TEST_F(ScreenLayerPaneTest, ApplyToAllCopiesStyleAndOwnersSpeedOnceAndKeepsCapti
     select(0);
     showInspector();
     // The owner's look: a zoom keyframe and a stroke.
-    view->screenLayer().layout().zoomPercentBinding().set(220);
+    view->controllers().screenLayer().layout().zoomPercentBinding().set(220);
     ASSERT_EQ(view->state().zoom.keyframes().size(), 1u);
-    view->screenLayer().layout().lookValueBinding(&SegmentLookState::mediaStrokeWidth).set(6);
+    view->controllers()
+        .screenLayer()
+        .layout()
+        .lookValueBinding(&SegmentLookState::mediaStrokeWidth)
+        .set(6);
 
     const std::size_t before = undoSteps();
     QPushButton& apply = pane().applyToAllLayersButton();
@@ -620,7 +624,11 @@ TEST_F(ScreenLayerPaneTest, AFailedSaveAfterApplyingTheStyleLeavesTheNotSavedSta
     open({test::clipOf(url(recording), 0, 5), test::clipOf(url(recording), 5, 5)});
     select(0);
     showInspector();
-    view->screenLayer().layout().lookValueBinding(&SegmentLookState::shadowStrength).set(80);
+    view->controllers()
+        .screenLayer()
+        .layout()
+        .lookValueBinding(&SegmentLookState::shadowStrength)
+        .set(80);
     view->waitForPendingWrites();
     const QString path = view->document().projectFileURL()->toLocalFile();
     ASSERT_TRUE(QFile::remove(path));
@@ -677,7 +685,7 @@ TEST_F(ScreenLayerPaneTest, ClickingTheRecordingInTheWindowShowsThePaneWithEvery
 TEST_F(ScreenLayerPaneTest, TheGeneralPanesDefaultZoomMovesKeyframesAtTheOldDefault)
 {
     openOneSelected();
-    view->screenLayer().layout().zoomPercentBinding().set(150);
+    view->controllers().screenLayer().layout().zoomPercentBinding().set(150);
     ASSERT_EQ(view->state().zoom.keyframes().size(), 1u);
     view->deselectAllEditorElements();
     showInspector();

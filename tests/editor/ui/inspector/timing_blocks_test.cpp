@@ -239,7 +239,7 @@ TEST_F(TimingBlocksTest, TheScreenBlockTrimsMutesAndReplacesTheSelectedClip)
 
     rows.setFileChooser([this](QWidget*) { return shortMovie; });
     rows.replaceRow().button().click();
-    view->imports().waitForMediaImports();
+    view->controllers().imports().waitForMediaImports();
     QCoreApplication::processEvents();
     EXPECT_EQ(liveScreen().name, QStringLiteral("short.mp4"));
 
@@ -276,7 +276,7 @@ TEST_F(TimingBlocksTest, TheCameraBlocksActionsFollowTheSelectedClip)
 
     rows.setFileChooser([this](QWidget*) { return longMovie; });
     rows.replaceRow().button().click();
-    view->imports().waitForMediaImports();
+    view->controllers().imports().waitForMediaImports();
     QCoreApplication::processEvents();
     EXPECT_EQ(liveCamera().name, QStringLiteral("long.mp4"));
 

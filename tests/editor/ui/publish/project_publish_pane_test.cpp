@@ -164,7 +164,7 @@ TEST_F(ProjectPublishPaneTest, TheCoverSurfaceShowsTheIngredientsUntilACoverIsGe
     QStringList titles;
     for (auto* tile : pane->findChildren<CoverAttachmentTile*>())
         if (tile->isVisibleTo(pane.get()))
-            titles << editor->publishCover().attachmentTitle(tile->attachment());
+            titles << editor->controllers().publishCover().attachmentTitle(tile->attachment());
     EXPECT_EQ(titles, (QStringList{"Window Frame", "Background"}));
     // The tiles' pictures arrive from the worker: the window frame's blue fills the first.
     auto* first = pane->findChildren<CoverAttachmentTile*>().front();
@@ -189,7 +189,7 @@ TEST_F(ProjectPublishPaneTest, TheCoverSurfaceShowsTheIngredientsUntilACoverIsGe
 
 TEST_F(ProjectPublishPaneTest, PagesFollowTheFlagsAndTheMetadataPromptTakesFocus)
 {
-    ProjectPublishController& publish = editor->publish();
+    ProjectPublishController& publish = editor->controllers().publish();
     EXPECT_EQ(pane->currentWidget(), pane->formPage());
     publish.setMetadataPromptPresented(true);
     EXPECT_EQ(pane->currentWidget()->objectName(), QStringLiteral("publishMetadataPrompt"));
@@ -210,7 +210,7 @@ TEST_F(ProjectPublishPaneTest, PagesFollowTheFlagsAndTheMetadataPromptTakesFocus
 
 TEST_F(ProjectPublishPaneTest, TopCardShowsErrorsAlwaysAndProgressOnlyWhenIdle)
 {
-    ProjectPublishController& publish = editor->publish();
+    ProjectPublishController& publish = editor->controllers().publish();
     EXPECT_FALSE(shown("publishTopCard"));
     // Signed out, no key: the manual run's error shows.
     publish.generateProjectPublishPackage(false);
@@ -234,9 +234,9 @@ TEST_F(ProjectPublishPaneTest, TheTopBarToggleShowsThePaneInTheSidebar)
         qobject_cast<ProjectPublishPane*>(workspace.slotWidget(WorkspaceSlot::publishPanel));
     ASSERT_NE(publish, nullptr);
     EXPECT_FALSE(publish->isVisible());
-    editor->workspace().togglePanel(EditorSidePanel::publish);
+    editor->controllers().workspace().togglePanel(EditorSidePanel::publish);
     EXPECT_TRUE(waitFor([&] { return publish->isVisible(); }));
-    EXPECT_GE(editor->workspace().state().rightSidebarWidth, 420.0);
+    EXPECT_GE(editor->controllers().workspace().state().rightSidebarWidth, 420.0);
 }
 
 // A cover generation against the loopback Gemini stand-in, held until the test lets it
@@ -290,7 +290,7 @@ TEST_F(PublishPaneCoverGenerationTest, TheTopCardAndHeaderButtonFollowARunningGe
     ASSERT_TRUE(waitFor([&] { return status->isVisibleTo(&pane); }));
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("Generated a publish cover image")))
         << status->text().toStdString();
-    settle(editor->publishCover());
+    settle(editor->controllers().publishCover());
 }
 
 } // namespace

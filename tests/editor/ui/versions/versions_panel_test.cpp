@@ -121,7 +121,7 @@ protected:
         now = now.addSecs(90);
         view.applyCanvasRatioChange(ratio);
         view.waitForPendingWrites();
-        view.versions().saveProjectVersionFromPanel();
+        view.controllers().versions().saveProjectVersionFromPanel();
     }
 
     static void screenshot(QWidget& widget, const QString& name)
@@ -146,11 +146,11 @@ TEST_F(VersionsPanelTest, TabsShowTheEditorsRatioOrTheFirstAndKeepAChosenTab)
     auto view = openEditor(0.5);
     view->applyCanvasRatioChange(EditorCanvasRatio::ratio16x9);
     view->waitForPendingWrites();
-    view->versions().saveProjectVersionFromPanel();
+    view->controllers().versions().saveProjectVersionFromPanel();
     saveVersionAt(*view, EditorCanvasRatio::ratio16x9);
     view->commitLook([](EditorLookEdit& edit) { edit.look().paddingAmount = 20; });
     view->waitForPendingWrites();
-    view->versions().saveProjectVersionFromPanel();
+    view->controllers().versions().saveProjectVersionFromPanel();
     saveVersionAt(*view, EditorCanvasRatio::ratio9x16);
     now = now.addSecs(90);
     view->applyCanvasRatioChange(EditorCanvasRatio::ratio4x3);
@@ -217,10 +217,11 @@ TEST_F(VersionsPanelTest, PicturesShowTheMoviesFrameAtTheStoredTimeAndLeaveWithT
         auto view = openEditor(start);
         const ProjectVersionEntry entry = view->state().versions.projectVersionEntries.front();
         ASSERT_TRUE(entry.metadata.previewSource);
-        view->versions().ensureProjectVersionPreviewLoaded(entry);
-        view->versions().ensureProjectVersionPreviewLoaded(entry); // one production at a time
+        view->controllers().versions().ensureProjectVersionPreviewLoaded(entry);
+        view->controllers().versions().ensureProjectVersionPreviewLoaded(
+            entry); // one production at a time
         EXPECT_EQ(view->state().versions.projectVersionPreviewLoadingEntryIDs.size(), 1u);
-        view->versions().waitForVersionPreviews();
+        view->controllers().versions().waitForVersionPreviews();
         const auto& cache = view->state().versions.projectVersionPreviewCache;
         ASSERT_EQ(cache.count(entry.url), 1u) << start;
         const QImage expected =
@@ -232,7 +233,7 @@ TEST_F(VersionsPanelTest, PicturesShowTheMoviesFrameAtTheStoredTimeAndLeaveWithT
 
         // The version file is deleted elsewhere: the next listing drops its picture.
         ASSERT_TRUE(QFile::remove(entry.url.toLocalFile()));
-        view->versions().refreshProjectVersionEntries();
+        view->controllers().versions().refreshProjectVersionEntries();
         EXPECT_EQ(cache.count(entry.url), 0u);
     }
 }

@@ -19,7 +19,8 @@ namespace {
 // The five start values, for a build whose timing rows are not lent.
 void addStartValues(const AnnotationTabBuild& b)
 {
-    AnnotationInspectorBindings& inspector = b.editor.inspectorBindings().annotationInspector();
+    AnnotationInspectorBindings& inspector =
+        b.editor.controllers().inspectorBindings().annotationInspector();
     QVBoxLayout* start = b.stack(10);
     b.add(annotation_pane::caption(QStringLiteral("Start animation"), 11, QFont::Medium, 0.82,
                                    b.parent),
@@ -49,7 +50,7 @@ void addAnnotationAnimationTab(const AnnotationTabBuild& b)
     if (!into)
         addStartValues(b);
 
-    AnimationBindings& animation = editor.inspectorBindings().animation();
+    AnimationBindings& animation = editor.controllers().inspectorBindings().animation();
     if (annotationAnimationRows(b.annotation, b.textSelected()).delay)
         b.slider(QStringLiteral("Delay"), animation.selectedTextStartAnimationDelayBinding(), 0,
                  0.5, TransitionDefaults::textStartAnimationDelay, formatValueText("%.2fs"), into);

@@ -18,8 +18,8 @@ void addAnnotationLayoutTab(const AnnotationTabBuild& b)
     if (!b.textSelected())
         return;
     FramboltEditorView& editor = b.editor;
-    TextTypographyBindings& typography = editor.inspectorBindings().typography();
-    RectangleBindings& shapes = editor.inspectorBindings().shapes();
+    TextTypographyBindings& typography = editor.controllers().inspectorBindings().typography();
+    RectangleBindings& shapes = editor.controllers().inspectorBindings().shapes();
 
     QVBoxLayout* position = b.stack(8);
     auto* board = new PositionPickerWidget(QStringLiteral("Position"), b.parent);

@@ -60,16 +60,17 @@ AnnotationPane::AnnotationPane(InspectorPaneContext context, QWidget* parent)
     actions->addButton(m_apply);
     actions->addButton(m_reset);
     actions->addButton(m_delete);
-    connect(m_apply, &QPushButton::clicked, this,
-            [&editor] { editor.captions().applySelectedAnnotationStyleToAllLayers(); });
+    connect(m_apply, &QPushButton::clicked, this, [&editor] {
+        editor.controllers().captions().applySelectedAnnotationStyleToAllLayers();
+    });
     connect(m_reset, &QPushButton::clicked, this,
-            [&editor] { editor.captions().resetSelectedAnnotationToDefaults(); });
+            [&editor] { editor.controllers().captions().resetSelectedAnnotationToDefaults(); });
     connect(m_delete, &QPushButton::clicked, this, [&editor] {
         // The selected annotation, whichever the pane shows. The removal replaces this pane,
         // so it runs once the click has been handled.
         QTimer::singleShot(0, &editor, [&editor] {
             if (const auto id = editor.state().selection.selectedAnnotationID)
-                editor.timeline().removeAnnotationTimelineLayer(*id);
+                editor.controllers().timeline().deletion().removeAnnotationTimelineLayer(*id);
         });
     });
     m_layout->addWidget(annotation_pane::divider(this));
@@ -145,8 +146,10 @@ void AnnotationPane::build()
     const EditorTool tool = shown->tool;
     m_tabControl = makeInspectorTabControl<AnnotationInspectorTab>(
         m_tabs,
-        editor.inspectorBindings().annotationInspector().selectedAnnotationInspectorTabBinding(
-            *shown),
+        editor.controllers()
+            .inspectorBindings()
+            .annotationInspector()
+            .selectedAnnotationInspectorTabBinding(*shown),
         [tool](AnnotationInspectorTab tab) { return annotationInspectorTabTitle(tab, tool); },
         this);
     m_tabControl->setObjectName(QStringLiteral("annotationInspectorTabs"));
@@ -167,7 +170,8 @@ void AnnotationPane::refreshActions()
 {
     const auto shown = annotation();
     m_apply->setEnabled(
-        shown && m_context.editor.captions().annotationStyleApplicationTargetCount(*shown) >= 2);
+        shown && m_context.editor.controllers().captions().annotationStyleApplicationTargetCount(
+                     *shown) >= 2);
 }
 
 void AnnotationPane::follow()

@@ -67,7 +67,7 @@ void TypingBurst::edit()
 {
     if (!m_active) {
         m_active = true;
-        m_editor.inspectorBindings().beginGesture();
+        m_editor.controllers().inspectorBindings().beginGesture();
     }
     m_idle->start();
 }
@@ -78,7 +78,7 @@ void TypingBurst::end()
     if (!m_active)
         return;
     m_active = false;
-    m_editor.inspectorBindings().endGesture();
+    m_editor.controllers().inspectorBindings().endGesture();
 }
 
 } // namespace frambolt

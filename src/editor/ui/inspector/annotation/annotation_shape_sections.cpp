@@ -136,7 +136,10 @@ void addMediaFillSection(const AnnotationTabBuild& b, QVBoxLayout* into,
     auto* clear = smallButton(QStringLiteral("Clear"), row);
     clear->setObjectName(annotationRowName(QStringLiteral("clearFill")));
     QObject::connect(clear, &QPushButton::clicked, clear, [&editor] {
-        editor.inspectorBindings().annotationInspector().clearSelectedRectangleFillMedia();
+        editor.controllers()
+            .inspectorBindings()
+            .annotationInspector()
+            .clearSelectedRectangleFillMedia();
     });
     line->addWidget(name, 1);
     line->addWidget(clear);
@@ -145,7 +148,7 @@ void addMediaFillSection(const AnnotationTabBuild& b, QVBoxLayout* into,
 
 void addColourFillSection(const AnnotationTabBuild& b, QVBoxLayout* into)
 {
-    RectangleBindings& shapes = b.editor.inspectorBindings().shapes();
+    RectangleBindings& shapes = b.editor.controllers().inspectorBindings().shapes();
     b.add(sectionCaption(QStringLiteral("Fill color"), b.parent), into);
     auto fill = shapes.selectedRectangleFillColorBinding();
     auto* swatches = new AnnotationSwatchGrid(
@@ -165,7 +168,8 @@ void addColourFillSection(const AnnotationTabBuild& b, QVBoxLayout* into)
 void addAnnotationColourSection(const AnnotationTabBuild& b, const AnnotationStyleGroups& groups)
 {
     FramboltEditorView& editor = b.editor;
-    AnnotationInspectorBindings& colours = editor.inspectorBindings().annotationInspector();
+    AnnotationInspectorBindings& colours =
+        editor.controllers().inspectorBindings().annotationInspector();
     QVBoxLayout* section = b.stack(8);
     b.add(sectionCaption(annotationColourSectionTitle(b.annotation.tool), b.parent), section);
     auto* swatches = new AnnotationSwatchGrid(
@@ -175,18 +179,20 @@ void addAnnotationColourSection(const AnnotationTabBuild& b, const AnnotationSty
     b.refreshers.push_back([swatches] { swatches->refresh(); });
     b.add(swatches, section);
     QVBoxLayout* custom = b.stack(6, section);
-    b.colour(QStringLiteral("Custom"), colours.annotationColorBinding(),
-             editor.inspectorBindings().shapes().selectedAnnotationColorOpacityBinding(), custom);
+    b.colour(
+        QStringLiteral("Custom"), colours.annotationColorBinding(),
+        editor.controllers().inspectorBindings().shapes().selectedAnnotationColorOpacityBinding(),
+        custom);
     if (groups.colourStrokeRow) {
         // The stroke edits the tool state; the editor carries it to the selected annotation.
         const double minimum = b.annotation.tool == EditorTool::rectangle ? 0 : 1;
         EditorBinding<double> width{[&editor] { return editor.state().tools.annotationLineWidth; },
                                     [&editor, minimum](double w) {
-                                        editor.workspace().setAnnotationLineWidth(
+                                        editor.controllers().workspace().setAnnotationLineWidth(
                                             std::max(w, minimum));
                                     }};
-        width.beginGesture = [&editor] { editor.inspectorBindings().beginGesture(); };
-        width.endGesture = [&editor] { editor.inspectorBindings().endGesture(); };
+        width.beginGesture = [&editor] { editor.controllers().inspectorBindings().beginGesture(); };
+        width.endGesture = [&editor] { editor.controllers().inspectorBindings().endGesture(); };
         b.slider(QStringLiteral("Stroke"), width, minimum, 24,
                  TextAnnotationDefaults::annotationStrokeWidth, wholeNumberValueText, section);
     }
@@ -229,8 +235,9 @@ void addRectangleFillSection(const AnnotationTabBuild& b)
     QVBoxLayout* section = b.stack(8);
     b.add(rowLabel(QStringLiteral("Fill"), b.parent), section);
     auto* mode = makeRectFillModeControl(
-        editor.inspectorBindings().shapes().selectedRectangleFillStyleBinding(),
-        [&editor] { return editor.workspace().state().isResizingRightSidebar; }, b.parent);
+        editor.controllers().inspectorBindings().shapes().selectedRectangleFillStyleBinding(),
+        [&editor] { return editor.controllers().workspace().state().isResizingRightSidebar; },
+        b.parent);
     b.refreshers.push_back([mode] { mode->update(); });
     b.add(mode, section);
     switch (annotationRectFillStyle(b.annotation)) {
@@ -246,7 +253,7 @@ void addRectangleFillSection(const AnnotationTabBuild& b)
 
 void addAnnotationBoxRows(const AnnotationTabBuild& b, const AnnotationStyleGroups& groups)
 {
-    RectangleBindings& shapes = b.editor.inspectorBindings().shapes();
+    RectangleBindings& shapes = b.editor.controllers().inspectorBindings().shapes();
     const auto percent = [](double v) { return wholeNumberValueText(v) + u'%'; };
     b.slider(QStringLiteral("Width"), shapes.selectedAnnotationWidthBinding(), 1, 100, 50, percent);
     b.slider(QStringLiteral("Height"), shapes.selectedAnnotationHeightBinding(), 1, 100, 50,
@@ -263,10 +270,11 @@ void pickRectangleFillFile(FramboltEditorView& editor, const QUrl& file,
                            AnnotationRectFillStyle style)
 {
     QPointer<FramboltEditorView> target(&editor);
-    editor.imports().importMediaIntoSharedLibraryInBackground(
+    editor.controllers().imports().importMediaIntoSharedLibraryInBackground(
         {file}, [target, style](const MediaGalleryImportResult& result) {
             if (target)
-                target->imports().applyDroppedAnnotationRectFillMedia(result.importedURLs, style);
+                target->controllers().imports().applyDroppedAnnotationRectFillMedia(
+                    result.importedURLs, style);
         });
 }
 

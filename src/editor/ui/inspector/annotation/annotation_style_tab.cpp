@@ -85,7 +85,8 @@ void addTextContentGroup(const AnnotationTabBuild& b)
     field->viewport()->setAutoFillBackground(false);
     field->setMinimumHeight(64);
     inner->addWidget(field);
-    auto binding = editor.inspectorBindings().typography().selectedAnnotationTextBinding();
+    auto binding =
+        editor.controllers().inspectorBindings().typography().selectedAnnotationTextBinding();
     auto* burst = new TypingBurst(editor, field);
     auto applying = std::make_shared<bool>(false);
     const auto show = [field, binding, applying] {
@@ -108,8 +109,10 @@ void addTextContentGroup(const AnnotationTabBuild& b)
         if (!focused)
             burst->end();
         setBoxFocused(box, focused);
-        editor.inspectorBindings().annotationInspector().setAnnotationTextInputFocused(false,
-                                                                                       focused);
+        editor.controllers()
+            .inspectorBindings()
+            .annotationInspector()
+            .setAnnotationTextInputFocused(false, focused);
     };
     // The field's keyboard focus follows the editor's flag when the flag asks for it (a text
     // just placed on the stage): all its words selected, so typing replaces them.
@@ -141,7 +144,8 @@ void addHTMLCodeGroup(const AnnotationTabBuild& b)
     auto* code = new HTMLCodeEditor(box);
     code->setObjectName(annotationRowName(QStringLiteral("HTML code")));
     inner->addWidget(code);
-    auto binding = editor.inspectorBindings().typography().selectedAnnotationHTMLBinding();
+    auto binding =
+        editor.controllers().inspectorBindings().typography().selectedAnnotationHTMLBinding();
     auto* burst = new TypingBurst(editor, code);
     code->setBoundText(binding.get());
     code->textEdited = [binding, burst](const QString& html) {
@@ -152,8 +156,10 @@ void addHTMLCodeGroup(const AnnotationTabBuild& b)
         if (!focused)
             burst->end();
         setBoxFocused(box, focused);
-        editor.inspectorBindings().annotationInspector().setAnnotationTextInputFocused(true,
-                                                                                       focused);
+        editor.controllers()
+            .inspectorBindings()
+            .annotationInspector()
+            .setAnnotationTextInputFocused(true, focused);
     };
     b.refreshers.push_back([code, binding, burst] {
         if (!burst->isActive())
@@ -164,7 +170,7 @@ void addHTMLCodeGroup(const AnnotationTabBuild& b)
 
 void addFontPicker(const AnnotationTabBuild& b)
 {
-    TextTypographyBindings& typography = b.editor.inspectorBindings().typography();
+    TextTypographyBindings& typography = b.editor.controllers().inspectorBindings().typography();
     auto* row = new QWidget(b.parent);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
@@ -197,7 +203,7 @@ void addFontPicker(const AnnotationTabBuild& b)
 
 void addActiveWordGroup(const AnnotationTabBuild& b)
 {
-    TextColourBindings& colours = b.editor.inspectorBindings().colours();
+    TextColourBindings& colours = b.editor.controllers().inspectorBindings().colours();
     const EditorAnnotation& a = b.annotation;
     QVBoxLayout* group = b.stack(8);
     b.add(rowLabel(QStringLiteral("Active word"), b.parent), group);
@@ -230,10 +236,10 @@ void addActiveWordGroup(const AnnotationTabBuild& b)
 void addTextStyleBlock(const AnnotationTabBuild& b, const AnnotationStyleGroups& groups)
 {
     FramboltEditorView& editor = b.editor;
-    TextTypographyBindings& typography = editor.inspectorBindings().typography();
-    TextColourBindings& colours = editor.inspectorBindings().colours();
+    TextTypographyBindings& typography = editor.controllers().inspectorBindings().typography();
+    TextColourBindings& colours = editor.controllers().inspectorBindings().colours();
     AnnotationInspectorBindings& annotationColours =
-        editor.inspectorBindings().annotationInspector();
+        editor.controllers().inspectorBindings().annotationInspector();
     const auto divider = [&b] { b.add(annotation_pane::divider(b.parent)); };
 
     addTextContentGroup(b);
@@ -263,9 +269,10 @@ void addTextStyleBlock(const AnnotationTabBuild& b, const AnnotationStyleGroups&
     swatches->setObjectName(annotationRowName(QStringLiteral("textColourSwatches")));
     b.refreshers.push_back([swatches] { swatches->refresh(); });
     b.add(swatches, textColour);
-    b.colour(QStringLiteral("Custom"), annotationColours.annotationColorBinding(),
-             editor.inspectorBindings().shapes().selectedAnnotationColorOpacityBinding(),
-             textColour);
+    b.colour(
+        QStringLiteral("Custom"), annotationColours.annotationColorBinding(),
+        editor.controllers().inspectorBindings().shapes().selectedAnnotationColorOpacityBinding(),
+        textColour);
     if (groups.activeWord) {
         divider();
         addActiveWordGroup(b);

@@ -134,7 +134,8 @@ CaptionPresetPicker::CaptionPresetPicker(FramboltEditorView& editor, QWidget* pa
                                            m_editor.textFonts().resolveFont, this);
         connect(tile, &CaptionPresetTile::clicked, this, [this, preset] {
             if (const auto& id = m_editor.state().selection.selectedAnnotationID)
-                m_editor.captions().applyCaptionStylePreset(preset, *id, fontFamilies());
+                m_editor.controllers().captions().applyCaptionStylePreset(preset, *id,
+                                                                          fontFamilies());
         });
         grid->addWidget(tile, index / 4, index % 4);
         m_tiles.push_back(tile);

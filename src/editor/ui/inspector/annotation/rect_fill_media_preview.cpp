@@ -187,7 +187,8 @@ void RectFillMediaPreview::dropEvent(QDropEvent* event)
 {
     m_dropTargeted = false;
     update();
-    if (m_editor.imports().handleAnnotationRectFillMediaDrop(*event->mimeData(), m_style))
+    if (m_editor.controllers().imports().handleAnnotationRectFillMediaDrop(*event->mimeData(),
+                                                                           m_style))
         event->acceptProposedAction();
 }
 

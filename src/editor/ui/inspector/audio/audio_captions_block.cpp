@@ -70,20 +70,20 @@ AudioCaptionsBlock::AudioCaptionsBlock(FramboltEditorView& editor, AudioLevelCli
 
     CaptionSettingsBinding binding;
     binding.dictionary = [&editor] {
-        const auto& h = editor.captionGeneration().hooks();
+        const auto& h = editor.controllers().captionGeneration().hooks();
         return h.captionDictionary ? h.captionDictionary() : QString();
     };
     binding.setDictionary = [&editor](const QString& text) {
-        const auto& h = editor.captionGeneration().hooks();
+        const auto& h = editor.controllers().captionGeneration().hooks();
         if (h.setCaptionDictionary)
             h.setCaptionDictionary(text);
     };
     binding.wordsPerSegment = [&editor] {
-        const auto& h = editor.captionGeneration().hooks();
+        const auto& h = editor.controllers().captionGeneration().hooks();
         return h.captionWordsPerSegment ? h.captionWordsPerSegment() : 5;
     };
     binding.setWordsPerSegment = [&editor](int words) {
-        editor.captionGeneration().setCaptionWordsPerSegment(words);
+        editor.controllers().captionGeneration().setCaptionWordsPerSegment(words);
     };
     m_card = new CaptionSettingsCard(std::move(binding), this);
     layout->addWidget(m_card);
@@ -149,15 +149,16 @@ void AudioCaptionsBlock::generate()
     const auto clip = timelineClipForAIProcessing(m_editor.state().editorTimeline, m_clipID);
     const auto segment = owner();
     if (!clip || !segment) {
-        m_editor.captionGeneration().refuseCaptionGeneration(captionsMissingOwnerMessage(m_kind));
+        m_editor.controllers().captionGeneration().refuseCaptionGeneration(
+            captionsMissingOwnerMessage(m_kind));
         return;
     }
-    m_editor.captionGeneration().enqueueCaptionGeneration(*clip, *segment);
+    m_editor.controllers().captionGeneration().enqueueCaptionGeneration(*clip, *segment);
 }
 
 void AudioCaptionsBlock::remove()
 {
-    CaptionGenerationController& captions = m_editor.captionGeneration();
+    CaptionGenerationController& captions = m_editor.controllers().captionGeneration();
     if (m_kind == AudioLevelClipKind::standaloneAudio) {
         captions.removeCaptionsFromAllOwners(m_clipID);
         return;
@@ -186,7 +187,7 @@ QString AudioCaptionsBlock::backendNoteText() const
 void AudioCaptionsBlock::refresh()
 {
     const CaptionTaskState& tasks = m_editor.state().captionTasks;
-    const CaptionGenerationHooks& hooks = m_editor.captionGeneration().hooks();
+    const CaptionGenerationHooks& hooks = m_editor.controllers().captionGeneration().hooks();
     const std::optional<QUuid> segment = owner();
     const int count = captionCount(segment);
     const QString model = hooks.captionGenerationModelName
@@ -204,7 +205,7 @@ void AudioCaptionsBlock::refresh()
         m_detail->setText(QStringLiteral("Generate timed subtitle captions with %1.").arg(model));
 
     if (const auto clip = timelineClipForAIProcessing(m_editor.state().editorTimeline, m_clipID)) {
-        CaptionGenerationController& captions = m_editor.captionGeneration();
+        CaptionGenerationController& captions = m_editor.controllers().captionGeneration();
         m_card->setSpend(captions.captionGenerationEstimatedTokenSpend(*clip),
                          std::max(captions.captionAudioDescriptor(*clip).sourceDuration, 0.05));
     }

@@ -65,15 +65,15 @@ AudioVolumeRow::AudioVolumeRow(FramboltEditorView& editor, AudioLevelClipKind ki
 
     connect(m_slider, &QSlider::valueChanged, this, &AudioVolumeRow::sliderMoved);
     connect(m_slider, &QSlider::sliderReleased, this,
-            [this] { m_editor.clipAudio().finishAudioVolumeDrag(); });
+            [this] { m_editor.controllers().clipAudio().finishAudioVolumeDrag(); });
     connect(m_reset, &QPushButton::clicked, this,
-            [this] { m_editor.clipAudio().resetAudioVolume(m_kind, m_clipID); });
+            [this] { m_editor.controllers().clipAudio().resetAudioVolume(m_kind, m_clipID); });
     refresh();
 }
 
 void AudioVolumeRow::sliderMoved(int value)
 {
-    ClipAudioController& audio = m_editor.clipAudio();
+    ClipAudioController& audio = m_editor.controllers().clipAudio();
     audio.dragAudioVolume(m_kind, m_clipID, double(value) / kVolumeSliderSteps);
     // A key press or a click on the groove is a whole gesture of its own.
     if (!m_slider->isSliderDown())
@@ -113,9 +113,9 @@ AudioMuteRow::AudioMuteRow(FramboltEditorView& editor, AudioLevelClipKind kind, 
     layout->addWidget(m_switch);
     connect(m_switch, &QCheckBox::toggled, this, [this](bool muted) {
         if (m_kind == AudioLevelClipKind::screen)
-            m_editor.layerTiming().setScreenClipMuted(m_clipID, muted);
+            m_editor.controllers().layerTiming().setScreenClipMuted(m_clipID, muted);
         else
-            m_editor.clipAudio().setClipMuted(m_kind, m_clipID, muted);
+            m_editor.controllers().clipAudio().setClipMuted(m_kind, m_clipID, muted);
     });
     refresh();
 }

@@ -169,7 +169,7 @@ CleanupSection::CleanupSection(FramboltEditorView& editor, const QUuid& clipID, 
     layout->addLayout(actions);
     connect(m_button, &QPushButton::clicked, this, [this] {
         if (const auto c = clip())
-            m_editor.audioCleanup().enqueueAudioCleanup(*c);
+            m_editor.controllers().audioCleanup().enqueueAudioCleanup(*c);
     });
     m_backendNote = audio_pane::label({}, 11, QFont::Normal, editor_palette::white(0.62), this);
     m_backendNote->setObjectName(QStringLiteral("cleanupBackendNote"));
@@ -190,9 +190,9 @@ std::optional<TimelineClip> CleanupSection::clip() const
 
 void CleanupSection::optionToggled(int index, bool on)
 {
-    CleanvoiceEditOptions options = m_editor.audioCleanup().cleanvoiceOptions();
+    CleanvoiceEditOptions options = m_editor.controllers().audioCleanup().cleanvoiceOptions();
     cleanupOptionField(options, index) = on;
-    m_editor.audioCleanup().setCleanvoiceOptions(options);
+    m_editor.controllers().audioCleanup().setCleanvoiceOptions(options);
     refresh();
 }
 
@@ -208,7 +208,7 @@ QString CleanupSection::backendNoteText() const
 
 void CleanupSection::refresh()
 {
-    AudioCleanupController& cleanup = m_editor.audioCleanup();
+    AudioCleanupController& cleanup = m_editor.controllers().audioCleanup();
     const CaptionTaskState& tasks = m_editor.state().captionTasks;
     const std::optional<TimelineClip> c = clip();
     const bool canClean = c && cleanup.canCleanAudio(*c);

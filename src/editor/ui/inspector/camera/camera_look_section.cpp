@@ -158,7 +158,7 @@ bool CameraLookSection::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_position) {
         if (event->type() == QEvent::MouseButtonPress && !m_positionGesture) {
             m_positionGesture = true;
-            m_editor.inspectorBindings().beginGesture();
+            m_editor.controllers().inspectorBindings().beginGesture();
         } else if (event->type() == QEvent::MouseButtonRelease && m_positionGesture) {
             // The picker picks its last cell on release: let it, then close the gesture.
             m_position->removeEventFilter(this);
@@ -176,7 +176,7 @@ void CameraLookSection::endPositionGesture()
     if (!m_positionGesture)
         return;
     m_positionGesture = false;
-    m_editor.inspectorBindings().endGesture();
+    m_editor.controllers().inspectorBindings().endGesture();
 }
 
 void CameraLookSection::refresh()

@@ -68,15 +68,17 @@ CameraTransitionSection::CameraTransitionSection(FramboltEditorView& editor,
     layout->addWidget(start);
 
     // Asked afresh each time: the clip's look changes under the row.
-    InspectorBindingsController& bindings = editor.inspectorBindings();
+    InspectorBindingsController& bindings = editor.controllers().inspectorBindings();
     EditorBinding<double> duration{[this] {
-                                       return m_editor.inspectorBindings()
+                                       return m_editor.controllers()
+                                           .inspectorBindings()
                                            .animation()
                                            .cameraLayerAnimationDurationBinding(currentClip())
                                            .get();
                                    },
                                    [this](double seconds) {
-                                       m_editor.inspectorBindings()
+                                       m_editor.controllers()
+                                           .inspectorBindings()
                                            .animation()
                                            .cameraLayerAnimationDurationBinding(currentClip())
                                            .set(seconds);
@@ -97,7 +99,8 @@ CameraTransitionSection::CameraTransitionSection(FramboltEditorView& editor,
     for (const ZoomAnimationTiming timing : AnimationBindings::zoomAnimationTimingOptions())
         m_timing->addItem(cameraTimingTitle(timing));
     connect(m_timing, &QComboBox::activated, this, [this](int index) {
-        m_editor.inspectorBindings()
+        m_editor.controllers()
+            .inspectorBindings()
             .animation()
             .cameraLayerAnimationTimingBinding(currentClip())
             .set(AnimationBindings::zoomAnimationTimingOptions()[std::size_t(index)]);
@@ -109,7 +112,8 @@ CameraTransitionSection::CameraTransitionSection(FramboltEditorView& editor,
 
 TimelineClip CameraTransitionSection::currentClip() const
 {
-    const auto clip = m_editor.inspectorBindings().cameraClipStyle().selectedCameraClip();
+    const auto clip =
+        m_editor.controllers().inspectorBindings().cameraClipStyle().selectedCameraClip();
     return clip && clip->id == m_clip.id ? *clip : m_clip;
 }
 
@@ -119,7 +123,8 @@ void CameraTransitionSection::refresh()
         row->refresh();
     m_duration->refresh();
     const auto options = AnimationBindings::zoomAnimationTimingOptions();
-    const ZoomAnimationTiming timing = m_editor.inspectorBindings()
+    const ZoomAnimationTiming timing = m_editor.controllers()
+                                           .inspectorBindings()
                                            .animation()
                                            .cameraLayerAnimationTimingBinding(currentClip())
                                            .get();

@@ -507,7 +507,7 @@ void BackgroundMediaPicker::dropEvent(QDropEvent* event)
     m_dropTargeted = false;
     update();
     if (event->mimeData() &&
-        m_editor.imports().handleBackgroundPickerDrop(*event->mimeData(), m_kind))
+        m_editor.controllers().imports().handleBackgroundPickerDrop(*event->mimeData(), m_kind))
         event->acceptProposedAction();
 }
 
@@ -515,7 +515,7 @@ void applyPickedBackgroundFile(FramboltEditorView& editor, const QUrl& file, Edi
 {
     const QUrl chosen = file.adjusted(QUrl::NormalizePathSegments);
     QPointer<FramboltEditorView> guard(&editor);
-    editor.imports().importMediaIntoSharedLibraryInBackground(
+    editor.controllers().imports().importMediaIntoSharedLibraryInBackground(
         {chosen}, [guard, chosen, kind](const MediaGalleryImportResult& imported) {
             if (!guard)
                 return;
@@ -527,7 +527,7 @@ void applyPickedBackgroundFile(FramboltEditorView& editor, const QUrl& file, Edi
                                  2.5);
                 return;
             }
-            guard->imports().applyDroppedBackgroundMedia(usable, kind);
+            guard->controllers().imports().applyDroppedBackgroundMedia(usable, kind);
         });
 }
 

@@ -100,8 +100,9 @@ BackgroundPreviewCard::BackgroundPreviewCard(FramboltEditorView& editor,
     m_applyToAll->setStyleSheet(QStringLiteral(
         "QPushButton { color: rgba(255,255,255,235); background: rgba(0,0,0,140);"
         " border: 1px solid rgba(255,255,255,46); border-radius: 7px; padding: 4px 7px; }"));
-    connect(m_applyToAll, &QPushButton::clicked, this,
-            [this] { m_editor.captions().applyCurrentBackgroundToAllScreenLayers(); });
+    connect(m_applyToAll, &QPushButton::clicked, this, [this] {
+        m_editor.controllers().captions().applyCurrentBackgroundToAllScreenLayers();
+    });
 
     refresh();
 }
@@ -143,7 +144,8 @@ void BackgroundPreviewCard::refresh()
         gradient && m_editor.state().backgroundPresets.selectedGradientColorHandle;
     m_well->setVisible(hasHandle);
     m_well->update();
-    m_applyToAll->setVisible(m_editor.captions().canApplyCurrentBackgroundToAllScreenLayers());
+    m_applyToAll->setVisible(
+        m_editor.controllers().captions().canApplyCurrentBackgroundToAllScreenLayers());
     placeOverlays();
     requestPicture();
     update();
@@ -271,7 +273,7 @@ void BackgroundPreviewCard::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !isGradientMode())
         return;
     m_dragging = true;
-    m_editor.inspectorBindings().beginGesture();
+    m_editor.controllers().inspectorBindings().beginGesture();
     moveDraggedHandle(event->position());
 }
 
@@ -288,7 +290,7 @@ void BackgroundPreviewCard::mouseReleaseEvent(QMouseEvent* event)
     m_dragging = false;
     m_editor.commitLook(
         [](EditorLookEdit& edit) { edit.backgroundPresets().gradientDragHandle.reset(); });
-    m_editor.inspectorBindings().endGesture();
+    m_editor.controllers().inspectorBindings().endGesture();
 }
 
 void BackgroundPreviewCard::moveDraggedHandle(QPointF location)
@@ -318,7 +320,8 @@ void BackgroundPreviewCard::dropEvent(QDropEvent* event)
 {
     m_dropTargeted = false;
     update();
-    if (event->mimeData() && m_editor.imports().handleBackgroundPreviewDrop(*event->mimeData()))
+    if (event->mimeData() &&
+        m_editor.controllers().imports().handleBackgroundPreviewDrop(*event->mimeData()))
         event->acceptProposedAction();
 }
 

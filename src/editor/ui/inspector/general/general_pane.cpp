@@ -157,7 +157,7 @@ GeneralPane::GeneralPane(FramboltEditorView& editor, std::shared_ptr<BackgroundP
         this);
     m_mode->setObjectName(QStringLiteral("backgroundModeControl"));
     m_mode->setHoverSuspended(
-        [&editor] { return editor.workspace().state().isResizingRightSidebar; });
+        [&editor] { return editor.controllers().workspace().state().isResizingRightSidebar; });
     connect(m_mode, &InspectorSegmentedStrip::segmentClicked, this, [&editor](int index) {
         const EditorBackgroundMode mode = allCases<EditorBackgroundMode>()[std::size_t(index)];
         editor.commitLook([mode](EditorLookEdit& edit) { edit.look().backgroundMode = mode; });
@@ -178,7 +178,7 @@ GeneralPane::GeneralPane(FramboltEditorView& editor, std::shared_ptr<BackgroundP
         layout->addWidget(picker);
 
     // 4. Blur; a drag is one undo step.
-    InspectorBindingsController& bindings = editor.inspectorBindings();
+    InspectorBindingsController& bindings = editor.controllers().inspectorBindings();
     m_blur = new InspectorSliderRow(
         QStringLiteral("Background blur"),
         EditorBinding<double>{[&editor] { return editor.state().look.backgroundBlur; },
@@ -249,7 +249,7 @@ void GeneralPane::refresh()
 {
     const EditorViewState& state = m_editor.state();
     // A resize of the sidebar drops the mode control's hover highlight.
-    if (m_editor.workspace().state().isResizingRightSidebar)
+    if (m_editor.controllers().workspace().state().isResizingRightSidebar)
         m_mode->clearHover();
     m_mode->update();
     const EditorBackgroundMode mode = state.look.backgroundMode;
@@ -268,8 +268,11 @@ void GeneralPane::refresh()
 
     {
         const QSignalBlocker blocker(m_sceneTransition);
-        m_sceneTransition->setCurrentIndex(int(
-            m_editor.inspectorBindings().animation().selectedSceneTransitionStyleBinding().get()));
+        m_sceneTransition->setCurrentIndex(int(m_editor.controllers()
+                                                   .inspectorBindings()
+                                                   .animation()
+                                                   .selectedSceneTransitionStyleBinding()
+                                                   .get()));
     }
     refreshSceneTiming();
 
@@ -281,18 +284,19 @@ void GeneralPane::refresh()
 
 void GeneralPane::refreshSceneTiming()
 {
-    AnimationBindings& animation = m_editor.inspectorBindings().animation();
+    AnimationBindings& animation = m_editor.controllers().inspectorBindings().animation();
     const std::optional<TimelineClip> target = generalPaneTargetSegment(m_editor);
     // The rows are made once and follow the target segment (the selected one, else the one
     // at the playhead): while playing it changes at every cut, and making the rows again
     // there laid out and repainted the whole sidebar on the way.
     if (target && !m_sceneDuration) {
-        InspectorBindingsController& bindings = m_editor.inspectorBindings();
+        InspectorBindingsController& bindings = m_editor.controllers().inspectorBindings();
         const auto targetBinding = [this]() -> std::optional<EditorBinding<double>> {
             const auto segment = generalPaneTargetSegment(m_editor);
             if (!segment)
                 return std::nullopt;
-            return m_editor.inspectorBindings()
+            return m_editor.controllers()
+                .inspectorBindings()
                 .animation()
                 .selectedSceneTransitionAnimationDurationBinding(*segment);
         };
@@ -318,7 +322,8 @@ void GeneralPane::refreshSceneTiming()
         for (const ZoomAnimationTiming timing : AnimationBindings::zoomAnimationTimingOptions())
             m_sceneTiming->addItem(timingTitle(timing));
         connect(m_sceneTiming, &QComboBox::activated, this, [this](int index) {
-            m_editor.inspectorBindings()
+            m_editor.controllers()
+                .inspectorBindings()
                 .animation()
                 .selectedSceneTransitionAnimationTimingBinding()
                 .set(AnimationBindings::zoomAnimationTimingOptions()[std::size_t(index)]);

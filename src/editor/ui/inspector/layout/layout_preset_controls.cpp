@@ -73,7 +73,7 @@ LayoutPresetControls::LayoutPresetControls(FramboltEditorView& editor, QWidget* 
           static_cast<QWidget*>(m_applyToAll)})
         layout->addWidget(control);
 
-    LayoutPresetsController& presets = m_editor.layoutPresets();
+    LayoutPresetsController& presets = m_editor.controllers().layoutPresets();
     connect(m_presentation, &GeneralSegmentedControl::segmentClicked, this, [&presets](int i) {
         presets.applyGeneralPresentationPreset(presetAtIndex<GeneralPresentationPreset>(i));
     });
@@ -87,7 +87,7 @@ LayoutPresetControls::LayoutPresetControls(FramboltEditorView& editor, QWidget* 
         presets.applyGeneralPositionPreset(presetAtIndex<GeneralPositionPreset>(i));
     });
     connect(m_applyToAll, &QPushButton::clicked, this, [this] {
-        m_editor.captions().applyCurrentGeneralPresetsAndSceneTransitionToAllLayers();
+        m_editor.controllers().captions().applyCurrentGeneralPresetsAndSceneTransitionToAllLayers();
     });
     connect(&m_editor, &FramboltEditorView::stateChanged, this, &LayoutPresetControls::refresh);
     refresh();
@@ -95,7 +95,7 @@ LayoutPresetControls::LayoutPresetControls(FramboltEditorView& editor, QWidget* 
 
 void LayoutPresetControls::refresh()
 {
-    const GeneralPresetSelection shown = m_editor.layoutPresets().generalPresets();
+    const GeneralPresetSelection shown = m_editor.controllers().layoutPresets().generalPresets();
     m_presentation->setCurrentIndex(presetIndex(shown.presentation));
     m_cornerRadius->setCurrentIndex(presetIndex(shown.cornerRadius));
     m_layout->setCurrentIndex(presetIndex(shown.layout));

@@ -96,7 +96,7 @@ CustomCursorEditors::CustomCursorEditors(FramboltEditorView& editor, QWidget* pa
                        "tip there with minimal padding."),
         11, 0.56, this));
 
-    ScreenCursorCommands& commands = editor.screenLayer().cursor();
+    ScreenCursorCommands& commands = editor.controllers().screenLayer().cursor();
     // The kind selected at the moment of the press.
     connect(m_uploadVariant, &QPushButton::clicked, this,
             [this] { choose(m_editor.state().look.selectedCursorPreviewKind); });
@@ -111,7 +111,7 @@ CustomCursorEditors::CustomCursorEditors(FramboltEditorView& editor, QWidget* pa
 
 void CustomCursorEditors::choose(std::optional<MouseTraceCursorKind> kind)
 {
-    ScreenCursorCommands& commands = m_editor.screenLayer().cursor();
+    ScreenCursorCommands& commands = m_editor.controllers().screenLayer().cursor();
     if (!m_editor.timelineContext().selectedScreenClip() || !m_chooser)
         return;
     const QString title = kind ? QStringLiteral("Choose ") + screen_cursor::kindTitle(*kind) +
@@ -124,7 +124,7 @@ void CustomCursorEditors::choose(std::optional<MouseTraceCursorKind> kind)
 void CustomCursorEditors::refresh()
 {
     const SegmentLookState& look = m_editor.state().look;
-    const auto trace = m_editor.screenLayer().cursor().selectedClipTrace();
+    const auto trace = m_editor.controllers().screenLayer().cursor().selectedClipTrace();
     const MouseTraceFile* file = trace ? &*trace : nullptr;
     const MouseTraceCursorKind kind = look.selectedCursorPreviewKind;
     const auto variants = screen_cursor::resolvedImagesByKind(look);

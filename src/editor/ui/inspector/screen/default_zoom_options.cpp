@@ -13,7 +13,7 @@ DefaultZoomOptions::DefaultZoomOptions(FramboltEditorView& editor, QWidget* pare
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("defaultZoomOptions"));
-    MainMediaLayoutCommands& commands = editor.screenLayer().layout();
+    MainMediaLayoutCommands& commands = editor.controllers().screenLayer().layout();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);

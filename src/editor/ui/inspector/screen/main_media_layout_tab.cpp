@@ -37,7 +37,7 @@ MainMediaLayoutTab::MainMediaLayoutTab(FramboltEditorView& editor, QWidget* pare
     : QWidget(parent), m_editor(editor)
 {
     setObjectName(QStringLiteral("mainMediaLayoutTab"));
-    MainMediaLayoutCommands& commands = editor.screenLayer().layout();
+    MainMediaLayoutCommands& commands = editor.controllers().screenLayer().layout();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
@@ -139,7 +139,7 @@ InspectorSliderRow& MainMediaLayoutTab::sliderRow(const QString& title) const
 
 void MainMediaLayoutTab::refresh()
 {
-    MainMediaLayoutCommands& commands = m_editor.screenLayer().layout();
+    MainMediaLayoutCommands& commands = m_editor.controllers().screenLayer().layout();
     const SegmentLookState& look = m_editor.state().look;
     m_position->setSelection(look.mainMediaPosition);
     m_contentPosition->setSelection(look.mainMediaContentPosition);

@@ -18,7 +18,7 @@ ScreenCursorTab::ScreenCursorTab(FramboltEditorView& editor, QWidget* parent)
     : QWidget(parent), m_editor(editor)
 {
     setObjectName(QStringLiteral("screenCursorTab"));
-    ScreenCursorCommands& commands = editor.screenLayer().cursor();
+    ScreenCursorCommands& commands = editor.controllers().screenLayer().cursor();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
@@ -97,7 +97,7 @@ ScreenCursorTab::ScreenCursorTab(FramboltEditorView& editor, QWidget* parent)
 void ScreenCursorTab::refresh()
 {
     m_motionBlur->refresh();
-    const auto trace = m_editor.screenLayer().cursor().selectedClipTrace();
+    const auto trace = m_editor.controllers().screenLayer().cursor().selectedClipTrace();
     const MouseTraceFile* file = trace ? &*trace : nullptr;
     const bool usable = screen_cursor::hasUsableCursorTrack(file);
     m_notice->setVisible(!usable);

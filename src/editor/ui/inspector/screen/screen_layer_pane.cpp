@@ -28,7 +28,7 @@ ScreenLayerPane::ScreenLayerPane(InspectorPaneContext& context, QWidget* parent)
     const std::optional<TimelineClip> clip = m_editor.timelineContext().selectedScreenClip();
     m_offered = availableScreenInspectorTabs(clip && mediaHasAudioTrack(clip->sourceURL));
     m_tabs = makeInspectorTabControl<ScreenLayerInspectorTab>(
-        m_offered, m_editor.workspace().selectedScreenInspectorTabBinding(),
+        m_offered, m_editor.controllers().workspace().selectedScreenInspectorTabBinding(),
         [](ScreenLayerInspectorTab tab) { return rawValue(tab); }, this);
     m_tabs->setObjectName(QStringLiteral("screenInspectorTabs"));
     layout->addWidget(m_tabs);
@@ -60,7 +60,7 @@ ScreenLayerPane::ScreenLayerPane(InspectorPaneContext& context, QWidget* parent)
         " background: rgba(88,86,214,70); }"));
     m_applyToAll->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_applyToAll, &QPushButton::clicked, this,
-            [this] { m_editor.captions().applyCurrentStyleToAllScreenLayers(); });
+            [this] { m_editor.controllers().captions().applyCurrentStyleToAllScreenLayers(); });
     layout->addWidget(m_applyToAll, 0, Qt::AlignLeft);
 
     connect(&m_editor, &FramboltEditorView::stateChanged, this, &ScreenLayerPane::refresh);
@@ -74,7 +74,7 @@ void ScreenLayerPane::refresh()
 {
     // The content follows the stored value itself, not the list offered.
     const ScreenLayerInspectorTab stored =
-        m_editor.workspace().selectedScreenInspectorTabBinding().get();
+        m_editor.controllers().workspace().selectedScreenInspectorTabBinding().get();
     if (!m_hasShown || stored != m_shown)
         showTab(stored);
     m_tabs->update();

@@ -25,7 +25,7 @@ QLabel* label(const QString& text, double points, double opacity, QWidget* paren
 template <class T>
 EditorBinding<T> continuous(FramboltEditorView& editor, EditorBinding<T> binding)
 {
-    InspectorBindingsController& bindings = editor.inspectorBindings();
+    InspectorBindingsController& bindings = editor.controllers().inspectorBindings();
     binding.beginGesture = [&bindings] { bindings.beginGesture(); };
     binding.endGesture = [&bindings] { bindings.endGesture(); };
     return binding;

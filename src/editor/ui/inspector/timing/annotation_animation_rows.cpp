@@ -100,7 +100,7 @@ AnnotationAnimationRows::AnnotationAnimationRows(FramboltEditorView& editor, QWi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
-    LayerTimingController& timing = editor.layerTiming();
+    LayerTimingController& timing = editor.controllers().layerTiming();
 
     layout->addWidget(buildStartTimeRow());
     layout->addWidget(annotation_pane::divider(this));
@@ -141,7 +141,7 @@ AnnotationAnimationRows::AnnotationAnimationRows(FramboltEditorView& editor, QWi
     m_paneRows->setContentsMargins(0, 0, 0, 0);
     m_paneRows->setSpacing(16);
     layout->addWidget(paneRows);
-    AnimationBindings& animation = editor.inspectorBindings().animation();
+    AnimationBindings& animation = editor.controllers().inspectorBindings().animation();
     m_timing = new TimingPickerRow(
         QStringLiteral("Animation Timing"), 132,
         [this] {
@@ -172,7 +172,7 @@ const EditorAnnotation* AnnotationAnimationRows::selected() const
 
 double AnnotationAnimationRows::timelineDuration() const
 {
-    return m_editor.timeline().timelineDuration();
+    return m_editor.controllers().timeline().view().timelineDuration();
 }
 
 QWidget* AnnotationAnimationRows::buildStartTimeRow()
@@ -201,7 +201,7 @@ QWidget* AnnotationAnimationRows::buildStartTimeRow()
     layout->addWidget(m_startHeader);
     layout->addLayout(line);
 
-    LayerTimingController& timing = m_editor.layerTiming();
+    LayerTimingController& timing = m_editor.controllers().layerTiming();
     connect(m_startSlider, &QSlider::sliderPressed, this, [this, &timing] {
         const EditorAnnotation* a = selected();
         if (!a)
@@ -232,7 +232,7 @@ void AnnotationAnimationRows::startSliderMoved(int position)
     const double length = m_startDragging ? m_startDragLength : limits.length;
     const double value = double(position) / kStartSliderSteps * limits.upper;
     const double start = std::min(std::max(value, 0.0), limits.latestStart);
-    LayerTimingController& timing = m_editor.layerTiming();
+    LayerTimingController& timing = m_editor.controllers().layerTiming();
     const QUuid id = a->id;
     // A step from the keyboard is a gesture of its own.
     const bool single = !m_startDragging;
@@ -255,7 +255,7 @@ QWidget* AnnotationAnimationRows::buildTrimRow()
     layout->addWidget(m_trimHeader);
     layout->addWidget(m_trimTrack);
 
-    LayerTimingController& timing = m_editor.layerTiming();
+    LayerTimingController& timing = m_editor.controllers().layerTiming();
     connect(m_trimTrack, &RangeTrack::dragStarted, this, [this, &timing] {
         const EditorAnnotation* a = selected();
         if (!a)
@@ -303,8 +303,11 @@ QWidget* AnnotationAnimationRows::buildTextModeRow()
     layout->addStretch(1);
     layout->addWidget(m_textMode);
     connect(m_textMode, &QComboBox::activated, this, [this](int index) {
-        m_editor.inspectorBindings().animation().selectedTextStartAnimationModeBinding().set(
-            allCases<TextStartAnimationMode>()[std::size_t(index)]);
+        m_editor.controllers()
+            .inspectorBindings()
+            .animation()
+            .selectedTextStartAnimationModeBinding()
+            .set(allCases<TextStartAnimationMode>()[std::size_t(index)]);
     });
     return m_textModeRow;
 }
@@ -368,7 +371,7 @@ QWidget* AnnotationAnimationRows::buildWordTimingSection()
     body->addLayout(buttons);
     layout->addWidget(m_wordBody);
 
-    LayerTimingController& timing = m_editor.layerTiming();
+    LayerTimingController& timing = m_editor.controllers().layerTiming();
     connect(m_wordHead, &QPushButton::clicked, this, [this, &timing] {
         timing.setWordTimingJSONEditorExpanded(
             !m_editor.state().captionTasks.isAnnotationWordTimingJSONEditorExpanded);
@@ -443,7 +446,8 @@ void AnnotationAnimationRows::refresh()
     m_textModeRow->setVisible(text);
     {
         const QSignalBlocker block(m_textMode);
-        m_textMode->setCurrentIndex(int(m_editor.inspectorBindings()
+        m_textMode->setCurrentIndex(int(m_editor.controllers()
+                                            .inspectorBindings()
                                             .animation()
                                             .selectedTextStartAnimationModeBinding()
                                             .get()));

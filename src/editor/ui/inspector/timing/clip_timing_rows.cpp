@@ -139,7 +139,7 @@ ScreenTimingRows::ScreenTimingRows(FramboltEditorView& editor, QWidget* parent)
 {
     setObjectName(QStringLiteral("screenTimingRows"));
     auto* layout = clipBlockLayout(this);
-    LayerTimingController& timing = editor.layerTiming();
+    LayerTimingController& timing = editor.controllers().layerTiming();
 
     auto* trim = new QWidget(this);
     auto* trimLayout = new QVBoxLayout(trim);
@@ -207,7 +207,11 @@ ScreenTimingRows::ScreenTimingRows(FramboltEditorView& editor, QWidget* parent)
     m_timing = new TimingPickerRow(
         QStringLiteral("Animation Timing"), 132,
         [] { return AnimationBindings::zoomAnimationTimingOptions(); },
-        editor.inspectorBindings().animation().selectedScreenLayerAnimationTimingBinding(), this);
+        editor.controllers()
+            .inspectorBindings()
+            .animation()
+            .selectedScreenLayerAnimationTimingBinding(),
+        this);
     layout->addWidget(m_timing);
 
     connect(&editor, &FramboltEditorView::stateChanged, this, &ScreenTimingRows::refresh);
@@ -218,7 +222,7 @@ void ScreenTimingRows::refresh()
 {
     const std::optional<TimelineClip> clip = shownScreenClip(m_editor);
     const std::optional<ScreenClipTrimModel> model =
-        m_editor.layerTiming().activeScreenClipTrimModel();
+        m_editor.controllers().layerTiming().activeScreenClipTrimModel();
     if (model) {
         m_trimHeader->setValue(formattedTimingText(
             std::max((model->trimEnd - model->trimStart) / model->playbackRate, 0.05)));
@@ -246,8 +250,8 @@ CameraTimingRows::CameraTimingRows(FramboltEditorView& editor, QWidget* parent)
 {
     setObjectName(QStringLiteral("cameraTimingRows"));
     auto* layout = clipBlockLayout(this);
-    LayerTimingController& timing = editor.layerTiming();
-    CameraClipStyle& style = editor.inspectorBindings().cameraClipStyle();
+    LayerTimingController& timing = editor.controllers().layerTiming();
+    CameraClipStyle& style = editor.controllers().inspectorBindings().cameraClipStyle();
 
     TransitionRangeRow::Hooks transition;
     transition.model = [&style]() -> std::optional<LayerTransitionModel> {
@@ -308,7 +312,7 @@ CameraTimingRows::CameraTimingRows(FramboltEditorView& editor, QWidget* parent)
 void CameraTimingRows::refresh()
 {
     const std::optional<TimelineClip> clip =
-        m_editor.inspectorBindings().cameraClipStyle().selectedCameraClip();
+        m_editor.controllers().inspectorBindings().cameraClipStyle().selectedCameraClip();
     m_transition->refresh();
     m_replace->showFile(clip ? QFileInfo(clip->sourceURL.toLocalFile()).fileName() : QString(),
                         clip.has_value());

@@ -69,12 +69,12 @@ ClipSpeedRow::ClipSpeedRow(FramboltEditorView& editor, SpeedClipKind kind, const
     control->addWidget(m_reset);
     layout->addLayout(control);
 
-    ClipSpeedBindings& speed = editor.inspectorBindings().clipSpeed();
+    ClipSpeedBindings& speed = editor.controllers().inspectorBindings().clipSpeed();
     // Pressing the slider begins the one edit of the drag.
     connect(m_slider, &QSlider::sliderPressed, this,
-            [&editor] { editor.inspectorBindings().beginGesture(); });
+            [&editor] { editor.controllers().inspectorBindings().beginGesture(); });
     connect(m_slider, &QSlider::sliderReleased, this, [this, &editor] {
-        editor.inspectorBindings().endGesture();
+        editor.controllers().inspectorBindings().endGesture();
         refresh();
     });
     connect(m_slider, &QSlider::valueChanged, this, [this, &speed](int position) {
@@ -104,8 +104,11 @@ QString ClipSpeedRow::rateText() const
 
 void ClipSpeedRow::refresh()
 {
-    const double rate =
-        m_editor.inspectorBindings().clipSpeed().playbackRate(m_kind, m_clipID).value_or(1.0);
+    const double rate = m_editor.controllers()
+                            .inspectorBindings()
+                            .clipSpeed()
+                            .playbackRate(m_kind, m_clipID)
+                            .value_or(1.0);
     m_rate->setText(formattedZoomPlaybackRate(rate));
     if (m_slider->isSliderDown())
         return;

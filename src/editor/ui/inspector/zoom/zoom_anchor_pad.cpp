@@ -22,7 +22,7 @@ ZoomAnchorPad::ZoomAnchorPad(FramboltEditorView& editor, QWidget* parent)
     setAccessibleName(QStringLiteral("Zoom anchor"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::CrossCursor);
-    m_emphasis = editor.inspectorBindings().zoom().anchorGridInteractionPoint();
+    m_emphasis = editor.controllers().inspectorBindings().zoom().anchorGridInteractionPoint();
     // The emphasis follows the pointer like a critically damped spring of 0.2 s.
     m_spring = new QVariantAnimation(this);
     m_spring->setDuration(200);
@@ -50,7 +50,8 @@ QRectF ZoomAnchorPad::gridRect() const
 
 void ZoomAnchorPad::refresh()
 {
-    const QPointF target = m_editor.inspectorBindings().zoom().anchorGridInteractionPoint();
+    const QPointF target =
+        m_editor.controllers().inspectorBindings().zoom().anchorGridInteractionPoint();
     const bool running = m_spring->state() == QAbstractAnimation::Running;
     if (running ? m_spring->endValue().toPointF() != target : target != m_emphasis) {
         m_spring->stop();
@@ -107,14 +108,14 @@ void ZoomAnchorPad::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     m_dragging = true;
-    m_editor.inspectorBindings().beginGesture();
-    m_editor.inspectorBindings().zoom().dragAnchor(event->position(), gridRect());
+    m_editor.controllers().inspectorBindings().beginGesture();
+    m_editor.controllers().inspectorBindings().zoom().dragAnchor(event->position(), gridRect());
 }
 
 void ZoomAnchorPad::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_dragging)
-        m_editor.inspectorBindings().zoom().dragAnchor(event->position(), gridRect());
+        m_editor.controllers().inspectorBindings().zoom().dragAnchor(event->position(), gridRect());
 }
 
 void ZoomAnchorPad::mouseReleaseEvent(QMouseEvent* event)
@@ -122,8 +123,8 @@ void ZoomAnchorPad::mouseReleaseEvent(QMouseEvent* event)
     if (!m_dragging || event->button() != Qt::LeftButton)
         return;
     m_dragging = false;
-    m_editor.inspectorBindings().zoom().endAnchorDrag(event->position(), gridRect());
-    m_editor.inspectorBindings().endGesture();
+    m_editor.controllers().inspectorBindings().zoom().endAnchorDrag(event->position(), gridRect());
+    m_editor.controllers().inspectorBindings().endGesture();
 }
 
 } // namespace frambolt

@@ -161,11 +161,11 @@ ZoomChipStrip::ZoomChipStrip(FramboltEditorView& editor, QWidget* parent)
     m_area->setWidget(m_row);
     layout->addWidget(m_area);
 
-    ZoomInspectorBindings& zoom = editor.inspectorBindings().zoom();
+    ZoomInspectorBindings& zoom = editor.controllers().inspectorBindings().zoom();
     connect(m_add, &QPushButton::clicked, this, [&zoom] { zoom.addZoomKeyframeAtCurrentTime(); });
     connect(m_delete, &QPushButton::clicked, this, [&zoom] { zoom.removeSelectedZoomKeyframe(); });
     connect(m_import, &QPushButton::clicked, this, [this] {
-        m_editor.imports().importMouseTraceJSON([this](const TimelineClip& clip) {
+        m_editor.controllers().imports().importMouseTraceJSON([this](const TimelineClip& clip) {
             return m_chooser ? m_chooser(clip) : chooseTraceWithDialog(clip);
         });
     });
@@ -218,8 +218,9 @@ void ZoomChipStrip::rebuildChips()
         chip->setFlat(true);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setToolTip(QStringLiteral("Jump to zoom %1").arg(i + 1));
-        connect(chip, &QPushButton::clicked, this,
-                [this, id] { m_editor.inspectorBindings().zoom().selectZoomKeyframe(id); });
+        connect(chip, &QPushButton::clicked, this, [this, id] {
+            m_editor.controllers().inspectorBindings().zoom().selectZoomKeyframe(id);
+        });
         m_rowLayout->addWidget(chip);
         chip->show(); // counted by the row's size now, not on the next turn
         m_chips.push_back(chip);

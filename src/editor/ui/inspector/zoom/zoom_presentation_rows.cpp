@@ -36,7 +36,7 @@ ZoomPresentationRows::ZoomPresentationRows(FramboltEditorView& editor, QWidget* 
     header->addWidget(heading);
     header->addStretch(1);
 
-    ZoomInspectorBindings& zoom = editor.inspectorBindings().zoom();
+    ZoomInspectorBindings& zoom = editor.controllers().inspectorBindings().zoom();
     m_preset = new QToolButton(this);
     m_preset->setObjectName(QStringLiteral("zoomPosePresetMenu"));
     m_preset->setText(QStringLiteral("✦ Preset"));

@@ -21,9 +21,10 @@ ZoomTab::ZoomTab(FramboltEditorView& editor, QWidget* parent) : QWidget(parent),
     m_layout->setSpacing(8);
     m_chips = new ZoomChipStrip(editor, this);
     m_pad = new ZoomAnchorPad(editor, this);
-    m_zoom = new InspectorSliderRow(QStringLiteral("Zoom"),
-                                    editor.inspectorBindings().zoom().zoomPercentBinding(), 100,
-                                    300, 100, formatValueText("%.0f%%"), this);
+    m_zoom =
+        new InspectorSliderRow(QStringLiteral("Zoom"),
+                               editor.controllers().inspectorBindings().zoom().zoomPercentBinding(),
+                               100, 300, 100, formatValueText("%.0f%%"), this);
     m_zoom->setObjectName(QStringLiteral("zoomPercentRow"));
     m_timing = new ZoomTimingRows(editor, this);
     m_presentation = new ZoomPresentationRows(editor, this);
@@ -43,7 +44,7 @@ void ZoomTab::refresh()
     m_timing->refresh();
     m_presentation->refresh();
 
-    const auto selected = m_editor.inspectorBindings().zoom().selectedScreenClip();
+    const auto selected = m_editor.controllers().inspectorBindings().zoom().selectedScreenClip();
     const std::optional<QUuid> clipID =
         selected ? std::optional(selected->id) : std::optional<QUuid>();
     if (clipID != m_speedClipID) {

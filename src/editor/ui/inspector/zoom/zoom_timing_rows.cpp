@@ -159,7 +159,7 @@ ZoomTimingRows::ZoomTimingRows(FramboltEditorView& editor, QWidget* parent)
     for (const ZoomAnimationTiming timing : AnimationBindings::zoomAnimationTimingOptions())
         m_timing->addItem(zoomTimingTitle(timing));
     connect(m_timing, &QComboBox::activated, this, [this](int index) {
-        m_editor.inspectorBindings().zoom().zoomAnimationTimingBinding().set(
+        m_editor.controllers().inspectorBindings().zoom().zoomAnimationTimingBinding().set(
             AnimationBindings::zoomAnimationTimingOptions()[std::size_t(index)]);
     });
     timingLine->addWidget(m_timing);
@@ -169,7 +169,7 @@ ZoomTimingRows::ZoomTimingRows(FramboltEditorView& editor, QWidget* parent)
 
 void ZoomTimingRows::refresh()
 {
-    ZoomInspectorBindings& zoom = m_editor.inspectorBindings().zoom();
+    ZoomInspectorBindings& zoom = m_editor.controllers().inspectorBindings().zoom();
     const std::optional<ScreenClipZoomKeyframeModel> model =
         zoom.selectedScreenClipZoomKeyframeModel();
     if (model) {

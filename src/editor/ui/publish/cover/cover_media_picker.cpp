@@ -138,7 +138,7 @@ CoverMediaPicker::CoverMediaPicker(FramboltEditorView& editor, QWidget* parent)
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("coverMediaPickerCancel"));
     connect(cancel, &QPushButton::clicked, this,
-            [this] { m_editor.publishCover().dismissMediaPicker(); });
+            [this] { m_editor.controllers().publishCover().dismissMediaPicker(); });
     header->addWidget(cancel);
     column->addLayout(header);
 
@@ -149,8 +149,9 @@ CoverMediaPicker::CoverMediaPicker(FramboltEditorView& editor, QWidget* parent)
     m_search->setStyleSheet(QStringLiteral(
         "QLineEdit { background: rgba(0,0,0,51); border: 1px solid rgba(255,255,255,15); "
         "border-radius: 10px; padding: 0 10px; color: rgba(255,255,255,230); font-size: 12px; }"));
-    connect(m_search, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_editor.publishCover().setMediaPickerQuery(text); });
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_editor.controllers().publishCover().setMediaPickerQuery(text);
+    });
     column->addWidget(m_search);
 
     auto* area = new QWidget(this);
@@ -191,16 +192,16 @@ CoverMediaPicker::CoverMediaPicker(FramboltEditorView& editor, QWidget* parent)
     m_body->addWidget(empty);
     column->addWidget(area, 1);
 
-    connect(&m_editor.publishCover(), &PublishCoverController::changed, this,
+    connect(&m_editor.controllers().publishCover(), &PublishCoverController::changed, this,
             [this] { refresh(); });
-    connect(&m_editor.imports().mediaGalleryModel(), &MediaGalleryModel::changed, this,
-            [this] { refresh(); });
+    connect(&m_editor.controllers().imports().mediaGalleryModel(), &MediaGalleryModel::changed,
+            this, [this] { refresh(); });
     refresh();
 }
 
 void CoverMediaPicker::refresh()
 {
-    PublishCoverController& cover = m_editor.publishCover();
+    PublishCoverController& cover = m_editor.controllers().publishCover();
     const auto& pending = cover.state().pendingMediaSelection;
     m_subtitle->setText(
         QStringLiteral("Choose an image from Frambolt Media for %1.")
@@ -212,7 +213,7 @@ void CoverMediaPicker::refresh()
 
 void CoverMediaPicker::rebuildGrid()
 {
-    PublishCoverController& cover = m_editor.publishCover();
+    PublishCoverController& cover = m_editor.controllers().publishCover();
     const std::vector<MediaGalleryItem> items = cover.selectableMediaItems();
     m_count->setText(QStringLiteral("%1 images").arg(items.size()));
     QStringList ids;
@@ -233,7 +234,7 @@ void CoverMediaPicker::rebuildGrid()
             auto* tile = new CoverMediaPickerTile(item, m_gridHost);
             connect(tile, &QAbstractButton::clicked, this, [this, tile] {
                 const MediaGalleryItem picked = tile->item();
-                m_editor.publishCover().pickMediaItem(picked);
+                m_editor.controllers().publishCover().pickMediaItem(picked);
             });
             m_grid->addWidget(tile, index / 3, index % 3);
             ++index;
@@ -242,7 +243,7 @@ void CoverMediaPicker::rebuildGrid()
             m_grid->setColumnStretch(c, 1);
     }
     const bool anyImage = std::ranges::any_of(
-        m_editor.imports().mediaGallery().items,
+        m_editor.controllers().imports().mediaGallery().items,
         [](const MediaGalleryItem& item) { return item.kind == MediaGalleryAssetKind::image; });
     m_emptyTitle->setText(anyImage ? QStringLiteral("No images match your search")
                                    : QStringLiteral("No images in Frambolt Media"));

@@ -119,7 +119,7 @@ PublishCoverPane::PublishCoverPane(FramboltEditorView& editor, QWidget* parent)
     attachPublishHoverHighlight(m_addImages, m_editor,
                                 ProjectPublishHoverButtonTarget::addCoverImages);
     connect(m_addImages, &QAbstractButton::clicked, this,
-            [this] { m_editor.publishCover().addCoverAttachments(); });
+            [this] { m_editor.controllers().publishCover().addCoverAttachments(); });
     titleRow->addWidget(m_addImages);
     pageColumn->addLayout(titleRow);
 
@@ -182,7 +182,7 @@ PublishCoverPane::PublishCoverPane(FramboltEditorView& editor, QWidget* parent)
     connect(m_prompt, &QPlainTextEdit::textChanged, this, [this] {
         m_placeholder->setVisible(m_prompt->toPlainText().trimmed().isEmpty());
         if (m_prompt->hasFocus())
-            m_editor.publishCover().setCoverPrompt(m_prompt->toPlainText());
+            m_editor.controllers().publishCover().setCoverPrompt(m_prompt->toPlainText());
     });
     promptBlock->addWidget(m_prompt);
     column->addLayout(promptBlock);
@@ -215,7 +215,7 @@ PublishCoverPane::PublishCoverPane(FramboltEditorView& editor, QWidget* parent)
     connect(m_generate, &QAbstractButton::clicked, this, [this] {
         // The pane closes first, so the panel shows the progress and any failure.
         emit closeRequested();
-        m_editor.publishCover().generateCover();
+        m_editor.controllers().publishCover().generateCover();
     });
     actions->addWidget(m_generate);
     column->addLayout(actions);
@@ -227,7 +227,7 @@ PublishCoverPane::PublishCoverPane(FramboltEditorView& editor, QWidget* parent)
     m_picker = new CoverMediaPicker(m_editor, this);
     m_stack->addWidget(m_picker);
 
-    connect(&m_editor.publishCover(), &PublishCoverController::changed, this,
+    connect(&m_editor.controllers().publishCover(), &PublishCoverController::changed, this,
             [this] { refresh(); });
     connect(&m_editor, &FramboltEditorView::stateChanged, this, [this] { followForm(); });
     m_seenTitle = m_editor.publishForm().title;
@@ -238,10 +238,10 @@ PublishCoverPane::PublishCoverPane(FramboltEditorView& editor, QWidget* parent)
 void PublishCoverPane::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_styles = m_editor.publishCover().bundledCoverStyleURLs();
+    m_styles = m_editor.controllers().publishCover().bundledCoverStyleURLs();
     m_seenTitle = m_editor.publishForm().title;
     m_seenCoverText = m_editor.publishForm().coverText;
-    m_editor.publishCover().coverPaneShown();
+    m_editor.controllers().publishCover().coverPaneShown();
     refresh();
     // The prompt takes the keyboard at once, after the panel's own focus settles.
     QTimer::singleShot(0, this, [this] {
@@ -258,12 +258,12 @@ void PublishCoverPane::followForm()
     m_seenTitle = form.title;
     m_seenCoverText = form.coverText;
     if (isVisible())
-        m_editor.publishCover().syncPromptWithTitleAndHook();
+        m_editor.controllers().publishCover().syncPromptWithTitleAndHook();
 }
 
 void PublishCoverPane::refresh()
 {
-    PublishCoverController& cover = m_editor.publishCover();
+    PublishCoverController& cover = m_editor.controllers().publishCover();
     m_stack->setCurrentIndex(cover.state().isMediaPickerPresented ? 1 : 0);
     const int count = int(cover.selectedVisibleAttachments().size());
     m_count->setText(QStringLiteral("%1/%2 images").arg(count).arg(kCoverAttachmentLimit));
@@ -294,7 +294,7 @@ void PublishCoverPane::refresh()
 
 void PublishCoverPane::rebuildAttachmentRow()
 {
-    PublishCoverController& cover = m_editor.publishCover();
+    PublishCoverController& cover = m_editor.controllers().publishCover();
     const CoverAttachments slotList = cover.visibleAttachmentSlots();
     QStringList shown;
     for (const CoverAttachment& slot : slotList)
@@ -313,7 +313,8 @@ void PublishCoverPane::rebuildAttachmentRow()
 void PublishCoverPane::rebuildStyleRow()
 {
     m_styleSection->setVisible(!m_styles.empty());
-    const std::optional<QUrl> selected = m_editor.publishCover().selectedCoverStyleURL();
+    const std::optional<QUrl> selected =
+        m_editor.controllers().publishCover().selectedCoverStyleURL();
     QStringList shown;
     for (const QUrl& style : m_styles)
         shown << style.toString() + (selected == style ? QStringLiteral("*") : QString());
@@ -325,7 +326,7 @@ void PublishCoverPane::rebuildStyleRow()
     for (const QUrl& style : m_styles) {
         auto* tile = new CoverStyleTile(style, index++, selected == style, m_styleSection);
         connect(tile, &QAbstractButton::clicked, this,
-                [this, style] { m_editor.publishCover().setCoverStyle(style); });
+                [this, style] { m_editor.controllers().publishCover().setCoverStyle(style); });
         m_styleRow->addWidget(tile);
     }
     m_styleRow->addStretch(1);

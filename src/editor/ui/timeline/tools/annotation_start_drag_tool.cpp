@@ -36,7 +36,7 @@ AnnotationStartDragTool::dragStart(const EditorTimelineClipItem& item) const
     if (found == state.annotations.end())
         return std::nullopt;
     const AnnotationResolvedTiming timing =
-        resolvedAnnotationTiming(*found, editor.timeline().timelineDuration());
+        resolvedAnnotationTiming(*found, editor.controllers().timeline().view().timelineDuration());
     std::optional<QUuid> owner = state.selection.selectedScreenClipID;
     if (!owner)
         owner = state.currentScreenClipID;
@@ -56,10 +56,10 @@ AnnotationStartDragTool::dragStart(const EditorTimelineClipItem& item) const
 void AnnotationStartDragTool::applyDrag(const TimelineStartDrag& drag, double q, double trackWidth)
 {
     FramboltEditorView& editor = m_context.editor;
-    const double total = std::max(editor.timeline().timelineDuration(), 0.1);
+    const double total = std::max(editor.controllers().timeline().view().timelineDuration(), 0.1);
     const double start = annotationDragStart(drag, q, trackWidth, total);
-    editor.timeline().applyTrimRangeToAnnotation(drag.itemID, total, start, start + drag.duration,
-                                                 false, WordlessCaptionTrim::refuse);
+    editor.controllers().timeline().edits().applyTrimRangeToAnnotation(
+        drag.itemID, total, start, start + drag.duration, false, WordlessCaptionTrim::refuse);
 }
 
 } // namespace frambolt

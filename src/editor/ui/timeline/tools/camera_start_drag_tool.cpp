@@ -34,8 +34,10 @@ CameraStartDragTool::dragStart(const EditorTimelineClipItem& item) const
 void CameraStartDragTool::applyDrag(const TimelineStartDrag& drag, double q, double trackWidth)
 {
     FramboltEditorView& editor = m_context.editor;
-    editor.timeline().applyTimelineRangeToCameraClip(
-        drag.itemID, cameraDragStart(drag, q, trackWidth, editor.timeline().timelineDuration()),
+    editor.controllers().timeline().edits().applyTimelineRangeToCameraClip(
+        drag.itemID,
+        cameraDragStart(drag, q, trackWidth,
+                        editor.controllers().timeline().view().timelineDuration()),
         drag.duration, false);
 }
 

@@ -43,12 +43,12 @@ void EdgeTrimTool::begin(const EditorTimelineClipItem& item, TrimHandle handle)
         return;
     FramboltEditorView& editor = m_context.editor;
     const FramboltEditorView::ChangeScope scope(editor);
-    editor.timeline().beginTimelineDragEdit(item.selectionTarget);
+    editor.controllers().timeline().edits().beginTimelineDragEdit(item.selectionTarget);
 
     // The values the trim starts from, read once the item is selected.
     const EditorViewState& state = editor.state();
     TimelineClipTrimDragState drag{*target, handle};
-    const double total = editor.timeline().timelineDuration();
+    const double total = editor.controllers().timeline().view().timelineDuration();
     const auto fromClip = [&drag](const std::vector<TimelineClip>& clips, const QUuid& id) {
         const auto clip = std::ranges::find(clips, id, &TimelineClip::id);
         if (clip == clips.end())
@@ -95,14 +95,14 @@ void EdgeTrimTool::update(double translationX, double trackWidth)
     const double length = std::max(range.end - range.start, timeline_gesture::kShortestItem);
     FramboltEditorView& editor = m_context.editor;
     if (const auto* camera = std::get_if<selection::Camera>(&drag.target)) {
-        editor.timeline().applyTimelineRangeToCameraClip(camera->clipID, range.start, length,
-                                                         false);
+        editor.controllers().timeline().edits().applyTimelineRangeToCameraClip(
+            camera->clipID, range.start, length, false);
     } else if (const auto* audio = std::get_if<selection::Audio>(&drag.target)) {
-        editor.timeline().applyTimelineTrimToAudioClip(
+        editor.controllers().timeline().edits().applyTimelineTrimToAudioClip(
             audio->clipID, std::max(drag.sourceDuration, timeline_gesture::kShortestItem),
             range.start, length, range.sourceStartOffset, false);
     } else {
-        editor.timeline().applyTrimRangeToAnnotation(
+        editor.controllers().timeline().edits().applyTrimRangeToAnnotation(
             std::get<trim_target::Annotation>(drag.target).annotationID,
             drag.timelineDurationSnapshot, range.start, range.end, false,
             WordlessCaptionTrim::refuse);
@@ -115,7 +115,7 @@ void EdgeTrimTool::end()
         return;
     m_drag.reset();
     m_lastQuantizedTranslationX = kNoQuantizedDragPosition;
-    m_context.editor.timeline().endTimelineDragEdit();
+    m_context.editor.controllers().timeline().edits().endTimelineDragEdit();
     m_context.changed();
 }
 

@@ -78,7 +78,8 @@ void LayerReorderTool::release(const TimelinePointer& pointer)
                    : std::nullopt;
         setPreview(std::nullopt);
         if (slot)
-            m_context.editor.timeline().moveScreenLayerClipToInsertionIndex(*source, *slot);
+            m_context.editor.controllers().timeline().edits().moveScreenLayerClipToInsertionIndex(
+                *source, *slot);
     }
     setPreview(std::nullopt);
     m_source.reset();

@@ -54,7 +54,7 @@ void RowItemTool::beginDragIfNeeded(const EditorTimelineClipItem& item)
     if (!start)
         return;
     m_drag = start->drag;
-    m_context.editor.timeline().beginTimelineDragEdit(start->selection);
+    m_context.editor.controllers().timeline().edits().beginTimelineDragEdit(start->selection);
     m_context.changed();
 }
 
@@ -74,7 +74,7 @@ void RowItemTool::endDrag()
     if (!m_drag)
         return;
     m_drag.reset();
-    m_context.editor.timeline().endTimelineDragEdit();
+    m_context.editor.controllers().timeline().edits().endTimelineDragEdit();
     m_context.changed();
 }
 

@@ -9,14 +9,16 @@ namespace frambolt {
 void RulerScrubTool::press(const TimelineCanvasHit&, const TimelinePointer& pointer)
 {
     m_scrubbing = true;
-    m_context.editor.preview().beginTimelineScrub();
-    m_context.editor.preview().scrubTimeline(m_context.frame.timeAt(pointer.location.x()));
+    m_context.editor.controllers().preview().beginTimelineScrub();
+    m_context.editor.controllers().preview().scrubTimeline(
+        m_context.frame.timeAt(pointer.location.x()));
 }
 
 void RulerScrubTool::move(const TimelinePointer& pointer)
 {
     if (m_scrubbing)
-        m_context.editor.preview().scrubTimeline(m_context.frame.timeAt(pointer.location.x()));
+        m_context.editor.controllers().preview().scrubTimeline(
+            m_context.frame.timeAt(pointer.location.x()));
 }
 
 void RulerScrubTool::release(const TimelinePointer&)
@@ -24,7 +26,7 @@ void RulerScrubTool::release(const TimelinePointer&)
     if (!m_scrubbing)
         return;
     m_scrubbing = false;
-    m_context.editor.preview().endTimelineScrub();
+    m_context.editor.controllers().preview().endTimelineScrub();
 }
 
 } // namespace frambolt

@@ -13,7 +13,7 @@ TimelineHoverTool::TimelineHoverTool(FramboltEditorView& editor, std::function<v
 template <typename T>
 void TimelineHoverTool::set(std::optional<T>& slot, const std::optional<T>& value)
 {
-    if (m_editor.workspace().state().isResizingTimelineBar || slot == value)
+    if (m_editor.controllers().workspace().state().isResizingTimelineBar || slot == value)
         return;
     slot = value;
     if (m_changed)
@@ -67,15 +67,15 @@ void TimelineHoverTool::hoverAt(
 
 void TimelineHoverTool::enterControl(const QString& controlID)
 {
-    if (!m_editor.workspace().state().isResizingTimelineBar && m_controls.enter(controlID) &&
-        m_changed)
+    if (!m_editor.controllers().workspace().state().isResizingTimelineBar &&
+        m_controls.enter(controlID) && m_changed)
         m_changed();
 }
 
 void TimelineHoverTool::leaveControl(const QString& controlID)
 {
-    if (!m_editor.workspace().state().isResizingTimelineBar && m_controls.leave(controlID) &&
-        m_changed)
+    if (!m_editor.controllers().workspace().state().isResizingTimelineBar &&
+        m_controls.leave(controlID) && m_changed)
         m_changed();
 }
 

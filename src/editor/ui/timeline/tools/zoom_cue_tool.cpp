@@ -42,8 +42,8 @@ void ZoomCueTool::release(const TimelinePointer&)
     if (m_didStartDrag) {
         end();
     } else if (m_cue) {
-        m_context.editor.timeline().selectZoomCueMarker(m_cue->clipID, m_cue->keyframeID,
-                                                        m_cue->timelineTime, true);
+        m_context.editor.controllers().timeline().zoomCues().selectZoomCueMarker(
+            m_cue->clipID, m_cue->keyframeID, m_cue->timelineTime, true);
         m_context.hover.setHoveredZoomCueMarker(std::nullopt);
     }
     m_cue.reset();
@@ -59,8 +59,8 @@ void ZoomCueTool::begin(const TimelineZoomCueHitRegion& region)
     if (clip == clips.end())
         return;
     const FramboltEditorView::ChangeScope scope(m_context.editor);
-    m_context.editor.timeline().beginZoomKeyframeDragEdit(region.clipID, region.keyframeID,
-                                                          region.timelineTime);
+    m_context.editor.controllers().timeline().zoomCues().beginZoomKeyframeDragEdit(
+        region.clipID, region.keyframeID, region.timelineTime);
     m_drag = timelineZoomCueDragState(*clip, region);
     m_lastQuantizedX = kNoQuantizedDragPosition;
     m_context.hover.setHoveredZoomCueMarker(region.keyframeID);
@@ -77,8 +77,8 @@ void ZoomCueTool::update(const TimelineZoomCueHitRegion& region, double location
     if (std::abs(q - m_lastQuantizedX) <= kZoomCueQuantizedTolerance)
         return;
     m_lastQuantizedX = q;
-    m_context.editor.timeline().moveZoomKeyframeDuringDrag(m_drag->keyframeID,
-                                                           zoomCueDragKeyframeTime(*m_drag, x));
+    m_context.editor.controllers().timeline().zoomCues().moveZoomKeyframeDuringDrag(
+        m_drag->keyframeID, zoomCueDragKeyframeTime(*m_drag, x));
     m_context.hover.setHoveredZoomCueMarker(m_drag->keyframeID);
 }
 
@@ -88,7 +88,7 @@ void ZoomCueTool::end()
         return;
     m_drag.reset();
     m_lastQuantizedX = kNoQuantizedDragPosition;
-    m_context.editor.timeline().endZoomKeyframeDragEdit();
+    m_context.editor.controllers().timeline().zoomCues().endZoomKeyframeDragEdit();
     m_context.changed();
 }
 

@@ -151,7 +151,7 @@ protected:
         view->openProjectFileOnAppear();
         LayerDeletionHooks hooks;
         hooks.showToast = [this](const QString& message, double) { toasts << message; };
-        view->timeline().setLayerDeletionHooks(hooks);
+        view->controllers().timeline().deletion().setLayerDeletionHooks(hooks);
         view->segmentState().applyEditorState(test::minimalEditorState(), true, true, a.id);
         QCoreApplication::processEvents();
         view->setPlaybackTime(1.5, false);

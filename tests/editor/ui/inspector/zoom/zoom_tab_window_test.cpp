@@ -584,7 +584,7 @@ TEST_F(ZoomTabWindowTest, TheSeamsFrameZoomsOnceTheTabAddsAZoom)
     view->startEditorOnAppear({});
     showInspector();
     selectScreenClip(0);
-    FrameSnapshotPublisher& snapshots = view->preview().frameSnapshots();
+    FrameSnapshotPublisher& snapshots = view->controllers().preview().frameSnapshots();
     FrameRenderSettings settings;
     settings.stageSize = QSize(320, 180);
     settings.target = FrameRenderTarget::preview;

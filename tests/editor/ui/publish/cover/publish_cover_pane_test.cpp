@@ -39,7 +39,7 @@ protected:
         layout->addWidget(pane);
         host.show();
         host.activateWindow();
-        settle(editor->publishCover());
+        settle(editor->controllers().publishCover());
         QCoreApplication::processEvents();
     }
 
@@ -61,7 +61,7 @@ protected:
 TEST_F(PublishCoverPaneTest, OpeningShowsTheIngredientsStylesAndPrompt)
 {
     showPane();
-    PublishCoverController& cover = editor->publishCover();
+    PublishCoverController& cover = editor->controllers().publishCover();
     // Opening rendered the three ingredients and chose the first style.
     EXPECT_EQ(pane->countLabel()->text(), "3/5 images");
     EXPECT_TRUE(pane->addImagesButton()->isEnabled());
@@ -81,14 +81,16 @@ TEST_F(PublishCoverPaneTest, OpeningShowsTheIngredientsStylesAndPrompt)
                         .save(chosenFiles.back().toLocalFile()));
     }
     pane->addImagesButton()->click();
-    EXPECT_EQ(editor->publish().panel().statusMessage, "Added 2 cover reference images.");
+    EXPECT_EQ(editor->controllers().publish().panel().statusMessage,
+              "Added 2 cover reference images.");
     EXPECT_EQ(pane->countLabel()->text(), "5/5 images");
     EXPECT_FALSE(pane->addImagesButton()->isEnabled());
     ASSERT_TRUE(waitFor([&] { return visible<CoverAttachmentTile>().size() == 5; }));
 
     // Choosing the second style.
     visible<CoverStyleTile>()[1]->click();
-    EXPECT_EQ(editor->publish().panel().statusMessage, "Updated cover style reference.");
+    EXPECT_EQ(editor->controllers().publish().panel().statusMessage,
+              "Updated cover style reference.");
     ASSERT_TRUE(waitFor([&] {
         const auto tiles = visible<CoverStyleTile>();
         return tiles.size() == 2 && tiles[1]->isSelectedStyle();
@@ -100,13 +102,13 @@ TEST_F(PublishCoverPaneTest, OpeningShowsTheIngredientsStylesAndPrompt)
 TEST_F(PublishCoverPaneTest, ThePickerSearchesLibraryPicturesAndAPickReplacesTheSlot)
 {
     showPane();
-    PublishCoverController& cover = editor->publishCover();
+    PublishCoverController& cover = editor->controllers().publishCover();
     QDir().mkpath(home.filePath("incoming"));
     const QString beach = home.filePath("incoming/Beach Sunset.png");
     const QString logo = home.filePath("incoming/logo.PNG");
     ASSERT_TRUE(picture(Qt::darkYellow, {320, 180}).save(beach, "PNG"));
     ASSERT_TRUE(picture(Qt::darkRed, {200, 200}).save(logo, "PNG"));
-    const auto imported = editor->imports().importMediaIntoSharedLibrary(
+    const auto imported = editor->controllers().imports().importMediaIntoSharedLibrary(
         {QUrl::fromLocalFile(beach), QUrl::fromLocalFile(logo), QUrl::fromLocalFile(screen)});
     ASSERT_EQ(imported.importedURLs.size(), 3u);
 
@@ -145,7 +147,8 @@ TEST_F(PublishCoverPaneTest, ThePickerSearchesLibraryPicturesAndAPickReplacesThe
 
     EXPECT_FALSE(cover.state().isMediaPickerPresented);
     EXPECT_FALSE(picker->isVisible());
-    EXPECT_EQ(editor->publish().panel().statusMessage, "Selected Camera Frame from Media.");
+    EXPECT_EQ(editor->controllers().publish().panel().statusMessage,
+              "Selected Camera Frame from Media.");
     const CoverAttachments list = editor->publishForm().coverAttachments;
     ASSERT_GE(list.size(), 3u);
     EXPECT_EQ(list[2].kind, AttachmentKind::cameraFrame);
@@ -163,15 +166,17 @@ TEST_F(PublishCoverPaneTest, ThePickerSearchesLibraryPicturesAndAPickReplacesThe
 TEST_F(PublishCoverPaneTest, GenerateClosesThePaneBeforeItStarts)
 {
     showPane();
-    PublishCoverController& cover = editor->publishCover();
+    PublishCoverController& cover = editor->controllers().publishCover();
     std::optional<std::optional<QString>> statusWhenClosed;
-    QObject::connect(pane, &PublishCoverPane::closeRequested, pane,
-                     [&] { statusWhenClosed = editor->publish().panel().statusMessage; });
+    QObject::connect(pane, &PublishCoverPane::closeRequested, pane, [&] {
+        statusWhenClosed = editor->controllers().publish().panel().statusMessage;
+    });
     pane->generateButton()->click();
     ASSERT_TRUE(statusWhenClosed);
     EXPECT_FALSE(*statusWhenClosed); // closed before anything was said
     // The local default mode: what is needed goes to the panel's status line.
-    EXPECT_TRUE(editor->publish().panel().statusMessage->contains("configured cloud project"));
+    EXPECT_TRUE(editor->controllers().publish().panel().statusMessage->contains(
+        "configured cloud project"));
     settle(cover);
 }
 

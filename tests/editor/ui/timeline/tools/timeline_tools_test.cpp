@@ -95,7 +95,7 @@ protected:
             return QUrl::fromLocalFile(home.path());
         };
         editor = std::make_unique<FramboltEditorView>(session, settings, options);
-        editor->timeline().setTimelineWaveformCache(&cache);
+        editor->controllers().timeline().waveforms().setTimelineWaveformCache(&cache);
         if (!waveforms)
             editor->settings().setEditorPreviewTimelineWaveformsEnabled(false);
         editor->startEditorOnAppear({});
@@ -301,7 +301,8 @@ TEST_F(TimelineCanvasGesturesTest, TheHoverIsTheBarsAndEndsWhenThePointerLeaves)
     sendMouse(canvas(), QEvent::MouseMove, rectOf(selection::Camera{m_cameraID}).center());
     EXPECT_EQ(tools().hover().hoveredClipID(), camera);
     EXPECT_EQ(bar->frame().interaction.hoveredClipID, camera);
-    EXPECT_EQ(editor->timeline().timelineItemInteraction().hoveredClipID, std::nullopt);
+    EXPECT_EQ(editor->controllers().timeline().view().timelineItemInteraction().hoveredClipID,
+              std::nullopt);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(canvas(), &leave);
     EXPECT_FALSE(tools().hover().hoveredClipID());
@@ -356,7 +357,8 @@ TEST_F(TimelineCanvasGesturesTest, ACaptionDraggedPastItsWordsStaysWhereItLastKe
                                 {CaptionWordTiming{QStringLiteral("one"), 0, 0.4},
                                  CaptionWordTiming{QStringLiteral("two"), 0.5, 0.9}},
                                 m_layers[0]);
-    editor->captionGeneration().replaceCaptionAnnotations({spoken}, m_layers[0], m_layers[0]);
+    editor->controllers().captionGeneration().replaceCaptionAnnotations({spoken}, m_layers[0],
+                                                                        m_layers[0]);
     bar->refresh();
     const auto live = [&]() -> const EditorAnnotation* {
         for (const EditorAnnotation& annotation : editor->state().annotations)
@@ -446,8 +448,10 @@ TEST_F(TimelineCanvasGesturesTest, ClipsDrawTheWaveformOfTheirSoundFromTheCache)
     const QString audio = itemID(selection::Audio{m_audioID});
     const QString identity = TimelineWaveformCacheService::cacheIdentity(s_tone);
     ASSERT_TRUE(test::waitFor([&] {
-        const auto state = editor->timeline().timelineWaveformStates().find(identity);
-        return state != editor->timeline().timelineWaveformStates().end() &&
+        const auto state =
+            editor->controllers().timeline().waveforms().timelineWaveformStates().find(identity);
+        return state !=
+                   editor->controllers().timeline().waveforms().timelineWaveformStates().end() &&
                state->second.phase == TimelineWaveformState::Phase::ready;
     }));
     const double width = rectOf(selection::Audio{m_audioID}).width();
@@ -468,7 +472,7 @@ TEST_F(TimelineCanvasWithoutWaveformsTest, ThePreferenceOffLoadsNoWaveform)
 {
     canvas()->grab();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(editor->timeline().timelineWaveformStates().empty());
+    EXPECT_TRUE(editor->controllers().timeline().waveforms().timelineWaveformStates().empty());
     EXPECT_EQ(canvas()->waveformBarCount(itemID(selection::Audio{m_audioID})), 0);
 }
 

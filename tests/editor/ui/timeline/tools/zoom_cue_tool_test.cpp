@@ -90,7 +90,7 @@ protected:
     double keyframeTime() const
     {
         const auto clips = screenSegments(editor->state().editorTimeline);
-        const auto cue = editor->timeline().timelineZoomCue(clips.front());
+        const auto cue = editor->controllers().timeline().zoomCues().timelineZoomCue(clips.front());
         EXPECT_TRUE(cue);
         if (!cue)
             return -1;

@@ -1,6 +1,6 @@
-// TimelineController: reordering screen layers and placing lane recordings on the timeline.
+// TimelineRecordingsController: placing lane recordings on the timeline.
 
-#include "editor/timeline/timeline_controller.h"
+#include "editor/timeline/timeline_recordings_controller.h"
 
 #include "editor/audio/audio_split.h"
 #include "editor/clips/camera_track_commit.h"
@@ -21,41 +21,14 @@ constexpr double kLayerLookupTolerance = 1.0 / 240.0;
 
 } // namespace
 
-void TimelineController::showTimelineRecordingToast(const QString& message, double seconds) const
+void TimelineRecordingsController::showTimelineRecordingToast(const QString& message,
+                                                              double seconds) const
 {
     if (m_timelineRecordingToast)
         m_timelineRecordingToast(message, seconds);
 }
 
-void TimelineController::moveScreenLayerClipToInsertionIndex(const QUuid& clipID,
-                                                             int insertionIndex)
-{
-    std::vector<TimelineClip> clips;
-    for (const TimelineClip* clip : currentScreenTrackClips(m_editor.state().editorTimeline))
-        clips.push_back(*clip);
-    const auto found = std::ranges::find(clips, clipID, &TimelineClip::id);
-    if (found == clips.end())
-        return;
-    const int s = int(found - clips.begin());
-    int d = std::clamp(insertionIndex, 0, int(clips.size()));
-    if (s < d)
-        --d;
-    if (d == s)
-        return;
-    const EditorChangeScope scope(m_editor);
-    pushTimelineUndoEntry(context());
-    TimelineClip moved = std::move(clips[std::size_t(s)]);
-    clips.erase(clips.begin() + s);
-    clips.insert(clips.begin() + d, std::move(moved));
-    ScreenTrackCommitOptions options;
-    options.normalize = true;
-    applyScreenTrackClips(context(), std::move(clips), options);
-    m_editor.workingState().selection.selectedScreenClipID = clipID;
-    context().services().synchronizeScreenMedia(true);
-    m_editor.timelineEditDidChange();
-}
-
-std::optional<PlacedCameraRecording> TimelineController::appendRecordedCameraClip(
+std::optional<PlacedCameraRecording> TimelineRecordingsController::appendRecordedCameraClip(
     const QUrl& url, double duration, double timelineStartTime,
     const std::optional<AudioOnlyRecordingArtifact>& separateMicAudio,
     double separateMicAudioTimelineOffset)
@@ -122,15 +95,15 @@ std::optional<PlacedCameraRecording> TimelineController::appendRecordedCameraCli
                                  microphone ? std::optional(microphone->id) : std::nullopt};
 }
 
-std::optional<QUuid> TimelineController::appendRecordedStandaloneAudioClip(const QUrl& url,
-                                                                           double duration,
-                                                                           double timelineStartTime)
+std::optional<QUuid>
+TimelineRecordingsController::appendRecordedStandaloneAudioClip(const QUrl& url, double duration,
+                                                                double timelineStartTime)
 {
     const QUrl file = QUrl::fromLocalFile(url.toLocalFile()).adjusted(QUrl::NormalizePathSegments);
     if (!isPlaceableAudioRecordingURL(file))
         return std::nullopt;
     const TimelinePlacedRange range = fittedAudioRecordingRange(
-        timelineStartTime, usableRecordedAudioLength(file, duration), timelineDuration());
+        timelineStartTime, usableRecordedAudioLength(file, duration), context().timelineDuration());
     TimelineClip clip = recordedTimelineClip(file, range, context().currentEditorState());
     const EditorChangeScope scope(m_editor);
     pushTimelineUndoEntry(context());

@@ -1,7 +1,7 @@
-// TimelineController: the zoom cues of the screen layers on the timeline, their selection and
-// the edit commands of a marker's drag (the drag itself is the timeline's zoom cue tool).
+// TimelineZoomCueController: the zoom cues of the screen layers on the timeline, their selection
+// and the edit commands of a marker's drag (the drag itself is the timeline's zoom cue tool).
 
-#include "editor/timeline/timeline_controller.h"
+#include "editor/timeline/timeline_zoom_cue_controller.h"
 
 #include "editor/clips/screen_track_commit.h"
 #include "editor/look/zoom_edit_context.h"
@@ -31,12 +31,13 @@ std::optional<TimelineZoomCue> zoomCueOfSegment(const TimelineEditingContext& co
 
 } // namespace
 
-std::optional<TimelineZoomCue> TimelineController::timelineZoomCue(const TimelineClip& clip) const
+std::optional<TimelineZoomCue>
+TimelineZoomCueController::timelineZoomCue(const TimelineClip& clip) const
 {
     return zoomCueOfSegment(context(), m_editor.state(), clip, context().ownerScreenClipID());
 }
 
-bool TimelineController::anyScreenSegmentHasZoomCue() const
+bool TimelineZoomCueController::anyScreenSegmentHasZoomCue() const
 {
     const TimelineTrack* track =
         firstTrack(m_editor.state().editorTimeline, TimelineTrackKind::screen);
@@ -49,7 +50,7 @@ bool TimelineController::anyScreenSegmentHasZoomCue() const
     });
 }
 
-bool TimelineController::timelineScreenRowContainsZoomCues(
+bool TimelineZoomCueController::timelineScreenRowContainsZoomCues(
     const std::vector<EditorTimelineClipItem>& items) const
 {
     const std::vector<TimelineClip> clips = segmentsWithoutLooks(m_editor.state().editorTimeline);
@@ -63,10 +64,9 @@ bool TimelineController::timelineScreenRowContainsZoomCues(
     });
 }
 
-std::vector<TimelineZoomCueHitRegion>
-TimelineController::timelineZoomCueHitRegions(const std::vector<EditorTimelineClipItem>& items,
-                                              double trackWidth, double timelineDuration,
-                                              double clipHeight) const
+std::vector<TimelineZoomCueHitRegion> TimelineZoomCueController::timelineZoomCueHitRegions(
+    const std::vector<EditorTimelineClipItem>& items, double trackWidth, double timelineDuration,
+    double clipHeight) const
 {
     const std::optional<QUuid> owner = context().ownerScreenClipID();
     return frambolt::timelineZoomCueHitRegions(
@@ -77,8 +77,9 @@ TimelineController::timelineZoomCueHitRegions(const std::vector<EditorTimelineCl
         trackWidth, timelineDuration, clipHeight);
 }
 
-void TimelineController::selectZoomCueMarker(const QUuid& screenClipID, const QUuid& keyframeID,
-                                             double timelineTime, bool shouldSeek)
+void TimelineZoomCueController::selectZoomCueMarker(const QUuid& screenClipID,
+                                                    const QUuid& keyframeID, double timelineTime,
+                                                    bool shouldSeek)
 {
     const EditorChangeScope scope(m_editor);
     const bool sameOwner = context().editorStateTargetScreenClipID() == screenClipID;
@@ -98,8 +99,9 @@ void TimelineController::selectZoomCueMarker(const QUuid& screenClipID, const QU
     m_editor.announceStateChanged();
 }
 
-void TimelineController::beginZoomKeyframeDragEdit(const QUuid& screenClipID,
-                                                   const QUuid& keyframeID, double timelineTime)
+void TimelineZoomCueController::beginZoomKeyframeDragEdit(const QUuid& screenClipID,
+                                                          const QUuid& keyframeID,
+                                                          double timelineTime)
 {
     const EditorChangeScope scope(m_editor);
     selectZoomCueMarker(screenClipID, keyframeID, timelineTime, false);
@@ -109,7 +111,7 @@ void TimelineController::beginZoomKeyframeDragEdit(const QUuid& screenClipID,
     m_editor.announceStateChanged();
 }
 
-void TimelineController::moveZoomKeyframeDuringDrag(const QUuid& keyframeID, double time)
+void TimelineZoomCueController::moveZoomKeyframeDuringDrag(const QUuid& keyframeID, double time)
 {
     const EditorChangeScope scope(m_editor);
     if (const auto index = m_editor.state().zoom.zoomKeyframeIndex(keyframeID)) {
@@ -129,7 +131,7 @@ void TimelineController::moveZoomKeyframeDuringDrag(const QUuid& keyframeID, dou
     m_editor.announceStateChanged();
 }
 
-void TimelineController::endZoomKeyframeDragEdit()
+void TimelineZoomCueController::endZoomKeyframeDragEdit()
 {
     const EditorChangeScope scope(m_editor);
     // The look as it now stands is the committed one, so no later edit records the drag again.

@@ -1,8 +1,8 @@
-// TimelineController: the edit commands of drags on the timeline. The timeline's tools own
+// TimelineEditController: the edit commands of drags on the timeline. The timeline's tools own
 // the drags themselves (src/editor/ui/timeline/tools/); a drag is one undo step pushed when
 // it begins, steps applied without saving, and one save when it ends.
 
-#include "editor/timeline/timeline_controller.h"
+#include "editor/timeline/timeline_edit_controller.h"
 
 #include "editor/clips/camera_clip_range.h"
 #include "editor/clips/screen_track_commit.h"
@@ -10,7 +10,7 @@
 
 namespace frambolt {
 
-void TimelineController::beginTimelineDragEdit(
+void TimelineEditController::beginTimelineDragEdit(
     const std::optional<EditorTimelineSelectionTarget>& target)
 {
     const EditorChangeScope scope(m_editor);
@@ -20,15 +20,15 @@ void TimelineController::beginTimelineDragEdit(
     m_editor.announceStateChanged();
 }
 
-void TimelineController::endTimelineDragEdit()
+void TimelineEditController::endTimelineDragEdit()
 {
     const EditorChangeScope scope(m_editor);
     context().runSaveChain();
     m_editor.announceStateChanged();
 }
 
-void TimelineController::applyTimelineRangeToCameraClip(const QUuid& clipID, double startTime,
-                                                        double duration, bool shouldAutosave)
+void TimelineEditController::applyTimelineRangeToCameraClip(const QUuid& clipID, double startTime,
+                                                            double duration, bool shouldAutosave)
 {
     const EditorChangeScope scope(m_editor);
     frambolt::applyTimelineRangeToCameraClip(context(), clipID, startTime, duration,

@@ -1,12 +1,12 @@
-// TimelineController: loading the waveforms the timeline draws.
+// TimelineWaveformLoader: loading the waveforms the timeline draws.
 
-#include "editor/timeline/timeline_controller.h"
+#include "editor/timeline/timeline_waveform_loader.h"
 
 #include <QFutureWatcher>
 
 namespace frambolt {
 
-void TimelineController::ensureTimelineWaveformLoaded(const QUrl& url, bool runToEnd)
+void TimelineWaveformLoader::ensureTimelineWaveformLoaded(const QUrl& url, bool runToEnd)
 {
     const QString path = url.toLocalFile();
     const QString key = TimelineWaveformCacheService::cacheIdentity(path);
@@ -42,7 +42,7 @@ void TimelineController::ensureTimelineWaveformLoaded(const QUrl& url, bool runT
     watcher->setFuture(cache.waveform(path));
 }
 
-void TimelineController::retainTimelineWaveformLoads(const std::set<QString>& shownIdentities)
+void TimelineWaveformLoader::retainTimelineWaveformLoads(const std::set<QString>& shownIdentities)
 {
     for (auto load = m_timelineWaveformLoads.begin(); load != m_timelineWaveformLoads.end();) {
         if (shownIdentities.contains(load->first) ||
