@@ -20,7 +20,7 @@ void FramboltSettingsWindow::installFreshView()
 {
     auto* fresh = new FramboltSettingsView(m_model, m_services, this);
     if (m_view) {
-        layout()->replaceWidget(m_view, fresh);
+        delete layout()->replaceWidget(m_view, fresh); // the old view's layout item
         delete m_view;
     } else {
         layout()->addWidget(fresh);

@@ -14,7 +14,7 @@ namespace frambolt {
 
 ShortcutRecorderControl::ShortcutRecorderControl(FramboltSettingsView& view,
                                                  settings::SettingsShortcutRecorder row)
-    : m_view(view), m_row(row)
+    : m_view(view), m_row(row), m_suspendHotKeys(view.services().suspendHotKeys)
 {
     setObjectName(QStringLiteral("frambolt_shortcut_recorder"));
     setMinimumWidth(320);
@@ -62,8 +62,8 @@ ShortcutRecorderControl::ShortcutRecorderControl(FramboltSettingsView& view,
 
 ShortcutRecorderControl::~ShortcutRecorderControl()
 {
-    if (m_monitor && m_view.services().suspendHotKeys)
-        m_view.services().suspendHotKeys(false);
+    if (m_monitor && m_suspendHotKeys)
+        m_suspendHotKeys(false);
 }
 
 bool ShortcutRecorderControl::isRecording() const

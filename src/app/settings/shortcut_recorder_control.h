@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -36,6 +37,8 @@ public:
 private:
     FramboltSettingsView& m_view;
     settings::SettingsShortcutRecorder m_row;
+    // A copy: the control outlives the view's members while the view's widgets are deleted.
+    std::function<void(bool)> m_suspendHotKeys;
     QLabel* m_field = nullptr;
     QPushButton* m_record = nullptr;
     QPushButton* m_cancel = nullptr;

@@ -193,7 +193,10 @@ std::optional<double> PreviewPlayback::timelineTimeOfObservedSource(double sourc
     const PreviewClipSourceMapping mapping = previewClipSourceMapping(*clip);
     // A player that plays on through a cut into the next piece of its file is in that piece.
     if (sourceSeconds > mapping.sourceTime(mapping.startTime + mapping.length)) {
-        if (const TimelineClip* next = previewClipContinuingFile(*clip, *screenTrackClips()))
+        // Held while `next` points into it: without a tick's lookups, this is the list's only
+        // owner.
+        const SharedClips clips = screenTrackClips();
+        if (const TimelineClip* next = previewClipContinuingFile(*clip, *clips))
             return timelineTimeInClip(*next, sourceSeconds);
     }
     return timelineTimeInClip(*clip, sourceSeconds);

@@ -80,7 +80,8 @@ protected:
 
 TEST_F(AssistantPaneTest, TheChatSlotBuildsThePane)
 {
-    const EditorPaneFactory* factory = standardEditorPanes().factory(WorkspaceSlot::chatPanel);
+    const EditorPaneRegistry panes = standardEditorPanes();
+    const EditorPaneFactory* factory = panes.factory(WorkspaceSlot::chatPanel);
     ASSERT_NE(factory, nullptr);
     EditorPaneContext context{*editor, nullptr, nullptr, {}};
     std::unique_ptr<QWidget> built((*factory)(context));

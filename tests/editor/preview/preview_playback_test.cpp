@@ -828,6 +828,9 @@ protected:
         return mixPlayer()->isPlaying();
     }
 
+    // The editor's players read the clocks below until they are gone.
+    void TearDown() override { m_view.reset(); }
+
     double m_mixNow = 50;
     double m_videoNow = 70;
 };

@@ -252,8 +252,8 @@ TEST_F(PublishPaneCoverGenerationTest, TheTopCardAndHeaderButtonFollowARunningGe
     server.hold("generateContent");
     // The pane as the sidebar builds it, with the cover's own page.
     EditorPaneContext context{*editor, nullptr};
-    const std::unique_ptr<QWidget> built(
-        (*standardEditorPanes().factory(WorkspaceSlot::publishPanel))(context));
+    const EditorPaneRegistry panes = standardEditorPanes();
+    const std::unique_ptr<QWidget> built((*panes.factory(WorkspaceSlot::publishPanel))(context));
     QWidget& pane = *built;
     pane.resize(420, 1100);
     pane.show();

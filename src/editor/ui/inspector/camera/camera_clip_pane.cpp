@@ -67,7 +67,7 @@ void CameraClipPane::rebuildTabs()
         cameraInspectorTabTitle, this);
     strip->setObjectName(QStringLiteral("cameraInspectorTabs"));
     if (m_tabs) {
-        m_layout->replaceWidget(m_tabs, strip);
+        delete m_layout->replaceWidget(m_tabs, strip); // the old strip's layout item
         m_tabs->hide();
         m_tabs->setParent(nullptr);
         m_tabs->deleteLater(); // the change may come from inside its own click
