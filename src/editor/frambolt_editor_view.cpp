@@ -117,7 +117,8 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
 {
     m_state.editorTimeline = normalizedEditorTimeline(m_session.timeline);
     // Loaded projects come migrated; a recording's or a test's session is migrated here, once.
-    migrateEnteringZoom(m_session.restoredState, m_state.editorTimeline, m_session.timelineDuration);
+    migrateEnteringZoom(m_session.restoredState, m_state.editorTimeline,
+                        m_session.timelineDuration);
     m_state.currentProjectID = m_session.projectID;
     m_state.currentProjectSourceURL = m_session.sourceURL;
     m_state.currentProjectMediaType = m_session.mediaType;
