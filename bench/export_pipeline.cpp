@@ -214,8 +214,8 @@ int main(int argc, char** argv)
     // they would otherwise swell) and held for every round.
     std::vector<QImage> composed;
     const int held = std::min(4 * kFps, total);
-    const VideoEncoderSettings settings =
-        readerWriterVideoSettings(QSizeF(kStage), kFps, EditorExportQuality::high);
+    const VideoEncoderSettings settings = readerWriterVideoSettings(
+        QSizeF(kStage), ExportFrameRate::perSecond(kFps), EditorExportQuality::high);
     const AudioEncoderSettings sound = readerWriterAudioSettings(EditorExportSoundQuality::high);
     const QString size = QStringLiteral("%1x%2").arg(kStage.width()).arg(kStage.height());
     // The export's video settings, as the tool spells them.
@@ -243,8 +243,10 @@ int main(int argc, char** argv)
         VideoExportRun run({}, {});
         double cpuStart = cpuNow();
         timer.restart();
-        auto exported = exportVideo(planning, pictures, {VideoExportFormat::mp4, kFps},
-                                    dir.filePath("export.mp4"), run);
+        auto exported = exportVideo(
+            planning, pictures,
+            VideoExportJob(VideoExportFormat::mp4, ExportFrameRate::perSecond(kFps), kStage),
+            dir.filePath("export.mp4"), run);
         exportSeconds.push_back(timer.nsecsElapsed() / 1e9);
         exportCpu.push_back(cpuNow() - cpuStart);
         if (round == 0)

@@ -97,14 +97,16 @@ QString loadedTitleStem(const QString& title)
     return sanitizedProjectNameStem(stem);
 }
 
-// Every screen clip's zoom migrated (migrateClipZoom): for a timeline that reaches the editor
-// without being loaded from a file (a recording, a test's session, a project pasted as JSON).
-void migrateTimelineZoom(TimelineProject& timeline)
+// The zoom of a look and timeline entering the editor converted (migrateProjectZoom): for what
+// reaches the editor without being loaded from a file (a recording, a test's session, content
+// that replaces the project). Without a project look the clips' own looks are converted.
+void migrateEnteringZoom(std::optional<ZelEditorState>& look, TimelineProject& timeline,
+                         double baselineDuration)
 {
-    for (TimelineTrack& track : timeline.tracks)
-        if (track.kind == TimelineTrackKind::screen)
-            for (TimelineClip& clip : track.clips)
-                migrateClipZoom(clip);
+    ZelEditorState converted = look.value_or(ZelEditorState{});
+    migrateProjectZoom(converted, timeline, std::max(baselineDuration, 0.1));
+    if (look)
+        look = std::move(converted);
 }
 
 } // namespace
@@ -156,7 +158,8 @@ void FramboltEditorView::seedStateFromSession()
 {
     m_state.editorTimeline = normalizedEditorTimeline(m_session.timeline);
     // Loaded projects come migrated; a recording's or a test's session is migrated here, once.
-    migrateTimelineZoom(m_state.editorTimeline);
+    migrateEnteringZoom(m_session.restoredState, m_state.editorTimeline,
+                        m_session.timelineDuration);
     m_state.currentProjectID = m_session.projectID;
     m_state.currentProjectSourceURL = m_session.sourceURL;
     m_state.currentProjectMediaType = m_session.mediaType;
@@ -344,8 +347,15 @@ void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bo
     const QUrl source = FileSystem::resolveFramboltMediaURL(project.sourceURL);
     const EditorMediaType mediaType =
         isMovieURL(source) ? EditorMediaType::video : EditorMediaType::image;
-    const ZelEditorState state =
-        resolvedMediaLibraryReferences(std::optional(project.editorState)).value();
+    std::optional<ZelEditorState> state =
+        resolvedMediaLibraryReferences(std::optional(project.editorState));
+    TimelineProject timeline = normalizedEditorTimeline(
+        project.timeline ? *project.timeline : TimelineProject::empty(project.title));
+    for (TimelineTrack& track : timeline.tracks) {
+        for (TimelineClip& clip : track.clips)
+            clip = resolvedMediaLibraryReferences(clip);
+    }
+    migrateEnteringZoom(state, timeline, project.timelineDuration);
 
     m_state.currentProjectID = project.projectID;
     m_state.currentProjectSourceURL = source;
@@ -366,16 +376,9 @@ void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bo
     loaded.lastCameraSeekTime = kNeverSeekedTime;
     loaded.lastAudioSeekTime = kNeverSeekedTime;
 
-    if (auto ratio = enumFromRawValue<EditorCanvasRatio>(QStringView(state.canvasRatioRawValue)))
+    if (auto ratio = enumFromRawValue<EditorCanvasRatio>(QStringView(state->canvasRatioRawValue)))
         m_state.canvasRatio = *ratio;
 
-    TimelineProject timeline = normalizedEditorTimeline(
-        project.timeline ? *project.timeline : TimelineProject::empty(project.title));
-    for (TimelineTrack& track : timeline.tracks) {
-        for (TimelineClip& clip : track.clips)
-            clip = resolvedMediaLibraryReferences(clip);
-    }
-    migrateTimelineZoom(timeline);
     if (TimelineTrack* screen = firstTrack(timeline, TimelineTrackKind::screen)) {
         screen->clips = normalizedContiguousScreenClips(std::move(screen->clips));
         if (TimelineTrack* camera = firstTrack(timeline, TimelineTrackKind::camera)) {
@@ -392,8 +395,8 @@ void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bo
             timelineClipAt(m_state.playbackTime, screenClips, kPlayheadLookupTolerance))
         m_context->applyEditorStateForScreenClip(clip->id, true, true);
     else
-        m_segment->applyEditorState(state, true, true, std::optional<QUuid>());
-    m_segment->ensureScreenClipEditorStatesSeededIfNeeded(state);
+        m_segment->applyEditorState(*state, true, true, std::optional<QUuid>());
+    m_segment->ensureScreenClipEditorStatesSeededIfNeeded(*state);
 
     if (const QString stem = loadedTitleStem(project.title); !stem.isEmpty())
         m_document->adoptProjectTitle(stem);

@@ -30,14 +30,15 @@ QStringList basePresetList(EditorExportQuality video, EditorExportSoundQuality s
 }
 
 QStringList stagePresetCandidates(const QString& stageLabel, ContainerFormat outputType,
-                                  VideoExportFormat format, int fps, const QStringList& base)
+                                  VideoExportFormat format, const ExportFrameRate& rate,
+                                  const QStringList& base)
 {
     QStringList list;
     const ExportProfile& profile = exportProfile(format);
     if (profile.offersPassthroughAndHevc) {
         if (stageLabel == QLatin1String("Stage 2") && outputType == profile.container())
             list << exportpreset::passthrough;
-        if (fps == 60)
+        if (rate.framesPerSecond() == 60)
             list << exportpreset::hevcHighestQuality;
     }
     list << base;
@@ -63,22 +64,23 @@ QStringList compatiblePresets(const QStringList& candidates, ExportStageSource s
         }
         if (preset == exportpreset::hevcHighestQuality && !isVideoCodecAvailable(VideoCodec::hevc))
             continue;
-        if (presetVideoSettings(preset, QSizeF(16, 16), 30))
+        if (presetVideoSettings(preset, QSizeF(16, 16), ExportFrameRate::perSecond(30)))
             kept << preset;
     }
     return kept;
 }
 
-int64_t readerWriterVideoBitRate(QSizeF renderSize, int fps, EditorExportQuality quality)
+int64_t readerWriterVideoBitRate(QSizeF renderSize, const ExportFrameRate& rate,
+                                 EditorExportQuality quality)
 {
     const double factor = quality == EditorExportQuality::low      ? 4.0
                           : quality == EditorExportQuality::medium ? 7.0
                                                                    : 10.5;
-    const double rate =
-        std::max((double(fps) / 30.0) *
+    const double bitRate =
+        std::max((rate.framesPerSecond() / 30.0) *
                      ((renderSize.width() * renderSize.height() / 2073600.0) * factor) * 1000000.0,
                  2000000.0);
-    return int64_t(rate);
+    return int64_t(bitRate);
 }
 
 int evenWriterDimension(double side)
@@ -96,16 +98,16 @@ QSize evenWriterSize(QSizeF renderSize)
     return {evenWriterDimension(renderSize.width()), evenWriterDimension(renderSize.height())};
 }
 
-VideoEncoderSettings readerWriterVideoSettings(QSizeF renderSize, int fps,
+VideoEncoderSettings readerWriterVideoSettings(QSizeF renderSize, const ExportFrameRate& rate,
                                                EditorExportQuality quality)
 {
     VideoEncoderSettings settings;
     settings.codec = VideoCodec::h264;
     settings.size = evenWriterSize(renderSize);
-    settings.frameRateNumerator = fps;
-    settings.frameRateDenominator = 1;
-    settings.bitRate = readerWriterVideoBitRate(renderSize, fps, quality);
-    settings.keyFrameInterval = 2 * fps;
+    settings.frameRateNumerator = rate.numerator;
+    settings.frameRateDenominator = rate.denominator;
+    settings.bitRate = readerWriterVideoBitRate(renderSize, rate, quality);
+    settings.keyFrameInterval = int(std::lround(2 * rate.framesPerSecond()));
     settings.color = ColorStandard::bt709;
     settings.preset = QStringLiteral("veryfast");
     settings.profile = QStringLiteral("high");
@@ -113,18 +115,18 @@ VideoEncoderSettings readerWriterVideoSettings(QSizeF renderSize, int fps,
 }
 
 std::optional<VideoEncoderSettings> presetVideoSettings(const QString& preset, QSizeF renderSize,
-                                                        int fps)
+                                                        const ExportFrameRate& rate)
 {
     using namespace exportpreset;
     if (preset == highestQuality)
-        return readerWriterVideoSettings(renderSize, fps, EditorExportQuality::high);
+        return readerWriterVideoSettings(renderSize, rate, EditorExportQuality::high);
     if (preset == mediumQuality)
-        return readerWriterVideoSettings(renderSize, fps, EditorExportQuality::medium);
+        return readerWriterVideoSettings(renderSize, rate, EditorExportQuality::medium);
     if (preset == lowQuality)
-        return readerWriterVideoSettings(renderSize, fps, EditorExportQuality::low);
+        return readerWriterVideoSettings(renderSize, rate, EditorExportQuality::low);
     if (preset == hevcHighestQuality) {
         VideoEncoderSettings settings =
-            readerWriterVideoSettings(renderSize, fps, EditorExportQuality::high);
+            readerWriterVideoSettings(renderSize, rate, EditorExportQuality::high);
         settings.codec = VideoCodec::hevc;
         settings.profile = QStringLiteral("main");
         return settings;
@@ -141,7 +143,7 @@ std::optional<VideoEncoderSettings> presetVideoSettings(const QString& preset, Q
     QSizeF fitted = renderSize;
     if (fitted.width() > box.width() || fitted.height() > box.height())
         fitted = renderSize.scaled(box, Qt::KeepAspectRatio);
-    return readerWriterVideoSettings(fitted, fps, EditorExportQuality::high);
+    return readerWriterVideoSettings(fitted, rate, EditorExportQuality::high);
 }
 
 } // namespace frambolt

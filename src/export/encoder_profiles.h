@@ -7,6 +7,7 @@
 
 #include "core/video_export_format.h"
 #include "export/editor_export_options.h"
+#include "export/export_frame_rate.h"
 #include "media/encoder.h"
 
 #include <QSize>
@@ -39,10 +40,11 @@ QString exportPresetName(EditorExportQuality video, EditorExportSoundQuality sou
 QStringList basePresetList(EditorExportQuality video, EditorExportSoundQuality sound);
 
 // A stage's candidates without repetitions: for MP4 only, Passthrough first when the label is
-// exactly "Stage 2" and the output is MP4, then HEVCHighestQuality at 60 fps; then the base
-// list.
+// exactly "Stage 2" and the output is MP4, then HEVCHighestQuality at 60 frames a second; then
+// the base list.
 QStringList stagePresetCandidates(const QString& stageLabel, ContainerFormat outputType,
-                                  VideoExportFormat format, int fps, const QStringList& base);
+                                  VideoExportFormat format, const ExportFrameRate& rate,
+                                  const QStringList& base);
 
 // The file type names written in log lines and messages.
 QString fileTypeIdentifier(ContainerFormat type);
@@ -56,20 +58,21 @@ QStringList compatiblePresets(const QStringList& candidates, ExportStageSource s
 
 // Bit/s: max((fps / 30) × (w × h / 2,073,600) × factor × 1,000,000, 2,000,000), truncated;
 // factor 4.0, 7.0 or 10.5 for low, medium, high.
-int64_t readerWriterVideoBitRate(QSizeF renderSize, int fps, EditorExportQuality quality);
+int64_t readerWriterVideoBitRate(QSizeF renderSize, const ExportFrameRate& rate,
+                                 EditorExportQuality quality);
 
 // A side rounded half away from zero, lowered by one when odd, and at least 2.
 int evenWriterDimension(double side);
 QSize evenWriterSize(QSizeF renderSize);
 
-// H.264 High at the size's even sides, the bit rate above, a key frame every 2 × fps frames,
-// BT.709, preset veryfast.
-VideoEncoderSettings readerWriterVideoSettings(QSizeF renderSize, int fps,
+// H.264 High at the size's even sides, the rate exactly, the bit rate above, a key frame every
+// 2 s of frames, BT.709, preset veryfast.
+VideoEncoderSettings readerWriterVideoSettings(QSizeF renderSize, const ExportFrameRate& rate,
                                                EditorExportQuality quality);
 
 // The encoder settings of a profile for a render size; none for Passthrough and unknown names.
 // The box profiles draw at HighestQuality, scaled down to fit their box when larger.
 std::optional<VideoEncoderSettings> presetVideoSettings(const QString& preset, QSizeF renderSize,
-                                                        int fps);
+                                                        const ExportFrameRate& rate);
 
 } // namespace frambolt

@@ -19,6 +19,14 @@ QString fieldsText(const ExportedVideoDiagnostics& d)
                              d.durationSeconds);
 }
 
+// A whole rate as its integer ("30"), any other with two decimals ("29.97").
+QString rateText(const ExportFrameRate& rate)
+{
+    if (rate.denominator == 1)
+        return QString::number(rate.numerator);
+    return QString::number(rate.framesPerSecond(), 'f', 2);
+}
+
 } // namespace
 
 std::expected<ExportedVideoDiagnostics, FeatureError> exportedVideoDiagnostics(const QString& path)
@@ -45,20 +53,22 @@ std::expected<ExportedVideoDiagnostics, FeatureError> exportedVideoDiagnostics(c
     return d;
 }
 
-QString exportDiagnosticsLine(const ExportedVideoDiagnostics& diagnostics, int requestedFPS)
+QString exportDiagnosticsLine(const ExportedVideoDiagnostics& diagnostics,
+                              const ExportFrameRate& requested)
 {
-    return QStringLiteral("Export diagnostics requested=%1fps effective=%1fps ").arg(requestedFPS) +
+    return QStringLiteral("Export diagnostics requested=%1fps effective=%1fps ")
+               .arg(rateText(requested)) +
            fieldsText(diagnostics);
 }
 
 std::optional<QString> exportCadenceWarning(const ExportedVideoDiagnostics& diagnostics,
-                                            int requestedFPS)
+                                            const ExportFrameRate& requested)
 {
-    if (!(double(requestedFPS) > diagnostics.sampleFPS + 0.5))
+    if (!(requested.framesPerSecond() > diagnostics.sampleFPS + 0.5))
         return std::nullopt;
     return QString::asprintf(
-        "Warning: exported sample cadence (%.2ffps) is below requested cadence (%dfps).",
-        diagnostics.sampleFPS, requestedFPS);
+        "Warning: exported sample cadence (%.2ffps) is below requested cadence (%sfps).",
+        diagnostics.sampleFPS, qUtf8Printable(rateText(requested)));
 }
 
 QString stageOneDiagnosticsLine(const ExportedVideoDiagnostics& diagnostics)

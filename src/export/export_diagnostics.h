@@ -5,6 +5,7 @@
 // log lines built from them. The lines only inform; a failure here never changes an export.
 
 #include "core/feature_error.h"
+#include "export/export_frame_rate.h"
 
 #include <QString>
 
@@ -27,10 +28,11 @@ struct ExportedVideoDiagnostics {
 std::expected<ExportedVideoDiagnostics, FeatureError> exportedVideoDiagnostics(const QString& path);
 
 // "Export diagnostics requested=30fps effective=30fps nominal=… sample=… frames=… duration=…".
-QString exportDiagnosticsLine(const ExportedVideoDiagnostics& diagnostics, int requestedFPS);
+QString exportDiagnosticsLine(const ExportedVideoDiagnostics& diagnostics,
+                              const ExportFrameRate& requested);
 // The cadence warning when the file samples more than 0.5 fps below the asked rate.
 std::optional<QString> exportCadenceWarning(const ExportedVideoDiagnostics& diagnostics,
-                                            int requestedFPS);
+                                            const ExportFrameRate& requested);
 // "Stage 1 diagnostics nominal=… minFrame=… sample=… frames=… duration=…".
 QString stageOneDiagnosticsLine(const ExportedVideoDiagnostics& diagnostics);
 

@@ -8,9 +8,9 @@ namespace frambolt {
 
 namespace {
 
-bool isOnGrid(const MediaTime& time, int32_t fps)
+bool isOnGrid(const MediaTime& time, int32_t timescale)
 {
-    return alignedTime(time, fps) == time;
+    return alignedTime(time, timescale) == time;
 }
 
 } // namespace
@@ -81,7 +81,7 @@ void clampInstructionValues(ExportInstruction& i)
 
 NormalizedExportInstructions
 normalizedExportInstructionTimeline(std::vector<ExportInstruction> instructions,
-                                    const ExportTimeRange& range, int32_t fps)
+                                    const ExportTimeRange& range, int32_t timescale)
 {
     NormalizedExportInstructions out;
     if (!range.duration.isValid() || range.duration <= MediaTime::zero()) {
@@ -106,8 +106,9 @@ normalizedExportInstructionTimeline(std::vector<ExportInstruction> instructions,
             ++out.adjustments;
             continue;
         }
-        MediaTime s = max(x.start.convertScale(fps, MediaTimeRounding::towardZero), range.start);
-        const MediaTime e = min(x.end().convertScale(fps, MediaTimeRounding::up), rangeEnd);
+        MediaTime s =
+            max(x.start.convertScale(timescale, MediaTimeRounding::towardZero), range.start);
+        const MediaTime e = min(x.end().convertScale(timescale, MediaTimeRounding::up), rangeEnd);
         if (s > cursor) {
             if (!result.empty())
                 setRange(result.back(), result.back().timeRange.start, s);
@@ -147,7 +148,7 @@ normalizedExportInstructionTimeline(std::vector<ExportInstruction> instructions,
 }
 
 bool instructionsCoverRange(const std::vector<std::shared_ptr<const ExportInstruction>>& list,
-                            const ExportTimeRange& range, int32_t fps)
+                            const ExportTimeRange& range, int32_t timescale)
 {
     if (list.empty())
         return false;
@@ -156,10 +157,10 @@ bool instructionsCoverRange(const std::vector<std::shared_ptr<const ExportInstru
         const ExportTimeRange& r = instruction->timeRange;
         if (r.start != cursor || r.duration <= MediaTime::zero())
             return false;
-        if (!isOnGrid(r.start, fps) && r.start != range.start)
+        if (!isOnGrid(r.start, timescale) && r.start != range.start)
             return false;
         cursor = r.end();
-        if (!isOnGrid(cursor, fps) && cursor != range.end())
+        if (!isOnGrid(cursor, timescale) && cursor != range.end())
             return false;
     }
     return cursor == range.end();

@@ -155,15 +155,15 @@ struct NormalizedExportInstructions {
     int adjustments = 0;                         // every range changed or instruction dropped
 };
 
-// Clips the instructions to `range`, moves their edges onto the frame grid of `fps`, closes
+// Clips the instructions to `range`, moves their edges onto the frame grid of `timescale`, closes
 // gaps (the earlier slice grows) and removes overlaps (the later slice starts later), so the
 // result covers `range` back to back.
 NormalizedExportInstructions
 normalizedExportInstructionTimeline(std::vector<ExportInstruction> instructions,
-                                    const ExportTimeRange& range, int32_t fps);
+                                    const ExportTimeRange& range, int32_t timescale);
 
 // Whether `instructions` cover `range` back to back with edges on the frame grid.
 bool instructionsCoverRange(const std::vector<std::shared_ptr<const ExportInstruction>>& list,
-                            const ExportTimeRange& range, int32_t fps);
+                            const ExportTimeRange& range, int32_t timescale);
 
 } // namespace frambolt

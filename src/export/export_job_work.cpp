@@ -15,13 +15,21 @@ namespace frambolt {
 
 namespace {
 
+// The frame settings of the export: the job's stage size.
+FrameRenderSettings frameSettings(const ExportJobWork& work)
+{
+    FrameRenderSettings settings = work.frameSettings;
+    settings.stageSize = work.video.size();
+    return settings;
+}
+
 ExportPlanningSnapshot planningSnapshot(const ExportJobWork& work)
 {
     ExportPlanningSnapshot planning;
-    planning.frames = buildFrameProjectSnapshot(work.project, work.frameSettings, probedSourceFacts,
-                                                work.sessionMouseTraceURL);
-    planning.rate = ExportFrameRate::perSecond(work.video.fps);
-    planning.soundEnabled = work.video.soundQuality != EditorExportSoundQuality::off;
+    planning.frames = buildFrameProjectSnapshot(work.project, frameSettings(work),
+                                                probedSourceFacts, work.sessionMouseTraceURL);
+    planning.rate = work.video.rate();
+    planning.soundEnabled = work.video.soundEnabled();
     planning.projectBaselineDuration = work.projectBaselineDuration;
     planning.projectTitleStem = work.projectTitleStem;
     return planning;
@@ -68,7 +76,7 @@ std::expected<void, FeatureError> exportAudioFile(const ExportJobWork& work, con
 std::expected<void, FeatureError> exportImageFile(const ExportJobWork& work, const QString& path)
 {
     StillImageExportRequest request;
-    request.snapshot = buildFrameProjectSnapshot(work.project, work.frameSettings,
+    request.snapshot = buildFrameProjectSnapshot(work.project, frameSettings(work),
                                                  probedSourceFacts, work.sessionMouseTraceURL);
     request.time = work.imageTime;
     request.canvasRatio = work.canvasRatio;
@@ -92,8 +100,8 @@ QString exportJobSnapshotHash(const ExportJobWork& work)
         hash.addData(*encoded);
     const FrameRenderSettings& s = work.frameSettings;
     hash.addData(QStringLiteral("%1x%2 %3 %4 %5 %6")
-                     .arg(s.stageSize.width())
-                     .arg(s.stageSize.height())
+                     .arg(work.video.size().width())
+                     .arg(work.video.size().height())
                      .arg(s.previewStageSize ? s.previewStageSize->width() : 0)
                      .arg(s.previewStageSize ? s.previewStageSize->height() : 0)
                      .arg(work.projectBaselineDuration)

@@ -13,6 +13,7 @@
 #include "export/editor_export_options.h"
 #include "export/export_progress_update.h"
 #include "export/video_export.h"
+#include "export/video_export_job.h"
 #include "media/still_image_encoding.h"
 #include "project/zel_project_file.h"
 #include "render/backgrounds/background_pictures.h"
@@ -36,12 +37,12 @@ enum class ExportJobKind { audioOnly, video, image };
 struct ExportJobWork {
     ExportJobKind kind = ExportJobKind::video;
     ZelProjectFile project;                   // the timeline carrying the live look
-    FrameRenderSettings frameSettings;        // stage size of the export, preview stage
+    FrameRenderSettings frameSettings;        // preview stage; the stage size is the job's
     std::optional<QUrl> sessionMouseTraceURL; // the session's own pointer trace
     double projectBaselineDuration = 0;
     QString projectTitleStem;
 
-    VideoExportSettings video;
+    VideoExportJob video;                // format, frame rate, stage size, qualities
     SegmentedExportOptions segmentation; // resume folder, folder handler, plan
 
     EditorExportAudioFormat audioFormat = EditorExportAudioFormat::m4a;

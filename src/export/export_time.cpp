@@ -20,14 +20,14 @@ ExportTimeRange intersection(const ExportTimeRange& a, const ExportTimeRange& b)
     return {start, end - start};
 }
 
-MediaTime alignedTime(const MediaTime& time, int32_t fps)
+MediaTime alignedTime(const MediaTime& time, int32_t timescale)
 {
-    return time.convertScale(fps, MediaTimeRounding::towardZero);
+    return time.convertScale(timescale, MediaTimeRounding::towardZero);
 }
 
-MediaTime alignedSeconds(double seconds, int32_t fps)
+MediaTime alignedSeconds(double seconds, int32_t timescale)
 {
-    return alignedTime(MediaTime::fromSeconds(seconds, fps), fps);
+    return alignedTime(MediaTime::fromSeconds(seconds, timescale), timescale);
 }
 
 SourceStartAndRemaining sourceTrackStartAndRemainingDuration(const MediaTime& sourceStartOffset,
@@ -47,25 +47,26 @@ std::optional<InsertionDurations>
 scaledTimelineInsertionDurations(const MediaTime& desiredTimelineDuration, double playbackRate,
                                  const MediaTime& remainingSourceDuration,
                                  const std::optional<MediaTime>& remainingTimelineDuration,
-                                 int32_t fps)
+                                 int32_t timescale)
 {
     const MediaTime zero = MediaTime::zero();
     const double rate = clampedPlaybackRate(playbackRate);
     MediaTime slot = desiredTimelineDuration;
     if (remainingTimelineDuration)
         slot = min(slot, max(zero, *remainingTimelineDuration));
-    slot = alignedTime(slot, fps);
+    slot = alignedTime(slot, timescale);
     if (!slot.isValid() || slot <= zero)
         return std::nullopt;
 
     const MediaTime wanted =
-        alignedSeconds(std::max(rate * slot.seconds(), kMinimumInsertionSeconds), fps);
-    const MediaTime source = alignedTime(min(max(zero, remainingSourceDuration), wanted), fps);
+        alignedSeconds(std::max(rate * slot.seconds(), kMinimumInsertionSeconds), timescale);
+    const MediaTime source =
+        alignedTime(min(max(zero, remainingSourceDuration), wanted), timescale);
     if (!source.isValid() || source <= zero)
         return std::nullopt;
 
     const MediaTime timeline =
-        alignedSeconds(std::max(source.seconds() / rate, kMinimumInsertionSeconds), fps);
+        alignedSeconds(std::max(source.seconds() / rate, kMinimumInsertionSeconds), timescale);
     if (!timeline.isValid() || timeline <= zero)
         return std::nullopt;
     return InsertionDurations{source, timeline, slot};

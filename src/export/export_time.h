@@ -32,9 +32,9 @@ struct ExportTimeRange {
 ExportTimeRange intersection(const ExportTimeRange& a, const ExportTimeRange& b);
 
 // A time dropped to the frame grid (any part of a frame is cut off); invalid stays invalid.
-MediaTime alignedTime(const MediaTime& time, int32_t fps);
+MediaTime alignedTime(const MediaTime& time, int32_t timescale);
 // A number of seconds at the nearest whole frame.
-MediaTime alignedSeconds(double seconds, int32_t fps);
+MediaTime alignedSeconds(double seconds, int32_t timescale);
 
 struct SourceStartAndRemaining {
     MediaTime sourceStart;
@@ -64,7 +64,7 @@ std::optional<InsertionDurations>
 scaledTimelineInsertionDurations(const MediaTime& desiredTimelineDuration, double playbackRate,
                                  const MediaTime& remainingSourceDuration,
                                  const std::optional<MediaTime>& remainingTimelineDuration,
-                                 int32_t fps);
+                                 int32_t timescale);
 
 // "12.500s" for logs: seconds with three decimals, negative as 0, "invalid" when not numeric.
 QString formatExportTime(const MediaTime& time);

@@ -23,9 +23,9 @@ namespace {
 
 constexpr double kEndMargin = 0.0001;
 
-MediaTime frameTime(double seconds, int fps, MediaTimeRounding rounding)
+MediaTime frameTime(double seconds, int32_t timescale, MediaTimeRounding rounding)
 {
-    return MediaTime::fromSeconds(seconds, fps).convertScale(fps, rounding);
+    return MediaTime::fromSeconds(seconds, timescale).convertScale(timescale, rounding);
 }
 
 QString formatName(VideoExportFormat format)
@@ -53,7 +53,7 @@ QJsonObject manifestJson(const SegmentManifest& m)
         ranges.append(QJsonObject{{QStringLiteral("start"), timeJson(range.start)},
                                   {QStringLiteral("duration"), timeJson(range.duration)}});
     return {{QStringLiteral("format"), formatName(m.format)},
-            {QStringLiteral("fps"), m.fps},
+            {QStringLiteral("fps"), m.rate.framesPerSecond()},
             {QStringLiteral("stageWidth"), m.stageSize.width()},
             {QStringLiteral("stageHeight"), m.stageSize.height()},
             {QStringLiteral("quality"), int(m.quality)},
@@ -65,19 +65,21 @@ QJsonObject manifestJson(const SegmentManifest& m)
 
 } // namespace
 
-std::vector<ExportTimeRange> segmentRanges(const ExportTimeRange& range, int fps,
+std::vector<ExportTimeRange> segmentRanges(const ExportTimeRange& range,
+                                           const ExportFrameRate& rate,
                                            const SegmentPlanOptions& options)
 {
     const double duration = range.duration.seconds();
-    if (!(duration > options.thresholdSeconds) || options.segmentSeconds <= 0 || fps <= 0)
+    const int32_t timescale = rate.timescale();
+    if (!(duration > options.thresholdSeconds) || options.segmentSeconds <= 0 || timescale <= 0)
         return {range};
     const double start = std::max(range.start.seconds(), 0.0);
     const double end = start + duration;
     std::vector<ExportTimeRange> ranges;
     for (double cursor = start; cursor < end - kEndMargin;) {
         const double next = std::min(cursor + options.segmentSeconds, end);
-        const MediaTime from = frameTime(cursor, fps, MediaTimeRounding::towardZero);
-        const MediaTime to = frameTime(next, fps, MediaTimeRounding::up);
+        const MediaTime from = frameTime(cursor, timescale, MediaTimeRounding::towardZero);
+        const MediaTime to = frameTime(next, timescale, MediaTimeRounding::up);
         if (to > from)
             ranges.push_back({from, to - from});
         cursor = next;
@@ -149,7 +151,7 @@ std::optional<SegmentManifest> readSegmentManifest(const QString& folder)
     SegmentManifest m;
     m.format = videoExportFormatForExtension(o.value(QStringLiteral("format")).toString())
                    .value_or(VideoExportFormat::mp4);
-    m.fps = o.value(QStringLiteral("fps")).toInt();
+    m.rate = ExportFrameRate::perSecond(o.value(QStringLiteral("fps")).toInt());
     m.stageSize = QSize(o.value(QStringLiteral("stageWidth")).toInt(),
                         o.value(QStringLiteral("stageHeight")).toInt());
     m.quality = EditorExportQuality(o.value(QStringLiteral("quality")).toInt());
@@ -184,8 +186,9 @@ std::optional<QString> findResumableSegmentDirectory(const QString& root, const 
     return std::nullopt;
 }
 
-bool existingSegmentIsUsable(const QString& path, const ExportTimeRange& expectedRange, int fps,
-                             bool withSound, const std::function<void(const QString&)>& log)
+bool existingSegmentIsUsable(const QString& path, const ExportTimeRange& expectedRange,
+                             const ExportFrameRate& rate, bool withSound,
+                             const std::function<void(const QString&)>& log)
 {
     if (!QFileInfo::exists(path))
         return false;
@@ -200,7 +203,7 @@ bool existingSegmentIsUsable(const QString& path, const ExportTimeRange& expecte
     };
     const double expected = std::max(expectedRange.duration.seconds(), 0.0);
     const double actual = std::max(info->durationSeconds, 0.0);
-    const double tolerance = std::max(1.0 / std::max(fps, 1), 0.05);
+    const double tolerance = std::max(1.0 / std::max(rate.framesPerSecond(), 1.0), 0.05);
     if (std::abs(actual - expected) > tolerance)
         return reject(QString::asprintf("%s expectedDuration=%.3fs actualDuration=%.3fs "
                                         "tolerance=%.3fs",

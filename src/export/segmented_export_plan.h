@@ -30,9 +30,10 @@ struct SegmentPlanOptions {
 
 inline const QString kSegmentTempFolderText = QStringLiteral("Documents/Frambolt/Temp");
 
-// The ranges of `range` at `fps`: one range (the input) up to the threshold, else ranges of the
-// segment length whose edges lie on whole frames; never empty.
-std::vector<ExportTimeRange> segmentRanges(const ExportTimeRange& range, int fps,
+// The ranges of `range` at `rate`: one range (the input) up to the threshold, else ranges of
+// the segment length whose edges lie on the rate's timescale; never empty.
+std::vector<ExportTimeRange> segmentRanges(const ExportTimeRange& range,
+                                           const ExportFrameRate& rate,
                                            const SegmentPlanOptions& options = {});
 
 // The file-name stem of an output file: sanitised, "Frambolt export" when nothing is left.
@@ -53,7 +54,7 @@ QString segmentOutputPath(const QString& outputPath, const QString& folder, int 
 // equal in every field.
 struct SegmentManifest {
     VideoExportFormat format = VideoExportFormat::mp4;
-    int fps = 30;
+    ExportFrameRate rate; // stored as "fps", frames a second
     QSize stageSize;
     EditorExportQuality quality = EditorExportQuality::high;
     EditorExportSoundQuality soundQuality = EditorExportSoundQuality::high;
@@ -74,11 +75,12 @@ std::optional<QString> findResumableSegmentDirectory(const QString& root, const 
                                                      const SegmentManifest& manifest);
 
 // Whether the file at `path` can stand for `expected`: it has video, its duration is within
-// max(1/fps, 0.05 s) of the range's and, with sound, it has exactly one audio track lasting
+// max(one frame, 0.05 s) of the range's and, with sound, it has exactly one audio track lasting
 // within 1 s of the file. Rejections after the file was read are told to `log` as messages
 // ("Rejected reusable segment …") for the run's log.
-bool existingSegmentIsUsable(const QString& path, const ExportTimeRange& expected, int fps,
-                             bool withSound, const std::function<void(const QString&)>& log);
+bool existingSegmentIsUsable(const QString& path, const ExportTimeRange& expected,
+                             const ExportFrameRate& rate, bool withSound,
+                             const std::function<void(const QString&)>& log);
 
 // The one report sent when a segmented export starts.
 EditorExportProgressUpdate segmentationNotice(int totalSegments);

@@ -97,8 +97,6 @@ LoadedProjectTimeline resolvedTimelineForLoadedProject(const ZelProjectFile& pro
         kept.reserve(track.clips.size());
         for (const TimelineClip& clip : track.clips) {
             TimelineClip repaired = resolvedClip(clip);
-            if (track.kind == TimelineTrackKind::screen)
-                migrateClipZoom(repaired);
             // A clip whose file is missing stays, offline: the editor saves the project as
             // soon as it opens, and a clip left out here would be gone for good (a drive
             // that is not mounted yet, a folder renamed by hand).
@@ -110,7 +108,9 @@ LoadedProjectTimeline resolvedTimelineForLoadedProject(const ZelProjectFile& pro
     }
     QStringList paths(missing.begin(), missing.end());
     paths.sort();
-    return {std::move(timeline), paths};
+    ZelEditorState look = project.editorState;
+    migrateProjectZoom(look, timeline, std::max(project.timelineDuration, 0.1));
+    return {std::move(timeline), paths, std::move(look)};
 }
 
 std::optional<QUrl> firstExistingMediaURL(const TimelineProject& timeline)

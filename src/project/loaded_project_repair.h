@@ -24,6 +24,9 @@ struct LoadedProjectTimeline {
     TimelineProject timeline;
     // Standardized paths of the stored clip sources that are missing, sorted, each once.
     QStringList missingSourcePaths;
+    // The project's look with its zoom as keyframes (migrateProjectZoom): the look the clips
+    // without one of their own are drawn with.
+    ZelEditorState look;
 
     bool operator==(const LoadedProjectTimeline&) const = default;
 };
@@ -36,8 +39,9 @@ TimelineClip defaultTimelineClip(const QString& name, const QUrl& sourceURL, dou
 // gets five tracks named after its title, with one screen clip for its source when that
 // file exists. Caption tracks stay exactly as stored; on the other tracks a clip whose file
 // is missing keeps its place and its stored path is reported. A clip whose name was its file
-// name follows the file's new name. A screen clip's look holds its zoom as keyframes
-// (migrateClipZoom), so nothing that reads it later converts the older single zoom.
+// name follows the file's new name. The zoom of the screen clips' looks and of the project's
+// look is converted to keyframes here, once (migrateProjectZoom), so nothing that reads them
+// later converts the older single zoom.
 LoadedProjectTimeline resolvedTimelineForLoadedProject(const ZelProjectFile& project);
 
 // The first clip whose resolved file exists, looking at the first screen, camera, overlay

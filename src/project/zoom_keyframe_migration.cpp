@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace frambolt {
 
@@ -45,12 +46,10 @@ void sortZoomKeyframesByTime(std::vector<ZelZoomKeyframe>& keyframes)
 std::vector<ZelZoomKeyframe> normalizedZoomKeyframes(std::vector<ZelZoomKeyframe> keyframes,
                                                      std::optional<double> referenceDuration)
 {
-    const std::optional<double> limit =
-        referenceDuration ? std::optional(std::max(*referenceDuration, 0.0)) : std::nullopt;
+    const double limit = referenceDuration ? std::max(*referenceDuration, 0.0)
+                                           : std::numeric_limits<double>::infinity();
     for (ZelZoomKeyframe& k : keyframes) {
-        k.time = std::max(k.time, 0.0);
-        if (limit)
-            k.time = std::min(k.time, *limit);
+        k.time = std::min(std::max(k.time, 0.0), limit);
         clampKeyframeValues(k);
         if (k.animationTimingRawValue.isEmpty())
             k.animationTimingRawValue = QStringLiteral("easeInOut");
@@ -112,6 +111,53 @@ bool migrateClipZoom(TimelineClip& clip)
         return false;
     clip.editorState->mediaZoomKeyframes = std::move(keyframes);
     return true;
+}
+
+bool migrateProjectZoom(ZelEditorState& projectLook, TimelineProject& timeline,
+                        double fallbackReferenceDuration)
+{
+    bool changed = false;
+    std::vector<TimelineClip*> lookless;
+    for (TimelineTrack& track : timeline.tracks) {
+        if (track.kind != TimelineTrackKind::screen)
+            continue;
+        for (TimelineClip& clip : track.clips) {
+            if (clip.editorState)
+                changed |= migrateClipZoom(clip);
+            else
+                lookless.push_back(&clip);
+        }
+    }
+    const auto referenceOf = [](const TimelineClip& clip) {
+        return zoomReferenceDuration(clip.duration, clip.zoomReferenceDuration);
+    };
+    std::vector<ZelZoomKeyframe> keyframes;
+    if (!projectLook.mediaZoomKeyframes.empty()) {
+        keyframes = normalizedZoomKeyframes(projectLook.mediaZoomKeyframes, std::nullopt);
+    } else {
+        const double reference =
+            lookless.empty() ? zoomReferenceDuration(fallbackReferenceDuration, std::nullopt)
+                             : referenceOf(*lookless.front());
+        keyframes = migratedZoomKeyframes(projectLook, reference);
+        // The converted keyframe's time depends on the clip; a clip for which it differs keeps
+        // its own conversion.
+        for (TimelineClip* clip : lookless) {
+            if (keyframes.empty())
+                break;
+            std::vector<ZelZoomKeyframe> own =
+                migratedZoomKeyframes(projectLook, referenceOf(*clip));
+            if (own.size() == 1 && own.front().time == keyframes.front().time)
+                continue;
+            clip->editorState = projectLook;
+            clip->editorState->mediaZoomKeyframes = std::move(own);
+            changed = true;
+        }
+    }
+    if (keyframes != projectLook.mediaZoomKeyframes) {
+        projectLook.mediaZoomKeyframes = std::move(keyframes);
+        changed = true;
+    }
+    return changed;
 }
 
 } // namespace frambolt

@@ -2,8 +2,8 @@
 
 // The zoom keyframes of a screen segment's look as every reader of a look expects them:
 // clamped, ordered, and converted from the older single-zoom fields. The conversion runs once,
-// when a project is loaded (and when a frame snapshot is built from a project held in memory);
-// nothing that draws a frame converts again.
+// where looks enter the editor (a project loaded, a session opened, content replaced, a layer
+// pasted); nothing that edits, previews or exports a look converts again.
 //
 // Thread contract: pure functions, callable from any thread.
 
@@ -37,5 +37,16 @@ double zoomReferenceDuration(double clipDuration, std::optional<double> storedRe
 // The clip with its look's zoom converted for its own reference duration; a clip without a
 // look stays as it is. Returns whether anything changed.
 bool migrateClipZoom(TimelineClip& clip);
+
+// A project's zoom converted where it enters: every screen clip's own look (migrateClipZoom),
+// and the project's look, which every screen clip without a look of its own is drawn with. The
+// older single zoom of the project's look becomes one keyframe placed for the first such clip
+// (for `fallbackReferenceDuration` when there is none); a clip for which it would fall
+// elsewhere gets that look, converted for its own reference duration, as its own, so every
+// clip keeps the zoom it was drawn with. Keyframes the project's look holds already are only
+// ordered and clamped (each clip clamps their times to its own duration when drawn). Returns
+// whether anything changed.
+bool migrateProjectZoom(ZelEditorState& projectLook, TimelineProject& timeline,
+                        double fallbackReferenceDuration);
 
 } // namespace frambolt

@@ -74,7 +74,8 @@ TEST(PainterAnnotationPictureSource, ExportedFramesShowTheAnnotationsAsTheStillD
         services, frameTimelineDuration(timeline), std::nullopt);
     const QString output = dir.filePath(QStringLiteral("boxes.mov"));
     VideoExportRun run([](const EditorExportProgressUpdate&) {}, [](const QString&) {});
-    ASSERT_TRUE(exportVideo(snapshot, pictures, {VideoExportFormat::mov, 30}, output, run));
+    ASSERT_TRUE(exportVideo(snapshot, pictures,
+                            test::videoJob(snapshot, VideoExportFormat::mov, 30), output, run));
 
     const QPoint centre(320, 180);
     const auto exported = generatedVideoFrameImage(output, 2.0);
@@ -152,7 +153,8 @@ TEST(PainterAnnotationPictureSource, TheIncomingSceneShowsItsAnnotationsAtRestAs
         services, frameTimelineDuration(timeline), std::nullopt);
     const QString output = dir.filePath(QStringLiteral("push.mov"));
     VideoExportRun run([](const EditorExportProgressUpdate&) {}, [](const QString&) {});
-    ASSERT_TRUE(exportVideo(snapshot, pictures, {VideoExportFormat::mov, 30}, output, run));
+    ASSERT_TRUE(exportVideo(snapshot, pictures,
+                            test::videoJob(snapshot, VideoExportFormat::mov, 30), output, run));
     const auto exported = generatedVideoFrameImage(output, 1.5);
     ASSERT_TRUE(exported);
     auto still = composeStillImage(snapshot.frames, 1.5, std::make_shared<ReaderFrameSource>(),

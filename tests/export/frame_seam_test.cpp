@@ -2,6 +2,8 @@
 #include "render/compositor/frame_snapshot_builder.h"
 #include "export/reader_frame_source.h"
 #include "render/compositor/frame_render_worker.h"
+#include "project/loaded_project_repair.h"
+#include "render/zoom_keyframes.h"
 
 #include "media/frame_reader.h"
 
@@ -175,10 +177,10 @@ TEST_F(FrameSeam, AFramePlannedOnceIsDrawnFromItsPlanAndCarriesIt)
     EXPECT_EQ(mediaWindowRect(carried.request), mediaWindowRect(handRequest()));
 }
 
-// The older single zoom of a look becomes keyframes once, when the snapshot is built: the
-// segment drawn in the project's look gets its own converted copy, and the frame shows the
-// zoom as the same look written as keyframes does.
-TEST_F(FrameSeam, TheOlderSingleZoomIsConvertedWhenTheSnapshotIsBuilt)
+// The older single zoom of the project's look becomes keyframes once, when the project is
+// read: the segment drawn in that look shows the zoom as it did when every snapshot converted
+// the look for it, and the snapshot converts nothing.
+TEST_F(FrameSeam, TheOlderSingleZoomIsConvertedWhenTheProjectIsRead)
 {
     ZelProjectFile project;
     project.sourceURL = QUrl::fromLocalFile(m_screenPath);
@@ -190,20 +192,29 @@ TEST_F(FrameSeam, TheOlderSingleZoomIsConvertedWhenTheSnapshotIsBuilt)
     project.timeline = timeline;
     FrameRenderSettings settings;
     settings.stageSize = kStage;
+    EXPECT_TRUE(buildFrameProjectSnapshot(project, settings, probedSourceFacts)
+                    .projectLook.mediaZoomKeyframes.empty()); // drawing converts nothing
+    const LoadedProjectTimeline loaded = resolvedTimelineForLoadedProject(project);
+    ZelProjectFile opened = project;
+    opened.editorState = loaded.look;
+    opened.timeline = loaded.timeline;
     const FrameProjectSnapshot legacy =
-        buildFrameProjectSnapshot(project, settings, probedSourceFacts);
+        buildFrameProjectSnapshot(opened, settings, probedSourceFacts);
     const auto screen =
         std::ranges::find(legacy.timeline.tracks, TimelineTrackKind::screen, &TimelineTrack::kind);
     ASSERT_NE(screen, legacy.timeline.tracks.end());
     ASSERT_EQ(screen->clips.size(), 1u);
-    const TimelineClip& segment = screen->clips.front();
-    ASSERT_TRUE(segment.editorState);
-    ASSERT_EQ(segment.editorState->mediaZoomKeyframes.size(), 1u);
-    EXPECT_EQ(segment.editorState->mediaZoomKeyframes.front().zoomPercent, 180);
-    EXPECT_TRUE(legacy.projectLook.mediaZoomKeyframes.empty()); // the document stays as it is
+    EXPECT_FALSE(screen->clips.front().editorState); // still drawn in the project's look
+    ASSERT_EQ(legacy.projectLook.mediaZoomKeyframes.size(), 1u);
+    EXPECT_EQ(legacy.projectLook.mediaZoomKeyframes.front().zoomPercent, 180);
 
+    // The look as each snapshot converted it for the segment before.
     ZelProjectFile keyed = project;
-    keyed.editorState.mediaZoomKeyframes = segment.editorState->mediaZoomKeyframes;
+    keyed.editorState.mediaZoomKeyframes = migratedZoomKeyframes(
+        project.editorState,
+        zoomReferenceTiming(m_screenClip.duration, m_screenClip.zoomReferenceStartOffset,
+                            m_screenClip.zoomReferenceDuration, m_screenClip.zoomPlaybackRate),
+        std::nullopt);
     const FrameProjectSnapshot converted =
         buildFrameProjectSnapshot(keyed, settings, probedSourceFacts);
     FrameRenderer renderer(std::make_shared<ReaderFrameSource>(), test::shippedPictures());

@@ -21,11 +21,11 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_temporaries.emplace(m_dir.path());
-        m_context.settings.fps = 30;
-        m_context.settings.soundQuality = EditorExportSoundQuality::off;
-        m_context.planning.frames.settings.stageSize = QSize(64, 36);
-        m_context.basePresets =
-            basePresetList(m_context.settings.quality, m_context.settings.soundQuality);
+        m_context.job =
+            VideoExportJob(VideoExportFormat::mp4, ExportFrameRate::perSecond(30), QSize(64, 36),
+                           EditorExportQuality::high, EditorExportSoundQuality::off);
+        m_context.planning.frames.settings.stageSize = m_context.job.size();
+        m_context.basePresets = m_context.job.basePresets();
     }
     QString segment(const QString& name, double seconds)
     {

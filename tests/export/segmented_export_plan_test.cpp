@@ -46,7 +46,8 @@ TEST(SegmentRanges, SplitLongRangesOnWholeFrames)
     };
     for (const RangesCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << " + " << c.duration);
-        const auto ranges = segmentRanges(secondsRange(c.start, c.duration), c.fps);
+        const auto ranges =
+            segmentRanges(secondsRange(c.start, c.duration), ExportFrameRate::perSecond(c.fps));
         ASSERT_EQ(ranges.size(), c.expected.size());
         for (size_t i = 0; i < ranges.size(); ++i) {
             EXPECT_NEAR(ranges[i].start.seconds(), c.expected[i].first, 1e-9) << i;
@@ -60,12 +61,13 @@ TEST(SegmentRanges, SplitLongRangesOnWholeFrames)
         EXPECT_NEAR(ranges.back().end().seconds(),
                     c.expected.back().first + c.expected.back().second, 1e-9);
     }
-    const auto tenOfThem = segmentRanges(secondsRange(0, 1200), 30);
+    const auto tenOfThem = segmentRanges(secondsRange(0, 1200), ExportFrameRate::perSecond(30));
     ASSERT_EQ(tenOfThem.size(), 10u);
     EXPECT_DOUBLE_EQ(tenOfThem.back().duration.seconds(), 120);
     // The plan options shrink the segments for short test media.
-    EXPECT_EQ(segmentRanges(secondsRange(0, 13), 30, {5, 2}).size(), 7u);
-    EXPECT_EQ(segmentRanges(secondsRange(0, 5), 30, {5, 2}).size(), 1u);
+    EXPECT_EQ(segmentRanges(secondsRange(0, 13), ExportFrameRate::perSecond(30), {5, 2}).size(),
+              7u);
+    EXPECT_EQ(segmentRanges(secondsRange(0, 5), ExportFrameRate::perSecond(30), {5, 2}).size(), 1u);
 }
 
 TEST(SegmentNames, StemsFolderAndFileNames)
@@ -106,10 +108,10 @@ TEST(SegmentManifest, OnlyAnEqualManifestResumesAFolder)
     QTemporaryDir dir;
     const QDateTime now(QDate(2025, 3, 7), QTime(14, 5, 9));
     SegmentManifest manifest;
-    manifest.fps = 30;
+    manifest.rate = ExportFrameRate::perSecond(30);
     manifest.stageSize = QSize(320, 180);
     manifest.withSound = true;
-    manifest.ranges = segmentRanges(secondsRange(0, 13), 30, {5, 2});
+    manifest.ranges = segmentRanges(secondsRange(0, 13), ExportFrameRate::perSecond(30), {5, 2});
     manifest.snapshotHash = "abc";
     auto folder = temporarySegmentDirectory("/out/Demo.mp4", dir.path(), now);
     ASSERT_TRUE(folder);
@@ -119,7 +121,7 @@ TEST(SegmentManifest, OnlyAnEqualManifestResumesAFolder)
     EXPECT_FALSE(findResumableSegmentDirectory(dir.path(), "/out/Other.mp4", manifest));
 
     std::vector<std::function<void(SegmentManifest&)>> changes = {
-        [](SegmentManifest& m) { m.fps = 24; },
+        [](SegmentManifest& m) { m.rate = ExportFrameRate::perSecond(24); },
         [](SegmentManifest& m) { m.format = VideoExportFormat::mov; },
         [](SegmentManifest& m) { m.stageSize = QSize(640, 360); },
         [](SegmentManifest& m) { m.quality = EditorExportQuality::low; },
@@ -205,9 +207,9 @@ TEST_F(SegmentReuse, ToleranceTableWithItsLogLines)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         QStringList lines;
-        const bool usable =
-            existingSegmentIsUsable(s_dir->filePath(c.file), secondsRange(0, c.expected), 30,
-                                    c.withSound, [&](const QString& l) { lines << l; });
+        const bool usable = existingSegmentIsUsable(
+            s_dir->filePath(c.file), secondsRange(0, c.expected), ExportFrameRate::perSecond(30),
+            c.withSound, [&](const QString& l) { lines << l; });
         EXPECT_EQ(usable, c.usable);
         EXPECT_EQ(lines, c.line.isEmpty() ? QStringList{} : QStringList{c.line});
     }

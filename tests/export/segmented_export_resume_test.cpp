@@ -188,9 +188,10 @@ TEST_F(SegmentedExportResume, AFolderThatCannotBeMadeFailsTheExport)
     segmentation.tempRoot = m_dir.filePath("not a folder/Temp");
     test::RecordedRun recorded;
     VideoExportRun run = recorded.makeRun();
+    const ExportPlanningSnapshot snapshot =
+        test::exportSnapshot(timeline, QSize(128, 72), test::fullStageLook());
     auto exported =
-        exportVideo(test::exportSnapshot(timeline, QSize(128, 72), test::fullStageLook()), pictures,
-                    {}, output(), run, {}, segmentation);
+        exportVideo(snapshot, pictures, test::videoJob(snapshot), output(), run, {}, segmentation);
     ASSERT_FALSE(exported);
     EXPECT_TRUE(exported.error().message.contains("not a folder"));
     EXPECT_FALSE(QFileInfo::exists(output()));

@@ -83,6 +83,16 @@ inline TimelineClip videoClip(const QString& path, double start, double duration
 }
 
 // The planning snapshot of a timeline with the facts of its sources read from the files.
+// The job of an export of `snapshot` (its stage size) in `format` at `fps` frames a second.
+inline VideoExportJob videoJob(const ExportPlanningSnapshot& snapshot,
+                               VideoExportFormat format = VideoExportFormat::mp4, int fps = 30,
+                               EditorExportQuality quality = EditorExportQuality::high,
+                               EditorExportSoundQuality sound = EditorExportSoundQuality::high)
+{
+    return VideoExportJob(format, ExportFrameRate::perSecond(fps),
+                          snapshot.frames.settings.stageSize, quality, sound);
+}
+
 inline ExportPlanningSnapshot exportSnapshot(const TimelineProject& timeline, QSize stage,
                                              const ZelEditorState& look, int fps = 30)
 {

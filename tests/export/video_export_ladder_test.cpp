@@ -56,7 +56,8 @@ protected:
                                                  const VideoExportHooks& hooks)
     {
         m_output = m_dir.filePath(format == VideoExportFormat::mp4 ? "out.mp4" : "out.mov");
-        return exportVideo(m_snapshot, m_pictures, {format, 30}, m_output, run, hooks);
+        return exportVideo(m_snapshot, m_pictures, test::videoJob(m_snapshot, format, 30), m_output,
+                           run, hooks);
     }
 
     QStringList temporaries() const { return m_temporaries->exportTemporaries(); }
@@ -141,7 +142,7 @@ TEST_F(ExportLadder, AStageWithoutAUsableProfileFailsWithoutTheReaderWriterPass)
     VideoExportContext context;
     context.planning = m_snapshot;
     context.pictures = m_pictures;
-    context.settings = {VideoExportFormat::mov, 30};
+    context.job = test::videoJob(m_snapshot, VideoExportFormat::mov, 30);
     context.basePresets = {exportpreset::passthrough};
     context.hooks = failing({});
     RangeExportRequest request;
@@ -174,7 +175,7 @@ TEST_F(ExportLadder, ASegmentRangeUsesItsOwnLabelsAndKeepsItsSound)
     VideoExportContext context;
     context.planning = m_snapshot;
     context.pictures = m_pictures;
-    context.settings = {VideoExportFormat::mp4, 30};
+    context.job = test::videoJob(m_snapshot, VideoExportFormat::mp4, 30);
     context.basePresets = basePresetList(EditorExportQuality::high, EditorExportSoundQuality::high);
     auto composition = buildExportComposition(context.planning);
     ASSERT_TRUE(composition);
@@ -291,7 +292,9 @@ TEST(EncoderProfiles, StageCandidatesDependOnFormatRateAndLabel)
          "HighestQuality,HEVCHighestQuality," + rest},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(stagePresetCandidates(c.label, c.type, c.format, c.fps, base).join(','),
+        EXPECT_EQ(stagePresetCandidates(c.label, c.type, c.format,
+                                        ExportFrameRate::perSecond(c.fps), base)
+                      .join(','),
                   c.expected)
             << c.label << " " << c.fps;
     EXPECT_TRUE(compatiblePresets({"Passthrough"}, ExportStageSource::composedFrames).isEmpty());
@@ -315,20 +318,23 @@ TEST(EncoderProfiles, ReaderWriterBitRatesAndSizes)
         {{1080, 1920}, 30, 4'000'000, 7'000'000, 10'500'000},
     };
     for (const auto& r : rates) {
-        EXPECT_EQ(readerWriterVideoBitRate(r.size, r.fps, Q::low), r.low);
-        EXPECT_EQ(readerWriterVideoBitRate(r.size, r.fps, Q::medium), r.medium);
-        EXPECT_EQ(readerWriterVideoBitRate(r.size, r.fps, Q::high), r.high);
+        const ExportFrameRate rate = ExportFrameRate::perSecond(r.fps);
+        EXPECT_EQ(readerWriterVideoBitRate(r.size, rate, Q::low), r.low);
+        EXPECT_EQ(readerWriterVideoBitRate(r.size, rate, Q::medium), r.medium);
+        EXPECT_EQ(readerWriterVideoBitRate(r.size, rate, Q::high), r.high);
     }
     const std::pair<double, int> sides[] = {{1, 2}, {2.5, 2}, {3, 2}, {3.5, 4}, {1081, 1080}};
     for (const auto& [side, even] : sides)
         EXPECT_EQ(evenWriterDimension(side), even) << side;
     EXPECT_EQ(evenWriterSize({1919.6, 1080.4}), QSize(1920, 1080));
-    const VideoEncoderSettings settings = readerWriterVideoSettings({1280, 720}, 24, Q::high);
+    const VideoEncoderSettings settings =
+        readerWriterVideoSettings({1280, 720}, ExportFrameRate::perSecond(24), Q::high);
     EXPECT_EQ(settings.keyFrameInterval, 48);
     EXPECT_EQ(settings.profile, "high");
     EXPECT_EQ(settings.color, ColorStandard::bt709);
-    EXPECT_EQ(presetVideoSettings("1280x720", {1920, 1080}, 30)->size, QSize(1280, 720));
-    EXPECT_EQ(presetVideoSettings("3840x2160", {1920, 1080}, 30)->size, QSize(1920, 1080));
+    const ExportFrameRate thirty = ExportFrameRate::perSecond(30);
+    EXPECT_EQ(presetVideoSettings("1280x720", {1920, 1080}, thirty)->size, QSize(1280, 720));
+    EXPECT_EQ(presetVideoSettings("3840x2160", {1920, 1080}, thirty)->size, QSize(1920, 1080));
 }
 
 class ExportDiagnostics : public ::testing::Test {
@@ -348,13 +354,13 @@ TEST_F(ExportDiagnostics, CountsTheStoredFramesOfTheFile)
     ASSERT_TRUE(test::generateVideo(path, video));
     auto diagnostics = exportedVideoDiagnostics(path);
     ASSERT_TRUE(diagnostics);
-    const QString line = exportDiagnosticsLine(*diagnostics, 30);
+    const QString line = exportDiagnosticsLine(*diagnostics, ExportFrameRate::perSecond(30));
     EXPECT_TRUE(
         line.startsWith("Export diagnostics requested=30fps effective=30fps nominal=30.00fps "
                         "minFrame=30.00fps "))
         << line.toStdString();
     EXPECT_TRUE(line.endsWith("sample=30.00fps frames=300 duration=10.000s")) << line.toStdString();
-    EXPECT_FALSE(exportCadenceWarning(*diagnostics, 30));
+    EXPECT_FALSE(exportCadenceWarning(*diagnostics, ExportFrameRate::perSecond(30)));
     EXPECT_TRUE(stageOneDiagnosticsLine(*diagnostics).startsWith("Stage 1 diagnostics nominal="));
 }
 
@@ -369,13 +375,13 @@ TEST_F(ExportDiagnostics, WarnsWhenTheFileSamplesBelowTheAskedRate)
     ASSERT_TRUE(test::generateVideo(path, video));
     auto diagnostics = exportedVideoDiagnostics(path);
     ASSERT_TRUE(diagnostics);
-    EXPECT_EQ(exportCadenceWarning(*diagnostics, 30),
+    EXPECT_EQ(exportCadenceWarning(*diagnostics, ExportFrameRate::perSecond(30)),
               "Warning: exported sample cadence (25.00fps) is below requested cadence (30fps).");
     ExportedVideoDiagnostics near;
     near.sampleFPS = 29.6;
-    EXPECT_FALSE(exportCadenceWarning(near, 30));
+    EXPECT_FALSE(exportCadenceWarning(near, ExportFrameRate::perSecond(30)));
     near.sampleFPS = 59.4;
-    EXPECT_TRUE(exportCadenceWarning(near, 60));
+    EXPECT_TRUE(exportCadenceWarning(near, ExportFrameRate::perSecond(60)));
 }
 
 TEST_F(ExportDiagnostics, AFileWithoutPictureHasNoDiagnostics)

@@ -38,7 +38,7 @@ protected:
     QStringList exportTemporaries() const { return m_temporaries->exportTemporaries(); }
 
     std::expected<void, FeatureError> exportTimeline(const ExportPlanningSnapshot& snapshot,
-                                                     const VideoExportSettings& settings,
+                                                     const VideoExportJob& job,
                                                      const QString& output,
                                                      const VideoExportHooks& hooks = {},
                                                      ExportPictureServices pictures = {})
@@ -46,7 +46,7 @@ protected:
         if (!pictures.backgroundPictures)
             pictures.backgroundPictures = test::shippedBackgroundPictures();
         VideoExportRun run = m_recorded.makeRun();
-        return exportVideo(snapshot, pictures, settings, output, run, hooks);
+        return exportVideo(snapshot, pictures, job, output, run, hooks);
     }
 
     QTemporaryDir m_dir;
@@ -67,7 +67,8 @@ TEST_F(VideoExportTest, EveryFrameShowsTheSourceFrameTheTimelinePutsThere)
     const auto snapshot = test::exportSnapshot(timeline, kSmallStage, test::fullStageLook());
 
     const QString output = path("stamps.mov");
-    auto exported = exportTimeline(snapshot, {VideoExportFormat::mov, 30}, output);
+    auto exported =
+        exportTimeline(snapshot, test::videoJob(snapshot, VideoExportFormat::mov, 30), output);
     ASSERT_TRUE(exported) << exported.error().message.toStdString();
     const auto frames = test::decodedFrames(output);
     ASSERT_EQ(frames.size(), 90u);
@@ -157,7 +158,8 @@ TEST_P(ExportedFileProbe, HasTheAskedStreamsTimingAndTags)
 
     const bool mp4 = c.format == VideoExportFormat::mp4;
     const QString output = path(mp4 ? "probe.mp4" : "probe.mov");
-    auto exported = exportTimeline(snapshot, {c.format, c.fps}, output, {}, pictures);
+    auto exported =
+        exportTimeline(snapshot, test::videoJob(snapshot, c.format, c.fps), output, {}, pictures);
     ASSERT_TRUE(exported) << exported.error().message.toStdString();
 
     const double frame = 1.0 / c.fps;
@@ -246,7 +248,8 @@ TEST_F(VideoExportTest, AFlashAndItsBeepStayInSync)
     const auto snapshot = test::exportSnapshot(timeline, kSmallStage, test::fullStageLook());
 
     const QString output = path("sync.mp4");
-    auto exported = exportTimeline(snapshot, {VideoExportFormat::mp4, 30}, output);
+    auto exported =
+        exportTimeline(snapshot, test::videoJob(snapshot, VideoExportFormat::mp4, 30), output);
     ASSERT_TRUE(exported) << exported.error().message.toStdString();
 
     const auto frames = test::decodedFrames(output);
@@ -299,7 +302,8 @@ TEST_F(VideoExportTest, FramesMatchTheCompositorAtTheSameInstant)
     const auto snapshot = test::exportSnapshot(timeline, stage, look);
 
     const QString output = path("golden.mov");
-    auto exported = exportTimeline(snapshot, {VideoExportFormat::mov, 30}, output);
+    auto exported =
+        exportTimeline(snapshot, test::videoJob(snapshot, VideoExportFormat::mov, 30), output);
     ASSERT_TRUE(exported) << exported.error().message.toStdString();
     const auto frames = test::decodedFrames(output);
     ASSERT_EQ(frames.size(), 120u);
@@ -337,7 +341,8 @@ TEST_F(VideoExportTest, ProgressRisesThroughThePlanAndNoTemporaryStays)
     timeline.append(test::videoClip(source, 0, 10), TimelineTrackKind::screen);
     const auto snapshot = test::exportSnapshot(timeline, QSize(160, 90), test::fullStageLook(), 24);
 
-    auto exported = exportTimeline(snapshot, {VideoExportFormat::mov, 24}, path("ten.mov"));
+    auto exported = exportTimeline(snapshot, test::videoJob(snapshot, VideoExportFormat::mov, 24),
+                                   path("ten.mov"));
     ASSERT_TRUE(exported) << exported.error().message.toStdString();
     const auto updates = m_recorded.updates();
     ASSERT_FALSE(updates.empty());

@@ -35,8 +35,7 @@ int main(int argc, char** argv)
         test::exportSnapshot(timeline, QSize(128, 72), test::fullStageLook(), fps);
     ExportPictureServices pictures;
     pictures.backgroundPictures = test::shippedBackgroundPictures();
-    VideoExportSettings settings;
-    settings.fps = fps;
+    const VideoExportJob job = test::videoJob(snapshot, VideoExportFormat::mp4, fps);
     SegmentedExportOptions segmentation;
     segmentation.plan = {5, 2};
     segmentation.tempRoot = args[3];
@@ -45,7 +44,7 @@ int main(int argc, char** argv)
 
     auto saved = exportAtFreeName(output, [&](const QString& partial) {
         VideoExportRun run([](const EditorExportProgressUpdate&) {}, print);
-        return exportVideo(snapshot, pictures, settings, partial, run, {}, segmentation);
+        return exportVideo(snapshot, pictures, job, partial, run, {}, segmentation);
     });
     if (!saved) {
         print(QStringLiteral("Export failed: ") + saved.error().message);

@@ -2,11 +2,14 @@
 #include "project/loaded_project_repair.h"
 
 #include "project/file_system.h"
+#include "project/zel_project_service.h"
+#include "zel_project_test_support.h"
 #include "support/temp_home.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +219,73 @@ TEST_F(LoadedProjectRepairTest, TheOlderSingleZoomOfScreenClipsBecomesKeyframesO
     saved.timeline = loaded.timeline;
     const LoadedProjectTimeline reloaded = resolvedTimelineForLoadedProject(saved);
     EXPECT_EQ(reloaded.timeline, loaded.timeline);
+}
+
+// The project's own look is what screen clips without a look of their own are drawn with: its
+// older single zoom becomes keyframes when the file is read, placed for those clips. A clip for
+// which the converted keyframe would fall elsewhere (another reference duration) gets the look
+// converted for itself; the clips it fits stay without a look. Read again, nothing changes.
+TEST_F(LoadedProjectRepairTest, TheOlderSingleZoomOfTheProjectLookBecomesKeyframesOnLoad)
+{
+    // A file's project with everything else as a minimal file has it.
+    const ZelProjectService service;
+    ZelProjectFile stored = service.decodeProject(test::minimalProjectJson()).value();
+    ZelEditorState legacy = stored.editorState;
+    legacy.mediaZoomPercent = 180;
+    legacy.mediaZoomAnchorX = 0.3;
+    legacy.mediaZoomTransitionInEndNormalized = 0.25;
+
+    TimelineProject timeline = TimelineProject::empty(QStringLiteral("Demo"));
+    TimelineClip first = defaultTimelineClip("a.mov", missing("a.mov"), 8);
+    TimelineClip same = defaultTimelineClip("b.mov", missing("b.mov"), 8);
+    same.startTime = 8;
+    TimelineClip shorter = defaultTimelineClip("c.mov", missing("c.mov"), 4);
+    shorter.startTime = 16;
+    TimelineClip own = defaultTimelineClip("d.mov", missing("d.mov"), 2);
+    own.startTime = 20;
+    own.editorState = stored.editorState;
+    for (const TimelineClip& clip : {first, same, shorter, own})
+        timeline.append(clip, TimelineTrackKind::screen);
+    stored.editorState = legacy;
+    stored.timeline = timeline;
+    // Read as a file is read.
+    const auto bytes = service.encodedData(stored);
+    ASSERT_TRUE(bytes);
+    const auto project = service.decodeProject(*bytes);
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(project->editorState.mediaZoomKeyframes.empty());
+
+    const LoadedProjectTimeline loaded = resolvedTimelineForLoadedProject(*project);
+    ASSERT_EQ(loaded.look.mediaZoomKeyframes.size(), 1u);
+    const ZelZoomKeyframe& converted = loaded.look.mediaZoomKeyframes[0];
+    EXPECT_NEAR(converted.time, 2.0, 1e-12); // 0.25 of the first clip's 8 s
+    EXPECT_EQ(converted.zoomPercent, 180);
+    EXPECT_EQ(converted.anchorX, 0.3);
+    EXPECT_EQ(loaded.look.mediaZoomPercent, 180); // the older fields stay
+    const auto& clips = track(loaded.timeline, TimelineTrackKind::screen).clips;
+    ASSERT_EQ(clips.size(), 4u);
+    EXPECT_FALSE(clips[0].editorState);
+    EXPECT_FALSE(clips[1].editorState);
+    ASSERT_TRUE(clips[2].editorState);
+    ASSERT_EQ(clips[2].editorState->mediaZoomKeyframes.size(), 1u);
+    EXPECT_NEAR(clips[2].editorState->mediaZoomKeyframes[0].time, 1.0, 1e-12); // 0.25 of 4 s
+    EXPECT_EQ(clips[2].editorState->mediaZoomKeyframes[0].zoomPercent, 180);
+    EXPECT_TRUE(clips[3].editorState->mediaZoomKeyframes.empty());
+
+    ZelProjectFile saved;
+    saved.editorState = loaded.look;
+    saved.timeline = loaded.timeline;
+    const LoadedProjectTimeline reloaded = resolvedTimelineForLoadedProject(saved);
+    EXPECT_EQ(reloaded.look, loaded.look);
+    EXPECT_EQ(reloaded.timeline, loaded.timeline);
+
+    // Without a timeline the look is placed for the project's length.
+    ZelProjectFile untimed;
+    untimed.editorState = legacy;
+    untimed.timelineDuration = 6;
+    const LoadedProjectTimeline alone = resolvedTimelineForLoadedProject(untimed);
+    ASSERT_EQ(alone.look.mediaZoomKeyframes.size(), 1u);
+    EXPECT_NEAR(alone.look.mediaZoomKeyframes[0].time, 1.5, 1e-12);
 }
 
 } // namespace

@@ -276,7 +276,7 @@ void ProjectAssetOpener::openProjectDocument(const QUrl& asset)
     session.timelineDuration = std::max(project->timelineDuration, kMinEditorSessionDuration);
     session.timeline = loaded.timeline;
     session.projectFileURL = asset;
-    session.restoredState = resolvedMediaLibraryReferences(project->editorState);
+    session.restoredState = resolvedMediaLibraryReferences(loaded.look);
     session.restoredProjectChat = project->projectChat;
     session.restoredProjectPublish = project->projectPublish;
     session.missingMediaPaths = loaded.missingSourcePaths;

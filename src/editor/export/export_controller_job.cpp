@@ -197,15 +197,16 @@ void ExportController::runExportAfterYield(std::shared_ptr<EditorExportJobRun> r
     work.projectBaselineDuration = m_editor.workingState().currentProjectBaselineDuration;
     work.projectTitleStem = m_editor.document().normalizedProjectTitleStem();
     work.frameSettings.target = FrameRenderTarget::exportVideo;
-    work.frameSettings.stageSize = videoExportStageSize(m_editor.workingState().canvasRatio,
-                                                        m_editor.settings().exportResolution());
     const QSizeF previewStage = m_editor.workingState().livePreview.livePreviewStageSize;
     if (previewStage.width() > 0 && previewStage.height() > 0)
         work.frameSettings.previewStageSize = previewStage;
-    work.video.format = m_editor.settings().exportVideoFormat();
-    work.video.fps = rawValue(m_editor.settings().exportFPS());
-    work.video.quality = m_editor.settings().exportVideoQuality();
-    work.video.soundQuality = m_editor.settings().exportSoundQuality();
+    // The one job every export stage reads.
+    work.video = VideoExportJob(
+        m_editor.settings().exportVideoFormat(),
+        ExportFrameRate::perSecond(rawValue(m_editor.settings().exportFPS())),
+        videoExportStageSize(m_editor.workingState().canvasRatio,
+                             m_editor.settings().exportResolution()),
+        m_editor.settings().exportVideoQuality(), m_editor.settings().exportSoundQuality());
     work.audioFormat = m_editor.settings().exportAudioFormat();
     work.audioQuality = m_editor.settings().exportAudioQuality();
     work.imageTime = m_editor.workingState().playbackTime;
@@ -258,10 +259,11 @@ void ExportController::runExportAfterYield(std::shared_ptr<EditorExportJobRun> r
     case ExportJobKind::video:
         appendExportLog(QStringLiteral("Video export starting format=%1 fps=%2 resolution=%3 "
                                        "quality=%4 sound=%5")
-                            .arg(containerProfile(work.video.format).title)
-                            .arg(work.video.fps)
+                            .arg(work.video.profile().containerProfile().title)
+                            .arg(work.video.rate().framesPerSecond())
                             .arg(rawValue(m_editor.settings().exportResolution()),
-                                 rawValue(work.video.quality), rawValue(work.video.soundQuality)));
+                                 rawValue(work.video.quality()),
+                                 rawValue(work.video.soundQuality())));
         break;
     case ExportJobKind::image:
         appendExportLog(QStringLiteral("Image export starting quality=%1 pixelDensity=%2")

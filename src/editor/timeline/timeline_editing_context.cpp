@@ -92,7 +92,9 @@ TimelineEditingContext::zoomKeyframes(const TimelineClip& clip,
                                      : nullptr;
     if (owner == clip.id || !look)
         return editorState(stored).mediaZoomKeyframes;
-    return migratedZoomKeyframes(*look, zoomTimingOfClip(clip), std::nullopt);
+    // Looks hold their zoom as keyframes from where they entered; only this clip's reference
+    // duration bounds their times.
+    return normalizedZoomKeyframes(look->mediaZoomKeyframes, zoomTimingOfClip(clip).duration);
 }
 
 ZelEditorState TimelineEditingContext::storedEditorState(const TimelineClip& clip) const

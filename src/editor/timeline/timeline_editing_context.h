@@ -68,15 +68,16 @@ public:
     ZelEditorState currentEditorState() const;
 
     // A segment's look: the working look for the owner, else its stored look (falling back
-    // to the baseline look, then the working look); zoom migrated, project ratio applied.
+    // to the baseline look, then the working look); project ratio applied.
     // The editor's one copy of these rules.
     ZelEditorState editorState(const TimelineClip& clip) const;
     // The look of a screen clip that may be a copy without its look: read from the screen
     // track's clip of the same ID when there is one.
     ZelEditorState screenClipEditorState(const TimelineClip& clip) const;
-    // The migrated zoom keyframes of a screen clip's look (read as screenClipEditorState
-    // reads it) without copying the look; `owner` is ownerScreenClipID(), asked once by a
-    // caller that reads many clips.
+    // The zoom keyframes of a screen clip's look (read as screenClipEditorState reads it,
+    // ordered and bounded by the clip's reference duration) without copying the look; `owner`
+    // is ownerScreenClipID(), asked once by a caller that reads many clips. Looks hold their
+    // zoom as keyframes from where they entered the editor: nothing is converted here.
     std::vector<ZelZoomKeyframe> zoomKeyframes(const TimelineClip& clip,
                                                const std::optional<QUuid>& owner) const;
     ZelEditorState storedEditorState(const TimelineClip& clip) const;

@@ -53,8 +53,8 @@ struct FrameRenderSettings {
 
 // The project as one frame sees it. Source facts and mouse traces are keyed by the
 // standardized file URL of the source (FileSystem::standardizedFileURL). The zoom of every
-// segment is its look's keyframes as they stand: a look with the older single zoom is
-// converted when the snapshot is built (assembledFrameProjectSnapshot), never per frame.
+// segment is its look's keyframes as they stand: a look with the older single zoom was
+// converted where the project entered (project/zoom_keyframe_migration.h), never here.
 struct FrameProjectSnapshot {
     TimelineProject timeline;
     ZelEditorState projectLook; // the look of clips without their own

@@ -27,31 +27,6 @@ std::optional<QUrl> traceURL(const QUrl& source, const QUrl& projectSourceURL,
     return MouseTraceZoomService::sidecarURL(source);
 }
 
-// Every segment's look holds its zoom as keyframes, so no frame converts the older single
-// zoom again. A segment drawn in the project's look that needs converting gets its own copy,
-// converted for its timing (the conversion depends on it).
-void migrateSegmentZoom(FrameProjectSnapshot& snapshot)
-{
-    for (TimelineTrack& track : snapshot.timeline.tracks) {
-        if (track.kind != TimelineTrackKind::screen)
-            continue;
-        for (TimelineClip& clip : track.clips) {
-            const ScreenClipZoomReferenceTiming timing =
-                zoomReferenceTiming(clip.duration, clip.zoomReferenceStartOffset,
-                                    clip.zoomReferenceDuration, clip.zoomPlaybackRate);
-            const ZelEditorState& look =
-                clip.editorState ? *clip.editorState : snapshot.projectLook;
-            std::vector<ZelZoomKeyframe> keyframes =
-                migratedZoomKeyframes(look, timing, std::nullopt);
-            if (keyframes == look.mediaZoomKeyframes)
-                continue;
-            if (!clip.editorState)
-                clip.editorState = snapshot.projectLook;
-            clip.editorState->mediaZoomKeyframes = std::move(keyframes);
-        }
-    }
-}
-
 } // namespace
 
 bool isVideoSourceFile(const QUrl& url)
@@ -143,7 +118,6 @@ FrameProjectSnapshot assembledFrameProjectSnapshot(const ZelProjectFile& project
     snapshot.projectLook = project.editorState;
     snapshot.projectSourceURL = project.sourceURL;
     snapshot.settings = settings;
-    migrateSegmentZoom(snapshot);
     const FrameSnapshotSources needs = frameSnapshotSources(project);
     for (const QUrl& url : needs.screenSources) {
         const auto trace = files.mouseTraces.find(url);

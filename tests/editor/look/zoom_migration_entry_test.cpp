@@ -8,6 +8,8 @@
 #include "editor/clipboard/editor_layer_clipboard_payload.h"
 #include "editor/support/editor_test_support.h"
 #include "project/timeline_queries.h"
+#include "render/compositor/frame_plan.h"
+#include "render/compositor/frame_snapshot_builder.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -66,6 +68,21 @@ protected:
         EXPECT_DOUBLE_EQ(clip.editorState->mediaZoomKeyframes[0].time, 2); // 0.5 of 4 s
     }
 
+    // The look each segment is drawn with in the frame snapshot the preview and the export
+    // take of the editor.
+    static std::vector<ZelEditorState> drawnLooks(FramboltEditorView& view)
+    {
+        FrameRenderSettings settings;
+        settings.stageSize = QSize(640, 360);
+        const FrameProjectSnapshot snapshot =
+            assembledFrameProjectSnapshot(view.currentProjectSnapshot(false), settings, {});
+        std::vector<ZelEditorState> looks;
+        for (const TimelineClip& clip :
+             firstTrack(snapshot.timeline, TimelineTrackKind::screen)->clips)
+            looks.push_back(frameLook(snapshot, clip));
+        return looks;
+    }
+
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
 };
 
@@ -97,6 +114,39 @@ TEST_F(ZoomMigrationEntryTest, AppliedLooksAreNotMigratedAgain)
     view.segmentState().applyEditorState(removed, false, false, std::optional(segment));
 
     EXPECT_TRUE(view.state().zoom.keyframes().empty());
+}
+
+// The session's own look, which segments without a look of their own are drawn with, enters
+// converted too.
+TEST_F(ZoomMigrationEntryTest, TheSessionLookIsMigratedOnEntry)
+{
+    EditorSession session = sessionWith(test::screenClip(0, 4));
+    session.restoredState = *legacyZoomClip().editorState;
+    FramboltEditorView view(session, settings, options());
+
+    ASSERT_TRUE(view.state().currentProjectBaselineEditorState);
+    const auto& keyframes = view.state().currentProjectBaselineEditorState->mediaZoomKeyframes;
+    ASSERT_EQ(keyframes.size(), 1u);
+    EXPECT_DOUBLE_EQ(keyframes[0].time, 2); // 0.5 of the segment's 4 s
+    EXPECT_DOUBLE_EQ(keyframes[0].zoomPercent, 180);
+    EXPECT_FALSE(onlySegment(view).editorState);
+}
+
+// Drawing converts nothing: a segment whose keyframes were all removed is drawn without zoom,
+// though its older fields still describe one.
+TEST_F(ZoomMigrationEntryTest, ASegmentWithoutKeyframesIsDrawnWithoutZoom)
+{
+    FramboltEditorView view(sessionWith(legacyZoomClip()), settings, options());
+    const TimelineClip segment = onlySegment(view);
+    ZelEditorState removed = *segment.editorState;
+    removed.mediaZoomKeyframes.clear();
+
+    view.segmentState().applyEditorState(removed, false, false, std::optional(segment));
+
+    const std::vector<ZelEditorState> looks = drawnLooks(view);
+    ASSERT_EQ(looks.size(), 1u);
+    EXPECT_DOUBLE_EQ(looks[0].mediaZoomPercent, 180);
+    EXPECT_TRUE(looks[0].mediaZoomKeyframes.empty());
 }
 
 TEST_F(ZoomMigrationEntryTest, APastedSegmentIsMigratedWhenItsPayloadIsRead)
