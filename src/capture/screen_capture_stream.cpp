@@ -3,6 +3,7 @@
 #include "capture/pulse_audio_source.h"
 #include "capture/x11_session.h"
 #include "core/media_time.h"
+#include "core/real_time_thread_priority.h"
 #include "media/container_profile.h"
 #include "media/encoder.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t screenQueueDepth = 8;
 constexpr std::size_t spareFrameLimit = 3;
 constexpr int screenAudioRate = 48000;
 constexpr int screenAudioChannels = 2;
@@ -46,6 +46,17 @@ struct QueuedFrame {
     std::int64_t slot = 0;       // video: capture slot since the capture started
     QDateTime grabbedAtWall;
 };
+
+// How many grabbed frames wait for the encoder before the next one is dropped. The encoder
+// falls behind the grabber for a while when the machine is busy with other work, or writes to
+// a slow disk: the queue then holds up to a second of frames, as far as 512 MiB of pixels
+// go, and never fewer than eight.
+std::size_t screenQueueDepth(qsizetype frameBytes, int fps)
+{
+    constexpr qsizetype budget = qsizetype(512) * 1024 * 1024;
+    const auto byMemory = std::size_t(budget / std::max<qsizetype>(frameBytes, 1));
+    return std::max<std::size_t>(8, std::min(std::size_t(std::max(fps, 1)), byMemory));
+}
 
 double bitsPerPixel(RecordingQuality quality)
 {
@@ -74,6 +85,7 @@ struct ScreenCaptureStream::State {
     std::condition_variable changed;
     std::deque<QueuedFrame> queue;   // guarded by mutex
     std::size_t queuedVideo = 0;     // video frames in the queue; guarded by mutex
+    std::size_t queueDepth = 8;      // video frames the queue may hold; set before the threads
     std::vector<QImage> spareFrames; // encoded frames' buffers to grab into; mutex
     std::shared_ptr<Output> output;  // guarded by mutex
     bool stopRequested = false;      // grabbing and audio end; guarded by mutex
@@ -152,37 +164,55 @@ struct ScreenCaptureStream::State {
         return {};
     }
 
-    std::expected<QImage, QString> grab(QImage reuse) const
+    std::expected<QImage, QString> grab(QImage reuse,
+                                        Clock::time_point* pixelsReadAt = nullptr) const
     {
         if (source.kind == CaptureSource::Kind::window)
-            return session->grabWindow(source.windowID, std::move(reuse));
-        return session->grabRootRect(source.rootRect, std::move(reuse));
+            return session->grabWindow(source.windowID, std::move(reuse), pixelsReadAt);
+        return session->grabRootRect(source.rootRect, std::move(reuse), pixelsReadAt);
     }
 
-    // Grabs once per frame slot of the capture's own clock. A frame is stamped with its slot,
-    // not with the moment the grab happened to run, so late wake-ups never make two frames
-    // share a time; slots missed altogether are skipped and counted.
+    // Grabs once per frame slot of the capture's own clock. A frame belongs to the slot in
+    // which its pixels were read (when the X server answered), whatever slot its grab was
+    // meant for: a late wake-up or a busy server never moves a picture in time, and two frames
+    // never share a slot. The slots that passed without a picture are counted as missed. The
+    // time is fixed here, before the frame is queued, so a late encoder never changes it.
     void grabLoop()
     {
+        raiseCurrentThreadForRealTimeWork();
         const auto startedAt = Clock::now();
         const auto slotStart = [&](std::int64_t slot) {
             return startedAt + std::chrono::nanoseconds(slot * 1'000'000'000LL / fps);
         };
-        std::int64_t slot = 0;
+        const auto slotOf = [&](Clock::time_point at) -> std::int64_t {
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(at - startedAt).count() *
+                   fps / 1'000'000'000LL;
+        };
+        std::int64_t slot = 0; // the first slot not yet given a picture or counted as missed
         while (true) {
             QImage spare;
             {
                 std::unique_lock lock(mutex);
                 if (changed.wait_until(lock, slotStart(slot), [&] { return stopRequested; }))
                     return;
-                ++stats.ticks;
                 if (!spareFrames.empty()) {
                     spare = std::move(spareFrames.back());
                     spareFrames.pop_back();
                 }
             }
-            const QDateTime wall = QDateTime::currentDateTimeUtc();
-            auto image = grab(std::move(spare));
+            Clock::time_point readAt{};
+            auto image = grab(std::move(spare), &readAt);
+            const auto now = Clock::now();
+            if (readAt == Clock::time_point{})
+                readAt = now;
+            const QDateTime wall = QDateTime::currentDateTimeUtc().addMSecs(
+                -std::chrono::duration_cast<std::chrono::milliseconds>(now - readAt).count());
+            const std::int64_t captured = std::max(slot, slotOf(readAt));
+            {
+                std::lock_guard lock(mutex);
+                stats.ticks += captured + 1 - slot;
+                stats.framesDropped += captured - slot;
+            }
             if (!image) {
                 if (source.kind == CaptureSource::Kind::window &&
                     !session->windowInfo(source.windowID)) {
@@ -195,7 +225,7 @@ struct ScreenCaptureStream::State {
             } else {
                 std::lock_guard lock(mutex);
                 if (output && !output->failed && !stopRequested) {
-                    if (queuedVideo >= screenQueueDepth) {
+                    if (queuedVideo >= queueDepth) {
                         ++stats.framesDropped;
                         ++stats.framesQueueFull;
                     } else {
@@ -203,8 +233,8 @@ struct ScreenCaptureStream::State {
                         QueuedFrame item;
                         item.output = output;
                         item.image = std::move(*image);
-                        item.grabbedAt = slotStart(slot);
-                        item.slot = slot;
+                        item.grabbedAt = slotStart(captured);
+                        item.slot = captured;
                         item.grabbedAtWall = wall;
                         queue.push_back(std::move(item));
                         ++queuedVideo;
@@ -212,23 +242,13 @@ struct ScreenCaptureStream::State {
                     }
                 }
             }
-            ++slot;
-            const auto now = Clock::now();
-            if (now >= slotStart(slot + 1)) {
-                // Late by whole slots: skip them instead of grabbing in a burst.
-                const std::int64_t current =
-                    std::chrono::duration_cast<std::chrono::nanoseconds>(now - startedAt).count() *
-                    fps / 1'000'000'000LL;
-                std::lock_guard lock(mutex);
-                stats.framesDropped += current - slot;
-                stats.ticks += current - slot;
-                slot = current;
-            }
+            slot = captured + 1;
         }
     }
 
     void audioLoop(int index)
     {
+        raiseCurrentThreadForRealTimeWork();
         PulseAudioSource& source = *audioSources[std::size_t(index)];
         while (true) {
             std::vector<float> samples;
@@ -301,6 +321,7 @@ struct ScreenCaptureStream::State {
 
     void encodeLoop()
     {
+        raiseCurrentThreadForRealTimeWork();
         while (true) {
             QueuedFrame frame;
             {
@@ -407,6 +428,7 @@ std::expected<void, QString> ScreenCaptureStream::startCapture()
         return std::unexpected(probe.error());
     {
         std::lock_guard lock(s.mutex);
+        s.queueDepth = screenQueueDepth(probe->sizeInBytes(), s.fps);
         s.spareFrames.clear();
         s.spareFrames.push_back(*probe);
         while (s.spareFrames.size() < spareFrameLimit) {
@@ -474,7 +496,13 @@ ScreenCaptureStream::addRecordingOutput(const RecordingOutputConfig& config)
         else
             settings.additionalAudio.push_back(track);
     }
-    auto encoder = Encoder::create(settings);
+    // The encoder starts its own threads as it opens. Opened on a thread raised for real-time
+    // work, they inherit its priority, as the encode thread that feeds them has it.
+    std::expected<std::unique_ptr<Encoder>, MediaError> encoder;
+    std::thread([&] {
+        raiseCurrentThreadForRealTimeWork();
+        encoder = Encoder::create(settings);
+    }).join();
     if (!encoder)
         return std::unexpected(encoder.error().message);
     auto out = std::make_shared<Output>();
