@@ -72,9 +72,9 @@ constexpr RecordingCase allCases[] = {
     {"2160p30-busy", 3840, 2160, 30, true},
 };
 
-constexpr double lostGoalIdle = 0.0;   // per cent of the expected frames
-constexpr double lostGoalBusy = 0.5;   // per cent of the expected frames
-constexpr double cpuRatioGoal = 1.0;   // ours / reference
+constexpr double lostGoalIdle = 0.0; // per cent of the expected frames
+constexpr double lostGoalBusy = 0.5; // per cent of the expected frames
+constexpr double cpuRatioGoal = 1.0; // ours / reference
 
 // ---- child processes ---------------------------------------------------------------------
 
@@ -143,8 +143,9 @@ std::string startXvfb(int width, int height, pid_t& pid)
         return {};
     const std::string screen = std::to_string(width) + 'x' + std::to_string(height) + "x24";
     const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                          "-nolisten", "tcp", "+extension", "Composite", "-noreset", nullptr};
+    const char* argv[] = {"Xvfb",       "-displayfd",   fd.c_str(),  "-screen",
+                          "0",          screen.c_str(), "-nolisten", "tcp",
+                          "+extension", "Composite",    "-noreset",  nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -208,7 +209,8 @@ int animate(int fps)
     const int travelX = w - side, travelY = h - half - side;
     std::optional<xcb_rectangle_t> square;
     const int cell = 8, cells = 64;
-    const xcb_rectangle_t board = rect(w - cell * cells - 32, half + 32, cell * cells, cell * cells);
+    const xcb_rectangle_t board =
+        rect(w - cell * cells - 32, half + 32, cell * cells, cell * cells);
 
     timespec next{};
     clock_gettime(CLOCK_MONOTONIC, &next);
@@ -287,8 +289,8 @@ FileFrames countFrames(const QString& path, int fps)
     p.start(QStringLiteral("ffprobe"),
             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
              QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-             QStringLiteral("packet=pts_time"), QStringLiteral("-of"),
-             QStringLiteral("csv=p=0"), path});
+             QStringLiteral("packet=pts_time"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+             path});
     p.waitForFinished(120000);
     std::vector<double> times;
     for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
@@ -354,8 +356,7 @@ Result runCase(const RecordingCase& c, int seconds, const std::string& self,
         return r;
     }
     qputenv("DISPLAY", QByteArray::fromStdString(display));
-    const pid_t painter =
-        spawn({self, "--animate", std::to_string(c.fps)}, {"DISPLAY=" + display});
+    const pid_t painter = spawn({self, "--animate", std::to_string(c.fps)}, {"DISPLAY=" + display});
     pid_t spinner = 0;
     if (c.busy)
         spinner = spawn({self, "--busy", std::to_string(std::thread::hardware_concurrency())});
@@ -367,13 +368,13 @@ Result runCase(const RecordingCase& c, int seconds, const std::string& self,
     {
         frambolt::CaptureSource source;
         source.rootRect = QRect(0, 0, c.width, c.height);
-        auto stream = frambolt::ScreenCaptureStream::create(source, QSize(c.width, c.height),
-                                                            c.fps, {});
+        auto stream =
+            frambolt::ScreenCaptureStream::create(source, QSize(c.width, c.height), c.fps, {});
         if (!stream) {
             r.error = stream.error();
-        } else if (auto added = (*stream)->addRecordingOutput(
-                       {ours, frambolt::VideoExportFormat::mp4,
-                        frambolt::RecordingQuality::balanced});
+        } else if (auto added =
+                       (*stream)->addRecordingOutput({ours, frambolt::VideoExportFormat::mp4,
+                                                      frambolt::RecordingQuality::balanced});
                    !added) {
             r.error = added.error();
         } else {
@@ -394,13 +395,35 @@ Result runCase(const RecordingCase& c, int seconds, const std::string& self,
     // The reference: the same size, rate, codec, preset, bit rate and key-frame interval.
     const QString theirs =
         QDir(dir.path()).filePath(QStringLiteral("%1-reference.mp4").arg(c.name));
-    r.referenceCpu = runMeasured(
-        {"ffmpeg", "-y", "-loglevel", "error", "-f", "x11grab", "-framerate",
-         std::to_string(c.fps), "-video_size",
-         std::to_string(c.width) + 'x' + std::to_string(c.height), "-draw_mouse", "0", "-i",
-         display, "-t", std::to_string(seconds), "-c:v", "libx264", "-preset", "ultrafast",
-         "-b:v", std::to_string(referenceBitRate(c)), "-g", std::to_string(c.fps * 2),
-         "-pix_fmt", "yuv420p", "-fps_mode", "passthrough", theirs.toStdString()});
+    r.referenceCpu = runMeasured({"ffmpeg",
+                                  "-y",
+                                  "-loglevel",
+                                  "error",
+                                  "-f",
+                                  "x11grab",
+                                  "-framerate",
+                                  std::to_string(c.fps),
+                                  "-video_size",
+                                  std::to_string(c.width) + 'x' + std::to_string(c.height),
+                                  "-draw_mouse",
+                                  "0",
+                                  "-i",
+                                  display,
+                                  "-t",
+                                  std::to_string(seconds),
+                                  "-c:v",
+                                  "libx264",
+                                  "-preset",
+                                  "ultrafast",
+                                  "-b:v",
+                                  std::to_string(referenceBitRate(c)),
+                                  "-g",
+                                  std::to_string(c.fps * 2),
+                                  "-pix_fmt",
+                                  "yuv420p",
+                                  "-fps_mode",
+                                  "passthrough",
+                                  theirs.toStdString()});
     r.loadAfter = loadAverage();
 
     stop(spinner);
@@ -419,8 +442,8 @@ void print(const Result& r, int seconds)
     std::printf("\n%s: %dx%d at %d fps for %d s, %s (load average %.2f at the start, %.2f at "
                 "the end, %u cores)\n",
                 c.name, c.width, c.height, c.fps, seconds,
-                c.busy ? "one busy thread per core beside it" : "idle", r.loadBefore,
-                r.loadAfter, std::thread::hardware_concurrency());
+                c.busy ? "one busy thread per core beside it" : "idle", r.loadBefore, r.loadAfter,
+                std::thread::hardware_concurrency());
     if (!r.error.isEmpty()) {
         std::printf("  failed: %s\n", qPrintable(r.error));
         return;
@@ -450,16 +473,16 @@ void print(const Result& r, int seconds)
                     r.oursCpu / seconds);
     std::printf("  goals:         frames %s, CPU %s\n", oursLost <= goal ? "met" : "MISSED",
                 r.referenceCpu > 0 && r.oursCpu <= cpuRatioGoal * r.referenceCpu ? "met"
-                                                                                  : "MISSED");
+                                                                                 : "MISSED");
 }
 
 int runBench(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int seconds = qEnvironmentVariableIsSet("FRAMBOLT_BENCH_RECORDING_SECONDS")
-                            ? std::max(1, qEnvironmentVariableIntValue(
-                                              "FRAMBOLT_BENCH_RECORDING_SECONDS"))
-                            : 20;
+    const int seconds =
+        qEnvironmentVariableIsSet("FRAMBOLT_BENCH_RECORDING_SECONDS")
+            ? std::max(1, qEnvironmentVariableIntValue("FRAMBOLT_BENCH_RECORDING_SECONDS"))
+            : 20;
     const QStringList wanted =
         qEnvironmentVariable("FRAMBOLT_BENCH_RECORDING_CASES").split(',', Qt::SkipEmptyParts);
     QTemporaryDir dir;
