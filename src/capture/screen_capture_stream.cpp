@@ -22,7 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t spareFrameLimit = 3;
+constexpr std::size_t initialSpareFrames = 4;
 constexpr int screenAudioRate = 48000;
 constexpr int screenAudioChannels = 2;
 constexpr int audioChunkFrames = screenAudioRate / 50; // 20 ms
@@ -58,6 +58,18 @@ std::size_t screenQueueDepth(qsizetype frameBytes, int fps)
     return std::max<std::size_t>(8, std::min(std::size_t(std::max(fps, 1)), byMemory));
 }
 
+// How many buffers of encoded frames the stream keeps to grab into. A fresh frame-sized buffer
+// costs the grab thread a page fault per 4 KiB on first touch (tens of milliseconds for a
+// 1080p frame on a busy machine, a missed slot), so every buffer the grabber needed once is
+// kept for the next time the encoder falls behind, up to 192 MiB of pixels and at least
+// `initialSpareFrames`.
+std::size_t spareFrameLimitFor(qsizetype frameBytes, std::size_t queueDepth)
+{
+    constexpr qsizetype budget = qsizetype(192) * 1024 * 1024;
+    const auto byMemory = std::size_t(budget / std::max<qsizetype>(frameBytes, 1));
+    return std::max(initialSpareFrames, std::min(queueDepth, byMemory));
+}
+
 double bitsPerPixel(RecordingQuality quality)
 {
     switch (quality) {
@@ -87,9 +99,10 @@ struct ScreenCaptureStream::State {
     std::size_t queuedVideo = 0;     // video frames in the queue; guarded by mutex
     std::size_t queueDepth = 8;      // video frames the queue may hold; set before the threads
     std::vector<QImage> spareFrames; // encoded frames' buffers to grab into; mutex
-    std::shared_ptr<Output> output;  // guarded by mutex
-    bool stopRequested = false;      // grabbing and audio end; guarded by mutex
-    bool encoderExit = false;        // the encode thread ends; guarded by mutex
+    std::size_t spareFrameLimit = initialSpareFrames; // set before the threads start
+    std::shared_ptr<Output> output;                   // guarded by mutex
+    bool stopRequested = false;                       // grabbing and audio end; guarded by mutex
+    bool encoderExit = false;                         // the encode thread ends; guarded by mutex
     bool running = false;
     ScreenCaptureStreamStats stats; // guarded by mutex
     QString encoderText;            // guarded by mutex
@@ -359,8 +372,7 @@ struct ScreenCaptureStream::State {
                     events.outputStarted(frame.grabbedAtWall.toLocalTime());
             }
             std::lock_guard lock(mutex);
-            // Fresh frame-sized buffers cost the grabber page faults on every frame; hand
-            // this one back instead.
+            // Fresh frame-sized buffers cost the grabber page faults; hand this one back.
             if (!frame.image.isNull() && spareFrames.size() < spareFrameLimit)
                 spareFrames.push_back(std::move(frame.image));
             frame.image = QImage();
@@ -429,9 +441,10 @@ std::expected<void, QString> ScreenCaptureStream::startCapture()
     {
         std::lock_guard lock(s.mutex);
         s.queueDepth = screenQueueDepth(probe->sizeInBytes(), s.fps);
+        s.spareFrameLimit = spareFrameLimitFor(probe->sizeInBytes(), s.queueDepth);
         s.spareFrames.clear();
         s.spareFrames.push_back(*probe);
-        while (s.spareFrames.size() < spareFrameLimit) {
+        while (s.spareFrames.size() < initialSpareFrames) {
             QImage spare(probe->size(), probe->format());
             spare.fill(0); // touch the pages now rather than during the first frames
             s.spareFrames.push_back(std::move(spare));
