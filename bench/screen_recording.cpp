@@ -5,22 +5,27 @@
 // "balanced" quality) and, right after it under the same conditions, by the ffmpeg tool's X11
 // grabber with libx264 at the same settings (size, rate, preset, bit rate, key-frame interval).
 //
-// The picture: a child process draws every frame slot a full-screen pattern of scrolling
-// stripes, a bouncing square and a moving checkerboard, double-buffered on the X server, so
-// every recorded frame differs from the one before. The busy threads run in a child process
-// of their own at the ordinary priority, like any other program of the machine, so they show
-// in neither side's CPU time.
+// The picture: a child process draws every frame slot scrolling stripes, a bouncing square and
+// a checkerboard whose cells swap colours, so every recorded frame differs from the one before.
+// The X server runs in a session of its own, as a desktop's does. The busy threads run in a
+// child process in the recorder's session at the ordinary priority (the hardest case: only the
+// threads' own priorities set them apart), so they show in neither side's CPU time.
 //
-// Prints per case: frames kept of frames expected (counted in the file) and the recorder's own
+// Prints per case: frames kept of frames expected (the slots of the recording's rate that hold
+// a picture grabbed in that slot, counted in the file; the reference is written with its
+// grabbers' own times, so its catch-up grabs after a stall count once) and the recorder's own
 // counters (slots missed by a late grab, dropped with the encoder behind), beside the
-// reference's frames; CPU seconds per recorded second beside the reference's, and the ratio;
-// each with its goal (0 frames lost idle, <= 0.5 % lost busy, CPU <= 1.0x the reference), and
-// the load average when the case started and ended (other programs of a shared machine).
+// reference's; CPU seconds per recorded second beside the reference's, and the ratio; each with
+// its goal (0 frames lost idle, <= 0.5 % lost busy, CPU <= 1.0x the reference); the load
+// average when the case started and ended (other programs of a shared machine) and the nice
+// value the recorder's threads reached (below 0 only where the system lets this user raise
+// them).
 //
 // FRAMBOLT_BENCH_RECORDING_SECONDS sets the length of every recording (default 20),
 // FRAMBOLT_BENCH_RECORDING_CASES picks cases by name (e.g. "1080p60-idle,2160p30-busy"; by
 // default all four). Needs Xvfb, ffmpeg and ffprobe; no display of the caller is used.
 #include "capture/screen_capture_stream.h"
+#include "core/real_time_thread_priority.h"
 
 #include "bench_support.h"
 
@@ -150,8 +155,15 @@ std::string startXvfb(int width, int height, pid_t& pid)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // In a session of its own, as a desktop's X server is: where the kernel shares the
+    // processors between sessions first, the server then gets its own share instead of one
+    // taken from the recorder's session.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     const int spawned =
-        posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
+        posix_spawnp(&pid, "Xvfb", &actions, &attributes, const_cast<char* const*>(argv), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (spawned != 0) {
@@ -335,6 +347,7 @@ struct Result {
     double loadAfter = 0;
     QString settings;
     QString error;
+    int recorderNice = 0;
 };
 
 std::int64_t referenceBitRate(const RecordingCase& c)
@@ -363,6 +376,8 @@ Result runCase(const RecordingCase& c, int seconds, const std::string& self,
     // Let the picture and the busy threads get going.
     std::this_thread::sleep_for(std::chrono::seconds(1));
     r.loadBefore = loadAverage();
+    // What the recorder's threads reach when they raise themselves.
+    std::thread([&r] { r.recorderNice = frambolt::raiseCurrentThreadForRealTimeWork(); }).join();
 
     const QString ours = QDir(dir.path()).filePath(QStringLiteral("%1.mp4").arg(c.name));
     {
@@ -448,7 +463,8 @@ void print(const Result& r, int seconds)
         std::printf("  failed: %s\n", qPrintable(r.error));
         return;
     }
-    std::printf("  settings: %s\n", qPrintable(r.settings));
+    std::printf("  settings: %s; recording threads at nice %d\n", qPrintable(r.settings),
+                r.recorderNice);
     const double goal = c.busy ? lostGoalBusy : lostGoalIdle;
     const double oursLost = percentLost(r.ours.slotsWithPicture, r.expected);
     std::printf("  frames kept:   ours %d of %d (%.2f %% lost, goal <= %.1f %%), reference %d "
