@@ -1,6 +1,7 @@
 #include "capture/screen_capture_stream.h"
 
 #include "capture/pulse_audio_source.h"
+#include "capture/real_time_encoder.h"
 #include "capture/x11_session.h"
 #include "core/media_time.h"
 #include "core/real_time_thread_priority.h"
@@ -509,13 +510,7 @@ ScreenCaptureStream::addRecordingOutput(const RecordingOutputConfig& config)
         else
             settings.additionalAudio.push_back(track);
     }
-    // The encoder starts its own threads as it opens. Opened on a thread raised for real-time
-    // work, they inherit its priority, as the encode thread that feeds them has it.
-    std::expected<std::unique_ptr<Encoder>, MediaError> encoder;
-    std::thread([&] {
-        raiseCurrentThreadForRealTimeWork();
-        encoder = Encoder::create(settings);
-    }).join();
+    auto encoder = openRealTimeEncoder(settings);
     if (!encoder)
         return std::unexpected(encoder.error().message);
     auto out = std::make_shared<Output>();

@@ -3,9 +3,12 @@
 // encoder or the server were doing.
 #include "capture/screen_capture_stream.h"
 
+#include "core/real_time_thread_priority.h"
+
 #include "private_x_server.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,6 +22,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 using namespace frambolt;
 using frambolt::test::PrivateXServer;
@@ -92,6 +96,24 @@ bool waitUntilTrue(const std::function<bool()>& condition)
         QThread::msleep(5);
     }
     return true;
+}
+
+// How many threads of this process run at `nice` (Linux: /proc/self/task/*/stat).
+int threadsAtNice(int nice)
+{
+    int count = 0;
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // The fields after the command's closing parenthesis: state is the first, nice the 17th.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 16 && fields[16].toInt() == nice)
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -224,4 +246,19 @@ TEST_F(ScreenCaptureStreamTiming, AFrameTheServerAnswersLateIsPlacedWhenItsPixel
     EXPECT_LE(*yellowFrom, expected + 0.2);
     // The ticks of the stall hold no picture: they are counted as missed.
     EXPECT_GE(stream->stats().framesDropped, 6);
+}
+
+TEST_F(ScreenCaptureStreamTiming, GrabEncodeAndTheEncodersOwnThreadsRunRaised)
+{
+    int level = 0;
+    std::thread([&] { level = raiseCurrentThreadForRealTimeWork(); }).join();
+    if (level >= 0)
+        GTEST_SKIP() << "this user may not raise a thread's priority";
+    const int before = threadsAtNice(level);
+    auto stream = startRecording();
+    ASSERT_TRUE(stream);
+    // The grab and encode threads and at least one of the encoder's own.
+    EXPECT_GE(threadsAtNice(level), before + 3);
+    ASSERT_TRUE(stream->stopCapture());
+    EXPECT_EQ(threadsAtNice(level), before);
 }
