@@ -16,7 +16,8 @@
 // grabbers' own times, so its catch-up grabs after a stall count once) and the recorder's own
 // counters (slots missed by a late grab, dropped with the encoder behind), beside the
 // reference's; CPU seconds per recorded second beside the reference's, and the ratio; each with
-// its goal (0 frames lost idle, <= 0.5 % lost busy, CPU <= 1.0x the reference); the load
+// its goal (0 frames lost idle, <= 0.5 % lost busy, CPU <= 1.0x the reference), and CPU per
+// kept frame beside the reference's (a side that lost frames did less work); the load
 // average when the case started and ended (other programs of a shared machine) and the nice
 // value the recorder's threads reached (below 0 only where the system lets this user raise
 // them).
@@ -487,6 +488,13 @@ void print(const Result& r, int seconds)
     else
         std::printf("  CPU:           ours %.2f s per recorded s, the reference failed\n",
                     r.oursCpu / seconds);
+    // A reference that lost frames did less work: the cost of a kept frame compares the same.
+    if (r.referenceCpu > 0 && r.ours.slotsWithPicture > 0 && r.reference.slotsWithPicture > 0) {
+        const double oursPerFrame = r.oursCpu / r.ours.slotsWithPicture;
+        const double theirsPerFrame = r.referenceCpu / r.reference.slotsWithPicture;
+        std::printf("  CPU per frame: ours %.2f ms per kept frame, reference %.2f ms → %.2fx\n",
+                    oursPerFrame * 1000, theirsPerFrame * 1000, oursPerFrame / theirsPerFrame);
+    }
     std::printf("  goals:         frames %s, CPU %s\n", oursLost <= goal ? "met" : "MISSED",
                 r.referenceCpu > 0 && r.oursCpu <= cpuRatioGoal * r.referenceCpu ? "met"
                                                                                  : "MISSED");
