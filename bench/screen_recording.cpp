@@ -1,15 +1,18 @@
 // Real-time screen recording of a moving picture: the whole display of a private Xvfb at
-// 1920x1080 recorded at 60 fps and at 3840x2160 recorded at 30 fps, each once on an idle
-// machine and once with one busy thread per core beside it, by the recorder the application
-// uses (ScreenCaptureStream with the application's default recording settings: MP4, H.264,
-// "balanced" quality) and, right after it under the same conditions, by the ffmpeg tool's X11
-// grabber with libx264 at the same settings (size, rate, preset, bit rate, key-frame interval).
+// 1920x1080 recorded at 60 fps and at 3840x2160 recorded at 30 fps, each on an idle machine,
+// with one busy thread per core beside it, and with one busy thread per core running as the
+// application runs its background work (an export's render workers), by the recorder the
+// application uses (ScreenCaptureStream with the application's default recording settings: MP4,
+// H.264, "balanced" quality) and, right after it under the same conditions, by the ffmpeg tool's
+// X11 grabber with libx264 at the same settings (size, rate, preset, bit rate, key-frame interval).
 //
 // The picture: a child process draws every frame slot scrolling stripes, a bouncing square and
 // a checkerboard whose cells swap colours, so every recorded frame differs from the one before.
 // The X server runs in a session of its own, as a desktop's does. The busy threads run in a
 // child process in the recorder's session at the ordinary priority (the hardest case: only the
-// threads' own priorities set them apart), so they show in neither side's CPU time.
+// threads' own priorities set them apart), so they show in neither side's CPU time; in the
+// "background" cases they run in the idle scheduling class, as the application's background
+// workers do (runCurrentThreadInIdleTime), which any user may choose.
 //
 // Prints per case: frames kept of frames expected (the slots of the recording's rate that hold
 // a picture grabbed in that slot, counted in the file; the reference is written with its
@@ -24,8 +27,9 @@
 //
 // FRAMBOLT_BENCH_RECORDING_SECONDS sets the length of every recording (default 20),
 // FRAMBOLT_BENCH_RECORDING_CASES picks cases by name (e.g. "1080p60-idle,2160p30-busy"; by
-// default all four). Needs Xvfb, ffmpeg and ffprobe; no display of the caller is used.
+// default all six). Needs Xvfb, ffmpeg and ffprobe; no display of the caller is used.
 #include "capture/screen_capture_stream.h"
+#include "core/background_thread_priority.h"
 #include "core/real_time_thread_priority.h"
 
 #include "bench_support.h"
@@ -68,14 +72,17 @@ struct RecordingCase {
     int width;
     int height;
     int fps;
-    bool busy;
+    enum class Load { idle, busy, background };
+    Load load;
 };
 
 constexpr RecordingCase allCases[] = {
-    {"1080p60-idle", 1920, 1080, 60, false},
-    {"1080p60-busy", 1920, 1080, 60, true},
-    {"2160p30-idle", 3840, 2160, 30, false},
-    {"2160p30-busy", 3840, 2160, 30, true},
+    {"1080p60-idle", 1920, 1080, 60, RecordingCase::Load::idle},
+    {"1080p60-busy", 1920, 1080, 60, RecordingCase::Load::busy},
+    {"1080p60-background", 1920, 1080, 60, RecordingCase::Load::background},
+    {"2160p30-idle", 3840, 2160, 30, RecordingCase::Load::idle},
+    {"2160p30-busy", 3840, 2160, 30, RecordingCase::Load::busy},
+    {"2160p30-background", 3840, 2160, 30, RecordingCase::Load::background},
 };
 
 constexpr double lostGoalIdle = 0.0; // per cent of the expected frames
@@ -265,14 +272,16 @@ int animate(int fps)
     }
 }
 
-// ---- the busy threads (a child process: bench_screen_recording --busy N) -----------------
+// ---- the busy threads (a child process: bench_screen_recording --busy|--background N) ----
 
-int busy(int threads)
+int busy(int threads, bool background)
 {
     std::vector<std::thread> spinners;
     std::atomic<std::uint64_t> sink{0};
     for (int i = 0; i < threads; ++i)
-        spinners.emplace_back([&sink] {
+        spinners.emplace_back([&sink, background] {
+            if (background)
+                frambolt::runCurrentThreadInIdleTime();
             std::uint64_t x = 1;
             while (true) {
                 for (int k = 0; k < 1'000'000; ++k)
@@ -372,8 +381,9 @@ Result runCase(const RecordingCase& c, int seconds, const std::string& self,
     qputenv("DISPLAY", QByteArray::fromStdString(display));
     const pid_t painter = spawn({self, "--animate", std::to_string(c.fps)}, {"DISPLAY=" + display});
     pid_t spinner = 0;
-    if (c.busy)
-        spinner = spawn({self, "--busy", std::to_string(std::thread::hardware_concurrency())});
+    if (c.load != RecordingCase::Load::idle)
+        spinner = spawn({self, c.load == RecordingCase::Load::busy ? "--busy" : "--background",
+                         std::to_string(std::thread::hardware_concurrency())});
     // Let the picture and the busy threads get going.
     std::this_thread::sleep_for(std::chrono::seconds(1));
     r.loadBefore = loadAverage();
@@ -458,15 +468,18 @@ void print(const Result& r, int seconds)
     std::printf("\n%s: %dx%d at %d fps for %d s, %s (load average %.2f at the start, %.2f at "
                 "the end, %u cores)\n",
                 c.name, c.width, c.height, c.fps, seconds,
-                c.busy ? "one busy thread per core beside it" : "idle", r.loadBefore, r.loadAfter,
-                std::thread::hardware_concurrency());
+                c.load == RecordingCase::Load::busy ? "one busy thread per core beside it"
+                : c.load == RecordingCase::Load::background
+                    ? "one busy thread per core beside it in the background class"
+                    : "idle",
+                r.loadBefore, r.loadAfter, std::thread::hardware_concurrency());
     if (!r.error.isEmpty()) {
         std::printf("  failed: %s\n", qPrintable(r.error));
         return;
     }
     std::printf("  settings: %s; recording threads at nice %d\n", qPrintable(r.settings),
                 r.recorderNice);
-    const double goal = c.busy ? lostGoalBusy : lostGoalIdle;
+    const double goal = c.load == RecordingCase::Load::idle ? lostGoalIdle : lostGoalBusy;
     const double oursLost = percentLost(r.ours.slotsWithPicture, r.expected);
     std::printf("  frames kept:   ours %d of %d (%.2f %% lost, goal <= %.1f %%), reference %d "
                 "of %d (%.2f %% lost)\n",
@@ -529,6 +542,8 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "--animate")
         return animate(std::max(1, std::atoi(argv[2])));
     if (argc == 3 && std::string(argv[1]) == "--busy")
-        return busy(std::max(1, std::atoi(argv[2])));
+        return busy(std::max(1, std::atoi(argv[2])), false);
+    if (argc == 3 && std::string(argv[1]) == "--background")
+        return busy(std::max(1, std::atoi(argv[2])), true);
     return runBench(argc, argv);
 }
