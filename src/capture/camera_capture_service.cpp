@@ -3,6 +3,8 @@
 #include "capture/capture_device_resolver.h"
 #include "capture/capture_file_names.h"
 #include "capture/pulse_audio_record_stream.h"
+#include "capture/real_time_encoder.h"
+#include "core/real_time_thread_priority.h"
 #include "media/container_profile.h"
 #include "media/encoder.h"
 
@@ -212,6 +214,7 @@ struct CameraCaptureService::State {
 
     void encodeLoop()
     {
+        raiseCurrentThreadForRealTimeWork();
         while (true) {
             QueuedItem item;
             {
@@ -389,7 +392,7 @@ CameraCaptureService::startRecording(const QDir& outputDirectory, VideoExportFor
     if (s.microphone)
         settings.audio =
             AudioEncoderSettings{audioRate, audioChannels, 128'000, QStringLiteral("Microphone")};
-    auto encoder = Encoder::create(settings);
+    auto encoder = openRealTimeEncoder(settings);
     if (!encoder)
         return std::unexpected(
             CameraError::of(CameraError::Code::recordingFailed, encoder.error().message));

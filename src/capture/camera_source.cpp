@@ -2,6 +2,7 @@
 
 #include "capture/capture_device_resolver.h"
 #include "capture/v4l2_camera_backend.h"
+#include "core/real_time_thread_priority.h"
 
 namespace frambolt {
 
@@ -126,6 +127,8 @@ void CameraSource::close()
 
 void CameraSource::readLoop(CameraBackend& backend)
 {
+    // A camera delivers its frames at its own pace and drops those nobody read in time.
+    raiseCurrentThreadForRealTimeWork();
     while (true) {
         auto picture = backend.readFrame();
         std::lock_guard lock(m_mutex);

@@ -1,8 +1,10 @@
 #include "capture/screen_capture_stream.h"
 
 #include "capture/pulse_audio_source.h"
+#include "capture/real_time_encoder.h"
 #include "capture/x11_session.h"
 #include "core/media_time.h"
+#include "core/real_time_thread_priority.h"
 #include "media/container_profile.h"
 #include "media/encoder.h"
 
@@ -21,8 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t screenQueueDepth = 8;
-constexpr std::size_t spareFrameLimit = 3;
+constexpr std::size_t initialSpareFrames = 4;
 constexpr int screenAudioRate = 48000;
 constexpr int screenAudioChannels = 2;
 constexpr int audioChunkFrames = screenAudioRate / 50; // 20 ms
@@ -78,6 +79,29 @@ struct QueuedFrame {
     QDateTime grabbedAtWall;
 };
 
+// How many grabbed frames wait for the encoder before the next one is dropped. The encoder
+// falls behind the grabber for a while when the machine is busy with other work, or writes to
+// a slow disk: the queue then holds up to a second of frames, as far as 512 MiB of pixels
+// go, and never fewer than eight.
+std::size_t screenQueueDepth(qsizetype frameBytes, int fps)
+{
+    constexpr qsizetype budget = qsizetype(512) * 1024 * 1024;
+    const auto byMemory = std::size_t(budget / std::max<qsizetype>(frameBytes, 1));
+    return std::max<std::size_t>(8, std::min(std::size_t(std::max(fps, 1)), byMemory));
+}
+
+// How many buffers of encoded frames the stream keeps to grab into. A fresh frame-sized buffer
+// costs the grab thread a page fault per 4 KiB on first touch (tens of milliseconds for a
+// 1080p frame on a busy machine, a missed slot), so every buffer the grabber needed once is
+// kept for the next time the encoder falls behind, up to 192 MiB of pixels and at least
+// `initialSpareFrames`.
+std::size_t spareFrameLimitFor(qsizetype frameBytes, std::size_t queueDepth)
+{
+    constexpr qsizetype budget = qsizetype(192) * 1024 * 1024;
+    const auto byMemory = std::size_t(budget / std::max<qsizetype>(frameBytes, 1));
+    return std::max(initialSpareFrames, std::min(queueDepth, byMemory));
+}
+
 double bitsPerPixel(RecordingQuality quality)
 {
     switch (quality) {
@@ -105,10 +129,12 @@ struct ScreenCaptureStream::State {
     std::condition_variable changed;
     std::deque<QueuedFrame> queue;   // guarded by mutex
     std::size_t queuedVideo = 0;     // video frames in the queue; guarded by mutex
+    std::size_t queueDepth = 8;      // video frames the queue may hold; set before the threads
     std::vector<QImage> spareFrames; // encoded frames' buffers to grab into; mutex
-    std::shared_ptr<Output> output;  // guarded by mutex
-    bool stopRequested = false;      // grabbing ends, audio reading once drained; guarded by mutex
-    Clock::time_point audioEndAt;    // sound captured before this is still read; mutex
+    std::size_t spareFrameLimit = initialSpareFrames; // set before the threads start
+    std::shared_ptr<Output> output;                   // guarded by mutex
+    bool stopRequested = false;   // grabbing ends, audio reading once drained; guarded by mutex
+    Clock::time_point audioEndAt; // sound captured before this is still read; mutex
     Clock::time_point audioDrainDeadline; // guarded by mutex
     bool encoderExit = false;             // the encode thread ends; guarded by mutex
     bool running = false;
@@ -186,37 +212,55 @@ struct ScreenCaptureStream::State {
         return {};
     }
 
-    std::expected<QImage, QString> grab(QImage reuse) const
+    std::expected<QImage, QString> grab(QImage reuse,
+                                        Clock::time_point* pixelsReadAt = nullptr) const
     {
         if (source.kind == CaptureSource::Kind::window)
-            return session->grabWindow(source.windowID, std::move(reuse));
-        return session->grabRootRect(source.rootRect, std::move(reuse));
+            return session->grabWindow(source.windowID, std::move(reuse), pixelsReadAt);
+        return session->grabRootRect(source.rootRect, std::move(reuse), pixelsReadAt);
     }
 
-    // Grabs once per frame slot of the capture's own clock. A frame is stamped with its slot,
-    // not with the moment the grab happened to run, so late wake-ups never make two frames
-    // share a time; slots missed altogether are skipped and counted.
+    // Grabs once per frame slot of the capture's own clock. A frame belongs to the slot in
+    // which its pixels were read (when the X server answered), whatever slot its grab was
+    // meant for: a late wake-up or a busy server never moves a picture in time, and two frames
+    // never share a slot. The slots that passed without a picture are counted as missed. The
+    // time is fixed here, before the frame is queued, so a late encoder never changes it.
     void grabLoop()
     {
+        raiseCurrentThreadForRealTimeWork();
         const auto startedAt = Clock::now();
         const auto slotStart = [&](std::int64_t slot) {
             return startedAt + std::chrono::nanoseconds(slot * 1'000'000'000LL / fps);
         };
-        std::int64_t slot = 0;
+        const auto slotOf = [&](Clock::time_point at) -> std::int64_t {
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(at - startedAt).count() *
+                   fps / 1'000'000'000LL;
+        };
+        std::int64_t slot = 0; // the first slot not yet given a picture or counted as missed
         while (true) {
             QImage spare;
             {
                 std::unique_lock lock(mutex);
                 if (changed.wait_until(lock, slotStart(slot), [&] { return stopRequested; }))
                     return;
-                ++stats.ticks;
                 if (!spareFrames.empty()) {
                     spare = std::move(spareFrames.back());
                     spareFrames.pop_back();
                 }
             }
-            const QDateTime wall = QDateTime::currentDateTimeUtc();
-            auto image = grab(std::move(spare));
+            Clock::time_point readAt{};
+            auto image = grab(std::move(spare), &readAt);
+            const auto now = Clock::now();
+            if (readAt == Clock::time_point{})
+                readAt = now;
+            const QDateTime wall = QDateTime::currentDateTimeUtc().addMSecs(
+                -std::chrono::duration_cast<std::chrono::milliseconds>(now - readAt).count());
+            const std::int64_t captured = std::max(slot, slotOf(readAt));
+            {
+                std::lock_guard lock(mutex);
+                stats.ticks += captured + 1 - slot;
+                stats.framesDropped += captured - slot;
+            }
             if (!image) {
                 if (source.kind == CaptureSource::Kind::window &&
                     !session->windowInfo(source.windowID)) {
@@ -229,7 +273,7 @@ struct ScreenCaptureStream::State {
             } else {
                 std::lock_guard lock(mutex);
                 if (output && !output->failed && !stopRequested) {
-                    if (queuedVideo >= screenQueueDepth) {
+                    if (queuedVideo >= queueDepth) {
                         ++stats.framesDropped;
                         ++stats.framesQueueFull;
                     } else {
@@ -237,29 +281,18 @@ struct ScreenCaptureStream::State {
                         QueuedFrame item;
                         item.output = output;
                         item.image = std::move(*image);
-                        item.grabbedAt = slotStart(slot);
-                        item.slot = slot;
+                        item.grabbedAt = slotStart(captured);
+                        item.slot = captured;
                         item.grabbedAtWall = wall;
-                        output->lastSlot = slot;
-                        output->lastFrameEnd = slotStart(slot + 1);
+                        output->lastSlot = captured;
+                        output->lastFrameEnd = slotStart(captured + 1);
                         queue.push_back(std::move(item));
                         ++queuedVideo;
                         changed.notify_all();
                     }
                 }
             }
-            ++slot;
-            const auto now = Clock::now();
-            if (now >= slotStart(slot + 1)) {
-                // Late by whole slots: skip them instead of grabbing in a burst.
-                const std::int64_t current =
-                    std::chrono::duration_cast<std::chrono::nanoseconds>(now - startedAt).count() *
-                    fps / 1'000'000'000LL;
-                std::lock_guard lock(mutex);
-                stats.framesDropped += current - slot;
-                stats.ticks += current - slot;
-                slot = current;
-            }
+            slot = captured + 1;
         }
     }
 
@@ -267,6 +300,7 @@ struct ScreenCaptureStream::State {
     // captured before the last frame ended: the server holds recent sound for a while.
     void audioLoop(int index)
     {
+        raiseCurrentThreadForRealTimeWork();
         PulseAudioSource& source = *audioSources[std::size_t(index)];
         const auto chunkDuration =
             std::chrono::nanoseconds(audioChunkFrames * 1'000'000'000LL / screenAudioRate);
@@ -412,6 +446,7 @@ struct ScreenCaptureStream::State {
 
     void encodeLoop()
     {
+        raiseCurrentThreadForRealTimeWork();
         while (true) {
             QueuedFrame frame;
             {
@@ -449,8 +484,7 @@ struct ScreenCaptureStream::State {
                     events.outputStarted(frame.grabbedAtWall.toLocalTime());
             }
             std::lock_guard lock(mutex);
-            // Fresh frame-sized buffers cost the grabber page faults on every frame; hand
-            // this one back instead.
+            // Fresh frame-sized buffers cost the grabber page faults; hand this one back.
             if (!frame.image.isNull() && spareFrames.size() < spareFrameLimit)
                 spareFrames.push_back(std::move(frame.image));
             frame.image = QImage();
@@ -518,9 +552,11 @@ std::expected<void, QString> ScreenCaptureStream::startCapture()
         return std::unexpected(probe.error());
     {
         std::lock_guard lock(s.mutex);
+        s.queueDepth = screenQueueDepth(probe->sizeInBytes(), s.fps);
+        s.spareFrameLimit = spareFrameLimitFor(probe->sizeInBytes(), s.queueDepth);
         s.spareFrames.clear();
         s.spareFrames.push_back(*probe);
-        while (s.spareFrames.size() < spareFrameLimit) {
+        while (s.spareFrames.size() < initialSpareFrames) {
             QImage spare(probe->size(), probe->format());
             spare.fill(0); // touch the pages now rather than during the first frames
             s.spareFrames.push_back(std::move(spare));
@@ -593,7 +629,7 @@ ScreenCaptureStream::addRecordingOutput(const RecordingOutputConfig& config)
         else
             settings.additionalAudio.push_back(track);
     }
-    auto encoder = Encoder::create(settings);
+    auto encoder = openRealTimeEncoder(settings);
     if (!encoder)
         return std::unexpected(encoder.error().message);
     auto out = std::make_shared<Output>();

@@ -167,8 +167,9 @@ struct X11Session::Impl {
         return XCB_WINDOW_NONE;
     }
 
-    std::expected<QImage, QString> grab(xcb_drawable_t drawable, QRect rect, int depthHint,
-                                        QImage reuse = {})
+    std::expected<QImage, QString>
+    grab(xcb_drawable_t drawable, QRect rect, int depthHint, QImage reuse = {},
+         std::chrono::steady_clock::time_point* pixelsReadAt = nullptr)
     {
         if (rect.isEmpty())
             return std::unexpected(QStringLiteral("Nothing to capture in an empty area."));
@@ -188,6 +189,8 @@ struct X11Session::Impl {
             error.reset(raw);
             if (!reply)
                 return std::unexpected(QStringLiteral("The X server refused the screen grab."));
+            if (pixelsReadAt)
+                *pixelsReadAt = std::chrono::steady_clock::now();
             depth = reply->depth;
             pixels = shmData;
         } else {
@@ -201,6 +204,8 @@ struct X11Session::Impl {
             std::free(raw);
             if (!plain)
                 return std::unexpected(QStringLiteral("The X server refused the screen grab."));
+            if (pixelsReadAt)
+                *pixelsReadAt = std::chrono::steady_clock::now();
             if (std::size_t(xcb_get_image_data_length(plain.get())) < size)
                 return std::unexpected(QStringLiteral("The X server sent an unexpected image."));
             depth = plain->depth;
@@ -370,15 +375,19 @@ void X11Session::focusWindow(std::uint32_t id) const
     xcb_flush(d.c());
 }
 
-std::expected<QImage, QString> X11Session::grabRootRect(const QRect& rootRect, QImage reuse) const
+std::expected<QImage, QString>
+X11Session::grabRootRect(const QRect& rootRect, QImage reuse,
+                         std::chrono::steady_clock::time_point* pixelsReadAt) const
 {
     std::lock_guard lock(m_mutex);
     const QRect clipped = rootRect.intersected(
         QRect(0, 0, m_impl->screen->width_in_pixels, m_impl->screen->height_in_pixels));
-    return m_impl->grab(m_impl->root(), clipped, 24, std::move(reuse));
+    return m_impl->grab(m_impl->root(), clipped, 24, std::move(reuse), pixelsReadAt);
 }
 
-std::expected<QImage, QString> X11Session::grabWindow(std::uint32_t id, QImage reuse) const
+std::expected<QImage, QString>
+X11Session::grabWindow(std::uint32_t id, QImage reuse,
+                       std::chrono::steady_clock::time_point* pixelsReadAt) const
 {
     std::lock_guard lock(m_mutex);
     Impl& d = *m_impl;
@@ -405,11 +414,11 @@ std::expected<QImage, QString> X11Session::grabWindow(std::uint32_t id, QImage r
         return d.grab(d.root(),
                       info->bounds.intersected(
                           QRect(0, 0, d.screen->width_in_pixels, d.screen->height_in_pixels)),
-                      24, std::move(reuse));
+                      24, std::move(reuse), pixelsReadAt);
     }
     auto image =
         d.grab(pixmap, inTop.intersected(QRect(0, 0, topGeometry->width, topGeometry->height)),
-               topGeometry->depth, std::move(reuse));
+               topGeometry->depth, std::move(reuse), pixelsReadAt);
     xcb_free_pixmap(d.c(), pixmap);
     xcb_flush(d.c());
     return image;

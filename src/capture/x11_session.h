@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -62,11 +63,17 @@ public:
 
     // Pixels of a root-space rectangle as the screen shows them (clipped to the root).
     // `reuse`, an image nothing else shares, takes the pixels when its size and format fit,
-    // which spares a steady capture a fresh buffer per frame.
-    std::expected<QImage, QString> grabRootRect(const QRect& rootRect, QImage reuse = {}) const;
+    // which spares a steady capture a fresh buffer per frame. `pixelsReadAt`, when given, is
+    // set to the moment the server's answer arrived, just after it read the pixels (before
+    // they are copied into the image).
+    std::expected<QImage, QString>
+    grabRootRect(const QRect& rootRect, QImage reuse = {},
+                 std::chrono::steady_clock::time_point* pixelsReadAt = nullptr) const;
 
     // Pixels of one window, independent of what covers it (through its Composite pixmap).
-    std::expected<QImage, QString> grabWindow(std::uint32_t id, QImage reuse = {}) const;
+    std::expected<QImage, QString>
+    grabWindow(std::uint32_t id, QImage reuse = {},
+               std::chrono::steady_clock::time_point* pixelsReadAt = nullptr) const;
 
     QRect rootBounds() const;
 

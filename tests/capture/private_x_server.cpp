@@ -139,6 +139,18 @@ void PrivateXServer::raise(std::uint32_t window)
     sync();
 }
 
+void PrivateXServer::grabServer()
+{
+    xcb_grab_server(m_connection);
+    sync();
+}
+
+void PrivateXServer::ungrabServer()
+{
+    xcb_ungrab_server(m_connection);
+    sync();
+}
+
 void PrivateXServer::destroyWindow(std::uint32_t window)
 {
     xcb_destroy_window(m_connection, window);

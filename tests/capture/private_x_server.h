@@ -37,6 +37,10 @@ public:
     // Fills a rectangle of a window (or of the root when window is 0) with a colour.
     void fill(std::uint32_t window, const QRect& rect, const QColor& color);
     void raise(std::uint32_t window);
+    // While grabbed, the server answers this helper alone: every other client (a recorder's
+    // grab) waits, as on a server busy with other work. The helper's own drawing goes on.
+    void grabServer();
+    void ungrabServer();
     void destroyWindow(std::uint32_t window);
     void sync();
 
