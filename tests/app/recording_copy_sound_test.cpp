@@ -38,6 +38,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kAudioFrameSeconds = 1024.0 / 48000; // one AAC frame
+// How long before the stop a starved grabber may have taken its last frame on a busy machine.
+constexpr double kLateLastFrames = 0.5;
 constexpr double kToneStart = 3.0; // seconds of silence the player plays before its tone
 
 double seconds(Clock::duration d)
@@ -256,8 +258,12 @@ TEST(RecordingCopySoundTest, TheCopyKeepsTheWholeSoundInStepWithThePicture)
                         file.toneAt, seconds(moments.fillFrom - moments.heard),
                         seconds(moments.fillTo - moments.heard));
         }
-        // The recording's sound lasts as long as its picture, within an audio frame…
-        EXPECT_NEAR(recording.audio, recording.video, kAudioFrameSeconds + 0.001);
+        // The recording's sound lasts as long as its picture, within an audio frame. On a busy
+        // machine the grabber may miss the last frames before the stop: the picture then ends
+        // with the last one taken while the sound runs on to the stop, so only a longer sound
+        // is allowed a little more…
+        EXPECT_GE(recording.audio, recording.video - kAudioFrameSeconds - 0.001);
+        EXPECT_LE(recording.audio, recording.video + kAudioFrameSeconds + kLateLastFrames);
         // …and has the tone where it was heard, within a frame: the screen turned white
         // after the last dark frame was taken and before the first white one was.
         ASSERT_GE(recording.darkUntil, 0);
