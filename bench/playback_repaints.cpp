@@ -5,18 +5,21 @@
 // while the playhead only moves. Prints the repaints per second and the widgets repainted, in
 // and outside what shows the time (goal: outside, none; the widgets repainted no more than those
 // that show the time), and the playhead moves per second as the reference.
-// Needs a display: xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_playback_repaints
+// Needs a display: xvfb-run -a -s "-screen 0 1920x1080x24"
+// build/release/bench/bench_playback_repaints
 #include "editor/frambolt_editor_view.h"
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/ui/editor_pane_registry.h"
 #include "editor/ui/editor_workspace.h"
+#include "editor/ui/preview/live_preview_stage_widget.h"
 #include "render/backgrounds/background_pictures.h"
 #include "support/media_generator.h"
 #include "support/private_sound_server.h"
 #include "support/temp_home.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -127,6 +130,14 @@ int run()
     editor.startEditorOnAppear({});
     editor.setPlaybackTime(0.5, true);
     spin(3000); // the first frame, the waveforms, the inspector's pictures
+    // FRAMBOLT_BENCH_SHOTS=<folder>: the window as the X server shows it, paused before and
+    // after playing, to compare the looks of two builds.
+    const QString shots = qEnvironmentVariable("FRAMBOLT_BENCH_SHOTS");
+    const auto shoot = [&](const QString& name) {
+        if (!shots.isEmpty())
+            workspace.screen()->grabWindow(workspace.winId()).save(shots + u'/' + name);
+    };
+    shoot(QStringLiteral("paused-before.png"));
 
     PaintCounter counter;
     counter.root = &workspace;
@@ -135,9 +146,15 @@ int run()
     qApp->installEventFilter(&counter);
     int moves = 0;
     QObject::connect(&editor, &FramboltEditorView::playheadChanged, &workspace, [&] { ++moves; });
+    int presented = 0;
+    auto* stageWidget = qobject_cast<LivePreviewStageWidget*>(counter.stage);
+    if (stageWidget)
+        QObject::connect(stageWidget, &LivePreviewStageWidget::framePresented, &workspace,
+                         [&] { ++presented; });
     editor.controllers().preview().togglePlayback();
     spin(500); // the players start
     moves = 0;
+    presented = 0;
     counter.counting = true;
     QElapsedTimer wall;
     wall.start();
@@ -146,9 +163,21 @@ int run()
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
     editor.controllers().preview().togglePlayback();
     qApp->removeEventFilter(&counter);
+    if (!shots.isEmpty()) {
+        editor.setPlaybackTime(0.5, true);
+        spin(1500);
+        shoot(QStringLiteral("paused-after.png"));
+    }
 
     std::printf("played %.1f s: %.1f playhead moves per second (reference)\n", seconds,
                 moves / seconds);
+    int stagePaints = 0;
+    for (const auto& [name, count] : counter.inTime)
+        if (name.find("LivePreviewStageWidget") != std::string::npos)
+            stagePaints += count;
+    std::printf("stage: %.1f repaints per second beside %.1f frames presented per second "
+                "(goal: repaints <= frames)\n",
+                stagePaints / seconds, presented / seconds);
     std::printf("repaints per second, widgets that show the time:  %6.1f over %zu widgets\n",
                 total(counter.inTime) / seconds, counter.inTime.size());
     for (const auto& [name, count] : counter.inTime)

@@ -148,6 +148,7 @@ EditorFPSIndicator::EditorFPSIndicator(EditorPerformanceMonitor& monitor, QWidge
     : QLabel(parent), m_monitor(monitor)
 {
     setObjectName(QStringLiteral("editorFPSIndicator"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
     QFont f(QStringLiteral("monospace"));
     f.setStyleHint(QFont::Monospace);
     f.setPointSizeF(10 * 0.75);
@@ -156,6 +157,16 @@ EditorFPSIndicator::EditorFPSIndicator(EditorPerformanceMonitor& monitor, QWidge
     connect(&monitor, &EditorPerformanceMonitor::snapshotPublished, this,
             &EditorFPSIndicator::refresh);
     refresh();
+}
+
+void EditorFPSIndicator::paintEvent(QPaintEvent* event)
+{
+    const QImage& backdrop = m_backdrop.of(*this);
+    {
+        QPainter painter(this);
+        painter.drawImage(0, 0, backdrop);
+    }
+    QLabel::paintEvent(event);
 }
 
 void EditorFPSIndicator::refresh()

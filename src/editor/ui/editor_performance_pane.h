@@ -6,6 +6,8 @@
 //
 // Thread contract: main thread only.
 
+#include "editor/ui/widget_backdrop.h"
+
 #include <QLabel>
 #include <QWidget>
 
@@ -46,8 +48,14 @@ public:
     explicit EditorFPSIndicator(EditorPerformanceMonitor& monitor, QWidget* parent = nullptr);
     void refresh();
 
+protected:
+    // Opaque (it lays what lies beneath it first): a new figure repaints the label alone, not
+    // the bar beneath it.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     EditorPerformanceMonitor& m_monitor;
+    WidgetBackdrop m_backdrop;
 };
 
 class EditorPerformancePane : public QWidget {

@@ -2,11 +2,14 @@
 // there without any change to the workspace, and its commands reach the change observers.
 
 #include "editor/ui/editor_workspace.h"
+#include "editor/ui/editor_pane_registry.h"
+#include "editor/ui/preview/live_preview_stage_widget.h"
 #include "editor/ui/sidebar/sidebar_overlay_stack.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/support/one_segment_editor_fixture.h"
 #include "support/event_loop_waits.h"
+#include "support/render_test_helpers.h"
 #include "support/temp_home.h"
 #include "editor/export/export_controller.h"
 #include "editor/workspace/workspace_controller.h"
@@ -15,8 +18,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace frambolt {
 namespace {
@@ -34,6 +40,17 @@ public:
 };
 
 using EditorWorkspaceTest = test::OneSegmentEditorTest;
+
+// The region each widget painted while installed, in its own coordinates.
+struct PaintedRegions : QObject {
+    std::map<QObject*, QRegion> painted;
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted[receiver] += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
 
 TEST_F(EditorWorkspaceTest, RegisteredPanesFillTheirSlotsAndOthersShowPlaceholders)
 {
@@ -124,6 +141,43 @@ TEST_F(EditorWorkspaceTest, TheOptimisationModalStaysWhileItsOptimisationRuns)
     tapDimming();
     EXPECT_FALSE(modal->isVisible());
     EXPECT_TRUE(editor->controllers().workspace().state().hasMediaGalleryPreviewItem);
+}
+
+// What a playhead step or a new frame repaints (the stage, the ruler, the track canvas, the
+// frames-per-second label) repaints alone: none of the panes beneath it.
+TEST_F(EditorWorkspaceTest, WidgetsThatShowTheTimeRepaintWithoutThePanesBeneathThem)
+{
+    EditorWorkspace workspace({*editor, test::shippedPictures()}, standardEditorPanes());
+    workspace.resize(1360, 900);
+    workspace.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace));
+    editor->startEditorOnAppear({});
+    auto* stage =
+        qobject_cast<LivePreviewStageWidget*>(workspace.slotWidget(WorkspaceSlot::canvas));
+    ASSERT_NE(stage, nullptr);
+    ASSERT_TRUE(
+        test::waitFor([&] { return !stage->lastFrame().isNull() && !stage->isWaitingForFrame(); }));
+    for (QWidget* widget : {static_cast<QWidget*>(stage),
+                            workspace.findChild<QWidget*>(QStringLiteral("timelineScrubStrip")),
+                            workspace.findChild<QWidget*>(QStringLiteral("timelineTrackCanvas")),
+                            workspace.findChild<QWidget*>(QStringLiteral("editorFPSIndicator"))}) {
+        ASSERT_NE(widget, nullptr);
+        ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+        QApplication::processEvents(); // what the start asked to paint has painted
+        PaintedRegions regions;
+        qApp->installEventFilter(&regions);
+        widget->update();
+        EXPECT_TRUE(test::waitFor([&] { return !regions.painted[widget].isEmpty(); }));
+        qApp->removeEventFilter(&regions);
+        // Other panes may repaint meanwhile; nothing beneath the widget may.
+        for (QWidget* beneath = widget->parentWidget(); beneath;
+             beneath = beneath->parentWidget()) {
+            const QRect under(widget->mapTo(beneath, QPoint(0, 0)), widget->size());
+            EXPECT_FALSE(regions.painted[beneath].intersects(under))
+                << widget->objectName().toStdString() << " repainted "
+                << beneath->metaObject()->className() << " " << beneath->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(EditorWorkspaceTest, AnExportReplacesTheWorkspaceWithItsProgressPane)

@@ -76,6 +76,7 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
 {
     setMouseTracking(true);
     setAcceptDrops(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_clock.start();
     setMinimumSize(160, 90);
     m_worker = std::make_unique<FrameRenderWorker>(
@@ -116,22 +117,22 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
     connect(&m_view, &FramboltEditorView::playbackTimeChanged, this,
             &LivePreviewStageWidget::scheduleRefresh);
     connect(&m_view.controllers().preview().playback(), &PreviewPlayback::previewFrameChanged, this,
-            qOverload<>(&QWidget::update));
+            &LivePreviewStageWidget::followFrames);
     m_taskBadges = new PreviewAITaskBadgeStack(this);
     m_taskBadges->setItems(m_view.state().captionTasks.previewAITaskItems);
     connect(&m_view, &FramboltEditorView::stateChanged, this, [this] {
         m_taskBadges->setItems(m_view.state().captionTasks.previewAITaskItems);
         m_taskBadges->placeIn(stageRect());
     });
-    m_repaintTimer.setTimerType(Qt::PreciseTimer);
-    m_repaintTimer.setInterval(33);
-    connect(&m_repaintTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    m_frameTimer.setTimerType(Qt::PreciseTimer);
+    m_frameTimer.setInterval(33);
+    connect(&m_frameTimer, &QTimer::timeout, this, &LivePreviewStageWidget::followFrames);
     // The timer runs only while playing: a paused stage redraws when something changed (the
     // editor's state, a player's frame, a rendered frame or snapshot), never on a timer.
     const auto followPlayback = [this] {
         const bool playing = m_view.state().playback.isPlaybackActive;
-        if (playing != m_repaintTimer.isActive())
-            playing ? m_repaintTimer.start() : m_repaintTimer.stop();
+        if (playing != m_frameTimer.isActive())
+            playing ? m_frameTimer.start() : m_frameTimer.stop();
     };
     connect(&m_view, &FramboltEditorView::stateChanged, this, followPlayback);
     connect(&m_view.controllers().preview().playback(), &PreviewPlayback::playheadMoved, this,
@@ -180,16 +181,22 @@ void LivePreviewStageWidget::scheduleRefresh()
 void LivePreviewStageWidget::refreshForChange()
 {
     m_refreshScheduled = false;
+    followFrames();
+}
+
+void LivePreviewStageWidget::followFrames()
+{
     const QRectF stage = stageRect();
-    if (!isVisible() || stage.isEmpty() || m_frame.isNull() ||
-        m_view.state().playback.isPlaybackActive) {
+    if (!isVisible() || stage.isEmpty() || m_frame.isNull()) {
         update();
         return;
     }
     refreshSnapshot(stagePixels(stage));
     const std::uint64_t requestedBefore = m_generation;
     requestFrameIfNeeded();
-    if (m_generation == requestedBefore)
+    // While playing, the frame asked for (or the next one, which follows within a frame's
+    // time) brings what else changed; a repaint now would show the frame already shown.
+    if (m_generation == requestedBefore && !m_view.state().playback.isPlaybackActive)
         update();
 }
 
@@ -311,7 +318,9 @@ std::shared_ptr<const FramePlan> LivePreviewStageWidget::requestFrameIfNeeded()
 
 void LivePreviewStageWidget::paintEvent(QPaintEvent*)
 {
+    const QImage& backdrop = m_backdrop.of(*this);
     QPainter painter(this);
+    painter.drawImage(0, 0, backdrop);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), QColor(0, 0, 0, 13));
     const QRectF stage = stageRect();

@@ -8,8 +8,10 @@
 // main and camera pictures are the frames the preview players show; the selection, hover
 // and drop rings of the media window and the camera are drawn over them.
 //
-// It repaints on every new player frame, on every change of the editor and, while playing,
-// on a 1/30 s precise timer, and records the stage geometry through the editor's command.
+// Paused, it repaints on every change of the editor and each new frame; while playing, once per
+// newly composed frame: a player's frame, a tick or a change only asks for the next frame, whose
+// arrival repaints. It is opaque (it lays what lies beneath it first), so a repaint never
+// repaints the panes under it. It records the stage geometry through the editor's command.
 //
 // Thread contract: main thread only.
 
@@ -19,6 +21,7 @@
 #include "editor/preview/live_preview_frame_source.h"
 #include "editor/ui/preview/preview_ai_task_badge_stack.h"
 #include "editor/ui/preview/preview_pointer_delegate.h"
+#include "editor/ui/widget_backdrop.h"
 #include "render/backgrounds/background_pictures.h"
 #include "render/compositor/frame_plan.h"
 #include "render/compositor/frame_render_worker.h"
@@ -96,6 +99,8 @@ private:
     // overlay alone changed) or while playing, it paints as usual.
     void scheduleRefresh();
     void refreshForChange();
+    // While playing, asks for the frame to show now without painting; paused, as a change.
+    void followFrames();
     // The frame to show now, asked of the worker unless it was already; its plan, made once
     // per snapshot and time, is what the rings and the media rect are placed by.
     std::shared_ptr<const FramePlan> requestFrameIfNeeded();
@@ -109,7 +114,8 @@ private:
     std::shared_ptr<LivePreviewFrameSource> m_source;
     std::unique_ptr<FrameRenderWorker> m_worker;
     PreviewPointerDelegate* m_pointer = nullptr;
-    QTimer m_repaintTimer;
+    QTimer m_frameTimer; // while playing: asks for the frame at the playhead
+    WidgetBackdrop m_backdrop;
 
     std::shared_ptr<const FrameProjectSnapshot> m_snapshot; // the editor's, as last read
     std::shared_ptr<const FramePlan> m_plan;                // of m_planSnapshot at m_planTime

@@ -21,6 +21,7 @@ TimelineScrubStrip::TimelineScrubStrip(FramboltEditorView& editor, const Timelin
     : QWidget(parent), m_editor(editor), m_frame(frame), m_follower(follower), m_tools(tools)
 {
     setObjectName(QStringLiteral("timelineScrubStrip"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&follower, &HorizontalScrollFollower::originChanged, this,
             qOverload<>(&QWidget::update));
 }
@@ -70,7 +71,10 @@ void TimelineScrubStrip::paintEvent(QPaintEvent*)
         p.end();
         fadeLayerEdges(m_ruler, timelineEdgeFades(ox, m_frame.viewportWidth, w), 0);
     }
+    // Opaque: a playhead step repaints the strip alone, not the panes beneath it.
+    const QImage& backdrop = m_backdrop.of(*this);
     QPainter p(this);
+    p.drawImage(0, 0, backdrop);
     p.drawImage(0, 0, m_ruler);
     p.translate(-ox, 0);
     p.fillRect(QRectF(m_frame.playheadX(), 0, 1, 24), palette::white(0.74));

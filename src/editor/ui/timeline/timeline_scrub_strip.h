@@ -6,6 +6,7 @@
 // afterwards when it ran.
 
 #include "editor/ui/timeline/timeline_bar_frame.h"
+#include "editor/ui/widget_backdrop.h"
 
 #include <QImage>
 #include <QWidget>
@@ -42,6 +43,7 @@ private:
     TimelineTools& m_tools;
     // The ruler without playhead and readout, for the origin and track it was drawn for.
     QImage m_ruler;
+    WidgetBackdrop m_backdrop;
     QPointF m_rulerKey{-1, -1};
     const void* m_rulerTicks = nullptr;
 };

@@ -61,7 +61,9 @@ TimelineTrackCanvas::TimelineTrackCanvas(FramboltEditorView& editor, const Timel
 {
     setObjectName(QStringLiteral("timelineTrackCanvas"));
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // Opaque (it lays what lies beneath it first): a playhead step repaints the canvas alone,
+    // not the panes beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&follower, &HorizontalScrollFollower::originChanged, this, [this] {
         m_rowsLayerValid = false;
         update();
@@ -676,8 +678,12 @@ void TimelineTrackCanvas::paintEvent(QPaintEvent* event)
 {
     if (!m_rowsLayerValid || m_layerOrigin != QPointF(m_follower.origin().x(), m_verticalOffset))
         paintRowsLayer();
+    const QImage& backdrop = m_backdrop.of(*this);
     QPainter p(this);
     const QRect area = event->rect();
+    p.drawImage(area, backdrop,
+                QRectF(QPointF(area.topLeft()) * backdrop.devicePixelRatio(),
+                       QSizeF(area.size()) * backdrop.devicePixelRatio()));
     p.drawImage(area, m_rowsLayer,
                 QRectF(QPointF(area.topLeft()) * m_rowsLayer.devicePixelRatio(),
                        QSizeF(area.size()) * m_rowsLayer.devicePixelRatio()));

@@ -12,6 +12,7 @@
 #include "editor/timeline/timeline_zoom_cues.h"
 #include "editor/ui/timeline/timeline_bar_frame.h"
 #include "editor/ui/timeline/tools/timeline_tools.h"
+#include "editor/ui/widget_backdrop.h"
 
 #include <QHash>
 #include <QImage>
@@ -169,6 +170,7 @@ private:
     std::vector<TimelineHitRegion> m_hits;
     bool m_planned = false;
     QImage m_rowsLayer;
+    WidgetBackdrop m_backdrop; // laid under the rows: the canvas is opaque
     std::optional<RowsLayerKey> m_rowsLayerKey; // what the layer was laid out for
     bool m_rowsLayerValid = false;
     QImage m_playheadSprite;
