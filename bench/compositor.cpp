@@ -2,7 +2,8 @@
 // shadowed media window at zoom 1.5 with a 3-D tilt, camera picture-in-picture, motion blur
 // (window and recorded cursor), next to a plain QPainter::drawImage of the source frame (the
 // floor), measured in this run. Figures are process CPU time per frame (all threads), the
-// cost on one core. Goal: a frame under 12 ms.
+// cost on one core, each printed as a ratio to the floor. Goal: a frame at most 20 times the
+// floor, steady or moving.
 //
 // "Steady" frames repeat one look, so the background and the shadows come from the
 // compositor's caches; "moving" frames change the zoom every frame, so the window's shadow
@@ -139,6 +140,9 @@ BENCHMARK(BM_PainterDrawImage)->MeasureProcessCPUTime()->Unit(benchmark::kMillis
 BENCHMARK(BM_ComposeSteadyFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeMovingFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
+// A composed frame may cost this many bare drawImage calls of the source frame.
+constexpr double kGoalRatio = 20;
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -159,8 +163,8 @@ public:
             floor->second);
         for (const auto& [name, ms] : m_times)
             if (name != floor->first)
-                std::printf("%-28s %8.3f ms = %6.2fx the floor (goal < 12 ms)\n", name.c_str(), ms,
-                            ms / floor->second);
+                std::printf("%-28s %8.3f ms = %6.2fx the floor (goal <= %.0fx)\n", name.c_str(),
+                            ms, ms / floor->second, kGoalRatio);
     }
 
 private:
