@@ -7,7 +7,8 @@
 //
 // "Steady" frames repeat one look, so the background and the shadows come from the
 // compositor's caches; "moving" frames change the zoom every frame, so the window's shadow
-// is redrawn each time.
+// is redrawn each time. Each frame is drawn into the one before it, as the frame renderer
+// draws into the canvases of its pool once the preview or the export let them go.
 
 #include "support/checkout_directory.h"
 #include "render/compositor/frame_compositor.h"
@@ -117,20 +118,23 @@ void BM_ComposeSteadyFrame(benchmark::State& state)
 {
     FrameCompositor compositor(pictures());
     const FrameRequest request = frameRequest(150);
-    compositor.compose(request); // fills the caches
-    for (auto _ : state)
-        benchmark::DoNotOptimize(compositor.compose(request));
+    QImage frame = compositor.compose(request); // fills the caches
+    for (auto _ : state) {
+        frame = compositor.compose(request, std::move(frame));
+        benchmark::DoNotOptimize(frame.constBits());
+    }
 }
 
 void BM_ComposeMovingFrame(benchmark::State& state)
 {
     FrameCompositor compositor(pictures());
     FrameRequest request = frameRequest(150);
-    compositor.compose(request);
+    QImage frame = compositor.compose(request);
     int i = 0;
     for (auto _ : state) {
         request.look.mediaZoomKeyframes.front().zoomPercent = 150 + (i++ % 20) * 0.5;
-        benchmark::DoNotOptimize(compositor.compose(request));
+        frame = compositor.compose(request, std::move(frame));
+        benchmark::DoNotOptimize(frame.constBits());
     }
 }
 
@@ -163,8 +167,8 @@ public:
             floor->second);
         for (const auto& [name, ms] : m_times)
             if (name != floor->first)
-                std::printf("%-28s %8.3f ms = %6.2fx the floor (goal <= %.0fx)\n", name.c_str(),
-                            ms, ms / floor->second, kGoalRatio);
+                std::printf("%-28s %8.3f ms = %6.2fx the floor (goal <= %.0fx)\n", name.c_str(), ms,
+                            ms / floor->second, kGoalRatio);
     }
 
 private:
