@@ -339,6 +339,11 @@ FRAMBOLT_AVX512 inline __m512i coverHalf16(__m512i colour, __m512i cover, __m512
     return _mm512_add_epi16(colour, kept);
 }
 
+FRAMBOLT_AVX512 inline std::int32_t lastLane(__m512i v)
+{
+    return _mm_extract_epi32(_mm512_extracti32x4_epi32(v, 3), 3);
+}
+
 // The pixels at `column` and `next` (0…31 each) of the 32 from `at` on.
 FRAMBOLT_AVX512 inline void pick(const std::uint32_t* at, __m512i column, __m512i next,
                                  __m512i& left, __m512i& right)
@@ -400,8 +405,9 @@ FRAMBOLT_AVX512 void blendRowAvx512(const Picture& p, const Run* runs, int runCo
             iy = _mm512_min_epi32(iy, beforeLastRow);
             fx = _mm512_mask_or_epi32(fx, lastColumn, fx, full);
             fy = _mm512_mask_or_epi32(fy, lastRow, fy, full);
-            const std::int32_t ix0 = _mm512_reduce_min_epi32(ix);
-            const std::int32_t iy0 = _mm512_reduce_min_epi32(iy);
+            // Positions step linearly along the lanes, so the least is at one end.
+            const std::int32_t ix0 = std::min(_mm512_cvtsi512_si32(ix), lastLane(ix));
+            const std::int32_t iy0 = std::min(_mm512_cvtsi512_si32(iy), lastLane(iy));
             const __m512i column = _mm512_sub_epi32(ix, _mm512_set1_epi32(ix0));
             // The lanes whose upper row is the second of the rows loaded.
             const __mmask16 lower = _mm512_cmpgt_epi32_mask(iy, _mm512_set1_epi32(iy0));
