@@ -2,11 +2,13 @@
 // shadowed media window at zoom 1.5 with a 3-D tilt, camera picture-in-picture, motion blur
 // (window and recorded cursor), next to a plain QPainter::drawImage of the source frame (the
 // floor), measured in this run. Figures are process CPU time per frame (all threads), the
-// cost on one core. Goal: a frame under 12 ms.
+// cost on one core, each printed as a ratio to the floor. Goal: a frame at most 20 times the
+// floor, steady or moving.
 //
 // "Steady" frames repeat one look, so the background and the shadows come from the
 // compositor's caches; "moving" frames change the zoom every frame, so the window's shadow
-// is redrawn each time.
+// is redrawn each time. Each frame is drawn into the one before it, as the frame renderer
+// draws into the canvases of its pool once the preview or the export let them go.
 
 #include "support/checkout_directory.h"
 #include "render/compositor/frame_compositor.h"
@@ -116,20 +118,23 @@ void BM_ComposeSteadyFrame(benchmark::State& state)
 {
     FrameCompositor compositor(pictures());
     const FrameRequest request = frameRequest(150);
-    compositor.compose(request); // fills the caches
-    for (auto _ : state)
-        benchmark::DoNotOptimize(compositor.compose(request));
+    QImage frame = compositor.compose(request); // fills the caches
+    for (auto _ : state) {
+        frame = compositor.compose(request, std::move(frame));
+        benchmark::DoNotOptimize(frame.constBits());
+    }
 }
 
 void BM_ComposeMovingFrame(benchmark::State& state)
 {
     FrameCompositor compositor(pictures());
     FrameRequest request = frameRequest(150);
-    compositor.compose(request);
+    QImage frame = compositor.compose(request);
     int i = 0;
     for (auto _ : state) {
         request.look.mediaZoomKeyframes.front().zoomPercent = 150 + (i++ % 20) * 0.5;
-        benchmark::DoNotOptimize(compositor.compose(request));
+        frame = compositor.compose(request, std::move(frame));
+        benchmark::DoNotOptimize(frame.constBits());
     }
 }
 
@@ -138,6 +143,9 @@ void BM_ComposeMovingFrame(benchmark::State& state)
 BENCHMARK(BM_PainterDrawImage)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeSteadyFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeMovingFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// A composed frame may cost this many bare drawImage calls of the source frame.
+constexpr double kGoalRatio = 20;
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -159,8 +167,8 @@ public:
             floor->second);
         for (const auto& [name, ms] : m_times)
             if (name != floor->first)
-                std::printf("%-28s %8.3f ms = %6.2fx the floor (goal < 12 ms)\n", name.c_str(), ms,
-                            ms / floor->second);
+                std::printf("%-28s %8.3f ms = %6.2fx the floor (goal <= %.0fx)\n", name.c_str(), ms,
+                            ms / floor->second, kGoalRatio);
     }
 
 private:

@@ -5,7 +5,8 @@
 // step as a ratio to one bare FrameCompositor compose of the same frame on this thread,
 // measured in the same run (goal <= 1.0x); the worker's drawing is on a thread of its own and
 // not counted. Printed beside it: frame plans and frame snapshots per step, and stage paints
-// per step (goal: one plan per step, however many paints show it).
+// per step (goal: one snapshot of the look built and one frame planned per step, however many
+// paints show it).
 //
 // The segment's recording is a generated 1920x1080 clip, so the stage draws its frames as it
 // would a user's; the compose of the reference gets a generated picture of the same size.
@@ -278,8 +279,8 @@ int main(int argc, char** argv)
             std::printf("\nZoom-keyframe drag step, GUI thread: %.3f ms CPU = %.2fx one bare "
                         "1920x1080 compose (%.3f ms CPU; goal <= 1.0x)\n",
                         step->cpu, step->cpu / compose->cpu, compose->cpu);
-            std::printf("Per step: %.2f frame plans (goal 1), %.2f frame snapshots built, "
-                        "%.2f stage paints\n",
+            std::printf("Per step: %.2f frame plans (goal 1), %.2f frame snapshots (looks) "
+                        "built (goal 1), %.2f stage paints\n",
                         g_counts.plans, g_counts.snapshots, g_counts.paints);
         });
 }

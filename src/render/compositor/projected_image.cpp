@@ -288,6 +288,188 @@ FRAMBOLT_AVX2 void blendRowAvx2(const Picture& p, const Run* runs, int runCount,
 
 #undef FRAMBOLT_AVX2
 
+#define FRAMBOLT_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+
+// GCC 12's AVX-512 intrinsics start from a deliberately undefined register, which its
+// uninitialised-use warning reports at every call.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// The sixteen-pixel forms of the eight-pixel helpers above: a 512-bit register holds pixels
+// 0…15, and _mm512_unpacklo_epi8 ("a") leaves 0, 1 | 4, 5 | 8, 9 | 12, 13 of them in 16-bit
+// channels, _mm512_unpackhi_epi8 ("b") 2, 3 | 6, 7 | 10, 11 | 14, 15.
+FRAMBOLT_AVX512 inline __m512i channelWeights16(__m512i perPixel, bool b)
+{
+    const __m512i doubled = _mm512_or_si512(perPixel, _mm512_slli_epi32(perPixel, 16));
+    return b ? _mm512_unpackhi_epi32(doubled, doubled) : _mm512_unpacklo_epi32(doubled, doubled);
+}
+
+FRAMBOLT_AVX512 inline __m512i widened16(__m512i pixels, bool b)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    return b ? _mm512_unpackhi_epi8(pixels, zero) : _mm512_unpacklo_epi8(pixels, zero);
+}
+
+FRAMBOLT_AVX512 inline __m512i mix16(__m512i x, __m512i y, __m512i f)
+{
+    const __m512i g = _mm512_sub_epi16(_mm512_set1_epi16(256), f);
+    return _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(x, g), _mm512_mullo_epi16(y, f)),
+                             8);
+}
+
+// One half of sixteen samples from their four neighbours (registers of sixteen pixels), with
+// the rounding of the plain path.
+FRAMBOLT_AVX512 inline __m512i sampleHalf16(__m512i topLeft, __m512i topRight, __m512i bottomLeft,
+                                            __m512i bottomRight, __m512i fx, __m512i fy, bool b)
+{
+    const __m512i wx = channelWeights16(fx, b);
+    return mix16(mix16(widened16(topLeft, b), widened16(topRight, b), wx),
+                 mix16(widened16(bottomLeft, b), widened16(bottomRight, b), wx),
+                 channelWeights16(fy, b));
+}
+
+// A sampled half covered by `cover` and laid over the target, as blendHalf does.
+FRAMBOLT_AVX512 inline __m512i coverHalf16(__m512i colour, __m512i cover, __m512i dst, bool b)
+{
+    colour = _mm512_srli_epi16(_mm512_mullo_epi16(colour, channelWeights16(cover, b)), 8);
+    __m512i alpha = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(colour, 0xff), 0xff);
+    alpha = _mm512_add_epi16(alpha, _mm512_srli_epi16(alpha, 7));
+    const __m512i keep = _mm512_sub_epi16(_mm512_set1_epi16(256), alpha);
+    const __m512i kept = _mm512_srli_epi16(_mm512_mullo_epi16(widened16(dst, b), keep), 8);
+    return _mm512_add_epi16(colour, kept);
+}
+
+FRAMBOLT_AVX512 inline std::int32_t lastLane(__m512i v)
+{
+    return _mm_extract_epi32(_mm512_extracti32x4_epi32(v, 3), 3);
+}
+
+// The pixels at `column` and `next` (0…31 each) of the 32 from `at` on.
+FRAMBOLT_AVX512 inline void pick(const std::uint32_t* at, __m512i column, __m512i next,
+                                 __m512i& left, __m512i& right)
+{
+    const __m512i from = _mm512_loadu_si512(at);
+    const __m512i to = _mm512_loadu_si512(at + 16);
+    left = _mm512_permutex2var_epi32(from, column, to);
+    right = _mm512_permutex2var_epi32(from, next, to);
+}
+
+// Sixteen pixels at a time where their samples come from one pair of picture rows and lie
+// within 32 columns of the first (a magnified or mildly shrunk picture, the usual window):
+// those columns are loaded at once and each sample's neighbours picked from them. Other
+// pixels go through blendRowAvx2. The same results as blendRowPlain, bit for bit.
+FRAMBOLT_AVX512 void blendRowAvx512(const Picture& p, const Run* runs, int runCount,
+                                    const uchar* rowMask, std::uint32_t* wholeRow)
+{
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i limitX = _mm512_set1_epi32(p.limitX);
+    const __m512i limitY = _mm512_set1_epi32(p.limitY);
+    const __m512i beforeLastColumn = _mm512_set1_epi32(p.width - 2);
+    const __m512i beforeLastRow = _mm512_set1_epi32(p.height - 2);
+    const __m512i full = _mm512_set1_epi32(256);
+    const __m512i low = _mm512_set1_epi32(0xff);
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i reach = _mm512_set1_epi32(30);
+    const __m512i alpha = _mm512_set1_epi32(int(0xff000000u));
+    for (int r = 0; r < runCount; ++r) {
+        const Run& run = runs[r];
+        const uchar* mask = rowMask + run.first;
+        std::uint32_t* row = wholeRow + run.first;
+        const int count = run.count;
+        int i = 0;
+        for (; i + 16 <= count; i += 16) {
+            const Run part{run.x + i * run.stepX,
+                           run.y + i * run.stepY,
+                           run.stepX,
+                           run.stepY,
+                           run.first + i,
+                           16};
+            std::uint64_t covered[2] = {};
+            std::memcpy(covered, mask + i, 16);
+            if ((covered[0] | covered[1]) == 0)
+                continue;
+            const __m512i sx = _mm512_add_epi32(
+                _mm512_set1_epi32(part.x), _mm512_mullo_epi32(lane, _mm512_set1_epi32(part.stepX)));
+            const __m512i sy = _mm512_add_epi32(
+                _mm512_set1_epi32(part.y), _mm512_mullo_epi32(lane, _mm512_set1_epi32(part.stepY)));
+            const __m512i cx = _mm512_min_epi32(_mm512_max_epi32(sx, zero), limitX);
+            const __m512i cy = _mm512_min_epi32(_mm512_max_epi32(sy, zero), limitY);
+            __m512i ix = _mm512_srai_epi32(cx, 16);
+            __m512i iy = _mm512_srai_epi32(cy, 16);
+            __m512i fx = _mm512_and_si512(_mm512_srai_epi32(cx, 8), low);
+            __m512i fy = _mm512_and_si512(_mm512_srai_epi32(cy, 8), low);
+            const __mmask16 lastColumn = _mm512_cmpgt_epi32_mask(ix, beforeLastColumn);
+            const __mmask16 lastRow = _mm512_cmpgt_epi32_mask(iy, beforeLastRow);
+            ix = _mm512_min_epi32(ix, beforeLastColumn);
+            iy = _mm512_min_epi32(iy, beforeLastRow);
+            fx = _mm512_mask_or_epi32(fx, lastColumn, fx, full);
+            fy = _mm512_mask_or_epi32(fy, lastRow, fy, full);
+            // Positions step linearly along the lanes, so the least is at one end.
+            const std::int32_t ix0 = std::min(_mm512_cvtsi512_si32(ix), lastLane(ix));
+            const std::int32_t iy0 = std::min(_mm512_cvtsi512_si32(iy), lastLane(iy));
+            const __m512i column = _mm512_sub_epi32(ix, _mm512_set1_epi32(ix0));
+            // The lanes whose upper row is the second of the rows loaded.
+            const __mmask16 lower = _mm512_cmpgt_epi32_mask(iy, _mm512_set1_epi32(iy0));
+            if (_mm512_cmpgt_epi32_mask(iy, _mm512_set1_epi32(iy0 + 1)) != 0 ||
+                _mm512_cmpgt_epu32_mask(column, reach) != 0 || ix0 + 32 > p.width) {
+                blendRowAvx2(p, &part, 1, rowMask, wholeRow);
+                continue;
+            }
+            const __m512i next = _mm512_add_epi32(column, one);
+            const std::uint32_t* first = p.bits + std::ptrdiff_t(iy0) * p.stride + ix0;
+            __m512i tl;
+            __m512i tr;
+            __m512i bl;
+            __m512i br;
+            pick(first, column, next, tl, tr);
+            pick(first + p.stride, column, next, bl, br);
+            if (lower != 0) {
+                // Rows iy0 + 1 and iy0 + 2 for those lanes (iy0 + 2 exists: iy0 + 1 is at most
+                // the row before the last).
+                __m512i ll;
+                __m512i lr;
+                pick(first + 2 * std::ptrdiff_t(p.stride), column, next, ll, lr);
+                tl = _mm512_mask_blend_epi32(lower, tl, bl);
+                tr = _mm512_mask_blend_epi32(lower, tr, br);
+                bl = _mm512_mask_blend_epi32(lower, bl, ll);
+                br = _mm512_mask_blend_epi32(lower, br, lr);
+            }
+            const __m512i a = sampleHalf16(tl, tr, bl, br, fx, fy, false);
+            const __m512i b = sampleHalf16(tl, tr, bl, br, fx, fy, true);
+            auto* target = row + i;
+            const __m512i all =
+                _mm512_and_si512(_mm512_and_si512(tl, tr), _mm512_and_si512(bl, br));
+            if (covered[0] == ~std::uint64_t(0) && covered[1] == ~std::uint64_t(0) &&
+                _mm512_cmpeq_epi32_mask(_mm512_and_si512(all, alpha), alpha) == 0xffff) {
+                // All sixteen fully covered with opaque neighbours: the samples replace the
+                // target.
+                _mm512_storeu_si512(target, _mm512_packus_epi16(a, b));
+                continue;
+            }
+            __m512i cover =
+                _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i)));
+            cover = _mm512_add_epi32(cover, _mm512_srli_epi32(cover, 7));
+            const __m512i dst = _mm512_loadu_si512(target);
+            _mm512_storeu_si512(target, _mm512_packus_epi16(coverHalf16(a, cover, dst, false),
+                                                            coverHalf16(b, cover, dst, true)));
+        }
+        if (i < count) {
+            const Run rest{run.x + i * run.stepX,
+                           run.y + i * run.stepY,
+                           run.stepX,
+                           run.stepY,
+                           run.first + i,
+                           count - i};
+            blendRowAvx2(p, &rest, 1, rowMask, wholeRow);
+        }
+    }
+}
+
+#pragma GCC diagnostic pop
+
+#undef FRAMBOLT_AVX512
+
 #endif
 
 using BlendRow = void (*)(const Picture&, const Run*, int, const uchar*, std::uint32_t*);
@@ -295,6 +477,9 @@ using BlendRow = void (*)(const Picture&, const Run*, int, const uchar*, std::ui
 BlendRow blendRowForThisMachine()
 {
 #if FRAMBOLT_PROJECTED_AVX2
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl"))
+        return blendRowAvx512;
     if (__builtin_cpu_supports("avx2"))
         return blendRowAvx2;
 #endif
