@@ -207,7 +207,11 @@ TEST_F(ScreenCaptureStreamTiming, AHeldBackEncoderLosesNoFrameAndKeepsEachAtItsC
     EXPECT_EQ(stats.framesQueueFull, 0);
     const auto frames = streamFrames(path());
     EXPECT_EQ(std::int64_t(frames.size()), stats.framesWritten);
-    EXPECT_GE(frames.size(), 25u);
+    // Slots a starved grabber missed are the load's, not the queue's (the recording benchmark
+    // measures those): every frame grabbed is in the file, but for one the stop may have
+    // caught between its grab and its queueing.
+    EXPECT_LE(stats.ticks - (stats.framesWritten + stats.framesDropped), 1);
+    EXPECT_GE(stats.ticks - (stats.framesWritten + stats.framesDropped), 0);
     // The yellow frames begin where the screen turned yellow, not where the encoder reached
     // them: at the first grab after the change (a slot later at most, more on a starved
     // machine), never before it.
