@@ -65,6 +65,11 @@ TEST(LogFile, TheProcessLogTakesQtMessagesWithoutSecrets)
 // finds the parent's folder through the environment.
 TEST(LogFileDeathTest, AFatalSignalLeavesEveryLineAndNamesTheSignal)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer takes the fatal signals for its own report and exits with a code of
+    // its own: the handler under test never runs.
+    GTEST_SKIP() << "the address sanitizer owns the fatal signals";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const char* folderVariable = "FRAMBOLT_TEST_FATAL_SIGNAL_LOG_FOLDER";
     QTemporaryDir dir;

@@ -139,7 +139,9 @@ protected:
         const QRectF card(view.cardRect(row));
         const QPoint middle = MediaGalleryCard::previewRect(card).center().toPoint();
         QTest::mouseMove(view.viewport(), middle);
-        ASSERT_TRUE(waitFor([&] { return MediaGalleryCard::showsButtons(view.hoverOf(row)); }));
+        // The pointer's move comes back from the X server: on a busy machine it takes a while.
+        ASSERT_TRUE(waitFor([&] { return MediaGalleryCard::showsButtons(view.hoverOf(row)); },
+                            15000));
         const QPoint target =
             part == MediaGalleryCardPart::preview
                 ? middle
