@@ -5,6 +5,7 @@
 // a plain widget of the stage's size that draws it. Prints both as shares of one core and their
 // ratio (goal <= 1.5x).
 // Needs a display: xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_playback_cpu
+#include "playback_workspace.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/preview/preview_controller.h"
@@ -156,34 +157,9 @@ int run()
         std::printf("ffmpeg could not make the recording\n");
         return 1;
     }
-    QSettings settings(home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat);
-    EditorSession session;
-    session.id = QUuid::createUuid();
-    session.projectID = QUuid::createUuid();
-    session.sourceURL = QUrl::fromLocalFile(media);
-    session.timelineDuration = video.seconds;
-    session.timeline = TimelineProject::empty(QStringLiteral("Playback"));
-    TimelineClip clip;
-    clip.id = QUuid::createUuid();
-    clip.sourceURL = session.sourceURL;
-    clip.duration = video.seconds;
-    session.timeline.append(clip, TimelineTrackKind::screen);
-    FramboltEditorView::Options options;
-    options.projectsDirectory =
-        [dir = home.filePath(QStringLiteral("Projects"))]() -> std::expected<QUrl, QString> {
-        QDir().mkpath(dir);
-        return QUrl::fromLocalFile(dir);
-    };
-    options.playback.mixBuilder = writePreviewAudioMix;
-    FramboltEditorView editor(session, settings, options);
-    EditorWorkspace workspace(
-        EditorPaneContext{editor, std::make_shared<BackgroundPictures>(QStringList{})},
-        standardEditorPanes());
-    workspace.resize(1600, 1000);
-    workspace.show();
-    editor.openProjectFileOnAppear();
-    editor.startEditorOnAppear({});
-    editor.setPlaybackTime(0.5, true);
+    bench::PlaybackWorkspace shown(home, media, video.seconds);
+    FramboltEditorView& editor = shown.editor;
+    EditorWorkspace& workspace = shown.workspace;
     spin(3000); // the first frame, the waveforms, the inspector's pictures
     const QSize stageSize = workspace.slotWidget(WorkspaceSlot::canvas)->size();
     editor.controllers().preview().togglePlayback();

@@ -7,6 +7,7 @@
 // that show the time), and the playhead moves per second as the reference.
 // Needs a display: xvfb-run -a -s "-screen 0 1920x1080x24"
 // build/release/bench/bench_playback_repaints
+#include "playback_workspace.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/preview/preview_controller.h"
@@ -101,34 +102,9 @@ int run()
         std::printf("ffmpeg could not make the recording\n");
         return 1;
     }
-    QSettings settings(home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat);
-    EditorSession session;
-    session.id = QUuid::createUuid();
-    session.projectID = QUuid::createUuid();
-    session.sourceURL = QUrl::fromLocalFile(media);
-    session.timelineDuration = video.seconds;
-    session.timeline = TimelineProject::empty(QStringLiteral("Playback"));
-    TimelineClip clip;
-    clip.id = QUuid::createUuid();
-    clip.sourceURL = session.sourceURL;
-    clip.duration = video.seconds;
-    session.timeline.append(clip, TimelineTrackKind::screen);
-    FramboltEditorView::Options options;
-    options.projectsDirectory =
-        [dir = home.filePath(QStringLiteral("Projects"))]() -> std::expected<QUrl, QString> {
-        QDir().mkpath(dir);
-        return QUrl::fromLocalFile(dir);
-    };
-    options.playback.mixBuilder = writePreviewAudioMix;
-    FramboltEditorView editor(session, settings, options);
-    EditorWorkspace workspace(
-        EditorPaneContext{editor, std::make_shared<BackgroundPictures>(QStringList{})},
-        standardEditorPanes());
-    workspace.resize(1600, 1000);
-    workspace.show();
-    editor.openProjectFileOnAppear();
-    editor.startEditorOnAppear({});
-    editor.setPlaybackTime(0.5, true);
+    bench::PlaybackWorkspace shown(home, media, video.seconds);
+    FramboltEditorView& editor = shown.editor;
+    EditorWorkspace& workspace = shown.workspace;
     spin(3000); // the first frame, the waveforms, the inspector's pictures
     // FRAMBOLT_BENCH_SHOTS=<folder>: the window as the X server shows it, paused before and
     // after playing, to compare the looks of two builds.
