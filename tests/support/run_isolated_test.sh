@@ -2,6 +2,9 @@
 # Checks the test launcher: each run has an X server and a sound server of its own, the
 # program's exit status comes back, and nothing the program left running outlives it.
 set -uo pipefail
+# This checks the zygotes themselves, so it uses them even where the run goes without them
+# (the sanitizer run does, so that each finding belongs to one process).
+unset FRAMBOLT_TEST_NO_ZYGOTE
 launcher=$(cd "$(dirname "$0")" && pwd)/run_isolated.sh
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/frambolt-launcher-test.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
