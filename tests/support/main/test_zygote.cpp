@@ -162,7 +162,11 @@ void becomeTheTest(Request& request, int& argc, char**& argv)
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     argc = int(request.arguments.size());
-    argv = new char*[request.arguments.size() + 1];
+    // The run's arguments live as long as the process, as a program's own do; held here, the
+    // leak checker sees them in use.
+    static char** runArguments = nullptr;
+    runArguments = new char*[request.arguments.size() + 1];
+    argv = runArguments;
     for (size_t i = 0; i < request.arguments.size(); ++i)
         argv[i] = strdup(request.arguments[i].c_str());
     argv[argc] = nullptr;
