@@ -107,14 +107,14 @@ private:
     {
         constexpr int rate = 48000;
         constexpr int chunk = rate / 200; // 5 ms
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate, 1};
+        const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, rate, 1};
         pa_buffer_attr attributes{};
         attributes.maxlength = std::uint32_t(-1);
         attributes.fragsize = chunk * sizeof(float);
         int error = 0;
         pa_simple* monitor =
             pa_simple_new(nullptr, "tone-flash", PA_STREAM_RECORD, "@DEFAULT_MONITOR@",
-                          "tone onset", &spec, nullptr, &attributes, &error);
+                          "tone onset", &format, nullptr, &attributes, &error);
         if (!monitor)
             return;
         std::vector<float> samples(chunk);
