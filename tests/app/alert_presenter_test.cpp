@@ -91,8 +91,8 @@ TEST_F(AlertPresenterTest, AnAlertShowsOverTheDialogThatIsOpen)
     panel.setOption(QFileDialog::DontUseNativeDialog);
     panel.setWindowModality(Qt::ApplicationModal);
     panel.show();
-    ASSERT_TRUE(
-        test::waitFor([&] { return QGuiApplication::focusWindow() == panel.windowHandle(); }));
+    ASSERT_TRUE(test::waitFor(
+        [&] { return QGuiApplication::focusWindow() == panel.windowHandle(); }, 15000));
 
     model->setActiveAlert(alert("Cannot Open File", "notes.txt is not a Frambolt project."));
     QDialog* shown = waitForAlert();
@@ -108,8 +108,8 @@ TEST_F(AlertPresenterTest, AnAlertShowsOverTheDialogThatIsOpen)
     screenScreenshot("alert-over-open-panel");
 
     test::answer(*shown);
-    EXPECT_TRUE(
-        test::waitFor([&] { return QGuiApplication::focusWindow() == panel.windowHandle(); }));
+    EXPECT_TRUE(test::waitFor(
+        [&] { return QGuiApplication::focusWindow() == panel.windowHandle(); }, 15000));
     EXPECT_FALSE(model->activeAlert());
 }
 

@@ -216,7 +216,8 @@ TEST_F(ApplicationShellTest, TheMainWindowGrownIntoTheGuideKeepsItsFrameOnScreen
     signIn();
     QWidget& window = shell->mainWindow();
     item(shell->menu(), QStringLiteral("Show Logs"))->trigger();
-    ASSERT_TRUE(test::waitFor([&] { return window.frameGeometry() != window.geometry(); }));
+    // The window manager frames it (slow to answer on a loaded machine).
+    ASSERT_TRUE(test::waitFor([&] { return window.frameGeometry() != window.geometry(); }, 15000));
     const QSize small = window.size();
     // Low on the screen, where the small window still fits.
     window.move(700, 480);

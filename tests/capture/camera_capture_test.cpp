@@ -5,6 +5,7 @@
 #include "capture/capture_file_names.h"
 #include "capture/generated_camera_backend.h"
 #include "capture/v4l2_camera_backend.h"
+#include "media/container_profile.h"
 #include "media/frame_number_stamp.h"
 #include "media/frame_reader.h"
 
@@ -102,7 +103,7 @@ TEST_F(CameraCapture, RecordsPictureAndMicrophoneInStepToMovAndMp4)
         EXPECT_EQ(*stopped, started->outputURL);
         const QString path = stopped->toLocalFile();
         EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QLatin1String("camera-")));
-        EXPECT_TRUE(path.endsWith(format == VideoExportFormat::mp4 ? ".mp4" : ".mov"));
+        EXPECT_TRUE(path.endsWith("." + containerProfile(format).extension));
         for (const QString& name : filesIn(dir))
             EXPECT_FALSE(name.endsWith(QLatin1String("-source.mov"))) << name.toStdString();
 

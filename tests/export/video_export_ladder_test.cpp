@@ -3,6 +3,7 @@
 #include "export/export_diagnostics.h"
 #include "export/video_export.h"
 
+#include "media/container_profile.h"
 #include "media/frame_stamp.h"
 #include "support/media_generator.h"
 #include "video_export_fixture.h"
@@ -55,7 +56,7 @@ protected:
     std::expected<void, FeatureError> exportWith(VideoExportRun& run, VideoExportFormat format,
                                                  const VideoExportHooks& hooks)
     {
-        m_output = m_dir.filePath(format == VideoExportFormat::mp4 ? "out.mp4" : "out.mov");
+        m_output = m_dir.filePath("out." + containerProfile(format).extension);
         return exportVideo(m_snapshot, m_pictures, test::videoJob(m_snapshot, format, 30), m_output,
                            run, hooks);
     }
@@ -92,7 +93,7 @@ TEST_F(ExportLadder, AFailedFirstProfileFallsBackToTheNext)
 TEST_F(ExportLadder, WhenEveryProfileFailsTheReaderWriterPassWritesTheFile)
 {
     for (const auto format : {VideoExportFormat::mov, VideoExportFormat::mp4}) {
-        SCOPED_TRACE(format == VideoExportFormat::mp4 ? "mp4" : "mov");
+        SCOPED_TRACE(containerProfile(format).title.toStdString());
         VideoExportRun run = m_recorded.makeRun();
         auto exported = exportWith(run, format, failing({"*"}));
         ASSERT_TRUE(exported) << exported.error().message.toStdString();

@@ -1,6 +1,7 @@
 #include "export/video_export.h"
 
 #include "export/export_errors.h"
+#include "export/export_profile.h"
 #include "export/export_render_loop.h"
 #include "export/reader_frame_source.h"
 #include "export/still_image_export.h"
@@ -156,8 +157,8 @@ TEST_P(ExportedFileProbe, HasTheAskedStreamsTimingAndTags)
     pictures.annotations =
         std::make_shared<RectangleAnnotationPictureSource>(QRect(64, 288, 512, 40), Qt::white);
 
-    const bool mp4 = c.format == VideoExportFormat::mp4;
-    const QString output = path(mp4 ? "probe.mp4" : "probe.mov");
+    const ExportProfile& profile = exportProfile(c.format);
+    const QString output = path("probe." + profile.containerProfile().extension);
     auto exported =
         exportTimeline(snapshot, test::videoJob(snapshot, c.format, c.fps), output, {}, pictures);
     ASSERT_TRUE(exported) << exported.error().message.toStdString();
@@ -166,7 +167,7 @@ TEST_P(ExportedFileProbe, HasTheAskedStreamsTimingAndTags)
     const QJsonObject probe = test::probeWithFfprobe(output);
     const QJsonObject video = test::ffprobeStream(probe, "video");
     // 60 fps MP4 exports are HEVC first, tagged "hvc1" as players expect.
-    const bool hevc = mp4 && c.fps == 60;
+    const bool hevc = profile.offersPassthroughAndHevc && c.fps == 60;
     EXPECT_EQ(video["codec_name"].toString(), hevc ? "hevc" : "h264");
     EXPECT_EQ(video["profile"].toString(), hevc ? "Main" : "High");
     EXPECT_EQ(video["codec_tag_string"].toString(), hevc ? "hvc1" : "avc1");
@@ -190,8 +191,8 @@ TEST_P(ExportedFileProbe, HasTheAskedStreamsTimingAndTags)
     EXPECT_EQ(audio["channels"].toInt(), 2);
     EXPECT_NEAR(audio["start_time"].toString().toDouble(), 0.0, 0.001);
     EXPECT_NEAR(audio["duration"].toString().toDouble(), videoDuration, frame);
-    if (mp4) {
-        EXPECT_TRUE(moovBeforeMdat(output));
+    EXPECT_EQ(moovBeforeMdat(output), profile.containerProfile().fastStart);
+    if (profile.rendersThroughIntermediate) {
         const auto updates = m_recorded.updates();
         const auto mixing = std::ranges::find(updates, QStringLiteral("Mixing final audio"),
                                               [](const auto& u) { return u.phase.value_or(""); });

@@ -9,8 +9,11 @@
 
 namespace frambolt::test {
 
-// Runs the event loop until `done` holds or `timeoutMs` pass; the final value of `done`.
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+// Runs the event loop until `done` holds or `timeoutMs` pass; the final value of `done`. A
+// wait that holds returns as soon as it does, so the limit only says when to give up: long
+// enough for a machine with every core busy (the suite runs beside builds), where a window
+// manager's answer or a worker's first frame can take several seconds.
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000);
 
 // Runs the event loop for `ms`, for events that may still arrive (or must not).
 void spinEventLoop(int ms);

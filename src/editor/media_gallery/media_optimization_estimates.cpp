@@ -1,5 +1,7 @@
 #include "editor/media_gallery/media_optimization_estimates.h"
 
+#include "media/container_profile.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -70,12 +72,10 @@ std::optional<ImageExportFormat> mediaOptimizationImageFormat(const QString& ext
 
 std::optional<VideoExportFormat> mediaOptimizationVideoFormat(const QString& extension)
 {
-    const QString ext = extension.toLower();
-    if (ext == QLatin1String("mov"))
-        return VideoExportFormat::mov;
-    if (isOneOf(ext, {"mp4", "m4v"}))
-        return VideoExportFormat::mp4;
-    return std::nullopt;
+    // An .m4v file is an MP4 file under another name.
+    if (extension.compare(QLatin1String("m4v"), Qt::CaseInsensitive) == 0)
+        return videoExportFormatForExtension(u"mp4");
+    return videoExportFormatForExtension(extension);
 }
 
 std::optional<MediaOptimizationAudioFormatOption>

@@ -256,7 +256,7 @@ TEST_F(ExportJobTest, AnExportStartsWithoutTheSharedTransitionStills)
     BackgroundMediaState state;
     SceneTransitionStills stills(state, [] {});
     stills.prefetch(clip, 1, {64, 36});
-    ASSERT_TRUE(test::waitFor([&] { return stills.image(clip, 1, {64, 36}).has_value(); }));
+    ASSERT_TRUE(test::waitFor([&] { return stills.image(clip, 1, {64, 36}).has_value(); }, 30000));
     stills.clear(); // only the shared cache holds it now
     ASSERT_TRUE(stills.image(clip, 1, {64, 36}));
 
@@ -356,7 +356,8 @@ TEST_F(ExportJobTest, SleepPausesALongExportAndWakeResumesItsSegments)
 
     editor->controllers().exports().handleExportDidWake();
     EXPECT_TRUE(log.contains("Editor: Restarting export after wake"));
-    ASSERT_TRUE(waitForLog("Editor: Export complete: ")) << log.join('\n').toStdString();
+    // Three segments still to render and encode: on a loaded machine that is slow.
+    ASSERT_TRUE(waitForLog("Editor: Export complete: ", 180000)) << log.join('\n').toStdString();
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_FALSE(log.filter("Reusing existing export segment 1/4").isEmpty())
         << log.filter("segment").join('\n').toStdString();

@@ -270,9 +270,11 @@ TEST_F(LivePreviewStageTest, PlaysAProjectOnTheStage)
     view->setPlaybackTime(0, true);
     view->selectTimelineClip(selection::Screen{video.id}, false);
     view->controllers().preview().togglePlayback();
-    ASSERT_TRUE(test::waitFor([&] { return view->state().playbackTime >= 1.2; }, 10000));
+    // The camera clip lies under the playhead from 0.5 s to 2.5 s: its player is there then
+    // (a loaded machine may hold the event loop past 1.2 s, so the wait is on the player).
+    ASSERT_TRUE(test::waitFor(
+        [&] { return view->controllers().preview().playback().cameraPlayer() != nullptr; }, 10000));
     ASSERT_NE(view->controllers().preview().playback().videoPlayer(), nullptr);
-    ASSERT_NE(view->controllers().preview().playback().cameraPlayer(), nullptr);
     ASSERT_TRUE(test::waitFor([&] { return stage->lastFrameTime() >= 1.2; }, 10000));
     const QImage frame = stage->lastFrame();
     ASSERT_FALSE(frame.isNull());

@@ -138,10 +138,14 @@ protected:
         const MediaGalleryItem& item = view.items()[size_t(row)];
         const QRectF card(view.cardRect(row));
         const QPoint middle = MediaGalleryCard::previewRect(card).center().toPoint();
+        // Off the card first: the hover waited for below must be this move's, not one left
+        // from the last visit that a late leave would take away before the click.
+        QTest::mouseMove(view.window(), QPoint(2, 2));
+        ASSERT_TRUE(waitFor([&] { return !MediaGalleryCard::showsButtons(view.hoverOf(row)); }));
         QTest::mouseMove(view.viewport(), middle);
         // The pointer's move comes back from the X server: on a busy machine it takes a while.
-        ASSERT_TRUE(waitFor([&] { return MediaGalleryCard::showsButtons(view.hoverOf(row)); },
-                            15000));
+        ASSERT_TRUE(
+            waitFor([&] { return MediaGalleryCard::showsButtons(view.hoverOf(row)); }, 15000));
         const QPoint target =
             part == MediaGalleryCardPart::preview
                 ? middle

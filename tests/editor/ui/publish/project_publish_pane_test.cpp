@@ -17,6 +17,7 @@
 #include "editor/workspace/workspace_controller.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -269,6 +270,8 @@ TEST_F(PublishPaneCoverGenerationTest, TheTopCardAndHeaderButtonFollowARunningGe
     auto* generate = pane.findChild<QAbstractButton*>(QStringLiteral("publishCoverGenerate"));
     ASSERT_TRUE(generate);
     ASSERT_TRUE(waitFor([&] { return generate->isVisible(); }));
+    QElapsedTimer sinceGenerate;
+    sinceGenerate.start();
     generate->click(); // closes the page, then generates
 
     ASSERT_TRUE(waitFor([&] { return progress->isVisibleTo(&pane); }));
@@ -278,7 +281,13 @@ TEST_F(PublishPaneCoverGenerationTest, TheTopCardAndHeaderButtonFollowARunningGe
     EXPECT_FALSE(status->isVisibleTo(&pane)); // the progress block wins over the status line
     auto* clock = pane.findChild<QLabel*>(QStringLiteral("publishProgressClock"));
     auto* waiting = pane.findChild<QLabel*>(QStringLiteral("publishProgressWaiting"));
-    EXPECT_TRUE(clock->text() == "0:00" || clock->text() == "0:01") << clock->text().toStdString();
+    // The clock counts from the click: no more seconds than have passed since.
+    const QStringList minutesSeconds = clock->text().split(':');
+    ASSERT_EQ(minutesSeconds.size(), 2) << clock->text().toStdString();
+    EXPECT_EQ(minutesSeconds[1].size(), 2) << clock->text().toStdString();
+    EXPECT_LE(minutesSeconds[0].toInt() * 60 + minutesSeconds[1].toInt(),
+              sinceGenerate.elapsed() / 1000 + 1)
+        << clock->text().toStdString();
     EXPECT_EQ(waiting->text(), QStringLiteral("Generating thumbnail"));
     ASSERT_TRUE(waitFor([&] { return !server.requests("generateContent").empty(); }, 30'000));
     saveWidgetScreenshot(pane, QStringLiteral("publish-cover-progress"));
