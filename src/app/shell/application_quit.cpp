@@ -95,14 +95,18 @@ void ApplicationQuit::answered(bool stopExports)
         connect(window, &QObject::destroyed, this, &ApplicationQuit::exportsChanged,
                 Qt::QueuedConnection);
     }
+    // An export may have ended while the question was open: then there is nothing to stop or
+    // wait for, and the log says so by saying nothing of it.
     if (stopExports) {
         m_state = State::stoppingExports;
-        m_log.appendLog(QStringLiteral("Quit: stopping the running export"));
+        if (!exporting.empty())
+            m_log.appendLog(QStringLiteral("Quit: stopping the running export"));
         for (EditorWindow* window : exporting)
             window->editor().controllers().exports().cancelActiveExport();
     } else {
         m_state = State::waitingForExports;
-        m_log.appendLog(QStringLiteral("Quit: waiting for the running export to finish"));
+        if (!exporting.empty())
+            m_log.appendLog(QStringLiteral("Quit: waiting for the running export to finish"));
     }
     exportsChanged();
 }
