@@ -106,9 +106,9 @@ protected:
     // Watches every state change: progress values and what the output folder holds meanwhile.
     void connect()
     {
-        QObject::connect(editor.get(), &FramboltEditorView::stateChanged, [this] {
+        QObject::connect(editor.get(), &FramboltEditorView::changed, [this](EditorChange change) {
             const auto& e = editor->state().exportProgress;
-            if (!editor->state().playback.isExporting)
+            if (!change.beyondTime() || !editor->state().playback.isExporting)
                 return;
             progress.push_back(e.exportProgress);
             if (e.exportProgressSnapshot)
