@@ -121,7 +121,10 @@ int run()
     counter.stage = workspace.slotWidget(WorkspaceSlot::canvas);
     qApp->installEventFilter(&counter);
     int moves = 0;
-    QObject::connect(&editor, &FramboltEditorView::playheadChanged, &workspace, [&] { ++moves; });
+    QObject::connect(&editor, &FramboltEditorView::changed, &workspace, [&](EditorChange change) {
+        if (change.has(EditorChange::time | EditorChange::playhead))
+            ++moves;
+    });
     int presented = 0;
     auto* stageWidget = qobject_cast<LivePreviewStageWidget*>(counter.stage);
     if (stageWidget)

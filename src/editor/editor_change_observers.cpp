@@ -192,7 +192,7 @@ void EditorChangeObservers::attach()
     m_attached = true;
 }
 
-EditorChangeGroups EditorChangeObservers::flush()
+EditorChange EditorChangeObservers::flush()
 {
     if (!m_attached)
         return {};
@@ -215,14 +215,14 @@ EditorChangeGroups EditorChangeObservers::flush()
     m_last = observe();
 
     Groups now = groupValues();
-    EditorChangeGroups changed;
+    EditorChange changed;
     // Compared in place, and only the tracks that changed are copied: the screen track's
     // looks with all their annotations are the bulk of a timeline and an edit of another
     // track leaves them as they were.
     const TimelineProject& timeline = m_context.state.editorTimeline;
     TimelineProject& kept = m_lastGroups->timeline;
-    changed.timeline = timeline != kept;
-    if (changed.timeline) {
+    if (timeline != kept) {
+        changed |= EditorChange::timeline;
         kept.id = timeline.id;
         kept.name = timeline.name;
         kept.tracks.resize(timeline.tracks.size());
@@ -232,17 +232,20 @@ EditorChangeGroups EditorChangeObservers::flush()
         }
     }
     now.timeline = std::move(kept);
-    changed.selection = now.selection != m_lastGroups->selection;
-    changed.playhead = now.playhead != m_lastGroups->playhead;
-    changed.playheadBeyondTime = changed.playhead &&
-                                 std::tie(std::get<1>(now.playhead), std::get<2>(now.playhead),
-                                          std::get<3>(now.playhead)) !=
-                                     std::tie(std::get<1>(m_lastGroups->playhead),
-                                              std::get<2>(m_lastGroups->playhead),
-                                              std::get<3>(m_lastGroups->playhead));
-    changed.look = now.look != m_lastGroups->look;
-    changed.panels = now.panels != m_lastGroups->panels;
-    changed.hover = now.hover != m_lastGroups->hover;
+    const auto& [time, playing, scrubbing, clip] = now.playhead;
+    const auto& [timeBefore, playingBefore, scrubbingBefore, clipBefore] = m_lastGroups->playhead;
+    if (time != timeBefore)
+        changed |= EditorChange::time;
+    if (std::tie(playing, scrubbing, clip) != std::tie(playingBefore, scrubbingBefore, clipBefore))
+        changed |= EditorChange::playhead;
+    if (now.selection != m_lastGroups->selection)
+        changed |= EditorChange::selection;
+    if (now.look != m_lastGroups->look)
+        changed |= EditorChange::look;
+    if (now.panels != m_lastGroups->panels)
+        changed |= EditorChange::panels;
+    if (now.hover != m_lastGroups->hover)
+        changed |= EditorChange::hover;
     *m_lastGroups = std::move(now);
     return changed;
 }

@@ -6,7 +6,8 @@
 // the table's order, once per distinct value (a value set twice in one command reacts once,
 // to its last value; one set and set back does not react). Reactions may change observed
 // values themselves (closing a panel, resetting a tab); those follow-ups run in further
-// passes of the same flush. Then the grouped change signals tell the panes what to repaint.
+// passes of the same flush. Then the kinds that changed go into the editor's change notice,
+// which tells the panes what to repaint.
 //
 // Reactions whose work belongs to components that are not part of the editor shell (players,
 // caption and clean-up queues, version history, the media gallery, the publish panel) are
@@ -15,6 +16,7 @@
 // Thread contract: main thread only.
 
 #include "editor/canvas/editor_annotation.h"
+#include "editor/editor_change.h"
 #include "editor/editor_view_state.h"
 #include "editor/workspace/editor_workspace_state.h"
 #include "project/zel_editor_state.h"
@@ -127,21 +129,6 @@ struct EditorObserverContext {
     std::function<void(const EditorAnnotation&)> assignAnnotation;
 };
 
-// Which groups of panes a flush touched.
-struct EditorChangeGroups {
-    bool timeline = false;
-    bool selection = false;
-    bool playhead = false;
-    bool look = false;
-    bool panels = false;
-    bool hover = false;
-    // Of the playhead group, more than the time: playing or scrubbing began or ended, or the
-    // playhead entered another screen clip.
-    bool playheadBeyondTime = false;
-
-    bool any() const { return timeline || selection || playhead || look || panels || hover; }
-};
-
 class EditorChangeObservers {
 public:
     EditorChangeObservers(EditorObserverContext context, EditorObserverHooks& hooks);
@@ -151,9 +138,10 @@ public:
     // which the observers are attached).
     void attach();
     bool isAttached() const { return m_attached; }
-    // Runs the reactions of what changed since the last flush and reports the groups that
-    // changed. Nothing runs before attach().
-    EditorChangeGroups flush();
+    // Runs the reactions of what changed since the last flush and reports the kinds that
+    // changed (the time and the playhead apart: the playhead when more than the time moved).
+    // Nothing runs before attach().
+    EditorChange flush();
 
     EditorObservedValues observe() const;
 

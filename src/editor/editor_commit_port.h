@@ -6,6 +6,11 @@
 // (FramboltEditorView) implements it and hands it to each controller it owns; a test implements
 // it over a plain EditorViewState, so a controller is tested without the whole editor.
 //
+// Change notice: every command ends in one notice, EditorChange, naming the kinds it changed:
+// those its commit names (a look, a timeline, a selection, the time) and those the change
+// observers find. A controller's write through workingState() names its kinds with
+// announceStateChanged.
+//
 // State: the editor's state is one EditorViewState that the change observers compare from one
 // change to the next. A controller's observed group (its panel flags, status lines, caches)
 // stays there and only that controller's commands write it, through workingState(); what no
@@ -13,6 +18,7 @@
 //
 // Thread contract: main thread only.
 
+#include "editor/editor_change.h"
 #include "editor/editor_look_edit.h"
 #include "editor/editor_settings.h"
 #include "editor/editor_view_state.h"
@@ -47,40 +53,46 @@ public:
     // The publish panel's form, saved with the project's publish section.
     virtual ProjectPublishForm& publishForm() = 0;
 
-    // --- commits: each is one undo step and one save ---
+    // --- commits: each is one undo step and one save, and names what it changes ---
+    // The look.
     virtual void commitLook(const std::function<void(EditorLookEdit&)>& change) = 0;
-    // An equal timeline changes nothing.
+    // The timeline; an equal timeline changes nothing and sends no notice.
     virtual void commitTimeline(TimelineProject timeline) = 0;
     virtual void commitScreenTrackClips(std::vector<TimelineClip> clips,
                                         const ScreenTrackCommitOptions& options = {}) = 0;
     // The editor's content replaced by a project that did not come from it: identity, look,
     // timeline, playhead, assistant and publish sections taken over as if it had been opened.
     // No undo step; with `save` the new content goes through the save chain. The code-mode
-    // text follows it.
+    // text follows it. Every kind changes.
     virtual void replaceProjectContent(const ZelProjectFile& project, bool save) = 0;
     // Saves the current content through the save chain (a version under review is never
     // written over the project file).
     virtual void saveThroughSaveChain() = 0;
 
     // --- selection and seek ---
+    // The selection.
     virtual void selectTimelineClip(const std::optional<EditorTimelineSelectionTarget>& target,
                                     bool seekToClipStart) = 0;
-    // Clamped to the timeline.
+    // The time, clamped to the timeline.
     virtual void setPlaybackTime(double time, bool shouldSeekVideo) = 0;
 
     // --- the controller's own groups ---
     // The working state, for the writes a controller makes to the groups it owns; no undo
     // step, no save. Written only inside a change scope and followed by announceStateChanged.
     virtual EditorViewState& workingState() = 0;
-    // `stateChanged` to the widgets.
-    virtual void announceStateChanged() = 0;
-    // The playback clock moved the playhead and wrote nothing else: only what shows the time
-    // needs to follow. Where more than the time changed, the same as announceStateChanged.
-    virtual void announcePlaybackTimeChanged() { announceStateChanged(); }
+    // A write through workingState() announced: `kinds` names what it wrote. The notice
+    // carries these with the kinds the observers find changed; `other` (the default) names
+    // state no kind covers. Inside a change scope the notice goes out when the outermost scope
+    // ends, outside one at once.
+    void announceStateChanged(EditorChange kinds = EditorChange::other) { announceChange(kinds); }
+    virtual void announceChange(EditorChange kinds) = 0;
+    // The playback clock moved the playhead: where it wrote nothing else the notice carries
+    // the time alone. Inside a command the same as announcing the time.
+    virtual void announcePlaybackTimeChanged() { announceChange(EditorChange::time); }
 
     // --- change scope (see EditorChangeScope) ---
     virtual void beginChange() = 0;
-    // The outermost end lets the change observers react and sends the grouped signals.
+    // The outermost end lets the change observers react and sends the one change notice.
     virtual void endChange() = 0;
 
     // --- services controllers share ---

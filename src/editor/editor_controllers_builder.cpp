@@ -1,4 +1,5 @@
 #include "editor/editor_controllers_builder.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/assistant/assistant_conversation.h"
 #include "editor/assistant/assistant_preview_frame.h"
@@ -127,10 +128,8 @@ void EditorControllersBuilder::buildStageControllers(PreviewPlaybackOptions play
     c->m_keyboard = std::make_unique<KeyboardController>(m_editor, *c->m_timeline, *c->m_clipboard,
                                                          std::move(keys));
     // What every frame is drawn from follows the timeline and the look.
-    QObject::connect(editor, &FramboltEditorView::timelineChanged, &c->preview().frameSnapshots(),
-                     &FrameSnapshotPublisher::invalidate);
-    QObject::connect(editor, &FramboltEditorView::lookChanged, &c->preview().frameSnapshots(),
-                     &FrameSnapshotPublisher::invalidate);
+    followEditorChanges(*editor, EditorChange::timeline | EditorChange::look,
+                        &c->preview().frameSnapshots(), &FrameSnapshotPublisher::invalidate);
 }
 
 void EditorControllersBuilder::buildLibraryControllers(

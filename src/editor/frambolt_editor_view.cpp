@@ -230,21 +230,21 @@ void FramboltEditorView::selectTimelineClip(
 {
     ChangeScope scope(*this);
     frambolt::selectTimelineClip(*m_context, target, seekToClipStart);
-    emit stateChanged();
+    announceStateChanged(EditorChange::selection);
 }
 
 void FramboltEditorView::deselectAllEditorElements()
 {
     ChangeScope scope(*this);
     frambolt::deselectAllEditorElements(*m_context);
-    emit stateChanged();
+    announceStateChanged(EditorChange::selection);
 }
 
 void FramboltEditorView::setPlaybackTime(double time, bool shouldSeekVideo)
 {
     ChangeScope scope(*this);
     m_context->setPlaybackTime(time, shouldSeekVideo);
-    emit stateChanged();
+    announceStateChanged(EditorChange::time);
 }
 
 void FramboltEditorView::commitLook(const std::function<void(EditorLookEdit&)>& change)
@@ -255,7 +255,7 @@ void FramboltEditorView::commitLook(const std::function<void(EditorLookEdit&)>& 
     if (edit.annotationsChanged())
         m_segment->markAnnotationsChanged();
     editorStateDidChange();
-    emit stateChanged();
+    announceStateChanged(EditorChange::look);
 }
 
 void FramboltEditorView::commitTimeline(TimelineProject timeline)
@@ -269,7 +269,7 @@ void FramboltEditorView::commitTimeline(TimelineProject timeline)
     m_context->keepPlayheadInsideTimeline();
     m_context->runSaveChain();
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
-    emit stateChanged();
+    announceStateChanged(EditorChange::timeline);
 }
 
 void FramboltEditorView::commitScreenTrackClips(std::vector<TimelineClip> clips,
@@ -279,21 +279,21 @@ void FramboltEditorView::commitScreenTrackClips(std::vector<TimelineClip> clips,
     pushTimelineUndoEntry(*m_context);
     applyScreenTrackClips(*m_context, std::move(clips), options);
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
-    emit stateChanged();
+    announceStateChanged(EditorChange::timeline);
 }
 
 void FramboltEditorView::undo()
 {
     ChangeScope scope(*this);
     frambolt::undo(*m_context);
-    emit stateChanged();
+    announceStateChanged();
 }
 
 void FramboltEditorView::redo()
 {
     ChangeScope scope(*this);
     frambolt::redo(*m_context);
-    emit stateChanged();
+    announceStateChanged();
 }
 
 void FramboltEditorView::showToast(const QString& message, double seconds)
@@ -305,7 +305,7 @@ void FramboltEditorView::showToast(const QString& message, double seconds)
 void FramboltEditorView::timelineEditDidChange()
 {
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
-    emit stateChanged();
+    announceStateChanged(EditorChange::timeline);
 }
 
 void FramboltEditorView::waitForPendingWrites()
@@ -418,7 +418,7 @@ void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bo
         runSaveChain();
     // The code-mode text shows the applied project, whether its window is open or not.
     m_controllers.codeMode().refreshCodeModeDraftSilently();
-    emit stateChanged();
+    announceStateChanged(EditorChange::everything());
 }
 
 void FramboltEditorView::tearDownPlayers()
@@ -428,7 +428,7 @@ void FramboltEditorView::tearDownPlayers()
     m_controllers.versions().versionHistory().stopVersionAutosaveTimer();
     m_controllers.preview().playback().tearDown();
     m_controllers.publish().tearDown();
-    emit stateChanged();
+    announceStateChanged();
 }
 
 void FramboltEditorView::suspendEditorPreviewForExportIsolation()
@@ -436,15 +436,14 @@ void FramboltEditorView::suspendEditorPreviewForExportIsolation()
     ChangeScope scope(*this);
     m_controllers.preview().suspendForExportIsolation();
     m_controllers.workspace().closeForExportIsolation();
-    emit hoverChanged();
-    emit stateChanged();
+    announceStateChanged(EditorChange::hover | EditorChange::other);
 }
 
 void FramboltEditorView::restoreEditorPreviewAfterExportIsolation()
 {
     ChangeScope scope(*this);
     m_controllers.preview().restoreAfterExportIsolation();
-    emit stateChanged();
+    announceStateChanged();
 }
 
 void FramboltEditorView::startEditorOnAppear(const StartupOptions& options)
@@ -452,16 +451,13 @@ void FramboltEditorView::startEditorOnAppear(const StartupOptions& options)
     EditorStartup(
         {*this, *m_segment, *m_tracker, m_controllers.versions(), m_controllers.recording(), *this})
         .run(options);
-    // The observers watch changes from here on; the panes built before start-up catch up.
+    // The observers watch changes from here on; the panes built before start-up catch up, in
+    // one notice with what the missing media notice writes.
     m_hasStarted = true;
+    const ChangeScope scope(*this);
     m_observers->attach();
     announceMissingMediaOnOpen(*this);
-    emit timelineChanged();
-    emit selectionChanged();
-    emit playheadChanged();
-    emit lookChanged();
-    emit panelsChanged();
-    emit hoverChanged();
+    announceStateChanged(EditorChange::everything());
 }
 
 void FramboltEditorView::applyCanvasRatioChange(EditorCanvasRatio ratio)

@@ -6,7 +6,8 @@
 // document and the stored settings.
 //
 // Widgets read the state and change it only through the commands below. Each command records
-// its undo step and saves the project itself, so no change can miss either. Saving snapshots
+// its undo step and saves the project itself, so no change can miss either, and ends in one
+// change notice, `changed`, naming the kinds of state it changed. Saving snapshots
 // the project at once and writes it on a worker; closing the window or quitting waits for the
 // last write.
 
@@ -101,11 +102,11 @@ public:
     void showToast(const QString& message, double seconds) override;
     // The reactions the change observers run; the window and the controllers fill them.
     EditorObserverHooks& observerHooks() override { return m_observerHooks; }
-    // `stateChanged` for what the panes show from outside the state (a preference changed in
-    // another window).
-    void announceStateChanged() override { emit stateChanged(); }
+    // A notice for what the panes show from outside the state (a preference changed in
+    // another window) is announceStateChanged().
+    void announceChange(EditorChange kinds) override;
     // A tick of the playback clock: the change observers run, and where the time alone moved
-    // only `playheadChanged` and `playbackTimeChanged` go out, not `stateChanged`.
+    // the notice carries the time alone.
     void announcePlaybackTimeChanged() override;
 
     void undo();
@@ -119,15 +120,13 @@ public:
     ZelProjectFile currentProjectSnapshot(bool includePublishState) override;
 
 signals:
-    // After every command that changed the state.
-    void stateChanged();
-    // The playback clock moved the playhead and nothing else changed: for the widgets that
-    // show the time (a tick sends no `stateChanged`).
-    void playbackTimeChanged();
+    // Once after every command that changed the state, naming what it changed, and once a
+    // tick of the playback clock (the time alone where nothing else moved).
+    void changed(frambolt::EditorChange change);
 
 public:
     // Commands run inside a scope; when the outermost one ends the change observers react to
-    // what changed and the grouped signals go out. Later commands open one too.
+    // what changed and the change notice goes out. Later commands open one too.
     using ChangeScope = EditorChangeScope;
 
     // --- start-up and canvas ratio ---
@@ -144,15 +143,6 @@ public:
     using WindowActionHooks = EditorWindowActionHooks;
     WindowActionHooks& windowActionHooks() { return m_windowActionHooks; }
 
-signals:
-    void timelineChanged();
-    void selectionChanged();
-    void playheadChanged();
-    void lookChanged();
-    void panelsChanged();
-    void hoverChanged();
-
-public:
     // --- closing ---
 
     // The closing sequence's release of the preview: clock, players, loaded media.
@@ -177,11 +167,12 @@ private:
     void suspendEditorPreviewForExportIsolation();
     void restoreEditorPreviewAfterExportIsolation();
     void createChangeObservers();
+    // The observers react, then the notice goes out with the kinds announced and found; a
+    // command that placed the playhead's time placed the playhead.
     void flushChanges();
-    void emitChangeGroups(const EditorChangeGroups& groups);
     // The observers react to what changed (the look a command pushed a step for settled first,
-    // their own look changes recorded by none); the groups that changed.
-    EditorChangeGroups flushObservers();
+    // their own look changes recorded by none); the kinds that changed.
+    EditorChange flushObservers();
 
     EditorObserverHooks m_observerHooks;
     WindowActionHooks m_windowActionHooks;
@@ -189,6 +180,8 @@ private:
     std::unique_ptr<EditorChangeObservers> m_observers;
     int m_scopeDepth = 0;
     bool m_isFlushing = false;
+    // The kinds announced since the last notice.
+    EditorChange m_pendingChange;
     // The history's push count when the look was last settled after a command's own step.
     std::uint64_t m_settledPushCount = 0;
     bool m_hasStarted = false;

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace frambolt {
 
@@ -64,76 +65,65 @@ void FramboltEditorView::createChangeObservers()
         });
     };
     m_observers = std::make_unique<EditorChangeObservers>(std::move(context), m_observerHooks);
-    // Commands that do not open a scope of their own still reach the observers.
-    connect(this, &FramboltEditorView::stateChanged, this, [this] {
-        if (m_scopeDepth == 0)
-            flushChanges();
-    });
+}
+
+void FramboltEditorView::announceChange(EditorChange kinds)
+{
+    m_pendingChange |= kinds;
+    // Inside a command (or while the observers react) the notice waits for the flush.
+    if (m_scopeDepth == 0 && !m_isFlushing)
+        flushChanges();
 }
 
 void FramboltEditorView::announcePlaybackTimeChanged()
 {
-    // Inside a command, or before the observers are attached, the general notice covers it.
+    // Inside a command, or before the observers are attached, a command's notice covers it.
     if (m_scopeDepth > 0 || m_isFlushing || !m_observers || !m_observers->isAttached()) {
-        emit stateChanged();
+        announceChange(EditorChange::time);
         return;
     }
-    const EditorChangeGroups groups = flushObservers();
-    const bool timeOnly = !groups.timeline && !groups.selection && !groups.look &&
-                          !groups.panels && !groups.hover && !groups.playheadBeyondTime;
-    if (!timeOnly) {
-        // What the tick started (the end of playback, another clip under the playhead) reaches
-        // every pane, as a command's change does; the observers have already reacted.
-        emit stateChanged();
-        emitChangeGroups(groups);
-        return;
-    }
-    if (groups.playhead)
-        emit playheadChanged();
-    emit playbackTimeChanged();
+    // What the tick started (the end of playback, another clip under the playhead) goes with
+    // the time; a tick that moved the time alone names the time alone.
+    EditorChange change = flushObservers() | std::exchange(m_pendingChange, {});
+    change |= EditorChange::time;
+    emit changed(change);
 }
 
-void FramboltEditorView::emitChangeGroups(const EditorChangeGroups& groups)
+EditorChange FramboltEditorView::flushObservers()
 {
-    if (groups.timeline)
-        emit timelineChanged();
-    if (groups.selection)
-        emit selectionChanged();
-    if (groups.playhead)
-        emit playheadChanged();
-    if (groups.look)
-        emit lookChanged();
-    if (groups.panels)
-        emit panelsChanged();
-    if (groups.hover)
-        emit hoverChanged();
-}
-
-EditorChangeGroups FramboltEditorView::flushObservers()
-{
+    if (!m_observers)
+        return {};
     // A command that pushed a step of its own covers the look it leaves: the look is taken as
     // committed, so no watcher records it a second time.
     if (m_history.pushCount() != m_settledPushCount) {
         m_settledPushCount = m_history.pushCount();
         m_tracker->settleEditorState(m_segment->currentEditorState());
     }
-    if (!m_observers->isAttached())
+    if (!m_observers || !m_observers->isAttached())
         return {};
     m_isFlushing = true;
-    EditorChangeGroups groups;
+    EditorChange found;
     {
         EditorStateTracker::WatcherScope watchers(*m_tracker);
-        groups = m_observers->flush();
+        found = m_observers->flush();
     }
     m_isFlushing = false;
-    return groups;
+    return found;
 }
 
 void FramboltEditorView::flushChanges()
 {
     if (m_isFlushing)
         return;
-    emitChangeGroups(flushObservers());
+    // Read after the observers ran: what their reactions announced goes out with the command.
+    EditorChange change = flushObservers();
+    change |= std::exchange(m_pendingChange, {});
+    // Only the playback clock moves the time alone; a command that moved it placed the
+    // playhead.
+    if (change.has(EditorChange::time))
+        change |= EditorChange::playhead;
+    if (change.any())
+        emit changed(change);
 }
 
 } // namespace frambolt

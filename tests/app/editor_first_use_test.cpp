@@ -303,12 +303,15 @@ TEST_F(EditorFirstUseTest, AFinishedExportEndsAsASuccessWithItsPercentFollowingT
         double renderEnd = 1;
     };
     std::vector<Shown> shown;
-    QObject::connect(&editor(), &FramboltEditorView::stateChanged, window.get(), [&] {
-        const auto& snapshot = editor().state().exportProgress.exportProgressSnapshot;
-        if (snapshot && snapshot->hasConfirmedFrameProgress && snapshot->progress < 0.98)
-            shown.push_back({snapshot->progress, snapshot->completedFrames, snapshot->totalFrames,
-                             snapshot->renderProgressStart, snapshot->renderProgressEnd});
-    });
+    QObject::connect(
+        &editor(), &FramboltEditorView::changed, window.get(), [&](EditorChange change) {
+            const auto& snapshot = editor().state().exportProgress.exportProgressSnapshot;
+            if (change.beyondTime() && snapshot && snapshot->hasConfirmedFrameProgress &&
+                snapshot->progress < 0.98)
+                shown.push_back({snapshot->progress, snapshot->completedFrames,
+                                 snapshot->totalFrames, snapshot->renderProgressStart,
+                                 snapshot->renderProgressEnd});
+        });
 
     click(topBarControl(QStringLiteral("top_export_action")));
     auto* panel = window->findChild<ExportOptionsPanel*>();

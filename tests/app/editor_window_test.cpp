@@ -13,6 +13,7 @@
 #include "editor/ui/gallery/media_gallery_card_painter.h"
 #include "editor/ui/gallery/media_gallery_card_view.h"
 #include "editor/ui/gallery/media_gallery_drawer.h"
+#include "editor/ui/assistant/assistant_composer.h"
 #include "editor/ui/editor_event_monitors.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "editor/ui/chrome_button.h"
@@ -664,24 +665,27 @@ TEST_F(EditorWindowTest, AClickOutsideTheSidebarTextInputsEndsTheirFocus)
     EditorWindow* window = open();
     FramboltEditorView& editor = window->editor();
     ASSERT_TRUE(activate(window));
+    // The chat opens with its field focused.
     editor.controllers().workspace().togglePanel(EditorSidePanel::chat);
-    QLineEdit* field = addTextField(window, WorkspaceSlot::chatPanel);
     ASSERT_TRUE(test::waitFor(
         [&] { return editor.controllers().workspace().state().isProjectChatFieldFocused; }));
-    field->setFocus();
-    ASSERT_TRUE(test::waitFor([&] { return field->hasFocus(); }));
+    auto* composer = window->findChild<AssistantComposer*>();
+    ASSERT_NE(composer, nullptr);
+    QWidget* chatField = composer->field();
+    ASSERT_TRUE(test::waitFor([&] { return chatField->hasFocus(); }));
 
-    click(field); // into a text input: nothing ends
+    click(chatField); // into a text input: nothing ends
     test::settle();
     EXPECT_TRUE(editor.controllers().workspace().state().isProjectChatFieldFocused);
-    EXPECT_TRUE(field->hasFocus());
+    EXPECT_TRUE(chatField->hasFocus());
 
     click(window->workspace().slotWidget(WorkspaceSlot::canvas));
     ASSERT_TRUE(test::waitFor(
         [&] { return !editor.controllers().workspace().state().isProjectChatFieldFocused; }));
-    EXPECT_FALSE(field->hasFocus());
+    EXPECT_FALSE(chatField->hasFocus());
 
     // Without a sidebar focus, a click leaves the keyboard where it is.
+    QLineEdit* field = addTextField(window);
     field->setFocus();
     ASSERT_TRUE(test::waitFor([&] { return field->hasFocus(); }));
     click(window->workspace().slotWidget(WorkspaceSlot::canvas));
@@ -807,7 +811,9 @@ TEST_F(EditorWindowTest, HeldKeysActOnceExceptDelete)
 
     // A held "q" trims once.
     int trims = 0;
-    QObject::connect(&editor, &FramboltEditorView::timelineChanged, [&] { ++trims; });
+    QObject::connect(&editor, &FramboltEditorView::changed, [&](EditorChange change) {
+        trims += change.has(EditorChange::timeline) ? 1 : 0;
+    });
     holdKey(QStringLiteral("q"), 3);
     EXPECT_EQ(trims, 1);
     EXPECT_NEAR(screenSegments(editor.state().editorTimeline).at(0).duration, 8, 0.05)

@@ -290,8 +290,10 @@ TEST_F(EditorIdleTest, PlayingRepaintsNoneOfTheGeneralPanesCardOrTiles)
     test::spinEventLoop(300);
 
     int ticks = 0;
-    QObject::connect(editor.editor.get(), &FramboltEditorView::playheadChanged, general,
-                     [&] { ++ticks; });
+    QObject::connect(editor.editor.get(), &FramboltEditorView::changed, general,
+                     [&](EditorChange change) {
+                         ticks += change.has(EditorChange::time | EditorChange::playhead) ? 1 : 0;
+                     });
     editor.editor->setPlaybackTime(0.2, true);
     // Starting playback is a command: the pane follows it once. What follows are the clock's
     // moves of the playhead, ten of them, within one segment.

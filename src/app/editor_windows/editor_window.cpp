@@ -261,8 +261,11 @@ void EditorWindow::connectProjectMenuCommands()
     project.openDuplicatedProject = [this](const EditorSession& session) {
         emit openEditorWindowRequested(session);
     };
-    connect(m_editor, &FramboltEditorView::stateChanged, this, &EditorWindow::showEditorAlert,
-            Qt::QueuedConnection);
+    // After the command that set the message has returned.
+    connect(m_editor, &FramboltEditorView::changed, this, [this](EditorChange change) {
+        if (change.beyondTime())
+            QMetaObject::invokeMethod(this, &EditorWindow::showEditorAlert, Qt::QueuedConnection);
+    });
 }
 
 // The editor's one alert shows the editor's current message: one that arrives while it is open

@@ -1,4 +1,5 @@
 #include "app/shell/application_quit.h"
+#include "editor/editor_change_follow.h"
 
 #include "app/editor_windows/editor_window.h"
 #include "app/model/app_log.h"
@@ -90,8 +91,8 @@ void ApplicationQuit::answered(bool stopExports)
         if (std::find(m_watched.begin(), m_watched.end(), window) != m_watched.end())
             continue;
         m_watched.emplace_back(window);
-        connect(&window->editor(), &FramboltEditorView::stateChanged, this,
-                &ApplicationQuit::exportsChanged);
+        followEditorChanges(window->editor(), EditorChange::everythingButTime(), this,
+                            &ApplicationQuit::exportsChanged);
         connect(window, &QObject::destroyed, this, &ApplicationQuit::exportsChanged,
                 Qt::QueuedConnection);
     }

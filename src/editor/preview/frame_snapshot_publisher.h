@@ -5,11 +5,11 @@
 // pointer traces of the sources), published as one immutable shared snapshot per change and
 // read by whoever draws the editor's frames (the stage, its rings and overlays).
 //
-// A change of the timeline or the look (invalidate(), called on the editor's grouped change
-// signals) or of the render settings makes the next snapshot() build a new snapshot, once, on the
-// main thread, without touching the disk: the facts and traces of the sources are read on a worker
-// thread once per source and kept for every later snapshot. While a new source is being read the
-// previous snapshot stays published; snapshotChanged() tells when the new one can be built.
+// A change of the timeline or the look (invalidate(), called on the editor's change notices
+// that name them) or of the render settings makes the next snapshot() build a new snapshot, once,
+// on the main thread, without touching the disk: the facts and traces of the sources are read on a
+// worker thread once per source and kept for every later snapshot. While a new source is being read
+// the previous snapshot stays published; snapshotChanged() tells when the new one can be built.
 //
 // Thread contract: main thread only. A published snapshot is never changed; it may be read on
 // any thread.

@@ -41,21 +41,21 @@ void PreviewController::beginTimelineScrub()
 {
     const EditorChangeScope scope(m_editor);
     m_playback->beginScrub();
-    m_editor.announceStateChanged();
+    m_editor.announceStateChanged(EditorChange::playhead);
 }
 
 void PreviewController::scrubTimeline(double time)
 {
     const EditorChangeScope scope(m_editor);
     m_playback->scrubTo(time);
-    m_editor.announceStateChanged();
+    m_editor.announceStateChanged(EditorChange::time);
 }
 
 void PreviewController::endTimelineScrub()
 {
     const EditorChangeScope scope(m_editor);
     m_playback->endScrub();
-    m_editor.announceStateChanged();
+    m_editor.announceStateChanged(EditorChange::playhead);
 }
 
 void PreviewController::updateLivePreviewGeometry(QSizeF stageSize, QRectF mediaRect,

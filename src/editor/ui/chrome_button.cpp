@@ -1,4 +1,5 @@
 #include "editor/ui/chrome_button.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_icons.h"
@@ -20,7 +21,7 @@ ChromeButton::ChromeButton(FramboltEditorView& editor, HoverArea area, QString c
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
     setObjectName(m_controlID);
-    connect(&editor, &FramboltEditorView::hoverChanged, this, qOverload<>(&QWidget::update));
+    followEditorChanges(editor, EditorChange::hover, this, qOverload<>(&QWidget::update));
 }
 
 void ChromeButton::setSymbol(const QString& symbol)

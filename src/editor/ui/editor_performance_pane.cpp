@@ -1,4 +1,5 @@
 #include "editor/ui/editor_performance_pane.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/preview/editor_performance_monitor.h"
@@ -315,7 +316,7 @@ EditorPerformancePane::EditorPerformancePane(FramboltEditorView& editor, QWidget
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
 
-    connect(&editor, &FramboltEditorView::panelsChanged, this, &EditorPerformancePane::refresh);
+    followEditorChanges(editor, EditorChange::panels, this, &EditorPerformancePane::refresh);
     refresh();
 }
 

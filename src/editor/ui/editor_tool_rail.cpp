@@ -1,4 +1,5 @@
 #include "editor/ui/editor_tool_rail.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/chrome_button.h"
@@ -175,11 +176,8 @@ EditorToolRail::EditorToolRail(FramboltEditorView& editor, QWidget* parent)
             !m_editor.state().panels.showMediaGalleryDrawer);
     })->setSymbol(QStringLiteral("photo.on.rectangle.angled"));
 
-    connect(&editor, &FramboltEditorView::panelsChanged, this, &EditorToolRail::refresh);
-    connect(&editor, &FramboltEditorView::selectionChanged, this, &EditorToolRail::refresh);
-    connect(&editor, &FramboltEditorView::timelineChanged, this,
-            &EditorToolRail::rebuildLayersMenu);
-    connect(&editor, &FramboltEditorView::stateChanged, this, &EditorToolRail::refresh);
+    followEditorChanges(editor, EditorChange::timeline, this, &EditorToolRail::rebuildLayersMenu);
+    followEditorChanges(editor, EditorChange::everythingButTime(), this, &EditorToolRail::refresh);
     rebuildLayersMenu();
     refresh();
 }

@@ -1,4 +1,5 @@
 #include "editor/ui/editor_top_bar.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/preview/preview_controller.h"
@@ -236,9 +237,7 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     m_exportOptions->setWindowFlags(Qt::Popup);
     m_exportOptions->installEventFilter(this);
 
-    for (auto signal : {&FramboltEditorView::panelsChanged, &FramboltEditorView::lookChanged,
-                        &FramboltEditorView::stateChanged})
-        connect(&editor, signal, this, &EditorTopBar::refresh);
+    followEditorChanges(editor, EditorChange::everythingButTime(), this, &EditorTopBar::refresh);
     connect(&editor.document(), &ProjectDocumentController::saveStatusChanged, this,
             &EditorTopBar::refresh);
     connect(&editor.document(), &ProjectDocumentController::projectFileURLChanged, this,

@@ -1,4 +1,5 @@
 #include "editor/ui/editor_workspace.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
@@ -178,8 +179,8 @@ EditorWorkspace::EditorWorkspace(EditorPaneContext context, const EditorPaneRegi
     connect(m_exportTick, &QTimer::timeout, this,
             [this] { slotWidget(WorkspaceSlot::exportProgress)->update(); });
 
-    connect(&editor, &FramboltEditorView::panelsChanged, this, &EditorWorkspace::followPanels);
-    connect(&editor, &FramboltEditorView::stateChanged, this, &EditorWorkspace::followPanels);
+    followEditorChanges(editor, EditorChange::everythingButTime(), this,
+                        &EditorWorkspace::followPanels);
     followPanels();
 }
 

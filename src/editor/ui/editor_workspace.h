@@ -3,8 +3,8 @@
 // The content of an editor window: the top bar over the main column (tool rail, canvas,
 // right sidebar, with the timeline bar below) and the media library overlays above it, on a
 // dark backdrop; while an export runs, the export progress pane instead. Each place is a slot
-// filled from the pane registry. The layout follows the editor's state through its grouped
-// change signals.
+// filled from the pane registry. The layout follows the editor's state through its change
+// notice.
 //
 // Thread contract: main thread only.
 

@@ -69,7 +69,7 @@ public:
 
     // Starts making the picture of a listed version off the GUI thread, once: none while one
     // is made or cached, none without a preview source. The picture lands in the state's
-    // cache when its version is still listed; `stateChanged` follows.
+    // cache when its version is still listed; a change notice follows.
     void ensureProjectVersionPreviewLoaded(const ProjectVersionEntry& entry);
     // Blocks until every picture being made has been handed back (tests, benchmarks).
     void waitForVersionPreviews();

@@ -58,7 +58,7 @@ void WorkspaceController::setMediaGalleryDropTargeted(bool targeted)
         return;
     EditorChangeScope scope(m_editor);
     m_workspace.isMediaGalleryDropTargeted = targeted;
-    m_editor.announceStateChanged();
+    m_editor.announceStateChanged(EditorChange::panels);
 }
 
 void WorkspaceController::setCodeModeWindowPresented(bool presented)
@@ -244,7 +244,7 @@ void WorkspaceController::setCodeModeFieldFocused(CodeModeField field, bool focu
     case CodeModeField::searchField: m_workspace.isCodeModeSearchFieldFocused = focused; break;
     case CodeModeField::replaceField: m_workspace.isCodeModeReplaceFieldFocused = focused; break;
     }
-    m_editor.announceStateChanged();
+    m_editor.announceStateChanged(EditorChange::panels);
 }
 
 EditorBinding<double> WorkspaceController::mediaGalleryPreviewScrubberBinding()

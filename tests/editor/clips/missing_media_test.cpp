@@ -105,8 +105,8 @@ TEST_F(MissingMediaTest, ADeletedFileIsNamedOnOpeningInThePreviewAndByTheExport)
 
     auto editor = openProjectOf(gone);
     int alertsSet = 0;
-    QObject::connect(editor.get(), &FramboltEditorView::stateChanged, [&] {
-        if (editor->state().playback.exportMessage == words)
+    QObject::connect(editor.get(), &FramboltEditorView::changed, [&](EditorChange change) {
+        if (change.beyondTime() && editor->state().playback.exportMessage == words)
             ++alertsSet;
     });
     editor->startEditorOnAppear({});

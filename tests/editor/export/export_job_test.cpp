@@ -90,7 +90,11 @@ protected:
     ExportController::ExportJobServices services()
     {
         ExportController::ExportJobServices s;
-        s.appendLog = [this](const QString& line) { log << line; };
+        s.appendLog = [this](const QString& line) {
+            log << line;
+            if (line.contains(QStringLiteral("Export complete: ")))
+                noteProgress();
+        };
         s.showToast = [this](const QString& message, double) { toasts << message; };
         s.reveal = [this](const QUrl& file) {
             revealed << file.toLocalFile();
@@ -103,24 +107,31 @@ protected:
         return s;
     }
 
-    // Watches every state change: progress values and what the output folder holds meanwhile.
+    // Watches every change notice: progress values and what the output folder holds meanwhile.
+    // The job's last step is written and cleared within the command that ends the job, so it
+    // is seen where that command logs the completion.
     void connect()
     {
-        QObject::connect(editor.get(), &FramboltEditorView::stateChanged, [this] {
-            const auto& e = editor->state().exportProgress;
-            if (!editor->state().playback.isExporting)
-                return;
-            progress.push_back(e.exportProgress);
-            if (e.exportProgressSnapshot)
-                phases << e.exportProgressSnapshot->phase;
-            if (e.exportProgress < 0.985) {
-                const QDir dir(folder());
-                for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
-                    folderWhileRunning << name;
-                    sizesWhileRunning[name] << QFileInfo(dir.filePath(name)).size();
-                }
-            }
+        QObject::connect(editor.get(), &FramboltEditorView::changed, [this](EditorChange change) {
+            if (change.beyondTime())
+                noteProgress();
         });
+    }
+    void noteProgress()
+    {
+        if (!editor || !editor->state().playback.isExporting)
+            return; // (a closed editor's job still logs its end)
+        const auto& e = editor->state().exportProgress;
+        progress.push_back(e.exportProgress);
+        if (e.exportProgressSnapshot)
+            phases << e.exportProgressSnapshot->phase;
+        if (e.exportProgress < 0.985) {
+            const QDir dir(folder());
+            for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+                folderWhileRunning << name;
+                sizesWhileRunning[name] << QFileInfo(dir.filePath(name)).size();
+            }
+        }
     }
 
     QString folder() const { return home.filePath(QStringLiteral("Exports")); }
@@ -198,8 +209,9 @@ TEST_F(ExportJobTest, VideoExportTakesTheNextFreeNameAndEndsIdle)
     // Progress only rises; exporters stop at 0.995 and the job's own last step reaches 1.
     ASSERT_FALSE(progress.empty());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    ASSERT_GE(progress.size(), 2u);
     EXPECT_EQ(progress.back(), 1.0);
-    EXPECT_LE(*std::prev(std::find(progress.begin(), progress.end(), 0.985)), 0.995);
+    EXPECT_LE(progress[progress.size() - 2], 0.995);
     EXPECT_TRUE(phases.contains("Preparing destination"));
     EXPECT_EQ(phases.last(), "Export complete");
 

@@ -55,8 +55,8 @@ TEST_F(MediaImportProgressTest, TheTopBarCountsTheFilesOfALargeDrop)
     // quick import cannot show it between two looks; the window is pictured the first time.
     QStringList shown;
     QImage picture;
-    QObject::connect(&view, &FramboltEditorView::stateChanged, &window, [&] {
-        if (!progress->isVisible())
+    QObject::connect(&view, &FramboltEditorView::changed, &window, [&](EditorChange change) {
+        if (!change.beyondTime() || !progress->isVisible())
             return;
         if (shown.isEmpty() || shown.back() != progress->text())
             shown.push_back(progress->text());

@@ -146,7 +146,11 @@ public:
     void setPlaybackTime(double time, bool) override { m_state.playbackTime = std::max(time, 0.0); }
 
     EditorViewState& workingState() override { return m_state; }
-    void announceStateChanged() override { ++stateChanges; }
+    void announceChange(EditorChange kinds) override
+    {
+        ++stateChanges;
+        announcedKinds |= kinds;
+    }
     void beginChange() override { ++m_depth; }
     void endChange() override
     {
@@ -169,6 +173,7 @@ public:
     int timelineCommits = 0;
     int saves = 0;
     int stateChanges = 0;
+    EditorChange announcedKinds; // the union of the kinds announced
     int flushes = 0; // outermost scopes ended
     std::vector<ZelProjectFile> replacedProjects;
     QStringList toasts;

@@ -175,7 +175,9 @@ TEST_F(EditorWindowRulesTest, HoverLeavingClearsOnlyItsOwnControl)
 {
     auto view = open(sessionWith({test::screenClip(0, 8)}));
     int hoverSignals = 0;
-    QObject::connect(view.get(), &FramboltEditorView::hoverChanged, [&] { ++hoverSignals; });
+    QObject::connect(view.get(), &FramboltEditorView::changed, [&](EditorChange change) {
+        hoverSignals += change.has(EditorChange::hover) ? 1 : 0;
+    });
     view->controllers().workspace().setHover(HoverArea::topBar, QStringLiteral("ratio_16:9"), true);
     view->controllers().workspace().setHover(HoverArea::topBar, QStringLiteral("ratio_4:3"), true);
     view->controllers().workspace().setHover(HoverArea::topBar, QStringLiteral("ratio_16:9"),

@@ -1,4 +1,5 @@
 #include "editor/ui/assistant/assistant_pane.h"
+#include "editor/editor_change_follow.h"
 
 #include "cloud/assistant/chat_text.h"
 #include "core/clock_text.h"
@@ -154,7 +155,7 @@ AssistantPane::AssistantPane(FramboltEditorView& editor, QWidget* parent)
     });
 
     connect(&m_conversation, &AssistantConversation::changed, this, &AssistantPane::refresh);
-    connect(&m_editor, &FramboltEditorView::stateChanged, this, [this] {
+    followEditorChanges(m_editor, EditorChange::everythingButTime(), this, [this] {
         // The editor asks for the field's focus when the pane opens.
         if (m_editor.controllers().workspace().state().isProjectChatFieldFocused && isVisible() &&
             !m_composer->field()->hasFocus())

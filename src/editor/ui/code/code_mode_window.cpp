@@ -1,4 +1,5 @@
 #include "editor/ui/code/code_mode_window.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/code/code_mode_controller.h"
 #include "editor/frambolt_editor_view.h"
@@ -163,8 +164,7 @@ CodeModeWindow::CodeModeWindow(FramboltEditorView& editor, QWidget* editorWindow
             m_editor.controllers().workspace().setCodeModeWindowPresented(presented);
         },
         this);
-    connect(&editor, &FramboltEditorView::stateChanged, this, &CodeModeWindow::sync);
-    connect(&editor, &FramboltEditorView::panelsChanged, this, &CodeModeWindow::sync);
+    followEditorChanges(editor, EditorChange::everythingButTime(), this, &CodeModeWindow::sync);
     sync();
 }
 

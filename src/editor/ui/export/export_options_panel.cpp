@@ -1,4 +1,5 @@
 #include "editor/ui/export/export_options_panel.h"
+#include "editor/editor_change_follow.h"
 
 #include "capture/capture_options.h"
 #include "editor/export/export_controller.h"
@@ -286,9 +287,8 @@ ExportOptionsPanel::ExportOptionsPanel(FramboltEditorView& editor, QWidget* pare
     actions->addWidget(m_primary);
     column->addLayout(actions);
 
-    for (auto signal : {&FramboltEditorView::stateChanged, &FramboltEditorView::panelsChanged,
-                        &FramboltEditorView::timelineChanged, &FramboltEditorView::lookChanged})
-        connect(&editor, signal, this, &ExportOptionsPanel::refresh);
+    followEditorChanges(editor, EditorChange::everythingButTime(), this,
+                        &ExportOptionsPanel::refresh);
     refresh();
 }
 

@@ -1,4 +1,5 @@
 #include "editor/ui/export/export_progress_screen.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/timeline/editor_timeline.h"
 #include "editor/export/export_controller.h"
@@ -297,8 +298,8 @@ ExportProgressScreen::ExportProgressScreen(FramboltEditorView& editor, QWidget* 
     connect(m_tick, &QTimer::timeout, this, &ExportProgressScreen::refreshTexts);
 
     m_entrance = new QPropertyAnimation(this, "entranceTime", this);
-    connect(&editor, &FramboltEditorView::stateChanged, this, &ExportProgressScreen::followEditor);
-    connect(&editor, &FramboltEditorView::panelsChanged, this, &ExportProgressScreen::followEditor);
+    followEditorChanges(editor, EditorChange::everythingButTime(), this,
+                        &ExportProgressScreen::followEditor);
     followEditor();
 }
 

@@ -1,4 +1,5 @@
 #include "editor/ui/gallery/media_gallery_drawer.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/import/dropped_media_files.h"
@@ -244,8 +245,8 @@ MediaGalleryDrawer::MediaGalleryDrawer(FramboltEditorView& editor, QWidget* pare
     column->addWidget(buildFooter());
 
     connect(&m_model, &MediaGalleryModel::changed, this, &MediaGalleryDrawer::refresh);
-    connect(&editor, &FramboltEditorView::stateChanged, m_dropOverlay,
-            qOverload<>(&QWidget::update));
+    followEditorChanges(editor, EditorChange::everythingButTime(), m_dropOverlay,
+                        qOverload<>(&QWidget::update));
     refresh();
 }
 

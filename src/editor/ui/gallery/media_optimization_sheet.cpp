@@ -1,4 +1,5 @@
 #include "editor/ui/gallery/media_optimization_sheet.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/media_gallery/media_gallery_optimization.h"
@@ -228,8 +229,8 @@ MediaOptimizationSheet::MediaOptimizationSheet(FramboltEditorView& editor, QWidg
         if (run.item())
             run.optimizeSelectedMediaGalleryItem(*run.item());
     });
-    for (auto changed : {&FramboltEditorView::stateChanged, &FramboltEditorView::panelsChanged})
-        connect(&editor, changed, this, &MediaOptimizationSheet::rebuild);
+    followEditorChanges(editor, EditorChange::everythingButTime(), this,
+                        &MediaOptimizationSheet::rebuild);
     connect(&editor.controllers().mediaGalleryPreview(), &MediaGalleryPreviewController::changed,
             this, &MediaOptimizationSheet::rebuild);
     rebuild();

@@ -1,4 +1,5 @@
 #include "editor/ui/inspector/inspector_panel.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
@@ -148,7 +149,7 @@ InspectorPanel::InspectorPanel(FramboltEditorView& editor, InspectorPaneRegistry
     viewport()->installEventFilter(this);
     m_choice = inspectorPaneChoice(editor.state());
     rebuild();
-    connect(&editor, &FramboltEditorView::stateChanged, this, &InspectorPanel::follow);
+    followEditorChanges(editor, EditorChange::everythingButTime(), this, &InspectorPanel::follow);
 }
 
 void InspectorPanel::follow()

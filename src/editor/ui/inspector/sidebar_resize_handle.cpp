@@ -1,4 +1,5 @@
 #include "editor/ui/inspector/sidebar_resize_handle.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
@@ -25,7 +26,7 @@ SidebarResizeHandle::SidebarResizeHandle(FramboltEditorView& editor, QWidget* si
         sidebar->installEventFilter(this);
     // Repainted when the capsule changes, not on every change of the editor (while playing,
     // every tick would repaint the strip and the sidebar under it).
-    connect(&editor, &FramboltEditorView::stateChanged, this, [this] {
+    followEditorChanges(editor, EditorChange::everythingButTime(), this, [this] {
         const double opacity = capsuleOpacity();
         if (opacity != m_paintedOpacity) {
             m_paintedOpacity = opacity;

@@ -1,4 +1,5 @@
 #include "editor/ui/preview/live_preview_stage_widget.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/preview/frame_snapshot_publisher.h"
 #include "editor/preview/preview_transition_player.h"
@@ -112,15 +113,14 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
     connect(&m_view.controllers().preview().frameSnapshots(),
             &FrameSnapshotPublisher::snapshotChanged, this,
             &LivePreviewStageWidget::scheduleRefresh);
-    connect(&m_view, &FramboltEditorView::stateChanged, this,
-            &LivePreviewStageWidget::scheduleRefresh);
-    connect(&m_view, &FramboltEditorView::playbackTimeChanged, this,
-            &LivePreviewStageWidget::scheduleRefresh);
+    // The stage shows the running time too.
+    followEditorChanges(m_view, EditorChange::everything(), this,
+                        &LivePreviewStageWidget::scheduleRefresh);
     connect(&m_view.controllers().preview().playback(), &PreviewPlayback::previewFrameChanged, this,
             &LivePreviewStageWidget::followFrames);
     m_taskBadges = new PreviewAITaskBadgeStack(this);
     m_taskBadges->setItems(m_view.state().captionTasks.previewAITaskItems);
-    connect(&m_view, &FramboltEditorView::stateChanged, this, [this] {
+    followEditorChanges(m_view, EditorChange::everythingButTime(), this, [this] {
         m_taskBadges->setItems(m_view.state().captionTasks.previewAITaskItems);
         m_taskBadges->placeIn(stageRect());
     });
@@ -134,7 +134,7 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
         if (playing != m_frameTimer.isActive())
             playing ? m_frameTimer.start() : m_frameTimer.stop();
     };
-    connect(&m_view, &FramboltEditorView::stateChanged, this, followPlayback);
+    followEditorChanges(m_view, EditorChange::everythingButTime(), this, followPlayback);
     connect(&m_view.controllers().preview().playback(), &PreviewPlayback::playheadMoved, this,
             followPlayback);
     followPlayback();

@@ -1,4 +1,5 @@
 #include "editor/ui/publish/project_publish_pane.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/publish/publish_buttons.h"
@@ -51,7 +52,8 @@ ProjectPublishPane::ProjectPublishPane(FramboltEditorView& editor,
 
     connect(&editor.controllers().publish(), &ProjectPublishController::changed, this,
             &ProjectPublishPane::refresh);
-    connect(&editor, &FramboltEditorView::stateChanged, this, &ProjectPublishPane::refresh);
+    followEditorChanges(editor, EditorChange::everythingButTime(), this,
+                        &ProjectPublishPane::refresh);
     // A cover generation starts and ends here: the progress block and the header button.
     connect(&editor.controllers().publishCover(), &PublishCoverController::changed, this,
             &ProjectPublishPane::refresh);

@@ -1,4 +1,5 @@
 #include "editor/ui/publish/publish_buttons.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/workspace/workspace_controller.h"
@@ -58,8 +59,7 @@ public:
         button->setAttribute(Qt::WA_Hover);
         button->setGraphicsEffect(m_opacity);
         button->installEventFilter(this);
-        connect(&editor, &FramboltEditorView::hoverChanged, this, [this] { follow(); });
-        connect(&editor, &FramboltEditorView::stateChanged, this, [this] { follow(); });
+        followEditorChanges(editor, EditorChange::everythingButTime(), this, [this] { follow(); });
         follow();
     }
 

@@ -1,4 +1,5 @@
 #include "editor/ui/timeline/timeline_bar.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
@@ -151,17 +152,18 @@ TimelineBar::TimelineBar(FramboltEditorView& editor, QWidget* parent)
         m_rowsDirty = true;
         refresh();
     };
-    connect(&editor, &FramboltEditorView::timelineChanged, this, rowsChanged);
-    connect(&editor, &FramboltEditorView::selectionChanged, this, rowsChanged);
-    connect(&editor, &FramboltEditorView::lookChanged, this, rowsChanged);
+    followEditorChanges(editor,
+                        EditorChange::timeline | EditorChange::selection | EditorChange::look, this,
+                        rowsChanged);
     connect(&editor.controllers().timeline().waveforms(),
             &TimelineWaveformLoader::timelineWaveformsChanged, m_canvas,
             &TimelineTrackCanvas::redrawRows);
-    connect(&editor, &FramboltEditorView::stateChanged, this, &TimelineBar::refresh);
-    connect(&editor, &FramboltEditorView::playheadChanged, this, &TimelineBar::refresh);
-    connect(&editor, &FramboltEditorView::panelsChanged, m_handle, qOverload<>(&QWidget::update));
+    // The playhead shows the running time.
+    followEditorChanges(editor, EditorChange::everything(), this, &TimelineBar::refresh);
+    followEditorChanges(editor, EditorChange::panels, m_handle, qOverload<>(&QWidget::update));
     // The record buttons follow the lane recording.
-    connect(&editor, &FramboltEditorView::stateChanged, m_labels, qOverload<>(&QWidget::update));
+    followEditorChanges(editor, EditorChange::everythingButTime(), m_labels,
+                        qOverload<>(&QWidget::update));
     refresh();
 }
 

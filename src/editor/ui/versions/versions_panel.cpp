@@ -1,4 +1,5 @@
 #include "editor/ui/versions/versions_panel.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/versions/versions_controller.h"
@@ -377,7 +378,7 @@ VersionsPanel::VersionsPanel(FramboltEditorView& editor, QWidget* parent)
     footer->addLayout(footerBody);
     outer->addWidget(m_footer);
 
-    connect(&m_editor, &FramboltEditorView::stateChanged, this, [this] {
+    followEditorChanges(m_editor, EditorChange::everythingButTime(), this, [this] {
         if (isVisible())
             refresh();
     });

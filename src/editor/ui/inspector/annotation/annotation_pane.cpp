@@ -1,4 +1,5 @@
 #include "editor/ui/inspector/annotation/annotation_pane.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/inspector/annotation/annotation_animation_tab.h"
@@ -77,10 +78,9 @@ AnnotationPane::AnnotationPane(InspectorPaneContext context, QWidget* parent)
     m_layout->addWidget(actions);
 
     build();
-    connect(&editor, &FramboltEditorView::stateChanged, this, &AnnotationPane::follow);
-    // A new selection takes the style tab once the editor's reactions have run, after the
-    // change that selected it was announced.
-    connect(&editor, &FramboltEditorView::selectionChanged, this, &AnnotationPane::follow);
+    // A new selection takes the style tab the editor's reactions chose: the notice goes out
+    // after they ran.
+    followEditorChanges(editor, EditorChange::everythingButTime(), this, &AnnotationPane::follow);
 }
 
 std::optional<EditorAnnotation> AnnotationPane::annotation() const

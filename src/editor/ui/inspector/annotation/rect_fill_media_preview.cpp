@@ -1,4 +1,5 @@
 #include "editor/ui/inspector/annotation/rect_fill_media_preview.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
@@ -47,10 +48,9 @@ RectFillMediaPreview::RectFillMediaPreview(FramboltEditorView& editor,
     setAcceptDrops(true);
     setFixedHeight(112);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // A fill video shows its frame at the playhead, which playback moves without a change
-    // notice of the whole editor.
-    connect(&editor, &FramboltEditorView::playbackTimeChanged, this,
-            &RectFillMediaPreview::refresh);
+    // A fill video shows its frame at the playhead, which playback moves with a notice of the
+    // time alone.
+    followEditorChanges(editor, EditorChange::time, this, &RectFillMediaPreview::refresh);
     refresh();
 }
 

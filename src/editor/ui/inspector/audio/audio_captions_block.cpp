@@ -1,4 +1,5 @@
 #include "editor/ui/inspector/audio/audio_captions_block.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/ui/inspector/audio/wrapping_row_layout.h"
 
@@ -109,7 +110,8 @@ AudioCaptionsBlock::AudioCaptionsBlock(FramboltEditorView& editor, AudioLevelCli
     m_status->setObjectName(QStringLiteral("captionsStatusLine"));
     m_status->setWordWrap(true);
     layout->addWidget(m_status);
-    connect(&m_editor, &FramboltEditorView::stateChanged, this, &AudioCaptionsBlock::refresh);
+    followEditorChanges(m_editor, EditorChange::everythingButTime(), this,
+                        &AudioCaptionsBlock::refresh);
     refresh();
 }
 

@@ -1,4 +1,5 @@
 #include "editor/ui/inspector/audio/audio_clip_pane.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/audio/linked_audio_preference.h"
 #include "editor/frambolt_editor_view.h"
@@ -48,7 +49,7 @@ AudioClipPane::AudioClipPane(FramboltEditorView& editor, AudioLevelClipKind kind
     layout->addWidget(audio_pane::divider(this));
     m_cleanup = new CleanupSection(editor, clipID, this);
     layout->addWidget(m_cleanup);
-    connect(&m_editor, &FramboltEditorView::stateChanged, this, &AudioClipPane::refresh);
+    followEditorChanges(m_editor, EditorChange::everythingButTime(), this, &AudioClipPane::refresh);
 }
 
 void AudioClipPane::refresh()

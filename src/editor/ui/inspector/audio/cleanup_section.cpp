@@ -1,4 +1,5 @@
 #include "editor/ui/inspector/audio/cleanup_section.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/audio/cleanup_presentation.h"
 #include "editor/audio/linked_audio_preference.h"
@@ -179,7 +180,8 @@ CleanupSection::CleanupSection(FramboltEditorView& editor, const QUuid& clipID, 
     m_statusLine->setObjectName(QStringLiteral("cleanupStatusLine"));
     m_statusLine->setWordWrap(true);
     layout->addWidget(m_statusLine);
-    connect(&m_editor, &FramboltEditorView::stateChanged, this, &CleanupSection::refresh);
+    followEditorChanges(m_editor, EditorChange::everythingButTime(), this,
+                        &CleanupSection::refresh);
     refresh();
 }
 

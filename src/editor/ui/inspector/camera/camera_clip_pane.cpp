@@ -1,4 +1,5 @@
 #include "editor/ui/inspector/camera/camera_clip_pane.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/camera/camera_inspector_tab.h"
 #include "editor/frambolt_editor_view.h"
@@ -49,7 +50,8 @@ CameraClipPane::CameraClipPane(InspectorPaneContext& context, const QUuid& clipI
     m_layout->setSpacing(14);
     rebuildTabs();
     rebuildBody();
-    connect(&m_editor, &FramboltEditorView::stateChanged, this, &CameraClipPane::refresh);
+    followEditorChanges(m_editor, EditorChange::everythingButTime(), this,
+                        &CameraClipPane::refresh);
 }
 
 void CameraClipPane::rebuildTabs()

@@ -1,4 +1,5 @@
 #include "editor/ui/inspector/general/general_pane.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
@@ -236,7 +237,7 @@ GeneralPane::GeneralPane(FramboltEditorView& editor, std::shared_ptr<BackgroundP
     apply.setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     layout->addWidget(&apply, 0, Qt::AlignLeft);
 
-    connect(&editor, &FramboltEditorView::stateChanged, this, &GeneralPane::refresh);
+    followEditorChanges(editor, EditorChange::everythingButTime(), this, &GeneralPane::refresh);
     refresh();
 }
 

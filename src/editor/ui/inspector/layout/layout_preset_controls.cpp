@@ -1,4 +1,5 @@
 #include "editor/ui/inspector/layout/layout_preset_controls.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/inspector/layout/general_segmented_control.h"
@@ -89,7 +90,8 @@ LayoutPresetControls::LayoutPresetControls(FramboltEditorView& editor, QWidget* 
     connect(m_applyToAll, &QPushButton::clicked, this, [this] {
         m_editor.controllers().captions().applyCurrentGeneralPresetsAndSceneTransitionToAllLayers();
     });
-    connect(&m_editor, &FramboltEditorView::stateChanged, this, &LayoutPresetControls::refresh);
+    followEditorChanges(m_editor, EditorChange::everythingButTime(), this,
+                        &LayoutPresetControls::refresh);
     refresh();
 }
 

@@ -1,4 +1,5 @@
 #include "editor/ui/inspector/screen/default_zoom_options.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
@@ -28,7 +29,8 @@ DefaultZoomOptions::DefaultZoomOptions(FramboltEditorView& editor, QWidget* pare
                                            commands.autoScaleCameraBinding(), this);
     m_autoScale->setObjectName(QStringLiteral("autoScaleCameraRow"));
     layout->addWidget(m_autoScale);
-    connect(&editor, &FramboltEditorView::stateChanged, this, &DefaultZoomOptions::refresh);
+    followEditorChanges(editor, EditorChange::everythingButTime(), this,
+                        &DefaultZoomOptions::refresh);
     refresh();
 }
 

@@ -1,4 +1,5 @@
 #include "editor/ui/inspector/screen/main_media_layout_tab.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/inspector/layout/general_segmented_control.h"
@@ -123,7 +124,8 @@ MainMediaLayoutTab::MainMediaLayoutTab(FramboltEditorView& editor, QWidget* pare
     }
     layout->addWidget(start);
 
-    connect(&editor, &FramboltEditorView::stateChanged, this, &MainMediaLayoutTab::refresh);
+    followEditorChanges(editor, EditorChange::everythingButTime(), this,
+                        &MainMediaLayoutTab::refresh);
     refresh();
 }
 

@@ -1,4 +1,5 @@
 #include "editor/ui/inspector/screen/screen_cursor_tab.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/screen/screen_cursor_rules.h"
@@ -90,7 +91,7 @@ ScreenCursorTab::ScreenCursorTab(FramboltEditorView& editor, QWidget* parent)
             [&commands] { commands.resetToRecordingDefaults(); });
     controls->addWidget(m_reset, 0, Qt::AlignLeft);
 
-    connect(&editor, &FramboltEditorView::stateChanged, this, &ScreenCursorTab::refresh);
+    followEditorChanges(editor, EditorChange::everythingButTime(), this, &ScreenCursorTab::refresh);
     refresh();
 }
 

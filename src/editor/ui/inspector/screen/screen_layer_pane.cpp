@@ -1,4 +1,5 @@
 #include "editor/ui/inspector/screen/screen_layer_pane.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/clips/clip_media_presence.h"
 #include "editor/frambolt_editor_view.h"
@@ -63,10 +64,10 @@ ScreenLayerPane::ScreenLayerPane(InspectorPaneContext& context, QWidget* parent)
             [this] { m_editor.controllers().captions().applyCurrentStyleToAllScreenLayers(); });
     layout->addWidget(m_applyToAll, 0, Qt::AlignLeft);
 
-    connect(&m_editor, &FramboltEditorView::stateChanged, this, &ScreenLayerPane::refresh);
-    // A new selection may store another tab after the commands' own signal (a clip without
-    // sound falls back to Layout).
-    connect(&m_editor, &FramboltEditorView::selectionChanged, this, &ScreenLayerPane::refresh);
+    // A new selection may store another tab (a clip without sound falls back to Layout): the
+    // notice goes out after the editor's reactions ran.
+    followEditorChanges(m_editor, EditorChange::everythingButTime(), this,
+                        &ScreenLayerPane::refresh);
     refresh();
 }
 

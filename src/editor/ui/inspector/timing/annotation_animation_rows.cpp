@@ -1,4 +1,5 @@
 #include "editor/ui/inspector/timing/annotation_animation_rows.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
@@ -156,7 +157,8 @@ AnnotationAnimationRows::AnnotationAnimationRows(FramboltEditorView& editor, QWi
     layout->addWidget(m_timing);
     layout->addWidget(buildWordTimingSection());
 
-    connect(&editor, &FramboltEditorView::stateChanged, this, &AnnotationAnimationRows::refresh);
+    followEditorChanges(editor, EditorChange::everythingButTime(), this,
+                        &AnnotationAnimationRows::refresh);
     refresh();
 }
 

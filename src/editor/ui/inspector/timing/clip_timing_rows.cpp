@@ -1,4 +1,5 @@
 #include "editor/ui/inspector/timing/clip_timing_rows.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
@@ -214,7 +215,8 @@ ScreenTimingRows::ScreenTimingRows(FramboltEditorView& editor, QWidget* parent)
         this);
     layout->addWidget(m_timing);
 
-    connect(&editor, &FramboltEditorView::stateChanged, this, &ScreenTimingRows::refresh);
+    followEditorChanges(editor, EditorChange::everythingButTime(), this,
+                        &ScreenTimingRows::refresh);
     refresh();
 }
 
@@ -305,7 +307,8 @@ CameraTimingRows::CameraTimingRows(FramboltEditorView& editor, QWidget* parent)
     connect(m_delete, &QPushButton::clicked, this,
             [&timing] { timing.deleteSelectedCameraClip(); });
 
-    connect(&editor, &FramboltEditorView::stateChanged, this, &CameraTimingRows::refresh);
+    followEditorChanges(editor, EditorChange::everythingButTime(), this,
+                        &CameraTimingRows::refresh);
     refresh();
 }
 

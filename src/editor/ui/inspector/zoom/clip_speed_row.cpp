@@ -1,4 +1,5 @@
 #include "editor/ui/inspector/zoom/clip_speed_row.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/look/zoom_keyframe_timing.h"
@@ -86,7 +87,7 @@ ClipSpeedRow::ClipSpeedRow(FramboltEditorView& editor, SpeedClipKind kind, const
         speed.playbackRateBinding(m_kind, m_clipID).set(1.0);
         refresh();
     });
-    connect(&editor, &FramboltEditorView::stateChanged, this, &ClipSpeedRow::refresh);
+    followEditorChanges(editor, EditorChange::everythingButTime(), this, &ClipSpeedRow::refresh);
     refresh();
 }
 

@@ -1,4 +1,5 @@
 #include "editor/ui/inspector/zoom/zoom_tab.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
@@ -32,7 +33,7 @@ ZoomTab::ZoomTab(FramboltEditorView& editor, QWidget* parent) : QWidget(parent),
                          static_cast<QWidget*>(m_zoom), static_cast<QWidget*>(m_timing),
                          static_cast<QWidget*>(m_presentation)})
         m_layout->addWidget(row);
-    connect(&editor, &FramboltEditorView::stateChanged, this, &ZoomTab::refresh);
+    followEditorChanges(editor, EditorChange::everythingButTime(), this, &ZoomTab::refresh);
     refresh();
 }
 

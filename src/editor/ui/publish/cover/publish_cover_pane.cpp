@@ -1,4 +1,5 @@
 #include "editor/ui/publish/cover/publish_cover_pane.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/publish/cover/cover_attachment_tile.h"
@@ -229,7 +230,8 @@ PublishCoverPane::PublishCoverPane(FramboltEditorView& editor, QWidget* parent)
 
     connect(&m_editor.controllers().publishCover(), &PublishCoverController::changed, this,
             [this] { refresh(); });
-    connect(&m_editor, &FramboltEditorView::stateChanged, this, [this] { followForm(); });
+    followEditorChanges(m_editor, EditorChange::everythingButTime(), this,
+                        [this] { followForm(); });
     m_seenTitle = m_editor.publishForm().title;
     m_seenCoverText = m_editor.publishForm().coverText;
     refresh();

@@ -1,0 +1,250 @@
+// The editor's one change notice, on an editor started the way its window starts it (the change
+// observers watching, every standard pane shown): each command sends exactly one notice, which
+// names the kinds the command changed; commands joined in one scope send one notice; a command
+// that changes nothing sends none; and a tick of the playback clock that moved only the
+// playhead's time names the time alone.
+
+#include "editor/support/window_started_editor.h"
+
+#include "editor/export/export_controller.h"
+#include "editor/preview/preview_controller.h"
+#include "editor/timeline/editor_timeline.h"
+#include "editor/workspace/workspace_controller.h"
+
+#include <functional>
+#include <ostream>
+#include <sstream>
+
+namespace frambolt {
+
+// For the failure messages: the kinds by name.
+void PrintTo(EditorChange change, std::ostream* out)
+{
+    static const std::pair<EditorChange::Kind, const char*> kNames[] = {
+        {EditorChange::timeline, "timeline"}, {EditorChange::selection, "selection"},
+        {EditorChange::time, "time"},         {EditorChange::playhead, "playhead"},
+        {EditorChange::look, "look"},         {EditorChange::panels, "panels"},
+        {EditorChange::hover, "hover"},       {EditorChange::other, "other"},
+    };
+    *out << '{';
+    const char* separator = "";
+    for (const auto& [kind, name] : kNames) {
+        if (change.has(kind)) {
+            *out << separator << name;
+            separator = ", ";
+        }
+    }
+    *out << '}';
+}
+
+namespace change_notice {
+namespace {
+
+using Fixture = test::WindowStartedEditorTest;
+
+std::string described(const std::vector<EditorChange>& notices)
+{
+    std::ostringstream out;
+    for (const EditorChange& notice : notices)
+        PrintTo(notice, &out);
+    return out.str();
+}
+
+// The notices the editor sends from now on.
+struct NoticeLog {
+    explicit NoticeLog(FramboltEditorView& view)
+    {
+        connection = QObject::connect(&view, &FramboltEditorView::changed,
+                                      [this](EditorChange change) { notices.push_back(change); });
+    }
+    ~NoticeLog() { QObject::disconnect(connection); }
+    NoticeLog(const NoticeLog&) = delete;
+    NoticeLog& operator=(const NoticeLog&) = delete;
+
+    std::vector<EditorChange> notices;
+    QMetaObject::Connection connection;
+};
+
+void selectCamera(Fixture& f)
+{
+    f.view->selectTimelineClip(EditorTimelineSelectionTarget(selection::Camera{f.camera.id}),
+                               false);
+}
+
+// The timeline with the standalone sound two seconds shorter.
+TimelineProject shorterSound(const Fixture& f)
+{
+    TimelineProject timeline = f.view->state().editorTimeline;
+    for (TimelineTrack& track : timeline.tracks) {
+        for (TimelineClip& clip : track.clips) {
+            if (clip.id == f.sound.id)
+                clip.duration = 8;
+        }
+    }
+    return timeline;
+}
+
+struct NoticeCase {
+    const char* name;
+    // What the command needs first (a selection, an earlier edit); its notices are not looked at.
+    std::function<void(Fixture&)> prepare;
+    std::function<void(Fixture&)> run;
+    // The kinds the one notice names at least (the observers may find more).
+    EditorChange expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const NoticeCase& c)
+{
+    return out << c.name;
+}
+
+void nothing(Fixture&) {}
+
+const std::vector<NoticeCase>& noticeCases()
+{
+    using F = Fixture;
+    static const std::vector<NoticeCase> cases = {
+        // --- the commit port's commands ---
+        {"CommitLook", nothing,
+         [](F& f) {
+             f.view->commitLook([](EditorLookEdit& edit) {
+                 edit.look().backgroundMode = EditorBackgroundMode::color;
+             });
+         },
+         EditorChange::look},
+        {"CommitTimeline", nothing, [](F& f) { f.view->commitTimeline(shorterSound(f)); },
+         EditorChange::timeline},
+        {"CommitScreenTrackClips", nothing,
+         [](F& f) {
+             std::vector<TimelineClip> clips = editorScreenClips(f.view->state().editorTimeline);
+             clips.back().duration = 4;
+             f.view->commitScreenTrackClips(std::move(clips));
+         },
+         EditorChange::timeline},
+        {"SelectTimelineClip", nothing, selectCamera, EditorChange::selection},
+        {"DeselectAll", selectCamera, [](F& f) { f.view->deselectAllEditorElements(); },
+         EditorChange::selection},
+        {"SetPlaybackTime", nothing, [](F& f) { f.view->setPlaybackTime(3, false); },
+         EditorChange::time | EditorChange::playhead},
+        {"ReplaceProjectContent", nothing,
+         [](F& f) { f.view->replaceProjectContent(f.view->currentProjectSnapshot(false), false); },
+         EditorChange::everything()},
+        {"UndoOfATimelineEdit", [](F& f) { f.view->commitTimeline(shorterSound(f)); },
+         [](F& f) { f.view->undo(); }, EditorChange::timeline},
+        // --- controllers writing their own state ---
+        // Named by the observers only: the panel flags are the panels group.
+        {"TogglePanel", nothing,
+         [](F& f) { f.view->controllers().workspace().togglePanel(EditorSidePanel::versions); },
+         EditorChange::panels},
+        // Named by the controller.
+        {"DropTargeted", nothing,
+         [](F& f) { f.view->controllers().workspace().setMediaGalleryDropTargeted(true); },
+         EditorChange::panels},
+        {"Hover", nothing,
+         [](F& f) {
+             f.view->controllers().workspace().setHover(HoverArea::topBar,
+                                                        QStringLiteral("ratio_4:3"), true);
+         },
+         EditorChange::hover},
+        // An announcement without kinds, of state no group holds.
+        {"ExportOverlayShown", nothing,
+         [](F& f) {
+             const bool shown = f.view->state().exportProgress.exportProgressOverlayElementsVisible;
+             f.view->controllers().exports().setExportProgressOverlayElementsVisible(!shown);
+         },
+         EditorChange::other},
+        {"ScrubTimeline", [](F& f) { f.view->controllers().preview().beginTimelineScrub(); },
+         [](F& f) { f.view->controllers().preview().scrubTimeline(6); },
+         EditorChange::time | EditorChange::playhead},
+    };
+    return cases;
+}
+
+class EditorChangeNoticeTest : public Fixture, public ::testing::WithParamInterface<NoticeCase> {};
+
+TEST_P(EditorChangeNoticeTest, OneNoticeNamesWhatTheCommandChanged)
+{
+    const NoticeCase& command = GetParam();
+    open();
+    command.prepare(*this);
+    settleEditor();
+    later();
+
+    NoticeLog log(*view);
+    command.run(*this);
+    ASSERT_EQ(log.notices.size(), 1u) << described(log.notices);
+    const EditorChange notice = log.notices.front();
+    EXPECT_EQ(notice | command.expected, notice)
+        << "named " << described({notice}) << ", expected at least "
+        << described({command.expected});
+}
+
+std::string caseName(const ::testing::TestParamInfo<NoticeCase>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, EditorChangeNoticeTest, ::testing::ValuesIn(noticeCases()),
+                         caseName);
+
+using EditorChangeNoticeRulesTest = Fixture;
+
+// An equal timeline is no edit: no notice, no step, no save. Two commands joined in one scope
+// are one change: one notice naming what both changed.
+TEST_F(EditorChangeNoticeRulesTest, NothingChangedSendsNothingAndAJoinedChangeSendsOne)
+{
+    open();
+    const std::size_t stepsBefore = steps();
+    const int savesBefore = saves;
+    {
+        NoticeLog log(*view);
+        view->commitTimeline(view->state().editorTimeline);
+        settleEditor();
+        EXPECT_TRUE(log.notices.empty()) << described(log.notices);
+    }
+    EXPECT_EQ(steps(), stepsBefore);
+    EXPECT_EQ(saves, savesBefore);
+
+    NoticeLog log(*view);
+    {
+        FramboltEditorView::ChangeScope scope(*view);
+        selectCamera(*this);
+        view->setPlaybackTime(2, false);
+        view->commitTimeline(shorterSound(*this));
+        EXPECT_TRUE(log.notices.empty()) << "sent before the change ended";
+    }
+    ASSERT_EQ(log.notices.size(), 1u) << described(log.notices);
+    const EditorChange joined = EditorChange::selection | EditorChange::time |
+                                EditorChange::playhead | EditorChange::timeline;
+    EXPECT_EQ(log.notices.front() | joined, log.notices.front()) << described(log.notices);
+}
+
+// While the clock plays within one segment, each tick sends one notice naming the time alone:
+// the panes that do not show the time (they follow every kind but it) are left alone. Starting
+// and stopping are commands, which name the playhead.
+TEST_F(EditorChangeNoticeRulesTest, ATickThatMovedOnlyTheTimeNamesTheTimeAlone)
+{
+    open();
+    view->setPlaybackTime(0.2, true);
+    settleEditor();
+
+    NoticeLog log(*view);
+    view->controllers().preview().togglePlayback();
+    ASSERT_TRUE(view->state().playback.isPlaybackActive);
+    ASSERT_EQ(log.notices.size(), 1u) << described(log.notices);
+    EXPECT_TRUE(log.notices.front().has(EditorChange::playhead)) << described(log.notices);
+    log.notices.clear();
+    // The camera clip enters at 1 s; a few ticks well before it.
+    ASSERT_TRUE(test::waitFor([&] { return log.notices.size() >= 3; }, 15000))
+        << described(log.notices);
+    const double reached = view->state().playbackTime;
+    const std::vector<EditorChange> ticks = log.notices;
+    view->controllers().preview().togglePlayback();
+    ASSERT_LT(reached, 0.9) << "the clock went past the camera clip before three ticks";
+    for (const EditorChange& tick : ticks)
+        EXPECT_EQ(tick, EditorChange(EditorChange::time)) << described(ticks);
+}
+
+} // namespace
+} // namespace change_notice
+} // namespace frambolt
