@@ -17,9 +17,14 @@ namespace frambolt {
 inline constexpr double kPreviewTransitionThreshold = 1e-4;
 // A player already this close to the wanted time is not sought again.
 inline constexpr double kPreviewSeekSkipThreshold = 1.0 / 120.0;
-// How long before a scene transition starts, or before a cut into a clip that needs a player
-// of its own, that clip's player is opened and sought (seconds).
+// How long before a scene transition starts that its incoming clip's player is opened and
+// sought (seconds).
 inline constexpr double kPreviewPreloadLead = 0.5;
+// How long before a cut into a clip that needs a player of its own that player is opened and
+// sought (seconds): a clip may start up to a group of pictures (2 s in the app's recordings)
+// after a key frame, and decoding from there to its first frame took a loaded machine well
+// over a second at 1080p60.
+inline constexpr double kPreviewCutPreloadLead = 2.0;
 
 // How long a clip plays in the preview: never less than the least extent of a clip.
 inline double previewClipLength(const TimelineClip& clip)

@@ -85,7 +85,7 @@ void PreviewPlayback::updatePlaybackSyncFastPathSnapshot(const TimelineClip& act
     } else if (m_options.preparesPlayersBeforeCuts) {
         // Once the playhead is past it, this synchronisation has had the player prepared.
         if (const TimelineClip* next = previewCutIntoAnotherPlayer(active, *screenTrackClips())) {
-            const double preload = next->startTime - kPreviewPreloadLead;
+            const double preload = next->startTime - kPreviewCutPreloadLead;
             if (m_state.playbackTime < preload - kPlayheadLookupTolerance)
                 snapshot.cutPreloadStartTime = preload;
         }

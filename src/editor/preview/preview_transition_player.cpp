@@ -59,6 +59,7 @@ void SceneTransitionPreview::clearSceneTransitionVideoPlayer()
         m_player->pause();
     m_player.reset();
     m_sourceMapping.reset();
+    m_preparedForCut = false;
     LoadedSourceState& loaded = m_state.loadedSources;
     loaded.loadedSceneTransitionClipID.reset();
     loaded.loadedSceneTransitionSourceIdentity.reset();
@@ -95,12 +96,11 @@ SceneTransitionPreview::incomingClipOfTransition(const TimelineClip& clip,
         return std::nullopt;
     const TimelineClip& next = model->transition.nextClip;
     const double incoming = incomingSceneTransitionDuration(next, trackClips, provider);
-    return IncomingClip{next,
-                        PreviewClipSourceMapping{next.startTime, previewClipLength(next),
-                                                 next.sourceStartOffset,
-                                                 clampedPlaybackRate(next.zoomPlaybackRate),
-                                                 incoming},
-                        model->transition.transitionStartTime};
+    return IncomingClip{
+        next,
+        PreviewClipSourceMapping{next.startTime, previewClipLength(next), next.sourceStartOffset,
+                                 clampedPlaybackRate(next.zoomPlaybackRate), incoming},
+        model->transition.transitionStartTime};
 }
 
 std::optional<SceneTransitionPreview::IncomingClip>
@@ -111,13 +111,14 @@ SceneTransitionPreview::incomingClipAtCut(const TimelineClip& clip,
         return std::nullopt;
     const TimelineClip* next = previewCutIntoAnotherPlayer(clip, trackClips);
     if (!next ||
-        m_state.playbackTime < next->startTime - kPreviewPreloadLead - kPlayheadLookupTolerance)
+        m_state.playbackTime < next->startTime - kPreviewCutPreloadLead - kPlayheadLookupTolerance)
         return std::nullopt;
-    // Opened while playing only (a paused playhead may never get there); once open it stays
-    // through a pause.
+    // Opened while playing only (a paused playhead may never get there); once opened for the
+    // cut it stays through a pause.
     const PlaybackState& playback = m_state.playback;
     const bool playing = playback.isPlaybackActive && !playback.isScrubbingTimeline;
-    if (!playing && m_state.loadedSources.loadedSceneTransitionClipID != next->id)
+    if (!playing &&
+        !(m_preparedForCut && m_state.loadedSources.loadedSceneTransitionClipID == next->id))
         return std::nullopt;
     return IncomingClip{*next, previewClipSourceMapping(*next), next->startTime};
 }
@@ -151,6 +152,7 @@ void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(
         clearSceneTransitionVideoPlayer();
         return;
     }
+    m_preparedForCut = atCut;
     const TimelineClip& next = incoming->clip;
     const double start = incoming->start;
     m_sourceMapping = incoming->mapping;

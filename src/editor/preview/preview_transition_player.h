@@ -9,7 +9,7 @@
 //
 // The same player prepares the clip after a plain cut that the main player cannot play on
 // into (another file, or a part of its file it would have to seek to): while playing, from
-// 0.5 s before the cut, it is opened at the clip's start away from the main thread and holds
+// 2 s before the cut, it is opened at the clip's start away from the main thread and holds
 // that frame, paused, until main playback takes it over at the cut. A seek or an edit that
 // leaves no such cut ahead drops it; a pause keeps it. Whether scene transitions are shown
 // does not matter for cuts.
@@ -86,13 +86,13 @@ private:
     };
     // The clip the transition configured on `clip` leads into while the playhead is within
     // its preload window; `configured` tells whether there is such a transition at all.
-    std::optional<IncomingClip> incomingClipOfTransition(const TimelineClip& clip,
-                                                         const std::vector<TimelineClip>& trackClips,
-                                                         bool& configured) const;
+    std::optional<IncomingClip>
+    incomingClipOfTransition(const TimelineClip& clip, const std::vector<TimelineClip>& trackClips,
+                             bool& configured) const;
     // The clip after a plain cut at the end of `clip` that needs a player of its own, while
     // the playhead is within the preload lead before the cut.
-    std::optional<IncomingClip> incomingClipAtCut(const TimelineClip& clip,
-                                                  const std::vector<TimelineClip>& trackClips) const;
+    std::optional<IncomingClip>
+    incomingClipAtCut(const TimelineClip& clip, const std::vector<TimelineClip>& trackClips) const;
     // The segments without their looks; a look is read through screenClipEditorState.
     std::vector<TimelineClip> screenTrackClips() const;
     double stillScale() const;
@@ -113,6 +113,7 @@ private:
     std::optional<PreviewClipSourceMapping> m_sourceMapping;
     double m_transitionStart = 0;
     bool m_preparesPlayersBeforeCuts = true;
+    bool m_preparedForCut = false; // the player is the next clip's after a plain cut
 };
 
 } // namespace frambolt

@@ -149,7 +149,6 @@ protected:
 class PreviewCutCrossingTest : public CutPlayingTest,
                                public ::testing::WithParamInterface<CutSource> {
 protected:
-
     // Makes the project as a user does: one clip of the recording, split twice, its end
     // trimmed, saved and closed. The project file's URL.
     QUrl makeSplitProject(const QString& mediaPath)
@@ -299,14 +298,14 @@ INSTANTIATE_TEST_SUITE_P(Sources, PreviewCutCrossingTest, ::testing::ValuesIn(kS
 bool generateColour(const QString& path, const QString& colour, double seconds)
 {
     const QString duration = QString::number(seconds);
-    return test::runFfmpeg(
-        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("color=c=%1:s=640x360:r=60:d=%2").arg(colour, duration),
-         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("sine=frequency=440:duration=%1").arg(duration), QStringLiteral("-c:v"),
-         QStringLiteral("libx264"), QStringLiteral("-g"), QStringLiteral("120"),
-         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
-         QStringLiteral("aac"), QStringLiteral("-shortest"), path});
+    return test::runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("color=c=%1:s=640x360:r=60:d=%2").arg(colour, duration),
+                            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("sine=frequency=440:duration=%1").arg(duration),
+                            QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"),
+                            QStringLiteral("120"), QStringLiteral("-pix_fmt"),
+                            QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+                            QStringLiteral("aac"), QStringLiteral("-shortest"), path});
 }
 
 // The colour at the middle of a frame.
@@ -356,9 +355,9 @@ TEST_F(PreviewCutIntoAnotherFileTest, TheNextFilesPlayerIsReadyBeforeTheCutAndSh
     PreviewPlayback& playback = editor.controllers().preview().playback();
     SceneTransitionPreview& incoming = editor.controllers().preview().sceneTransitionPreview();
 
-    // Played to within the half second before the cut and paused there: the next file's
-    // player is opened away from the main thread, whatever the machine's load, and holds the
-    // frame at the next clip's start.
+    // Played to shortly before the cut and paused there: the next file's player is opened
+    // away from the main thread, whatever the machine's load, and holds the frame at the next
+    // clip's start.
     editor.setPlaybackTime(0.6, true);
     editor.controllers().preview().togglePlayback();
     ASSERT_TRUE(test::waitFor([&] { return editor.state().playbackTime >= kCut - 0.45; }, 20000));

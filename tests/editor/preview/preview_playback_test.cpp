@@ -1002,9 +1002,9 @@ void playAcross(PreviewPlayback& playback, PlayerLog& first, double from, double
     }
 }
 
-TEST_F(PreviewPlaybackTest, TheClipAfterACutIsPreparedHalfASecondEarlyAndTakenOverAtTheCut)
+TEST_F(PreviewPlaybackTest, TheClipAfterACutIsPreparedTwoSecondsEarlyAndTakenOverAtTheCut)
 {
-    // The first clip plays a.mov from 0 to the cut at 2 s.
+    // The first clip plays a.mov from 0 to the cut at 4 s.
     struct Case {
         const char* name;
         QString nextFile;
@@ -1013,17 +1013,17 @@ TEST_F(PreviewPlaybackTest, TheClipAfterACutIsPreparedHalfASecondEarlyAndTakenOv
     } cases[] = {
         {"another file", "/m/b.mov", 1.0, true},
         {"another file from its start", "/m/b.mov", 0.0, true},
-        {"the same file further on", "/m/a.mov", 3.0, true},
+        {"the same file further on", "/m/a.mov", 5.0, true},
         {"the same file earlier", "/m/a.mov", 0.5, true},
-        {"the same file going on", "/m/a.mov", 2.0, false},
+        {"the same file going on", "/m/a.mov", 4.0, false},
         {"a picture", "/m/still.png", 0.0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_players.requests.clear();
         m_players.latest.clear();
-        const TimelineClip first = pathClipOf("/m/a.mov", 0, 2);
-        const TimelineClip second = pathClipOf(c.nextFile, 2, 3, c.nextOffset);
+        const TimelineClip first = pathClipOf("/m/a.mov", 0, 4);
+        const TimelineClip second = pathClipOf(c.nextFile, 4, 3, c.nextOffset);
         FramboltEditorView& view = open({first, second});
         PreviewPlayback& playback = view.controllers().preview().playback();
         SceneTransitionPreview& incoming = view.controllers().preview().sceneTransitionPreview();
@@ -1032,13 +1032,13 @@ TEST_F(PreviewPlaybackTest, TheClipAfterACutIsPreparedHalfASecondEarlyAndTakenOv
         ASSERT_EQ(playback.playbackClockMode(), PlaybackClockMode::videoObserver);
         const std::shared_ptr<PlayerLog> firstLog = m_players.latest.at("a.mov");
 
-        // Played up to the cut: nothing before the last half second, then one player of the
+        // Played up to the cut: nothing before the last two seconds, then one player of the
         // next clip, paused and muted on the frame at its start.
         PreviewMediaPlayer* prepared = nullptr;
         std::shared_ptr<PlayerLog> preparedLog;
-        playAcross(playback, *firstLog, 1.0, 2.0 - 1e-3, [&](double t) {
+        playAcross(playback, *firstLog, 1.0, 4.0 - 1e-3, [&](double t) {
             PreviewMediaPlayer* player = incoming.sceneTransitionVideoPlayer();
-            if (t < 1.5 - 1e-6 || !c.prepared) {
+            if (t < 2.0 - 1e-6 || !c.prepared) {
                 EXPECT_EQ(player, nullptr) << t;
                 return;
             }
@@ -1063,7 +1063,7 @@ TEST_F(PreviewPlaybackTest, TheClipAfterACutIsPreparedHalfASecondEarlyAndTakenOv
         // A tick past the cut: the prepared player is the main one and plays from where it is,
         // with no new player opened and no seek.
         const size_t seeks = preparedLog ? preparedLog->seeks.size() : 0;
-        playAcross(playback, *firstLog, 2.02, 2.03, [](double) {});
+        playAcross(playback, *firstLog, 4.02, 4.03, [](double) {});
         EXPECT_EQ(state().currentScreenClipID, second.id);
         if (c.prepared) {
             EXPECT_EQ(playback.videoPlayer(), prepared);
@@ -1080,15 +1080,15 @@ TEST_F(PreviewPlaybackTest, TheClipAfterACutIsPreparedHalfASecondEarlyAndTakenOv
 
 TEST_F(PreviewPlaybackTest, ASeekOrAnEditBeforeTheCutDropsThePreparedPlayerAndAPauseKeepsIt)
 {
-    const TimelineClip first = pathClipOf("/m/a.mov", 0, 2);
-    const TimelineClip second = pathClipOf("/m/b.mov", 2, 3, 1.0);
+    const TimelineClip first = pathClipOf("/m/a.mov", 0, 4);
+    const TimelineClip second = pathClipOf("/m/b.mov", 4, 3, 1.0);
     FramboltEditorView& view = open({first, second});
     SceneTransitionPreview& incoming = view.controllers().preview().sceneTransitionPreview();
     const auto preparedLog = [&] { return m_players.latest.at(QStringLiteral("b.mov")); };
 
-    // Paused within the half second before the cut, nothing is prepared: the playhead may never
+    // Paused within the two seconds before the cut, nothing is prepared: the playhead may never
     // get there.
-    view.setPlaybackTime(1.6, true);
+    view.setPlaybackTime(2.6, true);
     EXPECT_EQ(incoming.sceneTransitionVideoPlayer(), nullptr);
     view.controllers().preview().togglePlayback();
     PreviewMediaPlayer* prepared = incoming.sceneTransitionVideoPlayer();
@@ -1099,7 +1099,7 @@ TEST_F(PreviewPlaybackTest, ASeekOrAnEditBeforeTheCutDropsThePreparedPlayerAndAP
     view.controllers().preview().togglePlayback();
     EXPECT_EQ(incoming.sceneTransitionVideoPlayer(), prepared);
     EXPECT_EQ(log->seeks.size(), 1u);
-    view.setPlaybackTime(1.7, true);
+    view.setPlaybackTime(2.7, true);
     EXPECT_EQ(incoming.sceneTransitionVideoPlayer(), prepared);
     view.controllers().preview().togglePlayback();
     EXPECT_EQ(incoming.sceneTransitionVideoPlayer(), prepared);
@@ -1107,14 +1107,14 @@ TEST_F(PreviewPlaybackTest, ASeekOrAnEditBeforeTheCutDropsThePreparedPlayerAndAP
     EXPECT_FALSE(log->closed);
 
     // A seek away from the cut drops it, playing or paused.
-    view.setPlaybackTime(0.5, true);
+    view.setPlaybackTime(1.5, true);
     EXPECT_EQ(incoming.sceneTransitionVideoPlayer(), nullptr);
     EXPECT_TRUE(log->closed);
     EXPECT_FALSE(state().loadedSources.loadedSceneTransitionClipID);
 
     // Back within the lead while playing: prepared again. A trim of the next clip's start
     // prepares it anew at its new start.
-    view.setPlaybackTime(1.7, true);
+    view.setPlaybackTime(2.7, true);
     ASSERT_NE(incoming.sceneTransitionVideoPlayer(), nullptr);
     log = preparedLog();
     TimelineProject timeline = state().editorTimeline;
@@ -1131,7 +1131,7 @@ TEST_F(PreviewPlaybackTest, ASeekOrAnEditBeforeTheCutDropsThePreparedPlayerAndAP
     timeline = state().editorTimeline;
     TimelineClip& next = firstTrack(timeline, TimelineTrackKind::screen)->clips.at(1);
     next.sourceURL = first.sourceURL;
-    next.sourceStartOffset = 2.0;
+    next.sourceStartOffset = 4.0;
     view.commitTimeline(timeline);
     EXPECT_EQ(incoming.sceneTransitionVideoPlayer(), nullptr);
     EXPECT_TRUE(log->closed);
