@@ -1,7 +1,8 @@
 #pragma once
 
-// The editor's workspace with its standard panes over one generated recording, started as the
-// window starts it and paused half a second in, for the benchmarks that play it.
+// The editor's workspace with its standard panes over one generated recording (or a session of
+// the caller's), started as the window starts it and paused half a second in, for the
+// benchmarks that play it.
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/preview/preview_audio_mix.h"
@@ -16,6 +17,7 @@
 #include <QUuid>
 
 #include <memory>
+#include <utility>
 
 namespace frambolt::bench {
 
@@ -37,8 +39,15 @@ inline EditorSession singleRecordingSession(const QString& media, double seconds
 
 struct PlaybackWorkspace {
     PlaybackWorkspace(const test::TempHome& home, const QString& media, double seconds)
+        : PlaybackWorkspace(home, singleRecordingSession(media, seconds), optionsIn(home))
+    {
+    }
+
+    // Over a session of the caller's, with the editor's options (start from optionsIn()).
+    PlaybackWorkspace(const test::TempHome& home, EditorSession session,
+                      FramboltEditorView::Options options)
         : settings(home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat),
-          editor(singleRecordingSession(media, seconds), settings, optionsIn(home)),
+          editor(std::move(session), settings, std::move(options)),
           workspace(EditorPaneContext{editor, std::make_shared<BackgroundPictures>(QStringList{})},
                     standardEditorPanes())
     {

@@ -15,6 +15,7 @@ PreviewController::PreviewController(EditorCommitPort& editor, PreviewPlaybackOp
     std::unique_ptr<PreviewMediaPlayerOpener> transitionPlayers =
         options.playerFactory ? immediatePreviewPlayerOpener(options.playerFactory)
                               : ffmpegPreviewPlayerOpener();
+    const bool preparesPlayersBeforeCuts = options.preparesPlayersBeforeCuts;
     m_playback =
         std::make_unique<PreviewPlayback>(m_editor.workingState(), m_editor.timelineContext(),
                                           m_editor.settings(), std::move(options));
@@ -23,6 +24,7 @@ PreviewController::PreviewController(EditorCommitPort& editor, PreviewPlaybackOp
     connect(m_playback.get(), &PreviewPlayback::playheadMoved, this,
             [this] { m_editor.announcePlaybackTimeChanged(); });
     createSceneTransitionPreview(std::move(transitionPlayers));
+    m_sceneTransitionPreview->setPreparesPlayersBeforeCuts(preparesPlayersBeforeCuts);
 }
 
 PreviewController::~PreviewController()

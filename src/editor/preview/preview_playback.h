@@ -53,6 +53,9 @@ struct PlaybackSyncFastPathSnapshot {
     double audioBoundaryTime = std::numeric_limits<double>::infinity();
     std::optional<double> sceneTransitionPreloadStartTime;
     std::optional<double> sceneTransitionEndTime;
+    // Where the player of the clip after the cut at the clip's end is to be prepared, while
+    // the playhead has not got there yet.
+    std::optional<double> cutPreloadStartTime;
 
     bool operator==(const PlaybackSyncFastPathSnapshot&) const = default;
 };
@@ -107,6 +110,9 @@ struct PreviewPlaybackOptions {
     // False: no timer runs; the owner calls timerTick() and observePlayerTime() itself.
     bool runsOwnTimer = true;
     PreviewAudioMixBuilder mixBuilder; // unset: mixes are never built
+    // False: the clip after a plain cut is opened and sought at the cut, not before it (the
+    // benchmarks measure what preparing it saves).
+    bool preparesPlayersBeforeCuts = true;
 };
 
 class PreviewPlayback : public QObject {

@@ -24,4 +24,10 @@ bool previewPlayerPlaysOnAt(const PreviewMediaPlayer& player, double sourceTime)
 // are decoded, which a seek back to the key frame would only make longer).
 bool previewPlayerPlaysThroughTo(const PreviewMediaPlayer& player, double sourceTime);
 
+// For the player prepared before a cut, paused on the next clip's first frame: true when
+// `sourceTime` lies no more than kPreviewPlayOnTolerance after where it stands (the playhead
+// trails the cut by up to a clock tick). Started from there, it catches up by dropping the
+// frames its clock has passed; a seek would decode from the key frame again.
+bool previewPlayerStartsOnAt(const PreviewMediaPlayer& player, double sourceTime);
+
 } // namespace frambolt

@@ -48,6 +48,15 @@ bool previewPlayerPlaysThroughTo(const PreviewMediaPlayer& player, double source
     return !frame || frame->time.seconds() <= sourceTime + kPreviewPlayOnTolerance;
 }
 
+bool previewPlayerStartsOnAt(const PreviewMediaPlayer& player, double sourceTime)
+{
+    if (player.isPlaying())
+        return false;
+    const double at = player.currentTime();
+    return std::isfinite(at) && sourceTime >= at - kPreviewSeekSkipThreshold &&
+           sourceTime <= at + kPreviewPlayOnTolerance;
+}
+
 PreviewPlayback::PreviewPlayback(EditorViewState& state, TimelineEditingContext& context,
                                  EditorSettings& settings, PreviewPlaybackOptions options,
                                  QObject* parent)

@@ -2,6 +2,7 @@
 
 // Rules the parts of the preview's playback (clock, sync, players, transition player) share.
 
+#include "editor/preview/preview_audio_model.h"
 #include "project/file_system.h"
 #include "project/timeline_model.h"
 #include "project/timeline_queries.h"
@@ -16,6 +17,14 @@ namespace frambolt {
 inline constexpr double kPreviewTransitionThreshold = 1e-4;
 // A player already this close to the wanted time is not sought again.
 inline constexpr double kPreviewSeekSkipThreshold = 1.0 / 120.0;
+// How long before a scene transition starts that its incoming clip's player is opened and
+// sought (seconds).
+inline constexpr double kPreviewPreloadLead = 0.5;
+// How long before a cut into a clip that needs a player of its own that player is opened and
+// sought (seconds): a clip may start up to a group of pictures (2 s in the app's recordings)
+// after a key frame, and decoding from there to its first frame took a loaded machine well
+// over a second at 1080p60.
+inline constexpr double kPreviewCutPreloadLead = 2.0;
 
 // How long a clip plays in the preview: never less than the least extent of a clip.
 inline double previewClipLength(const TimelineClip& clip)
@@ -82,6 +91,29 @@ inline const TimelineClip* previewClipContinuingFile(const TimelineClip& clip,
         if (previewSourceIdentity(next) == file &&
             previewClipContinuesInFile(previous, previewClipSourceMapping(next), next.startTime))
             return &next;
+    }
+    return nullptr;
+}
+
+// The clip of `track` that starts where `clip` ends and cannot be played on by the player of
+// `clip`: a video of another file, or of the same file that does not take it on from where
+// `clip` leaves it (it needs a seek). Its player is opened and sought before the cut. Null
+// when there is none or the clip there is no video.
+inline const TimelineClip* previewCutIntoAnotherPlayer(const TimelineClip& clip,
+                                                       const std::vector<TimelineClip>& track)
+{
+    const PreviewClipSourceMapping previous = previewClipSourceMapping(clip);
+    const double cut = previous.startTime + previous.length;
+    const QString file = previewSourceIdentity(clip);
+    for (const TimelineClip& next : track) {
+        if (next.id == clip.id || std::abs(next.startTime - cut) > kPlayheadLookupTolerance)
+            continue;
+        if (!isPreviewVideoFile(next.sourceURL))
+            return nullptr;
+        if (previewSourceIdentity(next) == file &&
+            previewClipContinuesInFile(previous, previewClipSourceMapping(next), next.startTime))
+            return nullptr;
+        return &next;
     }
     return nullptr;
 }

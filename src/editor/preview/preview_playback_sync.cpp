@@ -16,12 +16,6 @@
 
 namespace frambolt {
 
-namespace {
-
-constexpr double kTransitionPreloadLead = 0.5;
-
-} // namespace
-
 bool PreviewPlayback::canUsePlaybackSyncFastPath(bool forceSeek) const
 {
     if (forceSeek || !m_state.playback.isPlaybackActive || m_state.playback.isScrubbingTimeline)
@@ -38,6 +32,9 @@ bool PreviewPlayback::canUsePlaybackSyncFastPath(bool forceSeek) const
         m_fastPath->sceneTransitionEndTime &&
         t >= *m_fastPath->sceneTransitionPreloadStartTime - margin)
         return t > *m_fastPath->sceneTransitionEndTime + margin;
+    // Entering the lead before a cut, the next clip's player is prepared.
+    if (m_fastPath->cutPreloadStartTime && t >= *m_fastPath->cutPreloadStartTime - margin)
+        return false;
     return true;
 }
 
@@ -63,7 +60,7 @@ PreviewPlayback::sceneTransitionFastPathWindow(const TimelineClip& clip,
         [this](const TimelineClip& c) { return m_context.screenClipEditorState(c); });
     if (!transition)
         return std::nullopt;
-    return std::pair{transition->transitionStartTime - kTransitionPreloadLead,
+    return std::pair{transition->transitionStartTime - kPreviewPreloadLead,
                      transition->transitionStartTime + transition->transitionDuration};
 }
 
@@ -85,6 +82,13 @@ void PreviewPlayback::updatePlaybackSyncFastPathSnapshot(const TimelineClip& act
             sceneTransitionFastPathWindow(active, m_context.screenClipEditorState(active))) {
         snapshot.sceneTransitionPreloadStartTime = window->first;
         snapshot.sceneTransitionEndTime = window->second;
+    } else if (m_options.preparesPlayersBeforeCuts) {
+        // Once the playhead is past it, this synchronisation has had the player prepared.
+        if (const TimelineClip* next = previewCutIntoAnotherPlayer(active, *screenTrackClips())) {
+            const double preload = next->startTime - kPreviewCutPreloadLead;
+            if (m_state.playbackTime < preload - kPlayheadLookupTolerance)
+                snapshot.cutPreloadStartTime = preload;
+        }
     }
     m_fastPath = snapshot;
 }
@@ -191,7 +195,11 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
                 !forceSeek && !sourceChanged && !adopted && m_videoPlayer &&
                 (continuesPrevious ? previewPlayerPlaysThroughTo(*m_videoPlayer, sourceTime)
                                    : previewPlayerPlaysOnAt(*m_videoPlayer, sourceTime));
-            if (playsOn) {
+            // The player prepared before a cut starts from the clip's first frame and catches
+            // up with a playhead a tick past the cut.
+            const bool startsPrepared = !forceSeek && adopted && m_videoPlayer &&
+                                        previewPlayerStartsOnAt(*m_videoPlayer, sourceTime);
+            if (playsOn || startsPrepared) {
                 loaded.lastMainSeekClipID = active->id;
                 loaded.lastMainSeekTime = sourceTime;
             } else {

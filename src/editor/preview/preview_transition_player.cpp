@@ -15,7 +15,6 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kPreloadLeadTime = 0.5;
 constexpr double kOffsetTolerance = 0.0001;
 
 QString sourceIdentity(const TimelineClip& clip)
@@ -60,6 +59,7 @@ void SceneTransitionPreview::clearSceneTransitionVideoPlayer()
         m_player->pause();
     m_player.reset();
     m_sourceMapping.reset();
+    m_preparedForCut = false;
     LoadedSourceState& loaded = m_state.loadedSources;
     loaded.loadedSceneTransitionClipID.reset();
     loaded.loadedSceneTransitionSourceIdentity.reset();
@@ -70,20 +70,62 @@ void SceneTransitionPreview::clearSceneTransitionVideoPlayer()
 
 void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(bool forceSeek)
 {
-    if (!m_settings.editorPreviewSceneTransitionsEnabled()) {
-        clearSceneTransitionVideoPlayer();
-        return;
-    }
     synchronizeSceneTransitionVideoPlayer(forceSeek, screenTrackClips());
+}
+
+std::optional<SceneTransitionPreview::IncomingClip>
+SceneTransitionPreview::incomingClipOfTransition(const TimelineClip& clip,
+                                                 const std::vector<TimelineClip>& trackClips,
+                                                 bool& configured) const
+{
+    configured = false;
+    if (!m_settings.editorPreviewSceneTransitionsEnabled())
+        return std::nullopt;
+    const EditorStateProvider provider = [this](const TimelineClip& c) {
+        return m_context.screenClipEditorState(c);
+    };
+    const auto transition = configuredScreenSceneTransition(
+        clip, m_context.screenClipEditorState(clip), trackClips, provider);
+    if (!transition)
+        return std::nullopt;
+    configured = true;
+    const auto model =
+        screenSceneTransitionModel(m_state.playbackTime, trackClips, provider, kPreviewPreloadLead);
+    if (!model || model->transition.nextClip.id != transition->nextClip.id ||
+        !isPreviewVideoFile(model->transition.nextClip.sourceURL))
+        return std::nullopt;
+    const TimelineClip& next = model->transition.nextClip;
+    const double incoming = incomingSceneTransitionDuration(next, trackClips, provider);
+    return IncomingClip{
+        next,
+        PreviewClipSourceMapping{next.startTime, previewClipLength(next), next.sourceStartOffset,
+                                 clampedPlaybackRate(next.zoomPlaybackRate), incoming},
+        model->transition.transitionStartTime};
+}
+
+std::optional<SceneTransitionPreview::IncomingClip>
+SceneTransitionPreview::incomingClipAtCut(const TimelineClip& clip,
+                                          const std::vector<TimelineClip>& trackClips) const
+{
+    if (!m_preparesPlayersBeforeCuts)
+        return std::nullopt;
+    const TimelineClip* next = previewCutIntoAnotherPlayer(clip, trackClips);
+    if (!next ||
+        m_state.playbackTime < next->startTime - kPreviewCutPreloadLead - kPlayheadLookupTolerance)
+        return std::nullopt;
+    // Opened while playing only (a paused playhead may never get there); once opened for the
+    // cut it stays through a pause.
+    const PlaybackState& playback = m_state.playback;
+    const bool playing = playback.isPlaybackActive && !playback.isScrubbingTimeline;
+    if (!playing &&
+        !(m_preparedForCut && m_state.loadedSources.loadedSceneTransitionClipID == next->id))
+        return std::nullopt;
+    return IncomingClip{*next, previewClipSourceMapping(*next), next->startTime};
 }
 
 void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(
     bool forceSeek, const std::vector<TimelineClip>& trackClips)
 {
-    if (!m_settings.editorPreviewSceneTransitionsEnabled()) {
-        clearSceneTransitionVideoPlayer();
-        return;
-    }
     // The segment at the playhead is looked up by start; the track is kept in that order, so
     // only a track out of order is sorted, in a copy.
     std::vector<TimelineClip> sorted;
@@ -97,33 +139,35 @@ void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(
         clearSceneTransitionVideoPlayer();
         return;
     }
-    const EditorStateProvider provider = [this](const TimelineClip& c) {
-        return m_context.screenClipEditorState(c);
-    };
-    const auto configured = configuredScreenSceneTransition(
-        *clip, m_context.screenClipEditorState(*clip), trackClips, provider);
-    const auto model =
-        screenSceneTransitionModel(m_state.playbackTime, trackClips, provider, kPreloadLeadTime);
-    if (!configured || !model || model->transition.nextClip.id != configured->nextClip.id ||
-        !isPreviewVideoFile(model->transition.nextClip.sourceURL)) {
+    // The clip a configured transition leads into, from half a second before it starts; else,
+    // the clip after a plain cut that the main player cannot play on into, from half a second
+    // before the cut.
+    bool transitionConfigured = false;
+    std::optional<IncomingClip> incoming =
+        incomingClipOfTransition(*clip, trackClips, transitionConfigured);
+    const bool atCut = !incoming && !transitionConfigured;
+    if (atCut)
+        incoming = incomingClipAtCut(*clip, trackClips);
+    if (!incoming) {
         clearSceneTransitionVideoPlayer();
         return;
     }
-    const TimelineClip next = model->transition.nextClip;
-    const double start = model->transition.transitionStartTime;
-    const double incoming = incomingSceneTransitionDuration(next, trackClips, provider);
-    m_sourceMapping =
-        PreviewClipSourceMapping{next.startTime, previewClipLength(next), next.sourceStartOffset,
-                                 clampedPlaybackRate(next.zoomPlaybackRate), incoming};
+    m_preparedForCut = atCut;
+    const TimelineClip& next = incoming->clip;
+    const double start = incoming->start;
+    m_sourceMapping = incoming->mapping;
     m_transitionStart = start;
-    // Before the transition starts the target stays on its first frame.
+    // Before the transition starts (or the cut comes) the clip stays on its first frame.
     double at = std::max(m_state.playbackTime, start);
     if (std::isnan(at))
-        at = next.startTime - incoming;
+        at = next.startTime - incoming->mapping.lead;
     const double fileTime = m_sourceMapping->sourceTime(at);
     ensureSceneTransitionVideoPlayerLoaded(next, fileTime);
+    // The clip after a cut holds the frame at its start until the cut: a player already there
+    // is not sought again, whatever asked.
     const PlaybackState& playback = m_state.playback;
-    const bool force = forceSeek || !playback.isPlaybackActive || playback.isScrubbingTimeline;
+    const bool force =
+        !atCut && (forceSeek || !playback.isPlaybackActive || playback.isScrubbingTimeline);
     seekSceneTransitionVideo(fileTime, next.id, force);
     if (start <= m_state.playbackTime)
         setSceneTransitionPlaybackState(next);

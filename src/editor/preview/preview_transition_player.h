@@ -7,6 +7,13 @@
 // playing, when the playhead reaches the incoming clip; and the still frames of the
 // incoming clip and its camera for the time before a player delivers pictures.
 //
+// The same player prepares the clip after a plain cut that the main player cannot play on
+// into (another file, or a part of its file it would have to seek to): while playing, from
+// 2 s before the cut, it is opened at the clip's start away from the main thread and holds
+// that frame, paused, until main playback takes it over at the cut. A seek or an edit that
+// leaves no such cut ahead drops it; a pause keeps it. Whether scene transitions are shown
+// does not matter for cuts.
+//
 // The player stays muted while it is the transition's: the incoming clip is heard only once
 // it is the main player, with the main player's mute and volume rules.
 //
@@ -61,6 +68,9 @@ public:
     // Plays at the clip's rate while playback runs and no scrub does, else pauses.
     void setSceneTransitionPlaybackState(const std::optional<TimelineClip>& clip);
 
+    // False: the clip after a cut is left to main playback to open at the cut.
+    void setPreparesPlayersBeforeCuts(bool prepares) { m_preparesPlayersBeforeCuts = prepares; }
+
     PreviewMediaPlayer* sceneTransitionVideoPlayer() const { return m_player.get(); }
     SceneTransitionStills& stills() { return m_stills; }
 
@@ -68,6 +78,21 @@ public:
     IncomingScenePictures incomingScenePictures() const;
 
 private:
+    // The clip the player prepares, its file times and when it starts to play.
+    struct IncomingClip {
+        TimelineClip clip;
+        PreviewClipSourceMapping mapping;
+        double start = 0; // timeline seconds: the transition's start, or the cut
+    };
+    // The clip the transition configured on `clip` leads into while the playhead is within
+    // its preload window; `configured` tells whether there is such a transition at all.
+    std::optional<IncomingClip>
+    incomingClipOfTransition(const TimelineClip& clip, const std::vector<TimelineClip>& trackClips,
+                             bool& configured) const;
+    // The clip after a plain cut at the end of `clip` that needs a player of its own, while
+    // the playhead is within the preload lead before the cut.
+    std::optional<IncomingClip>
+    incomingClipAtCut(const TimelineClip& clip, const std::vector<TimelineClip>& trackClips) const;
     // The segments without their looks; a look is read through screenClipEditorState.
     std::vector<TimelineClip> screenTrackClips() const;
     double stillScale() const;
@@ -87,6 +112,8 @@ private:
     // until then), as the last synchronisation found them.
     std::optional<PreviewClipSourceMapping> m_sourceMapping;
     double m_transitionStart = 0;
+    bool m_preparesPlayersBeforeCuts = true;
+    bool m_preparedForCut = false; // the player is the next clip's after a plain cut
 };
 
 } // namespace frambolt

@@ -4,10 +4,14 @@
 // own. The sound server is a null sink with nothing else playing, where a new sound stream is
 // held for up to two seconds before it plays: a preview that opens a new stream at a cut
 // stands still there.
+//
+// And a cut into another file, played the same way: the next file's player is opened and
+// sought before the cut, and what shows after the cut is that file's picture.
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/preview/preview_media_player.h"
+#include "editor/preview/preview_transition_player.h"
 
 #include "project/file_system.h"
 #include "project/loaded_project_repair.h"
@@ -25,6 +29,7 @@
 #include "editor/versions/versions_controller.h"
 #include "editor/timeline/timeline_controller.h"
 
+#include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSettings>
@@ -33,6 +38,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace frambolt {
@@ -119,8 +126,9 @@ const CutSource kSources[] = {
      libraryCopyArguments()},
 };
 
-class PreviewCutCrossingTest : public test::TempHomeTest,
-                               public ::testing::WithParamInterface<CutSource> {
+// An editor as the window starts it, on the real players (opened away from the main thread)
+// with its sound on the test's own sound server.
+class CutPlayingTest : public test::TempHomeTest {
 protected:
     QString projectsDir() const { return home.filePath(QStringLiteral("Projects")); }
 
@@ -135,6 +143,12 @@ protected:
         return options;
     }
 
+    QSettings m_settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+};
+
+class PreviewCutCrossingTest : public CutPlayingTest,
+                               public ::testing::WithParamInterface<CutSource> {
+protected:
     // Makes the project as a user does: one clip of the recording, split twice, its end
     // trimmed, saved and closed. The project file's URL.
     QUrl makeSplitProject(const QString& mediaPath)
@@ -197,8 +211,6 @@ protected:
         editor->startEditorOnAppear({});
         return editor;
     }
-
-    QSettings m_settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
 };
 
 TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsSound)
@@ -281,6 +293,109 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
 
 INSTANTIATE_TEST_SUITE_P(Sources, PreviewCutCrossingTest, ::testing::ValuesIn(kSources),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Writes `seconds` of one colour at 60 fps with a tone, a key frame every two seconds.
+bool generateColour(const QString& path, const QString& colour, double seconds)
+{
+    const QString duration = QString::number(seconds);
+    return test::runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("color=c=%1:s=640x360:r=60:d=%2").arg(colour, duration),
+                            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("sine=frequency=440:duration=%1").arg(duration),
+                            QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"),
+                            QStringLiteral("120"), QStringLiteral("-pix_fmt"),
+                            QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+                            QStringLiteral("aac"), QStringLiteral("-shortest"), path});
+}
+
+// The colour at the middle of a frame.
+QColor middleColour(const VideoFrame& frame)
+{
+    return frame.image.pixelColor(frame.image.width() / 2, frame.image.height() / 2);
+}
+
+bool isBlue(const QColor& colour)
+{
+    return colour.blue() > 180 && colour.red() < 70 && colour.green() < 70;
+}
+
+using PreviewCutIntoAnotherFileTest = CutPlayingTest;
+
+TEST_F(PreviewCutIntoAnotherFileTest, TheNextFilesPlayerIsReadyBeforeTheCutAndShowsItsFramesAfterIt)
+{
+    test::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    // Red for 1.5 s, then blue from 1 s into its file.
+    constexpr double kCut = 1.5;
+    constexpr double kBlueStart = 1.0;
+    const QString red = home.filePath(QStringLiteral("red.mp4"));
+    const QString blue = home.filePath(QStringLiteral("blue.mp4"));
+    ASSERT_TRUE(generateColour(red, QStringLiteral("red"), 2));
+    ASSERT_TRUE(generateColour(blue, QStringLiteral("blue"), 3));
+
+    EditorSession session;
+    session.id = QUuid::createUuid();
+    session.projectID = QUuid::createUuid();
+    session.sourceURL = QUrl::fromLocalFile(red);
+    session.title = QStringLiteral("Two files");
+    session.timeline = TimelineProject::empty(session.title);
+    TimelineClip first = test::screenClip(0, kCut);
+    first.sourceURL = QUrl::fromLocalFile(red);
+    TimelineClip second = test::screenClip(kCut, 1.0);
+    second.sourceURL = QUrl::fromLocalFile(blue);
+    second.sourceStartOffset = kBlueStart;
+    session.timeline.append(first, TimelineTrackKind::screen);
+    session.timeline.append(second, TimelineTrackKind::screen);
+    session.timelineDuration = kCut + 1.0;
+    session.projectFileURL =
+        QUrl::fromLocalFile(QDir(projectsDir()).filePath(QStringLiteral("Two files.zel")));
+    FramboltEditorView editor(session, m_settings, editorOptions());
+    editor.openProjectFileOnAppear();
+    editor.startEditorOnAppear({});
+    PreviewPlayback& playback = editor.controllers().preview().playback();
+    SceneTransitionPreview& incoming = editor.controllers().preview().sceneTransitionPreview();
+
+    // Played to shortly before the cut and paused there: the next file's player is opened
+    // away from the main thread, whatever the machine's load, and holds the frame at the next
+    // clip's start.
+    editor.setPlaybackTime(0.6, true);
+    editor.controllers().preview().togglePlayback();
+    ASSERT_TRUE(test::waitFor([&] { return editor.state().playbackTime >= kCut - 0.45; }, 20000));
+    editor.controllers().preview().togglePlayback();
+    ASSERT_LT(editor.state().playbackTime, kCut);
+    ASSERT_TRUE(test::waitFor([&] {
+        PreviewMediaPlayer* player = incoming.sceneTransitionVideoPlayer();
+        return player && player->currentFrame();
+    })) << "no player of the next file before the cut";
+    PreviewMediaPlayer* prepared = incoming.sceneTransitionVideoPlayer();
+    EXPECT_EQ(prepared->path(), blue);
+    EXPECT_NEAR(prepared->currentFrame()->time.seconds(), kBlueStart, 1.0 / 60 + 1e-6);
+    EXPECT_FALSE(prepared->isPlaying());
+
+    // Played on across the cut: the frames the main player presents there are the prepared
+    // player's, of the blue file from the next clip's start on.
+    std::vector<std::pair<double, QColor>> framesAfterCut; // file time, colour
+    bool mainWasPrepared = true;
+    QObject::connect(&playback, &PreviewPlayback::previewFrameChanged, &editor, [&] {
+        const double t = editor.state().playbackTime;
+        PreviewMediaPlayer* main = playback.videoPlayer();
+        if (t < kCut || t > kCut + 0.25 || !main || framesAfterCut.size() >= 10)
+            return;
+        mainWasPrepared = mainWasPrepared && main == prepared;
+        if (const auto frame = main->currentFrame())
+            if (framesAfterCut.empty() || framesAfterCut.back().first != frame->time.seconds())
+                framesAfterCut.emplace_back(frame->time.seconds(), middleColour(*frame));
+    });
+    editor.controllers().preview().togglePlayback();
+    ASSERT_TRUE(test::waitFor([&] { return !editor.state().playback.isPlaybackActive; }, 30000))
+        << "the playhead stopped at " << editor.state().playbackTime;
+    EXPECT_TRUE(mainWasPrepared) << "the cut opened another player";
+    ASSERT_FALSE(framesAfterCut.empty());
+    for (const auto& [time, colour] : framesAfterCut) {
+        EXPECT_GE(time, kBlueStart - 1e-6);
+        EXPECT_TRUE(isBlue(colour)) << time << " " << colour.name().toStdString();
+    }
+}
 
 } // namespace
 } // namespace frambolt

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,7 @@ struct PlayerLog {
     double volume = 1;
     bool muted = false;
     bool audioOnly = false;
+    bool closed = false; // the player was destroyed
     // Set: the clock's position and the time of the frame on show, as a playing player that
     // decodes behind its clock reports them.
     std::optional<double> clockTime;
@@ -49,6 +51,7 @@ public:
         : m_path(std::move(path)), m_duration(duration), m_log(std::move(log))
     {
     }
+    ~RecordingPlayer() override { m_log->closed = true; }
     QString path() const override { return m_path; }
     double duration() const override { return m_duration; }
     double currentTime() const override
@@ -985,6 +988,162 @@ TEST_F(PreviewPlaybackTest, AtTheBoundaryTheTransitionPlayerPlaysOnAsTheMainPlay
     EXPECT_TRUE(incoming.playing);
     EXPECT_EQ(incoming.seeks.size(), seeks); // 3.0 lies within 1/120 s of where it is
     EXPECT_EQ(m_players.requests.size(), 2u);
+}
+
+// Plays on the video-observer clock from `from` to `to` in ticks of 1/30 s, the player of
+// `first` (its log) reporting the playhead's time in its file; calls `atTick` after each.
+void playAcross(PreviewPlayback& playback, PlayerLog& first, double from, double to,
+                const std::function<void(double)>& atTick)
+{
+    for (double t = from; t < to; t += 1.0 / 30) {
+        first.clockTime = t;
+        playback.observePlayerTime(t);
+        atTick(t);
+    }
+}
+
+TEST_F(PreviewPlaybackTest, TheClipAfterACutIsPreparedTwoSecondsEarlyAndTakenOverAtTheCut)
+{
+    // The first clip plays a.mov from 0 to the cut at 4 s.
+    struct Case {
+        const char* name;
+        QString nextFile;
+        double nextOffset;
+        bool prepared; // a player of its own, opened and sought before the cut
+    } cases[] = {
+        {"another file", "/m/b.mov", 1.0, true},
+        {"another file from its start", "/m/b.mov", 0.0, true},
+        {"the same file further on", "/m/a.mov", 5.0, true},
+        {"the same file earlier", "/m/a.mov", 0.5, true},
+        {"the same file going on", "/m/a.mov", 4.0, false},
+        {"a picture", "/m/still.png", 0.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_players.requests.clear();
+        m_players.latest.clear();
+        const TimelineClip first = pathClipOf("/m/a.mov", 0, 4);
+        const TimelineClip second = pathClipOf(c.nextFile, 4, 3, c.nextOffset);
+        FramboltEditorView& view = open({first, second});
+        PreviewPlayback& playback = view.controllers().preview().playback();
+        SceneTransitionPreview& incoming = view.controllers().preview().sceneTransitionPreview();
+        view.setPlaybackTime(1.0, true);
+        view.controllers().preview().togglePlayback();
+        ASSERT_EQ(playback.playbackClockMode(), PlaybackClockMode::videoObserver);
+        const std::shared_ptr<PlayerLog> firstLog = m_players.latest.at("a.mov");
+
+        // Played up to the cut: nothing before the last two seconds, then one player of the
+        // next clip, paused and muted on the frame at its start.
+        PreviewMediaPlayer* prepared = nullptr;
+        std::shared_ptr<PlayerLog> preparedLog;
+        playAcross(playback, *firstLog, 1.0, 4.0 - 1e-3, [&](double t) {
+            PreviewMediaPlayer* player = incoming.sceneTransitionVideoPlayer();
+            if (t < 2.0 - 1e-6 || !c.prepared) {
+                EXPECT_EQ(player, nullptr) << t;
+                return;
+            }
+            ASSERT_NE(player, nullptr) << t;
+            if (!prepared) {
+                prepared = player;
+                preparedLog = m_players.latest.at(QFileInfo(c.nextFile).fileName());
+            }
+            EXPECT_EQ(player, prepared) << t;
+        });
+        const size_t opens = m_players.requests.size();
+        if (c.prepared) {
+            ASSERT_NE(prepared, nullptr);
+            EXPECT_EQ(prepared->path(), c.nextFile);
+            EXPECT_FALSE(preparedLog->playing);
+            EXPECT_TRUE(preparedLog->muted);
+            ASSERT_EQ(preparedLog->seeks.size(), 1u);
+            EXPECT_NEAR(preparedLog->seeks.back(), c.nextOffset, 1e-9);
+            EXPECT_EQ(state().loadedSources.loadedSceneTransitionClipID, second.id);
+        }
+
+        // A tick past the cut: the prepared player is the main one and plays from where it is,
+        // with no new player opened and no seek.
+        const size_t seeks = preparedLog ? preparedLog->seeks.size() : 0;
+        playAcross(playback, *firstLog, 4.02, 4.03, [](double) {});
+        EXPECT_EQ(state().currentScreenClipID, second.id);
+        if (c.prepared) {
+            EXPECT_EQ(playback.videoPlayer(), prepared);
+            EXPECT_EQ(m_players.requests.size(), opens);
+            EXPECT_EQ(preparedLog->seeks.size(), seeks);
+            EXPECT_TRUE(preparedLog->playing);
+            EXPECT_EQ(incoming.sceneTransitionVideoPlayer(), nullptr);
+            EXPECT_FALSE(state().loadedSources.loadedSceneTransitionClipID);
+        }
+        // Another file's player, or the prepared one of the same file, replaces it.
+        EXPECT_EQ(firstLog->closed, c.prepared || c.nextFile != QStringLiteral("/m/a.mov"));
+    }
+}
+
+TEST_F(PreviewPlaybackTest, ASeekOrAnEditBeforeTheCutDropsThePreparedPlayerAndAPauseKeepsIt)
+{
+    const TimelineClip first = pathClipOf("/m/a.mov", 0, 4);
+    const TimelineClip second = pathClipOf("/m/b.mov", 4, 3, 1.0);
+    FramboltEditorView& view = open({first, second});
+    SceneTransitionPreview& incoming = view.controllers().preview().sceneTransitionPreview();
+    const auto preparedLog = [&] { return m_players.latest.at(QStringLiteral("b.mov")); };
+
+    // Paused within the two seconds before the cut, nothing is prepared: the playhead may never
+    // get there.
+    view.setPlaybackTime(2.6, true);
+    EXPECT_EQ(incoming.sceneTransitionVideoPlayer(), nullptr);
+    view.controllers().preview().togglePlayback();
+    PreviewMediaPlayer* prepared = incoming.sceneTransitionVideoPlayer();
+    ASSERT_NE(prepared, nullptr);
+    std::shared_ptr<PlayerLog> log = preparedLog();
+
+    // A pause keeps it, where it is; playing on keeps it too.
+    view.controllers().preview().togglePlayback();
+    EXPECT_EQ(incoming.sceneTransitionVideoPlayer(), prepared);
+    EXPECT_EQ(log->seeks.size(), 1u);
+    view.setPlaybackTime(2.7, true);
+    EXPECT_EQ(incoming.sceneTransitionVideoPlayer(), prepared);
+    view.controllers().preview().togglePlayback();
+    EXPECT_EQ(incoming.sceneTransitionVideoPlayer(), prepared);
+    EXPECT_EQ(log->seeks.size(), 1u);
+    EXPECT_FALSE(log->closed);
+
+    // A seek away from the cut drops it, playing or paused.
+    view.setPlaybackTime(1.5, true);
+    EXPECT_EQ(incoming.sceneTransitionVideoPlayer(), nullptr);
+    EXPECT_TRUE(log->closed);
+    EXPECT_FALSE(state().loadedSources.loadedSceneTransitionClipID);
+
+    // Back within the lead while playing: prepared again. A trim of the next clip's start
+    // prepares it anew at its new start.
+    view.setPlaybackTime(2.7, true);
+    ASSERT_NE(incoming.sceneTransitionVideoPlayer(), nullptr);
+    log = preparedLog();
+    TimelineProject timeline = state().editorTimeline;
+    firstTrack(timeline, TimelineTrackKind::screen)->clips.at(1).sourceStartOffset = 1.5;
+    view.commitTimeline(timeline);
+    EXPECT_TRUE(log->closed);
+    ASSERT_NE(incoming.sceneTransitionVideoPlayer(), nullptr);
+    log = preparedLog();
+    ASSERT_FALSE(log->seeks.empty());
+    EXPECT_NEAR(log->seeks.back(), 1.5, 1e-9);
+
+    // An edit that leaves no cut into another file ahead drops it: the next clip goes on in
+    // the first clip's file.
+    timeline = state().editorTimeline;
+    TimelineClip& next = firstTrack(timeline, TimelineTrackKind::screen)->clips.at(1);
+    next.sourceURL = first.sourceURL;
+    next.sourceStartOffset = 4.0;
+    view.commitTimeline(timeline);
+    EXPECT_EQ(incoming.sceneTransitionVideoPlayer(), nullptr);
+    EXPECT_TRUE(log->closed);
+
+    // Closing the editor closes a prepared player.
+    timeline = state().editorTimeline;
+    firstTrack(timeline, TimelineTrackKind::screen)->clips.at(1) = second;
+    view.commitTimeline(timeline);
+    ASSERT_NE(incoming.sceneTransitionVideoPlayer(), nullptr);
+    log = preparedLog();
+    m_view.reset();
+    EXPECT_TRUE(log->closed);
 }
 
 TEST_F(MixedSoundClockTest, TheIncomingPlayerOfATransitionFollowsTheMixedSoundToo)
