@@ -48,15 +48,15 @@ TEST(ZoomKeyframeMigration, AClipsOwnLookIsConvertedForItsReferenceDuration)
     } cases[] = {
         {"neutral", ZelEditorState{}, 0, 0},
         {"perspective only", flat, 1, 0},
-        {"older zoom", olderZoom(), 1, 3},     // 0.25 of 12 s
+        {"older zoom", olderZoom(), 1, 3},       // 0.25 of 12 s
         {"stored keyframes win", stored, 1, 12}, // clamped to the reference duration
     };
 
     TimelineProject timeline = TimelineProject::empty(QStringLiteral("Zoom"));
     double start = 0;
     for (const Case& c : cases) {
-        TimelineClip clip = defaultTimelineClip(QString::fromLatin1(c.name),
-                                                QUrl::fromLocalFile(QStringLiteral("/none.mov")), 12);
+        TimelineClip clip = defaultTimelineClip(
+            QString::fromLatin1(c.name), QUrl::fromLocalFile(QStringLiteral("/none.mov")), 12);
         clip.startTime = start;
         clip.editorState = c.look;
         timeline.append(clip, TimelineTrackKind::screen);
