@@ -132,24 +132,6 @@ ResolvedMediaZoomState zoomState(const ZelZoomKeyframe& keyframe, bool cameraAut
 }
 
 std::vector<ZelZoomKeyframe>
-migratedZoomKeyframes(const ZelEditorState& state,
-                      const std::optional<ScreenClipZoomReferenceTiming>& clip,
-                      std::optional<double> referenceDuration)
-{
-    if (!referenceDuration && clip)
-        referenceDuration = std::max(clip->duration, kMinimumDuration);
-    return migratedZoomKeyframes(state, referenceDuration);
-}
-
-ZelEditorState migratedZoomStateIfNeeded(ZelEditorState state,
-                                         const std::optional<ScreenClipZoomReferenceTiming>& clip,
-                                         std::optional<double> referenceDuration)
-{
-    state.mediaZoomKeyframes = migratedZoomKeyframes(state, clip, referenceDuration);
-    return state;
-}
-
-std::vector<ZelZoomKeyframe>
 replacingLegacyDefaultZoomKeyframes(std::vector<ZelZoomKeyframe> keyframes, double oldPercent,
                                     double newPercent)
 {

@@ -78,18 +78,6 @@ struct ZoomInterpolationSlice {
     bool operator==(const ZoomInterpolationSlice&) const = default;
 };
 
-// The state with normalised keyframes or, when it has none, one keyframe built from a
-// non-neutral older single zoom (see migratedZoomKeyframes). Without a reference duration, the
-// clip's reference duration is used when a clip timing is given.
-ZelEditorState migratedZoomStateIfNeeded(ZelEditorState state,
-                                         const std::optional<ScreenClipZoomReferenceTiming>& clip,
-                                         std::optional<double> referenceDuration);
-// The keyframes that migration gives, read without copying the rest of the state.
-std::vector<ZelZoomKeyframe>
-migratedZoomKeyframes(const ZelEditorState& state,
-                      const std::optional<ScreenClipZoomReferenceTiming>& clip,
-                      std::optional<double> referenceDuration);
-
 // Keyframes at 150 % or at the old default percent take the new default percent.
 std::vector<ZelZoomKeyframe>
 replacingLegacyDefaultZoomKeyframes(std::vector<ZelZoomKeyframe> keyframes, double oldPercent,

@@ -3,6 +3,7 @@
 #include "export/reader_frame_source.h"
 #include "render/compositor/frame_render_worker.h"
 #include "project/loaded_project_repair.h"
+#include "project/zoom_keyframe_migration.h"
 #include "render/zoom_keyframes.h"
 
 #include "media/frame_reader.h"
@@ -212,9 +213,7 @@ TEST_F(FrameSeam, TheOlderSingleZoomIsConvertedWhenTheProjectIsRead)
     ZelProjectFile keyed = project;
     keyed.editorState.mediaZoomKeyframes = migratedZoomKeyframes(
         project.editorState,
-        zoomReferenceTiming(m_screenClip.duration, m_screenClip.zoomReferenceStartOffset,
-                            m_screenClip.zoomReferenceDuration, m_screenClip.zoomPlaybackRate),
-        std::nullopt);
+        zoomReferenceDuration(m_screenClip.duration, m_screenClip.zoomReferenceDuration));
     const FrameProjectSnapshot converted =
         buildFrameProjectSnapshot(keyed, settings, probedSourceFacts);
     FrameRenderer renderer(std::make_shared<ReaderFrameSource>(), test::shippedPictures());

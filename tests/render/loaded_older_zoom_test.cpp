@@ -6,6 +6,7 @@
 #include "project/loaded_project_repair.h"
 #include "project/zel_project_service.h"
 #include "project/zel_project_test_support.h"
+#include "project/zoom_keyframe_migration.h"
 #include "render/compositor/frame_plan.h"
 #include "render/compositor/frame_snapshot_builder.h"
 #include "render/zoom_keyframes.h"
@@ -83,9 +84,11 @@ TEST(LoadedOlderZoom, EverySegmentIsDrawnWithTheZoomItHadBefore)
         SCOPED_TRACE(segments[i].name.toStdString());
         const TimelineClip& before = read->timeline->tracks.front().clips.at(i);
         const ScreenClipZoomReferenceTiming timing = timingOf(before);
-        // What it drew before: its look as read, converted for this segment.
-        ZelEditorState converted = before.editorState.value_or(read->editorState);
-        converted.mediaZoomKeyframes = migratedZoomKeyframes(converted, timing, std::nullopt);
+        // What it drew before: its look as read, converted for this segment alone.
+        TimelineClip alone = before;
+        alone.editorState = before.editorState.value_or(read->editorState);
+        migrateClipZoom(alone);
+        const ZelEditorState converted = *alone.editorState;
         const ZelEditorState now = frameLook(snapshot, segments[i]);
         ASSERT_EQ(now.mediaZoomKeyframes.size(), 1u);
         for (double t = 0; t <= segments[i].duration; t += 0.25)

@@ -148,37 +148,18 @@ TEST(ZoomKeyframes, NormalisationClampsAndOrdersByTimeThenId)
     }
 }
 
-TEST(ZoomKeyframes, LegacySingleZoomMigration)
+// A look is drawn from its keyframes only: without any it is unzoomed, also when it still
+// holds an older single zoom (that is converted where a project enters the editor, see
+// project/zoom_keyframe_migration.h).
+TEST(ZoomKeyframes, ALookWithoutKeyframesIsDrawnUnzoomed)
 {
     const ScreenClipZoomReferenceTiming clip{0, 12, 1};
-    ZelEditorState neutral;
-    const auto none = migratedZoomStateIfNeeded(neutral, clip, std::nullopt);
-    EXPECT_TRUE(none.mediaZoomKeyframes.empty());
-    EXPECT_EQ(resolvedMediaZoomState(clip, neutral, 3), ResolvedMediaZoomState{});
-
-    ZelEditorState flat = neutral;
-    flat.mediaZoomPerspectiveAmount = 0;
-    EXPECT_EQ(migratedZoomStateIfNeeded(flat, clip, std::nullopt).mediaZoomKeyframes.size(), 1u);
-
-    ZelEditorState legacy = neutral;
+    ZelEditorState legacy;
+    EXPECT_EQ(resolvedMediaZoomState(clip, legacy, 3), ResolvedMediaZoomState{});
     legacy.mediaZoomPercent = 180;
     legacy.mediaZoomTransitionInEndNormalized = 0.25;
-    legacy.mediaZoomAnimationTimingRawValue = QString();
-    const auto migrated = migratedZoomStateIfNeeded(legacy, clip, std::nullopt);
-    ASSERT_EQ(migrated.mediaZoomKeyframes.size(), 1u);
-    EXPECT_NEAR(migrated.mediaZoomKeyframes[0].time, 3, 1e-12);
-    EXPECT_EQ(migrated.mediaZoomKeyframes[0].zoomPercent, 180);
-    EXPECT_EQ(migrated.mediaZoomKeyframes[0].animationTimingRawValue, QString());
-    EXPECT_EQ(migrated.mediaZoomPercent, 180); // the legacy fields stay
-    // Without a clip or duration the normalised time is used as seconds.
-    EXPECT_NEAR(
-        migratedZoomStateIfNeeded(legacy, std::nullopt, std::nullopt).mediaZoomKeyframes[0].time,
-        0.25, 1e-12);
-
-    // Stored keyframes win and are normalised.
-    ZelEditorState stored = legacy;
-    stored.mediaZoomKeyframes = {keyframe(40, 200, 1)};
-    EXPECT_EQ(migratedZoomStateIfNeeded(stored, clip, std::nullopt).mediaZoomKeyframes[0].time, 12);
+    for (double t : {0.0, 3.0, 11.0})
+        EXPECT_EQ(resolvedMediaZoomState(clip, legacy, t), ResolvedMediaZoomState{}) << t;
 }
 
 TEST(ZoomKeyframes, ReplacingLegacyDefaultPercents)

@@ -1,6 +1,6 @@
 #include "app/account/ai_usage_log_feed.h"
 
-#include "app/services/app_services.h"
+#include "app/services/ai_usage_observation.h"
 #include "app/model/account_session.h"
 #include "app/model/ai_usage_recording.h"
 

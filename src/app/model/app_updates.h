@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/app_model_dialogs.h"
-#include "app/services/app_services.h"
+#include "app/services/auth_state_source.h"
+#include "app/services/release_observation.h"
 #include "app/services/settings_store.h"
 #include "cloud/account_model.h"
 #include "cloud/app_version.h"

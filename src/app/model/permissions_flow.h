@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/app_model_state.h"
-#include "app/services/app_services.h"
+#include "app/services/permissions_probe.h"
 #include "app/services/settings_store.h"
 #include "platform/permission_types.h"
 

@@ -1,7 +1,5 @@
 #include "app/services/app_services.h"
 
-#include "capture/capture_device_resolver.h"
-#include "capture/media_device_service.h"
 #include "platform/linux_permissions.h"
 
 namespace frambolt {
@@ -44,23 +42,6 @@ std::unique_ptr<AppService> inert(const char* name)
 }
 
 } // namespace
-
-std::vector<MediaSourceOption> MediaDeviceCatalog::cameraOptions()
-{
-    return CaptureDeviceResolver::mediaSourceOptions(
-        CaptureDeviceResolver::availableDevices(CaptureMediaType::video));
-}
-
-std::vector<MediaSourceOption> MediaDeviceCatalog::microphoneOptions()
-{
-    return CaptureDeviceResolver::mediaSourceOptions(
-        CaptureDeviceResolver::availableDevices(CaptureMediaType::audio));
-}
-
-std::vector<MediaSourceOption> MediaDeviceCatalog::audioOutputOptions()
-{
-    return MediaDeviceService::availableAudioOutputs();
-}
 
 std::vector<const AppService*> AppServices::inOrder() const
 {

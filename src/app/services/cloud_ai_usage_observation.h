@@ -8,7 +8,7 @@
 //
 // Thread contract: main thread only.
 
-#include "app/services/app_services.h"
+#include "app/services/ai_usage_observation.h"
 #include "cloud/ai_usage_service.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 //
 // Thread contract: main thread only.
 
-#include "app/services/app_services.h"
+#include "app/services/auth_state_source.h"
 #include "cloud/auth_service.h"
 #include "cloud/auth_session_store.h"
 #include "platform/secret_store.h"

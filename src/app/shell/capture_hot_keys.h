@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/app_services.h"
+#include "app/services/escape_hot_key.h"
 #include "capture/capture_options.h"
 
 #include <QObject>

@@ -6,7 +6,7 @@
 //
 // Thread contract: main thread only.
 
-#include "app/services/app_services.h"
+#include "app/services/release_observation.h"
 #include "cloud/firebase_configuration.h"
 #include "cloud/http_client.h"
 #include "cloud/updates/release_feed.h"

@@ -1,4 +1,4 @@
-#include "app/capture_flow/capture_services.h"
+#include "app/capture_flow/capture_step.h"
 
 #include "capture/camera_capture_service.h"
 #include "capture/screen_capture_error.h"
