@@ -10,7 +10,7 @@
 // a cache whose sound source makes a tone for each empty file.
 
 #include "editor/frambolt_editor_view.h"
-#include "editor/timeline/timeline_waveforms.h"
+#include "editor/model/timeline/timeline_waveforms.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_scrub_strip.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"

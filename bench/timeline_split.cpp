@@ -6,7 +6,7 @@
 // the same run (goal without the save: under 0.5x).
 
 #include "editor/audio/audio_split.h"
-#include "editor/canvas/editor_annotation.h"
+#include "editor/model/canvas/editor_annotation.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "editor/timeline/timeline_trims.h"

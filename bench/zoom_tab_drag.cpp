@@ -7,7 +7,7 @@
 
 #include "core/atomic_file.h"
 #include "editor/frambolt_editor_view.h"
-#include "editor/look/zoom_keyframe_timing.h"
+#include "editor/model/look/zoom_keyframe_timing.h"
 #include "project/zel_project_service.h"
 
 #include "bench_support.h"

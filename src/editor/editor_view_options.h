@@ -4,7 +4,7 @@
 // services its commands look at. Every member has a working default; tests replace the ones
 // they control.
 
-#include "editor/audio/linked_audio_preference.h"
+#include "editor/model/timeline/linked_audio_preference.h"
 #include "editor/editor_change_observers.h"
 #include "editor/editor_state_tracker.h"
 #include "editor/preview/preview_playback.h"

@@ -16,15 +16,15 @@
 #include "editor/editor_commit_port.h"
 #include "editor/editor_controllers.h"
 #include "editor/editor_state_tracker.h"
-#include "editor/editor_undo_history.h"
+#include "editor/model/editor_undo_history.h"
 #include "editor/editor_view_options.h"
 #include "editor/preview/preview_playback.h"
 #include "editor/document/project_document_controller.h"
-#include "editor/text_fonts/editor_text_fonts.h"
+#include "editor/model/text_fonts/editor_text_fonts.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "editor/versions/project_version_history.h"
 #include "editor/workspace/editor_startup.h"
-#include "editor/workspace/editor_window_action_hooks.h"
+#include "editor/model/workspace/editor_window_action_hooks.h"
 #include "render/editor_options.h"
 
 #include <QObject>

@@ -15,7 +15,7 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_workspace.h"
 #include "editor/ui/inspector/audio/audio_clip_pane.h"
-#include "editor/workspace/editor_window_action_hooks.h"
+#include "editor/model/workspace/editor_window_action_hooks.h"
 #include "editor/workspace/workspace_controller.h"
 #include "project/timeline_queries.h"
 

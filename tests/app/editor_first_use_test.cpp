@@ -12,7 +12,7 @@
 #include "editor/export/export_controller.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/timeline/timeline_controller.h"
-#include "editor/timeline/timeline_view_geometry.h"
+#include "editor/model/timeline/timeline_view_geometry.h"
 #include "editor/ui/chrome_button.h"
 #include "editor/ui/editor_tool_rail.h"
 #include "editor/ui/editor_top_bar.h"

@@ -17,7 +17,7 @@
 #include "app_model_test_support.h"
 
 #include "editor/canvas/canvas_controller.h"
-#include "editor/editor_look_edit.h"
+#include "editor/model/editor_look_edit.h"
 #include "editor/editor_settings.h"
 #include "editor/export/export_controller.h"
 #include "editor/frambolt_editor_view.h"

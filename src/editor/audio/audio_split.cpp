@@ -1,7 +1,7 @@
 #include "editor/audio/audio_split.h"
 
 #include "editor/captions/caption_retiming.h"
-#include "editor/captions/caption_word_trim.h"
+#include "editor/model/captions/caption_word_trim.h"
 #include "editor/clips/screen_track_commit.h"
 #include "project/timeline_queries.h"
 

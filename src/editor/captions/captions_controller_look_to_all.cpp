@@ -7,9 +7,9 @@
 #include "editor/editor_state_tracker.h"
 #include "editor/timeline/timeline_editing_context.h"
 
-#include "editor/timeline/editor_timeline.h"
-#include "editor/workspace/editor_toast.h"
-#include "editor/captions/look_to_all.h"
+#include "editor/model/timeline/editor_timeline.h"
+#include "editor/model/workspace/editor_toast.h"
+#include "editor/model/captions/look_to_all.h"
 #include "editor/layout/general_inspector_context.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_undo.h"

@@ -10,7 +10,7 @@
 // Thread contract: main thread only.
 
 #include "editor/timeline/timeline_editing_context.h"
-#include "editor/timeline/timeline_rebase.h"
+#include "editor/model/timeline/timeline_rebase.h"
 #include "project/timeline_model.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "editor/layout/general_inspector_context.h"
 
-#include "editor/timeline/editor_timeline.h"
+#include "editor/model/timeline/editor_timeline.h"
 #include "project/timeline_queries.h"
 #include "render/compositor/frame_plan.h"
 

@@ -1,6 +1,6 @@
 #include "editor/look/zoom_edit_context.h"
 
-#include "editor/timeline/editor_timeline.h"
+#include "editor/model/timeline/editor_timeline.h"
 #include "editor/timeline/timeline_editing_context.h"
 
 namespace frambolt {

@@ -10,9 +10,9 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/export/export_publish_follow_up.h"
-#include "editor/publish/project_publish_services.h"
-#include "editor/publish/publish_panel_rules.h"
+#include "editor/model/export/export_publish_follow_up.h"
+#include "editor/model/publish/project_publish_services.h"
+#include "editor/model/publish/publish_panel_rules.h"
 
 #include <QDateTime>
 #include <QImage>

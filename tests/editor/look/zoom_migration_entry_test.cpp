@@ -5,7 +5,7 @@
 
 #include "editor/frambolt_editor_view.h"
 
-#include "editor/clipboard/editor_layer_clipboard_payload.h"
+#include "editor/model/clipboard/editor_layer_clipboard_payload.h"
 #include "editor/support/editor_test_support.h"
 #include "project/timeline_queries.h"
 #include "render/compositor/frame_plan.h"

@@ -1,6 +1,6 @@
 #include "editor/ui/export/export_progress_screen.h"
 
-#include "editor/timeline/editor_timeline.h"
+#include "editor/model/timeline/editor_timeline.h"
 #include "editor/export/export_controller.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"

@@ -1,6 +1,6 @@
 #include "editor/ui/export/export_share_history_card.h"
 
-#include "editor/export/export_share_history.h"
+#include "editor/model/export/export_share_history.h"
 #include "editor/export/export_controller.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"

@@ -6,7 +6,7 @@
 #include "editor/ui/code/code_mode_buttons.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/gallery/media_gallery_style.h"
-#include "editor/versions/version_history_texts.h"
+#include "editor/model/versions/version_history_texts.h"
 #include "project/frambolt_media_folder.h"
 #include "editor/import/import_controller.h"
 #include "editor/media_gallery/media_preview_controller.h"

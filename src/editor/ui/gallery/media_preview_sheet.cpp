@@ -2,7 +2,7 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/media_gallery/media_gallery_thumbnails.h"
-#include "editor/media_gallery/media_preview_waveform.h"
+#include "editor/model/media_gallery/media_preview_waveform.h"
 #include "editor/ui/code/code_mode_buttons.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/gallery/media_gallery_deletion_question.h"
@@ -10,7 +10,7 @@
 #include "editor/ui/gallery/media_preview_transport_bar.h"
 #include "editor/ui/gallery/media_preview_waveform_view.h"
 #include "editor/ui/media/editor_video_player_view.h"
-#include "editor/versions/version_history_texts.h"
+#include "editor/model/versions/version_history_texts.h"
 #include "platform/file_manager_reveal.h"
 #include "project/frambolt_media_folder.h"
 #include "project/timeline_waveform_cache.h"

@@ -2,7 +2,7 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/versions/versions_controller.h"
-#include "editor/versions/version_history_texts.h"
+#include "editor/model/versions/version_history_texts.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
 #include "project/project_version_groups.h"

@@ -9,7 +9,7 @@
 #include "editor/ui/inspector/rows/inspector_segmented_strip.h"
 #include "editor/ui/inspector/sidebar_resize_handle.h"
 
-#include "editor/workspace/editor_workspace_state.h"
+#include "editor/model/workspace/editor_workspace_state.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/support/one_segment_editor_fixture.h"
 #include "editor/workspace/workspace_controller.h"

@@ -2,7 +2,7 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
-#include "editor/versions/version_history_texts.h"
+#include "editor/model/versions/version_history_texts.h"
 #include "editor/support/editor_test_support.h"
 #include "media/thumbnail.h"
 #include "project/project_version_groups.h"

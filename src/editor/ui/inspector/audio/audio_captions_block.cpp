@@ -2,8 +2,8 @@
 
 #include "editor/ui/inspector/audio/wrapping_row_layout.h"
 
-#include "editor/audio/linked_audio_preference.h"
-#include "editor/captions/caption_backend_availability.h"
+#include "editor/model/timeline/linked_audio_preference.h"
+#include "editor/model/captions/caption_backend_availability.h"
 #include "editor/captions/caption_layers.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"

@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/audio/cleanup_section.h"
 
-#include "editor/audio/cleanup_presentation.h"
-#include "editor/audio/linked_audio_preference.h"
+#include "editor/model/audio/cleanup_presentation.h"
+#include "editor/model/timeline/linked_audio_preference.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/audio/audio_pane_parts.h"

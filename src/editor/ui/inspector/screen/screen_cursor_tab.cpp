@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/screen/screen_cursor_tab.h"
 
 #include "editor/frambolt_editor_view.h"
-#include "editor/screen/screen_cursor_rules.h"
+#include "editor/model/screen/screen_cursor_rules.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/screen/cursor_tile_grid.h"
 #include "editor/ui/inspector/screen/custom_cursor_editors.h"

@@ -6,7 +6,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/bindings/editor_pane_bindings.h"
+#include "editor/model/bindings/editor_pane_bindings.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 

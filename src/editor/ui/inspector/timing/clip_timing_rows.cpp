@@ -5,7 +5,7 @@
 #include "editor/ui/inspector/rows/inspector_button_flow.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/timing/timing_row_parts.h"
-#include "editor/timeline/editor_timeline.h"
+#include "editor/model/timeline/editor_timeline.h"
 #include "project/timeline_queries.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 #include "editor/timing/layer_timing_controller.h"

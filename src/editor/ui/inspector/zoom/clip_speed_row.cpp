@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/zoom/clip_speed_row.h"
 
 #include "editor/frambolt_editor_view.h"
-#include "editor/look/zoom_keyframe_timing.h"
+#include "editor/model/look/zoom_keyframe_timing.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/bindings/inspector_bindings_controller.h"
