@@ -3,7 +3,7 @@
 // The editor's workspace with its standard panes over one generated recording, started as the
 // window starts it and paused half a second in, for the benchmarks that play it.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/ui/editor_pane_registry.h"
 #include "editor/ui/editor_workspace.h"

@@ -7,7 +7,7 @@
 
 #include "editor/audio/audio_split.h"
 #include "editor/model/canvas/editor_annotation.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "editor/timeline/timeline_trims.h"
 

@@ -17,7 +17,7 @@
 #include "editor/editor_settings.h"
 #include "editor/model/editor_view_state.h"
 #include "editor/model/document/project_snapshot.h"
-#include "editor/clips/screen_track_commit.h"
+#include "editor/model/timeline/screen_track_commit_options.h"
 #include "project/editor_session.h"
 #include "project/zel_project_file.h"
 

@@ -9,7 +9,7 @@
 #include "app/editor_windows/editor_session_builder.h"
 #include "app/services/font_catalog.h"
 #include "app/shell/window_navigator.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "editor/ui/editor_workspace.h"
 #include "editor/ui/inspector/annotation/annotation_pane.h"

@@ -10,7 +10,7 @@
 #include "app_model_test_support.h"
 
 #include "editor/export/export_controller.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/timeline/timeline_controller.h"
 #include "editor/model/timeline/timeline_view_geometry.h"
 #include "editor/ui/chrome_button.h"

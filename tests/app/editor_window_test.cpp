@@ -7,7 +7,7 @@
 #include "app/shell/notification_bus.h"
 #include "app/shell/system_sleep_monitor.h"
 #include "app/shell/window_navigator.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/media_gallery/media_gallery_thumbnails.h"
 #include "editor/media_gallery/media_preview_controller.h"
 #include "editor/ui/gallery/media_gallery_card_painter.h"

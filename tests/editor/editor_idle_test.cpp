@@ -6,7 +6,7 @@
 // general pane's background card and tiles. Opening and closing the editor again and again
 // leaves the resident memory where the first close left it.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/ui/editor_pane_registry.h"
 #include "editor/ui/editor_performance_pane.h"

@@ -20,7 +20,7 @@
 #include "editor/model/editor_look_edit.h"
 #include "editor/editor_settings.h"
 #include "editor/export/export_controller.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/workspace/workspace_controller.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/preview/preview_playback.h"

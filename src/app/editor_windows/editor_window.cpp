@@ -15,7 +15,7 @@
 #include "app/shell/system_sleep_monitor.h"
 #include "app/editor_windows/text_render_services.h"
 #include "app/shell/toast_service.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/ui/code/code_mode_window.h"
 #include "editor/ui/editor_event_monitors.h"

@@ -4,7 +4,7 @@
 #include "app/model/app_log.h"
 #include "app/shell/window_navigator.h"
 #include "editor/export/export_controller.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

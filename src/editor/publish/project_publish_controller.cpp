@@ -2,7 +2,7 @@
 
 #include "cloud/ai_usage_summary.h"
 #include "cloud/share/frambolt_share_service.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/model/publish/publish_generation_context.h"
 #include "editor/model/publish/publish_reference_frame.h"
 #include "export/export_directory.h"

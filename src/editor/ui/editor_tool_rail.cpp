@@ -1,6 +1,6 @@
 #include "editor/ui/editor_tool_rail.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/chrome_button.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"

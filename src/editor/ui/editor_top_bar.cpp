@@ -1,6 +1,6 @@
 #include "editor/ui/editor_top_bar.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/ui/chrome_button.h"
 #include "editor/ui/editor_palette.h"

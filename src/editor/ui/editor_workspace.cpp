@@ -1,6 +1,6 @@
 #include "editor/ui/editor_workspace.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/sidebar_resize_handle.h"
 #include "editor/ui/sidebar/sidebar_overlay_stack.h"

@@ -3,7 +3,7 @@
 
 #include "editor/audio/clip_audio_controller.h"
 #include "editor/model/audio/clip_audio_levels.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 
 #include "editor/support/editor_view_test_support.h"
 #include "editor/support/timeline_editing_test_support.h"

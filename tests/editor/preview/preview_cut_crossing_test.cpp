@@ -5,7 +5,7 @@
 // held for up to two seconds before it plays: a preview that opens a new stream at a cut
 // stands still there.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/preview/preview_media_player.h"
 

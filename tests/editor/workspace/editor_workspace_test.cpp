@@ -6,7 +6,7 @@
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "editor/ui/sidebar/sidebar_overlay_stack.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/support/one_segment_editor_fixture.h"
 #include "support/event_loop_waits.h"
 #include "support/render_test_helpers.h"

@@ -4,7 +4,7 @@
 #include "core/clock_text.h"
 #include "editor/assistant/assistant_conversation.h"
 #include "editor/model/assistant/project_chat_display_texts.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/assistant/assistant_action_cards.h"
 #include "editor/ui/assistant/assistant_composer.h"
 #include "editor/ui/assistant/assistant_message_row.h"

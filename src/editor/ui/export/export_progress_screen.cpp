@@ -2,7 +2,7 @@
 
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/export/export_controller.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/export/export_box_painting.h"
 #include "editor/ui/export/export_text_label.h"

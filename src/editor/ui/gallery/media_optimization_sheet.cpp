@@ -1,6 +1,6 @@
 #include "editor/ui/gallery/media_optimization_sheet.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/media_gallery/media_gallery_optimization.h"
 #include "editor/media_gallery/media_optimization_estimates.h"
 #include "editor/ui/code/code_mode_buttons.h"

@@ -1,6 +1,6 @@
 #include "editor/ui/gallery/media_preview_sheet.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/media_gallery/media_gallery_thumbnails.h"
 #include "editor/model/media_gallery/media_preview_waveform.h"
 #include "editor/ui/code/code_mode_buttons.h"

@@ -1,6 +1,6 @@
 #include "editor/ui/publish/project_publish_pane.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/publish/publish_buttons.h"
 #include "editor/ui/publish/publish_form_page.h"
 #include "editor/ui/publish/publish_panel_look.h"

@@ -1,6 +1,6 @@
 #include "editor/ui/publish/publish_buttons.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/workspace/workspace_controller.h"
 
 #include <QEvent>

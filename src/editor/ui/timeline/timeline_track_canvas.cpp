@@ -1,6 +1,6 @@
 #include "editor/ui/timeline/timeline_track_canvas.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/horizontal_scroll_sync.h"
 #include "editor/model/timeline/timeline_clip_lists.h"
 #include "editor/model/timeline/timeline_gestures.h"

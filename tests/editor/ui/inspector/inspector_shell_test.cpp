@@ -10,7 +10,7 @@
 #include "editor/ui/inspector/sidebar_resize_handle.h"
 
 #include "editor/model/workspace/editor_workspace_state.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/support/one_segment_editor_fixture.h"
 #include "editor/workspace/workspace_controller.h"
 #include "support/event_loop_waits.h"

@@ -13,7 +13,7 @@
 #include "editor/ui/inspector/screen/screen_cursor_tab.h"
 #include "editor/ui/inspector/screen/screen_layer_pane.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/support/editor_test_support.h"
 #include "editor/support/timeline_editing_test_support.h"
 #include "editor/ui/editor_palette.h"

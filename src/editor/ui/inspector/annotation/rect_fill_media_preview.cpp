@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/annotation/rect_fill_media_preview.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "export/still_image_export.h"
 #include "editor/import/import_controller.h"

@@ -5,7 +5,7 @@
 #include "editor/model/timeline/linked_audio_preference.h"
 #include "editor/model/captions/caption_backend_availability.h"
 #include "editor/captions/caption_layers.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/audio/audio_pane_parts.h"
 #include "editor/ui/inspector/audio/caption_settings_card.h"

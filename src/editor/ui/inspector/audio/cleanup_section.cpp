@@ -2,7 +2,7 @@
 
 #include "editor/model/audio/cleanup_presentation.h"
 #include "editor/model/timeline/linked_audio_preference.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/audio/audio_pane_parts.h"
 #include "editor/ui/inspector/audio/caption_settings_card.h"

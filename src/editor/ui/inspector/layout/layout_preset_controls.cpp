@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/layout/layout_preset_controls.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/inspector/layout/general_segmented_control.h"
 #include "editor/ui/inspector/layout/layout_preset_icons.h"
 #include "editor/captions/captions_controller.h"

@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/screen/screen_cursor_tab.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/model/screen/screen_cursor_rules.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/screen/cursor_tile_grid.h"

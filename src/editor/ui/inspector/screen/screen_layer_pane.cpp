@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/screen/screen_layer_pane.h"
 
 #include "editor/model/clips/clip_media_presence.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/model/screen/screen_layer_rules.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/screen/main_media_layout_tab.h"

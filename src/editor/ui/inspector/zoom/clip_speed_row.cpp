@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/zoom/clip_speed_row.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/model/look/zoom_keyframe_timing.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"

@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/zoom/zoom_presentation_rows.h"
 
 #include "core/enum_cases.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/model/look/zoom_perspective_pose.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"

@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/zoom/zoom_tab.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/zoom/clip_speed_row.h"
 #include "editor/ui/inspector/zoom/zoom_anchor_pad.h"

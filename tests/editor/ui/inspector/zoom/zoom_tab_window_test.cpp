@@ -15,7 +15,7 @@
 
 #include "core/atomic_file.h"
 #include "core/clock_text.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/frame_snapshot_publisher.h"
 #include "editor/import/mouse_trace_import.h"
 #include "editor/support/canvas_mouse_events.h"

@@ -3,7 +3,7 @@
 // with the project saved into a temporary home.
 
 #include "editor/model/timeline/editor_timeline.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/captions/caption_generation_controller.h"
 #include "editor/model/timeline/timeline_gestures.h"
 #include "editor/ui/timeline/timeline_bar.h"

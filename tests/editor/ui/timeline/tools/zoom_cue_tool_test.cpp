@@ -2,7 +2,7 @@
 // timeline bar, with the project saved into a temporary home.
 
 #include "editor/model/timeline/editor_timeline.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/timeline/timeline_zoom_cues.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"

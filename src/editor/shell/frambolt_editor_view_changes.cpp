@@ -1,4 +1,4 @@
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 
 #include "editor/look/segment_editor_state.h"
 #include "editor/timeline/timeline_selection.h"

@@ -1,4 +1,4 @@
-#include "editor/editor_controllers_builder.h"
+#include "editor/shell/editor_controllers_builder.h"
 
 #include "editor/assistant/assistant_conversation.h"
 #include "editor/assistant/assistant_preview_frame.h"
@@ -10,9 +10,9 @@
 #include "editor/captions/captions_controller.h"
 #include "editor/clipboard/clipboard_controller.h"
 #include "editor/code/code_mode_controller.h"
-#include "editor/editor_controllers.h"
+#include "editor/shell/editor_controllers.h"
 #include "editor/export/export_controller.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/import/import_controller.h"
 #include "editor/keyboard/keyboard_controller.h"
 #include "editor/layout/layout_presets_controller.h"

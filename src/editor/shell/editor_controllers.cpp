@@ -1,4 +1,4 @@
-#include "editor/editor_controllers.h"
+#include "editor/shell/editor_controllers.h"
 
 #include "editor/assistant/assistant_conversation.h"
 #include "editor/audio/audio_cleanup_controller.h"
