@@ -156,7 +156,8 @@ void EditorControllersBuilder::buildLibraryControllers(
         importProgressDelay.value_or(MediaImportQueue::kProgressDelay));
     c->m_layerTiming = std::make_unique<LayerTimingController>(
         m_editor, *c->m_timeline, *c->m_inspectorBindings, *c->m_captions, *c->m_imports);
-    c->m_publish = std::make_unique<ProjectPublishController>(m_editor);
+    c->m_publish = std::make_unique<ProjectPublishController>(m_editor, *c->m_codeMode,
+                                                              *c->m_export, *c->m_timeline);
     c->m_publishCover =
         std::make_unique<PublishCoverController>(m_editor, *c->m_codeMode, *c->m_imports);
     c->m_publish->ensureDefaultCover = [cover = c->m_publishCover.get()] {
@@ -169,7 +170,7 @@ void EditorControllersBuilder::buildLibraryControllers(
     QObject::connect(c->m_publishCover.get(), &PublishCoverController::statusReported,
                      c->m_publish.get(), &ProjectPublishController::showStatus);
     c->m_mediaGalleryPreview = std::make_unique<MediaGalleryPreviewController>(
-        *c->m_workspace, *c->m_imports, *c->m_timeline);
+        *c->m_workspace, c->m_imports->mediaGalleryModel(), *c->m_timeline);
     c->m_workspace->setMediaGalleryPreviewFollower(
         [preview = c->m_mediaGalleryPreview.get()] { preview->followWorkspace(); });
 }

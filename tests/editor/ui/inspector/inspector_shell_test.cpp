@@ -4,7 +4,7 @@
 
 #include "editor/ui/inspector/inspector_pane_choice.h"
 #include "editor/ui/inspector/annotation/container_position_picker.h"
-#include "editor/annotation_look/annotation_look_rules.h"
+#include "editor/model/annotation_look/annotation_look_rules.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/rows/inspector_segmented_strip.h"
 #include "editor/ui/inspector/sidebar_resize_handle.h"

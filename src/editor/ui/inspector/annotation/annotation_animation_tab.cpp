@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/annotation/annotation_animation_tab.h"
 
-#include "editor/annotation_look/annotation_look_rules.h"
+#include "editor/model/annotation_look/annotation_look_rules.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/inspector/inspector_pane_registry.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"

@@ -6,7 +6,6 @@
 //
 // Thread contract: pure functions on values, any thread.
 
-#include "editor/bindings/camera_clip_style.h"
 #include "render/transitions/transition_models.h"
 
 #include <QString>
@@ -16,7 +15,7 @@
 
 namespace frambolt {
 
-using TransitionStartField = CameraClipStyle::TransitionStartValue;
+enum class TransitionStartField { opacity, horizontalOffset, verticalOffset, blur, scale };
 
 struct TransitionStartFieldFormat {
     TransitionStartField field;

@@ -7,7 +7,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/annotation_look/annotation_look_rules.h"
+#include "editor/model/annotation_look/annotation_look_rules.h"
 #include "editor/bindings/binding_commits.h"
 
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "editor/annotation_look/annotation_look_bindings.h"
+#include "editor/bindings/annotation_look_bindings.h"
 
 #include "editor/editor_commit_port.h"
 #include "render/transitions/transition_models.h"

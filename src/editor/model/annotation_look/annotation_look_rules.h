@@ -7,7 +7,7 @@
 //
 // Thread contract: pure functions, callable from any thread.
 
-#include "editor/timing/transition_start_values.h"
+#include "editor/model/timing/transition_start_values.h"
 #include "editor/model/canvas/editor_annotation.h"
 #include "render/editor_options.h"
 

@@ -1,4 +1,4 @@
-#include "editor/timing/transition_start_values.h"
+#include "editor/model/timing/transition_start_values.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "editor/annotation_look/annotation_look_rules.h"
+#include "editor/model/annotation_look/annotation_look_rules.h"
 
 #include "render/transitions/transition_models.h"
 
