@@ -10,7 +10,7 @@
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/ui/editor_pane_registry.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "media/frame_reader.h"
 #include "render/backgrounds/background_pictures.h"
 #include "support/media_generator.h"

@@ -12,7 +12,7 @@
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/ui/editor_pane_registry.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "render/backgrounds/background_pictures.h"
 #include "support/media_generator.h"

@@ -6,7 +6,7 @@
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/ui/editor_pane_registry.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "render/backgrounds/background_pictures.h"
 #include "support/temp_home.h"
 

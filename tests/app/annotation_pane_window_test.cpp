@@ -11,7 +11,7 @@
 #include "app/shell/window_navigator.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/timeline/timeline_editing_context.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/inspector/annotation/annotation_pane.h"
 #include "editor/ui/inspector/annotation/annotation_shape_sections.h"
 #include "editor/ui/inspector/annotation/annotation_tab_build.h"

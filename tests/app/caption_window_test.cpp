@@ -13,7 +13,7 @@
 
 #include "editor/captions/caption_layers.h"
 #include "editor/shell/frambolt_editor_view.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/inspector/audio/audio_clip_pane.h"
 #include "editor/model/workspace/editor_window_action_hooks.h"
 #include "editor/workspace/workspace_controller.h"

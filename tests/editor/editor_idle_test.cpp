@@ -10,7 +10,7 @@
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/ui/editor_pane_registry.h"
 #include "editor/ui/editor_performance_pane.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/inspector/general/background_card_renderer.h"
 #include "editor/ui/inspector/general/background_preview_card.h"
 #include "editor/ui/inspector/general/general_pane.h"

@@ -25,8 +25,8 @@
 #include "editor/preview/preview_controller.h"
 #include "editor/preview/preview_playback.h"
 #include "editor/ui/chrome_button.h"
-#include "editor/ui/editor_top_bar.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_top_bar.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/export/export_options_panel.h"
 #include "platform/secret_store.h"
 

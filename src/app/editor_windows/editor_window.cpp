@@ -19,7 +19,7 @@
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/ui/code/code_mode_window.h"
 #include "editor/ui/editor_event_monitors.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/screen_layer_deletion_dialog.h"
 #include "editor/captions/caption_generation_controller.h"
 #include "editor/clipboard/clipboard_controller.h"

@@ -11,7 +11,7 @@
 
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_pane_registry.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 
 #include "core/atomic_file.h"
 #include "editor/support/editor_test_support.h"

@@ -1,4 +1,4 @@
-#include "editor/ui/editor_top_bar.h"
+#include "editor/ui/shell/editor_top_bar.h"
 
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_controller.h"

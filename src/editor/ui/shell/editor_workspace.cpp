@@ -1,4 +1,4 @@
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"

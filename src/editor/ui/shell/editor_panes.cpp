@@ -4,7 +4,7 @@
 #include "editor/ui/editor_pane_registry.h"
 #include "editor/ui/editor_performance_pane.h"
 #include "editor/ui/editor_tool_rail.h"
-#include "editor/ui/editor_top_bar.h"
+#include "editor/ui/shell/editor_top_bar.h"
 #include "editor/ui/export/export_progress_screen.h"
 #include "editor/ui/gallery/media_gallery_drawer.h"
 #include "editor/ui/gallery/media_optimization_sheet.h"
