@@ -10,7 +10,7 @@
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/model/workspace/editor_toast.h"
 #include "editor/model/captions/look_to_all.h"
-#include "editor/layout/general_inspector_context.h"
+#include "editor/timeline/general_inspector_context.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_undo.h"
 #include "project/timeline_queries.h"

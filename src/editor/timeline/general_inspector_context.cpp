@@ -1,4 +1,4 @@
-#include "editor/layout/general_inspector_context.h"
+#include "editor/timeline/general_inspector_context.h"
 
 #include "editor/model/timeline/editor_timeline.h"
 #include "project/timeline_queries.h"
