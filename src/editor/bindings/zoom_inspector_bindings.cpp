@@ -1,7 +1,7 @@
 #include "editor/bindings/zoom_inspector_bindings.h"
 
 #include "editor/model/look/zoom_anchor_grid.h"
-#include "editor/look/zoom_edit_context.h"
+#include "editor/timeline/zoom_edit_context.h"
 #include "editor/model/look/zoom_keyframe_editor.h"
 #include "editor/timeline/timeline_editing_context.h"
 

@@ -1,4 +1,4 @@
-#include "editor/look/zoom_edit_context.h"
+#include "editor/timeline/zoom_edit_context.h"
 
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/timeline/timeline_editing_context.h"
