@@ -21,7 +21,7 @@
 #include "cloud/ai/transcription_client.h"
 #include "core/feature_error.h"
 #include "editor/model/ai_jobs/ai_task_queue.h"
-#include "editor/audio/ai_audio_export.h"
+#include "editor/ai_jobs/ai_audio_export.h"
 #include "editor/captions/caption_audio_estimates.h"
 #include "editor/captions/caption_generation_snapshot.h"
 #include "editor/captions/caption_layers.h"

@@ -7,7 +7,7 @@
 #include "editor/timeline/timeline_editing_context.h"
 #include "media/thumbnail.h"
 
-#include "editor/audio/audio_split.h"
+#include "editor/timeline/audio_split.h"
 #include "editor/model/editor_log.h"
 #include "editor/import/mouse_trace_import.h"
 #include "editor/model/audio/linked_camera_audio.h"

@@ -2,7 +2,7 @@
 
 #include "editor/timeline/timeline_recordings_controller.h"
 
-#include "editor/audio/audio_split.h"
+#include "editor/timeline/audio_split.h"
 #include "editor/clips/camera_track_commit.h"
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/model/workspace/editor_toast.h"

@@ -2,7 +2,7 @@
 #include "editor/model/look/zoom_keyframe_fields.h"
 
 #include "editor/clips/camera_track_commit.h"
-#include "editor/audio/audio_split.h"
+#include "editor/timeline/audio_split.h"
 #include "editor/captions/caption_retiming.h"
 #include "editor/model/captions/caption_word_trim.h"
 #include "editor/model/clips/clip_media_presence.h"

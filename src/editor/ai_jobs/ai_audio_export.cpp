@@ -1,4 +1,4 @@
-#include "editor/audio/ai_audio_export.h"
+#include "editor/ai_jobs/ai_audio_export.h"
 
 #include "export/audio_only_export.h"
 #include "media/audio_reader.h"

@@ -1,4 +1,4 @@
-#include "editor/audio/audio_split.h"
+#include "editor/timeline/audio_split.h"
 
 #include "editor/captions/caption_retiming.h"
 #include "editor/model/captions/caption_word_trim.h"
