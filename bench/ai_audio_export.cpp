@@ -3,7 +3,7 @@
 // `ffmpeg -ss -t -vn -c:a aac` on the same stretch, measured in the same run. Prints our time
 // as a ratio of the tool's; the goal is at most 1.5.
 
-#include "editor/audio/ai_audio_export.h"
+#include "editor/ai_jobs/ai_audio_export.h"
 
 #include "bench_support.h"
 

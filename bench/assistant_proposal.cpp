@@ -3,7 +3,7 @@
 // application, validation, file check and the proposal's text), next to one bare decode plus
 // encode of the same project. Prints the ratio of the two, both measured in this run.
 
-#include "editor/assistant/project_chat_proposal.h"
+#include "editor/model/assistant/project_chat_proposal.h"
 #include "project/zel_project_service.h"
 
 #include "bench_support.h"

@@ -17,9 +17,10 @@
 // `--unprepared` keep only those cases.
 // Needs a display: xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_cut_crossing
 #include "playback_workspace.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/preview/preview_transition_player.h"
+#include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/playback_pace.h"
 #include "support/private_sound_server.h"
@@ -80,25 +81,6 @@ struct Worst {
     int tookPrepared = 0;
     int crossed = 0;
 };
-
-void spin(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 double loadAverage()
 {
@@ -180,14 +162,14 @@ std::vector<AtCut> playOnce(const test::TempHome& home, const std::vector<QStrin
     PreviewPlayback& playback = editor.controllers().preview().playback();
     editor.setPlaybackTime(kPlayFrom, true);
     // The mixed sound, then whatever opening set going settles.
-    if (!waitUntil([&] { return playback.audioPlayer() != nullptr; }, 30000))
+    if (!test::waitFor([&] { return playback.audioPlayer() != nullptr; }, 30000))
         std::printf("  (the mixed sound was not built)\n");
-    spin(1000);
+    test::spinEventLoop(1000);
 
     std::unique_ptr<BusyThreads> busy;
     if (c.busy) {
         busy = std::make_unique<BusyThreads>();
-        spin(300);
+        test::spinEventLoop(300);
     }
     QElapsedTimer wall;
     std::vector<test::PlayheadSample> samples;
@@ -221,7 +203,7 @@ std::vector<AtCut> playOnce(const test::TempHome& home, const std::vector<QStrin
     });
     wall.start();
     editor.controllers().preview().togglePlayback();
-    waitUntil([&] { return editor.state().playbackTime >= kPlayTo; }, 30000);
+    test::waitFor([&] { return editor.state().playbackTime >= kPlayTo; }, 30000);
     editor.controllers().preview().togglePlayback();
     busy.reset();
 

@@ -4,8 +4,8 @@
 // own, wired as the editor wires it but without a save, and a whole editor view that saves
 // into a temporary folder; and their reference, one bare encode of the editor's project.
 
-#include "editor/canvas/editor_annotation.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/model/canvas/editor_annotation.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "project/zel_project_service.h"
 

@@ -6,7 +6,7 @@
 // and read back.
 
 #include "core/atomic_file.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "project/zel_project_service.h"
 
 #include "bench_support.h"

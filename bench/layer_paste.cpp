@@ -5,9 +5,9 @@
 // write), as ratios to one bare encode of the same project measured in the same run (goal
 // without the save: under 1x).
 
-#include "editor/canvas/editor_annotation.h"
+#include "editor/model/canvas/editor_annotation.h"
 #include "editor/clipboard/editor_layer_paste.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/timeline/timeline_editing_context.h"
 
 #include "bench_support.h"

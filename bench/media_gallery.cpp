@@ -8,7 +8,7 @@
 //     that arrived meanwhile (thumbnails) (goal <= 0.25x R);
 //   - one search keystroke: filtering, the page rebuilt and painted (goal <= 0.1x R).
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/media_gallery/media_gallery_model.h"
 #include "editor/media_gallery/media_gallery_thumbnails.h"
 #include "editor/ui/gallery/media_gallery_card_view.h"

@@ -6,7 +6,7 @@
 // library holds 1,000 files and the project its first timeline. Also printed: the longest
 // time the main thread went without serving its event loop while the imports ran.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "project/file_system.h"
 
 #include "bench_support.h"

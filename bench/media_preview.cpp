@@ -6,7 +6,7 @@
 //   - playing the movie in the sheet and scrubbing it: the longest the main thread was busy
 //     at one time (goal <= 1x R).
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/media_gallery/media_gallery_model.h"
 #include "editor/media_gallery/media_preview_controller.h"
 #include "editor/ui/gallery/media_preview_sheet.h"

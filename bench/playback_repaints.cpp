@@ -8,11 +8,11 @@
 // Needs a display: xvfb-run -a -s "-screen 0 1920x1080x24"
 // build/release/bench/bench_playback_repaints
 #include "playback_workspace.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/ui/editor_pane_registry.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "render/backgrounds/background_pictures.h"
 #include "support/media_generator.h"

@@ -4,10 +4,10 @@
 // the caller's), started as the window starts it and paused half a second in, for the
 // benchmarks that play it.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/ui/editor_pane_registry.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "render/backgrounds/background_pictures.h"
 #include "support/temp_home.h"
 

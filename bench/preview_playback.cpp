@@ -21,7 +21,7 @@
 //   press; goal <= 33 ms) and the frames presented per second against 30 fps (goal 1.00).
 // No stream of silence is kept flowing: every case meets the sound server as a desktop
 // does. Run it under Xvfb; it starts its own sound server.
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/preview/preview_transition_player.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"

@@ -17,7 +17,7 @@
 // pictures in memory, scaled while drawn, is timed too.
 
 #include "support/checkout_directory.h"
-#include "editor/publish/cover/default_cover_composer.h"
+#include "editor/model/publish/cover/default_cover_composer.h"
 #include "export/still_image_export.h"
 #include "render/publish/cover_reference_sheet.h"
 

@@ -9,8 +9,8 @@
 // read: file checks answer "present" so that every clip is kept, and the waveforms come from
 // a cache whose sound source makes a tone for each empty file.
 
-#include "editor/frambolt_editor_view.h"
-#include "editor/timeline/timeline_waveforms.h"
+#include "editor/shell/frambolt_editor_view.h"
+#include "editor/model/timeline/timeline_waveforms.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_scrub_strip.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"

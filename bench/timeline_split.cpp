@@ -5,9 +5,9 @@
 // snapshot and queued write), as ratios to one bare encode of the same project measured in
 // the same run (goal without the save: under 0.5x).
 
-#include "editor/audio/audio_split.h"
-#include "editor/canvas/editor_annotation.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/timeline/audio_split.h"
+#include "editor/model/canvas/editor_annotation.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "editor/timeline/timeline_trims.h"
 

@@ -3,8 +3,8 @@
 // Heap growth is measured with the allocator's statistics and compared with one deep copy of
 // the same timeline measured in the same run (goal: the 1,000 steps under 64 MiB).
 
-#include "editor/canvas/editor_annotation.h"
-#include "editor/editor_undo_history.h"
+#include "editor/model/canvas/editor_annotation.h"
+#include "editor/model/editor_undo_history.h"
 
 #include <benchmark/benchmark.h>
 

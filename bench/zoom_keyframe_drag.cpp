@@ -11,7 +11,7 @@
 // The segment's recording is a generated 1920x1080 clip, so the stage draws its frames as it
 // would a user's; the compose of the reference gets a generated picture of the same size.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/frame_snapshot_publisher.h"
 #include "editor/timeline/timeline_zoom_cues.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"

@@ -6,8 +6,8 @@
 // waited for and read back: the keyframe the last move wrote is in the saved file.
 
 #include "core/atomic_file.h"
-#include "editor/frambolt_editor_view.h"
-#include "editor/look/zoom_keyframe_timing.h"
+#include "editor/shell/frambolt_editor_view.h"
+#include "editor/model/look/zoom_keyframe_timing.h"
 #include "project/zel_project_service.h"
 
 #include "bench_support.h"

@@ -2,7 +2,7 @@
 
 #include "editor/editor_settings.h"
 #include "editor/document/project_document_controller.h"
-#include "editor/screen/screen_layer_rules.h"
+#include "editor/model/screen/screen_layer_rules.h"
 
 #include <algorithm>
 #include <tuple>

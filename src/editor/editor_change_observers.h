@@ -15,10 +15,10 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/canvas/editor_annotation.h"
 #include "editor/editor_change.h"
-#include "editor/editor_view_state.h"
-#include "editor/workspace/editor_workspace_state.h"
+#include "editor/model/canvas/editor_annotation.h"
+#include "editor/model/editor_view_state.h"
+#include "editor/model/workspace/editor_workspace_state.h"
 #include "project/zel_editor_state.h"
 
 #include <QString>

@@ -19,11 +19,11 @@
 // Thread contract: main thread only.
 
 #include "editor/editor_change.h"
-#include "editor/editor_look_edit.h"
+#include "editor/model/editor_look_edit.h"
 #include "editor/editor_settings.h"
-#include "editor/editor_view_state.h"
-#include "editor/document/project_snapshot.h"
-#include "editor/clips/screen_track_commit.h"
+#include "editor/model/editor_view_state.h"
+#include "editor/model/document/project_snapshot.h"
+#include "editor/model/timeline/screen_track_commit_options.h"
 #include "project/editor_session.h"
 #include "project/zel_project_file.h"
 

@@ -1,6 +1,6 @@
 #include "editor/editor_state_tracker.h"
 
-#include "editor/timeline/editor_timeline.h"
+#include "editor/model/timeline/editor_timeline.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -4,7 +4,7 @@
 // from programmatic applies, writes each committed look back onto the owner clip, coalesces
 // looks into undo steps and asks for the save that ends every committed edit.
 
-#include "editor/editor_undo_history.h"
+#include "editor/model/editor_undo_history.h"
 #include "project/timeline_model.h"
 #include "project/zel_editor_state.h"
 

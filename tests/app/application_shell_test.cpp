@@ -8,7 +8,7 @@
 #include "app/editor_windows/editor_window.h"
 #include "app/capture_flow/shell_capture_presentation.h"
 #include "app_model_test_support.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "menu_test_support.h"
 #include "recording_test_support.h"
 

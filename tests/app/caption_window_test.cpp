@@ -12,10 +12,10 @@
 #include "app_model_test_support.h"
 
 #include "editor/captions/caption_layers.h"
-#include "editor/frambolt_editor_view.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/shell/frambolt_editor_view.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/inspector/audio/audio_clip_pane.h"
-#include "editor/workspace/editor_window_action_hooks.h"
+#include "editor/model/workspace/editor_window_action_hooks.h"
 #include "editor/workspace/workspace_controller.h"
 #include "project/timeline_queries.h"
 

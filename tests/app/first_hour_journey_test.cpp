@@ -19,7 +19,7 @@
 #include "capture_ui/capture_ui_test_support.h"
 
 #include "editor/export/export_controller.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/preview/preview_playback.h"
 #include "project/timeline_queries.h"

@@ -25,7 +25,7 @@
 #include "core/log_file.h"
 #include "editor/editor_settings.h"
 #include "editor/export/export_controller.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/workspace/workspace_controller.h"
 #include "menu_test_support.h"
 #include "recording_test_support.h"

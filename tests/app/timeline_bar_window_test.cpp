@@ -3,8 +3,8 @@
 
 #include "app/editor_windows/editor_session_builder.h"
 #include "app/editor_windows/editor_window.h"
-#include "editor/frambolt_editor_view.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/shell/frambolt_editor_view.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_row_labels.h"
 #include "editor/ui/timeline/timeline_scrub_controls.h"

@@ -13,7 +13,7 @@
 #include "alert_test_support.h"
 #include "app_model_test_support.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "project/file_system.h"
 #include "support/event_loop_waits.h"
 #include "support/fixtures.h"

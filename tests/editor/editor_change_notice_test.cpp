@@ -8,7 +8,7 @@
 
 #include "editor/export/export_controller.h"
 #include "editor/preview/preview_controller.h"
-#include "editor/timeline/editor_timeline.h"
+#include "editor/model/timeline/editor_timeline.h"
 #include "editor/workspace/workspace_controller.h"
 
 #include <functional>

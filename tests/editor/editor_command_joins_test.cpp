@@ -21,7 +21,7 @@
 #include "editor/screen/screen_layer_controller.h"
 #include "editor/timeline/timeline_controller.h"
 #include "editor/timing/layer_timing_controller.h"
-#include "editor/timing/transition_start_values.h"
+#include "editor/model/timing/transition_start_values.h"
 #include "editor/ui/inspector/annotation/annotation_pane.h"
 #include "editor/ui/inspector/annotation/caption_preset_picker.h"
 #include "editor/ui/inspector/inspector_panel.h"

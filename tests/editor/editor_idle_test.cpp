@@ -6,11 +6,11 @@
 // general pane's background card and tiles. Opening and closing the editor again and again
 // leaves the resident memory where the first close left it.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/ui/editor_pane_registry.h"
 #include "editor/ui/editor_performance_pane.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/inspector/general/background_card_renderer.h"
 #include "editor/ui/inspector/general/background_preview_card.h"
 #include "editor/ui/inspector/general/general_pane.h"

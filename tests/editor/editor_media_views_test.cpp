@@ -1,7 +1,7 @@
 // The editor's small media and publish views: the player view over a real preview player on
 // generated media, the HTML annotation view over a snapshot cache, the publish buttons.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_media_player.h"
 #include "editor/ui/media/editor_video_player_view.h"
 #include "editor/ui/media/html_annotation_view.h"

@@ -1,4 +1,4 @@
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 
 #include "capture/capture_options.h"
 #include "core/atomic_file.h"

@@ -1,5 +1,5 @@
-#include "editor/captions/active_word_text_color.h"
-#include "editor/assistant/project_chat_messages.h"
+#include "editor/model/captions/active_word_text_color.h"
+#include "editor/model/assistant/project_chat_messages.h"
 #include "project/file_system.h"
 #include "project/project_publish_state.h"
 

@@ -4,9 +4,9 @@
 
 #include "fuzz_check.h"
 
-#include "editor/assistant/json_payload_scan.h"
-#include "editor/assistant/project_chat_operation.h"
-#include "editor/assistant/project_chat_proposal.h"
+#include "editor/model/assistant/json_payload_scan.h"
+#include "editor/model/assistant/project_chat_operation.h"
+#include "editor/model/assistant/project_chat_proposal.h"
 #include "project/zel_project_service.h"
 
 namespace {

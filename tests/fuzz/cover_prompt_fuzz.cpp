@@ -3,7 +3,7 @@
 
 #include "fuzz_check.h"
 
-#include "editor/publish/cover/cover_prompt.h"
+#include "editor/model/publish/cover/cover_prompt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,7 +2,7 @@
 
 #include "fuzz_check.h"
 
-#include "editor/clipboard/editor_layer_clipboard_payload.h"
+#include "editor/model/clipboard/editor_layer_clipboard_payload.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

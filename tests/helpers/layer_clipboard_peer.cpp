@@ -9,7 +9,7 @@
 //                                    input arrives on stdin
 
 #include "editor/clipboard/editor_layer_clipboard.h"
-#include "editor/clipboard/editor_layer_clipboard_payload.h"
+#include "editor/model/clipboard/editor_layer_clipboard_payload.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "media/media_probe.h"
 #include "editor/captions/caption_generation_controller.h"
 

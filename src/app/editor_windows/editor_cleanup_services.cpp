@@ -5,7 +5,7 @@
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
 #include "cloud/captions/caption_generation_model.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "media/media_probe.h"
 #include "editor/audio/audio_cleanup_controller.h"
 #include "editor/captions/caption_generation_controller.h"

@@ -8,7 +8,7 @@
 #include "app/model/app_preferences.h"
 #include "app/shell/toast_service.h"
 #include "cloud/ai/gemini_api.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "export/share/share_video_preparation.h"
 #include "editor/publish/project_publish_controller.h"
 

@@ -14,7 +14,7 @@
 #include "cloud/publish/x_publish_service.h"
 #include "cloud/publish/youtube_publish_service.h"
 #include "cloud/share/frambolt_share_service.h"
-#include "editor/publish/project_publish_services.h"
+#include "editor/model/publish/project_publish_services.h"
 
 #include <QObject>
 

@@ -1,11 +1,11 @@
 #include "app/shell/application_quit.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
 #include "app/editor_windows/editor_window.h"
 #include "app/model/app_log.h"
 #include "app/shell/window_navigator.h"
 #include "editor/export/export_controller.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

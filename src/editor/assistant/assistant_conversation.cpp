@@ -2,15 +2,15 @@
 
 #include "cloud/assistant/chat_text.h"
 #include "cloud/assistant/project_chat_prompts.h"
-#include "editor/assistant/caption_replacement_text.h"
-#include "editor/assistant/direct_caption_replacement.h"
-#include "editor/assistant/project_chat_context_summary.h"
+#include "editor/model/assistant/caption_replacement_text.h"
+#include "editor/model/assistant/direct_caption_replacement.h"
+#include "editor/model/assistant/project_chat_context_summary.h"
 #include "editor/assistant/project_chat_editor_reading_source.h"
-#include "editor/assistant/request_routing.h"
+#include "editor/model/assistant/request_routing.h"
 #include "editor/editor_change_observers.h"
 #include "editor/editor_commit_port.h"
 #include "editor/document/project_document_controller.h"
-#include "editor/editor_undo_history.h"
+#include "editor/model/editor_undo_history.h"
 
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>

@@ -20,10 +20,10 @@
 #include "cloud/ai/ai_access.h"
 #include "cloud/assistant/assistant_chat_client.h"
 #include "editor/assistant/assistant_proposal_controller.h"
-#include "editor/assistant/project_chat_display_texts.h"
-#include "editor/assistant/project_chat_messages.h"
-#include "editor/assistant/project_chat_progress.h"
-#include "editor/assistant/project_chat_request_payload.h"
+#include "editor/model/assistant/project_chat_display_texts.h"
+#include "editor/model/assistant/project_chat_messages.h"
+#include "editor/model/assistant/project_chat_progress.h"
+#include "editor/model/assistant/project_chat_request_payload.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,10 +1,10 @@
 #include "editor/assistant/assistant_proposal_controller.h"
 
-#include "editor/assistant/direct_caption_replacement.h"
-#include "editor/assistant/operation_application.h"
+#include "editor/model/assistant/direct_caption_replacement.h"
+#include "editor/model/assistant/operation_application.h"
 #include "editor/assistant/project_chat_editor_reading_source.h"
 #include "editor/editor_commit_port.h"
-#include "editor/document/project_snapshot.h"
+#include "editor/model/document/project_snapshot.h"
 #include "editor/timeline/timeline_editing_context.h"
 
 namespace frambolt {

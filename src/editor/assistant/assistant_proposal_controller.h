@@ -8,7 +8,7 @@
 // Thread contract: main thread only. Building a proposal decodes and encodes one project
 // document; it runs inside the caller's step.
 
-#include "editor/assistant/project_chat_proposal.h"
+#include "editor/model/assistant/project_chat_proposal.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "editor/assistant/project_chat_editor_reading_source.h"
 
-#include "editor/canvas/editor_annotation.h"
+#include "editor/model/canvas/editor_annotation.h"
 #include "editor/editor_commit_port.h"
 #include "editor/document/project_document_controller.h"
 #include "editor/timeline/timeline_editing_context.h"

@@ -6,7 +6,7 @@
 //
 // Thread contract: main thread only (it reads the editor's state).
 
-#include "editor/assistant/project_chat_editor_reading.h"
+#include "editor/model/assistant/project_chat_editor_reading.h"
 
 namespace frambolt {
 

@@ -2,10 +2,10 @@
 
 #include "cloud/ai_usage_summary.h"
 #include "cloud/cloud_project_setup_hint.h"
-#include "editor/audio/cleaned_audio.h"
-#include "editor/audio/linked_audio_preference.h"
+#include "editor/model/audio/cleaned_audio.h"
+#include "editor/model/timeline/linked_audio_preference.h"
 #include "editor/captions/caption_audio_estimates.h"
-#include "editor/captions/preview_ai_task_list.h"
+#include "editor/model/captions/preview_ai_task_list.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "project/file_system.h"
 

@@ -19,8 +19,8 @@
 #include "cloud/ai/ai_access.h"
 #include "cloud/ai/audio_cleanup_client.h"
 #include "core/feature_error.h"
-#include "editor/ai_jobs/ai_task_queue.h"
-#include "editor/audio/ai_audio_export.h"
+#include "editor/model/ai_jobs/ai_task_queue.h"
+#include "editor/ai_jobs/ai_audio_export.h"
 #include "editor/editor_commit_port.h"
 
 #include <QDateTime>

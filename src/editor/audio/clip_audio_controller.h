@@ -7,7 +7,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/audio/clip_audio_levels.h"
+#include "editor/model/audio/clip_audio_levels.h"
 #include "editor/editor_commit_port.h"
 
 #include <QObject>

@@ -11,9 +11,9 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/canvas/editor_annotation.h"
+#include "editor/model/canvas/editor_annotation.h"
 #include "editor/editor_commit_port.h"
-#include "editor/bindings/editor_pane_bindings.h"
+#include "editor/model/bindings/editor_pane_bindings.h"
 
 #include <QColor>
 #include <QSizeF>

@@ -1,7 +1,7 @@
 #include "editor/bindings/camera_clip_style.h"
 
 #include "editor/clips/camera_track_commit.h"
-#include "editor/captions/look_to_all.h"
+#include "editor/model/captions/look_to_all.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "project/timeline_queries.h"
 

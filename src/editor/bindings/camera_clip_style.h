@@ -13,6 +13,7 @@
 // Thread contract: main thread only.
 
 #include "editor/bindings/binding_commits.h"
+#include "editor/model/timing/transition_start_values.h"
 #include "project/timeline_model.h"
 #include "project/zel_editor_state.h"
 #include "render/editor_options.h"
@@ -55,7 +56,7 @@ public:
     // Fractions of the clip; a start within 0.0001 of its default is stored as absent.
     void setTransitionRange(double inStart, double defaultInStart, double defaultOutStart,
                             double outStart);
-    enum class TransitionStartValue { opacity, horizontalOffset, verticalOffset, blur, scale };
+    using TransitionStartValue = TransitionStartField;
     // As given; absent stays absent.
     void setTransitionStartValue(TransitionStartValue field, std::optional<double> value);
 

@@ -6,7 +6,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/annotation_look/annotation_look_bindings.h"
+#include "editor/bindings/annotation_look_bindings.h"
 #include "editor/bindings/animation_bindings.h"
 #include "editor/bindings/binding_commits.h"
 #include "editor/bindings/camera_clip_style.h"

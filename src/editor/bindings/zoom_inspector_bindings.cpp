@@ -1,8 +1,8 @@
 #include "editor/bindings/zoom_inspector_bindings.h"
 
-#include "editor/look/zoom_anchor_grid.h"
-#include "editor/look/zoom_edit_context.h"
-#include "editor/look/zoom_keyframe_editor.h"
+#include "editor/model/look/zoom_anchor_grid.h"
+#include "editor/timeline/zoom_edit_context.h"
+#include "editor/model/look/zoom_keyframe_editor.h"
 #include "editor/timeline/timeline_editing_context.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 // Thread contract: main thread only.
 
 #include "editor/bindings/binding_commits.h"
-#include "editor/look/zoom_keyframe_timing.h"
+#include "editor/model/look/zoom_keyframe_timing.h"
 #include "render/editor_options.h"
 
 #include <QPointF>

@@ -1,6 +1,6 @@
 #include "editor/camera/camera_clip_timing.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/timeline/timeline_trims.h"
 #include "project/timeline_queries.h"
 #include "editor/timeline/timeline_controller.h"

@@ -14,7 +14,7 @@
 //
 // Thread contract: main thread only; recording lengths are read through MediaProbe's cache.
 
-#include "editor/timeline/timeline_support_types.h"
+#include "editor/model/timeline/timeline_support_types.h"
 #include "project/timeline_model.h"
 
 #include <QUuid>

@@ -1,8 +1,8 @@
 #include "editor/camera/camera_inspector_tab.h"
 
-#include "editor/clips/clip_media_presence.h"
+#include "editor/model/clips/clip_media_presence.h"
 #include "editor/editor_commit_port.h"
-#include "editor/editor_view_state.h"
+#include "editor/model/editor_view_state.h"
 
 namespace frambolt {
 

@@ -1,6 +1,6 @@
 #include "editor/camera/camera_layer_transitions.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 // Thread contract: main thread only.
 
 #include "editor/bindings/camera_clip_style.h"
-#include "editor/bindings/editor_pane_bindings.h"
+#include "editor/model/bindings/editor_pane_bindings.h"
 #include "project/timeline_model.h"
 #include "render/transitions/transition_models.h"
 

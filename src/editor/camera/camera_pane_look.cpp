@@ -1,6 +1,6 @@
 #include "editor/camera/camera_pane_look.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "render/caption_style.h"
 #include "render/layout_preset_metrics.h"
 #include "editor/bindings/inspector_bindings_controller.h"

@@ -11,7 +11,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/bindings/editor_pane_bindings.h"
+#include "editor/model/bindings/editor_pane_bindings.h"
 #include "project/zel_editor_state.h"
 #include "render/compositor/stage_geometry.h"
 #include "render/editor_options.h"

@@ -5,7 +5,7 @@
 
 #include "editor/captions/caption_style_propagation.h"
 #include "editor/editor_state_tracker.h"
-#include "editor/timeline/editor_timeline.h"
+#include "editor/model/timeline/editor_timeline.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "editor/timeline/timeline_selection.h"
 #include "project/timeline_queries.h"

@@ -12,10 +12,10 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/canvas/editor_annotation.h"
+#include "editor/model/canvas/editor_annotation.h"
 #include "editor/editor_commit_port.h"
-#include "editor/preview/preview_canvas_geometry.h"
-#include "editor/timeline/timeline_support_types.h"
+#include "editor/model/preview/preview_canvas_geometry.h"
+#include "editor/model/timeline/timeline_support_types.h"
 #include "render/compositor/frame_renderer.h"
 
 #include <QPointF>

@@ -1,5 +1,6 @@
 #include "editor/canvas/canvas_ratio_change.h"
 
+#include "editor/clips/screen_track_commit.h"
 #include "editor/editor_state_tracker.h"
 #include "editor/look/segment_editor_state.h"
 #include "editor/timeline/timeline_editing_context.h"

@@ -5,7 +5,7 @@
 // decodes its readable records, and writing the list back puts every record this build cannot read
 // where it was, so such records survive any edit.
 
-#include "editor/canvas/editor_annotation.h"
+#include "editor/model/canvas/editor_annotation.h"
 #include "editor/look/segment_editor_state.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "editor/captions/caption_audio_estimates.h"
 
 #include "cloud/ai_usage_summary.h"
-#include "editor/audio/linked_audio_preference.h"
+#include "editor/model/timeline/linked_audio_preference.h"
 #include "editor/timeline/timeline_trims.h"
 #include "project/timeline_queries.h"
 

@@ -2,10 +2,10 @@
 
 #include "cloud/ai_usage_summary.h"
 #include "cloud/cloud_project_setup_hint.h"
-#include "editor/audio/linked_audio_preference.h"
-#include "editor/captions/caption_backend_availability.h"
+#include "editor/model/timeline/linked_audio_preference.h"
+#include "editor/model/captions/caption_backend_availability.h"
 #include "editor/captions/caption_style_propagation.h"
-#include "editor/captions/preview_ai_task_list.h"
+#include "editor/model/captions/preview_ai_task_list.h"
 #include "editor/captions/transcript_captions.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "editor/timeline/timeline_owned_annotations.h"

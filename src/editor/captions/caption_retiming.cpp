@@ -1,8 +1,8 @@
 #include "editor/captions/caption_retiming.h"
 
-#include "editor/captions/caption_word_trim.h"
+#include "editor/model/captions/caption_word_trim.h"
 #include "editor/timeline/timeline_owned_annotations.h"
-#include "editor/timeline/timeline_queries.h"
+#include "editor/model/timeline/timeline_queries.h"
 
 #include <algorithm>
 

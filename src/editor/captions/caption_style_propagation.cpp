@@ -2,9 +2,9 @@
 
 #include "core/finite_number.h"
 #include "editor/captions/caption_retiming.h"
-#include "editor/timeline/editor_timeline.h"
+#include "editor/model/timeline/editor_timeline.h"
 #include "editor/clips/screen_track_commit.h"
-#include "editor/timeline/timeline_queries.h"
+#include "editor/model/timeline/timeline_queries.h"
 #include "project/timeline_queries.h"
 #include "render/text/text_defaults.h"
 

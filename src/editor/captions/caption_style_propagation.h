@@ -7,7 +7,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/canvas/editor_annotation.h"
+#include "editor/model/canvas/editor_annotation.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "render/caption_style.h"
 

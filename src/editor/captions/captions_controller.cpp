@@ -7,7 +7,7 @@
 #include "editor/timeline/timeline_editing_context.h"
 
 #include "editor/captions/caption_style_propagation.h"
-#include "editor/workspace/editor_toast.h"
+#include "editor/model/workspace/editor_toast.h"
 #include "editor/timeline/timeline_owned_annotations.h"
 #include "render/text/text_defaults.h"
 

@@ -9,7 +9,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/canvas/editor_annotation.h"
+#include "editor/model/canvas/editor_annotation.h"
 #include "editor/editor_commit_port.h"
 #include "render/caption_style_presets.h"
 

@@ -9,7 +9,7 @@
 // Thread contract: pure functions of their arguments (text measurement uses fonts: main thread).
 
 #include "cloud/captions/caption_segment.h"
-#include "editor/canvas/editor_annotation.h"
+#include "editor/model/canvas/editor_annotation.h"
 #include "editor/captions/caption_style_propagation.h"
 #include "project/timeline_model.h"
 #include "render/caption_style.h"

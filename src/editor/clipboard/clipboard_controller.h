@@ -12,7 +12,7 @@
 
 #include "editor/editor_commit_port.h"
 #include "editor/clipboard/editor_layer_clipboard.h"
-#include "editor/clipboard/editor_layer_clipboard_payload.h"
+#include "editor/model/clipboard/editor_layer_clipboard_payload.h"
 #include "editor/timeline/timeline_owned_annotations.h"
 
 #include <functional>

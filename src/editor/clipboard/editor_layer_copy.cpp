@@ -1,8 +1,8 @@
 #include "editor/clipboard/editor_layer_copy.h"
 
 #include "editor/captions/caption_retiming.h"
-#include "editor/clipboard/editor_layer_paste_placement.h"
-#include "editor/timeline/timeline_queries.h"
+#include "editor/model/clipboard/editor_layer_paste_placement.h"
+#include "editor/model/timeline/timeline_queries.h"
 
 #include <algorithm>
 

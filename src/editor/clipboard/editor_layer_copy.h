@@ -7,9 +7,9 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/clipboard/editor_layer_clipboard_payload.h"
+#include "editor/model/clipboard/editor_layer_clipboard_payload.h"
 #include "editor/timeline/timeline_editing_context.h"
-#include "editor/timeline/timeline_support_types.h"
+#include "editor/model/timeline/timeline_support_types.h"
 
 #include <QUuid>
 

@@ -8,7 +8,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/clipboard/editor_layer_clipboard_payload.h"
+#include "editor/model/clipboard/editor_layer_clipboard_payload.h"
 #include "editor/timeline/timeline_editing_context.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "editor/clips/camera_track_commit.h"
 
-#include "editor/audio/linked_camera_audio.h"
-#include "editor/timeline/timeline_clip_lists.h"
+#include "editor/model/audio/linked_camera_audio.h"
+#include "editor/model/timeline/timeline_clip_lists.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "editor/clips/layer_deletion.h"
 
 #include "editor/clips/camera_track_commit.h"
-#include "editor/timeline/timeline_clip_lists.h"
-#include "editor/audio/linked_camera_audio.h"
+#include "editor/model/timeline/timeline_clip_lists.h"
+#include "editor/model/audio/linked_camera_audio.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_owned_annotations.h"
 #include "editor/timeline/timeline_selection.h"

@@ -1,7 +1,7 @@
 #include "editor/clips/layer_duplication.h"
 
-#include "editor/canvas/editor_annotation.h"
-#include "editor/timeline/editor_timeline.h"
+#include "editor/model/canvas/editor_annotation.h"
+#include "editor/model/timeline/editor_timeline.h"
 #include "editor/timeline/timeline_owned_annotations.h"
 #include "editor/timeline/timeline_selection.h"
 #include "editor/clips/screen_track_commit.h"

@@ -1,12 +1,12 @@
 #include "editor/clips/screen_track_commit.h"
 
 #include "editor/clips/camera_track_commit.h"
-#include "editor/timeline/timeline_clip_lists.h"
+#include "editor/model/timeline/timeline_clip_lists.h"
 #include "editor/captions/caption_retiming.h"
-#include "editor/audio/linked_camera_audio.h"
-#include "editor/audio/linked_screen_audio.h"
+#include "editor/model/audio/linked_camera_audio.h"
+#include "editor/model/audio/linked_screen_audio.h"
 #include "editor/timeline/timeline_owned_annotations.h"
-#include "editor/timeline/timeline_queries.h"
+#include "editor/model/timeline/timeline_queries.h"
 
 #include "project/timeline_queries.h"
 

@@ -10,7 +10,8 @@
 // Thread contract: main thread only.
 
 #include "editor/timeline/timeline_editing_context.h"
-#include "editor/timeline/timeline_rebase.h"
+#include "editor/model/timeline/screen_track_commit_options.h"
+#include "editor/model/timeline/timeline_rebase.h"
 #include "project/timeline_model.h"
 
 #include <optional>
@@ -23,12 +24,6 @@ namespace frambolt {
 std::vector<TimelineClip>
 normalizedContiguousScreenClips(std::vector<TimelineClip> clips,
                                 const std::optional<QUuid>& exactClipID = std::nullopt);
-
-struct ScreenTrackCommitOptions {
-    bool shouldAutosave = true;
-    bool normalize = false; // lay the clips end to end from 0
-    std::optional<ScreenClipTrimDependencyContext> screenTrimContext;
-};
 
 // The caller has pushed its undo entry. Without a screen track nothing happens. Camera and
 // audio clips whose file is missing stay where they are (offline); only the user removes

@@ -1,7 +1,7 @@
 #include "editor/code/code_mode_controller.h"
 
-#include "editor/code/code_mode_draft_look.h"
-#include "editor/code/code_mode_text_edits.h"
+#include "editor/model/code/code_mode_draft_look.h"
+#include "editor/model/code/code_mode_text_edits.h"
 #include "editor/editor_change_observers.h"
 #include "editor/versions/versions_controller.h"
 #include "project/timeline_queries.h"

@@ -9,7 +9,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/code/code_mode_text_store.h"
+#include "editor/model/code/code_mode_text_store.h"
 #include "editor/editor_commit_port.h"
 
 #include <expected>

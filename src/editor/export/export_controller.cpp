@@ -1,7 +1,7 @@
 #include "editor/export/export_controller.h"
 
 #include "editor/code/code_mode_controller.h"
-#include "editor/timeline/editor_timeline.h"
+#include "editor/model/timeline/editor_timeline.h"
 #include "editor/document/project_document_controller.h"
 
 #include "capture/capture_options.h"

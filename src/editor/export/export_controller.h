@@ -13,8 +13,8 @@
 // Thread contract: main thread only; the exporter's reports are posted to the main thread.
 
 #include "editor/editor_commit_port.h"
-#include "editor/export/export_publish_follow_up.h"
-#include "editor/export/export_share_history.h"
+#include "editor/model/export/export_publish_follow_up.h"
+#include "editor/model/export/export_share_history.h"
 #include "export/export_error_description.h"
 #include "export/export_estimates.h"
 #include "export/export_progress_update.h"

@@ -3,7 +3,7 @@
 #include "core/atomic_file.h"
 #include "core/rename_without_replacing.h"
 #include "editor/timeline/timeline_trims.h"
-#include "editor/look/zoom_keyframe_fields.h"
+#include "editor/model/look/zoom_keyframe_fields.h"
 #include "project/file_system.h"
 #include "project/frambolt_media_folder.h"
 #include "project/media_gallery_rules.h"

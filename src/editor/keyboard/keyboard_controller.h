@@ -10,7 +10,7 @@
 // Thread contract: main thread only.
 
 #include "editor/editor_commit_port.h"
-#include "editor/keyboard/editor_keyboard_commands.h"
+#include "editor/model/keyboard/editor_keyboard_commands.h"
 #include "render/editor_options.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 #include "editor/layout/layout_presets_controller.h"
 
-#include "editor/captions/look_to_all.h"
-#include "editor/workspace/editor_toast.h"
-#include "editor/layout/general_inspector_context.h"
+#include "editor/model/captions/look_to_all.h"
+#include "editor/model/workspace/editor_toast.h"
+#include "editor/timeline/general_inspector_context.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "project/timeline_queries.h"

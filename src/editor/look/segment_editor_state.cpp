@@ -2,9 +2,9 @@
 
 #include "project/file_system.h"
 
-#include "editor/timeline/editor_timeline.h"
-#include "editor/look/segment_look_fields.h"
-#include "editor/timeline/timeline_queries.h"
+#include "editor/model/timeline/editor_timeline.h"
+#include "editor/model/look/segment_look_fields.h"
+#include "editor/model/timeline/timeline_queries.h"
 #include "editor/timeline/timeline_selection.h"
 #include "render/caption_style.h"
 #include "render/backgrounds/stage_background.h"

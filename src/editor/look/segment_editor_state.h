@@ -7,11 +7,11 @@
 
 #include "editor/editor_state_tracker.h"
 #include "editor/timeline/timeline_editing_context.h"
-#include "editor/editor_view_state.h"
+#include "editor/model/editor_view_state.h"
 #include "project/timeline_model.h"
 #include "project/zel_editor_state.h"
 #include "render/backgrounds/background_presets.h"
-#include "editor/timeline/timeline_support_types.h"
+#include "editor/model/timeline/timeline_support_types.h"
 
 #include <QUuid>
 

@@ -8,7 +8,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/media_gallery/media_gallery_listing.h"
+#include "editor/model/media_gallery/media_gallery_listing.h"
 #include "editor/media_gallery/media_gallery_scanner.h"
 
 #include <QObject>

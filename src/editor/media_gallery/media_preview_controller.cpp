@@ -1,6 +1,5 @@
 #include "editor/media_gallery/media_preview_controller.h"
 
-#include "editor/import/import_controller.h"
 #include "editor/media_gallery/media_gallery_model.h"
 #include "editor/timeline/timeline_controller.h"
 #include "editor/workspace/workspace_controller.h"
@@ -35,10 +34,10 @@ void runOnWorker(QObject* owner, Work work, Done done)
 } // namespace
 
 MediaGalleryPreviewController::MediaGalleryPreviewController(WorkspaceController& workspace,
-                                                             ImportController& imports,
+                                                             MediaGalleryModel& gallery,
                                                              TimelineController& timeline,
                                                              QObject* parent)
-    : QObject(parent), m_workspace(workspace), m_imports(imports), m_timeline(timeline),
+    : QObject(parent), m_workspace(workspace), m_gallery(gallery), m_timeline(timeline),
       m_opener(ffmpegPreviewPlayerOpener())
 {
     m_tick.setInterval(1000 / 30);
@@ -47,7 +46,7 @@ MediaGalleryPreviewController::MediaGalleryPreviewController(WorkspaceController
     m_workspace.setMediaGalleryPreviewResolvedDuration([this] { return resolvedDuration(); });
     // Every scan, whoever asked for it (the drawer's Refresh, its showing, an import): a file
     // replaced on disk since is read again.
-    connect(&m_imports.mediaGalleryModel(), &MediaGalleryModel::scanned, this,
+    connect(&m_gallery, &MediaGalleryModel::scanned, this,
             &MediaGalleryPreviewController::forgetAllFacts);
 }
 
@@ -65,7 +64,7 @@ void MediaGalleryPreviewController::followWorkspace()
             release();
         return;
     }
-    const auto& wanted = m_imports.mediaGalleryModel().previewItem();
+    const auto& wanted = m_gallery.previewItem();
     if (!wanted)
         release();
     else if (!m_item || *m_item != *wanted)
@@ -280,7 +279,7 @@ void MediaGalleryPreviewController::addToEditor()
 {
     if (!canAddToEditor())
         return;
-    m_imports.mediaGalleryModel().addToTimeline(*m_item);
+    m_gallery.addToTimeline(*m_item);
     dismiss();
 }
 

@@ -28,7 +28,7 @@
 
 namespace frambolt {
 
-class ImportController;
+class MediaGalleryModel;
 class PreviewMediaPlayer;
 class PreviewMediaPlayerOpener;
 class TimelineController;
@@ -37,7 +37,7 @@ class WorkspaceController;
 class MediaGalleryPreviewController : public QObject {
     Q_OBJECT
 public:
-    MediaGalleryPreviewController(WorkspaceController& workspace, ImportController& imports,
+    MediaGalleryPreviewController(WorkspaceController& workspace, MediaGalleryModel& gallery,
                                   TimelineController& timeline, QObject* parent = nullptr);
     ~MediaGalleryPreviewController() override;
 
@@ -109,7 +109,7 @@ private:
     void applyVolumeToPlayer();
 
     WorkspaceController& m_workspace;
-    ImportController& m_imports;
+    MediaGalleryModel& m_gallery; // the import controller's
     TimelineController& m_timeline;
     std::optional<MediaGalleryItem> m_item;
     std::unique_ptr<PreviewMediaPlayerOpener> m_opener; // the newest opening wins

@@ -1,6 +1,6 @@
 #include "editor/media_gallery/media_preview_facts.h"
 
-#include "editor/versions/version_history_texts.h"
+#include "editor/model/versions/version_history_texts.h"
 #include "media/media_probe.h"
 #include "project/mouse_trace_zoom_service.h"
 

@@ -1,6 +1,6 @@
 #include "editor/preview/preview_audio_mix.h"
 
-#include "editor/timeline/timeline_rebase.h"
+#include "editor/model/timeline/timeline_rebase.h"
 
 #include "media/audio_mixer.h"
 #include "media/media_probe.h"

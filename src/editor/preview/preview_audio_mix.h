@@ -8,7 +8,7 @@
 // its own start on: the earlier is cut there, and one that would start later inside it is
 // dropped. Camera and standalone sources get a track each and play over everything else.
 
-#include "editor/preview/preview_audio_model.h"
+#include "editor/model/preview/preview_audio_model.h"
 #include "media/audio_mix_plan.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "editor/preview/preview_audio_mix_playback.h"
 
-#include "editor/editor_log.h"
+#include "editor/model/editor_log.h"
 #include "editor/preview/preview_audio_mix.h"
 
 #include <QCoreApplication>

@@ -13,8 +13,8 @@
 //
 // Thread contract: main thread only; the builder runs on a worker of the global thread pool.
 
-#include "editor/editor_view_state.h"
-#include "editor/preview/preview_audio_model.h"
+#include "editor/model/editor_view_state.h"
+#include "editor/model/preview/preview_audio_model.h"
 #include "editor/preview/preview_media_player.h"
 
 #include <QObject>

@@ -6,7 +6,7 @@
 //
 // Thread contract: main thread only, apart from currentFrame() (any thread).
 
-#include "editor/editor_log.h"
+#include "editor/model/editor_log.h"
 #include "media/frame_reader.h"
 #include "media/preview_player.h"
 

@@ -18,11 +18,11 @@
 // Thread contract: main thread only.
 
 #include "editor/editor_settings.h"
-#include "editor/editor_view_state.h"
+#include "editor/model/editor_view_state.h"
 #include "editor/preview/preview_audio_mix_playback.h"
-#include "editor/preview/preview_audio_model.h"
+#include "editor/model/preview/preview_audio_model.h"
 #include "editor/preview/preview_media_player.h"
-#include "editor/preview/preview_playback_rules.h"
+#include "editor/model/preview/preview_playback_rules.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "project/timeline_model.h"
 

@@ -1,8 +1,8 @@
 #include "editor/preview/preview_playback.h"
 
-#include "editor/preview/preview_audio_model.h"
-#include "editor/preview/preview_playback_rules.h"
-#include "editor/timeline/timeline_rebase.h"
+#include "editor/model/preview/preview_audio_model.h"
+#include "editor/model/preview/preview_playback_rules.h"
+#include "editor/model/timeline/timeline_rebase.h"
 #include "project/timeline_queries.h"
 #include "render/transitions/scene_transition_model.h"
 

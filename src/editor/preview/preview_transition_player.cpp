@@ -1,8 +1,8 @@
 #include "editor/preview/preview_transition_player.h"
 
-#include "editor/preview/preview_audio_model.h"
-#include "editor/preview/preview_playback_rules.h"
-#include "editor/timeline/timeline_clip_lists.h"
+#include "editor/model/preview/preview_audio_model.h"
+#include "editor/model/preview/preview_playback_rules.h"
+#include "editor/model/timeline/timeline_clip_lists.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
 #include "render/compositor/frame_plan.h"

@@ -20,7 +20,7 @@
 // Thread contract: main thread only.
 
 #include "editor/editor_settings.h"
-#include "editor/editor_view_state.h"
+#include "editor/model/editor_view_state.h"
 #include "editor/preview/live_preview_frame_source.h"
 #include "editor/preview/preview_playback.h"
 #include "editor/preview/preview_transition_stills.h"

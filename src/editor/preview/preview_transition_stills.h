@@ -9,7 +9,7 @@
 // editor's own map with its set of keys being loaded (emptied when a preview setting
 // changes). The keys are also the composed-frame keys export caches its incoming scenes by.
 
-#include "editor/editor_view_state.h"
+#include "editor/model/editor_view_state.h"
 #include "project/timeline_model.h"
 #include "project/zel_editor_state.h"
 

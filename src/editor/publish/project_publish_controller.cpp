@@ -2,14 +2,14 @@
 
 #include "cloud/ai_usage_summary.h"
 #include "cloud/share/frambolt_share_service.h"
-#include "editor/frambolt_editor_view.h"
-#include "editor/publish/publish_generation_context.h"
-#include "editor/publish/publish_reference_frame.h"
+#include "editor/model/publish/publish_generation_context.h"
+#include "editor/model/publish/publish_reference_frame.h"
 #include "export/export_directory.h"
 #include "export/still_image_export.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
 #include "editor/code/code_mode_controller.h"
+#include "editor/editor_commit_port.h"
 #include "editor/export/export_controller.h"
 #include "editor/timeline/timeline_controller.h"
 
@@ -91,8 +91,12 @@ ProjectPublishPage projectPublishPage(const ProjectPublishPanelState& state)
     return ProjectPublishPage::form;
 }
 
-ProjectPublishController::ProjectPublishController(FramboltEditorView& editor, QObject* parent)
-    : QObject(parent), m_editor(editor), m_commits(editor)
+ProjectPublishController::ProjectPublishController(EditorCommitPort& editor,
+                                                   CodeModeController& codeMode,
+                                                   ExportController& exports,
+                                                   TimelineController& timeline, QObject* parent)
+    : QObject(parent), m_editor(editor), m_commits(editor), m_codeMode(codeMode),
+      m_exports(exports), m_timeline(timeline)
 {
     EditorObserverHooks& hooks = m_commits.observerHooks();
     hooks.ensureProjectPublishDefaultsIfNeeded = [this] { ensureProjectPublishDefaultsIfNeeded(); };
@@ -134,7 +138,7 @@ void ProjectPublishController::persist()
 {
     if (m_tornDown)
         return;
-    m_editor.controllers().codeMode().persistProjectPublishState();
+    m_codeMode.persistProjectPublishState();
 }
 
 void ProjectPublishController::log(const QString& line) const
@@ -164,7 +168,7 @@ void ProjectPublishController::setShareMessage(const QString& message, bool isEr
     status.message = message;
     status.messageIsError = isError;
     status.isSubmitting = submitting;
-    m_editor.controllers().exports().setFramboltShareStatus(status);
+    m_exports.setFramboltShareStatus(status);
 }
 
 void ProjectPublishController::copyText(const QString& text)
@@ -273,7 +277,7 @@ QUrl ProjectPublishController::projectPublishOutputDirectoryURL() const
 {
     if (const auto& file = m_editor.document().projectFileURL(); file && file->isLocalFile())
         return QUrl::fromLocalFile(QFileInfo(file->toLocalFile()).absolutePath());
-    if (const QUrl folder = m_editor.controllers().exports().currentExportDirectoryURL();
+    if (const QUrl folder = m_exports.currentExportDirectoryURL();
         folder.isValid())
         return folder;
     if (const QUrl folder = defaultExportDirectoryURL(); folder.isValid())
@@ -285,7 +289,7 @@ double ProjectPublishController::projectPublishPreviewTimelineTime() const
 {
     const EditorViewState& state = m_editor.state();
     return frambolt::projectPublishPreviewTimelineTime(
-        state.playbackTime, m_editor.controllers().timeline().view().timelineDuration(),
+        state.playbackTime, m_timeline.view().timelineDuration(),
         !editorScreenClips(state.editorTimeline).empty());
 }
 
@@ -297,7 +301,7 @@ QString ProjectPublishController::projectPublishContextSummary() const
     input.projectFileURL = m_editor.document().projectFileURL();
     input.sourceURL = state.currentProjectSourceURL;
     input.mediaType = state.currentProjectMediaType;
-    input.timelineDuration = m_editor.controllers().timeline().view().timelineDuration();
+    input.timelineDuration = m_timeline.view().timelineDuration();
     input.attachedVideoURL = m_editor.publishForm().attachedVideoURL;
     return frambolt::projectPublishContextSummary(input);
 }
@@ -494,7 +498,7 @@ void ProjectPublishController::applyPackage(const MetadataRun& run,
 
 bool ProjectPublishController::isSubmittingShare() const
 {
-    return m_editor.controllers().exports().framboltShareStatus().isSubmitting;
+    return m_exports.framboltShareStatus().isSubmitting;
 }
 
 bool ProjectPublishController::isSubmittingAny() const
@@ -755,7 +759,7 @@ private:
 
 FramboltShareStatus ProjectPublishController::shareStatus() const
 {
-    return m_editor.controllers().exports().framboltShareStatus();
+    return m_exports.framboltShareStatus();
 }
 
 std::shared_ptr<ExportPublishFollowUp> ProjectPublishController::exportFollowUp()

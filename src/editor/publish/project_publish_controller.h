@@ -10,9 +10,9 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/export/export_publish_follow_up.h"
-#include "editor/publish/project_publish_services.h"
-#include "editor/publish/publish_panel_rules.h"
+#include "editor/model/export/export_publish_follow_up.h"
+#include "editor/model/publish/project_publish_services.h"
+#include "editor/model/publish/publish_panel_rules.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -28,8 +28,10 @@
 
 namespace frambolt {
 
+class CodeModeController;
 class EditorCommitPort;
-class FramboltEditorView;
+class ExportController;
+class TimelineController;
 
 enum class ProjectPublishFocusedField {
     coverHook,
@@ -66,7 +68,9 @@ inline constexpr double kShareToastSeconds = 1.6;
 class ProjectPublishController : public QObject {
     Q_OBJECT
 public:
-    explicit ProjectPublishController(FramboltEditorView& editor, QObject* parent = nullptr);
+    ProjectPublishController(EditorCommitPort& editor, CodeModeController& codeMode,
+                             ExportController& exports, TimelineController& timeline,
+                             QObject* parent = nullptr);
     ~ProjectPublishController() override;
 
     void setServices(ProjectPublishServices services) { m_services = std::move(services); }
@@ -153,8 +157,11 @@ private:
     void copyText(const QString& text);
     void log(const QString& line) const;
 
-    FramboltEditorView& m_editor;
+    EditorCommitPort& m_editor;
     EditorCommitPort& m_commits; // the editor's commit side: observer hooks, announcements
+    CodeModeController& m_codeMode;
+    ExportController& m_exports;
+    TimelineController& m_timeline;
     ProjectPublishServices m_services;
     PreviewFrameReader m_readPreviewFrame;
     ProjectPublishPanelState m_panel;

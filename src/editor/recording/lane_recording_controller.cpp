@@ -6,9 +6,9 @@
 #include "editor/timeline/timeline_editing_context.h"
 
 #include "capture/camera_source.h"
-#include "editor/editor_log.h"
-#include "editor/timeline/editor_timeline.h"
-#include "editor/workspace/editor_toast.h"
+#include "editor/model/editor_log.h"
+#include "editor/model/timeline/editor_timeline.h"
+#include "editor/model/workspace/editor_toast.h"
 #include "platform/linux_permissions.h"
 
 #include <QLoggingCategory>

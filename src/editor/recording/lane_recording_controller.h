@@ -14,6 +14,7 @@
 #include "core/video_export_format.h"
 #include "editor/editor_change_observers.h"
 #include "editor/editor_commit_port.h"
+#include "editor/model/recording/placed_camera_recording.h"
 #include "editor/recording/timeline_lane_recorder.h"
 #include "capture/audio_only_capture_service.h"
 #include "platform/permission_types.h"
@@ -28,12 +29,6 @@
 namespace frambolt {
 
 class CameraSource;
-
-// A camera recording placed on the timeline, with the microphone clip when one was placed.
-struct PlacedCameraRecording {
-    QUuid cameraClipID;
-    std::optional<QUuid> audioClipID;
-};
 
 class LaneRecordingController {
 public:

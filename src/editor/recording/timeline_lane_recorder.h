@@ -11,7 +11,7 @@
 
 #include "capture/audio_only_capture_service.h"
 #include "core/video_export_format.h"
-#include "editor/timeline/timeline_support_types.h"
+#include "editor/model/timeline/timeline_support_types.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "editor/screen/main_media_layout_commands.h"
 
-#include "editor/editor_look_edit.h"
+#include "editor/model/editor_look_edit.h"
 #include "editor/layout/layout_presets_controller.h"
-#include "editor/screen/screen_layer_rules.h"
+#include "editor/model/screen/screen_layer_rules.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "render/layout_preset_metrics.h"
 

@@ -10,9 +10,9 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/bindings/editor_pane_bindings.h"
+#include "editor/model/bindings/editor_pane_bindings.h"
 #include "editor/editor_commit_port.h"
-#include "editor/look/segment_look_state.h"
+#include "editor/model/look/segment_look_state.h"
 #include "project/timeline_model.h"
 #include "render/transitions/transition_models.h"
 

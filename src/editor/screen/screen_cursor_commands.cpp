@@ -1,7 +1,7 @@
 #include "editor/screen/screen_cursor_commands.h"
 
-#include "editor/editor_look_edit.h"
-#include "editor/screen/screen_cursor_rules.h"
+#include "editor/model/editor_look_edit.h"
+#include "editor/model/screen/screen_cursor_rules.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "project/custom_cursor_asset.h"
 #include "project/file_system.h"

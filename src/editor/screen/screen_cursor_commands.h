@@ -13,7 +13,7 @@
 
 #include "capture/capture_options.h"
 #include "core/cursor_kind.h"
-#include "editor/bindings/editor_pane_bindings.h"
+#include "editor/model/bindings/editor_pane_bindings.h"
 #include "editor/editor_commit_port.h"
 #include "project/mouse_trace_file.h"
 #include "project/timeline_model.h"

@@ -2,7 +2,7 @@
 
 #include "editor/timeline/timeline_deletion_controller.h"
 
-#include "editor/audio/audio_split.h"
+#include "editor/timeline/audio_split.h"
 #include "editor/clips/camera_track_commit.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_split.h"

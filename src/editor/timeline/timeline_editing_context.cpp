@@ -1,7 +1,7 @@
 #include "editor/timeline/timeline_editing_context.h"
 
-#include "editor/timeline/editor_timeline.h"
-#include "editor/timeline/timeline_queries.h"
+#include "editor/model/timeline/editor_timeline.h"
+#include "editor/model/timeline/timeline_queries.h"
 #include "render/zoom_keyframes.h"
 
 #include "project/timeline_queries.h"

@@ -8,11 +8,11 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/canvas/editor_annotation.h"
+#include "editor/model/canvas/editor_annotation.h"
 #include "editor/editor_state_tracker.h"
-#include "editor/editor_timeline_state.h"
-#include "editor/editor_undo_history.h"
-#include "editor/audio/linked_audio_preference.h"
+#include "editor/model/editor_timeline_state.h"
+#include "editor/model/editor_undo_history.h"
+#include "editor/model/timeline/linked_audio_preference.h"
 #include "project/timeline_model.h"
 #include "project/zel_editor_state.h"
 

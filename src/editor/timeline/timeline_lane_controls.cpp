@@ -1,6 +1,6 @@
 #include "editor/timeline/timeline_lane_controls.h"
 
-#include "editor/timeline/timeline_clip_lists.h"
+#include "editor/model/timeline/timeline_clip_lists.h"
 #include "editor/timeline/timeline_view_virtualization.h"
 #include "project/timeline_queries.h"
 

@@ -2,10 +2,10 @@
 
 #include "editor/timeline/timeline_lane_toggles.h"
 
-#include "editor/audio/audio_split.h"
+#include "editor/timeline/audio_split.h"
 #include "editor/clips/camera_track_commit.h"
 #include "editor/clips/screen_track_commit.h"
-#include "editor/timeline/editor_timeline.h"
+#include "editor/model/timeline/editor_timeline.h"
 #include "editor/timeline/timeline_owned_annotations.h"
 #include "project/timeline_queries.h"
 

@@ -1,6 +1,6 @@
 #include "editor/timeline/timeline_owned_annotations.h"
 
-#include "editor/timeline/timeline_queries.h"
+#include "editor/model/timeline/timeline_queries.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "editor/timeline/timeline_recording_placement.h"
 
-#include "editor/clips/clip_media_presence.h"
+#include "editor/model/clips/clip_media_presence.h"
 #include "editor/timeline/timeline_trims.h"
 
 #include <QFileInfo>

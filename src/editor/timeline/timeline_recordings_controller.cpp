@@ -2,10 +2,10 @@
 
 #include "editor/timeline/timeline_recordings_controller.h"
 
-#include "editor/audio/audio_split.h"
+#include "editor/timeline/audio_split.h"
 #include "editor/clips/camera_track_commit.h"
-#include "editor/timeline/editor_timeline.h"
-#include "editor/workspace/editor_toast.h"
+#include "editor/model/timeline/editor_timeline.h"
+#include "editor/model/workspace/editor_toast.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_recording_placement.h"
 #include "editor/timeline/timeline_selection.h"

@@ -6,8 +6,9 @@
 //
 // Thread contract: main thread only.
 
+#include "capture/audio_only_capture_service.h"
 #include "editor/editor_commit_port.h"
-#include "editor/recording/lane_recording_controller.h"
+#include "editor/model/recording/placed_camera_recording.h"
 
 #include <functional>
 #include <optional>

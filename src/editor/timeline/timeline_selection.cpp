@@ -1,8 +1,8 @@
 #include "editor/timeline/timeline_selection.h"
 
-#include "editor/timeline/timeline_clip_lists.h"
+#include "editor/model/timeline/timeline_clip_lists.h"
 #include "editor/timeline/timeline_owned_annotations.h"
-#include "editor/timeline/timeline_queries.h"
+#include "editor/model/timeline/timeline_queries.h"
 
 #include <algorithm>
 #include <cmath>

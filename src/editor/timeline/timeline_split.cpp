@@ -1,12 +1,12 @@
 #include "editor/timeline/timeline_split.h"
 
 #include "editor/clips/camera_track_commit.h"
-#include "editor/timeline/timeline_clip_lists.h"
-#include "editor/captions/caption_word_trim.h"
-#include "editor/audio/linked_camera_audio.h"
-#include "editor/audio/linked_screen_audio.h"
+#include "editor/model/timeline/timeline_clip_lists.h"
+#include "editor/model/captions/caption_word_trim.h"
+#include "editor/model/audio/linked_camera_audio.h"
+#include "editor/model/audio/linked_screen_audio.h"
 #include "editor/clips/screen_track_commit.h"
-#include "editor/timeline/timeline_rebase.h"
+#include "editor/model/timeline/timeline_rebase.h"
 #include "editor/timeline/timeline_selection.h"
 #include "project/timeline_queries.h"
 

@@ -7,9 +7,9 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/canvas/editor_annotation.h"
+#include "editor/model/canvas/editor_annotation.h"
 #include "editor/timeline/timeline_editing_context.h"
-#include "editor/timeline/timeline_support_types.h"
+#include "editor/model/timeline/timeline_support_types.h"
 #include "project/timeline_model.h"
 
 #include <QHash>

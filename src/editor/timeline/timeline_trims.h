@@ -12,7 +12,7 @@
 //
 // Thread contract: main thread only; media durations are read through MediaProbe's cache.
 
-#include "editor/canvas/editor_annotation.h"
+#include "editor/model/canvas/editor_annotation.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "project/timeline_model.h"
 

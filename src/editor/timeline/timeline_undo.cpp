@@ -1,6 +1,6 @@
 #include "editor/timeline/timeline_undo.h"
 
-#include "editor/timeline/timeline_queries.h"
+#include "editor/model/timeline/timeline_queries.h"
 #include "editor/timeline/timeline_selection.h"
 
 #include <algorithm>

@@ -3,12 +3,12 @@
 #include "editor/timeline/timeline_view_controller.h"
 #include "editor/timeline/timeline_zoom_cue_controller.h"
 
-#include "editor/audio/audio_split.h"
+#include "editor/timeline/audio_split.h"
 #include "editor/clips/camera_track_commit.h"
-#include "editor/timeline/editor_timeline.h"
+#include "editor/model/timeline/editor_timeline.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_owned_annotations.h"
-#include "editor/timeline/timeline_view_geometry.h"
+#include "editor/model/timeline/timeline_view_geometry.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>

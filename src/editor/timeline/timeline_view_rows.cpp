@@ -1,10 +1,10 @@
 #include "editor/timeline/timeline_view_rows.h"
 
 #include "core/json.h"
-#include "editor/timeline/editor_timeline.h"
-#include "editor/audio/linked_audio_preference.h"
-#include "editor/timeline/timeline_clip_lists.h"
-#include "editor/clips/clip_media_presence.h"
+#include "editor/model/timeline/editor_timeline.h"
+#include "editor/model/timeline/linked_audio_preference.h"
+#include "editor/model/timeline/timeline_clip_lists.h"
+#include "editor/model/clips/clip_media_presence.h"
 #include "project/timeline_queries.h"
 
 #include <QHash>

@@ -7,8 +7,8 @@
 //
 // Thread contract: pure functions of their arguments.
 
-#include "editor/editor_timeline_state.h"
-#include "editor/timeline/timeline_support_types.h"
+#include "editor/model/editor_timeline_state.h"
+#include "editor/model/timeline/timeline_support_types.h"
 
 #include <QRectF>
 #include <QString>

@@ -7,7 +7,7 @@
 // Thread contract: main thread only; waveforms are read on the cache's pool and stored back
 // on the main thread.
 
-#include "editor/timeline/timeline_waveforms.h"
+#include "editor/model/timeline/timeline_waveforms.h"
 
 #include <QObject>
 #include <QUrl>

@@ -4,8 +4,8 @@
 #include "editor/timeline/timeline_zoom_cue_controller.h"
 
 #include "editor/clips/screen_track_commit.h"
-#include "editor/look/zoom_edit_context.h"
-#include "editor/timeline/timeline_clip_lists.h"
+#include "editor/timeline/zoom_edit_context.h"
+#include "editor/model/timeline/timeline_clip_lists.h"
 #include "editor/timeline/timeline_selection.h"
 #include "project/timeline_queries.h"
 #include "render/editor_options.h"

@@ -7,8 +7,8 @@
 //
 // Thread contract: pure functions, callable from any thread.
 
-#include "editor/timeline/timeline_drag.h"
-#include "editor/timeline/timeline_support_types.h"
+#include "editor/model/timeline/timeline_drag.h"
+#include "editor/model/timeline/timeline_support_types.h"
 #include "project/timeline_model.h"
 #include "project/zel_zoom_keyframe.h"
 

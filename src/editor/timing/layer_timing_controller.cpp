@@ -4,8 +4,8 @@
 #include "editor/timing/layer_timing_controller.h"
 
 #include "editor/bindings/inspector_bindings_controller.h"
-#include "editor/captions/caption_word_trim.h"
-#include "editor/captions/word_timing_draft.h"
+#include "editor/model/captions/caption_word_trim.h"
+#include "editor/model/captions/word_timing_draft.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_controller.h"
 #include "editor/timeline/timeline_editing_context.h"

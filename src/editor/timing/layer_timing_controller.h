@@ -17,7 +17,7 @@
 // worker and the replacement completes on the main thread.
 
 #include "editor/editor_commit_port.h"
-#include "editor/timing/transition_start_values.h"
+#include "editor/model/timing/transition_start_values.h"
 #include "project/timeline_model.h"
 #include "render/transitions/transition_models.h"
 

@@ -4,7 +4,7 @@
 // hovered states, an optional symbol and an optional title. Hover goes through the editor's
 // hover group of the button's area, so a late leave of one button never clears the next.
 
-#include "editor/workspace/editor_workspace_state.h"
+#include "editor/model/workspace/editor_workspace_state.h"
 
 #include <QAbstractButton>
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "editor/ui/editor_event_monitors.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/keyboard/keyboard_controller.h"
 #include "editor/workspace/workspace_controller.h"
 

@@ -6,7 +6,7 @@
 // needs no change to the workspace.
 
 #include "render/backgrounds/background_pictures.h"
-#include "editor/text_fonts/editor_text_fonts.h"
+#include "editor/model/text_fonts/editor_text_fonts.h"
 #include "render/text/html_snapshot_cache.h"
 
 #include <QString>

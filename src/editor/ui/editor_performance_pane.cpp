@@ -1,7 +1,7 @@
 #include "editor/ui/editor_performance_pane.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/editor_performance_monitor.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"

@@ -13,7 +13,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/editor_view_state.h"
+#include "editor/model/editor_view_state.h"
 #include "project/project_version_store.h"
 
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include "editor/document/project_document_controller.h"
 
 #include "core/atomic_file.h"
-#include "editor/timeline/editor_timeline.h"
+#include "editor/model/timeline/editor_timeline.h"
 #include "project/project_file_naming.h"
 
 #include <QDateTime>

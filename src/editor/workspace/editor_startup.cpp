@@ -1,7 +1,7 @@
 #include "editor/workspace/editor_startup.h"
 
 #include "editor/editor_state_tracker.h"
-#include "editor/audio/linked_camera_audio.h"
+#include "editor/model/audio/linked_camera_audio.h"
 #include "editor/document/project_document_controller.h"
 #include "editor/recording/lane_recording_controller.h"
 #include "editor/clips/screen_track_commit.h"

@@ -10,8 +10,8 @@
 // Thread contract: main thread only.
 
 #include "editor/editor_commit_port.h"
-#include "editor/bindings/editor_pane_bindings.h"
-#include "editor/workspace/editor_workspace_state.h"
+#include "editor/model/bindings/editor_pane_bindings.h"
+#include "editor/model/workspace/editor_workspace_state.h"
 
 #include <QString>
 #include <QUuid>

@@ -1,4 +1,4 @@
-#include "editor/ai_jobs/ai_task_queue.h"
+#include "editor/model/ai_jobs/ai_task_queue.h"
 
 #include <QString>
 

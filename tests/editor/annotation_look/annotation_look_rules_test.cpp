@@ -2,8 +2,8 @@
 // per kind of annotation, the Animation tab's rows and values, the container position
 // picker's geometry, preset tile looks and the swatch colours.
 
-#include "editor/annotation_look/annotation_look_rules.h"
-#include "editor/annotation_look/caption_preset_tile_look.h"
+#include "editor/model/annotation_look/annotation_look_rules.h"
+#include "editor/model/annotation_look/caption_preset_tile_look.h"
 
 #include "editor/support/timeline_editing_test_support.h"
 

@@ -6,9 +6,9 @@
 
 #include "assistant_loopback_backend.h"
 #include "editor/assistant/assistant_conversation.h"
-#include "editor/canvas/editor_annotation.h"
+#include "editor/model/canvas/editor_annotation.h"
 #include "editor/code/code_mode_controller.h"
-#include "editor/editor_look_edit.h"
+#include "editor/model/editor_look_edit.h"
 #include "project/zel_project_service.h"
 #include "support/event_loop_waits.h"
 

@@ -5,8 +5,8 @@
 #include "editor/support/one_segment_editor_fixture.h"
 
 #include "editor/assistant/assistant_conversation.h"
-#include "editor/canvas/editor_annotation.h"
-#include "editor/editor_look_edit.h"
+#include "editor/model/canvas/editor_annotation.h"
+#include "editor/model/editor_look_edit.h"
 #include "editor/ui/assistant/assistant_action_cards.h"
 #include "editor/ui/assistant/assistant_bubble_width.h"
 #include "editor/ui/assistant/assistant_composer.h"

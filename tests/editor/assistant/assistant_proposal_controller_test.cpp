@@ -4,7 +4,7 @@
 #include "editor/support/one_segment_editor_fixture.h"
 
 #include "editor/assistant/assistant_proposal_controller.h"
-#include "editor/assistant/project_chat_context_records.h"
+#include "editor/model/assistant/project_chat_context_records.h"
 #include "editor/assistant/project_chat_editor_reading_source.h"
 #include "project/zel_project_service.h"
 

@@ -2,8 +2,8 @@
 
 #include "assistant_test_support.h"
 
-#include "editor/assistant/caption_segments.h"
-#include "editor/assistant/operation_application.h"
+#include "editor/model/assistant/caption_segments.h"
+#include "editor/model/assistant/operation_application.h"
 
 #include <gtest/gtest.h>
 

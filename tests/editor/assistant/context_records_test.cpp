@@ -3,9 +3,9 @@
 
 #include "assistant_test_support.h"
 
-#include "editor/assistant/assistant_json.h"
-#include "editor/assistant/project_chat_context_records.h"
-#include "editor/assistant/project_chat_request_payload.h"
+#include "editor/model/assistant/assistant_json.h"
+#include "editor/model/assistant/project_chat_context_records.h"
+#include "editor/model/assistant/project_chat_request_payload.h"
 
 #include <QRegularExpression>
 

@@ -3,7 +3,7 @@
 
 #include "assistant_test_support.h"
 
-#include "editor/assistant/project_chat_context_summary.h"
+#include "editor/model/assistant/project_chat_context_summary.h"
 #include "support/fixtures.h"
 
 #include <QFile>

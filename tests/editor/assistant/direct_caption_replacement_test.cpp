@@ -4,9 +4,9 @@
 
 #include "assistant_test_support.h"
 
-#include "editor/assistant/direct_caption_replacement.h"
-#include "editor/assistant/operation_application.h"
-#include "editor/assistant/project_chat_operation.h"
+#include "editor/model/assistant/direct_caption_replacement.h"
+#include "editor/model/assistant/operation_application.h"
+#include "editor/model/assistant/project_chat_operation.h"
 
 #include <gtest/gtest.h>
 

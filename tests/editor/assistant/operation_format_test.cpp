@@ -2,8 +2,8 @@
 
 #include "assistant_test_support.h"
 
-#include "editor/assistant/json_payload_scan.h"
-#include "editor/assistant/project_chat_operation.h"
+#include "editor/model/assistant/json_payload_scan.h"
+#include "editor/model/assistant/project_chat_operation.h"
 
 #include <gtest/gtest.h>
 

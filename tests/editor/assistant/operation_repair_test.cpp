@@ -2,8 +2,8 @@
 
 #include "assistant_test_support.h"
 
-#include "editor/assistant/layout_adjustment.h"
-#include "editor/assistant/operation_repair.h"
+#include "editor/model/assistant/layout_adjustment.h"
+#include "editor/model/assistant/operation_repair.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The assistant's progress and summary rules and the small texts of its pane, as tables.
 
-#include "editor/assistant/project_chat_display_texts.h"
-#include "editor/assistant/project_chat_progress.h"
+#include "editor/model/assistant/project_chat_display_texts.h"
+#include "editor/model/assistant/project_chat_progress.h"
 
 #include <gtest/gtest.h>
 

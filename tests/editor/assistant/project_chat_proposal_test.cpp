@@ -3,7 +3,7 @@
 
 #include "assistant_test_support.h"
 
-#include "editor/assistant/project_chat_proposal.h"
+#include "editor/model/assistant/project_chat_proposal.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 // Routing a prompt without a model call, and the caption text a plain request asks for.
 
-#include "editor/assistant/caption_replacement_text.h"
-#include "editor/assistant/request_routing.h"
+#include "editor/model/assistant/caption_replacement_text.h"
+#include "editor/model/assistant/request_routing.h"
 
 #include <gtest/gtest.h>
 

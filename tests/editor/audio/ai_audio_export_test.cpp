@@ -1,4 +1,4 @@
-#include "editor/audio/ai_audio_export.h"
+#include "editor/ai_jobs/ai_audio_export.h"
 
 #include "support/event_loop_waits.h"
 #include "support/ffprobe_json.h"

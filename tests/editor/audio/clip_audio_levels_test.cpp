@@ -2,8 +2,8 @@
 // undo step and one save per slider drag, through the real editor.
 
 #include "editor/audio/clip_audio_controller.h"
-#include "editor/audio/clip_audio_levels.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/model/audio/clip_audio_levels.h"
+#include "editor/shell/frambolt_editor_view.h"
 
 #include "editor/support/editor_view_test_support.h"
 #include "editor/support/timeline_editing_test_support.h"

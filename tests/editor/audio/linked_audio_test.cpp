@@ -1,5 +1,5 @@
-#include "editor/audio/linked_camera_audio.h"
-#include "editor/audio/linked_screen_audio.h"
+#include "editor/model/audio/linked_camera_audio.h"
+#include "editor/model/audio/linked_screen_audio.h"
 
 #include "support/media_generator.h"
 #include "editor/support/timeline_editing_test_support.h"

@@ -1,5 +1,5 @@
 #include "editor/bindings/inspector_bindings_fixture.h"
-#include "editor/captions/word_timing_draft.h"
+#include "editor/model/captions/word_timing_draft.h"
 #include "render/text/text_word_timing.h"
 
 namespace frambolt {

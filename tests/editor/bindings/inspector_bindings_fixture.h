@@ -5,7 +5,7 @@
 // (1–4 s) without a look of its own. Saved into a temporary home; the undo clock is the
 // test's, and every write of the project file is counted.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 
 #include "editor/support/editor_test_support.h"
 #include "editor/support/timeline_editing_test_support.h"

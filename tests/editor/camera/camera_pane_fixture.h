@@ -6,7 +6,7 @@
 // caption transcribed from clip A sits at 2–3 s. Saved into a temporary home; the undo clock
 // is the test's and every write of the project file is counted.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 
 #include "editor/support/editor_test_support.h"
 #include "editor/support/timeline_editing_test_support.h"

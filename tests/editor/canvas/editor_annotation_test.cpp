@@ -1,4 +1,4 @@
-#include "editor/canvas/editor_annotation.h"
+#include "editor/model/canvas/editor_annotation.h"
 
 #include "editor/support/timeline_editing_test_support.h"
 

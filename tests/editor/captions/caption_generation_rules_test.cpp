@@ -1,6 +1,6 @@
 #include "editor/captions/caption_audio_estimates.h"
 #include "editor/captions/caption_generation_snapshot.h"
-#include "editor/captions/preview_ai_task_list.h"
+#include "editor/model/captions/preview_ai_task_list.h"
 #include "editor/captions/transcript_captions.h"
 
 #include "editor/support/timeline_editing_test_support.h"

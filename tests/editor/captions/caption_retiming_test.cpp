@@ -1,6 +1,6 @@
 #include "editor/captions/caption_retiming.h"
 
-#include "editor/captions/caption_word_trim.h"
+#include "editor/model/captions/caption_word_trim.h"
 #include "editor/support/timeline_editing_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "editor/captions/look_to_all.h"
+#include "editor/model/captions/look_to_all.h"
 
 #include "editor/support/editor_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 
 #include "core/atomic_file.h"
 #include "editor/clipboard/editor_layer_clipboard.h"

@@ -1,4 +1,4 @@
-#include "editor/clipboard/editor_layer_clipboard_payload.h"
+#include "editor/model/clipboard/editor_layer_clipboard_payload.h"
 
 #include "editor/support/editor_test_support.h"
 #include "editor/support/timeline_editing_test_support.h"

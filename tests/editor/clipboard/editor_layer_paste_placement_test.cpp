@@ -1,4 +1,4 @@
-#include "editor/clipboard/editor_layer_paste_placement.h"
+#include "editor/model/clipboard/editor_layer_paste_placement.h"
 
 #include "editor/support/editor_test_support.h"
 

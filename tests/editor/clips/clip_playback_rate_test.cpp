@@ -1,7 +1,7 @@
 // Playback rates of screen and camera clips on an editor saving into a temporary home, with
 // real generated media where the source's length matters.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 
 #include "editor/support/editor_view_test_support.h"
 #include "project/timeline_queries.h"

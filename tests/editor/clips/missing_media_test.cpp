@@ -6,7 +6,7 @@
 #include "editor/clips/missing_media_notice.h"
 
 #include "editor/export/export_controller.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/support/editor_test_support.h"
 #include "editor/ui/export/export_options_panel.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"

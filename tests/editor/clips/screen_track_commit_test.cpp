@@ -1,7 +1,7 @@
 #include "editor/clips/screen_track_commit.h"
 
 #include "editor/document/project_document_controller.h"
-#include "editor/document/project_snapshot.h"
+#include "editor/model/document/project_snapshot.h"
 #include "editor/support/timeline_editing_test_support.h"
 
 #include <QFileInfo>

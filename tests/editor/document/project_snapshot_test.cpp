@@ -1,4 +1,4 @@
-#include "editor/document/project_snapshot.h"
+#include "editor/model/document/project_snapshot.h"
 
 #include "editor/support/editor_test_support.h"
 

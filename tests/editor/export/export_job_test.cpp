@@ -3,7 +3,7 @@
 // and wake, and a window closed mid-export. The power inhibitor is a test double (no logind
 // runs here); everything else is real: ffmpeg media, the exporters and ffprobe.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_transition_stills.h"
 
 #include "support/event_loop_waits.h"

@@ -1,6 +1,6 @@
 // The share card's rules: which rows, titles, expiry wording and which links may open.
 
-#include "editor/export/export_share_history.h"
+#include "editor/model/export/export_share_history.h"
 
 #include <gtest/gtest.h>
 

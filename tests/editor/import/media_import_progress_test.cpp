@@ -3,7 +3,7 @@
 // counts is saved when FRAMBOLT_SCREENSHOT_DIR names a folder.
 
 #include "editor/ui/editor_pane_registry.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "editor/support/editor_view_test_support.h"
 #include "project/timeline_queries.h"
 #include "support/event_loop_waits.h"

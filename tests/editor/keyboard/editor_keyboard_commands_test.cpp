@@ -1,4 +1,4 @@
-#include "editor/keyboard/editor_keyboard_commands.h"
+#include "editor/model/keyboard/editor_keyboard_commands.h"
 
 #include <gtest/gtest.h>
 

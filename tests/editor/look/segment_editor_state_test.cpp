@@ -1,6 +1,6 @@
 #include "editor/look/segment_editor_state.h"
 
-#include "editor/editor_undo_history.h"
+#include "editor/model/editor_undo_history.h"
 #include "editor/support/editor_test_support.h"
 
 #include <QCoreApplication>

@@ -3,9 +3,9 @@
 // and pose commands.
 
 #include "core/clock_text.h"
-#include "editor/look/zoom_anchor_grid.h"
-#include "editor/look/zoom_keyframe_editor.h"
-#include "editor/look/zoom_keyframe_timing.h"
+#include "editor/model/look/zoom_anchor_grid.h"
+#include "editor/model/look/zoom_keyframe_editor.h"
+#include "editor/model/look/zoom_keyframe_timing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/look/zoom_keyframe_editor.h"
+#include "editor/model/look/zoom_keyframe_editor.h"
 
 #include <gtest/gtest.h>
 

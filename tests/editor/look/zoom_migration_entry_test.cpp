@@ -3,9 +3,9 @@
 // never again while it is edited: a segment whose keyframes were all removed stays without
 // zoom when its look is applied again, though its older fields still describe one.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 
-#include "editor/clipboard/editor_layer_clipboard_payload.h"
+#include "editor/model/clipboard/editor_layer_clipboard_payload.h"
 #include "editor/support/editor_test_support.h"
 #include "project/timeline_queries.h"
 #include "render/compositor/frame_plan.h"

@@ -1,6 +1,6 @@
 // What the drawer shows of the library: filters, search, pages and their texts.
 
-#include "editor/media_gallery/media_gallery_listing.h"
+#include "editor/model/media_gallery/media_gallery_listing.h"
 
 #include <QFileInfo>
 

@@ -3,7 +3,7 @@
 
 #include "editor/media_gallery/media_optimization_estimates.h"
 #include "editor/media_gallery/media_preview_facts.h"
-#include "editor/media_gallery/media_preview_waveform.h"
+#include "editor/model/media_gallery/media_preview_waveform.h"
 
 #include <gtest/gtest.h>
 

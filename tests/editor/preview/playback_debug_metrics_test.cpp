@@ -1,4 +1,4 @@
-#include "editor/preview/playback_debug_metrics.h"
+#include "editor/model/preview/playback_debug_metrics.h"
 
 #include <QCoreApplication>
 #include <QProcess>

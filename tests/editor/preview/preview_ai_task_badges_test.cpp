@@ -1,4 +1,4 @@
-#include "editor/preview/preview_ai_task_badges.h"
+#include "editor/model/preview/preview_ai_task_badges.h"
 #include "editor/ui/preview/preview_ai_task_badge_stack.h"
 
 #include <QDir>

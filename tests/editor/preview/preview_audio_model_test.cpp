@@ -1,4 +1,4 @@
-#include "editor/preview/preview_audio_model.h"
+#include "editor/model/preview/preview_audio_model.h"
 
 #include "core/json.h"
 

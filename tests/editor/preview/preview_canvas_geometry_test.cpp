@@ -1,4 +1,4 @@
-#include "editor/preview/preview_canvas_geometry.h"
+#include "editor/model/preview/preview_canvas_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 // And a cut into another file, played the same way: the next file's player is opened and
 // sought before the cut, and what shows after the cut is that file's picture.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/preview/preview_media_player.h"
 #include "editor/preview/preview_transition_player.h"

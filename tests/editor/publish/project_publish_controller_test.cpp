@@ -6,7 +6,7 @@
 #include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/gemini_publish_client.h"
 #include "cloud/share/frambolt_share_service.h"
-#include "editor/publish/publish_generation_context.h"
+#include "editor/model/publish/publish_generation_context.h"
 
 #include "editor/support/editor_view_test_support.h"
 #include "support/event_loop_waits.h"

@@ -1,7 +1,7 @@
 // What a metadata run tells the model: the project summary, the caption excerpt and the
 // preview frame as a JPEG data URL.
 
-#include "editor/publish/publish_generation_context.h"
+#include "editor/model/publish/publish_generation_context.h"
 
 #include <gtest/gtest.h>
 

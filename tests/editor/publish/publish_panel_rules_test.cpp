@@ -2,7 +2,7 @@
 // the visible status line and the cover progress bar.
 
 #include "core/clock_text.h"
-#include "editor/publish/publish_panel_rules.h"
+#include "editor/model/publish/publish_panel_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/publish/publish_reference_frame.h"
+#include "editor/model/publish/publish_reference_frame.h"
 
 #include <gtest/gtest.h>
 

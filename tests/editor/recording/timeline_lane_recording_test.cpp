@@ -4,7 +4,7 @@
 
 #include "capture/camera_source.h"
 #include "capture/generated_camera_backend.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/recording/timeline_lane_recorder.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/support/editor_test_support.h"

@@ -1,8 +1,8 @@
 // The screen layer pane's rules without widgets: the offered tabs, the transition range as
 // stored, and how the cursor section reads a segment's pointer settings against its recording.
 
-#include "editor/screen/screen_cursor_rules.h"
-#include "editor/screen/screen_layer_rules.h"
+#include "editor/model/screen/screen_cursor_rules.h"
+#include "editor/model/screen/screen_layer_rules.h"
 #include "project/file_system.h"
 
 #include "support/temp_home.h"

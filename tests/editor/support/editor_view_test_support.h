@@ -5,7 +5,7 @@
 // read back.
 
 #include "core/atomic_file.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "project/zel_project_service.h"
 #include "support/temp_home.h"
 #include "editor/support/timeline_editing_test_support.h"

@@ -2,7 +2,7 @@
 
 // An editor over a one-segment timeline (4 s unless told), saving into a temporary home.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/support/editor_test_support.h"
 #include "support/temp_home.h"
 

@@ -7,11 +7,11 @@
 // boxes are measured by a stand-in as well (no text layout in this module): 1.2 × the font
 // size (40 when unset) per line of text, at media height 1080.
 
-#include "editor/canvas/editor_annotation.h"
+#include "editor/model/canvas/editor_annotation.h"
 #include "editor/editor_state_tracker.h"
-#include "editor/editor_undo_history.h"
+#include "editor/model/editor_undo_history.h"
 #include "editor/timeline/timeline_editing_context.h"
-#include "editor/timeline/timeline_queries.h"
+#include "editor/model/timeline/timeline_queries.h"
 #include "editor/support/editor_test_support.h"
 
 #include <QCoreApplication>

@@ -9,9 +9,9 @@
 // the undo clock is the test's, every save the save chain queues is counted, and the saved
 // file is read back as bytes.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_pane_registry.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 
 #include "core/atomic_file.h"
 #include "editor/support/editor_test_support.h"

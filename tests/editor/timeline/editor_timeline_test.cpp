@@ -1,4 +1,4 @@
-#include "editor/timeline/editor_timeline.h"
+#include "editor/model/timeline/editor_timeline.h"
 
 #include "editor/support/editor_test_support.h"
 

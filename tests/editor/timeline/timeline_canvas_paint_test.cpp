@@ -2,7 +2,7 @@
 // playhead's old and new places from the cached rows layer, while a change of the rows paints
 // the layer again; and the editor's tinted symbols, kept as images, follow their colour.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_paint.h"

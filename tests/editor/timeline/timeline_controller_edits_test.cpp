@@ -1,4 +1,4 @@
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 
 #include "editor/support/editor_view_test_support.h"
 #include "editor/timeline/timeline_controller.h"

@@ -1,7 +1,7 @@
 // The rules of the timeline's mouse gestures apart from widgets: whole-point quantisation, the
 // ranges edge trims give, trim handle placement and which item of a row a press picks.
 
-#include "editor/timeline/timeline_gestures.h"
+#include "editor/model/timeline/timeline_gestures.h"
 
 #include <gtest/gtest.h>
 

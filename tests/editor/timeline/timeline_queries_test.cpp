@@ -1,4 +1,4 @@
-#include "editor/timeline/timeline_queries.h"
+#include "editor/model/timeline/timeline_queries.h"
 
 #include "editor/support/timeline_editing_test_support.h"
 

@@ -1,6 +1,6 @@
 // The screen row's reorder rules on three layers A, B, C of 10 s each on a 300 pt track.
 
-#include "editor/timeline/timeline_screen_row.h"
+#include "editor/model/timeline/timeline_screen_row.h"
 
 #include <gtest/gtest.h>
 

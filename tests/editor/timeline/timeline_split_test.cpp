@@ -1,4 +1,4 @@
-#include "editor/audio/audio_split.h"
+#include "editor/timeline/audio_split.h"
 #include "editor/timeline/timeline_split.h"
 
 #include "editor/timeline/timeline_undo.h"

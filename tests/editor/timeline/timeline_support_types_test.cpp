@@ -1,4 +1,4 @@
-#include "editor/timeline/timeline_support_types.h"
+#include "editor/model/timeline/timeline_support_types.h"
 
 #include <QImage>
 #include <QPainter>

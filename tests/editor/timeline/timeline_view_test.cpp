@@ -2,7 +2,7 @@
 // small timelines without widgets.
 
 #include "editor/ui/horizontal_scroll_sync.h"
-#include "editor/timeline/timeline_view_geometry.h"
+#include "editor/model/timeline/timeline_view_geometry.h"
 #include "editor/timeline/timeline_view_rows.h"
 #include "editor/timeline/timeline_view_virtualization.h"
 #include "support/event_loop_waits.h"

@@ -1,7 +1,7 @@
 // Timeline waveforms: which file an item's sound comes from, the bars a width draws and the
 // levels of the played range, and loading them from the real cache on generated media.
 
-#include "editor/timeline/timeline_waveforms.h"
+#include "editor/model/timeline/timeline_waveforms.h"
 #include "media/audio_reader.h"
 #include "editor/support/one_segment_editor_fixture.h"
 #include "support/event_loop_waits.h"

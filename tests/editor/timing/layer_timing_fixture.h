@@ -7,7 +7,7 @@
 // audio clip linked to it; and, for replacements, a 60 s and a 5 s movie with sound, a PNG
 // and a WAV.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 
 #include "editor/support/editor_test_support.h"
 #include "editor/support/timeline_editing_test_support.h"

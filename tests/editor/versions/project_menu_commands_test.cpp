@@ -1,7 +1,7 @@
 // "Save to Version History", "Duplicate Project", Ctrl-S and the closing teardown on an editor
 // saving into a temporary home.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 
 #include "editor/support/editor_view_test_support.h"
 #include "project/file_system.h"

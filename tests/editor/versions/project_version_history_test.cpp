@@ -1,7 +1,7 @@
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 
 #include "core/atomic_file.h"
-#include "editor/versions/version_history_texts.h"
+#include "editor/model/versions/version_history_texts.h"
 #include "editor/support/editor_test_support.h"
 #include "project/project_version_store.h"
 #include "project/zel_project_service.h"

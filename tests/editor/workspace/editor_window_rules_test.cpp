@@ -1,7 +1,7 @@
 // The editor's reactive rules, start-up and canvas ratio change, driven through the
 // FramboltEditorView commands the panes use.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 
 #include "capture/capture_options.h"
 #include "editor/support/editor_test_support.h"

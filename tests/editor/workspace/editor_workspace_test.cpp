@@ -1,12 +1,12 @@
 // The workspace builds its slots from the pane registry: a pane registered for a slot shows
 // there without any change to the workspace, and its commands reach the change observers.
 
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/editor_pane_registry.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "editor/ui/sidebar/sidebar_overlay_stack.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/support/one_segment_editor_fixture.h"
 #include "support/event_loop_waits.h"
 #include "support/render_test_helpers.h"

@@ -1,7 +1,7 @@
 #include "editor/publish/cover/cover_pictures.h"
 
-#include "editor/publish/cover/default_cover_composer.h"
-#include "editor/publish/publish_reference_frame.h"
+#include "editor/model/publish/cover/default_cover_composer.h"
+#include "editor/model/publish/publish_reference_frame.h"
 #include "export/frame_source_probe.h"
 #include "export/reader_frame_source.h"
 #include "export/still_image_export.h"

@@ -2,7 +2,7 @@
 
 #include "core/clock_text.h"
 #include "editor/assistant/assistant_conversation.h"
-#include "editor/assistant/project_chat_display_texts.h"
+#include "editor/model/assistant/project_chat_display_texts.h"
 #include "editor/ui/assistant/assistant_pane_style.h"
 #include "editor/ui/assistant/assistant_widgets.h"
 

@@ -5,8 +5,8 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/assistant/project_chat_progress.h"
-#include "editor/assistant/project_chat_proposal.h"
+#include "editor/model/assistant/project_chat_progress.h"
+#include "editor/model/assistant/project_chat_proposal.h"
 
 #include <QDateTime>
 #include <QWidget>

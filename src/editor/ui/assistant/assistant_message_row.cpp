@@ -2,7 +2,7 @@
 
 #include "cloud/assistant/chat_text.h"
 #include "core/clock_text.h"
-#include "editor/assistant/project_chat_display_texts.h"
+#include "editor/model/assistant/project_chat_display_texts.h"
 #include "editor/ui/assistant/assistant_bubble_width.h"
 #include "editor/ui/assistant/assistant_pane_style.h"
 #include "editor/ui/assistant/assistant_streaming_body.h"

@@ -7,7 +7,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/assistant/project_chat_messages.h"
+#include "editor/model/assistant/project_chat_messages.h"
 
 #include <QTimer>
 #include <QWidget>

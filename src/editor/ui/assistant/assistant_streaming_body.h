@@ -8,8 +8,8 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/assistant/project_chat_display_texts.h"
-#include "editor/assistant/project_chat_progress.h"
+#include "editor/model/assistant/project_chat_display_texts.h"
+#include "editor/model/assistant/project_chat_progress.h"
 
 #include <QDateTime>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "editor/ui/code/code_mode_window.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
 #include "editor/code/code_mode_controller.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/code/code_mode_buttons.h"
 #include "editor/ui/code/code_mode_search_field.h"
 #include "editor/ui/code/code_mode_style.h"

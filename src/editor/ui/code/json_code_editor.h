@@ -11,7 +11,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/code/code_mode_text_store.h"
+#include "editor/model/code/code_mode_text_store.h"
 #include "editor/ui/code/code_line_number_gutter.h"
 #include "editor/ui/code/focus_reporting_text_edit.h"
 

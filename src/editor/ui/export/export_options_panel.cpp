@@ -1,9 +1,9 @@
 #include "editor/ui/export/export_options_panel.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
 #include "capture/capture_options.h"
 #include "editor/export/export_controller.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/export/export_box_painting.h"
 #include "editor/ui/export/export_share_history_card.h"

@@ -1,8 +1,8 @@
 #include "editor/ui/export/export_share_history_card.h"
 
-#include "editor/export/export_share_history.h"
+#include "editor/model/export/export_share_history.h"
 #include "editor/export/export_controller.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/export/export_box_painting.h"
 #include "editor/ui/export/export_text_label.h"

@@ -1,9 +1,9 @@
 #include "editor/ui/gallery/media_gallery_card_painter.h"
 
-#include "editor/media_gallery/media_gallery_listing.h"
+#include "editor/model/media_gallery/media_gallery_listing.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/gallery/media_gallery_style.h"
-#include "editor/versions/version_history_texts.h"
+#include "editor/model/versions/version_history_texts.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "editor/ui/gallery/media_gallery_drawer.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/import/dropped_media_files.h"
 #include "editor/media_gallery/media_gallery_model.h"
 #include "editor/media_gallery/media_gallery_optimization.h"

@@ -1,7 +1,7 @@
 #include "editor/ui/gallery/media_preview_transport_bar.h"
 
 #include "core/clock_text.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/gallery/media_gallery_style.h"
 #include "editor/media_gallery/media_preview_controller.h"

@@ -1,6 +1,6 @@
 #include "editor/ui/gallery/media_preview_waveform_view.h"
 
-#include "editor/media_gallery/media_preview_waveform.h"
+#include "editor/model/media_gallery/media_preview_waveform.h"
 #include "editor/ui/gallery/media_gallery_style.h"
 
 #include <QPainter>

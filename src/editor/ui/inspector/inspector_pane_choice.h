@@ -6,7 +6,7 @@
 //
 // Thread contract: pure functions over the editor's state; main thread only.
 
-#include "editor/editor_view_state.h"
+#include "editor/model/editor_view_state.h"
 
 #include <QString>
 #include <QUuid>

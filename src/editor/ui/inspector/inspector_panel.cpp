@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/inspector_panel.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/audio/audio_clip_pane.h"
 #include "editor/ui/inspector/camera/camera_clip_pane.h"

@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/sidebar_resize_handle.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/motion/hover_fade.h"
 #include "editor/workspace/workspace_controller.h"

@@ -17,7 +17,7 @@
 
 #include "editor/ui/preview/stage_hover_fade.h"
 #include "editor/ui/preview/stage_ring_painter.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/live_preview_frame_source.h"
 #include "editor/ui/preview/preview_ai_task_badge_stack.h"
 #include "editor/ui/preview/preview_pointer_delegate.h"

@@ -1,6 +1,6 @@
 #include "editor/ui/preview/preview_ai_task_badge_stack.h"
 
-#include "editor/preview/preview_ai_task_badges.h"
+#include "editor/model/preview/preview_ai_task_badges.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
 

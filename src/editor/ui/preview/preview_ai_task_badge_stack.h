@@ -7,7 +7,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/timeline/timeline_support_types.h"
+#include "editor/model/timeline/timeline_support_types.h"
 
 #include <QDateTime>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "editor/ui/publish/publish_buttons.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/workspace/workspace_controller.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "editor/ui/publish/publish_cover_surface.h"
 
-#include "editor/frambolt_editor_view.h"
-#include "editor/publish/cover/cover_attachment_rules.h"
+#include "editor/shell/frambolt_editor_view.h"
+#include "editor/model/publish/cover/cover_attachment_rules.h"
 #include "editor/publish/cover/publish_cover_controller.h"
 #include "editor/ui/publish/cover/cover_attachment_tile.h"
 #include "editor/ui/publish/cover/cover_thumbnail_loader.h"

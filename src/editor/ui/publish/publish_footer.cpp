@@ -1,7 +1,7 @@
 #include "editor/ui/publish/publish_footer.h"
 
-#include "editor/export/export_share_history.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/model/export/export_share_history.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/publish/publish_buttons.h"
 #include "editor/ui/publish/publish_panel_look.h"
 #include "editor/publish/project_publish_controller.h"

@@ -2,7 +2,7 @@
 
 #include "editor/ui/publish/publish_cover_surface.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/publish/publish_buttons.h"
 #include "editor/ui/publish/publish_footer.h"
 #include "editor/ui/publish/publish_panel_look.h"

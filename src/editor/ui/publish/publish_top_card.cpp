@@ -1,8 +1,8 @@
 #include "editor/ui/publish/publish_top_card.h"
 
 #include "core/clock_text.h"
-#include "editor/frambolt_editor_view.h"
-#include "editor/publish/publish_panel_rules.h"
+#include "editor/shell/frambolt_editor_view.h"
+#include "editor/model/publish/publish_panel_rules.h"
 #include "editor/ui/publish/publish_panel_look.h"
 #include "editor/publish/cover/publish_cover_controller.h"
 #include "editor/publish/project_publish_controller.h"

@@ -1,7 +1,7 @@
 #include "editor/ui/timeline/timeline_bar.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/timeline/timeline_row_labels.h"
 #include "editor/ui/timeline/timeline_scrub_controls.h"

@@ -4,7 +4,7 @@
 // timeline's length, the measured viewport, the zoomed track, the playhead, the rows (only
 // the items near the visible part built) and the ruler's ticks.
 
-#include "editor/timeline/timeline_view_geometry.h"
+#include "editor/model/timeline/timeline_view_geometry.h"
 #include "editor/timeline/timeline_view_virtualization.h"
 
 #include <vector>

@@ -4,7 +4,7 @@
 // and cleaned-audio badge, compact annotation bars, the fades at the edges of scrolled
 // content and the wheel's scroll distance.
 
-#include "editor/timeline/timeline_view_geometry.h"
+#include "editor/model/timeline/timeline_view_geometry.h"
 #include "editor/timeline/timeline_view_rows.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "editor/ui/timeline/timeline_scrub_controls.h"
 
-#include "editor/frambolt_editor_view.h"
-#include "editor/timeline/timeline_view_geometry.h"
+#include "editor/shell/frambolt_editor_view.h"
+#include "editor/model/timeline/timeline_view_geometry.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/timeline/timeline_paint.h"

@@ -1,6 +1,6 @@
 #include "editor/ui/timeline/timeline_scrub_strip.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/horizontal_scroll_sync.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/editor_tool_rail.h"

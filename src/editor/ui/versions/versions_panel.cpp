@@ -1,9 +1,9 @@
 #include "editor/ui/versions/versions_panel.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/versions/versions_controller.h"
-#include "editor/versions/version_history_texts.h"
+#include "editor/model/versions/version_history_texts.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
 #include "project/project_version_groups.h"

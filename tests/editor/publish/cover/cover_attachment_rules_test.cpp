@@ -1,4 +1,4 @@
-#include "editor/publish/cover/cover_attachment_rules.h"
+#include "editor/model/publish/cover/cover_attachment_rules.h"
 
 #include <QSet>
 

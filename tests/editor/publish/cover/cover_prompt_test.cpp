@@ -1,4 +1,4 @@
-#include "editor/publish/cover/cover_prompt.h"
+#include "editor/model/publish/cover/cover_prompt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/publish/cover/default_cover_composer.h"
+#include "editor/model/publish/cover/default_cover_composer.h"
 
 #include "export/reader_frame_source.h"
 #include "export/still_image_export.h"

@@ -6,7 +6,7 @@
 #include "cloud/ai/gemini_image_client.h"
 #include "cloud/ai/publish_cover_client.h"
 #include "cloud/http_client.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/support/editor_test_support.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"

@@ -1,6 +1,6 @@
 #include "editor/ui/code/code_mode_window.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/code/code_mode_buttons.h"
 #include "editor/ui/code/code_mode_search_field.h"
 #include "editor/ui/code/editor_auxiliary_window_presenter.h"

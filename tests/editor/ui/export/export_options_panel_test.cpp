@@ -3,7 +3,7 @@
 
 #include "editor/ui/export/export_options_panel.h"
 
-#include "editor/ui/editor_top_bar.h"
+#include "editor/ui/shell/editor_top_bar.h"
 #include "editor/ui/chrome_button.h"
 #include "editor/ui/export/export_share_history_card.h"
 #include "editor/ui/export/export_tab_strip.h"

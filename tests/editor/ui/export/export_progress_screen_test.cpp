@@ -3,7 +3,7 @@
 
 #include "editor/ui/export/export_progress_screen.h"
 
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/export/export_text_label.h"
 #include "export/export_progress_model.h"
 #include "export_test_support.h"

@@ -13,7 +13,7 @@
 #include "editor/timeline/timeline_controller.h"
 #include "editor/ui/code/code_mode_buttons.h"
 #include "editor/ui/editor_pane_registry.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/gallery/media_gallery_card_painter.h"
 #include "editor/ui/gallery/media_gallery_card_view.h"
 #include "editor/ui/gallery/media_gallery_drawer.h"

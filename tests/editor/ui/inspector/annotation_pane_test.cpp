@@ -16,7 +16,7 @@
 #include "editor/ui/inspector/timing/annotation_animation_rows.h"
 #include "editor/ui/inspector/timing/timing_row_parts.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/support/editor_test_support.h"
 #include "editor/support/timeline_editing_test_support.h"
 #include "editor/ui/editor_palette.h"

@@ -8,11 +8,11 @@
 #include "editor/ui/inspector/audio/audio_level_rows.h"
 #include "editor/ui/inspector/audio/cleanup_section.h"
 
-#include "editor/audio/cleanup_presentation.h"
+#include "editor/model/audio/cleanup_presentation.h"
 #include "editor/camera/camera_inspector_tab.h"
 #include "editor/support/editor_view_test_support.h"
 #include "editor/support/timeline_editing_test_support.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/inspector/inspector_panel.h"
 #include "project/timeline_queries.h"
 #include "support/media_generator.h"

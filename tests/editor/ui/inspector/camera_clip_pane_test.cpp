@@ -20,7 +20,7 @@
 #include "editor/timing/layer_timing_controller.h"
 #include "editor/support/canvas_mouse_events.h"
 #include "editor/ui/editor_palette.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"
 #include "export/frame_source_probe.h"

@@ -4,13 +4,13 @@
 
 #include "editor/ui/inspector/inspector_pane_choice.h"
 #include "editor/ui/inspector/annotation/container_position_picker.h"
-#include "editor/annotation_look/annotation_look_rules.h"
+#include "editor/model/annotation_look/annotation_look_rules.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/rows/inspector_segmented_strip.h"
 #include "editor/ui/inspector/sidebar_resize_handle.h"
 
-#include "editor/workspace/editor_workspace_state.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/model/workspace/editor_workspace_state.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/support/one_segment_editor_fixture.h"
 #include "editor/workspace/workspace_controller.h"
 #include "support/event_loop_waits.h"

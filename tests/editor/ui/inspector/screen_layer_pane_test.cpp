@@ -13,11 +13,11 @@
 #include "editor/ui/inspector/screen/screen_cursor_tab.h"
 #include "editor/ui/inspector/screen/screen_layer_pane.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/support/editor_test_support.h"
 #include "editor/support/timeline_editing_test_support.h"
 #include "editor/ui/editor_palette.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/inspector/general/general_pane.h"
 #include "editor/ui/inspector/inspector_panel.h"
 #include "editor/ui/inspector/layout/general_segmented_control.h"

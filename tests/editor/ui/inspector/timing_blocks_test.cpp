@@ -9,7 +9,7 @@
 #include "editor/ui/inspector/timing/timing_row_parts.h"
 
 #include "editor/timing/layer_timing_fixture.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/inspector/general/general_pane.h"
 #include "editor/ui/inspector/inspector_panel.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"

@@ -7,7 +7,7 @@
 #include "editor/ui/publish/cover/cover_attachment_tile.h"
 #include "editor/publish/cover/publish_cover_controller.h"
 #include "editor/ui/editor_pane_registry.h"
-#include "editor/ui/editor_workspace.h"
+#include "editor/ui/shell/editor_workspace.h"
 
 #include "editor/publish/cover/cover_project_fixture.h"
 #include "editor/support/editor_view_test_support.h"

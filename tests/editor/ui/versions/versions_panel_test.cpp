@@ -1,8 +1,8 @@
 #include "editor/ui/versions/versions_panel.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
-#include "editor/versions/version_history_texts.h"
+#include "editor/model/versions/version_history_texts.h"
 #include "editor/support/editor_test_support.h"
 #include "media/thumbnail.h"
 #include "project/project_version_groups.h"

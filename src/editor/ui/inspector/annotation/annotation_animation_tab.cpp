@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/annotation/annotation_animation_tab.h"
 
-#include "editor/annotation_look/annotation_look_rules.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/model/annotation_look/annotation_look_rules.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/inspector/inspector_pane_registry.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/timing/annotation_animation_rows.h"

@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/annotation/annotation_pane.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/inspector/annotation/annotation_animation_tab.h"
 #include "editor/ui/inspector/annotation/annotation_layout_tab.h"
 #include "editor/ui/inspector/annotation/annotation_style_tab.h"

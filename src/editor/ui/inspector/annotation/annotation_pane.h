@@ -10,7 +10,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/annotation_look/annotation_look_rules.h"
+#include "editor/model/annotation_look/annotation_look_rules.h"
 #include "editor/ui/inspector/annotation/annotation_pane_parts.h"
 #include "editor/ui/inspector/inspector_pane_registry.h"
 

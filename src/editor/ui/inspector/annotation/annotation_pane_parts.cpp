@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/annotation/annotation_pane_parts.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 

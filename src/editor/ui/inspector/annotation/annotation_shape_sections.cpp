@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/annotation/annotation_shape_sections.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/annotation/annotation_swatch_grid.h"
 #include "editor/ui/inspector/annotation/rect_fill_media_preview.h"

@@ -6,7 +6,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/annotation_look/annotation_look_rules.h"
+#include "editor/model/annotation_look/annotation_look_rules.h"
 #include "editor/ui/inspector/annotation/annotation_tab_build.h"
 
 #include <QUrl>

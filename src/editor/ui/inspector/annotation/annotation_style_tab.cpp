@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/annotation/annotation_style_tab.h"
 
-#include "editor/annotation_look/annotation_look_rules.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/model/annotation_look/annotation_look_rules.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/code/focus_reporting_text_edit.h"
 #include "editor/ui/code/html_code_editor.h"
 #include "editor/ui/editor_palette.h"

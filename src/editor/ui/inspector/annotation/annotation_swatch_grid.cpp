@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/annotation/annotation_swatch_grid.h"
 
-#include "editor/annotation_look/annotation_look_rules.h"
+#include "editor/model/annotation_look/annotation_look_rules.h"
 #include "editor/ui/editor_palette.h"
 
 #include <QMouseEvent>

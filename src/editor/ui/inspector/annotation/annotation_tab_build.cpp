@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/annotation/annotation_tab_build.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 
 #include <QBoxLayout>

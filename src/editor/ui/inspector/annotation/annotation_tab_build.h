@@ -6,8 +6,8 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/bindings/editor_pane_bindings.h"
-#include "editor/canvas/editor_annotation.h"
+#include "editor/model/bindings/editor_pane_bindings.h"
+#include "editor/model/canvas/editor_annotation.h"
 #include "editor/ui/inspector/annotation/annotation_pane_parts.h"
 #include "editor/ui/inspector/rows/inspector_value_text.h"
 

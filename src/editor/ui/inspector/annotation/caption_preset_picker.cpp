@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/annotation/caption_preset_picker.h"
 
-#include "editor/annotation_look/caption_preset_tile_look.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/model/annotation_look/caption_preset_tile_look.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/annotation/annotation_pane_parts.h"
 #include "render/text/text_defaults.h"

@@ -8,7 +8,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/bindings/editor_pane_bindings.h"
+#include "editor/model/bindings/editor_pane_bindings.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/annotation/rect_fill_media_preview.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "export/still_image_export.h"
 #include "editor/import/import_controller.h"

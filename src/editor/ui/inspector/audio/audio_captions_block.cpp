@@ -1,12 +1,12 @@
 #include "editor/ui/inspector/audio/audio_captions_block.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
 #include "editor/ui/inspector/audio/wrapping_row_layout.h"
 
-#include "editor/audio/linked_audio_preference.h"
-#include "editor/captions/caption_backend_availability.h"
+#include "editor/model/timeline/linked_audio_preference.h"
+#include "editor/model/captions/caption_backend_availability.h"
 #include "editor/captions/caption_layers.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/audio/audio_pane_parts.h"
 #include "editor/ui/inspector/audio/caption_settings_card.h"

@@ -1,8 +1,8 @@
 #include "editor/ui/inspector/audio/audio_clip_pane.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
-#include "editor/audio/linked_audio_preference.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/model/timeline/linked_audio_preference.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/audio/audio_captions_block.h"
 #include "editor/ui/inspector/audio/audio_level_rows.h"

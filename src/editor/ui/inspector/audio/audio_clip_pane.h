@@ -6,7 +6,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/audio/clip_audio_levels.h"
+#include "editor/model/audio/clip_audio_levels.h"
 
 #include <QUuid>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/audio/audio_level_rows.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/audio/audio_pane_parts.h"
 #include "editor/ui/inspector/timing/clip_timing_rows.h"

@@ -1,9 +1,9 @@
 #include "editor/ui/inspector/audio/cleanup_section.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
-#include "editor/audio/cleanup_presentation.h"
-#include "editor/audio/linked_audio_preference.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/model/audio/cleanup_presentation.h"
+#include "editor/model/timeline/linked_audio_preference.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/audio/audio_pane_parts.h"
 #include "editor/ui/inspector/audio/caption_settings_card.h"

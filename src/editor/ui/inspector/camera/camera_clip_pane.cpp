@@ -1,8 +1,8 @@
 #include "editor/ui/inspector/camera/camera_clip_pane.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
 #include "editor/camera/camera_inspector_tab.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/camera/camera_clip_timing_rows.h"
 #include "editor/ui/inspector/camera/camera_look_section.h"

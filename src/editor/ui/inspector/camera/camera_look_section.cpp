@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/camera/camera_look_section.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/inspector/layout/general_segmented_control.h"
 #include "editor/ui/inspector/layout/position_picker_widget.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"

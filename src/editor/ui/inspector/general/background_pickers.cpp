@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/general/background_pickers.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/import/dropped_media_files.h"
 #include "editor/timeline/timeline_selection.h"
 #include "editor/ui/editor_palette.h"

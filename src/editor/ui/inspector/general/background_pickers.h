@@ -8,7 +8,7 @@
 //
 // Thread contract: main thread only; thumbnails and imports run on workers.
 
-#include "editor/import/targeted_media_drops.h"
+#include "editor/model/import/targeted_media_drops.h"
 
 #include <QUrl>
 #include <QWidget>

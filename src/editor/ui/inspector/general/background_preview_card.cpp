@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/general/background_preview_card.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/import/dropped_media_files.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/general/background_card_renderer.h"

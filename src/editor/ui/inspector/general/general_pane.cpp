@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/general/general_pane.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/general/background_pickers.h"
 #include "editor/ui/inspector/general/background_preview_card.h"

@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/general/gradient_look.h"
 
 #include "editor/bindings/binding_commits.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "render/backgrounds/gradient_handles.h"
 
 namespace frambolt {

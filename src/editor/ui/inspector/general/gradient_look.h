@@ -7,7 +7,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/editor_view_state.h"
+#include "editor/model/editor_view_state.h"
 #include "render/backgrounds/stage_background.h"
 
 #include <QColor>

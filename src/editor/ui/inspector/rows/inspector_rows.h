@@ -8,7 +8,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/bindings/editor_pane_bindings.h"
+#include "editor/model/bindings/editor_pane_bindings.h"
 #include "editor/ui/inspector/rows/inspector_segmented_strip.h"
 #include "editor/ui/inspector/rows/inspector_value_text.h"
 

@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/screen/cursor_preview_image.h"
 
-#include "editor/screen/screen_cursor_rules.h"
+#include "editor/model/screen/screen_cursor_rules.h"
 #include "render/compositor/mouse_cursor_render_service.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/screen/cursor_tile_grid.h"
 
-#include "editor/screen/screen_cursor_rules.h"
+#include "editor/model/screen/screen_cursor_rules.h"
 #include "editor/ui/editor_palette.h"
 
 #include <QFontMetrics>

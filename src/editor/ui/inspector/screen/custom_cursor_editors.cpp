@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/screen/custom_cursor_editors.h"
 
-#include "editor/frambolt_editor_view.h"
-#include "editor/screen/screen_cursor_rules.h"
+#include "editor/shell/frambolt_editor_view.h"
+#include "editor/model/screen/screen_cursor_rules.h"
 #include "editor/ui/inspector/screen/screen_pane_parts.h"
 #include "editor/screen/screen_layer_controller.h"
 

@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/screen/default_zoom_options.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/screen/screen_pane_parts.h"
 #include "editor/screen/screen_layer_controller.h"

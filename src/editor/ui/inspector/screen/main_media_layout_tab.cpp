@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/screen/main_media_layout_tab.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/inspector/layout/general_segmented_control.h"
 #include "editor/ui/inspector/layout/position_picker_widget.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"

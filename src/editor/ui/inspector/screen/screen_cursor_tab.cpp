@@ -1,8 +1,8 @@
 #include "editor/ui/inspector/screen/screen_cursor_tab.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
-#include "editor/frambolt_editor_view.h"
-#include "editor/screen/screen_cursor_rules.h"
+#include "editor/shell/frambolt_editor_view.h"
+#include "editor/model/screen/screen_cursor_rules.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/screen/cursor_tile_grid.h"
 #include "editor/ui/inspector/screen/custom_cursor_editors.h"

@@ -1,9 +1,9 @@
 #include "editor/ui/inspector/screen/screen_layer_pane.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
-#include "editor/clips/clip_media_presence.h"
-#include "editor/frambolt_editor_view.h"
-#include "editor/screen/screen_layer_rules.h"
+#include "editor/model/clips/clip_media_presence.h"
+#include "editor/shell/frambolt_editor_view.h"
+#include "editor/model/screen/screen_layer_rules.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/screen/main_media_layout_tab.h"
 #include "editor/ui/inspector/screen/screen_cursor_tab.h"

@@ -6,8 +6,8 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/bindings/editor_pane_bindings.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/model/bindings/editor_pane_bindings.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 
 class QLabel;

@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/timing/annotation_animation_rows.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/annotation/annotation_pane_parts.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"

@@ -8,8 +8,8 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/bindings/editor_pane_bindings.h"
-#include "editor/timing/transition_start_values.h"
+#include "editor/model/bindings/editor_pane_bindings.h"
+#include "editor/model/timing/transition_start_values.h"
 #include "editor/ui/inspector/timing/range_track.h"
 #include "render/editor_options.h"
 #include "render/transitions/transition_models.h"

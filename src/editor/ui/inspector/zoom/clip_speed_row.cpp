@@ -1,8 +1,8 @@
 #include "editor/ui/inspector/zoom/clip_speed_row.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
-#include "editor/frambolt_editor_view.h"
-#include "editor/look/zoom_keyframe_timing.h"
+#include "editor/shell/frambolt_editor_view.h"
+#include "editor/model/look/zoom_keyframe_timing.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/bindings/inspector_bindings_controller.h"

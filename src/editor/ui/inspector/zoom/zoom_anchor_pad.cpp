@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/zoom/zoom_anchor_pad.h"
 
-#include "editor/frambolt_editor_view.h"
-#include "editor/look/zoom_anchor_grid.h"
+#include "editor/shell/frambolt_editor_view.h"
+#include "editor/model/look/zoom_anchor_grid.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 

@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/zoom/zoom_chip_strip.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_button_flow.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"

@@ -1,8 +1,8 @@
 #include "editor/ui/inspector/zoom/zoom_presentation_rows.h"
 
 #include "core/enum_cases.h"
-#include "editor/frambolt_editor_view.h"
-#include "editor/look/zoom_perspective_pose.h"
+#include "editor/shell/frambolt_editor_view.h"
+#include "editor/model/look/zoom_perspective_pose.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/bindings/inspector_bindings_controller.h"

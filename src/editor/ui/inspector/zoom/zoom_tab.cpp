@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/zoom/zoom_tab.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/zoom/clip_speed_row.h"
 #include "editor/ui/inspector/zoom/zoom_anchor_pad.h"

@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/zoom/zoom_timing_rows.h"
 
 #include "core/clock_text.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/bindings/inspector_bindings_controller.h"

@@ -1,6 +1,6 @@
 #include "editor/ui/publish/cover/cover_media_picker.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/publish/cover/cover_thumbnail_loader.h"
 #include "editor/import/import_controller.h"
 #include "editor/publish/cover/publish_cover_controller.h"

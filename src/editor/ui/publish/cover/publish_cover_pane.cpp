@@ -1,7 +1,7 @@
 #include "editor/ui/publish/cover/publish_cover_pane.h"
-#include "editor/editor_change_follow.h"
+#include "editor/shell/editor_change_follow.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/publish/cover/cover_attachment_tile.h"
 #include "editor/ui/publish/cover/cover_media_picker.h"
 #include "editor/ui/publish/cover/cover_style_tile.h"

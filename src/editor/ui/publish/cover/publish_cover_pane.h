@@ -9,7 +9,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/publish/cover/cover_attachment_rules.h"
+#include "editor/model/publish/cover/cover_attachment_rules.h"
 
 #include <QUrl>
 #include <QWidget>

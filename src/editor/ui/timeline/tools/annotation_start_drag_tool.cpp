@@ -1,7 +1,7 @@
 #include "editor/ui/timeline/tools/annotation_start_drag_tool.h"
 
-#include "editor/frambolt_editor_view.h"
-#include "editor/timeline/timeline_gestures.h"
+#include "editor/shell/frambolt_editor_view.h"
+#include "editor/model/timeline/timeline_gestures.h"
 #include "project/timeline_queries.h"
 #include "editor/timeline/timeline_controller.h"
 

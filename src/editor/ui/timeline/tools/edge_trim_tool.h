@@ -4,7 +4,7 @@
 // the item (the playhead at its start) and pushes one timeline undo step, each new whole-point
 // translation applies the range the trim rules give without saving, the release saves once.
 
-#include "editor/timeline/timeline_drag.h"
+#include "editor/model/timeline/timeline_drag.h"
 #include "editor/ui/timeline/tools/timeline_tool.h"
 
 namespace frambolt {

@@ -6,7 +6,7 @@
 // step for the whole drag, each new whole-point translation applied without saving, one save
 // at the release. Audio items are not carried.
 
-#include "editor/timeline/timeline_drag.h"
+#include "editor/model/timeline/timeline_drag.h"
 #include "editor/ui/timeline/tools/timeline_tool.h"
 
 namespace frambolt {

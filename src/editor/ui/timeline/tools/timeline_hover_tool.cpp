@@ -1,6 +1,6 @@
 #include "editor/ui/timeline/tools/timeline_hover_tool.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/workspace/workspace_controller.h"
 
 namespace frambolt {

@@ -8,7 +8,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/workspace/hover_group.h"
+#include "editor/model/workspace/hover_group.h"
 #include "editor/ui/timeline/tools/timeline_tool.h"
 
 #include <QUuid>

@@ -1,6 +1,6 @@
 #include "editor/ui/timeline/tools/zoom_cue_tool.h"
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/timeline/tools/timeline_hover_tool.h"
 #include "project/timeline_queries.h"
 #include "editor/timeline/timeline_controller.h"

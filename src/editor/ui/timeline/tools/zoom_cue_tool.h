@@ -5,7 +5,7 @@
 // a longer move carries the keyframe along its layer, one undo step for the whole drag, each
 // new whole-point pointer position setting its time without saving, one save at the release.
 
-#include "editor/timeline/timeline_drag.h"
+#include "editor/model/timeline/timeline_drag.h"
 #include "editor/ui/timeline/tools/timeline_tool.h"
 
 namespace frambolt {

@@ -7,7 +7,7 @@
 #include "editor/ui/inspector/layout/position_picker_widget.h"
 
 #include "editor/support/editor_test_support.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/support/timeline_editing_test_support.h"
 #include "editor/ui/editor_palette.h"
 #include "project/timeline_queries.h"

@@ -2,10 +2,10 @@
 // edge trims, start-time drags and layer reorders, on a project made from generated media,
 // with the project saved into a temporary home.
 
-#include "editor/timeline/editor_timeline.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/model/timeline/editor_timeline.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/captions/caption_generation_controller.h"
-#include "editor/timeline/timeline_gestures.h"
+#include "editor/model/timeline/timeline_gestures.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_scrub_strip.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"

@@ -1,8 +1,8 @@
 // The zoom cue tool: clicks and drags sent to the markers of the real track canvas of a
 // timeline bar, with the project saved into a temporary home.
 
-#include "editor/timeline/editor_timeline.h"
-#include "editor/frambolt_editor_view.h"
+#include "editor/model/timeline/editor_timeline.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/timeline/timeline_zoom_cues.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"

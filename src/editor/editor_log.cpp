@@ -1,8 +1,0 @@
-#include "editor/editor_log.h"
-
-namespace frambolt {
-
-Q_LOGGING_CATEGORY(lcEditor, "frambolt.editor")
-Q_LOGGING_CATEGORY(lcEditorPreview, "frambolt.editor.preview")
-
-} // namespace frambolt

@@ -1,0 +1,44 @@
+#include "editor/model/editor_undo_history.h"
+
+namespace frambolt {
+
+void EditorUndoHistory::push(EditorUndoEntry entry)
+{
+    m_undo.push_back(std::move(entry));
+    ++m_pushCount;
+    while (m_undo.size() > kCapacity)
+        m_undo.pop_front();
+    m_redo.clear();
+}
+
+void EditorUndoHistory::clear()
+{
+    m_undo.clear();
+    m_redo.clear();
+}
+
+std::optional<EditorUndoEntry> EditorUndoHistory::popUndo()
+{
+    if (m_undo.empty())
+        return std::nullopt;
+    EditorUndoEntry entry = std::move(m_undo.back());
+    m_undo.pop_back();
+    return entry;
+}
+
+std::optional<EditorUndoEntry> EditorUndoHistory::popRedo()
+{
+    if (m_redo.empty())
+        return std::nullopt;
+    EditorUndoEntry entry = std::move(m_redo.back());
+    m_redo.pop_back();
+    return entry;
+}
+
+EditorUndoEntry EditorUndoHistory::timelineEntry(const TimelineProject& timeline)
+{
+    m_lastTimelineSnapshot = SharedTimelineSnapshot::capture(timeline, &m_lastTimelineSnapshot);
+    return EditorUndoEntry::timeline(m_lastTimelineSnapshot);
+}
+
+} // namespace frambolt

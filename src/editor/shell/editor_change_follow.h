@@ -1,0 +1,34 @@
+#pragma once
+
+// A receiver follows the editor's change notices that name any of the kinds it shows: a pane
+// that shows the running time follows EditorChange::time, one that shows only a group follows
+// that group's kind, and one that shows everything else follows every kind but the time.
+
+#include "editor/editor_change.h"
+#include "editor/shell/frambolt_editor_view.h"
+
+#include <QObject>
+
+#include <type_traits>
+#include <utility>
+
+namespace frambolt {
+
+// `follow` is a member function of `receiver` taking nothing, or a callable taking nothing.
+// The connection ends with the receiver.
+template <typename Receiver, typename Follow>
+QMetaObject::Connection followEditorChanges(FramboltEditorView& editor, EditorChange kinds,
+                                            Receiver* receiver, Follow follow)
+{
+    return QObject::connect(&editor, &FramboltEditorView::changed, receiver,
+                            [kinds, receiver, follow = std::move(follow)](EditorChange change) {
+                                if (!change.has(kinds))
+                                    return;
+                                if constexpr (std::is_member_function_pointer_v<Follow>)
+                                    (receiver->*follow)();
+                                else
+                                    follow();
+                            });
+}
+
+} // namespace frambolt

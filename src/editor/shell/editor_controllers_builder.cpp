@@ -1,0 +1,202 @@
+#include "editor/shell/editor_controllers_builder.h"
+#include "editor/shell/editor_change_follow.h"
+
+#include "editor/assistant/assistant_conversation.h"
+#include "editor/assistant/assistant_preview_frame.h"
+#include "editor/audio/audio_cleanup_controller.h"
+#include "editor/audio/clip_audio_controller.h"
+#include "editor/bindings/inspector_bindings_controller.h"
+#include "editor/canvas/canvas_controller.h"
+#include "editor/captions/caption_generation_controller.h"
+#include "editor/captions/captions_controller.h"
+#include "editor/clipboard/clipboard_controller.h"
+#include "editor/code/code_mode_controller.h"
+#include "editor/shell/editor_controllers.h"
+#include "editor/export/export_controller.h"
+#include "editor/shell/frambolt_editor_view.h"
+#include "editor/import/import_controller.h"
+#include "editor/keyboard/keyboard_controller.h"
+#include "editor/layout/layout_presets_controller.h"
+#include "editor/media_gallery/media_preview_controller.h"
+#include "editor/preview/frame_snapshot_publisher.h"
+#include "editor/preview/preview_controller.h"
+#include "editor/publish/cover/publish_cover_controller.h"
+#include "editor/publish/project_publish_controller.h"
+#include "editor/recording/lane_recording_controller.h"
+#include "editor/screen/screen_layer_controller.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/timing/layer_timing_controller.h"
+#include "editor/versions/versions_controller.h"
+#include "editor/workspace/workspace_controller.h"
+
+namespace frambolt {
+
+void EditorControllersBuilder::buildProjectControllers(ProjectVersionHistory::Clock versionClock)
+{
+    FramboltEditorView* editor = &m_editor;
+    EditorControllers* c = &m_controllers;
+    c->m_versions = std::make_unique<VersionsController>(m_editor, std::move(versionClock));
+    c->m_codeMode = std::make_unique<CodeModeController>(m_editor, *c->m_versions);
+    c->m_export = std::make_unique<ExportController>(
+        m_editor, *c->m_codeMode,
+        ExportController::PreviewIsolation{
+            [editor] { editor->suspendEditorPreviewForExportIsolation(); },
+            [editor] { editor->restoreEditorPreviewAfterExportIsolation(); }});
+    m_editor.windowActionHooks().handleExportWillSleep = [c] {
+        c->exports().handleExportWillSleep();
+    };
+    m_editor.windowActionHooks().handleExportDidWake = [c] { c->exports().handleExportDidWake(); };
+}
+
+void EditorControllersBuilder::buildCaptionControllers()
+{
+    EditorControllers* c = &m_controllers;
+    c->m_captions = std::make_unique<CaptionsController>(m_editor);
+    c->m_captionGeneration = std::make_unique<CaptionGenerationController>(m_editor);
+    m_editor.observerHooks().runNextQueuedCaptionGenerationRequestIfNeeded = [c] {
+        c->captionGeneration().runNextQueuedCaptionGenerationRequestIfNeeded();
+    };
+    c->m_audioCleanup = std::make_unique<AudioCleanupController>(
+        m_editor,
+        AudioCleanupEditorLinks{
+            [c] { c->captionGeneration().runNextQueuedCaptionGenerationRequestIfNeeded(); },
+            [c](const QUrl& url) { c->timeline().waveforms().ensureTimelineWaveformLoaded(url); }});
+    m_editor.observerHooks().runNextQueuedAudioCleanupRequestIfNeeded = [c] {
+        c->audioCleanup().runNextQueuedAudioCleanupRequestIfNeeded();
+    };
+}
+
+void EditorControllersBuilder::buildInspectorControllers()
+{
+    EditorControllers& c = m_controllers;
+    c.m_clipAudio = std::make_unique<ClipAudioController>(m_editor);
+    c.m_inspectorBindings = std::make_unique<InspectorBindingsController>(m_editor);
+    c.m_layoutPresets = std::make_unique<LayoutPresetsController>(m_editor);
+    c.m_screenLayer = std::make_unique<ScreenLayerController>(m_editor, *c.m_layoutPresets);
+}
+
+void EditorControllersBuilder::buildTimelineControllers(
+    std::function<EditorCaptureSourceChoice()> captureSources)
+{
+    EditorControllers* c = &m_controllers;
+    c->m_timeline = std::make_unique<TimelineController>(m_editor, captureSources);
+    c->m_clipboard = std::make_unique<ClipboardController>(m_editor, *c->m_timeline);
+    LaneRecordingController::Placement placement;
+    placement.camera = [c](const QUrl& url, double duration, double startTime,
+                           const std::optional<AudioOnlyRecordingArtifact>& micAudio,
+                           double micAudioOffset) {
+        return c->timeline().recordings().appendRecordedCameraClip(url, duration, startTime,
+                                                                   micAudio, micAudioOffset);
+    };
+    placement.audio = [c](const QUrl& url, double duration, double startTime) {
+        return c->timeline().recordings().appendRecordedStandaloneAudioClip(url, duration,
+                                                                            startTime);
+    };
+    placement.toast = [c](const QString& message, double seconds) {
+        c->timeline().recordings().showTimelineRecordingToast(message, seconds);
+    };
+    placement.loadWaveform = [c](const QUrl& url) {
+        c->timeline().waveforms().ensureTimelineWaveformLoaded(url);
+    };
+    c->m_recording = std::make_unique<LaneRecordingController>(m_editor, std::move(captureSources),
+                                                               std::move(placement));
+}
+
+void EditorControllersBuilder::buildStageControllers(PreviewPlaybackOptions playback)
+{
+    FramboltEditorView* editor = &m_editor;
+    EditorControllers* c = &m_controllers;
+    c->m_workspace = std::make_unique<WorkspaceController>(m_editor, *c->m_timeline);
+    c->m_canvas = std::make_unique<CanvasController>(m_editor);
+    c->m_preview = std::make_unique<PreviewController>(m_editor, std::move(playback));
+    KeyboardController::Actions keys;
+    keys.undo = [editor] { editor->undo(); };
+    keys.redo = [editor] { editor->redo(); };
+    keys.escape = [c] { c->workspace().handleEscape(); };
+    keys.saveProject = [c] { c->versions().saveProject(); };
+    keys.setActiveTool = [c](EditorTool tool) { c->workspace().setActiveTool(tool); };
+    keys.togglePlayback = [c] { c->preview().togglePlayback(); };
+    // The window's hooks are read when the key comes: they are set after construction.
+    keys.removeFocusedItem = [editor, c] {
+        const auto& remove = editor->windowActionHooks().removeFocusedItem;
+        remove ? remove() : c->timeline().deletion().removeFocusedItem();
+    };
+    keys.pasteMedia = [editor] {
+        const auto& paste = editor->windowActionHooks().pasteScreenMediaFromClipboard;
+        return paste && paste();
+    };
+    c->m_keyboard = std::make_unique<KeyboardController>(m_editor, *c->m_timeline, *c->m_clipboard,
+                                                         std::move(keys));
+    // What every frame is drawn from follows the timeline and the look.
+    followEditorChanges(*editor, EditorChange::timeline | EditorChange::look,
+                        &c->preview().frameSnapshots(), &FrameSnapshotPublisher::invalidate);
+}
+
+void EditorControllersBuilder::buildLibraryControllers(
+    std::optional<std::chrono::milliseconds> importProgressDelay)
+{
+    EditorControllers* c = &m_controllers;
+    ImportController::Hooks importHooks;
+    importHooks.setMediaGalleryPreviewShown = [c](bool shown) {
+        c->workspace().setMediaGalleryPreviewShown(shown);
+    };
+    importHooks.setMediaGalleryOptimizationShown = [c](bool shown) {
+        c->workspace().setMediaGalleryOptimizationShown(shown);
+    };
+    importHooks.dismissMediaGalleryOptimization = [c] {
+        c->workspace().dismissMediaGalleryOptimization();
+    };
+    importHooks.setOptimizingMedia = [c](bool optimizing) {
+        c->workspace().setOptimizingMedia(optimizing);
+    };
+    importHooks.stopPlayback = [c] { c->preview().playback().stopPlaybackTimer(); };
+    c->m_imports = std::make_unique<ImportController>(
+        m_editor, *c->m_timeline, std::move(importHooks),
+        importProgressDelay.value_or(MediaImportQueue::kProgressDelay));
+    c->m_layerTiming = std::make_unique<LayerTimingController>(
+        m_editor, *c->m_timeline, *c->m_inspectorBindings, *c->m_captions, *c->m_imports);
+    c->m_publish = std::make_unique<ProjectPublishController>(m_editor, *c->m_codeMode,
+                                                              *c->m_export, *c->m_timeline);
+    c->m_publishCover =
+        std::make_unique<PublishCoverController>(m_editor, *c->m_codeMode, *c->m_imports);
+    c->m_publish->ensureDefaultCover = [cover = c->m_publishCover.get()] {
+        cover->ensureDefaultCover(false);
+        cover->ensureDefaultCoverAttachments(false, false);
+    };
+    c->m_publish->refreshCoverAfterExport = [cover = c->m_publishCover.get()] {
+        cover->refreshAfterExport();
+    };
+    QObject::connect(c->m_publishCover.get(), &PublishCoverController::statusReported,
+                     c->m_publish.get(), &ProjectPublishController::showStatus);
+    c->m_mediaGalleryPreview = std::make_unique<MediaGalleryPreviewController>(
+        *c->m_workspace, c->m_imports->mediaGalleryModel(), *c->m_timeline);
+    c->m_workspace->setMediaGalleryPreviewFollower(
+        [preview = c->m_mediaGalleryPreview.get()] { preview->followWorkspace(); });
+}
+
+void EditorControllersBuilder::buildAssistant()
+{
+    FramboltEditorView* editor = &m_editor;
+    EditorControllers* c = &m_controllers;
+    AssistantConversation::Options options;
+    options.previewFrame = [editor, c](std::function<void(std::optional<QString>)> done) {
+        drawAssistantPreviewFrame(c->preview().frameSnapshots().snapshot(),
+                                  editor->state().playbackTime, nullptr, editor, std::move(done));
+    };
+    c->m_assistant = std::make_unique<AssistantConversation>(m_editor, std::move(options));
+    c->m_assistant->restore(m_editor.session().restoredProjectChat);
+    c->m_assistant->reviewProposal = [editor, c](const ProjectChatProposal& proposal) {
+        const EditorChangeScope scope(*editor);
+        EditorViewState& state = static_cast<EditorCommitPort&>(*editor).workingState();
+        state.panels.isCodeModeWindowPresented = true;
+        c->codeMode().setCodeModeDraft(proposal.projectJSON);
+        state.codeMode.codeModeStatusMessage =
+            proposal.isApplicable()
+                ? QStringLiteral("Loaded Nimbra proposal")
+                : QStringLiteral("Loaded Nimbra proposal with validation issues");
+        state.codeMode.codeModeStatusIsError = !proposal.isApplicable();
+        editor->announceStateChanged();
+    };
+}
+
+} // namespace frambolt

@@ -1,0 +1,210 @@
+#pragma once
+
+// The editor of one window without its widgets: built from the session the window was opened
+// for, it owns the one working state (EditorViewState), the one timeline editing context over
+// it and the components that act on it: the segment look, the undo tracking, the project
+// document and the stored settings.
+//
+// Widgets read the state and change it only through the commands below. Each command records
+// its undo step and saves the project itself, so no change can miss either, and ends in one
+// change notice, `changed`, naming the kinds of state it changed. Saving snapshots
+// the project at once and writes it on a worker; closing the window or quitting waits for the
+// last write.
+
+#include "editor/audio/media_probe_prefetch.h"
+#include "editor/canvas/editor_annotation_list.h"
+#include "editor/editor_change_observers.h"
+#include "editor/editor_commit_port.h"
+#include "editor/shell/editor_controllers.h"
+#include "editor/editor_state_tracker.h"
+#include "editor/model/editor_undo_history.h"
+#include "editor/shell/editor_view_options.h"
+#include "editor/preview/preview_playback.h"
+#include "editor/document/project_document_controller.h"
+#include "editor/model/text_fonts/editor_text_fonts.h"
+#include "editor/timeline/timeline_editing_context.h"
+#include "editor/versions/project_version_history.h"
+#include "editor/workspace/editor_startup.h"
+#include "editor/model/workspace/editor_window_action_hooks.h"
+#include "render/editor_options.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace frambolt {
+
+class EditorControllersBuilder;
+
+// Main thread only.
+class FramboltEditorView : public QObject, public EditorCommitPort {
+    Q_OBJECT
+public:
+    using Options = EditorViewOptions;
+
+    FramboltEditorView(EditorSession session, QSettings& settings, Options options = {},
+                       QObject* parent = nullptr);
+    // Waits for the last write of the project.
+    ~FramboltEditorView() override;
+
+    const EditorSession& session() const override { return m_session; }
+    const EditorViewState& state() const override { return m_state; }
+    EditorSettings& settings() override { return m_settings; }
+    const EditorUndoHistory& undoHistory() const { return m_history; }
+    const EditorStateTracker& stateTracker() const { return *m_tracker; }
+    // Programmatic applies of a stored look: no undo step, no save.
+    SegmentEditorState& segmentState() { return *m_segment; }
+    ProjectDocumentController& document() override { return *m_document; }
+    // The controllers, one a topic: `editor.controllers().timeline()`.
+    EditorControllers& controllers() { return m_controllers; }
+    const EditorControllers& controllers() const { return m_controllers; }
+    // The fonts text layers draw and measure with and the families the font picker offers;
+    // the window sets them once (unset: the system font, no families).
+    void setTextFonts(EditorTextFonts fonts);
+    const EditorTextFonts& textFonts() const { return m_textFonts; }
+    ProjectPublishForm& publishForm() override { return m_publishForm; }
+
+    // The project-file steps of the editor's start-up, run when the editor is first shown: the
+    // session's project file (a free default one in the projects folder when it has none),
+    // the title that follows it, and the first save, waited for, so a new project has its
+    // file at once.
+    void openProjectFileOnAppear();
+
+    // --- commands ------------------------------------------------------------------------
+
+    // Selects a timeline item (nothing when absent), moving the playhead where asked and the
+    // look owner with it.
+    void selectTimelineClip(const std::optional<EditorTimelineSelectionTarget>& target,
+                            bool seekToClipStart) override;
+    // The Escape command.
+    void deselectAllEditorElements();
+    // Moves the playhead, clamped to the timeline.
+    void setPlaybackTime(double time, bool shouldSeekVideo) override;
+
+    // A change of the look: `change` edits the working look, then the look is written back
+    // onto its segment, recorded for undo (coalesced while a gesture runs) and saved.
+    void commitLook(const std::function<void(EditorLookEdit&)>& change) override;
+    // A new timeline as one edit: undo step of the timeline before, selection and playhead
+    // repaired, saved. An equal timeline changes nothing.
+    void commitTimeline(TimelineProject timeline) override;
+    // A new list of screen clips as one edit (the screen track commit with its undo step).
+    void commitScreenTrackClips(std::vector<TimelineClip> clips,
+                                const ScreenTrackCommitOptions& options = {}) override;
+    void replaceProjectContent(const ZelProjectFile& project, bool save) override;
+    // The timeline editing context over the state: selection, playhead, the look's owner.
+    TimelineEditingContext& timelineContext() override { return *m_context; }
+    // The editor's toast (unset by the window: none shown).
+    void showToast(const QString& message, double seconds) override;
+    // The reactions the change observers run; the window and the controllers fill them.
+    EditorObserverHooks& observerHooks() override { return m_observerHooks; }
+    // A notice for what the panes show from outside the state (a preference changed in
+    // another window) is announceStateChanged().
+    void announceChange(EditorChange kinds) override;
+    // A tick of the playback clock: the change observers run, and where the time alone moved
+    // the notice carries the time alone.
+    void announcePlaybackTimeChanged() override;
+
+    void undo();
+    void redo();
+
+    // Blocks until the last queued save has been written and reported.
+    void waitForPendingWrites();
+
+    // The document to save: the timeline carrying the live look on its segment, the live
+    // look, the assistant transcript and, when asked, the publish section.
+    ZelProjectFile currentProjectSnapshot(bool includePublishState) override;
+
+signals:
+    // Once after every command that changed the state, naming what it changed, and once a
+    // tick of the playback clock (the time alone where nothing else moved).
+    void changed(frambolt::EditorChange change);
+
+public:
+    // Commands run inside a scope; when the outermost one ends the change observers react to
+    // what changed and the change notice goes out. Later commands open one too.
+    using ChangeScope = EditorChangeScope;
+
+    // --- start-up and canvas ratio ---
+
+    using StartupOptions = EditorStartup::Options;
+    // The start-up sequence of a newly shown editor, ending with the observers attached.
+    void startEditorOnAppear(const StartupOptions& options);
+    bool hasStarted() const { return m_hasStarted; }
+    // Rewrites every segment's look for the new ratio: one whole-timeline undo step, one
+    // save. Choosing the ratio in force does nothing.
+    void applyCanvasRatioChange(EditorCanvasRatio ratio);
+
+    // Window-level actions owned by other components, run by the window's handlers.
+    using WindowActionHooks = EditorWindowActionHooks;
+    WindowActionHooks& windowActionHooks() { return m_windowActionHooks; }
+
+    // --- closing ---
+
+    // The closing sequence's release of the preview: clock, players, loaded media.
+    void tearDownPlayers();
+
+private:
+    friend class EditorControllersBuilder; // reaches the export isolation steps
+
+    // The commit port's side the controllers work through (see EditorCommitPort); widgets
+    // use the commands above.
+    void saveThroughSaveChain() override { runSaveChain(); }
+    EditorViewState& workingState() override { return m_state; }
+    void timelineEditDidChange() override;
+    void beginChange() override { ++m_scopeDepth; }
+    void endChange() override;
+
+    // The constructor's steps: the state the session opens with, and the services the timeline
+    // editing context calls back through.
+    void seedStateFromSession();
+    void connectTimelineServices(LinkedAudioMedia media);
+    // The live preview silenced while an export runs.
+    void suspendEditorPreviewForExportIsolation();
+    void restoreEditorPreviewAfterExportIsolation();
+    void createChangeObservers();
+    // The observers react, then the notice goes out with the kinds announced and found; a
+    // command that placed the playhead's time placed the playhead.
+    void flushChanges();
+    // The observers react to what changed (the look a command pushed a step for settled first,
+    // their own look changes recorded by none); the kinds that changed.
+    EditorChange flushObservers();
+
+    EditorObserverHooks m_observerHooks;
+    WindowActionHooks m_windowActionHooks;
+    std::function<EditorCaptureSourceChoice()> m_captureSources;
+    std::unique_ptr<EditorChangeObservers> m_observers;
+    int m_scopeDepth = 0;
+    bool m_isFlushing = false;
+    // The kinds announced since the last notice.
+    EditorChange m_pendingChange;
+    // The history's push count when the look was last settled after a command's own step.
+    std::uint64_t m_settledPushCount = 0;
+    bool m_hasStarted = false;
+
+    // The change pipeline of the look: write-back onto the segment, undo step, save.
+    void editorStateDidChange();
+    void runSaveChain();
+
+    EditorSession m_session;
+    EditorViewState m_state;
+    EditorSettings m_settings;
+    EditorUndoHistory m_history;
+    ProjectPublishForm m_publishForm;
+    std::unique_ptr<EditorStateTracker> m_tracker;
+    TimelineEditingServices m_services;
+    EditorTextFonts m_textFonts;
+    std::unique_ptr<TimelineEditingContext> m_context;
+    EditorAnnotationList m_annotations;
+    std::unique_ptr<SegmentEditorState> m_segment;
+    std::unique_ptr<ProjectDocumentController> m_document;
+    MediaProbePrefetcher m_mediaPrefetch;
+    // Last: its controllers go before the core they work through.
+    EditorControllers m_controllers;
+};
+
+} // namespace frambolt

@@ -1,0 +1,129 @@
+#include "editor/shell/frambolt_editor_view.h"
+
+#include "editor/look/segment_editor_state.h"
+#include "editor/timeline/timeline_selection.h"
+#include "project/timeline_queries.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+
+namespace frambolt {
+
+void FramboltEditorView::endChange()
+{
+    if (--m_scopeDepth == 0)
+        flushChanges();
+}
+
+void FramboltEditorView::createChangeObservers()
+{
+    EditorObserverContext context{m_state, m_controllers.workspace().observedState(), m_settings,
+                                  *m_document};
+    context.currentEditorState = [this] { return m_segment->currentEditorState(); };
+    context.captureSources = m_captureSources;
+    context.selectedScreenClip = [this] { return m_context->selectedScreenClip(); };
+    context.selectedCameraClip = [this]() -> std::optional<TimelineClip> {
+        const auto& id = m_state.selection.selectedCameraClipID;
+        const TimelineTrack* track = firstTrack(m_state.editorTimeline, TimelineTrackKind::camera);
+        if (!id || !track)
+            return std::nullopt;
+        const auto found = std::ranges::find(track->clips, *id, &TimelineClip::id);
+        return found == track->clips.end() ? std::nullopt : std::optional(*found);
+    };
+    context.mediaHasAudio = [this](const QUrl& url) {
+        return m_services.media.hasAudioTrack && m_services.media.hasAudioTrack(url);
+    };
+    context.assignAnnotation = [this](const EditorAnnotation& annotation) {
+        auto found = std::ranges::find(m_state.annotations, annotation.id, &EditorAnnotation::id);
+        if (found == m_state.annotations.end())
+            return;
+        *found = annotation;
+        m_segment->markAnnotationsChanged();
+        editorStateDidChange();
+    };
+    m_observerHooks.syncEditableProjectTitleWithFileURL = [this] {
+        m_document->syncEditableProjectTitleWithFileURL();
+    };
+    m_observerHooks.finishProjectTitleEditing = [this] {
+        m_document->finishProjectTitleEditing(true);
+    };
+    // A task of its own: a stop it starts runs outside the observers' flush.
+    m_observerHooks.handleTimelineQuickRecordingSourceStateChanged = [this] {
+        QTimer::singleShot(0, this, [this] {
+            m_controllers.recording().handleTimelineQuickRecordingSourceStateChanged();
+        });
+    };
+    m_observerHooks.reloadMediaGallery = [this] {
+        m_controllers.imports().mediaGalleryModel().reload();
+    };
+    m_observerHooks.postToNextTurn = [this](std::function<void()> action) {
+        QTimer::singleShot(0, this, [this, action] {
+            ChangeScope scope(*this);
+            action();
+        });
+    };
+    m_observers = std::make_unique<EditorChangeObservers>(std::move(context), m_observerHooks);
+}
+
+void FramboltEditorView::announceChange(EditorChange kinds)
+{
+    m_pendingChange |= kinds;
+    // Inside a command (or while the observers react) the notice waits for the flush.
+    if (m_scopeDepth == 0 && !m_isFlushing)
+        flushChanges();
+}
+
+void FramboltEditorView::announcePlaybackTimeChanged()
+{
+    // Inside a command, or before the observers are attached, a command's notice covers it.
+    if (m_scopeDepth > 0 || m_isFlushing || !m_observers || !m_observers->isAttached()) {
+        announceChange(EditorChange::time);
+        return;
+    }
+    // What the tick started (the end of playback, another clip under the playhead) goes with
+    // the time; a tick that moved the time alone names the time alone.
+    EditorChange change = flushObservers() | std::exchange(m_pendingChange, {});
+    change |= EditorChange::time;
+    emit changed(change);
+}
+
+EditorChange FramboltEditorView::flushObservers()
+{
+    if (!m_observers)
+        return {};
+    // A command that pushed a step of its own covers the look it leaves: the look is taken as
+    // committed, so no watcher records it a second time.
+    if (m_history.pushCount() != m_settledPushCount) {
+        m_settledPushCount = m_history.pushCount();
+        m_tracker->settleEditorState(m_segment->currentEditorState());
+    }
+    if (!m_observers || !m_observers->isAttached())
+        return {};
+    m_isFlushing = true;
+    EditorChange found;
+    {
+        EditorStateTracker::WatcherScope watchers(*m_tracker);
+        found = m_observers->flush();
+    }
+    m_isFlushing = false;
+    return found;
+}
+
+void FramboltEditorView::flushChanges()
+{
+    if (m_isFlushing)
+        return;
+    // Read after the observers ran: what their reactions announced goes out with the command.
+    EditorChange change = flushObservers();
+    change |= std::exchange(m_pendingChange, {});
+    // Only the playback clock moves the time alone; a command that moved it placed the
+    // playhead.
+    if (change.has(EditorChange::time))
+        change |= EditorChange::playhead;
+    if (change.any())
+        emit changed(change);
+}
+
+} // namespace frambolt

@@ -1,0 +1,58 @@
+// The panes of the editor window, one line per pane.
+
+#include "editor/ui/assistant/assistant_pane.h"
+#include "editor/ui/editor_pane_registry.h"
+#include "editor/ui/editor_performance_pane.h"
+#include "editor/ui/editor_tool_rail.h"
+#include "editor/ui/shell/editor_top_bar.h"
+#include "editor/ui/export/export_progress_screen.h"
+#include "editor/ui/gallery/media_gallery_drawer.h"
+#include "editor/ui/gallery/media_optimization_sheet.h"
+#include "editor/ui/gallery/media_preview_sheet.h"
+#include "editor/ui/inspector/inspector_panel.h"
+#include "editor/ui/preview/live_preview_stage_widget.h"
+#include "editor/ui/publish/cover/publish_cover_pane.h"
+#include "editor/ui/publish/project_publish_pane.h"
+#include "editor/ui/timeline/timeline_bar.h"
+#include "editor/ui/versions/versions_panel.h"
+
+namespace frambolt {
+
+EditorPaneRegistry standardEditorPanes()
+{
+    EditorPaneRegistry r;
+    r.add(WorkspaceSlot::topBar, [](EditorPaneContext& c) { return new EditorTopBar(c.editor); });
+    r.add(WorkspaceSlot::toolRail,
+          [](EditorPaneContext& c) { return new EditorToolRail(c.editor); });
+    r.add(WorkspaceSlot::canvas, [](EditorPaneContext& c) {
+        return new LivePreviewStageWidget(c.editor, c.backgroundPictures, nullptr, c.htmlSnapshots);
+    });
+    r.add(WorkspaceSlot::inspector, [](EditorPaneContext& c) {
+        return new InspectorPanel(c.editor, standardInspectorPanes(), c.backgroundPictures);
+    });
+    r.add(WorkspaceSlot::performancePanel,
+          [](EditorPaneContext& c) { return new EditorPerformancePane(c.editor); });
+    r.add(WorkspaceSlot::exportProgress,
+          [](EditorPaneContext& c) { return new ExportProgressScreen(c.editor); });
+    r.add(WorkspaceSlot::timelineBar,
+          [](EditorPaneContext& c) { return new TimelineBar(c.editor); });
+    r.add(WorkspaceSlot::mediaGalleryDrawer,
+          [](EditorPaneContext& c) { return new MediaGalleryDrawer(c.editor); });
+    r.add(WorkspaceSlot::mediaGalleryPreview,
+          [](EditorPaneContext& c) { return new MediaPreviewSheet(c.editor); });
+    r.add(WorkspaceSlot::mediaGalleryOptimization,
+          [](EditorPaneContext& c) { return new MediaOptimizationSheet(c.editor); });
+    r.add(WorkspaceSlot::versionsPanel,
+          [](EditorPaneContext& c) { return new VersionsPanel(c.editor); });
+    r.add(WorkspaceSlot::publishPanel, [](EditorPaneContext& c) {
+        return new ProjectPublishPane(c.editor,
+                                      [](FramboltEditorView& editor, QWidget* parent) -> QWidget* {
+                                          return new PublishCoverPane(editor, parent);
+                                      });
+    });
+    r.add(WorkspaceSlot::chatPanel,
+          [](EditorPaneContext& c) { return new AssistantPane(c.editor); });
+    return r;
+}
+
+} // namespace frambolt

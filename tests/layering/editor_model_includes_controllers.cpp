@@ -1,0 +1,2 @@
+// Must not compile: the editor's model sits below its controllers.
+#include "editor/timeline/timeline_controller.h"
