@@ -24,6 +24,7 @@
 #include "editor/workspace/workspace_controller.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/preview/preview_playback.h"
+#include "editor/ui/preview/live_preview_stage_widget.h"
 #include "editor/ui/chrome_button.h"
 #include "editor/ui/shell/editor_top_bar.h"
 #include "editor/ui/shell/editor_workspace.h"
@@ -172,14 +173,20 @@ int run(const QDir& output)
     editor.controllers().canvas().handleCanvasGestureEnded({800, 760}, {800, 760}, media, stage);
     editor.controllers().workspace().setActiveTool(EditorTool::select);
     editor.deselectAllEditorElements();
-    // The stage shows the frame under the playhead once its decoder has it.
-    int presented = 0;
-    QObject::connect(&editor.controllers().preview().playback(),
-                     &PreviewPlayback::previewFrameChanged, window, [&] { ++presented; });
+    // The stage shows the frame under the playhead once its decoder has it and the renderer
+    // has composed it; on a busy machine that takes a while.
     editor.setPlaybackTime(1.5, true);
-    if (!test::waitFor([&] { return presented > 0; }, 30000))
+    auto* stageWidget = window->findChild<LivePreviewStageWidget*>();
+    if (!stageWidget)
+        return failed("the editor has no stage", &shell);
+    if (!test::waitFor(
+            [&] {
+                return !stageWidget->lastFrame().isNull() &&
+                       std::abs(stageWidget->lastFrameTime() - 1.5) < 0.05;
+            },
+            60000))
         return failed("the stage showed no frame", &shell);
-    test::spinEventLoop(1000);
+    test::spinEventLoop(500);
     save(screenOfWindow(*window), output, QStringLiteral("editor.png"));
 
     // The export options the top bar opens.
