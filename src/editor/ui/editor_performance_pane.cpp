@@ -155,6 +155,9 @@ EditorFPSIndicator::EditorFPSIndicator(EditorPerformanceMonitor& monitor, QWidge
     f.setPointSizeF(10 * 0.75);
     f.setWeight(QFont::Medium);
     setFont(f);
+    // Wide enough for the usual figures, so that a new figure does not resize the counter and
+    // make the top bar lay out and repaint beneath it while the editor plays.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000 fps 000ms")));
     connect(&monitor, &EditorPerformanceMonitor::snapshotPublished, this,
             &EditorFPSIndicator::refresh);
     refresh();
