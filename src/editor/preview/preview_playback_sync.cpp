@@ -83,8 +83,10 @@ void PreviewPlayback::updatePlaybackSyncFastPathSnapshot(const TimelineClip& act
         snapshot.sceneTransitionPreloadStartTime = window->first;
         snapshot.sceneTransitionEndTime = window->second;
     } else if (m_options.preparesPlayersBeforeCuts) {
-        // Once the playhead is past it, this synchronisation has had the player prepared.
-        if (const TimelineClip* next = previewCutIntoAnotherPlayer(active, *screenTrackClips())) {
+        // Once the playhead is past it, this synchronisation has had the player prepared. The
+        // list is held while the clip found in it is read.
+        const SharedClips clips = screenTrackClips();
+        if (const TimelineClip* next = previewCutIntoAnotherPlayer(active, *clips)) {
             const double preload = next->startTime - kPreviewCutPreloadLead;
             if (m_state.playbackTime < preload - kPlayheadLookupTolerance)
                 snapshot.cutPreloadStartTime = preload;

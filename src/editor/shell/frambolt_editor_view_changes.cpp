@@ -99,7 +99,7 @@ EditorChange FramboltEditorView::flushObservers()
         m_settledPushCount = m_history.pushCount();
         m_tracker->settleEditorState(m_segment->currentEditorState());
     }
-    if (!m_observers || !m_observers->isAttached())
+    if (!m_observers->isAttached())
         return {};
     m_isFlushing = true;
     EditorChange found;
