@@ -6,7 +6,7 @@
 
 #include "editor/model/canvas/editor_annotation.h"
 #include "editor/shell/frambolt_editor_view.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "project/zel_project_service.h"
 
 #include "bench_support.h"

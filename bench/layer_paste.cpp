@@ -8,7 +8,7 @@
 #include "editor/model/canvas/editor_annotation.h"
 #include "editor/clipboard/editor_layer_paste.h"
 #include "editor/shell/frambolt_editor_view.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 
 #include "bench_support.h"
 #include "editor_bench_fixtures.h"

@@ -8,7 +8,7 @@
 #include "editor/timeline/audio_split.h"
 #include "editor/model/canvas/editor_annotation.h"
 #include "editor/shell/frambolt_editor_view.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "editor/timeline/timeline_trims.h"
 
 #include "bench_support.h"

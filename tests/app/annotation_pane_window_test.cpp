@@ -10,7 +10,7 @@
 #include "app/services/font_catalog.h"
 #include "app/shell/window_navigator.h"
 #include "editor/shell/frambolt_editor_view.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/inspector/annotation/annotation_pane.h"
 #include "editor/ui/inspector/annotation/annotation_shape_sections.h"

@@ -5,7 +5,7 @@
 #include "editor/assistant/project_chat_editor_reading_source.h"
 #include "editor/editor_commit_port.h"
 #include "editor/model/document/project_snapshot.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 
 namespace frambolt {
 

@@ -3,7 +3,7 @@
 #include "editor/model/canvas/editor_annotation.h"
 #include "editor/editor_commit_port.h"
 #include "editor/document/project_document_controller.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 
 #include <map>
 #include <memory>

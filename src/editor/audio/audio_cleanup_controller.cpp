@@ -6,7 +6,7 @@
 #include "editor/model/timeline/linked_audio_preference.h"
 #include "editor/captions/caption_audio_estimates.h"
 #include "editor/model/captions/preview_ai_task_list.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "project/file_system.h"
 
 #include <QFile>

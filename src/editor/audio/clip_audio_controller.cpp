@@ -1,7 +1,7 @@
 #include "editor/audio/clip_audio_controller.h"
 
 #include "editor/clips/screen_track_commit.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 
 namespace frambolt {
 

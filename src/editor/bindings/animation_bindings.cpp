@@ -1,7 +1,7 @@
 #include "editor/bindings/animation_bindings.h"
 
 #include "editor/model/captions/word_timing_draft.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "render/text/text_defaults.h"
 #include "render/transitions/scene_transition_model.h"
 

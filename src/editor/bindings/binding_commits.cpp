@@ -1,7 +1,7 @@
 #include "editor/bindings/binding_commits.h"
 
 #include "editor/clips/screen_track_commit.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "render/text/text_box_measure.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "editor/clips/camera_track_commit.h"
 #include "editor/model/captions/look_to_all.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "editor/bindings/clip_speed_bindings.h"
 
 #include "editor/clips/clip_playback_rate.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "editor/captions/caption_style_propagation.h"
 #include "editor/editor_change_observers.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "render/caption_style.h"
 #include "render/caption_style_presets.h"
 #include "render/text/text_defaults.h"

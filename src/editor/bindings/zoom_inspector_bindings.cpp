@@ -3,7 +3,7 @@
 #include "editor/model/look/zoom_anchor_grid.h"
 #include "editor/timeline/zoom_edit_context.h"
 #include "editor/model/look/zoom_keyframe_editor.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 
 #include <algorithm>
 

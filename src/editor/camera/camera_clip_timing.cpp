@@ -2,6 +2,7 @@
 
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/timeline/timeline_trims.h"
+#include "editor/clips/clip_source_durations.h"
 #include "project/timeline_queries.h"
 #include "editor/timeline/timeline_controller.h"
 

@@ -3,7 +3,7 @@
 #include "editor/clips/screen_track_commit.h"
 #include "editor/editor_state_tracker.h"
 #include "editor/look/segment_editor_state.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 
 #include "editor/timeline/timeline_undo.h"
 #include "media/media_probe.h"

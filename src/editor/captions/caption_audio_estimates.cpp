@@ -2,7 +2,7 @@
 
 #include "cloud/ai_usage_summary.h"
 #include "editor/model/timeline/linked_audio_preference.h"
-#include "editor/timeline/timeline_trims.h"
+#include "editor/clips/clip_source_durations.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>

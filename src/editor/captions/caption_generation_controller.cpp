@@ -7,8 +7,8 @@
 #include "editor/captions/caption_style_propagation.h"
 #include "editor/model/captions/preview_ai_task_list.h"
 #include "editor/captions/transcript_captions.h"
-#include "editor/timeline/timeline_editing_context.h"
-#include "editor/timeline/timeline_owned_annotations.h"
+#include "editor/editing_context/timeline_editing_context.h"
+#include "editor/editing_context/timeline_owned_annotations.h"
 #include "project/timeline_queries.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "editor/captions/caption_layers.h"
 
 #include "editor/captions/caption_style_propagation.h"
-#include "editor/captions/caption_retiming.h"
+#include "editor/editing_context/caption_retiming.h"
 #include "project/timeline_queries.h"
 #include "render/text/text_word_timing.h"
 

@@ -1,7 +1,7 @@
 #include "editor/captions/caption_style_propagation.h"
 
 #include "core/finite_number.h"
-#include "editor/captions/caption_retiming.h"
+#include "editor/editing_context/caption_retiming.h"
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/model/timeline/timeline_queries.h"

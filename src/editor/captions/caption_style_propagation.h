@@ -8,7 +8,7 @@
 // Thread contract: main thread only.
 
 #include "editor/model/canvas/editor_annotation.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "render/caption_style.h"
 
 #include <QSet>

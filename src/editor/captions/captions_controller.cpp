@@ -4,11 +4,11 @@
 #include "editor/captions/captions_controller.h"
 
 #include "editor/document/project_document_controller.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 
 #include "editor/captions/caption_style_propagation.h"
 #include "editor/model/workspace/editor_toast.h"
-#include "editor/timeline/timeline_owned_annotations.h"
+#include "editor/editing_context/timeline_owned_annotations.h"
 #include "render/text/text_defaults.h"
 
 #include <algorithm>

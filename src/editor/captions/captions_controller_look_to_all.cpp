@@ -5,7 +5,7 @@
 #include "editor/captions/captions_controller.h"
 
 #include "editor/editor_state_tracker.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/model/workspace/editor_toast.h"

@@ -2,15 +2,15 @@
 
 #include "editor/clipboard/clipboard_controller.h"
 
-#include "editor/captions/caption_retiming.h"
+#include "editor/editing_context/caption_retiming.h"
 #include "editor/clipboard/editor_layer_copy.h"
 #include "editor/clipboard/editor_layer_paste.h"
 #include "editor/clips/layer_deletion.h"
 #include "editor/timeline/timeline_controller.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "editor/clips/screen_track_commit.h"
-#include "editor/timeline/timeline_owned_annotations.h"
-#include "editor/timeline/timeline_selection.h"
+#include "editor/editing_context/timeline_owned_annotations.h"
+#include "editor/editing_context/timeline_selection.h"
 #include "project/timeline_queries.h"
 
 namespace frambolt {

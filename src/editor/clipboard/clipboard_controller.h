@@ -13,7 +13,7 @@
 #include "editor/editor_commit_port.h"
 #include "editor/clipboard/editor_layer_clipboard.h"
 #include "editor/model/clipboard/editor_layer_clipboard_payload.h"
-#include "editor/timeline/timeline_owned_annotations.h"
+#include "editor/editing_context/timeline_owned_annotations.h"
 
 #include <functional>
 #include <memory>

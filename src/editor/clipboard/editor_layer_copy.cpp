@@ -1,6 +1,6 @@
 #include "editor/clipboard/editor_layer_copy.h"
 
-#include "editor/captions/caption_retiming.h"
+#include "editor/editing_context/caption_retiming.h"
 #include "editor/model/clipboard/editor_layer_paste_placement.h"
 #include "editor/model/timeline/timeline_queries.h"
 

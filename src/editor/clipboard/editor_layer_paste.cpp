@@ -1,15 +1,16 @@
 #include "editor/clipboard/editor_layer_paste.h"
 
 #include "editor/clips/camera_track_commit.h"
-#include "editor/captions/caption_retiming.h"
+#include "editor/editing_context/caption_retiming.h"
 #include "editor/model/captions/caption_word_trim.h"
 #include "editor/model/clipboard/editor_layer_paste_placement.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/model/timeline/timeline_clip_lists.h"
-#include "editor/timeline/timeline_owned_annotations.h"
+#include "editor/editing_context/timeline_owned_annotations.h"
 #include "editor/model/timeline/timeline_queries.h"
-#include "editor/timeline/timeline_selection.h"
+#include "editor/editing_context/timeline_selection.h"
 #include "editor/timeline/timeline_trims.h"
+#include "editor/clips/clip_source_durations.h"
 #include "render/transitions/scene_transition_model.h"
 
 #include <QHash>

@@ -9,7 +9,7 @@
 // Thread contract: main thread only.
 
 #include "editor/model/clipboard/editor_layer_clipboard_payload.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 
 #include <optional>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "editor/clips/camera_clip_range.h"
 
 #include "editor/clips/camera_track_commit.h"
-#include "editor/captions/caption_retiming.h"
+#include "editor/editing_context/caption_retiming.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "editor/clips/camera_track_commit.h"
 #include "editor/clips/screen_track_commit.h"
-#include "editor/timeline/timeline_trims.h"
+#include "editor/clips/clip_source_durations.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>

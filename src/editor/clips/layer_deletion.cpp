@@ -4,8 +4,8 @@
 #include "editor/model/timeline/timeline_clip_lists.h"
 #include "editor/model/audio/linked_camera_audio.h"
 #include "editor/clips/screen_track_commit.h"
-#include "editor/timeline/timeline_owned_annotations.h"
-#include "editor/timeline/timeline_selection.h"
+#include "editor/editing_context/timeline_owned_annotations.h"
+#include "editor/editing_context/timeline_selection.h"
 #include "project/timeline_queries.h"
 
 #include <QFileInfo>

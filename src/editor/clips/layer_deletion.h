@@ -7,7 +7,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "project/timeline_model.h"
 
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "editor/model/canvas/editor_annotation.h"
 #include "editor/model/timeline/editor_timeline.h"
-#include "editor/timeline/timeline_owned_annotations.h"
-#include "editor/timeline/timeline_selection.h"
+#include "editor/editing_context/timeline_owned_annotations.h"
+#include "editor/editing_context/timeline_selection.h"
 #include "editor/clips/screen_track_commit.h"
 #include "project/timeline_queries.h"
 

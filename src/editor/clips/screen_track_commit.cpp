@@ -2,10 +2,10 @@
 
 #include "editor/clips/camera_track_commit.h"
 #include "editor/model/timeline/timeline_clip_lists.h"
-#include "editor/captions/caption_retiming.h"
+#include "editor/editing_context/caption_retiming.h"
 #include "editor/model/audio/linked_camera_audio.h"
 #include "editor/model/audio/linked_screen_audio.h"
-#include "editor/timeline/timeline_owned_annotations.h"
+#include "editor/editing_context/timeline_owned_annotations.h"
 #include "editor/model/timeline/timeline_queries.h"
 
 #include "project/timeline_queries.h"
@@ -135,6 +135,22 @@ void applyScreenTrackClips(TimelineEditingContext& context, std::vector<Timeline
 
     if (options.shouldAutosave)
         context.runSaveChain();
+}
+
+void refreshStoredEditorStateForScreenClipIfNeeded(TimelineEditingContext& context,
+                                                   const QUuid& clipID)
+{
+    const EditorTimelineState& state = context.state();
+    if (state.selection.selectedScreenClipID != clipID && state.currentScreenClipID != clipID &&
+        context.ownerScreenClipID() != clipID)
+        return;
+    const auto clips = screenSegments(context.timeline());
+    const TimelineClip* clip = findClip(clips, clipID);
+    if (!clip)
+        return;
+    if (context.services().applyEditorState)
+        context.services().applyEditorState(context.storedEditorState(*clip), false, false, clipID);
+    context.tracker().setEditorStateUIOwnerClipID(clipID);
 }
 
 } // namespace frambolt

@@ -4,12 +4,15 @@
 // along, linked audio and camera clips kept in step, selection, playhead and the owner's live
 // annotations repaired, the timeline written once, and the project saved.
 //
+// After an edit of a segment's timing, the editor shows that segment's stored look again when
+// it is the one being edited.
+//
 // A committed edit of the timeline always runs: push one undo entry of the whole timeline
 // (once per gesture), build the new lists on a copy, assign it once, repair, save.
 //
 // Thread contract: main thread only.
 
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "editor/model/timeline/screen_track_commit_options.h"
 #include "editor/model/timeline/timeline_rebase.h"
 #include "project/timeline_model.h"
@@ -33,5 +36,10 @@ void applyScreenTrackClips(TimelineEditingContext& context, std::vector<Timeline
 
 // Step one of every timeline edit: records the timeline as it is now for undo.
 void pushTimelineUndoEntry(TimelineEditingContext& context);
+
+// Shows the clip's stored look in the editor when it is the selected, current or owner
+// segment.
+void refreshStoredEditorStateForScreenClipIfNeeded(TimelineEditingContext& context,
+                                                   const QUuid& clipID);
 
 } // namespace frambolt

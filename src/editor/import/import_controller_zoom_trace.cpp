@@ -3,7 +3,7 @@
 #include "editor/import/import_controller.h"
 
 #include "editor/import/mouse_trace_import.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
 

@@ -5,7 +5,7 @@
 #include "editor/clipboard/clipboard_controller.h"
 #include "editor/clips/layer_duplication.h"
 #include "editor/timeline/timeline_controller.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "project/timeline_queries.h"
 
 namespace frambolt {

@@ -4,7 +4,7 @@
 #include "editor/model/workspace/editor_toast.h"
 #include "editor/timeline/general_inspector_context.h"
 #include "editor/clips/screen_track_commit.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>

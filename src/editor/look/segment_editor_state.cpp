@@ -5,7 +5,7 @@
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/model/look/segment_look_fields.h"
 #include "editor/model/timeline/timeline_queries.h"
-#include "editor/timeline/timeline_selection.h"
+#include "editor/editing_context/timeline_selection.h"
 #include "render/caption_style.h"
 #include "render/backgrounds/stage_background.h"
 #include "render/zoom_keyframes.h"

@@ -6,7 +6,7 @@
 // edited, and which look a segment has, are the timeline editing context's questions.
 
 #include "editor/editor_state_tracker.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "editor/model/editor_view_state.h"
 #include "project/timeline_model.h"
 #include "project/zel_editor_state.h"

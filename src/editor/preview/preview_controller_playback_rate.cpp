@@ -5,7 +5,7 @@
 #include "core/enum_cases.h"
 #include "editor/clips/clip_playback_rate.h"
 #include "editor/editor_state_tracker.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 
 namespace frambolt {
 

@@ -23,7 +23,7 @@
 #include "editor/model/preview/preview_audio_model.h"
 #include "editor/preview/preview_media_player.h"
 #include "editor/model/preview/preview_playback_rules.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "project/timeline_model.h"
 
 #include <QObject>

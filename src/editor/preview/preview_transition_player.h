@@ -24,7 +24,7 @@
 #include "editor/preview/live_preview_frame_source.h"
 #include "editor/preview/preview_playback.h"
 #include "editor/preview/preview_transition_stills.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 
 #include <QSizeF>
 

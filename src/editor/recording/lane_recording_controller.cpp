@@ -3,7 +3,7 @@
 
 #include "editor/recording/lane_recording_controller.h"
 
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 
 #include "capture/camera_source.h"
 #include "editor/model/editor_log.h"

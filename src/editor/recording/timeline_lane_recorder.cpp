@@ -1,7 +1,7 @@
 #include "editor/recording/timeline_lane_recorder.h"
 
 #include "editor/timeline/timeline_recording_placement.h"
-#include "editor/timeline/timeline_trims.h"
+#include "editor/clips/clip_source_durations.h"
 #include "capture/camera_capture_service.h"
 #include "project/file_system.h"
 

@@ -2,7 +2,7 @@
 
 #include "editor/model/editor_look_edit.h"
 #include "editor/model/screen/screen_cursor_rules.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "project/custom_cursor_asset.h"
 #include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"

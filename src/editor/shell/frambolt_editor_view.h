@@ -22,7 +22,7 @@
 #include "editor/preview/preview_playback.h"
 #include "editor/document/project_document_controller.h"
 #include "editor/model/text_fonts/editor_text_fonts.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "editor/versions/project_version_history.h"
 #include "editor/workspace/editor_startup.h"
 #include "editor/model/workspace/editor_window_action_hooks.h"

@@ -1,7 +1,7 @@
 #include "editor/shell/frambolt_editor_view.h"
 
 #include "editor/look/segment_editor_state.h"
-#include "editor/timeline/timeline_selection.h"
+#include "editor/editing_context/timeline_selection.h"
 #include "project/timeline_queries.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "editor/timeline/audio_split.h"
 
-#include "editor/captions/caption_retiming.h"
+#include "editor/editing_context/caption_retiming.h"
 #include "editor/model/captions/caption_word_trim.h"
 #include "editor/clips/screen_track_commit.h"
 #include "project/timeline_queries.h"

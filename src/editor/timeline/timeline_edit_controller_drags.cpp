@@ -6,7 +6,7 @@
 
 #include "editor/clips/camera_clip_range.h"
 #include "editor/clips/screen_track_commit.h"
-#include "editor/timeline/timeline_selection.h"
+#include "editor/editing_context/timeline_selection.h"
 
 namespace frambolt {
 

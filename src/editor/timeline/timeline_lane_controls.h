@@ -6,7 +6,7 @@
 //
 // Thread contract: main thread only (reads the editing context).
 
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "editor/model/timeline/timeline_support_types.h"
 
 #include <QString>

@@ -6,7 +6,7 @@
 #include "editor/clips/camera_track_commit.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/model/timeline/editor_timeline.h"
-#include "editor/timeline/timeline_owned_annotations.h"
+#include "editor/editing_context/timeline_owned_annotations.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>

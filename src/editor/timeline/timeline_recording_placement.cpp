@@ -1,7 +1,7 @@
 #include "editor/timeline/timeline_recording_placement.h"
 
 #include "editor/model/clips/clip_media_presence.h"
-#include "editor/timeline/timeline_trims.h"
+#include "editor/clips/clip_source_durations.h"
 
 #include <QFileInfo>
 

@@ -8,7 +8,7 @@
 #include "editor/model/workspace/editor_toast.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_recording_placement.h"
-#include "editor/timeline/timeline_selection.h"
+#include "editor/editing_context/timeline_selection.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>

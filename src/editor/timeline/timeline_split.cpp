@@ -7,7 +7,7 @@
 #include "editor/model/audio/linked_screen_audio.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/model/timeline/timeline_rebase.h"
-#include "editor/timeline/timeline_selection.h"
+#include "editor/editing_context/timeline_selection.h"
 #include "project/timeline_queries.h"
 
 #include "core/finite_number.h"

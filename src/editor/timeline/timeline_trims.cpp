@@ -2,13 +2,12 @@
 #include "editor/model/look/zoom_keyframe_fields.h"
 
 #include "editor/clips/camera_track_commit.h"
+#include "editor/clips/clip_source_durations.h"
 #include "editor/timeline/audio_split.h"
-#include "editor/captions/caption_retiming.h"
+#include "editor/editing_context/caption_retiming.h"
 #include "editor/model/captions/caption_word_trim.h"
-#include "editor/model/clips/clip_media_presence.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/model/timeline/timeline_rebase.h"
-#include "media/media_probe.h"
 #include "project/timeline_queries.h"
 #include "render/zoom_keyframes.h"
 
@@ -23,29 +22,6 @@ namespace frambolt {
 namespace {
 
 constexpr double kTrimTolerance = 0.0001;
-constexpr double kTrimRateFloor = 0.0001;
-constexpr double kDefaultStillDuration = 2.0;
-constexpr double kShortestMovie = 0.1;
-constexpr double kUsableAssetDuration = 0.05;
-
-// The probed duration of a local file, when it reads as a finite number.
-std::optional<double> probedDuration(const QUrl& url)
-{
-    if (!url.isLocalFile())
-        return std::nullopt;
-    const auto info = MediaProbe::probe(url.toLocalFile());
-    if (!info || !std::isfinite(info->durationSeconds))
-        return std::nullopt;
-    return info->durationSeconds;
-}
-
-std::optional<double> usableAssetDuration(const QUrl& url)
-{
-    const std::optional<double> duration = probedDuration(url);
-    if (duration && *duration > kUsableAssetDuration)
-        return duration;
-    return std::nullopt;
-}
 
 struct SourceRange {
     double inPoint = 0;
@@ -194,24 +170,6 @@ void applyZoomKeyframeFields(ZelEditorState& state, const ZelZoomKeyframe& last,
     state.mediaZoomPerspectiveAmount = last.perspectiveAmount;
 }
 
-double minimumSourceDuration(double playbackRate)
-{
-    return std::max(kMinimumClipExtent * clampedPlaybackRate(playbackRate), kTrimRateFloor);
-}
-
-double screenClipTimelineDuration(double sourceDuration, double playbackRate)
-{
-    if (std::isnan(sourceDuration))
-        return kMinimumClipExtent;
-    return std::max(kMinimumClipExtent,
-                    std::max(sourceDuration, 0.0) / clampedPlaybackRate(playbackRate));
-}
-
-double screenClipSourceDuration(const TimelineClip& clip)
-{
-    return clampedPlaybackRate(clip.zoomPlaybackRate) * std::max(clip.duration, kMinimumClipExtent);
-}
-
 std::pair<double, double> defaultZoomTransitionNormalizedBounds(double clipDuration)
 {
     const double d =
@@ -240,38 +198,6 @@ void resetZoomFields(ZelEditorState& state, double clipDuration)
     state.mediaZoomRotationYDegrees = 0;
     state.mediaZoomRotationZDegrees = 0;
     state.mediaZoomPerspectiveAmount = 0.5;
-}
-
-double mediaDurationForScreenClip(const QUrl& url)
-{
-    if (!isMovieURL(url))
-        return kDefaultStillDuration;
-    return std::max(probedDuration(url).value_or(0), kShortestMovie);
-}
-
-double sourceDurationForTrim(const TimelineClip& clip)
-{
-    if (isMovieURL(clip.sourceURL)) {
-        if (const auto duration = usableAssetDuration(clip.sourceURL))
-            return *duration;
-    }
-    const double media = mediaDurationForScreenClip(clip.sourceURL);
-    const double shown = clip.sourceStartOffset + screenClipSourceDuration(clip);
-    return media >= kMinimumClipExtent ? std::max(media, shown)
-                                       : std::max(shown, kMinimumClipExtent);
-}
-
-double sourceDurationForCameraClip(const TimelineClip& clip)
-{
-    if (const auto duration = usableAssetDuration(clip.sourceURL))
-        return *duration;
-    return std::max(clip.sourceStartOffset + screenClipSourceDuration(clip), kMinimumClipExtent);
-}
-
-double sourceDurationForAudioClip(const TimelineClip& clip)
-{
-    const double asset = usableAssetDuration(clip.sourceURL).value_or(kDefaultStillDuration);
-    return std::max(asset, clip.sourceStartOffset + clip.duration);
 }
 
 void applyTrimRangeToScreenClip(TimelineEditingContext& context, const QUuid& clipID,
@@ -348,22 +274,6 @@ void applyTrimRangeToScreenClip(TimelineEditingContext& context, const QUuid& cl
     options.normalize = true;
     options.screenTrimContext = ScreenClipTrimDependencyContext{clipID, b, baseCameraClips};
     applyScreenTrackClips(context, std::move(clips), options);
-}
-
-void refreshStoredEditorStateForScreenClipIfNeeded(TimelineEditingContext& context,
-                                                   const QUuid& clipID)
-{
-    const EditorTimelineState& state = context.state();
-    if (state.selection.selectedScreenClipID != clipID && state.currentScreenClipID != clipID &&
-        context.ownerScreenClipID() != clipID)
-        return;
-    const auto clips = screenSegments(context.timeline());
-    const TimelineClip* clip = findClip(clips, clipID);
-    if (!clip)
-        return;
-    if (context.services().applyEditorState)
-        context.services().applyEditorState(context.storedEditorState(*clip), false, false, clipID);
-    context.tracker().setEditorStateUIOwnerClipID(clipID);
 }
 
 void applyTrimRangeToCameraClip(TimelineEditingContext& context, const QUuid& clipID,

@@ -13,7 +13,7 @@
 // Thread contract: main thread only; media durations are read through MediaProbe's cache.
 
 #include "editor/model/canvas/editor_annotation.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "project/timeline_model.h"
 
 #include <QUuid>
@@ -24,25 +24,11 @@
 
 namespace frambolt {
 
-// Least source length at a rate: 0.05 × clamped rate (never below 0.0001).
-double minimumSourceDuration(double playbackRate);
-// max(0.05, source length ÷ clamped rate); a negative or NaN length gives 0.05.
-double screenClipTimelineDuration(double sourceDuration, double playbackRate);
-// Clamped rate × max(duration, 0.05).
-double screenClipSourceDuration(const TimelineClip& clip);
 // (inEnd, outStart): one second in and out for clips of 2 s or more, else the middle.
 std::pair<double, double> defaultZoomTransitionNormalizedBounds(double clipDuration);
 // A look's zoom made neutral for a clip of that length: no keyframes, 100 % at the centre,
 // the default transition bounds, no pan, rotation or tilt.
 void resetZoomFields(ZelEditorState& state, double clipDuration);
-
-// The length of a file placed as a screen clip: a movie's duration (at least 0.1 s), 2 s for
-// anything else.
-double mediaDurationForScreenClip(const QUrl& url);
-// Source lengths, the upper bounds of a trim; never shorter than what the clip shows.
-double sourceDurationForTrim(const TimelineClip& clip);
-double sourceDurationForCameraClip(const TimelineClip& clip);
-double sourceDurationForAudioClip(const TimelineClip& clip);
 
 // Trims a screen clip to trimStart … trimEnd of its source (seconds). A drag passes the
 // clip, annotations and camera clips as they were when it began, so that every step starts
@@ -52,11 +38,6 @@ void applyTrimRangeToScreenClip(
     double trimEnd, bool shouldAutosave, const std::optional<TimelineClip>& baseClip = {},
     const std::optional<std::vector<EditorAnnotation>>& baseAnnotations = {},
     const std::optional<std::vector<TimelineClip>>& baseCameraClips = {});
-
-// Shows the clip's stored look in the editor when it is the selected, current or owner
-// segment.
-void refreshStoredEditorStateForScreenClipIfNeeded(TimelineEditingContext& context,
-                                                   const QUuid& clipID);
 
 void applyTrimRangeToCameraClip(TimelineEditingContext& context, const QUuid& clipID,
                                 double sourceDuration, double trimStart, double trimEnd,

@@ -1,7 +1,7 @@
 #include "editor/timeline/timeline_undo.h"
 
 #include "editor/model/timeline/timeline_queries.h"
-#include "editor/timeline/timeline_selection.h"
+#include "editor/editing_context/timeline_selection.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 // Thread contract: main thread only (reads the editing context).
 
 #include "editor/model/canvas/editor_annotation.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "editor/model/timeline/timeline_support_types.h"
 #include "editor/timeline/timeline_view_virtualization.h"
 #include "project/zel_annotation.h"

@@ -1,6 +1,6 @@
 #include "editor/timeline/timeline_view_virtualization.h"
 
-#include "editor/timeline/timeline_selection.h"
+#include "editor/editing_context/timeline_selection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/zoom_edit_context.h"
 #include "editor/model/timeline/timeline_clip_lists.h"
-#include "editor/timeline/timeline_selection.h"
+#include "editor/editing_context/timeline_selection.h"
 #include "project/timeline_queries.h"
 #include "render/editor_options.h"
 

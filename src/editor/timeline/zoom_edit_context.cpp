@@ -1,7 +1,7 @@
 #include "editor/timeline/zoom_edit_context.h"
 
 #include "editor/model/timeline/editor_timeline.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 
 namespace frambolt {
 

@@ -8,7 +8,7 @@
 #include "editor/model/captions/word_timing_draft.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_controller.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "render/text/text_word_timing.h"
 
 #include <algorithm>

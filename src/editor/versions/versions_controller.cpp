@@ -8,7 +8,7 @@
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/model/audio/linked_camera_audio.h"
 #include "editor/clips/screen_track_commit.h"
-#include "editor/timeline/timeline_selection.h"
+#include "editor/editing_context/timeline_selection.h"
 #include "editor/model/versions/version_history_texts.h"
 #include "editor/versions/version_preview_image.h"
 #include "platform/file_manager_reveal.h"

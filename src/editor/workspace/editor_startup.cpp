@@ -6,7 +6,7 @@
 #include "editor/recording/lane_recording_controller.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/look/segment_editor_state.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "editor/timeline/timeline_undo.h"
 #include "editor/versions/versions_controller.h"
 #include "project/timeline_queries.h"

@@ -3,7 +3,7 @@
 #include "editor/document/project_document_controller.h"
 #include "editor/editor_change_observers.h"
 #include "editor/timeline/timeline_controller.h"
-#include "editor/timeline/timeline_selection.h"
+#include "editor/editing_context/timeline_selection.h"
 
 namespace frambolt {
 

@@ -11,7 +11,7 @@
 #include "editor/editor_commit_port.h"
 #include "editor/editor_state_tracker.h"
 #include "editor/model/editor_undo_history.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "editor/document/project_document_controller.h"
 #include "editor/model/document/project_snapshot.h"
 #include "project/timeline_queries.h"

@@ -10,7 +10,7 @@
 #include "editor/model/canvas/editor_annotation.h"
 #include "editor/editor_state_tracker.h"
 #include "editor/model/editor_undo_history.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "editor/model/timeline/timeline_queries.h"
 #include "editor/support/editor_test_support.h"
 

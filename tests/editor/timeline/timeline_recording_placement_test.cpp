@@ -6,6 +6,7 @@
 #include "project/timeline_queries.h"
 #include "support/media_generator.h"
 #include "editor/timeline/timeline_controller.h"
+#include "editor/clips/clip_source_durations.h"
 
 #include <QTemporaryDir>
 

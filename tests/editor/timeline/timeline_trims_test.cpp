@@ -1,4 +1,5 @@
 #include "editor/timeline/timeline_trims.h"
+#include "editor/clips/clip_source_durations.h"
 
 #include "editor/clips/screen_track_commit.h"
 #include "support/media_generator.h"

@@ -11,7 +11,7 @@
 #include "editor/publish/cover/cover_styles.h"
 #include "editor/model/publish/cover/default_cover_composer.h"
 #include "editor/model/publish/publish_reference_frame.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "project/file_system.h"
 #include "project/project_file_naming.h"
 #include "project/timeline_queries.h"

@@ -6,7 +6,7 @@
 #include "editor/model/timeline/timeline_gestures.h"
 #include "editor/model/timeline/timeline_screen_row.h"
 #include "editor/model/timeline/timeline_waveforms.h"
-#include "editor/timeline/timeline_selection.h"
+#include "editor/editing_context/timeline_selection.h"
 #include "editor/timeline/timeline_view_rows.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"

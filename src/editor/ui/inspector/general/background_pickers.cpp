@@ -2,7 +2,7 @@
 
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/import/dropped_media_files.h"
-#include "editor/timeline/timeline_selection.h"
+#include "editor/editing_context/timeline_selection.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "render/backgrounds/background_pictures.h"

@@ -5,6 +5,7 @@
 #include "editor/ui/timeline/timeline_bar_frame.h"
 #include "project/timeline_queries.h"
 #include "editor/timeline/timeline_controller.h"
+#include "editor/clips/clip_source_durations.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "editor/timeline/timeline_owned_annotations.h"
+#include "editor/editing_context/timeline_owned_annotations.h"
 
 #include "editor/support/timeline_editing_test_support.h"
 

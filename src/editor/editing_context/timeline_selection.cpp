@@ -1,7 +1,7 @@
-#include "editor/timeline/timeline_selection.h"
+#include "editor/editing_context/timeline_selection.h"
 
 #include "editor/model/timeline/timeline_clip_lists.h"
-#include "editor/timeline/timeline_owned_annotations.h"
+#include "editor/editing_context/timeline_owned_annotations.h"
 #include "editor/model/timeline/timeline_queries.h"
 
 #include <algorithm>

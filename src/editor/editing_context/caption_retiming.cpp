@@ -1,7 +1,7 @@
-#include "editor/captions/caption_retiming.h"
+#include "editor/editing_context/caption_retiming.h"
 
 #include "editor/model/captions/caption_word_trim.h"
-#include "editor/timeline/timeline_owned_annotations.h"
+#include "editor/editing_context/timeline_owned_annotations.h"
 #include "editor/model/timeline/timeline_queries.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 // Thread contract: main thread only (reads the editor's live look through the context).
 
 #include "editor/model/canvas/editor_annotation.h"
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 #include "project/timeline_model.h"
 
 #include <QUuid>

@@ -1,4 +1,4 @@
-#include "editor/timeline/timeline_editing_context.h"
+#include "editor/editing_context/timeline_editing_context.h"
 
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/model/timeline/timeline_queries.h"

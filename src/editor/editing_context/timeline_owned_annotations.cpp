@@ -1,4 +1,4 @@
-#include "editor/timeline/timeline_owned_annotations.h"
+#include "editor/editing_context/timeline_owned_annotations.h"
 
 #include "editor/model/timeline/timeline_queries.h"
 

@@ -1,4 +1,4 @@
-#include "editor/timeline/timeline_selection.h"
+#include "editor/editing_context/timeline_selection.h"
 
 #include "editor/timeline/timeline_undo.h"
 #include "editor/support/timeline_editing_test_support.h"

@@ -1,4 +1,4 @@
-#include "editor/captions/caption_retiming.h"
+#include "editor/editing_context/caption_retiming.h"
 
 #include "editor/model/captions/caption_word_trim.h"
 #include "editor/support/timeline_editing_test_support.h"
