@@ -27,6 +27,11 @@ FramboltAlert alert(const QString& title, const QString& message)
     return FramboltAlert::make(title, message);
 }
 
+std::string rectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
 // Saves the whole screen, frames included, when FRAMBOLT_SCREENSHOT_DIR names a folder.
 void screenScreenshot(const QString& name)
 {
@@ -100,10 +105,15 @@ TEST_F(AlertPresenterTest, AnAlertShowsOverTheDialogThatIsOpen)
     EXPECT_EQ(test::shownText(*shown), "Cannot Open File: notes.txt is not a Frambolt project.");
     EXPECT_TRUE(
         test::waitFor([&] { return QGuiApplication::focusWindow() == shown->windowHandle(); }));
-    // On screen and over the panel.
+    // On screen and over the panel, once the window manager has placed it and said so (the
+    // frames arrive after the focus on a busy machine).
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(test::waitFor([&] {
+        return screen.contains(shown->frameGeometry()) &&
+               shown->frameGeometry().intersects(panel.frameGeometry());
+    })) << "alert at " << rectText(shown->frameGeometry()) << ", panel at "
+        << rectText(panel.frameGeometry());
     const QRect frame = shown->frameGeometry();
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(frame));
-    EXPECT_TRUE(frame.intersects(panel.frameGeometry()));
     EXPECT_EQ(QApplication::topLevelAt(frame.center()), shown);
     screenScreenshot("alert-over-open-panel");
 

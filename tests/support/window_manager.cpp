@@ -2,6 +2,9 @@
 
 #include "support/event_loop_waits.h"
 
+#include <QGuiApplication>
+#include <QWindow>
+
 #include <signal.h>
 
 namespace frambolt::test {
@@ -14,6 +17,33 @@ int workspaceCount()
     process.start(QStringLiteral("xdotool"), {QStringLiteral("get_num_desktops")});
     process.waitForFinished(5000);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed().toInt();
+}
+
+// Whether the window manager has taken `window` in: it gave it the state a managed window has.
+bool isManaged(const QWindow& window)
+{
+    QProcess process;
+    process.start(QStringLiteral("xprop"),
+                  {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("WM_STATE")});
+    process.waitForFinished(5000);
+    return process.readAllStandardOutput().contains("window state:");
+}
+
+// openbox names its workspaces while it starts, before it takes in the windows mapped then; a
+// window a test shows in that gap can stay unmanaged, never framed nor focused. A small window
+// of our own, shown again until openbox frames it, shows that it takes new windows in.
+bool takesNewWindowsIn()
+{
+    QWindow probe;
+    probe.setTitle(QStringLiteral("window manager probe"));
+    probe.resize(16, 16);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        probe.show();
+        if (waitFor([&] { return isManaged(probe); }, 2000))
+            return true;
+        probe.hide();
+    }
+    return false;
 }
 
 } // namespace
@@ -34,7 +64,8 @@ WindowManager::~WindowManager()
 
 bool WindowManager::manages()
 {
-    return m_process.waitForStarted(10'000) && waitFor([] { return workspaceCount() >= 2; }, 20000);
+    return m_process.waitForStarted(10'000) &&
+           waitFor([] { return workspaceCount() >= 2; }, 20000) && takesNewWindowsIn();
 }
 
 void WindowManager::suspend()

@@ -14,7 +14,8 @@ public:
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
-    // Waits until openbox runs and has announced its workspaces; false when it does not.
+    // Waits until openbox runs, has announced its workspaces and takes new windows in; false
+    // when it does not.
     bool manages();
     // Stops openbox where it is and lets it go on: meanwhile the requests it is sent wait, as
     // under a window manager slow to take them in. The destructor lets a stopped one go on.

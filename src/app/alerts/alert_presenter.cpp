@@ -4,6 +4,7 @@
 #include "app/app_model.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -124,7 +125,15 @@ void AlertPresenter::dismissed(AlertDialog* dialog)
         m_model.setActiveAlert(std::nullopt);
     if (relaunch)
         m_model.permissionsFlow().relaunchForPermissions();
-    QTimer::singleShot(0, this, &AlertPresenter::showNext);
+    // The window it showed over takes the input back. Left to the window manager, whose
+    // choice after a closed window is its own, the focus can stay nowhere, and the user has to
+    // click the panel he was working in before typing on.
+    QPointer<QWidget> over = dialog->parentWidget();
+    QTimer::singleShot(0, this, [this, over] {
+        showNext();
+        if (!m_shown && over && over->isVisible())
+            over->activateWindow();
+    });
 }
 
 } // namespace frambolt
