@@ -2,6 +2,7 @@
 #include "render/compositor/frame_compositor.h"
 #include "render/compositor/layer_shadow.h"
 #include "render/compositor/media_window_geometry.h"
+#include "render/compositor/rounded_rect_coverage.h"
 #include "render/zoom_projection.h"
 
 #include "support/image_compare.h"
@@ -548,6 +549,49 @@ TEST(FrameCompositor, AnOpaqueFlatWindowLooksAsIfItsWholeShadowLayUnderIt)
         EXPECT_TRUE(test::imagesMatch(FrameCompositor(test::shippedPictures()).compose(hiding),
                                       expected, 1, 1000, &why))
             << why.toStdString();
+    }
+}
+
+// A window zoomed to cover the whole stage is drawn without the background and shadow it
+// hides, into a canvas whose old pixels are left as they were: the frame is the one drawn over
+// the background all the same, flat and tilted, on a first and on later frames.
+TEST(FrameCompositor, AWindowCoveringTheStageLooksDrawnOverItsBackground)
+{
+    const struct {
+        const char* name;
+        double zoom;
+        double tilt;
+        double perspective;
+    } cases[] = {{"flat", 180, 0, 0}, {"tilted", 200, 12, 0.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZelEditorState look = baseLook();
+        look.shadowStrength = 80;
+        look.mediaStrokeWidth = 2;
+        look.mediaZoomKeyframes = {keyframe(c.zoom, {0.4, 0.5}, c.tilt, c.perspective)};
+        const FrameRequest covering = request({640, 360}, look);
+        const MediaWindowPlacement placement = mediaWindowPlacement(covering);
+        ASSERT_TRUE(roundedRectCovers(FrameCompositor::windowTransform(placement),
+                                      placement.windowRect.size(), placement.cornerRadius,
+                                      QRect(0, 0, 640, 360)));
+        FrameRequest overBackground = covering;
+        overBackground.mainFrameIsOpaque = false; // the same opaque pixels, drawn over it all
+        const QImage expected = FrameCompositor(test::shippedPictures()).compose(overBackground);
+
+        FrameCompositor compositor(test::shippedPictures());
+        for (int frame = 0; frame < 3; ++frame) {
+            QImage canvas(640, 360, QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(QColor(255, 0, 255));
+            const uchar* memory = canvas.constBits();
+            const QImage drawn = compositor.compose(covering, std::move(canvas));
+            EXPECT_EQ(drawn.constBits(), memory);
+            EXPECT_TRUE(drawn == expected) << frame;
+        }
+        // The same compositor draws an uncovered stage afresh afterwards.
+        FrameRequest unzoomed = covering;
+        unzoomed.look.mediaZoomKeyframes.clear();
+        EXPECT_TRUE(compositor.compose(unzoomed) ==
+                    FrameCompositor(test::shippedPictures()).compose(unzoomed));
     }
 }
 

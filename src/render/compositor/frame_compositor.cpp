@@ -329,16 +329,21 @@ QTransform FrameCompositor::windowTransform(const MediaWindowPlacement& p)
 }
 
 const std::optional<ShapeShadow>& FrameCompositor::cachedShadow(CachedShadow& slot,
-                                                                const ShadowKey& key)
+                                                                const ShadowKey& key, bool make)
 {
     if (!(slot.key == key) || slot.key.stage.isEmpty()) {
         slot.key = key;
+        slot.shadow.reset();
+        slot.shadowMade = false;
+        slot.coverage.reset();
+        slot.border.reset();
+    }
+    if (make && !slot.shadowMade) {
         const QPainterPath shape =
             key.transform.map(roundedRectPath(QRectF(QPointF(0, 0), key.size), key.cornerRadius));
         slot.shadow = shapeShadow(shape, key.radius, key.offsetY, key.opacity,
                                   QRect(QPoint(0, 0), key.stage));
-        slot.coverage.reset();
-        slot.border.reset();
+        slot.shadowMade = true;
     }
     return slot.shadow;
 }
@@ -456,8 +461,28 @@ QImage FrameCompositor::compose(const FrameRequest& request)
     return compose(request, QImage());
 }
 
+namespace {
+
+// Whether the window, opaque and drawn straight onto the frame, covers every pixel of the stage
+// wholly: then neither the background nor the window's shadow shows anywhere.
+bool windowCoversStage(const FrameRequest& request, const MediaWindowPlacement& p,
+                       const QTransform& transform)
+{
+    if ((request.clip && request.clip->isHidden) || needsLayer(p.transition) ||
+        request.mainFrame.isNull() || !request.mainFrameIsOpaque || p.layerBlurRadius > 0.5 ||
+        ghostShows(request, p))
+        return false;
+    return roundedRectCovers(transform, p.windowRect.size(), p.cornerRadius,
+                             QRect(QPoint(0, 0), request.stageSize));
+}
+
+} // namespace
+
 QImage FrameCompositor::compose(const FrameRequest& request, QImage canvas)
 {
+    const MediaWindowPlacement placement = mediaWindowPlacement(request);
+    if (windowCoversStage(request, placement, windowTransform(placement)))
+        return composeOverWindow(request, placement, std::move(canvas));
     QImage frame = background(request);
     m_frameBackground = frame;
     // A steady window's frame starts from the background with its shadow already laid.
@@ -474,11 +499,28 @@ QImage FrameCompositor::compose(const FrameRequest& request, QImage canvas)
         canvas.setColorSpace(frame.colorSpace());
         frame = std::move(canvas);
     }
-    const MediaWindowPlacement placement = mediaWindowPlacement(request);
+    return drawLayers(request, placement, std::move(frame), true);
+}
+
+QImage FrameCompositor::composeOverWindow(const FrameRequest& request,
+                                          const MediaWindowPlacement& placement, QImage canvas)
+{
+    // Every pixel is the window's: the canvas's old pixels need no background beneath them.
+    m_frameHasShadow = false;
+    QImage frame = isFreeCanvas(canvas, request.stageSize, QImage::Format_ARGB32_Premultiplied)
+                       ? std::move(canvas)
+                       : QImage(request.stageSize, QImage::Format_ARGB32_Premultiplied);
+    return drawLayers(request, placement, std::move(frame), false);
+}
+
+QImage FrameCompositor::drawLayers(const FrameRequest& request,
+                                   const MediaWindowPlacement& placement, QImage frame,
+                                   bool windowShadow)
+{
     {
         QPainter painter(&frame);
         prepare(painter);
-        drawMediaWindow(painter, request, placement);
+        drawMediaWindow(painter, request, placement, windowShadow);
         drawCamera(painter, request, placement.zoom.cameraAutoScale);
     }
     for (const BackdropBlurLayer& layer : request.backdropBlurs) {
@@ -501,7 +543,7 @@ QImage FrameCompositor::compose(const FrameRequest& request, QImage canvas)
 }
 
 void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& request,
-                                      const MediaWindowPlacement& p)
+                                      const MediaWindowPlacement& p, bool withShadow)
 {
     const bool shadowed = std::exchange(m_frameHasShadow, false);
     if ((request.clip && request.clip->isHidden) || p.transition.opacity <= 0.001 ||
@@ -528,9 +570,12 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
     const bool prepared = p.layerBlurRadius > 0.5 || ghostShows(request, p);
     const bool projected = device && !transform.isAffine() && !request.mainFrame.isNull();
 
-    const auto& shadow =
-        cachedShadow(m_windowShadow, {transform, window.size(), p.cornerRadius, p.shadowRadius,
-                                      p.shadowOffsetY, kWindowShadowOpacity, request.stageSize});
+    static const std::optional<ShapeShadow> noShadow;
+    const auto& kept = cachedShadow(m_windowShadow,
+                                    {transform, window.size(), p.cornerRadius, p.shadowRadius,
+                                     p.shadowOffsetY, kWindowShadowOpacity, request.stageSize},
+                                    withShadow);
+    const auto& shadow = withShadow ? kept : noShadow;
     if (shadow && device) {
         // An opaque picture replaces what it fully covers, drawn by our projection or filled
         // into the window's shape by the raster engine alike: no shadow is laid there.
