@@ -669,18 +669,32 @@ void FrameCompositor::drawCamera(QPainter& painter, const FrameRequest& request,
     else if (shadow)
         target->drawImage(shadow->topLeft, shadow->image());
 
-    target->save();
-    target->setTransform(transform, true);
-    target->setPen(Qt::NoPen);
     const QSizeF frameSize = camera.frame.size();
     const double fill =
         std::max(rect.width() / frameSize.width(), rect.height() / frameSize.height());
     QRectF drawn(QPointF(0, 0), frameSize * fill);
     drawn.moveCenter(rect.center());
-    QBrush brush(camera.frame);
-    brush.setTransform(pictureTransform(frameSize, drawn));
-    target->fillPath(shape, brush);
-    strokeInside(*target, rect, layout->cornerRadius, cameraStroke(camera.look));
+    const QTransform pictureToRect = pictureTransform(frameSize, drawn);
+    // Straight into the frame's pixels through the shape's kept coverage, as the window is:
+    // the raster engine's filled path with a scaled picture brush costs several times more.
+    QImage* device = ownDrawingTarget(*target);
+    const bool own = device && target->worldTransform().isIdentity() && !target->hasClipping();
+    const bool drawnOwn =
+        own && drawProjectedImage(*device, camera.frame, pictureToRect * transform,
+                                  cachedCoverage(m_cameraShadow));
+    const LayerStroke stroke = cameraStroke(camera.look);
+    target->save();
+    target->setTransform(transform, true);
+    target->setPen(Qt::NoPen);
+    if (!drawnOwn) {
+        QBrush brush(camera.frame);
+        brush.setTransform(pictureToRect);
+        target->fillPath(shape, brush);
+    }
+    if (own && showsBorder(stroke))
+        fillCoverage(*device, cachedBorder(m_cameraShadow, stroke), stroke.color);
+    else
+        strokeInside(*target, rect, layout->cornerRadius, stroke);
     target->restore();
     if (target != &painter)
         finishLayer(painter, layer, v);
