@@ -595,10 +595,10 @@ TEST(FrameCompositor, AWindowCoveringTheStageLooksDrawnOverItsBackground)
     }
 }
 
-// A still picture in a steady window is scaled once and laid again on later frames, and the
-// background with the window's shadow is kept as one: every frame looks as if drawn afresh,
-// and neither another picture in the same place, the window moved nor the window hidden is
-// mistaken for what was kept.
+// A still picture in a steady window is scaled (or projected, tilted) once and laid again on
+// later frames, and the background with the window's shadow is kept as one: every frame looks
+// as if drawn afresh, and neither another picture in the same place, the window moved, its
+// corners rounded otherwise nor the window hidden is mistaken for what was kept.
 TEST(FrameCompositor, AStillPictureLaidAgainLooksDrawnAfresh)
 {
     QImage translucent = screenRecording({800, 450});
@@ -610,17 +610,21 @@ TEST(FrameCompositor, AStillPictureLaidAgainLooksDrawnAfresh)
     const struct {
         const char* name;
         double zoom;
+        double tilt;
         QImage picture;
         bool opaque;
     } cases[] = {
-        {"opaque", 100, screenRecording(), true},
-        {"opaque zoomed", 160, screenRecording(), true},
-        {"translucent", 100, translucent, false},
+        {"opaque", 100, 0, screenRecording(), true},
+        {"opaque zoomed", 160, 0, screenRecording(), true},
+        {"translucent", 100, 0, translucent, false},
+        {"opaque tilted", 100, 14, screenRecording(), true},
+        {"opaque tilted filling the stage", 200, 12, screenRecording(), true},
+        {"translucent tilted", 120, -14, translucent, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ZelEditorState look = baseLook();
-        look.mediaZoomKeyframes = {keyframe(c.zoom, {0.3, 0.4}, 0, 0)};
+        look.mediaZoomKeyframes = {keyframe(c.zoom, {0.3, 0.4}, c.tilt, c.tilt != 0 ? 0.5 : 0)};
         FrameRequest still = request({640, 360}, look);
         still.mainFrame = c.picture;
         still.mainFrameIsOpaque = c.opaque;

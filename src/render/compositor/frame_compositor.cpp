@@ -383,6 +383,32 @@ FrameCompositor::placedPicture(const QImage& picture, const QTransform& toDevice
     return &placed;
 }
 
+bool FrameCompositor::drawProjected(QImage& device, const QImage& picture,
+                                    const QTransform& toDevice, const CoverageMask& coverage)
+{
+    ProjectedPicture& kept = m_projectedPicture;
+    const QRect area = QRect(coverage.topLeft, coverage.mask.size()).intersected(device.rect());
+    if (kept.pictureKey != picture.cacheKey() || kept.coverageKey != coverage.mask.cacheKey() ||
+        kept.toDevice != toDevice || kept.area != area) {
+        kept = {picture.cacheKey(), coverage.mask.cacheKey(), toDevice, area, QImage()};
+        return drawProjectedImage(device, picture, toDevice, coverage);
+    }
+    if (kept.samples.isNull()) {
+        // The second frame alike: its covered samples are kept and laid from now on.
+        QImage samples(area.size(), QImage::Format_ARGB32_Premultiplied);
+        samples.fill(Qt::transparent);
+        const CoverageMask shifted{coverage.mask, coverage.topLeft - area.topLeft()};
+        if (area.isEmpty() ||
+            !drawProjectedImage(samples, picture,
+                                toDevice * QTransform::fromTranslate(-area.left(), -area.top()),
+                                shifted))
+            return drawProjectedImage(device, picture, toDevice, coverage);
+        kept.samples = std::move(samples);
+    }
+    layProjectedSamples(device, kept.samples, area.topLeft());
+    return true;
+}
+
 void FrameCompositor::restoreFrameBackground(QPainter& painter)
 {
     painter.save();
@@ -606,9 +632,8 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
                      : pictureTransform(request.mainFrame.size(), p.drawRect);
         // A tilt with perspective takes the quicker projective drawing of our own; flat
         // windows are drawn by the raster engine's fast affine path.
-        const bool drawn =
-            projected && drawProjectedImage(*device, picture, pictureToWindow * transform,
-                                            cachedCoverage(m_windowShadow));
+        const bool drawn = projected && drawProjected(*device, picture, pictureToWindow * transform,
+                                                      cachedCoverage(m_windowShadow));
         if (!drawn)
             fillWindow(*target, shape, picture, pictureToWindow, prepared);
         if (!prepared)

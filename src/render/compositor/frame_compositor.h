@@ -96,6 +96,10 @@ private:
     // time, the two are kept together and later frames start from them.
     void layWindowShadow(QImage& device, const ShapeShadow& shadow, const CoverageMask* hiddenBy,
                          bool shadowed);
+    // drawProjectedImage, with a still picture in a steady window projected once and its
+    // samples laid on later frames.
+    bool drawProjected(QImage& device, const QImage& picture, const QTransform& toDevice,
+                       const CoverageMask& coverage);
     // Puts the frame's bare background back where it started from the kept shadow.
     void restoreFrameBackground(QPainter& painter);
     // Fills `shape` (in the painter's coordinates) with `picture` mapped by `pictureToWindow`.
@@ -118,6 +122,15 @@ private:
     CachedShadow m_windowShadow;
     CachedShadow m_cameraShadow;
     PlacedPicture m_placedPicture;
+    // A still picture in a steady tilted window: its samples through the window's coverage.
+    struct ProjectedPicture {
+        qint64 pictureKey = 0;
+        qint64 coverageKey = 0;
+        QTransform toDevice;
+        QRect area;
+        QImage samples; // null until the same picture comes in the same place again
+    };
+    ProjectedPicture m_projectedPicture;
     struct ShadowedBackground {
         qint64 backgroundKey = 0;
         ShadowKey shadow;
