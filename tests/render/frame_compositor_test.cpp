@@ -587,6 +587,16 @@ TEST(FrameCompositor, AWindowCoveringTheStageLooksDrawnOverItsBackground)
             EXPECT_EQ(drawn.constBits(), memory);
             EXPECT_TRUE(drawn == expected) << frame;
         }
+        // Its border lies beyond the stage: the frame is the one without it.
+        const CoverageMask ring = roundedRectCoverage(
+            FrameCompositor::windowTransform(placement), placement.windowRect.size(),
+            placement.cornerRadius, QRect(0, 0, 640, 360), *covering.look.mediaStrokeWidth);
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 640; ++x)
+                ASSERT_EQ(test::coverageAt(ring, {x, y}), 0) << x << "," << y;
+        FrameRequest borderless = covering;
+        borderless.look.mediaStrokeWidth = 0;
+        EXPECT_TRUE(FrameCompositor(test::shippedPictures()).compose(borderless) == expected);
         // The same compositor draws an uncovered stage afresh afterwards.
         FrameRequest unzoomed = covering;
         unzoomed.look.mediaZoomKeyframes.clear();

@@ -116,6 +116,17 @@ QTransform transitionTransform(const TransitionVisualState& v, QPointF pivot, do
            QTransform::fromTranslate(pivot.x() + v.horizontalOffset, pivot.y() + v.verticalOffset);
 }
 
+// Whether all of `area` lies within the inner edge of the border of `width` inside the rounded
+// rectangle of `size` mapped by `toTarget` (a zoomed window's border beyond the stage).
+bool insideBorder(const QTransform& toTarget, QSizeF size, double radius, double width,
+                  const QRect& area)
+{
+    const QSizeF inner = size - QSizeF(2 * width, 2 * width);
+    return inner.width() > 0 && inner.height() > 0 &&
+           roundedRectCovers(QTransform::fromTranslate(width, width) * toTarget, inner,
+                             std::max(radius - width, 0.0), area);
+}
+
 // A layer drawn on its own when it fades or blurs as a whole.
 struct Layer {
     QImage image;
@@ -641,9 +652,10 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
     }
     // The border's shape is kept with the window's, so a steady window only fills it.
     const LayerStroke border = mediaWindowStroke(request.look);
-    if (device && showsBorder(border))
-        fillCoverage(*device, cachedBorder(m_windowShadow, border), border.color);
-    else
+    if (device && showsBorder(border)) {
+        if (!insideBorder(transform, window.size(), p.cornerRadius, border.width, device->rect()))
+            fillCoverage(*device, cachedBorder(m_windowShadow, border), border.color);
+    } else
         strokeInside(*target, window, p.cornerRadius, border);
     target->restore();
     if (target != &painter)
