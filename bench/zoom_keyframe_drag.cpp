@@ -256,10 +256,17 @@ void BM_BareCompose(benchmark::State& state)
     const auto snapshot = e.view->controllers().preview().frameSnapshots().snapshot();
     FramePlan plan = planFrame(*snapshot, e.view->state().playbackTime);
     fillSourceFrame(plan, SourceFrameRole::main, recordingPicture());
+    // A playing recording brings a new picture every frame: two copies alternate, so the
+    // compose draws its window afresh rather than laying a still picture's kept samples.
+    FramePlan other = plan;
+    other.request.mainFrame = plan.request.mainFrame.copy();
     FrameCompositor compositor(pictures());
     compositor.compose(plan.request); // fills the caches, as the stage's renderer has them
-    for (auto _ : state)
-        benchmark::DoNotOptimize(compositor.compose(plan.request));
+    bool second = false;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(compositor.compose((second ? other : plan).request));
+        second = !second;
+    }
 }
 
 BENCHMARK(BM_BareCompose)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 #include "render/compositor/frame_compositor.h"
 #include "render/compositor/layer_shadow.h"
 #include "render/compositor/media_window_geometry.h"
+#include "render/compositor/rounded_rect_coverage.h"
 #include "render/zoom_projection.h"
 
 #include "support/image_compare.h"
@@ -551,10 +552,63 @@ TEST(FrameCompositor, AnOpaqueFlatWindowLooksAsIfItsWholeShadowLayUnderIt)
     }
 }
 
-// A still picture in a steady window is scaled once and laid again on later frames, and the
-// background with the window's shadow is kept as one: every frame looks as if drawn afresh,
-// and neither another picture in the same place, the window moved nor the window hidden is
-// mistaken for what was kept.
+// A window zoomed to cover the whole stage is drawn without the background and shadow it
+// hides, into a canvas whose old pixels are left as they were: the frame is the one drawn over
+// the background all the same, flat and tilted, on a first and on later frames.
+TEST(FrameCompositor, AWindowCoveringTheStageLooksDrawnOverItsBackground)
+{
+    const struct {
+        const char* name;
+        double zoom;
+        double tilt;
+        double perspective;
+    } cases[] = {{"flat", 180, 0, 0}, {"tilted", 200, 12, 0.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZelEditorState look = baseLook();
+        look.shadowStrength = 80;
+        look.mediaStrokeWidth = 2;
+        look.mediaZoomKeyframes = {keyframe(c.zoom, {0.4, 0.5}, c.tilt, c.perspective)};
+        const FrameRequest covering = request({640, 360}, look);
+        const MediaWindowPlacement placement = mediaWindowPlacement(covering);
+        ASSERT_TRUE(roundedRectCovers(FrameCompositor::windowTransform(placement),
+                                      placement.windowRect.size(), placement.cornerRadius,
+                                      QRect(0, 0, 640, 360)));
+        FrameRequest overBackground = covering;
+        overBackground.mainFrameIsOpaque = false; // the same opaque pixels, drawn over it all
+        const QImage expected = FrameCompositor(test::shippedPictures()).compose(overBackground);
+
+        FrameCompositor compositor(test::shippedPictures());
+        for (int frame = 0; frame < 3; ++frame) {
+            QImage canvas(640, 360, QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(QColor(255, 0, 255));
+            const uchar* memory = canvas.constBits();
+            const QImage drawn = compositor.compose(covering, std::move(canvas));
+            EXPECT_EQ(drawn.constBits(), memory);
+            EXPECT_TRUE(drawn == expected) << frame;
+        }
+        // Its border lies beyond the stage: the frame is the one without it.
+        const CoverageMask ring = roundedRectCoverage(
+            FrameCompositor::windowTransform(placement), placement.windowRect.size(),
+            placement.cornerRadius, QRect(0, 0, 640, 360), *covering.look.mediaStrokeWidth);
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 640; ++x)
+                ASSERT_EQ(test::coverageAt(ring, {x, y}), 0) << x << "," << y;
+        FrameRequest borderless = covering;
+        borderless.look.mediaStrokeWidth = 0;
+        EXPECT_TRUE(FrameCompositor(test::shippedPictures()).compose(borderless) == expected);
+        // The same compositor draws an uncovered stage afresh afterwards.
+        FrameRequest unzoomed = covering;
+        unzoomed.look.mediaZoomKeyframes.clear();
+        EXPECT_TRUE(compositor.compose(unzoomed) ==
+                    FrameCompositor(test::shippedPictures()).compose(unzoomed));
+    }
+}
+
+// A still picture in a steady window is scaled (or projected, tilted) once and laid again on
+// later frames, and the background with the window's shadow is kept as one: every frame looks
+// as if drawn afresh, and neither another picture in the same place, the window moved, its
+// corners rounded otherwise nor the window hidden is mistaken for what was kept.
 TEST(FrameCompositor, AStillPictureLaidAgainLooksDrawnAfresh)
 {
     QImage translucent = screenRecording({800, 450});
@@ -566,17 +620,21 @@ TEST(FrameCompositor, AStillPictureLaidAgainLooksDrawnAfresh)
     const struct {
         const char* name;
         double zoom;
+        double tilt;
         QImage picture;
         bool opaque;
     } cases[] = {
-        {"opaque", 100, screenRecording(), true},
-        {"opaque zoomed", 160, screenRecording(), true},
-        {"translucent", 100, translucent, false},
+        {"opaque", 100, 0, screenRecording(), true},
+        {"opaque zoomed", 160, 0, screenRecording(), true},
+        {"translucent", 100, 0, translucent, false},
+        {"opaque tilted", 100, 14, screenRecording(), true},
+        {"opaque tilted filling the stage", 200, 12, screenRecording(), true},
+        {"translucent tilted", 120, -14, translucent, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ZelEditorState look = baseLook();
-        look.mediaZoomKeyframes = {keyframe(c.zoom, {0.3, 0.4}, 0, 0)};
+        look.mediaZoomKeyframes = {keyframe(c.zoom, {0.3, 0.4}, c.tilt, c.tilt != 0 ? 0.5 : 0)};
         FrameRequest still = request({640, 360}, look);
         still.mainFrame = c.picture;
         still.mainFrameIsOpaque = c.opaque;

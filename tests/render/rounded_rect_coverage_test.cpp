@@ -111,3 +111,41 @@ TEST(RoundedRectCoverage, MeasuresTheShapeThroughItsTransform)
                              << test::coverageAt(measured, worstAt);
     }
 }
+
+// A shape said to cover an area leaves no pixel of it short of full coverage; one that leaves
+// any pixel (or the two around the area) partly or wholly uncovered is not said to.
+TEST(RoundedRectCoverage, CoversAnAreaOnlyWhereEveryPixelIsWhole)
+{
+    const QRect area(0, 0, 640, 360);
+    const QSizeF size(600, 338);
+    const QTransform zoomed =
+        QTransform::fromScale(1.5, 1.5) * QTransform::fromTranslate(-130, -80);
+    struct Case {
+        const char* name;
+        QTransform toTarget;
+        double radius;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"zoomed past every side", zoomed, 30, true},
+        {"zoomed and tilted", onto(size, {{-160, -120}, {800, -90}, {830, 470}, {-140, 500}}), 30,
+         true},
+        {"inside the area", QTransform::fromTranslate(20, 11), 30, false},
+        {"one side a pixel short",
+         QTransform::fromScale(1.5, 1.5) * QTransform::fromTranslate(-1, -80), 0, false},
+        {"a rounded corner reaches in",
+         onto(size, {{-20, -20}, {900, -300}, {900, 700}, {-20, 400}}), 80, false},
+        {"tilted, its far edge short of the bottom",
+         onto(size, {{-300, -10}, {940, -10}, {700, 300}, {-60, 300}}), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(roundedRectCovers(c.toTarget, size, c.radius, area), c.covers);
+        if (!c.covers)
+            continue;
+        const CoverageMask mask = roundedRectCoverage(c.toTarget, size, c.radius, area);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                ASSERT_EQ(test::coverageAt(mask, {x, y}), 255) << x << "," << y;
+    }
+}

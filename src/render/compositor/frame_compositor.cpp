@@ -116,6 +116,17 @@ QTransform transitionTransform(const TransitionVisualState& v, QPointF pivot, do
            QTransform::fromTranslate(pivot.x() + v.horizontalOffset, pivot.y() + v.verticalOffset);
 }
 
+// Whether all of `area` lies within the inner edge of the border of `width` inside the rounded
+// rectangle of `size` mapped by `toTarget` (a zoomed window's border beyond the stage).
+bool insideBorder(const QTransform& toTarget, QSizeF size, double radius, double width,
+                  const QRect& area)
+{
+    const QSizeF inner = size - QSizeF(2 * width, 2 * width);
+    return inner.width() > 0 && inner.height() > 0 &&
+           roundedRectCovers(QTransform::fromTranslate(width, width) * toTarget, inner,
+                             std::max(radius - width, 0.0), area);
+}
+
 // A layer drawn on its own when it fades or blurs as a whole.
 struct Layer {
     QImage image;
@@ -329,16 +340,21 @@ QTransform FrameCompositor::windowTransform(const MediaWindowPlacement& p)
 }
 
 const std::optional<ShapeShadow>& FrameCompositor::cachedShadow(CachedShadow& slot,
-                                                                const ShadowKey& key)
+                                                                const ShadowKey& key, bool make)
 {
     if (!(slot.key == key) || slot.key.stage.isEmpty()) {
         slot.key = key;
+        slot.shadow.reset();
+        slot.shadowMade = false;
+        slot.coverage.reset();
+        slot.border.reset();
+    }
+    if (make && !slot.shadowMade) {
         const QPainterPath shape =
             key.transform.map(roundedRectPath(QRectF(QPointF(0, 0), key.size), key.cornerRadius));
         slot.shadow = shapeShadow(shape, key.radius, key.offsetY, key.opacity,
                                   QRect(QPoint(0, 0), key.stage));
-        slot.coverage.reset();
-        slot.border.reset();
+        slot.shadowMade = true;
     }
     return slot.shadow;
 }
@@ -376,6 +392,32 @@ FrameCompositor::placedPicture(const QImage& picture, const QTransform& toDevice
         placed.opaque = !hasTransparentPixels(placed.image);
     }
     return &placed;
+}
+
+bool FrameCompositor::drawProjected(QImage& device, const QImage& picture,
+                                    const QTransform& toDevice, const CoverageMask& coverage)
+{
+    ProjectedPicture& kept = m_projectedPicture;
+    const QRect area = QRect(coverage.topLeft, coverage.mask.size()).intersected(device.rect());
+    if (kept.pictureKey != picture.cacheKey() || kept.coverageKey != coverage.mask.cacheKey() ||
+        kept.toDevice != toDevice || kept.area != area) {
+        kept = {picture.cacheKey(), coverage.mask.cacheKey(), toDevice, area, QImage()};
+        return drawProjectedImage(device, picture, toDevice, coverage);
+    }
+    if (kept.samples.isNull()) {
+        // The second frame alike: its covered samples are kept and laid from now on.
+        QImage samples(area.size(), QImage::Format_ARGB32_Premultiplied);
+        samples.fill(Qt::transparent);
+        const CoverageMask shifted{coverage.mask, coverage.topLeft - area.topLeft()};
+        if (area.isEmpty() ||
+            !drawProjectedImage(samples, picture,
+                                toDevice * QTransform::fromTranslate(-area.left(), -area.top()),
+                                shifted))
+            return drawProjectedImage(device, picture, toDevice, coverage);
+        kept.samples = std::move(samples);
+    }
+    layProjectedSamples(device, kept.samples, area.topLeft());
+    return true;
 }
 
 void FrameCompositor::restoreFrameBackground(QPainter& painter)
@@ -456,8 +498,28 @@ QImage FrameCompositor::compose(const FrameRequest& request)
     return compose(request, QImage());
 }
 
+namespace {
+
+// Whether the window, opaque and drawn straight onto the frame, covers every pixel of the stage
+// wholly: then neither the background nor the window's shadow shows anywhere.
+bool windowCoversStage(const FrameRequest& request, const MediaWindowPlacement& p,
+                       const QTransform& transform)
+{
+    if ((request.clip && request.clip->isHidden) || needsLayer(p.transition) ||
+        request.mainFrame.isNull() || !request.mainFrameIsOpaque || p.layerBlurRadius > 0.5 ||
+        ghostShows(request, p))
+        return false;
+    return roundedRectCovers(transform, p.windowRect.size(), p.cornerRadius,
+                             QRect(QPoint(0, 0), request.stageSize));
+}
+
+} // namespace
+
 QImage FrameCompositor::compose(const FrameRequest& request, QImage canvas)
 {
+    const MediaWindowPlacement placement = mediaWindowPlacement(request);
+    if (windowCoversStage(request, placement, windowTransform(placement)))
+        return composeOverWindow(request, placement, std::move(canvas));
     QImage frame = background(request);
     m_frameBackground = frame;
     // A steady window's frame starts from the background with its shadow already laid.
@@ -474,11 +536,28 @@ QImage FrameCompositor::compose(const FrameRequest& request, QImage canvas)
         canvas.setColorSpace(frame.colorSpace());
         frame = std::move(canvas);
     }
-    const MediaWindowPlacement placement = mediaWindowPlacement(request);
+    return drawLayers(request, placement, std::move(frame), true);
+}
+
+QImage FrameCompositor::composeOverWindow(const FrameRequest& request,
+                                          const MediaWindowPlacement& placement, QImage canvas)
+{
+    // Every pixel is the window's: the canvas's old pixels need no background beneath them.
+    m_frameHasShadow = false;
+    QImage frame = isFreeCanvas(canvas, request.stageSize, QImage::Format_ARGB32_Premultiplied)
+                       ? std::move(canvas)
+                       : QImage(request.stageSize, QImage::Format_ARGB32_Premultiplied);
+    return drawLayers(request, placement, std::move(frame), false);
+}
+
+QImage FrameCompositor::drawLayers(const FrameRequest& request,
+                                   const MediaWindowPlacement& placement, QImage frame,
+                                   bool windowShadow)
+{
     {
         QPainter painter(&frame);
         prepare(painter);
-        drawMediaWindow(painter, request, placement);
+        drawMediaWindow(painter, request, placement, windowShadow);
         drawCamera(painter, request, placement.zoom.cameraAutoScale);
     }
     for (const BackdropBlurLayer& layer : request.backdropBlurs) {
@@ -501,7 +580,7 @@ QImage FrameCompositor::compose(const FrameRequest& request, QImage canvas)
 }
 
 void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& request,
-                                      const MediaWindowPlacement& p)
+                                      const MediaWindowPlacement& p, bool withShadow)
 {
     const bool shadowed = std::exchange(m_frameHasShadow, false);
     if ((request.clip && request.clip->isHidden) || p.transition.opacity <= 0.001 ||
@@ -528,9 +607,12 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
     const bool prepared = p.layerBlurRadius > 0.5 || ghostShows(request, p);
     const bool projected = device && !transform.isAffine() && !request.mainFrame.isNull();
 
-    const auto& shadow =
-        cachedShadow(m_windowShadow, {transform, window.size(), p.cornerRadius, p.shadowRadius,
-                                      p.shadowOffsetY, kWindowShadowOpacity, request.stageSize});
+    static const std::optional<ShapeShadow> noShadow;
+    const auto& kept = cachedShadow(m_windowShadow,
+                                    {transform, window.size(), p.cornerRadius, p.shadowRadius,
+                                     p.shadowOffsetY, kWindowShadowOpacity, request.stageSize},
+                                    withShadow);
+    const auto& shadow = withShadow ? kept : noShadow;
     if (shadow && device) {
         // An opaque picture replaces what it fully covers, drawn by our projection or filled
         // into the window's shape by the raster engine alike: no shadow is laid there.
@@ -561,9 +643,8 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
                      : pictureTransform(request.mainFrame.size(), p.drawRect);
         // A tilt with perspective takes the quicker projective drawing of our own; flat
         // windows are drawn by the raster engine's fast affine path.
-        const bool drawn =
-            projected && drawProjectedImage(*device, picture, pictureToWindow * transform,
-                                            cachedCoverage(m_windowShadow));
+        const bool drawn = projected && drawProjected(*device, picture, pictureToWindow * transform,
+                                                      cachedCoverage(m_windowShadow));
         if (!drawn)
             fillWindow(*target, shape, picture, pictureToWindow, prepared);
         if (!prepared)
@@ -571,9 +652,10 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
     }
     // The border's shape is kept with the window's, so a steady window only fills it.
     const LayerStroke border = mediaWindowStroke(request.look);
-    if (device && showsBorder(border))
-        fillCoverage(*device, cachedBorder(m_windowShadow, border), border.color);
-    else
+    if (device && showsBorder(border)) {
+        if (!insideBorder(transform, window.size(), p.cornerRadius, border.width, device->rect()))
+            fillCoverage(*device, cachedBorder(m_windowShadow, border), border.color);
+    } else
         strokeInside(*target, window, p.cornerRadius, border);
     target->restore();
     if (target != &painter)
@@ -624,18 +706,32 @@ void FrameCompositor::drawCamera(QPainter& painter, const FrameRequest& request,
     else if (shadow)
         target->drawImage(shadow->topLeft, shadow->image());
 
-    target->save();
-    target->setTransform(transform, true);
-    target->setPen(Qt::NoPen);
     const QSizeF frameSize = camera.frame.size();
     const double fill =
         std::max(rect.width() / frameSize.width(), rect.height() / frameSize.height());
     QRectF drawn(QPointF(0, 0), frameSize * fill);
     drawn.moveCenter(rect.center());
-    QBrush brush(camera.frame);
-    brush.setTransform(pictureTransform(frameSize, drawn));
-    target->fillPath(shape, brush);
-    strokeInside(*target, rect, layout->cornerRadius, cameraStroke(camera.look));
+    const QTransform pictureToRect = pictureTransform(frameSize, drawn);
+    // Straight into the frame's pixels through the shape's kept coverage, as the window is:
+    // the raster engine's filled path with a scaled picture brush costs several times more.
+    QImage* device = ownDrawingTarget(*target);
+    const bool own = device && target->worldTransform().isIdentity() && !target->hasClipping();
+    const bool drawnOwn =
+        own && drawProjectedImage(*device, camera.frame, pictureToRect * transform,
+                                  cachedCoverage(m_cameraShadow));
+    const LayerStroke stroke = cameraStroke(camera.look);
+    target->save();
+    target->setTransform(transform, true);
+    target->setPen(Qt::NoPen);
+    if (!drawnOwn) {
+        QBrush brush(camera.frame);
+        brush.setTransform(pictureToRect);
+        target->fillPath(shape, brush);
+    }
+    if (own && showsBorder(stroke))
+        fillCoverage(*device, cachedBorder(m_cameraShadow, stroke), stroke.color);
+    else
+        strokeInside(*target, rect, layout->cornerRadius, stroke);
     target->restore();
     if (target != &painter)
         finishLayer(painter, layer, v);

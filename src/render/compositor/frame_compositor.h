@@ -64,6 +64,7 @@ private:
     struct CachedShadow {
         ShadowKey key;
         std::optional<ShapeShadow> shadow;
+        bool shadowMade = false;              // `shadow` is the key's (none when it casts none)
         std::optional<CoverageMask> coverage; // of the shape itself, made on demand
         std::optional<CoverageMask> border;   // of its border, made on demand
         double borderWidth = 0;
@@ -80,7 +81,9 @@ private:
         CoverageMask coverage;
     };
 
-    const std::optional<ShapeShadow>& cachedShadow(CachedShadow& slot, const ShadowKey& key);
+    // The slot made the key's; its shadow is made unless `make` is false and it has none yet.
+    const std::optional<ShapeShadow>& cachedShadow(CachedShadow& slot, const ShadowKey& key,
+                                                   bool make = true);
     const CoverageMask& cachedCoverage(CachedShadow& slot);
     const CoverageMask& cachedBorder(CachedShadow& slot, const LayerStroke& stroke);
     // The picture as the window draws it onto the stage through `toDevice` (a scale and a
@@ -93,13 +96,24 @@ private:
     // time, the two are kept together and later frames start from them.
     void layWindowShadow(QImage& device, const ShapeShadow& shadow, const CoverageMask* hiddenBy,
                          bool shadowed);
+    // drawProjectedImage, with a still picture in a steady window projected once and its
+    // samples laid on later frames.
+    bool drawProjected(QImage& device, const QImage& picture, const QTransform& toDevice,
+                       const CoverageMask& coverage);
     // Puts the frame's bare background back where it started from the kept shadow.
     void restoreFrameBackground(QPainter& painter);
     // Fills `shape` (in the painter's coordinates) with `picture` mapped by `pictureToWindow`.
     void fillWindow(QPainter& painter, const QPainterPath& shape, const QImage& picture,
                     const QTransform& pictureToWindow, bool prepared);
+    // The frame of a window that covers the whole stage, drawn into `canvas` when it is free.
+    QImage composeOverWindow(const FrameRequest& request, const MediaWindowPlacement& placement,
+                             QImage canvas);
+    // The window, camera, backdrop blurs and annotations drawn onto `frame`; the window's
+    // shadow only with `windowShadow`.
+    QImage drawLayers(const FrameRequest& request, const MediaWindowPlacement& placement,
+                      QImage frame, bool windowShadow);
     void drawMediaWindow(QPainter& painter, const FrameRequest& request,
-                         const MediaWindowPlacement& placement);
+                         const MediaWindowPlacement& placement, bool withShadow);
     void drawCamera(QPainter& painter, const FrameRequest& request, double cameraAutoScale);
 
     std::shared_ptr<BackgroundPictures> m_pictures;
@@ -108,6 +122,15 @@ private:
     CachedShadow m_windowShadow;
     CachedShadow m_cameraShadow;
     PlacedPicture m_placedPicture;
+    // A still picture in a steady tilted window: its samples through the window's coverage.
+    struct ProjectedPicture {
+        qint64 pictureKey = 0;
+        qint64 coverageKey = 0;
+        QTransform toDevice;
+        QRect area;
+        QImage samples; // null until the same picture comes in the same place again
+    };
+    ProjectedPicture m_projectedPicture;
     struct ShadowedBackground {
         qint64 backgroundKey = 0;
         ShadowKey shadow;

@@ -587,6 +587,35 @@ void layImage(QImage& target, const QImage& picture, QPoint topLeft, const Cover
     }
 }
 
+void layProjectedSamples(QImage& target, const QImage& samples, QPoint topLeft)
+{
+    if (samples.format() != QImage::Format_ARGB32_Premultiplied ||
+        target.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    const QRect area = QRect(topLeft, samples.size()).intersected(target.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* source =
+            reinterpret_cast<const std::uint32_t*>(samples.constScanLine(y - topLeft.y())) -
+            topLeft.x();
+        auto* row = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
+        int x = area.left();
+        while (x <= area.right()) {
+            // Opaque runs replace the row's pixels; the rest lies over them as drawn.
+            int end = x;
+            while (end <= area.right() && source[end] >= 0xff000000u)
+                ++end;
+            if (end > x) {
+                std::memcpy(row + x, source + x, std::size_t(end - x) * 4);
+                x = end;
+                continue;
+            }
+            if (source[x] != 0)
+                row[x] = over(source[x], row[x]);
+            ++x;
+        }
+    }
+}
+
 bool drawProjectedImage(QImage& target, const QImage& picture, const QTransform& pictureToTarget,
                         const CoverageMask& coverage)
 {

@@ -40,4 +40,9 @@ void layImage(QImage& target, const QImage& picture, QPoint topLeft, const Cover
 bool drawProjectedImage(QImage& target, const QImage& picture, const QTransform& pictureToTarget,
                         const CoverageMask& coverage);
 
+// Lays `samples` (what drawProjectedImage drew onto a transparent image: the picture's samples
+// already weighed by their coverage) with its top left at `topLeft` onto `target`: the same
+// pixels as drawing the picture there afresh.
+void layProjectedSamples(QImage& target, const QImage& samples, QPoint topLeft);
+
 } // namespace frambolt

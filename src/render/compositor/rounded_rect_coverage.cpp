@@ -186,6 +186,38 @@ CoverageMask drawnCoverage(const QTransform& toTarget, const QSizeF& size, const
 
 } // namespace
 
+bool roundedRectCovers(const QTransform& toTarget, const QSizeF& size, double cornerRadius,
+                       const QRect& area)
+{
+    bool invertible = false;
+    const QTransform inverse = toTarget.inverted(&invertible);
+    const double hx = size.width() / 2;
+    const double hy = size.height() / 2;
+    const double radius = std::max(cornerRadius, 0.0);
+    if (!invertible || area.isEmpty() || !(hx > 0) || !(hy > 0) || radius > std::min(hx, hy))
+        return false;
+    // The area's pre-image is the convex quad of its corners' (all in front of the viewer),
+    // and the shape is convex: the quad lies inside when its corners do.
+    const QRectF reach = QRectF(area).adjusted(-2, -2, 2, 2);
+    const std::array<QPointF, 4> corners{reach.topLeft(), reach.topRight(), reach.bottomRight(),
+                                         reach.bottomLeft()};
+    const Projection m = projectionOf(inverse);
+    for (const QPointF& c : corners) {
+        const double w = m.g * c.x() + m.h * c.y() + m.i;
+        if (!(w > 1e-9))
+            return false;
+        const double x = std::abs((m.a * c.x() + m.b * c.y() + m.c) / w - hx);
+        const double y = std::abs((m.d * c.x() + m.e * c.y() + m.f) / w - hy);
+        if (!(x < hx && y < hy))
+            return false;
+        const double qx = x - (hx - radius);
+        const double qy = y - (hy - radius);
+        if (qx > 0 && qy > 0 && qx * qx + qy * qy >= radius * radius)
+            return false;
+    }
+    return true;
+}
+
 CoverageMask roundedRectCoverage(const QTransform& toTarget, const QSizeF& size,
                                  double cornerRadius, const QRect& clip, double ringWidth)
 {

@@ -22,4 +22,10 @@ namespace frambolt {
 CoverageMask roundedRectCoverage(const QTransform& toTarget, const QSizeF& size,
                                  double cornerRadius, const QRect& clip, double ringWidth = 0);
 
+// Whether the same rectangle mapped by `toTarget` covers every pixel of `area` wholly (its
+// coverage there is full), with a margin of two pixels around it: a zoomed window that fills
+// the stage hides everything drawn beneath it.
+bool roundedRectCovers(const QTransform& toTarget, const QSizeF& size, double cornerRadius,
+                       const QRect& area);
+
 } // namespace frambolt
