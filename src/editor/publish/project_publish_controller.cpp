@@ -9,6 +9,7 @@
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
 #include "editor/code/code_mode_controller.h"
+#include "editor/document/project_document_controller.h"
 #include "editor/editor_commit_port.h"
 #include "editor/export/export_controller.h"
 #include "editor/timeline/timeline_controller.h"
