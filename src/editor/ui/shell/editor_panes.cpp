@@ -1,5 +1,6 @@
 // The panes of the editor window, one line per pane.
 
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/assistant/assistant_pane.h"
 #include "editor/ui/editor_pane_registry.h"
 #include "editor/ui/editor_performance_pane.h"
@@ -42,8 +43,9 @@ EditorPaneRegistry standardEditorPanes()
           [](EditorPaneContext& c) { return new MediaPreviewSheet(c.editor); });
     r.add(WorkspaceSlot::mediaGalleryOptimization,
           [](EditorPaneContext& c) { return new MediaOptimizationSheet(c.editor); });
-    r.add(WorkspaceSlot::versionsPanel,
-          [](EditorPaneContext& c) { return new VersionsPanel(c.editor); });
+    r.add(WorkspaceSlot::versionsPanel, [](EditorPaneContext& c) {
+        return new VersionsPanel(c.editor, c.editor.controllers().versions());
+    });
     r.add(WorkspaceSlot::publishPanel, [](EditorPaneContext& c) {
         return new ProjectPublishPane(c.editor,
                                       [](FramboltEditorView& editor, QWidget* parent) -> QWidget* {
