@@ -33,8 +33,9 @@ EditorPaneRegistry standardEditorPanes()
     });
     r.add(WorkspaceSlot::performancePanel,
           [](EditorPaneContext& c) { return new EditorPerformancePane(c.editor); });
-    r.add(WorkspaceSlot::exportProgress,
-          [](EditorPaneContext& c) { return new ExportProgressScreen(c.editor); });
+    r.add(WorkspaceSlot::exportProgress, [](EditorPaneContext& c) {
+        return new ExportProgressScreen(c.editor, c.editor.controllers().exports());
+    });
     r.add(WorkspaceSlot::timelineBar,
           [](EditorPaneContext& c) { return new TimelineBar(c.editor); });
     r.add(WorkspaceSlot::mediaGalleryDrawer,

@@ -233,7 +233,8 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
             Qt::QueuedConnection);
 
     // The export options, a popup window under the options control.
-    m_exportOptions = new ExportOptionsPanel(editor, this);
+    m_exportOptions = new ExportOptionsPanel(editor, editor.controllers().exports(),
+                                             editor.controllers().workspace(), this);
     m_exportOptions->setWindowFlags(Qt::Popup);
     m_exportOptions->installEventFilter(this);
 
