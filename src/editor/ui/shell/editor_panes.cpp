@@ -48,9 +48,14 @@ EditorPaneRegistry standardEditorPanes()
         return new VersionsPanel(c.editor, c.editor.controllers().versions());
     });
     r.add(WorkspaceSlot::publishPanel, [](EditorPaneContext& c) {
-        return new ProjectPublishPane(c.editor,
-                                      [](FramboltEditorView& editor, QWidget* parent) -> QWidget* {
-                                          return new PublishCoverPane(editor, parent);
+        EditorControllers& controllers = c.editor.controllers();
+        return new ProjectPublishPane(c.editor, controllers.publish(), controllers.publishCover(),
+                                      controllers.workspace(), controllers.imports(),
+                                      [](const EditorReadPort& reads, PublishCoverController& cover,
+                                         WorkspaceController& workspace, ImportController& imports,
+                                         QWidget* parent) -> QWidget* {
+                                          return new PublishCoverPane(reads, cover, workspace,
+                                                                      imports, parent);
                                       });
     });
     r.add(WorkspaceSlot::chatPanel,
