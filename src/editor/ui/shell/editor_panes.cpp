@@ -38,12 +38,21 @@ EditorPaneRegistry standardEditorPanes()
     });
     r.add(WorkspaceSlot::timelineBar,
           [](EditorPaneContext& c) { return new TimelineBar(c.editor); });
-    r.add(WorkspaceSlot::mediaGalleryDrawer,
-          [](EditorPaneContext& c) { return new MediaGalleryDrawer(c.editor); });
-    r.add(WorkspaceSlot::mediaGalleryPreview,
-          [](EditorPaneContext& c) { return new MediaPreviewSheet(c.editor); });
-    r.add(WorkspaceSlot::mediaGalleryOptimization,
-          [](EditorPaneContext& c) { return new MediaOptimizationSheet(c.editor); });
+    r.add(WorkspaceSlot::mediaGalleryDrawer, [](EditorPaneContext& c) {
+        return new MediaGalleryDrawer(c.editor, c.editor.controllers().imports(),
+                                      c.editor.controllers().workspace());
+    });
+    r.add(WorkspaceSlot::mediaGalleryPreview, [](EditorPaneContext& c) {
+        return new MediaPreviewSheet(c.editor, c.editor.controllers().mediaGalleryPreview(),
+                                     c.editor.controllers().imports(),
+                                     c.editor.controllers().timeline(),
+                                     c.editor.controllers().workspace());
+    });
+    r.add(WorkspaceSlot::mediaGalleryOptimization, [](EditorPaneContext& c) {
+        return new MediaOptimizationSheet(c.editor, c.editor.controllers().mediaGalleryPreview(),
+                                          c.editor.controllers().imports(),
+                                          c.editor.controllers().workspace());
+    });
     r.add(WorkspaceSlot::versionsPanel, [](EditorPaneContext& c) {
         return new VersionsPanel(c.editor, c.editor.controllers().versions());
     });
