@@ -67,8 +67,10 @@ EditorPaneRegistry standardEditorPanes()
                                                                       imports, parent);
                                       });
     });
-    r.add(WorkspaceSlot::chatPanel,
-          [](EditorPaneContext& c) { return new AssistantPane(c.editor); });
+    r.add(WorkspaceSlot::chatPanel, [](EditorPaneContext& c) {
+        return new AssistantPane(c.editor, c.editor.controllers().assistant(),
+                                 c.editor.controllers().workspace());
+    });
     return r;
 }
 
