@@ -170,7 +170,8 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     m_workspace = new EditorWorkspace(context, standardEditorPanes());
     setCentralWidget(m_workspace);
     // The project-JSON window follows the editor's isCodeModeWindowPresented.
-    new CodeModeWindow(*m_editor, this);
+    new CodeModeWindow(*m_editor, m_editor->controllers().codeMode(),
+                       m_editor->controllers().workspace(), this);
     setPalette(m_workspace->palette());
     resize(1360, 900 + menuBar()->sizeHint().height());
 
