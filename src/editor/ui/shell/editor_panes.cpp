@@ -23,16 +23,18 @@ EditorPaneRegistry standardEditorPanes()
 {
     EditorPaneRegistry r;
     r.add(WorkspaceSlot::topBar, [](EditorPaneContext& c) { return new EditorTopBar(c.editor); });
-    r.add(WorkspaceSlot::toolRail,
-          [](EditorPaneContext& c) { return new EditorToolRail(c.editor); });
+    r.add(WorkspaceSlot::toolRail, [](EditorPaneContext& c) {
+        return new EditorToolRail(c.editor, c.editor.controllers().workspace());
+    });
     r.add(WorkspaceSlot::canvas, [](EditorPaneContext& c) {
         return new LivePreviewStageWidget(c.editor, c.backgroundPictures, nullptr, c.htmlSnapshots);
     });
     r.add(WorkspaceSlot::inspector, [](EditorPaneContext& c) {
         return new InspectorPanel(c.editor, standardInspectorPanes(), c.backgroundPictures);
     });
-    r.add(WorkspaceSlot::performancePanel,
-          [](EditorPaneContext& c) { return new EditorPerformancePane(c.editor); });
+    r.add(WorkspaceSlot::performancePanel, [](EditorPaneContext& c) {
+        return new EditorPerformancePane(c.editor, c.editor.controllers().workspace());
+    });
     r.add(WorkspaceSlot::exportProgress, [](EditorPaneContext& c) {
         return new ExportProgressScreen(c.editor, c.editor.controllers().exports());
     });
