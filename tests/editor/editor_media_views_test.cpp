@@ -117,8 +117,9 @@ TEST_F(PublishButtonsTest, MovingFromOneButtonOntoAnotherHighlightsOnlyTheSecond
     QWidget panel;
     auto* youTube = new ProjectPublishCompactButton(QStringLiteral("YouTube"), &panel);
     auto* x = new ProjectPublishCompactButton(QStringLiteral("X"), &panel);
-    attachPublishHoverHighlight(youTube, *editor, publishYouTube);
-    attachPublishHoverHighlight(x, *editor, publishX);
+    attachPublishHoverHighlight(youTube, *editor, editor->controllers().workspace(),
+                                publishYouTube);
+    attachPublishHoverHighlight(x, *editor, editor->controllers().workspace(), publishX);
     auto send = [](QWidget* to, QEvent::Type type) {
         QEvent event(type);
         QCoreApplication::sendEvent(to, &event);

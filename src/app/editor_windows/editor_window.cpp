@@ -170,7 +170,8 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     m_workspace = new EditorWorkspace(context, standardEditorPanes());
     setCentralWidget(m_workspace);
     // The project-JSON window follows the editor's isCodeModeWindowPresented.
-    new CodeModeWindow(*m_editor, this);
+    new CodeModeWindow(*m_editor, m_editor->controllers().codeMode(),
+                       m_editor->controllers().workspace(), this);
     setPalette(m_workspace->palette());
     resize(1360, 900 + menuBar()->sizeHint().height());
 
@@ -185,7 +186,8 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
              ToastService::shared().show(message, seconds);
          },
          [](const QString& line) { qCInfo(lcApp).noquote() << line; }});
-    m_monitors = std::make_unique<EditorEventMonitors>(*m_editor, this);
+    m_monitors = std::make_unique<EditorEventMonitors>(
+        *m_editor, m_editor->controllers().workspace(), m_editor->controllers().keyboard(), this);
     m_editor->controllers().clipboard().setLayerClipboardToast(
         [](const QString& message, double seconds) {
             ToastService::shared().show(message, seconds);

@@ -5,7 +5,7 @@
 // that group's kind, and one that shows everything else follows every kind but the time.
 
 #include "editor/editor_change.h"
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 
 #include <QObject>
 
@@ -17,10 +17,10 @@ namespace frambolt {
 // `follow` is a member function of `receiver` taking nothing, or a callable taking nothing.
 // The connection ends with the receiver.
 template <typename Receiver, typename Follow>
-QMetaObject::Connection followEditorChanges(FramboltEditorView& editor, EditorChange kinds,
+QMetaObject::Connection followEditorChanges(const EditorReadPort& reads, EditorChange kinds,
                                             Receiver* receiver, Follow follow)
 {
-    return QObject::connect(&editor, &FramboltEditorView::changed, receiver,
+    return QObject::connect(&reads, &EditorReadPort::changed, receiver,
                             [kinds, receiver, follow = std::move(follow)](EditorChange change) {
                                 if (!change.has(kinds))
                                     return;

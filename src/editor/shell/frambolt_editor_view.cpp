@@ -113,7 +113,7 @@ void migrateEnteringZoom(std::optional<ZelEditorState>& look, TimelineProject& t
 
 FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& settings, Options options,
                                        QObject* parent)
-    : QObject(parent), m_session(std::move(session)), m_settings(settings),
+    : EditorReadPort(parent), m_session(std::move(session)), m_settings(settings),
       m_annotations(m_state.annotations, [this] { return m_context->annotationLayout(); })
 {
     seedStateFromSession();

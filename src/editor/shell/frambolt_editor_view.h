@@ -5,9 +5,10 @@
 // it and the components that act on it: the segment look, the undo tracking, the project
 // document and the stored settings.
 //
-// Widgets read the state and change it only through the commands below. Each command records
-// its undo step and saves the project itself, so no change can miss either, and ends in one
-// change notice, `changed`, naming the kinds of state it changed. Saving snapshots
+// Widgets are handed it as its EditorReadPort, to read the state and follow the change notice,
+// and change the state only through the commands of the controllers they are handed. Each
+// command records its undo step and saves the project itself, so no change can miss either,
+// and ends in one change notice, `changed`, naming the kinds of state it changed. Saving snapshots
 // the project at once and writes it on a worker; closing the window or quitting waits for the
 // last write.
 
@@ -15,6 +16,7 @@
 #include "editor/canvas/editor_annotation_list.h"
 #include "editor/editor_change_observers.h"
 #include "editor/editor_commit_port.h"
+#include "editor/editor_read_port.h"
 #include "editor/shell/editor_controllers.h"
 #include "editor/editor_state_tracker.h"
 #include "editor/model/editor_undo_history.h"
@@ -42,7 +44,7 @@ namespace frambolt {
 class EditorControllersBuilder;
 
 // Main thread only.
-class FramboltEditorView : public QObject, public EditorCommitPort {
+class FramboltEditorView : public EditorReadPort, public EditorCommitPort {
     Q_OBJECT
 public:
     using Options = EditorViewOptions;
@@ -55,7 +57,8 @@ public:
     const EditorSession& session() const override { return m_session; }
     const EditorViewState& state() const override { return m_state; }
     EditorSettings& settings() override { return m_settings; }
-    const EditorUndoHistory& undoHistory() const { return m_history; }
+    const EditorSettings& settings() const override { return m_settings; }
+    const EditorUndoHistory& undoHistory() const override { return m_history; }
     const EditorStateTracker& stateTracker() const { return *m_tracker; }
     // Programmatic applies of a stored look: no undo step, no save.
     SegmentEditorState& segmentState() { return *m_segment; }
@@ -66,8 +69,9 @@ public:
     // The fonts text layers draw and measure with and the families the font picker offers;
     // the window sets them once (unset: the system font, no families).
     void setTextFonts(EditorTextFonts fonts);
-    const EditorTextFonts& textFonts() const { return m_textFonts; }
+    const EditorTextFonts& textFonts() const override { return m_textFonts; }
     ProjectPublishForm& publishForm() override { return m_publishForm; }
+    const ProjectPublishForm& publishForm() const override { return m_publishForm; }
 
     // The project-file steps of the editor's start-up, run when the editor is first shown: the
     // session's project file (a free default one in the projects folder when it has none),
@@ -98,6 +102,7 @@ public:
     void replaceProjectContent(const ZelProjectFile& project, bool save) override;
     // The timeline editing context over the state: selection, playhead, the look's owner.
     TimelineEditingContext& timelineContext() override { return *m_context; }
+    const TimelineEditingContext& timelineContext() const override { return *m_context; }
     // The editor's toast (unset by the window: none shown).
     void showToast(const QString& message, double seconds) override;
     // The reactions the change observers run; the window and the controllers fill them.
@@ -119,12 +124,9 @@ public:
     // look, the assistant transcript and, when asked, the publish section.
     ZelProjectFile currentProjectSnapshot(bool includePublishState) override;
 
-signals:
-    // Once after every command that changed the state, naming what it changed, and once a
-    // tick of the playback clock (the time alone where nothing else moved).
-    void changed(frambolt::EditorChange change);
+    // The change notice is EditorReadPort::changed: once after every command that changed the
+    // state, naming what it changed, and once a tick of the playback clock.
 
-public:
     // Commands run inside a scope; when the outermost one ends the change observers react to
     // what changed and the change notice goes out. Later commands open one too.
     using ChangeScope = EditorChangeScope;
@@ -134,7 +136,7 @@ public:
     using StartupOptions = EditorStartup::Options;
     // The start-up sequence of a newly shown editor, ending with the observers attached.
     void startEditorOnAppear(const StartupOptions& options);
-    bool hasStarted() const { return m_hasStarted; }
+    bool hasStarted() const override { return m_hasStarted; }
     // Rewrites every segment's look for the new ratio: one whole-timeline undo step, one
     // save. Choosing the ratio in force does nothing.
     void applyCanvasRatioChange(EditorCanvasRatio ratio);

@@ -1,7 +1,6 @@
 #include "editor/ui/chrome_button.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/workspace/workspace_controller.h"
 
@@ -13,15 +12,16 @@
 
 namespace frambolt {
 
-ChromeButton::ChromeButton(FramboltEditorView& editor, HoverArea area, QString controlID,
-                           QWidget* parent)
-    : QAbstractButton(parent), m_editor(editor), m_area(area), m_controlID(std::move(controlID))
+ChromeButton::ChromeButton(const EditorReadPort& reads, WorkspaceController& workspace,
+                           HoverArea area, QString controlID, QWidget* parent)
+    : QAbstractButton(parent), m_workspace(workspace), m_area(area),
+      m_controlID(std::move(controlID))
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
     setObjectName(m_controlID);
-    followEditorChanges(editor, EditorChange::hover, this, qOverload<>(&QWidget::update));
+    followEditorChanges(reads, EditorChange::hover, this, qOverload<>(&QWidget::update));
 }
 
 void ChromeButton::setSymbol(const QString& symbol)
@@ -70,7 +70,7 @@ void ChromeButton::setProgress(std::optional<double> progress)
 
 bool ChromeButton::isHovered() const
 {
-    return m_editor.controllers().workspace().state().hoverGroup(m_area).isHovered(m_controlID);
+    return m_workspace.state().hoverGroup(m_area).isHovered(m_controlID);
 }
 
 QSize ChromeButton::sizeHint() const
@@ -138,13 +138,13 @@ void ChromeButton::paintEvent(QPaintEvent*)
 void ChromeButton::enterEvent(QEnterEvent* event)
 {
     QAbstractButton::enterEvent(event);
-    m_editor.controllers().workspace().setHover(m_area, m_controlID, true);
+    m_workspace.setHover(m_area, m_controlID, true);
 }
 
 void ChromeButton::leaveEvent(QEvent* event)
 {
     QAbstractButton::leaveEvent(event);
-    m_editor.controllers().workspace().setHover(m_area, m_controlID, false);
+    m_workspace.setHover(m_area, m_controlID, false);
 }
 
 } // namespace frambolt

@@ -12,7 +12,8 @@
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class WorkspaceController;
 
 struct ChromeButtonLook {
     double radius = 7;
@@ -34,8 +35,8 @@ struct ChromeButtonLook {
 class ChromeButton : public QAbstractButton {
     Q_OBJECT
 public:
-    ChromeButton(FramboltEditorView& editor, HoverArea area, QString controlID,
-                 QWidget* parent = nullptr);
+    ChromeButton(const EditorReadPort& reads, WorkspaceController& workspace, HoverArea area,
+                 QString controlID, QWidget* parent = nullptr);
 
     const QString& controlID() const { return m_controlID; }
     void setSymbol(const QString& symbol);
@@ -56,7 +57,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    FramboltEditorView& m_editor;
+    WorkspaceController& m_workspace;
     HoverArea m_area;
     QString m_controlID;
     QString m_symbol;

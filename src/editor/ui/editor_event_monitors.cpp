@@ -1,6 +1,6 @@
 #include "editor/ui/editor_event_monitors.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/keyboard/keyboard_controller.h"
 #include "editor/workspace/workspace_controller.h"
 
@@ -87,7 +87,11 @@ EditorKeyPress editorKeyPress(const QKeyEvent& event, bool isRepeat)
 
 class KeyMonitor final : public QObject {
 public:
-    KeyMonitor(FramboltEditorView& editor, QWidget* window) : m_editor(editor), m_window(window) {}
+    KeyMonitor(const EditorReadPort& reads, WorkspaceController& workspace,
+               KeyboardController& keyboard, QWidget* window)
+        : m_reads(reads), m_workspace(workspace), m_keyboard(keyboard), m_window(window)
+    {
+    }
 
     // One press reaches the application as a shortcut override (to the focus widget and its
     // parents) and then as a key press (to the window, then the focus widget and its
@@ -112,10 +116,10 @@ public:
         } else {
             if (!belongsToFocusedEditorWindow(watched))
                 return false;
-            const bool textInput = m_editor.controllers().workspace().isEditorTextInputFocused() ||
+            const bool textInput = m_workspace.isEditorTextInputFocused() ||
                                    isEditableTextInput(QApplication::focusWidget());
-            swallowed = m_editor.controllers().keyboard().handleEditorKeyDown(
-                editorKeyPress(key, press.isRepeat), textInput);
+            swallowed =
+                m_keyboard.handleEditorKeyDown(editorKeyPress(key, press.isRepeat), textInput);
             m_lastPress = std::pair(press, swallowed);
         }
         if (swallowed)
@@ -147,7 +151,7 @@ private:
     // window).
     bool belongsToFocusedEditorWindow(const QObject* target) const
     {
-        if (!m_window || !m_editor.state().livePreview.editorWindowNumber.has_value() ||
+        if (!m_window || !m_reads.state().livePreview.editorWindowNumber.has_value() ||
             QGuiApplication::applicationState() != Qt::ApplicationActive ||
             QApplication::activeWindow() != m_window)
             return false;
@@ -156,7 +160,9 @@ private:
         return target->isWidgetType() && static_cast<const QWidget*>(target)->window() == m_window;
     }
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    WorkspaceController& m_workspace;
+    KeyboardController& m_keyboard;
     QPointer<QWidget> m_window;
     std::optional<std::pair<PressIdentity, bool>> m_lastPress;
     std::optional<std::pair<quint64, int>> m_lastRelease; // timestamp, key
@@ -164,12 +170,12 @@ private:
 
 class SidebarFocusClickMonitor final : public QObject {
 public:
-    explicit SidebarFocusClickMonitor(FramboltEditorView& editor) : m_editor(editor) {}
+    explicit SidebarFocusClickMonitor(WorkspaceController& workspace) : m_workspace(workspace) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::MouseButtonPress || !watched->isWindowType() ||
-            !m_editor.controllers().workspace().isSidebarTextInputFocused())
+            !m_workspace.isSidebarTextInputFocused())
             return false;
         const auto* window = static_cast<const QWindow*>(watched);
         QWidget* top = widgetOfWindow(window);
@@ -183,7 +189,7 @@ public:
         }
         // After the press has been delivered: the press itself may move the focus.
         QTimer::singleShot(0, this, [this] {
-            m_editor.controllers().workspace().clearSidebarTextInputFocus();
+            m_workspace.clearSidebarTextInputFocus();
             if (QWidget* key = QApplication::activeWindow())
                 if (QWidget* focused = key->focusWidget())
                     focused->clearFocus();
@@ -192,13 +198,15 @@ public:
     }
 
 private:
-    FramboltEditorView& m_editor;
+    WorkspaceController& m_workspace;
 };
 
 } // namespace
 
-EditorEventMonitors::EditorEventMonitors(FramboltEditorView& editor, QWidget* window)
-    : m_editor(editor), m_window(window)
+EditorEventMonitors::EditorEventMonitors(const EditorReadPort& reads,
+                                         WorkspaceController& workspace,
+                                         KeyboardController& keyboard, QWidget* window)
+    : m_reads(reads), m_workspace(workspace), m_keyboard(keyboard), m_window(window)
 {
 }
 
@@ -212,7 +220,7 @@ void EditorEventMonitors::installKeyMonitor()
 {
     if (m_keyMonitor || !qApp)
         return;
-    m_keyMonitor = std::make_unique<KeyMonitor>(m_editor, m_window);
+    m_keyMonitor = std::make_unique<KeyMonitor>(m_reads, m_workspace, m_keyboard, m_window);
     qApp->installEventFilter(m_keyMonitor.get());
 }
 
@@ -220,7 +228,7 @@ void EditorEventMonitors::installSidebarFocusClickMonitor()
 {
     if (m_clickMonitor || !qApp)
         return;
-    m_clickMonitor = std::make_unique<SidebarFocusClickMonitor>(m_editor);
+    m_clickMonitor = std::make_unique<SidebarFocusClickMonitor>(m_workspace);
     qApp->installEventFilter(m_clickMonitor.get());
 }
 

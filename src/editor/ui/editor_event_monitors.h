@@ -17,7 +17,9 @@ class QWindow;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class KeyboardController;
+class WorkspaceController;
 
 // True when `widget` or one of its parents is a text input that accepts typing.
 bool isEditableTextInput(const QWidget* widget);
@@ -25,7 +27,8 @@ bool isEditableTextInput(const QWidget* widget);
 class EditorEventMonitors {
 public:
     // `window` is the editor's top-level window.
-    EditorEventMonitors(FramboltEditorView& editor, QWidget* window);
+    EditorEventMonitors(const EditorReadPort& reads, WorkspaceController& workspace,
+                        KeyboardController& keyboard, QWidget* window);
     ~EditorEventMonitors();
     EditorEventMonitors(const EditorEventMonitors&) = delete;
     EditorEventMonitors& operator=(const EditorEventMonitors&) = delete;
@@ -45,7 +48,9 @@ public:
     bool hasSidebarFocusClickMonitor() const { return m_clickMonitor != nullptr; }
 
 private:
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    WorkspaceController& m_workspace;
+    KeyboardController& m_keyboard;
     QPointer<QWidget> m_window;
     std::unique_ptr<QObject> m_keyMonitor;
     std::unique_ptr<QObject> m_clickMonitor;

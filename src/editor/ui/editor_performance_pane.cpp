@@ -1,7 +1,6 @@
 #include "editor/ui/editor_performance_pane.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/editor_performance_monitor.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
@@ -190,8 +189,9 @@ void EditorFPSIndicator::refresh()
     }
 }
 
-EditorPerformancePane::EditorPerformancePane(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+EditorPerformancePane::EditorPerformancePane(const EditorReadPort& reads,
+                                             WorkspaceController& workspace, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_workspace(workspace)
 {
     setObjectName(QStringLiteral("editorPerformancePane"));
     auto* column = new QVBoxLayout(this);
@@ -256,7 +256,7 @@ EditorPerformancePane::EditorPerformancePane(FramboltEditorView& editor, QWidget
         auto* button = new QualityButton(info, content);
         const QString raw = QString::fromLatin1(info.rawValue);
         connect(button, &QAbstractButton::clicked, this, [this, raw] {
-            m_editor.controllers().workspace().changeStoredSettings(
+            m_workspace.changeStoredSettings(
                 [&](EditorSettings& settings) { settings.setEditorPreviewQualityRawValue(raw); });
         });
         buttons->addWidget(button, 1, Qt::AlignTop);
@@ -303,7 +303,7 @@ EditorPerformancePane::EditorPerformancePane(FramboltEditorView& editor, QWidget
         toggle->setAccessibleName(QString::fromLatin1(row.title));
         const auto set = row.set;
         connect(toggle, &QCheckBox::clicked, this, [this, set](bool on) {
-            m_editor.controllers().workspace().changeStoredSettings(
+            m_workspace.changeStoredSettings(
                 [&](EditorSettings& settings) { (settings.*set)(on); });
         });
         line->addWidget(toggle);
@@ -319,13 +319,13 @@ EditorPerformancePane::EditorPerformancePane(FramboltEditorView& editor, QWidget
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
 
-    followEditorChanges(editor, EditorChange::panels, this, &EditorPerformancePane::refresh);
+    followEditorChanges(reads, EditorChange::panels, this, &EditorPerformancePane::refresh);
     refresh();
 }
 
 void EditorPerformancePane::refresh()
 {
-    const EditorSettings& settings = m_editor.settings();
+    const EditorSettings& settings = m_reads.settings();
     const EditorPreviewQuality selected = storedPreviewQuality(settings);
     for (std::size_t i = 0; i < m_qualityButtons.size(); ++i) {
         auto* button = static_cast<QAbstractButton*>(m_qualityButtons[i]);

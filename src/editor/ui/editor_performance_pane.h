@@ -20,7 +20,8 @@ class QTimer;
 namespace frambolt {
 
 class EditorPerformanceMonitor;
-class FramboltEditorView;
+class EditorReadPort;
+class WorkspaceController;
 
 // A 1 × 1 widget that counts the frames its window presents: every repaint of the window
 // (a sync of its backing store) reports one frame. It causes none itself, so an editor where
@@ -61,12 +62,14 @@ private:
 class EditorPerformancePane : public QWidget {
     Q_OBJECT
 public:
-    explicit EditorPerformancePane(FramboltEditorView& editor, QWidget* parent = nullptr);
+    EditorPerformancePane(const EditorReadPort& reads, WorkspaceController& workspace,
+                          QWidget* parent = nullptr);
 
 private:
     void refresh();
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    WorkspaceController& m_workspace;
     QLabel* m_summary = nullptr;
     std::vector<QWidget*> m_qualityButtons;
     std::vector<QCheckBox*> m_toggles;

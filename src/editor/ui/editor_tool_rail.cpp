@@ -1,7 +1,6 @@
 #include "editor/ui/editor_tool_rail.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/chrome_button.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
@@ -52,8 +51,9 @@ QString layerControlID(const QUuid& id)
 // One screen segment of the layers menu.
 class LayerMenuItem : public ChromeButton {
 public:
-    LayerMenuItem(FramboltEditorView& editor, const TimelineClip& clip)
-        : ChromeButton(editor, HoverArea::leftTool, layerControlID(clip.id)), m_clip(clip)
+    LayerMenuItem(const EditorReadPort& reads, WorkspaceController& workspace,
+                  const TimelineClip& clip)
+        : ChromeButton(reads, workspace, HoverArea::leftTool, layerControlID(clip.id)), m_clip(clip)
     {
         setToolTip(QStringLiteral("Select ") + clip.name);
         setAccessibleName(toolTip());
@@ -139,8 +139,9 @@ QString layerMenuSubtitle(const TimelineClip& clip)
            QStringLiteral(" - ") + formattedLayerTime(clip.startTime);
 }
 
-EditorToolRail::EditorToolRail(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+EditorToolRail::EditorToolRail(const EditorReadPort& reads, WorkspaceController& workspace,
+                               QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_workspace(workspace)
 {
     setObjectName(QStringLiteral("editorToolRail"));
     m_column = new QVBoxLayout(this);
@@ -148,16 +149,16 @@ EditorToolRail::EditorToolRail(FramboltEditorView& editor, QWidget* parent)
     m_column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
     addButton(QStringLiteral("tool_sidebar_expand"), QString(),
-              [this] { m_editor.controllers().workspace().toggleLeftSidebarExpanded(); });
+              [this] { m_workspace.toggleLeftSidebarExpanded(); });
     for (const ToolLook& tool : kTools) {
         const EditorTool chosen = tool.tool;
-        ChromeButton* button = addButton(
-            QStringLiteral("tool_") + rawValue(tool.tool), QString::fromLatin1(tool.title),
-            [this, chosen] { m_editor.controllers().workspace().setActiveTool(chosen); });
+        ChromeButton* button = addButton(QStringLiteral("tool_") + rawValue(tool.tool),
+                                         QString::fromLatin1(tool.title),
+                                         [this, chosen] { m_workspace.setActiveTool(chosen); });
         button->setSymbol(QString::fromLatin1(tool.symbol));
     }
     addButton(QStringLiteral("tool_layers_menu"), QStringLiteral("Layers"), [this] {
-        m_editor.controllers().workspace().toggleLeftSidebarLayersMenu();
+        m_workspace.toggleLeftSidebarLayersMenu();
     })->setSymbol(QStringLiteral("square.3.layers.3d"));
 
     m_layers = new QScrollArea;
@@ -172,12 +173,11 @@ EditorToolRail::EditorToolRail(FramboltEditorView& editor, QWidget* parent)
     m_column->addWidget(m_layers);
 
     addButton(QStringLiteral("tool_media_gallery"), QStringLiteral("Media gallery"), [this] {
-        m_editor.controllers().workspace().setMediaGalleryDrawerShown(
-            !m_editor.state().panels.showMediaGalleryDrawer);
+        m_workspace.setMediaGalleryDrawerShown(!m_reads.state().panels.showMediaGalleryDrawer);
     })->setSymbol(QStringLiteral("photo.on.rectangle.angled"));
 
-    followEditorChanges(editor, EditorChange::timeline, this, &EditorToolRail::rebuildLayersMenu);
-    followEditorChanges(editor, EditorChange::everythingButTime(), this, &EditorToolRail::refresh);
+    followEditorChanges(reads, EditorChange::timeline, this, &EditorToolRail::rebuildLayersMenu);
+    followEditorChanges(reads, EditorChange::everythingButTime(), this, &EditorToolRail::refresh);
     rebuildLayersMenu();
     refresh();
 }
@@ -185,7 +185,7 @@ EditorToolRail::EditorToolRail(FramboltEditorView& editor, QWidget* parent)
 ChromeButton* EditorToolRail::addButton(const QString& controlID, const QString& title,
                                         std::function<void()> action)
 {
-    auto* button = new ChromeButton(m_editor, HoverArea::leftTool, controlID);
+    auto* button = new ChromeButton(m_reads, m_workspace, HoverArea::leftTool, controlID);
     button->setText(title);
     if (!title.isEmpty()) {
         button->setToolTip(title);
@@ -217,7 +217,7 @@ void EditorToolRail::rebuildLayersMenu()
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
-    const auto segments = screenSegments(m_editor.state().editorTimeline);
+    const auto segments = screenSegments(m_reads.state().editorTimeline);
     if (segments.empty()) {
         auto* empty = new QLabel(QStringLiteral("No layers"));
         QFont f;
@@ -231,10 +231,9 @@ void EditorToolRail::rebuildLayersMenu()
         list->addWidget(empty);
     }
     for (const TimelineClip& clip : segments) {
-        auto* item = new LayerMenuItem(m_editor, clip);
+        auto* item = new LayerMenuItem(m_reads, m_workspace, clip);
         const QUuid id = clip.id;
-        connect(item, &QAbstractButton::clicked, this,
-                [this, id] { m_editor.controllers().workspace().selectLayer(id); });
+        connect(item, &QAbstractButton::clicked, this, [this, id] { m_workspace.selectLayer(id); });
         list->addWidget(item);
     }
     list->addStretch();
@@ -250,8 +249,8 @@ void EditorToolRail::rebuildLayersMenu()
 
 void EditorToolRail::refresh()
 {
-    const bool expanded = m_editor.settings().isLeftSidebarExpanded();
-    const EditorViewState& state = m_editor.state();
+    const bool expanded = m_reads.settings().isLeftSidebarExpanded();
+    const EditorViewState& state = m_reads.state();
     m_column->setContentsMargins(expanded ? 10 : 6, 12, expanded ? 10 : 6, 0);
     for (ChromeButton* button : m_buttons) {
         const QString& id = button->controlID();

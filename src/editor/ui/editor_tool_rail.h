@@ -18,7 +18,8 @@ class QVBoxLayout;
 namespace frambolt {
 
 class ChromeButton;
-class FramboltEditorView;
+class EditorReadPort;
+class WorkspaceController;
 
 // "video - 0:00.00": the kind of a segment's file and its start on the timeline.
 QString layerMenuSubtitle(const TimelineClip& clip);
@@ -28,7 +29,8 @@ QString formattedLayerTime(double seconds);
 class EditorToolRail : public QWidget {
     Q_OBJECT
 public:
-    explicit EditorToolRail(FramboltEditorView& editor, QWidget* parent = nullptr);
+    EditorToolRail(const EditorReadPort& reads, WorkspaceController& workspace,
+                   QWidget* parent = nullptr);
 
     ChromeButton* control(const QString& controlID) const;
     QWidget* layersMenu() const;
@@ -39,7 +41,8 @@ private:
     void refresh();
     void rebuildLayersMenu();
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    WorkspaceController& m_workspace;
     QVBoxLayout* m_column = nullptr;
     std::vector<ChromeButton*> m_buttons;
     QScrollArea* m_layers = nullptr;

@@ -58,7 +58,8 @@ protected:
             return AssistantChatCall();
         };
         editor->controllers().assistant().setHooks(h);
-        pane = std::make_unique<AssistantPane>(*editor);
+        pane = std::make_unique<AssistantPane>(*editor, editor->controllers().assistant(),
+                                               editor->controllers().workspace());
         pane->resize(308, 640);
         pane->show();
     }

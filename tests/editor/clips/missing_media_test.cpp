@@ -136,7 +136,8 @@ TEST_F(MissingMediaTest, ADeletedFileIsNamedOnOpeningInThePreviewAndByTheExport)
 
     // Exporting refuses before anything starts, in the same words.
     EXPECT_EQ(alertsSet, 1);
-    ExportOptionsPanel panel(*editor);
+    ExportOptionsPanel panel(*editor, editor->controllers().exports(),
+                             editor->controllers().workspace());
     panel.show();
     editor->controllers().workspace().setShowExportOptions(true);
     ASSERT_TRUE(panel.button(QStringLiteral("Export Now")));

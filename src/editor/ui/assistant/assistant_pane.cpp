@@ -5,7 +5,6 @@
 #include "core/clock_text.h"
 #include "editor/assistant/assistant_conversation.h"
 #include "editor/model/assistant/project_chat_display_texts.h"
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/assistant/assistant_action_cards.h"
 #include "editor/ui/assistant/assistant_composer.h"
 #include "editor/ui/assistant/assistant_message_row.h"
@@ -22,8 +21,9 @@
 
 namespace frambolt {
 
-AssistantPane::AssistantPane(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_conversation(editor.controllers().assistant())
+AssistantPane::AssistantPane(const EditorReadPort& reads, AssistantConversation& assistant,
+                             WorkspaceController& workspace, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_workspace(workspace), m_conversation(assistant)
 {
     setObjectName(QStringLiteral("assistantPane"));
     setMinimumWidth(300);
@@ -150,14 +150,14 @@ AssistantPane::AssistantPane(FramboltEditorView& editor, QWidget* parent)
     connect(m_composer, &AssistantComposer::submitted, &m_conversation,
             &AssistantConversation::submit);
     connect(m_composer, &AssistantComposer::fieldFocusChanged, this, [this](bool focused) {
-        if (m_editor.controllers().workspace().state().isProjectChatFieldFocused != focused)
-            m_editor.controllers().workspace().setProjectChatFieldFocused(focused);
+        if (m_workspace.state().isProjectChatFieldFocused != focused)
+            m_workspace.setProjectChatFieldFocused(focused);
     });
 
     connect(&m_conversation, &AssistantConversation::changed, this, &AssistantPane::refresh);
-    followEditorChanges(m_editor, EditorChange::everythingButTime(), this, [this] {
+    followEditorChanges(m_reads, EditorChange::everythingButTime(), this, [this] {
         // The editor asks for the field's focus when the pane opens.
-        if (m_editor.controllers().workspace().state().isProjectChatFieldFocused && isVisible() &&
+        if (m_workspace.state().isProjectChatFieldFocused && isVisible() &&
             !m_composer->field()->hasFocus())
             m_composer->field()->setFocus(Qt::OtherFocusReason);
     });

@@ -25,12 +25,14 @@ class AssistantComposer;
 class AssistantConversation;
 class AssistantMessageRow;
 class AssistantProposalLoadingCard;
-class FramboltEditorView;
+class EditorReadPort;
+class WorkspaceController;
 
 class AssistantPane : public QWidget {
     Q_OBJECT
 public:
-    explicit AssistantPane(FramboltEditorView& editor, QWidget* parent = nullptr);
+    AssistantPane(const EditorReadPort& reads, AssistantConversation& assistant,
+                  WorkspaceController& workspace, QWidget* parent = nullptr);
 
     void refresh();
     AssistantComposer* composer() const { return m_composer; }
@@ -50,7 +52,8 @@ private:
     void scrollToBottomIfMoved();
     QString scrollSignature() const;
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    WorkspaceController& m_workspace;
     AssistantConversation& m_conversation;
 
     QWidget* m_accessCard = nullptr;

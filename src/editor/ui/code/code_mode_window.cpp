@@ -2,7 +2,6 @@
 #include "editor/shell/editor_change_follow.h"
 
 #include "editor/code/code_mode_controller.h"
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/code/code_mode_buttons.h"
 #include "editor/ui/code/code_mode_search_field.h"
 #include "editor/ui/code/code_mode_style.h"
@@ -64,8 +63,9 @@ QLabel* titleRowLabel(const QString& text, const QFont& font, const QMargins& pa
 
 } // namespace
 
-CodeModePanel::CodeModePanel(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+CodeModePanel::CodeModePanel(const EditorReadPort& reads, CodeModeController& codeMode,
+                             WorkspaceController& workspace, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_codeMode(codeMode), m_workspace(workspace)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
@@ -93,7 +93,7 @@ CodeModePanel::CodeModePanel(FramboltEditorView& editor, QWidget* parent)
         auto* button = new CodeModeActionButton(title, prominent, this);
         button->setObjectName(title);
         connect(button, &QAbstractButton::clicked, this,
-                [this, command] { (m_editor.controllers().codeMode().*command)(); });
+                [this, command] { (m_codeMode.*command)(); });
         row->addWidget(button);
     };
     addButton(searchRow, QStringLiteral("Replace"), false,
@@ -105,21 +105,19 @@ CodeModePanel::CodeModePanel(FramboltEditorView& editor, QWidget* parent)
     auto* validate = new CodeModeActionButton(QStringLiteral("Validate"), false, this);
     validate->setObjectName(QStringLiteral("Validate"));
     connect(validate, &QAbstractButton::clicked, this,
-            [this] { m_editor.controllers().codeMode().validateCodeModeDraft(true); });
+            [this] { m_codeMode.validateCodeModeDraft(true); });
     actionRow->addWidget(validate);
     actionRow->addStretch(1);
     addButton(actionRow, QStringLiteral("Apply"), true, &CodeModeController::applyCodeModeDraft);
 
-    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_editor.controllers().codeMode().setCodeModeSearchQuery(text);
-    });
-    connect(m_replace, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_editor.controllers().codeMode().setCodeModeReplaceText(text);
-    });
+    connect(m_search, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_codeMode.setCodeModeSearchQuery(text); });
+    connect(m_replace, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_codeMode.setCodeModeReplaceText(text); });
     const auto reportFocus = [this](CodeModeField field, bool EditorWorkspaceState::*flag) {
         return [this, field, flag](bool focused) {
-            if (m_editor.controllers().workspace().state().*flag != focused)
-                m_editor.controllers().workspace().setCodeModeFieldFocused(field, focused);
+            if (m_workspace.state().*flag != focused)
+                m_workspace.setCodeModeFieldFocused(field, focused);
             m_editorFrame->update();
         };
     };
@@ -139,14 +137,13 @@ CodeModeActionButton* CodeModePanel::button(const QString& title) const
 
 void CodeModePanel::refresh()
 {
-    const CodeModeState& c = m_editor.state().codeMode;
+    const CodeModeState& c = m_reads.state().codeMode;
     if (m_search->text() != c.codeModeSearchQuery)
         m_search->setText(c.codeModeSearchQuery);
     if (m_replace->text() != c.codeModeReplaceText)
         m_replace->setText(c.codeModeReplaceText);
-    m_codeEditor->applyOwnerState(m_editor.controllers().codeMode().codeModeEditorStore(),
-                                  c.codeModeEditorRevision, c.codeModeSearchQuery,
-                                  m_editor.controllers().workspace().state().isCodeEditorFocused);
+    m_codeEditor->applyOwnerState(m_codeMode.codeModeEditorStore(), c.codeModeEditorRevision,
+                                  c.codeModeSearchQuery, m_workspace.state().isCodeEditorFocused);
 }
 
 void CodeModePanel::paintEvent(QPaintEvent*)
@@ -155,16 +152,14 @@ void CodeModePanel::paintEvent(QPaintEvent*)
                             EditorAuxiliaryWindowPresenter::standardChromeBackgroundColor());
 }
 
-CodeModeWindow::CodeModeWindow(FramboltEditorView& editor, QWidget* editorWindow)
-    : QWidget(editorWindow), m_editor(editor)
+CodeModeWindow::CodeModeWindow(const EditorReadPort& reads, CodeModeController& codeMode,
+                               WorkspaceController& workspace, QWidget* editorWindow)
+    : QWidget(editorWindow), m_reads(reads), m_codeMode(codeMode), m_workspace(workspace)
 {
     setFixedSize(0, 0);
     m_presenter = new EditorAuxiliaryWindowPresenter(
-        [this](bool presented) {
-            m_editor.controllers().workspace().setCodeModeWindowPresented(presented);
-        },
-        this);
-    followEditorChanges(editor, EditorChange::everythingButTime(), this, &CodeModeWindow::sync);
+        [this](bool presented) { m_workspace.setCodeModeWindowPresented(presented); }, this);
+    followEditorChanges(reads, EditorChange::everythingButTime(), this, &CodeModeWindow::sync);
     sync();
 }
 
@@ -198,8 +193,8 @@ void CodeModeWindow::sync()
         showStatus(status);
         return status;
     };
-    window.content = [this] { return new CodeModePanel(m_editor); };
-    m_presenter->scheduleUpdate(m_editor.state().panels.isCodeModeWindowPresented,
+    window.content = [this] { return new CodeModePanel(m_reads, m_codeMode, m_workspace); };
+    m_presenter->scheduleUpdate(m_reads.state().panels.isCodeModeWindowPresented,
                                 std::move(window));
 
     if (CodeModePanel* content = panel())
@@ -210,7 +205,7 @@ void CodeModeWindow::sync()
 
 void CodeModeWindow::showStatus(QLabel* status) const
 {
-    const CodeModeState& c = m_editor.state().codeMode;
+    const CodeModeState& c = m_reads.state().codeMode;
     status->setText(c.codeModeStatusMessage.value_or(QString()));
     const QColor color =
         c.codeModeStatusIsError ? code_mode_style::red(0.9) : code_mode_style::green(0.9);

@@ -16,7 +16,9 @@ namespace frambolt {
 
 class CodeModeActionButton;
 class EditorAuxiliaryWindowPresenter;
-class FramboltEditorView;
+class CodeModeController;
+class EditorReadPort;
+class WorkspaceController;
 class JSONCodeEditor;
 class CodeModeSearchField;
 
@@ -24,7 +26,8 @@ class CodeModeSearchField;
 class CodeModePanel : public QWidget {
     Q_OBJECT
 public:
-    explicit CodeModePanel(FramboltEditorView& editor, QWidget* parent = nullptr);
+    CodeModePanel(const EditorReadPort& reads, CodeModeController& codeMode,
+                  WorkspaceController& workspace, QWidget* parent = nullptr);
 
     // Brings the fields and the editor in line with the editor's state.
     void refresh();
@@ -39,7 +42,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    CodeModeController& m_codeMode;
+    WorkspaceController& m_workspace;
     CodeModeSearchField* m_search = nullptr;
     CodeModeSearchField* m_replace = nullptr;
     JSONCodeEditor* m_codeEditor = nullptr;
@@ -50,7 +55,8 @@ private:
 class CodeModeWindow : public QWidget {
     Q_OBJECT
 public:
-    CodeModeWindow(FramboltEditorView& editor, QWidget* editorWindow);
+    CodeModeWindow(const EditorReadPort& reads, CodeModeController& codeMode,
+                   WorkspaceController& workspace, QWidget* editorWindow);
 
     EditorAuxiliaryWindowPresenter& presenter() const { return *m_presenter; }
     // The open window's content and status line; none while closed.
@@ -61,7 +67,9 @@ private:
     void sync();
     void showStatus(QLabel* status) const;
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    CodeModeController& m_codeMode;
+    WorkspaceController& m_workspace;
     EditorAuxiliaryWindowPresenter* m_presenter = nullptr;
 };
 

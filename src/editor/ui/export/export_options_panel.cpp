@@ -3,7 +3,6 @@
 
 #include "capture/capture_options.h"
 #include "editor/export/export_controller.h"
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/export/export_box_painting.h"
 #include "editor/ui/export/export_share_history_card.h"
@@ -135,8 +134,9 @@ QPushButton#prominent:disabled { color: rgba(255,255,255,0.6); background: rgba(
 
 } // namespace
 
-ExportOptionsPanel::ExportOptionsPanel(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+ExportOptionsPanel::ExportOptionsPanel(const EditorReadPort& reads, ExportController& exports,
+                                       WorkspaceController& workspace, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_exports(exports), m_workspace(workspace)
 {
     setObjectName(QStringLiteral("exportOptionsPopover"));
     setAccessibleName(QStringLiteral("Export Settings"));
@@ -152,11 +152,10 @@ ExportOptionsPanel::ExportOptionsPanel(FramboltEditorView& editor, QWidget* pare
     heading->setText(QStringLiteral("Export Settings"));
     column->addWidget(heading);
 
-    EditorSettings& settings = editor.settings();
+    const EditorSettings& settings = reads.settings();
     const auto write = [this](auto setter) {
         return [this, setter](auto value) {
-            m_editor.controllers().workspace().changeStoredSettings(
-                [&](EditorSettings& s) { (s.*setter)(value); });
+            m_workspace.changeStoredSettings([&](EditorSettings& s) { (s.*setter)(value); });
             refresh();
         };
     };
@@ -263,14 +262,13 @@ ExportOptionsPanel::ExportOptionsPanel(FramboltEditorView& editor, QWidget* pare
     est->addWidget(m_summary);
 
     // Share links and audio only: the video target's.
-    m_shareCard = new ExportShareHistoryCard(editor);
+    m_shareCard = new ExportShareHistoryCard(reads, exports);
     m_shareCard->setFixedWidth(kPanelWidth - 28);
     column->addWidget(m_shareCard);
     m_audioOnly = new AudioOnlyButton(this);
     m_audioOnly->setText(QStringLiteral("Export Audio Only"));
     m_audioOnly->setFixedWidth(kPanelWidth - 28);
-    connect(m_audioOnly, &QPushButton::clicked, this,
-            [this] { m_editor.controllers().exports().startExport(true); });
+    connect(m_audioOnly, &QPushButton::clicked, this, [this] { m_exports.startExport(true); });
     column->addWidget(m_audioOnly);
 
     auto* actions = new QHBoxLayout;
@@ -278,16 +276,15 @@ ExportOptionsPanel::ExportOptionsPanel(FramboltEditorView& editor, QWidget* pare
     actions->addStretch(1);
     m_close = smallButton(QStringLiteral("Close"), "bordered");
     connect(m_close, &QPushButton::clicked, this,
-            [this] { m_editor.controllers().workspace().setShowExportOptions(false); });
+            [this] { m_workspace.setShowExportOptions(false); });
     actions->addWidget(m_close);
     m_primary = smallButton(QStringLiteral("Export Now"), "prominent");
     m_primary->setDefault(true);
-    connect(m_primary, &QPushButton::clicked, this,
-            [this] { m_editor.controllers().exports().startExport(false); });
+    connect(m_primary, &QPushButton::clicked, this, [this] { m_exports.startExport(false); });
     actions->addWidget(m_primary);
     column->addLayout(actions);
 
-    followEditorChanges(editor, EditorChange::everythingButTime(), this,
+    followEditorChanges(reads, EditorChange::everythingButTime(), this,
                         &ExportOptionsPanel::refresh);
     refresh();
 }
@@ -355,9 +352,9 @@ void ExportOptionsPanel::refresh()
     // A closed panel reads nothing (the folder rule touches the disk); it reads all on show.
     if (!isVisible())
         return;
-    const EditorViewState& state = m_editor.state();
-    const bool video = resolvedVisibleExportTarget(m_editor.settings().exportTarget()) ==
-                       EditorExportTarget::video;
+    const EditorViewState& state = m_reads.state();
+    const bool video =
+        resolvedVisibleExportTarget(m_reads.settings().exportTarget()) == EditorExportTarget::video;
     const bool exporting = state.playback.isExporting;
 
     for (const TabRow& row : m_rows)
@@ -370,7 +367,7 @@ void ExportOptionsPanel::refresh()
     if (video)
         m_shareCard->refresh();
 
-    const QUrl folder = m_editor.controllers().exports().currentExportDirectoryURL();
+    const QUrl folder = m_exports.currentExportDirectoryURL();
     const bool hasFolder = !folder.isEmpty();
     const QString path = folder.toLocalFile();
     m_folderName->setText(hasFolder ? QFileInfo(path).fileName() : QStringLiteral("Unavailable"));
@@ -378,7 +375,7 @@ void ExportOptionsPanel::refresh()
     m_folderPath->setToolTip(hasFolder ? path : QString());
     m_reveal->setEnabled(hasFolder);
 
-    const PendingExport pending = m_editor.controllers().exports().pendingExport();
+    const PendingExport pending = m_exports.pendingExport();
     m_size->setText(QLocale().formattedDataSize(estimatedExportFileSizeBytes(pending), 2,
                                                 QLocale::DataSizeSIFormat));
     m_time->setText(formattedExportDurationText(estimatedExportDurationSeconds(pending)));
@@ -386,12 +383,12 @@ void ExportOptionsPanel::refresh()
 
     m_audioOnly->setEnabled(!exporting);
     m_audioOnly->setToolTip(QStringLiteral("Export the video timeline audio as an ") +
-                            rawValue(m_editor.settings().exportAudioFormat()) +
+                            rawValue(m_reads.settings().exportAudioFormat()) +
                             QStringLiteral(" file"));
     m_primary->setEnabled(!exporting);
-    m_primary->setText(exporting ? QStringLiteral("Exporting ") +
-                                       m_editor.controllers().exports().exportProgressPercentText()
-                                 : QStringLiteral("Export Now"));
+    m_primary->setText(exporting
+                           ? QStringLiteral("Exporting ") + m_exports.exportProgressPercentText()
+                           : QStringLiteral("Export Now"));
     fitToContent();
 }
 
@@ -409,7 +406,7 @@ void ExportOptionsPanel::chooseExportDirectory()
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setOption(QFileDialog::DontUseNativeDialog, !m_nativeFolderDialog);
-    const QUrl current = m_editor.controllers().exports().currentExportDirectoryURL();
+    const QUrl current = m_exports.currentExportDirectoryURL();
     if (!current.isEmpty())
         dialog.setDirectoryUrl(current);
     if (dialog.exec() != QDialog::Accepted)
@@ -417,13 +414,13 @@ void ExportOptionsPanel::chooseExportDirectory()
     const QList<QUrl> chosen = dialog.selectedUrls();
     if (chosen.isEmpty() || chosen.front().isEmpty())
         return;
-    m_editor.controllers().exports().setExportDirectory(chosen.front());
+    m_exports.setExportDirectory(chosen.front());
     refresh();
 }
 
 void ExportOptionsPanel::revealExportDirectory()
 {
-    const QUrl folder = m_editor.controllers().exports().currentExportDirectoryURL();
+    const QUrl folder = m_exports.currentExportDirectoryURL();
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder.toLocalFile()); // a failure here still shows what there is

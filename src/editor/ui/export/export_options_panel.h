@@ -23,12 +23,15 @@ namespace frambolt {
 class ExportShareHistoryCard;
 class ExportTabStrip;
 class ExportTextLabel;
-class FramboltEditorView;
+class EditorReadPort;
+class ExportController;
+class WorkspaceController;
 
 class ExportOptionsPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit ExportOptionsPanel(FramboltEditorView& editor, QWidget* parent = nullptr);
+    ExportOptionsPanel(const EditorReadPort& reads, ExportController& exports,
+                       WorkspaceController& workspace, QWidget* parent = nullptr);
 
     // Reads the editor again while shown: selections, cards of the target, folder, estimates,
     // buttons.
@@ -61,7 +64,9 @@ private:
     QWidget* addCard();
     void fitToContent();
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    ExportController& m_exports;
+    WorkspaceController& m_workspace;
     bool m_nativeFolderDialog = true;
     std::vector<TabRow> m_rows;
     QWidget* m_imageCard = nullptr;

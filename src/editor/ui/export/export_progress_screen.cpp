@@ -3,7 +3,6 @@
 
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/export/export_controller.h"
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/export/export_box_painting.h"
 #include "editor/ui/export/export_text_label.h"
@@ -195,8 +194,9 @@ int exportProgressCardWidth(int windowWidth)
     return std::min(std::max(windowWidth - 56, 320), 540);
 }
 
-ExportProgressScreen::ExportProgressScreen(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+ExportProgressScreen::ExportProgressScreen(const EditorReadPort& reads, ExportController& exports,
+                                           QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_exports(exports)
 {
     setObjectName(QStringLiteral("exportProgressScreen"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -298,7 +298,7 @@ ExportProgressScreen::ExportProgressScreen(FramboltEditorView& editor, QWidget* 
     connect(m_tick, &QTimer::timeout, this, &ExportProgressScreen::refreshTexts);
 
     m_entrance = new QPropertyAnimation(this, "entranceTime", this);
-    followEditorChanges(editor, EditorChange::everythingButTime(), this,
+    followEditorChanges(reads, EditorChange::everythingButTime(), this,
                         &ExportProgressScreen::followEditor);
     followEditor();
 }
@@ -321,7 +321,7 @@ QPoint ExportProgressScreen::cellPosition(int index) const
 
 void ExportProgressScreen::followEditor()
 {
-    const auto& progress = m_editor.state().exportProgress;
+    const auto& progress = m_reads.state().exportProgress;
     const auto& snapshot = progress.exportProgressSnapshot;
     if (!snapshot) {
         m_shownSnapshotID = QUuid();
@@ -336,11 +336,11 @@ void ExportProgressScreen::followEditor()
         m_elementsVisible = false;
         m_entrance->stop();
         setEntranceTime(0);
-        m_editor.controllers().exports().setExportProgressOverlayElementsVisible(false);
+        m_exports.setExportProgressOverlayElementsVisible(false);
         QTimer::singleShot(0, this, [this, id = snapshot->id] {
-            const auto& current = m_editor.state().exportProgress.exportProgressSnapshot;
+            const auto& current = m_reads.state().exportProgress.exportProgressSnapshot;
             if (current && current->id == id)
-                m_editor.controllers().exports().setExportProgressOverlayElementsVisible(true);
+                m_exports.setExportProgressOverlayElementsVisible(true);
         });
     }
     const bool visible = progress.exportProgressOverlayElementsVisible;
@@ -364,7 +364,7 @@ void ExportProgressScreen::followEditor()
 
 void ExportProgressScreen::refreshTexts()
 {
-    const auto& snapshot = m_editor.state().exportProgress.exportProgressSnapshot;
+    const auto& snapshot = m_reads.state().exportProgress.exportProgressSnapshot;
     if (!snapshot)
         return;
     const EditorExportProgressSnapshot& s = *snapshot;
@@ -438,7 +438,7 @@ void ExportProgressScreen::applyEntrance()
 
 void ExportProgressScreen::setTimerRunning()
 {
-    const bool run = isVisible() && m_editor.state().exportProgress.exportProgressSnapshot;
+    const bool run = isVisible() && m_reads.state().exportProgress.exportProgressSnapshot;
     if (run != m_tick->isActive())
         run ? m_tick->start() : m_tick->stop();
 }

@@ -23,7 +23,8 @@ class QTimer;
 namespace frambolt {
 
 class ExportTextLabel;
-class FramboltEditorView;
+class EditorReadPort;
+class ExportController;
 
 // The card's width in a window `windowWidth` wide: the window less 56, within 320 … 540.
 int exportProgressCardWidth(int windowWidth);
@@ -32,7 +33,8 @@ class ExportProgressScreen : public QWidget {
     Q_OBJECT
     Q_PROPERTY(double entranceTime READ entranceTime WRITE setEntranceTime)
 public:
-    explicit ExportProgressScreen(FramboltEditorView& editor, QWidget* parent = nullptr);
+    ExportProgressScreen(const EditorReadPort& reads, ExportController& exports,
+                         QWidget* parent = nullptr);
 
     QWidget* card() const { return m_card; }
     // The settings grid's cells in order, and their row and column.
@@ -66,7 +68,8 @@ private:
     };
     QWidget* entranceSection(QWidget* content, int step);
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    ExportController& m_exports;
     QTimer* m_tick = nullptr;
     QPropertyAnimation* m_entrance = nullptr;
     double m_entranceTime = 0;

@@ -1,8 +1,8 @@
 #include "editor/ui/export/export_share_history_card.h"
 
+#include "editor/editor_read_port.h"
 #include "editor/model/export/export_share_history.h"
 #include "editor/export/export_controller.h"
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/export/export_box_painting.h"
 #include "editor/ui/export/export_text_label.h"
@@ -190,8 +190,9 @@ private:
 
 } // namespace
 
-ExportShareHistoryCard::ExportShareHistoryCard(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+ExportShareHistoryCard::ExportShareHistoryCard(const EditorReadPort& reads,
+                                               ExportController& exports, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_exports(exports)
 {
     setObjectName(QStringLiteral("exportShareHistoryCard"));
     auto* column = new QVBoxLayout(this);
@@ -227,7 +228,7 @@ ExportShareHistoryCard::ExportShareHistoryCard(FramboltEditorView& editor, QWidg
 
 void ExportShareHistoryCard::refresh()
 {
-    const FramboltShareStatus& status = m_editor.controllers().exports().framboltShareStatus();
+    const FramboltShareStatus& status = m_exports.framboltShareStatus();
     m_spinner->setVisible(status.isSubmitting);
     const bool hasMessage = status.message && !status.message->isEmpty();
     m_status->setVisible(hasMessage);
@@ -248,13 +249,13 @@ void ExportShareHistoryCard::refresh()
         item->widget()->deleteLater();
         delete item;
     }
-    const auto shown = shownShareHistory(m_editor.publishForm().framboltShareHistory);
+    const auto shown = shownShareHistory(m_reads.publishForm().framboltShareHistory);
     const QDateTime now = QDateTime::currentDateTime();
     for (const ZelProjectPublishFramboltShare& share : shown) {
         auto* row = new ShareLinkRow(share, now, m_rows);
         const QUrl url = share.publicURL;
         connect(row, &QAbstractButton::clicked, this,
-                [this, url] { m_editor.controllers().exports().openFramboltShareLink(url); });
+                [this, url] { m_exports.openFramboltShareLink(url); });
         m_rowLayout->addWidget(row);
     }
     m_rows->setVisible(!shown.empty());

@@ -17,12 +17,14 @@ class QVBoxLayout;
 namespace frambolt {
 
 class ExportTextLabel;
-class FramboltEditorView;
+class EditorReadPort;
+class ExportController;
 
 class ExportShareHistoryCard : public QWidget {
     Q_OBJECT
 public:
-    explicit ExportShareHistoryCard(FramboltEditorView& editor, QWidget* parent = nullptr);
+    ExportShareHistoryCard(const EditorReadPort& reads, ExportController& exports,
+                           QWidget* parent = nullptr);
 
     // Reads the share state again (rows, status, spinner, active or expired).
     void refresh();
@@ -35,7 +37,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    ExportController& m_exports;
     QWidget* m_spinner = nullptr;
     QLabel* m_status = nullptr;
     ExportTextLabel* m_empty = nullptr;

@@ -1,7 +1,6 @@
 #include "editor/ui/gallery/media_gallery_drawer.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/import/dropped_media_files.h"
 #include "editor/media_gallery/media_gallery_model.h"
 #include "editor/media_gallery/media_gallery_optimization.h"
@@ -91,7 +90,7 @@ private:
 // while files hover the drawer.
 class ContentArea : public QWidget {
 public:
-    explicit ContentArea(const FramboltEditorView& editor) : m_editor(editor) {}
+    ContentArea() = default;
     QWidget* overlay = nullptr; // kept over the whole area
 
 protected:
@@ -114,15 +113,14 @@ protected:
     }
 
 private:
-    [[maybe_unused]] const FramboltEditorView& m_editor;
     CachedWidgetPainting m_painting;
 };
 
 // Over the cards: the area's border, and while targeted the drop highlight.
 class ContentBorder : public QWidget {
 public:
-    explicit ContentBorder(const FramboltEditorView& editor, QWidget* parent)
-        : QWidget(parent), m_editor(editor)
+    ContentBorder(const WorkspaceController& workspace, QWidget* parent)
+        : QWidget(parent), m_workspace(workspace)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setObjectName(QStringLiteral("mediaGalleryDropOverlay"));
@@ -132,7 +130,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        const bool targeted = m_editor.controllers().workspace().state().isMediaGalleryDropTargeted;
+        const bool targeted = m_workspace.state().isMediaGalleryDropTargeted;
         m_painting.paint(painter, *this, int(targeted),
                          [this, targeted](QPainter& p) { paintBorder(p, targeted); });
     }
@@ -167,7 +165,7 @@ private:
                    Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Import to Shared Media"));
     }
 
-    const FramboltEditorView& m_editor;
+    const WorkspaceController& m_workspace;
     CachedWidgetPainting m_painting;
 };
 
@@ -231,8 +229,10 @@ MediaGallerySymbolButtonLook pageLook()
 
 } // namespace
 
-MediaGalleryDrawer::MediaGalleryDrawer(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_model(editor.controllers().imports().mediaGalleryModel())
+MediaGalleryDrawer::MediaGalleryDrawer(const EditorReadPort& reads, ImportController& imports,
+                                       WorkspaceController& workspace, QWidget* parent)
+    : QWidget(parent), m_imports(imports), m_workspace(workspace),
+      m_model(imports.mediaGalleryModel())
 {
     setObjectName(QStringLiteral("mediaGalleryDrawer"));
     setAcceptDrops(true);
@@ -245,7 +245,7 @@ MediaGalleryDrawer::MediaGalleryDrawer(FramboltEditorView& editor, QWidget* pare
     column->addWidget(buildFooter());
 
     connect(&m_model, &MediaGalleryModel::changed, this, &MediaGalleryDrawer::refresh);
-    followEditorChanges(editor, EditorChange::everythingButTime(), m_dropOverlay,
+    followEditorChanges(reads, EditorChange::everythingButTime(), m_dropOverlay,
                         qOverload<>(&QWidget::update));
     refresh();
 }
@@ -271,7 +271,7 @@ QWidget* MediaGalleryDrawer::buildHeader()
     close->setObjectName(QStringLiteral("mediaGalleryClose"));
     close->setAccessibleName(QStringLiteral("Close"));
     connect(close, &QAbstractButton::clicked, this,
-            [this] { m_editor.controllers().workspace().setMediaGalleryDrawerShown(false); });
+            [this] { m_workspace.setMediaGalleryDrawerShown(false); });
     row->addWidget(close);
     return header;
 }
@@ -376,7 +376,7 @@ QWidget* MediaGalleryDrawer::buildTools()
 
 QWidget* MediaGalleryDrawer::buildContent()
 {
-    auto* area = new ContentArea(m_editor);
+    auto* area = new ContentArea;
     m_contentArea = area;
     m_contentArea->setMinimumHeight(320);
     auto* layout = new QVBoxLayout(m_contentArea);
@@ -387,8 +387,8 @@ QWidget* MediaGalleryDrawer::buildContent()
     actions.optimize = [this](const MediaGalleryItem& item) {
         if (item.kind == MediaGalleryAssetKind::json)
             return;
-        m_editor.controllers().workspace().dismissMediaGalleryPreview();
-        m_editor.controllers().imports().mediaGalleryOptimization().present(item);
+        m_workspace.dismissMediaGalleryPreview();
+        m_imports.mediaGalleryOptimization().present(item);
     };
     actions.favorite = [this](const MediaGalleryItem& item) { m_model.toggleFavorite(item); };
     actions.remove = [this](const MediaGalleryItem& item) { confirmDeletion(item); };
@@ -403,7 +403,7 @@ QWidget* MediaGalleryDrawer::buildContent()
                            QStringLiteral("mediaGalleryEmptyMessage"));
     m_contentStack->addWidget(new EmptyState(m_emptyTitle, m_emptyMessage));
     layout->addWidget(m_contentStack);
-    m_dropOverlay = new ContentBorder(m_editor, m_contentArea);
+    m_dropOverlay = new ContentBorder(m_workspace, m_contentArea);
     area->overlay = m_dropOverlay;
     return m_contentArea;
 }
@@ -516,7 +516,7 @@ bool MediaGalleryDrawer::handleDrop(const QMimeData& data)
         urls = MediaGalleryRules::supportedMediaGalleryURLs(resolved->urls);
         temporary = resolved->temporaryFiles;
     }
-    m_editor.controllers().imports().importMediaGalleryAssets(urls, temporary);
+    m_imports.importMediaGalleryAssets(urls, temporary);
     return true;
 }
 
@@ -527,7 +527,7 @@ void MediaGalleryDrawer::dragEnterEvent(QDragEnterEvent* event)
         return;
     }
     event->acceptProposedAction();
-    m_editor.controllers().workspace().setMediaGalleryDropTargeted(true);
+    m_workspace.setMediaGalleryDropTargeted(true);
 }
 
 void MediaGalleryDrawer::dragMoveEvent(QDragMoveEvent* event)
@@ -541,12 +541,12 @@ void MediaGalleryDrawer::dragMoveEvent(QDragMoveEvent* event)
 void MediaGalleryDrawer::dragLeaveEvent(QDragLeaveEvent* event)
 {
     QWidget::dragLeaveEvent(event);
-    m_editor.controllers().workspace().setMediaGalleryDropTargeted(false);
+    m_workspace.setMediaGalleryDropTargeted(false);
 }
 
 void MediaGalleryDrawer::dropEvent(QDropEvent* event)
 {
-    m_editor.controllers().workspace().setMediaGalleryDropTargeted(false);
+    m_workspace.setMediaGalleryDropTargeted(false);
     if (event->mimeData() && handleDrop(*event->mimeData()))
         event->acceptProposedAction();
     else
@@ -568,13 +568,12 @@ void MediaGalleryDrawer::pickAndImportFiles()
         QFileDialog::getOpenFileUrls(window(), QStringLiteral("Add Files"), QUrl(), filter);
     if (picked.isEmpty())
         return;
-    m_editor.controllers().imports().importMediaGalleryAssets(
-        std::vector<QUrl>(picked.begin(), picked.end()));
+    m_imports.importMediaGalleryAssets(std::vector<QUrl>(picked.begin(), picked.end()));
 }
 
 void MediaGalleryDrawer::openLibraryFolder()
 {
-    const auto prepared = m_editor.controllers().imports().prepareSharedMediaLibrary();
+    const auto prepared = m_imports.prepareSharedMediaLibrary();
     if (!prepared) {
         m_model.setStatus(QStringLiteral("Failed to open media folder"), true);
         return;
@@ -586,9 +585,9 @@ void MediaGalleryDrawer::closeAfterDragStarts()
 {
     // On the next turn, inside the drag's own event loop: the drag has begun by then, and a
     // cancelled drag leaves the drawer closed too.
-    QTimer::singleShot(0, &m_editor, [editor = &m_editor] {
-        editor->controllers().workspace().setMediaGalleryDropTargeted(false);
-        editor->controllers().workspace().setMediaGalleryDrawerShown(false);
+    QTimer::singleShot(0, this, [workspace = &m_workspace] {
+        workspace->setMediaGalleryDropTargeted(false);
+        workspace->setMediaGalleryDrawerShown(false);
     });
 }
 

@@ -20,7 +20,9 @@ class QStackedWidget;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class ImportController;
+class WorkspaceController;
 class MediaGalleryCardView;
 class MediaGalleryModel;
 class MediaGallerySymbolButton;
@@ -28,7 +30,8 @@ class MediaGallerySymbolButton;
 class MediaGalleryDrawer : public QWidget {
     Q_OBJECT
 public:
-    explicit MediaGalleryDrawer(FramboltEditorView& editor, QWidget* parent = nullptr);
+    MediaGalleryDrawer(const EditorReadPort& reads, ImportController& imports,
+                       WorkspaceController& workspace, QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return {640, 640}; }
 
@@ -58,7 +61,8 @@ private:
     void openLibraryFolder();
     void closeAfterDragStarts();
 
-    FramboltEditorView& m_editor;
+    ImportController& m_imports;
+    WorkspaceController& m_workspace;
     MediaGalleryModel& m_model;
     QLabel* m_status = nullptr;
     std::vector<std::pair<int, MediaGallerySymbolButton*>> m_filterButtons;

@@ -1,7 +1,6 @@
 #include "editor/ui/gallery/media_optimization_sheet.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/media_gallery/media_gallery_optimization.h"
 #include "editor/media_gallery/media_optimization_estimates.h"
 #include "editor/ui/code/code_mode_buttons.h"
@@ -174,8 +173,12 @@ private:
 
 } // namespace
 
-MediaOptimizationSheet::MediaOptimizationSheet(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+MediaOptimizationSheet::MediaOptimizationSheet(const EditorReadPort& reads,
+                                               MediaGalleryPreviewController& mediaGalleryPreview,
+                                               ImportController& imports,
+                                               WorkspaceController& workspace, QWidget* parent)
+    : QWidget(parent), m_mediaGalleryPreview(mediaGalleryPreview), m_imports(imports),
+      m_workspace(workspace)
 {
     setObjectName(QStringLiteral("mediaGalleryOptimizationSheet"));
     setFixedWidth(460);
@@ -222,17 +225,17 @@ MediaOptimizationSheet::MediaOptimizationSheet(FramboltEditorView& editor, QWidg
     footer->addWidget(m_optimize);
     column->addLayout(footer);
 
-    MediaGalleryOptimization& run = editor.controllers().imports().mediaGalleryOptimization();
+    MediaGalleryOptimization& run = imports.mediaGalleryOptimization();
     connect(close, &QAbstractButton::clicked, this, [&run] { run.dismiss(); });
     connect(m_cancel, &QAbstractButton::clicked, this, [&run] { run.dismiss(); });
     connect(m_optimize, &QAbstractButton::clicked, this, [&run] {
         if (run.item())
             run.optimizeSelectedMediaGalleryItem(*run.item());
     });
-    followEditorChanges(editor, EditorChange::everythingButTime(), this,
+    followEditorChanges(reads, EditorChange::everythingButTime(), this,
                         &MediaOptimizationSheet::rebuild);
-    connect(&editor.controllers().mediaGalleryPreview(), &MediaGalleryPreviewController::changed,
-            this, &MediaOptimizationSheet::rebuild);
+    connect(&mediaGalleryPreview, &MediaGalleryPreviewController::changed, this,
+            &MediaOptimizationSheet::rebuild);
     rebuild();
 }
 
@@ -243,13 +246,13 @@ QSize MediaOptimizationSheet::sizeHint() const
 
 void MediaOptimizationSheet::rebuild()
 {
-    MediaGalleryOptimization& run = m_editor.controllers().imports().mediaGalleryOptimization();
-    if (!run.item() || !m_editor.controllers().workspace().state().hasMediaGalleryOptimizationItem)
+    MediaGalleryOptimization& run = m_imports.mediaGalleryOptimization();
+    if (!run.item() || !m_workspace.state().hasMediaGalleryOptimizationItem)
         return;
     const MediaGalleryItem item = *run.item();
     const Options options = run.options();
     const bool running = run.isOptimizing();
-    MediaGalleryPreviewController& facts = m_editor.controllers().mediaGalleryPreview();
+    MediaGalleryPreviewController& facts = m_mediaGalleryPreview;
     facts.ensureFactsLoaded(item);
 
     static_cast<OptimizationKindTile*>(m_tile)->setKind(item.kind);

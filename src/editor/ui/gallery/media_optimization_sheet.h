@@ -16,12 +16,18 @@ class QVBoxLayout;
 namespace frambolt {
 
 class CodeModeActionButton;
-class FramboltEditorView;
+class EditorReadPort;
+class MediaGalleryPreviewController;
+class ImportController;
+class WorkspaceController;
 
 class MediaOptimizationSheet : public QWidget {
     Q_OBJECT
 public:
-    explicit MediaOptimizationSheet(FramboltEditorView& editor, QWidget* parent = nullptr);
+    MediaOptimizationSheet(const EditorReadPort& reads,
+                           MediaGalleryPreviewController& mediaGalleryPreview,
+                           ImportController& imports, WorkspaceController& workspace,
+                           QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
 
@@ -45,7 +51,9 @@ protected:
 private:
     void rebuild();
 
-    FramboltEditorView& m_editor;
+    MediaGalleryPreviewController& m_mediaGalleryPreview;
+    ImportController& m_imports;
+    WorkspaceController& m_workspace;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
     QWidget* m_tile = nullptr;

@@ -1,6 +1,6 @@
 #include "editor/ui/gallery/media_preview_sheet.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/media_gallery/media_gallery_thumbnails.h"
 #include "editor/model/media_gallery/media_preview_waveform.h"
 #include "editor/ui/code/code_mode_buttons.h"
@@ -173,8 +173,12 @@ QWidget* previewSymbolColumn(PreviewSymbolView** symbol, double side, QLabel** t
 
 } // namespace
 
-MediaPreviewSheet::MediaPreviewSheet(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+MediaPreviewSheet::MediaPreviewSheet(const EditorReadPort& reads,
+                                     MediaGalleryPreviewController& mediaGalleryPreview,
+                                     ImportController& imports, TimelineController& timeline,
+                                     WorkspaceController& workspace, QWidget* parent)
+    : QWidget(parent), m_mediaGalleryPreview(mediaGalleryPreview), m_imports(imports),
+      m_timeline(timeline)
 {
     setObjectName(QStringLiteral("mediaGalleryPreviewSheet"));
     auto* column = new QVBoxLayout(this);
@@ -251,7 +255,7 @@ MediaPreviewSheet::MediaPreviewSheet(FramboltEditorView& editor, QWidget* parent
     for (QWidget* page :
          {m_pictureView, static_cast<QWidget*>(m_video), m_sound, m_json, m_unavailable})
         m_stack->addWidget(page);
-    m_transport = new MediaPreviewTransportBar(editor, m_content);
+    m_transport = new MediaPreviewTransportBar(reads, mediaGalleryPreview, workspace, m_content);
     m_transport->hide();
     column->addWidget(m_content, 1);
 
@@ -270,19 +274,19 @@ MediaPreviewSheet::MediaPreviewSheet(FramboltEditorView& editor, QWidget* parent
     }
     column->addLayout(facts);
 
-    MediaGalleryPreviewController& preview = editor.controllers().mediaGalleryPreview();
+    MediaGalleryPreviewController& preview = mediaGalleryPreview;
     connect(m_close, &QAbstractButton::clicked, this, [&preview] { preview.dismiss(); });
     connect(m_add, &QAbstractButton::clicked, this, [&preview] { preview.addToEditor(); });
     connect(m_reveal, &QAbstractButton::clicked, this, [this] {
         if (m_item && !revealInFileManager(m_item->url))
-            m_editor.controllers().imports().mediaGalleryModel().setStatus(
+            m_imports.mediaGalleryModel().setStatus(
                 QStringLiteral("No file manager could show %1.")
                     .arg(QFileInfo(m_item->url.path()).fileName()),
                 true);
     });
     connect(m_delete, &QAbstractButton::clicked, this, [this] {
         if (m_item && confirmMediaGalleryDeletion(*m_item, window()))
-            m_editor.controllers().imports().mediaGalleryModel().deleteItem(*m_item);
+            m_imports.mediaGalleryModel().deleteItem(*m_item);
     });
     connect(&preview, &MediaGalleryPreviewController::changed, this,
             &MediaPreviewSheet::followItem);
@@ -290,15 +294,14 @@ MediaPreviewSheet::MediaPreviewSheet(FramboltEditorView& editor, QWidget* parent
             qOverload<>(&QWidget::update));
     connect(&preview, &MediaGalleryPreviewController::transportChanged, this,
             &MediaPreviewSheet::refreshSound);
-    connect(&editor.controllers().timeline().waveforms(),
-            &TimelineWaveformLoader::timelineWaveformsChanged, this,
+    connect(&timeline.waveforms(), &TimelineWaveformLoader::timelineWaveformsChanged, this,
             &MediaPreviewSheet::refreshSound);
     followItem();
 }
 
 void MediaPreviewSheet::followItem()
 {
-    MediaGalleryPreviewController& preview = m_editor.controllers().mediaGalleryPreview();
+    MediaGalleryPreviewController& preview = m_mediaGalleryPreview;
     const bool itemChanged = preview.item() != m_item;
     m_item = preview.item();
     if (!m_item) {
@@ -366,8 +369,7 @@ void MediaPreviewSheet::showPicture(const QImage& picture)
     m_picture = picture;
     if (m_picture.isNull())
         if (const QImage* thumbnail =
-                m_editor.controllers().imports().mediaGalleryModel().thumbnails().thumbnail(
-                    m_item->id()))
+                m_imports.mediaGalleryModel().thumbnails().thumbnail(m_item->id()))
             m_picture = *thumbnail;
     static_cast<PreviewPictureView*>(m_pictureView)->setPicture(m_picture);
     m_stack->setCurrentWidget(m_picture.isNull() ? m_unavailable : m_pictureView);
@@ -378,8 +380,7 @@ void MediaPreviewSheet::refreshFacts()
     if (!m_item)
         return;
     const MediaGalleryItem& item = *m_item;
-    const MediaGalleryPreviewMetadataState state =
-        m_editor.controllers().mediaGalleryPreview().metadataState(item);
+    const MediaGalleryPreviewMetadataState state = m_mediaGalleryPreview.metadataState(item);
     const bool image = item.kind == MediaGalleryAssetKind::image;
     const QString loading = QStringLiteral("Loading...");
     QStringList values;
@@ -401,7 +402,7 @@ void MediaPreviewSheet::refreshFacts()
     for (int i = 0; i < m_factValues.size(); ++i)
         m_factValues[i]->setText(values.value(i));
     if (item.kind == MediaGalleryAssetKind::json) {
-        const auto facts = m_editor.controllers().mediaGalleryPreview().facts(item);
+        const auto facts = m_mediaGalleryPreview.facts(item);
         if (!facts)
             m_jsonSubtitle->setText(loading);
         else if (facts->trace)
@@ -418,14 +419,14 @@ void MediaPreviewSheet::refreshSound()
     placeTransport();
     if (!m_item || m_item->kind != MediaGalleryAssetKind::sound)
         return;
-    const auto& states = m_editor.controllers().timeline().waveforms().timelineWaveformStates();
+    const auto& states = m_timeline.waveforms().timelineWaveformStates();
     const auto found =
         states.find(TimelineWaveformCacheService::cacheIdentity(m_item->url.toLocalFile()));
     std::vector<float> levels;
     if (found != states.end() && found->second.phase == TimelineWaveformState::Phase::ready)
         levels = mediaGalleryPreviewWaveformLevels(found->second.waveform.levels, 96);
     m_waveform->setLevels(std::move(levels));
-    const MediaGalleryPreviewController& preview = m_editor.controllers().mediaGalleryPreview();
+    const MediaGalleryPreviewController& preview = m_mediaGalleryPreview;
     const double duration = preview.resolvedDuration();
     const double progress = duration > 0.05 ? preview.displayedTime() / duration : 0.0;
     m_waveform->setProgress(std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0);
@@ -433,7 +434,7 @@ void MediaPreviewSheet::refreshSound()
 
 void MediaPreviewSheet::placeTransport()
 {
-    const MediaGalleryPreviewController& preview = m_editor.controllers().mediaGalleryPreview();
+    const MediaGalleryPreviewController& preview = m_mediaGalleryPreview;
     const bool shown = m_item && m_item->kind != MediaGalleryAssetKind::image && preview.player() &&
                        (m_contentHovered || preview.isScrubbing());
     if (shown) {

@@ -22,14 +22,21 @@ namespace frambolt {
 
 class CodeModeIconButton;
 class EditorVideoPlayerView;
-class FramboltEditorView;
+class EditorReadPort;
+class MediaGalleryPreviewController;
+class ImportController;
+class TimelineController;
+class WorkspaceController;
 class MediaPreviewTransportBar;
 class MediaPreviewWaveformView;
 
 class MediaPreviewSheet : public QWidget {
     Q_OBJECT
 public:
-    explicit MediaPreviewSheet(FramboltEditorView& editor, QWidget* parent = nullptr);
+    MediaPreviewSheet(const EditorReadPort& reads,
+                      MediaGalleryPreviewController& mediaGalleryPreview, ImportController& imports,
+                      TimelineController& timeline, WorkspaceController& workspace,
+                      QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return {960, 760}; }
 
@@ -59,7 +66,9 @@ private:
     void placeTransport();
     void showPicture(const QImage& picture);
 
-    FramboltEditorView& m_editor;
+    MediaGalleryPreviewController& m_mediaGalleryPreview;
+    ImportController& m_imports;
+    TimelineController& m_timeline;
     std::optional<MediaGalleryItem> m_item;
     QImage m_picture;
     quint64 m_pictureRequest = 0;

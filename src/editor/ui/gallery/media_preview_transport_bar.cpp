@@ -1,7 +1,7 @@
 #include "editor/ui/gallery/media_preview_transport_bar.h"
 
 #include "core/clock_text.h"
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/gallery/media_gallery_style.h"
 #include "editor/media_gallery/media_preview_controller.h"
@@ -107,8 +107,10 @@ void MediaPreviewSymbolButton::mouseReleaseEvent(QMouseEvent* event)
 
 // --- transport bar -----------------------------------------------------------------------
 
-MediaPreviewTransportBar::MediaPreviewTransportBar(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+MediaPreviewTransportBar::MediaPreviewTransportBar(
+    const EditorReadPort& reads, MediaGalleryPreviewController& mediaGalleryPreview,
+    WorkspaceController& workspace, QWidget* parent)
+    : QWidget(parent), m_mediaGalleryPreview(mediaGalleryPreview), m_workspace(workspace)
 {
     setObjectName(QStringLiteral("mediaGalleryPreviewTransport"));
     auto* row = new QHBoxLayout(this);
@@ -173,8 +175,7 @@ MediaPreviewTransportBar::MediaPreviewTransportBar(FramboltEditorView& editor, Q
             [this](int value) { controller().setVolume(double(value) / kTransportSliderSteps); });
     connect(m_scrubber, &QSlider::sliderPressed, this, [this] { controller().setScrubbing(true); });
     connect(m_scrubber, &QSlider::sliderMoved, this, [this](int value) {
-        m_editor.controllers().workspace().mediaGalleryPreviewScrubberBinding().set(
-            double(value) / kTransportSliderSteps);
+        m_workspace.mediaGalleryPreviewScrubberBinding().set(double(value) / kTransportSliderSteps);
         refresh();
     });
     connect(m_scrubber, &QSlider::sliderReleased, this,
@@ -186,7 +187,7 @@ MediaPreviewTransportBar::MediaPreviewTransportBar(FramboltEditorView& editor, Q
 
 MediaGalleryPreviewController& MediaPreviewTransportBar::controller() const
 {
-    return m_editor.controllers().mediaGalleryPreview();
+    return m_mediaGalleryPreview;
 }
 
 void MediaPreviewTransportBar::refresh()
@@ -208,8 +209,7 @@ void MediaPreviewTransportBar::refresh()
         const QSignalBlocker block(m_scrubber);
         m_scrubber->setRange(0, int(std::lround(std::max(duration, 0.05) * kTransportSliderSteps)));
         m_scrubber->setValue(int(std::lround(
-            m_editor.controllers().workspace().mediaGalleryPreviewScrubberBinding().get() *
-            kTransportSliderSteps)));
+            m_workspace.mediaGalleryPreviewScrubberBinding().get() * kTransportSliderSteps)));
     }
     m_scrubber->setEnabled(duration > 0.05);
 }

@@ -13,14 +13,17 @@ class QSlider;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class WorkspaceController;
 class MediaGalleryPreviewController;
 class MediaPreviewSymbolButton;
 
 class MediaPreviewTransportBar : public QWidget {
     Q_OBJECT
 public:
-    explicit MediaPreviewTransportBar(FramboltEditorView& editor, QWidget* parent = nullptr);
+    MediaPreviewTransportBar(const EditorReadPort& reads,
+                             MediaGalleryPreviewController& mediaGalleryPreview,
+                             WorkspaceController& workspace, QWidget* parent = nullptr);
 
     // Reads the controller again (position, duration, play state, volume).
     void refresh();
@@ -37,7 +40,8 @@ protected:
 private:
     MediaGalleryPreviewController& controller() const;
 
-    FramboltEditorView& m_editor;
+    MediaGalleryPreviewController& m_mediaGalleryPreview;
+    WorkspaceController& m_workspace;
     MediaPreviewSymbolButton* m_volumeIcon = nullptr;
     QSlider* m_volume = nullptr;
     MediaPreviewSymbolButton* m_back = nullptr;

@@ -1,7 +1,6 @@
 #include "editor/ui/inspector/sidebar_resize_handle.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/motion/hover_fade.h"
 #include "editor/workspace/workspace_controller.h"
@@ -14,9 +13,10 @@ namespace frambolt {
 
 namespace palette = editor_palette;
 
-SidebarResizeHandle::SidebarResizeHandle(FramboltEditorView& editor, QWidget* sidebar,
+SidebarResizeHandle::SidebarResizeHandle(const EditorReadPort& reads,
+                                         WorkspaceController& workspace, QWidget* sidebar,
                                          QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_sidebar(sidebar), m_hover(new HoverFade(1, this))
+    : QWidget(parent), m_workspace(workspace), m_sidebar(sidebar), m_hover(new HoverFade(1, this))
 {
     connect(m_hover, &HoverFade::changed, this, qOverload<>(&QWidget::update));
     setObjectName(QStringLiteral("rightSidebarResizeHandle"));
@@ -26,7 +26,7 @@ SidebarResizeHandle::SidebarResizeHandle(FramboltEditorView& editor, QWidget* si
         sidebar->installEventFilter(this);
     // Repainted when the capsule changes, not on every change of the editor (while playing,
     // every tick would repaint the strip and the sidebar under it).
-    followEditorChanges(editor, EditorChange::everythingButTime(), this, [this] {
+    followEditorChanges(reads, EditorChange::everythingButTime(), this, [this] {
         const double opacity = capsuleOpacity();
         if (opacity != m_paintedOpacity) {
             m_paintedOpacity = opacity;
@@ -43,7 +43,7 @@ bool SidebarResizeHandle::isHovered() const
 
 double SidebarResizeHandle::capsuleOpacity() const
 {
-    if (m_editor.controllers().workspace().state().isResizingRightSidebar)
+    if (m_workspace.state().isResizingRightSidebar)
         return 0.34;
     return 0.24 * m_hover->level(0);
 }
@@ -81,14 +81,14 @@ void SidebarResizeHandle::paintEvent(QPaintEvent*)
 void SidebarResizeHandle::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
-    if (!m_editor.controllers().workspace().state().isResizingRightSidebar)
+    if (!m_workspace.state().isResizingRightSidebar)
         m_hover->hover(0);
 }
 
 void SidebarResizeHandle::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    if (!m_editor.controllers().workspace().state().isResizingRightSidebar)
+    if (!m_workspace.state().isResizingRightSidebar)
         m_hover->hover(std::nullopt);
 }
 
@@ -98,21 +98,20 @@ void SidebarResizeHandle::mousePressEvent(QMouseEvent* event)
         return;
     m_startX = event->globalPosition().x();
     m_hover->hover(0, false); // the drag shows its own capsule: no easing under it
-    m_editor.controllers().workspace().setResizingRightSidebar(true);
+    m_workspace.setResizingRightSidebar(true);
 }
 
 void SidebarResizeHandle::mouseMoveEvent(QMouseEvent* event)
 {
-    m_editor.controllers().workspace().resizeRightSidebar(event->globalPosition().x() - m_startX);
+    m_workspace.resizeRightSidebar(event->globalPosition().x() - m_startX);
 }
 
 void SidebarResizeHandle::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton ||
-        !m_editor.controllers().workspace().state().isResizingRightSidebar)
+    if (event->button() != Qt::LeftButton || !m_workspace.state().isResizingRightSidebar)
         return;
     // The hover flag keeps its value until the pointer next leaves or enters the strip.
-    m_editor.controllers().workspace().setResizingRightSidebar(false);
+    m_workspace.setResizingRightSidebar(false);
 }
 
 } // namespace frambolt

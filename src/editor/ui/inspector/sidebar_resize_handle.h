@@ -12,7 +12,8 @@
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class WorkspaceController;
 class HoverFade;
 
 class SidebarResizeHandle : public QWidget {
@@ -22,7 +23,8 @@ public:
     static constexpr int kStripWidth = 6;
 
     // `sidebar` is the widget whose leading edge the strip straddles; both share a parent.
-    SidebarResizeHandle(FramboltEditorView& editor, QWidget* sidebar, QWidget* parent);
+    SidebarResizeHandle(const EditorReadPort& reads, WorkspaceController& workspace,
+                        QWidget* sidebar, QWidget* parent);
 
     bool isHovered() const;
     // The capsule's opacity now: 0.34 while resizing, 0.24 while hovered, else 0; between the
@@ -41,7 +43,7 @@ protected:
 private:
     void follow();
 
-    FramboltEditorView& m_editor;
+    WorkspaceController& m_workspace;
     QPointer<QWidget> m_sidebar;
     double m_startX = 0;
     HoverFade* m_hover = nullptr;

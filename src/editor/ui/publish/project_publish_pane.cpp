@@ -1,7 +1,6 @@
 #include "editor/ui/publish/project_publish_pane.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/publish/publish_buttons.h"
 #include "editor/ui/publish/publish_form_page.h"
 #include "editor/ui/publish/publish_panel_look.h"
@@ -27,9 +26,12 @@ const QString kMetadataPromptPlaceholder = QStringLiteral(
 
 } // namespace
 
-ProjectPublishPane::ProjectPublishPane(FramboltEditorView& editor,
+ProjectPublishPane::ProjectPublishPane(const EditorReadPort& reads,
+                                       ProjectPublishController& publish,
+                                       PublishCoverController& publishCover,
+                                       WorkspaceController& workspace, ImportController& imports,
                                        PublishCoverPageFactory coverPage, QWidget* parent)
-    : QStackedWidget(parent), m_editor(editor)
+    : QStackedWidget(parent), m_reads(reads), m_publish(publish), m_workspace(workspace)
 {
     setObjectName(QStringLiteral("projectPublishPane"));
     setMinimumWidth(320);
@@ -38,9 +40,9 @@ ProjectPublishPane::ProjectPublishPane(FramboltEditorView& editor,
     setPalette(dark);
     setAutoFillBackground(true);
 
-    m_form = new PublishFormPage(editor, this);
+    m_form = new PublishFormPage(reads, publish, publishCover, workspace, this);
     m_metadataPrompt = buildMetadataPromptPage();
-    m_cover = coverPage ? coverPage(editor, this) : nullptr;
+    m_cover = coverPage ? coverPage(reads, publishCover, workspace, imports, this) : nullptr;
     if (!m_cover)
         m_cover = new QWidget(this);
     m_cover->setObjectName(QStringLiteral("publishCoverPage"));
@@ -50,19 +52,17 @@ ProjectPublishPane::ProjectPublishPane(FramboltEditorView& editor,
     addWidget(m_metadataPrompt);
     addWidget(m_cover);
 
-    connect(&editor.controllers().publish(), &ProjectPublishController::changed, this,
-            &ProjectPublishPane::refresh);
-    followEditorChanges(editor, EditorChange::everythingButTime(), this,
+    connect(&publish, &ProjectPublishController::changed, this, &ProjectPublishPane::refresh);
+    followEditorChanges(reads, EditorChange::everythingButTime(), this,
                         &ProjectPublishPane::refresh);
     // A cover generation starts and ends here: the progress block and the header button.
-    connect(&editor.controllers().publishCover(), &PublishCoverController::changed, this,
-            &ProjectPublishPane::refresh);
+    connect(&publishCover, &PublishCoverController::changed, this, &ProjectPublishPane::refresh);
     refresh();
 }
 
 QWidget* ProjectPublishPane::buildMetadataPromptPage()
 {
-    ProjectPublishController& publish = m_editor.controllers().publish();
+    ProjectPublishController& publish = m_publish;
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("publishMetadataPrompt"));
     page->setAutoFillBackground(true);
@@ -86,7 +86,7 @@ QWidget* ProjectPublishPane::buildMetadataPromptPage()
     row->addStretch();
     m_generate = new ProjectPublishCompactButton(QStringLiteral("Generate Post"), bar);
     m_generate->setObjectName(QStringLiteral("publishGeneratePost"));
-    attachPublishHoverHighlight(m_generate, m_editor,
+    attachPublishHoverHighlight(m_generate, m_reads, m_workspace,
                                 ProjectPublishHoverButtonTarget::metadataGenerateAction);
     row->addWidget(m_generate);
     auto* close = new QPushButton(QStringLiteral("\u2715"), bar);
@@ -123,7 +123,7 @@ QWidget* ProjectPublishPane::buildMetadataPromptPage()
     });
     connect(m_prompt, &QPlainTextEdit::textChanged, this, [this, &publish] {
         const QString text = m_prompt->toPlainText();
-        if (text != m_editor.publishForm().contentPrompt)
+        if (text != m_reads.publishForm().contentPrompt)
             publish.editForm([&](ProjectPublishForm& form) { form.contentPrompt = text; });
     });
     return page;
@@ -131,13 +131,13 @@ QWidget* ProjectPublishPane::buildMetadataPromptPage()
 
 void ProjectPublishPane::closeCoverPage()
 {
-    m_editor.controllers().publish().setCoverMediaPickerPresented(false);
-    m_editor.controllers().publish().setCoverPromptPresented(false);
+    m_publish.setCoverMediaPickerPresented(false);
+    m_publish.setCoverPromptPresented(false);
 }
 
 void ProjectPublishPane::refresh()
 {
-    const ProjectPublishPanelState& panel = m_editor.controllers().publish().panel();
+    const ProjectPublishPanelState& panel = m_publish.panel();
     QWidget* shown = m_form;
     switch (projectPublishPage(panel)) {
     case ProjectPublishPage::coverMediaPicker:
@@ -147,8 +147,8 @@ void ProjectPublishPane::refresh()
     }
     const bool opening = currentWidget() != shown;
     setCurrentWidget(shown);
-    if (m_prompt->toPlainText() != m_editor.publishForm().contentPrompt)
-        m_prompt->setPlainText(m_editor.publishForm().contentPrompt);
+    if (m_prompt->toPlainText() != m_reads.publishForm().contentPrompt)
+        m_prompt->setPlainText(m_reads.publishForm().contentPrompt);
     m_generate->setText(panel.isGeneratingMetadata ? QStringLiteral("Generating...")
                                                    : QStringLiteral("Generate Post"));
     m_generate->setEnabled(!panel.isGeneratingMetadata);
@@ -156,8 +156,7 @@ void ProjectPublishPane::refresh()
         // The prompt editor takes the keyboard on the next turn, without a click.
         QTimer::singleShot(0, m_prompt, [this] {
             m_prompt->setFocus();
-            m_editor.controllers().publish().setAuxiliaryFocus(
-                ProjectPublishFocusedField::metadataPrompt, true);
+            m_publish.setAuxiliaryFocus(ProjectPublishFocusedField::metadataPrompt, true);
         });
     }
     m_form->refresh();

@@ -16,14 +16,20 @@ class QPushButton;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class ProjectPublishController;
+class PublishCoverController;
+class WorkspaceController;
+class ImportController;
 class PublishFormPage;
 
 class ProjectPublishPane : public QStackedWidget {
     Q_OBJECT
 public:
-    explicit ProjectPublishPane(FramboltEditorView& editor, PublishCoverPageFactory coverPage = {},
-                                QWidget* parent = nullptr);
+    ProjectPublishPane(const EditorReadPort& reads, ProjectPublishController& publish,
+                       PublishCoverController& publishCover, WorkspaceController& workspace,
+                       ImportController& imports, PublishCoverPageFactory coverPage = {},
+                       QWidget* parent = nullptr);
 
     void refresh();
     PublishFormPage* formPage() const { return m_form; }
@@ -34,7 +40,9 @@ private slots:
 private:
     QWidget* buildMetadataPromptPage();
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    ProjectPublishController& m_publish;
+    WorkspaceController& m_workspace;
     PublishFormPage* m_form = nullptr;
     QWidget* m_metadataPrompt = nullptr;
     QWidget* m_cover = nullptr;

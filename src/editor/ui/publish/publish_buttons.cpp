@@ -1,7 +1,6 @@
 #include "editor/ui/publish/publish_buttons.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/workspace/workspace_controller.h"
 
 #include <QEvent>
@@ -52,26 +51,23 @@ protected:
 
 class PublishHoverHighlight final : public QObject {
 public:
-    PublishHoverHighlight(QWidget* button, FramboltEditorView& editor, QString id)
-        : QObject(button), m_button(button), m_editor(editor), m_id(std::move(id)),
+    PublishHoverHighlight(QWidget* button, const EditorReadPort& reads,
+                          WorkspaceController& workspace, QString id)
+        : QObject(button), m_button(button), m_workspace(workspace), m_id(std::move(id)),
           m_opacity(new QGraphicsOpacityEffect(button)), m_wash(new BrightnessWash(button))
     {
         button->setAttribute(Qt::WA_Hover);
         button->setGraphicsEffect(m_opacity);
         button->installEventFilter(this);
-        followEditorChanges(editor, EditorChange::everythingButTime(), this, [this] { follow(); });
+        followEditorChanges(reads, EditorChange::everythingButTime(), this, [this] { follow(); });
         follow();
     }
 
     bool eventFilter(QObject*, QEvent* event) override
     {
         switch (event->type()) {
-        case QEvent::Enter:
-            m_editor.controllers().workspace().setHover(HoverArea::publish, m_id, true);
-            break;
-        case QEvent::Leave:
-            m_editor.controllers().workspace().setHover(HoverArea::publish, m_id, false);
-            break;
+        case QEvent::Enter: m_workspace.setHover(HoverArea::publish, m_id, true); break;
+        case QEvent::Leave: m_workspace.setHover(HoverArea::publish, m_id, false); break;
         case QEvent::Resize: m_wash->setGeometry(m_button->rect()); break;
         default: break;
         }
@@ -81,15 +77,14 @@ public:
 private:
     void follow()
     {
-        const bool hovered =
-            m_editor.controllers().workspace().state().publishHover.isHovered(m_id);
+        const bool hovered = m_workspace.state().publishHover.isHovered(m_id);
         m_opacity->setOpacity(hovered ? 1.0 : 0.97);
         m_wash->setGeometry(m_button->rect());
         m_wash->setVisible(hovered);
     }
 
     QWidget* m_button;
-    FramboltEditorView& m_editor;
+    WorkspaceController& m_workspace;
     QString m_id;
     QGraphicsOpacityEffect* m_opacity;
     BrightnessWash* m_wash;
@@ -106,10 +101,11 @@ const QColor kIndigo = QColor::fromRgb(88, 86, 214);
 
 } // namespace
 
-void attachPublishHoverHighlight(QWidget* button, FramboltEditorView& editor,
+void attachPublishHoverHighlight(QWidget* button, const EditorReadPort& reads,
+                                 WorkspaceController& workspace,
                                  ProjectPublishHoverButtonTarget target)
 {
-    new PublishHoverHighlight(button, editor, publishHoverID(target));
+    new PublishHoverHighlight(button, reads, workspace, publishHoverID(target));
 }
 
 ProjectPublishCompactButton::ProjectPublishCompactButton(const QString& text, QWidget* parent)

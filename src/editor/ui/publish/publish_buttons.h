@@ -10,7 +10,8 @@
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class WorkspaceController;
 
 enum class ProjectPublishHoverButtonTarget {
     chooseCover,
@@ -32,7 +33,8 @@ QString publishHoverID(ProjectPublishHoverButtonTarget target);
 // Gives `button` the shared highlight: entering it takes the publish hover group, leaving it
 // clears the group only while the group still holds it; while highlighted it is drawn
 // 0.025 brighter at full opacity, otherwise at opacity 0.97.
-void attachPublishHoverHighlight(QWidget* button, FramboltEditorView& editor,
+void attachPublishHoverHighlight(QWidget* button, const EditorReadPort& reads,
+                                 WorkspaceController& workspace,
                                  ProjectPublishHoverButtonTarget target);
 
 // The small indigo button: a 9 pt semibold label on one line, 11 pt side padding, 22 pt

@@ -13,11 +13,16 @@ class QWidget;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class ImportController;
+class PublishCoverController;
+class WorkspaceController;
 
 // clang-format off
 // Builds the cover page of the publish stack; the page emits a signal the stack connects to close it.
-using PublishCoverPageFactory = std::function<QWidget*(FramboltEditorView& editor, QWidget* parent)>;
+using PublishCoverPageFactory = std::function<QWidget*(const EditorReadPort& reads,
+    PublishCoverController& cover, WorkspaceController& workspace, ImportController& imports,
+    QWidget* parent)>;
 // clang-format on
 
 } // namespace frambolt

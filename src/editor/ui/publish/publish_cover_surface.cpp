@@ -1,6 +1,5 @@
 #include "editor/ui/publish/publish_cover_surface.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/model/publish/cover/cover_attachment_rules.h"
 #include "editor/publish/cover/publish_cover_controller.h"
 #include "editor/ui/publish/cover/cover_attachment_tile.h"
@@ -26,8 +25,8 @@ constexpr int kStripMaxHeight = 200;
 
 } // namespace
 
-PublishCoverSurface::PublishCoverSurface(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+PublishCoverSurface::PublishCoverSurface(PublishCoverController& publishCover, QWidget* parent)
+    : QWidget(parent), m_publishCover(publishCover)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -62,13 +61,12 @@ PublishCoverSurface::PublishCoverSurface(FramboltEditorView& editor, QWidget* pa
 
     m_picture->hide();
     m_strip->hide();
-    connect(&editor.controllers().publishCover(), &PublishCoverController::changed, this,
-            &PublishCoverSurface::refresh);
+    connect(&publishCover, &PublishCoverController::changed, this, &PublishCoverSurface::refresh);
 }
 
 void PublishCoverSurface::refresh()
 {
-    const std::optional<QUrl> cover = m_editor.controllers().publishCover().visibleCoverImageURL();
+    const std::optional<QUrl> cover = m_publishCover.visibleCoverImageURL();
     if (cover && cover->isLocalFile())
         showCover(cover->toLocalFile());
     else
@@ -104,7 +102,7 @@ void PublishCoverSurface::showStrip()
     m_picture->hide();
     m_shownCoverPath.clear();
     ++m_coverRequest;
-    PublishCoverController& cover = m_editor.controllers().publishCover();
+    PublishCoverController& cover = m_publishCover;
     CoverAttachments tiles;
     QStringList shown;
     for (const CoverAttachment& slot : cover.visibleAttachmentSlots()) {
@@ -132,7 +130,7 @@ bool PublishCoverSurface::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_picture && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        m_editor.controllers().publishCover().openCoverPreview();
+        m_publishCover.openCoverPreview();
         return true;
     }
     return QWidget::eventFilter(watched, event);

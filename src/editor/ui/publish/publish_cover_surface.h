@@ -17,12 +17,12 @@ class QScrollArea;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class PublishCoverController;
 
 class PublishCoverSurface : public QWidget {
     Q_OBJECT
 public:
-    explicit PublishCoverSurface(FramboltEditorView& editor, QWidget* parent = nullptr);
+    PublishCoverSurface(PublishCoverController& publishCover, QWidget* parent = nullptr);
 
     // Follows the cover controller's shown cover and ingredients.
     void refresh();
@@ -34,7 +34,7 @@ private:
     void showCover(const QString& path);
     void showStrip();
 
-    FramboltEditorView& m_editor;
+    PublishCoverController& m_publishCover;
     QLabel* m_picture = nullptr;
     QScrollArea* m_strip = nullptr;
     QWidget* m_stripRow = nullptr;

@@ -1,7 +1,7 @@
 #include "editor/ui/publish/publish_footer.h"
 
+#include "editor/editor_read_port.h"
 #include "editor/model/export/export_share_history.h"
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/publish/publish_buttons.h"
 #include "editor/ui/publish/publish_panel_look.h"
 #include "editor/publish/project_publish_controller.h"
@@ -77,8 +77,9 @@ QPushButton* footerButton(const QString& objectName, const QString& background)
 
 } // namespace
 
-PublishFooter::PublishFooter(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+PublishFooter::PublishFooter(const EditorReadPort& reads, ProjectPublishController& publish,
+                             WorkspaceController& workspace, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_publish(publish)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 14);
@@ -121,11 +122,10 @@ PublishFooter::PublishFooter(FramboltEditorView& editor, QWidget* parent)
     layout->addWidget(m_xDate);
 
     using enum ProjectPublishHoverButtonTarget;
-    attachPublishHoverHighlight(m_share, editor, publishFramboltShare);
-    attachPublishHoverHighlight(m_youtube, editor, publishYouTube);
-    attachPublishHoverHighlight(m_x, editor, publishX);
-    attachPublishHoverHighlight(m_copy, editor, copyFramboltShare);
-    ProjectPublishController& publish = editor.controllers().publish();
+    attachPublishHoverHighlight(m_share, reads, workspace, publishFramboltShare);
+    attachPublishHoverHighlight(m_youtube, reads, workspace, publishYouTube);
+    attachPublishHoverHighlight(m_x, reads, workspace, publishX);
+    attachPublishHoverHighlight(m_copy, reads, workspace, copyFramboltShare);
     connect(m_share, &QPushButton::clicked, this,
             [&publish] { publish.submitProjectPublishToFramboltShare(std::nullopt, false); });
     connect(m_youtube, &QPushButton::clicked, this,
@@ -138,7 +138,7 @@ PublishFooter::PublishFooter(FramboltEditorView& editor, QWidget* parent)
 
 void PublishFooter::refresh()
 {
-    const ProjectPublishController& publish = m_editor.controllers().publish();
+    const ProjectPublishController& publish = m_publish;
     const ProjectPublishPanelState& panel = publish.panel();
     const bool busy = publish.isSubmittingAny();
     m_share->setText(publish.isSubmittingShare() ? QStringLiteral("Sharing...")
@@ -150,7 +150,7 @@ void PublishFooter::refresh()
     m_x->setText(panel.isSubmittingX ? QStringLiteral("Posting...") : QStringLiteral("Post to X"));
     m_x->setEnabled(publish.projectPublishHasXSubmissionPayload() && !busy);
 
-    const ProjectPublishForm& form = m_editor.publishForm();
+    const ProjectPublishForm& form = m_reads.publishForm();
     const auto& share = form.lastFramboltShareSubmission;
     m_shareLine->setVisible(share && share->submittedAt);
     if (share && share->submittedAt)

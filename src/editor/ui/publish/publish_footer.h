@@ -12,17 +12,21 @@ class QPushButton;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class ProjectPublishController;
+class WorkspaceController;
 
 class PublishFooter : public QWidget {
     Q_OBJECT
 public:
-    explicit PublishFooter(FramboltEditorView& editor, QWidget* parent = nullptr);
+    PublishFooter(const EditorReadPort& reads, ProjectPublishController& publish,
+                  WorkspaceController& workspace, QWidget* parent = nullptr);
 
     void refresh();
 
 private:
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    ProjectPublishController& m_publish;
     QPushButton* m_share = nullptr;
     QPushButton* m_youtube = nullptr;
     QPushButton* m_x = nullptr;

@@ -1,8 +1,8 @@
 #include "editor/ui/publish/publish_form_page.h"
 
+#include "editor/editor_read_port.h"
 #include "editor/ui/publish/publish_cover_surface.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/publish/publish_buttons.h"
 #include "editor/ui/publish/publish_footer.h"
 #include "editor/ui/publish/publish_panel_look.h"
@@ -71,10 +71,11 @@ void setLineText(QLineEdit* editor, const QString& text)
 
 } // namespace
 
-PublishFormPage::PublishFormPage(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+PublishFormPage::PublishFormPage(const EditorReadPort& reads, ProjectPublishController& publish,
+                                 PublishCoverController& publishCover,
+                                 WorkspaceController& workspace, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_publish(publish), m_publishCover(publishCover)
 {
-    ProjectPublishController& publish = editor.controllers().publish();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -96,7 +97,7 @@ PublishFormPage::PublishFormPage(FramboltEditorView& editor, QWidget* parent)
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(14);
 
-    m_topCard = new PublishTopCard(editor, content);
+    m_topCard = new PublishTopCard(publish, publishCover, content);
     column->addWidget(m_topCard);
 
     // The cover card.
@@ -116,7 +117,7 @@ PublishFormPage::PublishFormPage(FramboltEditorView& editor, QWidget* parent)
     coverButtons->addWidget(m_coverGenerate);
     coverHeader->addWidget(m_coverButtons);
     coverLayout->addLayout(coverHeader);
-    m_cover = new PublishCoverSurface(editor, coverCard);
+    m_cover = new PublishCoverSurface(publishCover, coverCard);
     coverLayout->addWidget(m_cover);
     coverLayout->addWidget(publish_look::fieldLabel(QStringLiteral("Cover Hook")));
     m_coverHook = new QLineEdit(coverCard);
@@ -198,7 +199,7 @@ PublishFormPage::PublishFormPage(FramboltEditorView& editor, QWidget* parent)
     divider->setFixedHeight(1);
     divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,20);"));
     outer->addWidget(divider);
-    m_footer = new PublishFooter(editor, this);
+    m_footer = new PublishFooter(reads, publish, workspace, this);
     outer->addWidget(m_footer);
 
     // Typing edits the form; no save until the next one.
@@ -213,21 +214,21 @@ PublishFormPage::PublishFormPage(FramboltEditorView& editor, QWidget* parent)
             [edit](const QString& t) { edit([&](ProjectPublishForm& f) { f.keywordsText = t; }); });
     connect(m_description, &QPlainTextEdit::textChanged, this, [this, edit] {
         const QString text = m_description->toPlainText();
-        if (text == m_editor.publishForm().description)
+        if (text == m_reads.publishForm().description)
             return;
         edit([&](ProjectPublishForm& f) { f.description = text; });
         m_footer->refresh();
     });
     connect(m_xPost, &QPlainTextEdit::textChanged, this, [this, edit] {
         const QString text = m_xPost->toPlainText();
-        if (text == m_editor.publishForm().xPostText)
+        if (text == m_reads.publishForm().xPostText)
             return;
         edit([&](ProjectPublishForm& f) { f.xPostText = text; });
         m_footer->refresh();
     });
     using enum ProjectPublishHoverButtonTarget;
-    attachPublishHoverHighlight(m_coverGenerate, editor, coverGenerateHeader);
-    attachPublishHoverHighlight(m_metadataGenerate, editor, metadataGenerateHeader);
+    attachPublishHoverHighlight(m_coverGenerate, reads, workspace, coverGenerateHeader);
+    attachPublishHoverHighlight(m_metadataGenerate, reads, workspace, metadataGenerateHeader);
     connect(m_coverGenerate, &QPushButton::clicked, this,
             [&publish] { publish.setCoverPromptPresented(true); });
     connect(m_metadataGenerate, &QPushButton::clicked, this,
@@ -237,8 +238,8 @@ PublishFormPage::PublishFormPage(FramboltEditorView& editor, QWidget* parent)
 
 void PublishFormPage::refreshHeaderButtons()
 {
-    const ProjectPublishPanelState& panel = m_editor.controllers().publish().panel();
-    const bool generatingCover = m_editor.controllers().publishCover().state().isGenerating;
+    const ProjectPublishPanelState& panel = m_publish.panel();
+    const bool generatingCover = m_publishCover.state().isGenerating;
     m_coverButtons->setVisible(m_hoveringCover || panel.isCoverPromptPresented || generatingCover);
     m_coverGenerate->setText(generatingCover ? QStringLiteral("Generating...")
                                              : QStringLiteral("Generate Cover"));
@@ -252,7 +253,7 @@ void PublishFormPage::refreshHeaderButtons()
 
 void PublishFormPage::refreshChapters()
 {
-    const auto& chapters = m_editor.publishForm().chapters;
+    const auto& chapters = m_reads.publishForm().chapters;
     m_chaptersCard->setVisible(!chapters.empty());
     if (m_shownChapters && *m_shownChapters == chapters)
         return;
@@ -280,7 +281,7 @@ void PublishFormPage::refreshChapters()
 
 void PublishFormPage::refresh()
 {
-    const ProjectPublishForm& form = m_editor.publishForm();
+    const ProjectPublishForm& form = m_reads.publishForm();
     setLineText(m_coverHook, form.coverText);
     setLineText(m_title, form.title);
     setPlainText(m_description, form.description);

@@ -22,7 +22,10 @@ class QVBoxLayout;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class ProjectPublishController;
+class PublishCoverController;
+class WorkspaceController;
 class PublishCoverSurface;
 class PublishFooter;
 class PublishTopCard;
@@ -30,7 +33,9 @@ class PublishTopCard;
 class PublishFormPage : public QWidget {
     Q_OBJECT
 public:
-    explicit PublishFormPage(FramboltEditorView& editor, QWidget* parent = nullptr);
+    PublishFormPage(const EditorReadPort& reads, ProjectPublishController& publish,
+                    PublishCoverController& publishCover, WorkspaceController& workspace,
+                    QWidget* parent = nullptr);
 
     void refresh();
 
@@ -38,7 +43,9 @@ private:
     void refreshChapters();
     void refreshHeaderButtons();
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    ProjectPublishController& m_publish;
+    PublishCoverController& m_publishCover;
     PublishTopCard* m_topCard = nullptr;
     PublishCoverSurface* m_cover = nullptr;
     QWidget* m_coverButtons = nullptr;

@@ -1,7 +1,6 @@
 #include "editor/ui/publish/publish_top_card.h"
 
 #include "core/clock_text.h"
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/model/publish/publish_panel_rules.h"
 #include "editor/ui/publish/publish_panel_look.h"
 #include "editor/publish/cover/publish_cover_controller.h"
@@ -15,8 +14,9 @@
 
 namespace frambolt {
 
-PublishTopCard::PublishTopCard(FramboltEditorView& editor, QWidget* parent)
-    : QFrame(parent), m_editor(editor)
+PublishTopCard::PublishTopCard(ProjectPublishController& publish,
+                               PublishCoverController& publishCover, QWidget* parent)
+    : QFrame(parent), m_publish(publish), m_publishCover(publishCover)
 {
     setObjectName(QStringLiteral("publishTopCard"));
     setStyleSheet(QStringLiteral(
@@ -71,8 +71,8 @@ PublishTopCard::PublishTopCard(FramboltEditorView& editor, QWidget* parent)
 
 void PublishTopCard::refresh()
 {
-    const ProjectPublishPanelState& panel = m_editor.controllers().publish().panel();
-    const PublishCoverState& cover = m_editor.controllers().publishCover().state();
+    const ProjectPublishPanelState& panel = m_publish.panel();
+    const PublishCoverState& cover = m_publishCover.state();
     const bool progress = cover.isGenerating && cover.generationStartedAt;
     const std::optional<QString> status = projectPublishVisibleStatusMessage(
         panel.statusMessage, panel.statusIsError, panel.isGeneratingMetadata);
@@ -95,7 +95,7 @@ void PublishTopCard::refresh()
 
 void PublishTopCard::tick()
 {
-    const auto& started = m_editor.controllers().publishCover().state().generationStartedAt;
+    const auto& started = m_publishCover.state().generationStartedAt;
     if (!started)
         return;
     const double elapsed =

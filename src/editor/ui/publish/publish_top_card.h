@@ -13,12 +13,14 @@ class QTimer;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class ProjectPublishController;
+class PublishCoverController;
 
 class PublishTopCard : public QFrame {
     Q_OBJECT
 public:
-    explicit PublishTopCard(FramboltEditorView& editor, QWidget* parent = nullptr);
+    PublishTopCard(ProjectPublishController& publish, PublishCoverController& publishCover,
+                   QWidget* parent = nullptr);
 
     void refresh();
 
@@ -28,7 +30,8 @@ public:
 private:
     void tick();
 
-    FramboltEditorView& m_editor;
+    ProjectPublishController& m_publish;
+    PublishCoverController& m_publishCover;
     QLabel* m_status = nullptr;
     QWidget* m_progress = nullptr;
     QLabel* m_clock = nullptr;

@@ -1,5 +1,6 @@
 // The panes of the editor window, one line per pane.
 
+#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/assistant/assistant_pane.h"
 #include "editor/ui/editor_pane_registry.h"
 #include "editor/ui/editor_performance_pane.h"
@@ -22,36 +23,56 @@ EditorPaneRegistry standardEditorPanes()
 {
     EditorPaneRegistry r;
     r.add(WorkspaceSlot::topBar, [](EditorPaneContext& c) { return new EditorTopBar(c.editor); });
-    r.add(WorkspaceSlot::toolRail,
-          [](EditorPaneContext& c) { return new EditorToolRail(c.editor); });
+    r.add(WorkspaceSlot::toolRail, [](EditorPaneContext& c) {
+        return new EditorToolRail(c.editor, c.editor.controllers().workspace());
+    });
     r.add(WorkspaceSlot::canvas, [](EditorPaneContext& c) {
         return new LivePreviewStageWidget(c.editor, c.backgroundPictures, nullptr, c.htmlSnapshots);
     });
     r.add(WorkspaceSlot::inspector, [](EditorPaneContext& c) {
         return new InspectorPanel(c.editor, standardInspectorPanes(), c.backgroundPictures);
     });
-    r.add(WorkspaceSlot::performancePanel,
-          [](EditorPaneContext& c) { return new EditorPerformancePane(c.editor); });
-    r.add(WorkspaceSlot::exportProgress,
-          [](EditorPaneContext& c) { return new ExportProgressScreen(c.editor); });
+    r.add(WorkspaceSlot::performancePanel, [](EditorPaneContext& c) {
+        return new EditorPerformancePane(c.editor, c.editor.controllers().workspace());
+    });
+    r.add(WorkspaceSlot::exportProgress, [](EditorPaneContext& c) {
+        return new ExportProgressScreen(c.editor, c.editor.controllers().exports());
+    });
     r.add(WorkspaceSlot::timelineBar,
           [](EditorPaneContext& c) { return new TimelineBar(c.editor); });
-    r.add(WorkspaceSlot::mediaGalleryDrawer,
-          [](EditorPaneContext& c) { return new MediaGalleryDrawer(c.editor); });
-    r.add(WorkspaceSlot::mediaGalleryPreview,
-          [](EditorPaneContext& c) { return new MediaPreviewSheet(c.editor); });
-    r.add(WorkspaceSlot::mediaGalleryOptimization,
-          [](EditorPaneContext& c) { return new MediaOptimizationSheet(c.editor); });
-    r.add(WorkspaceSlot::versionsPanel,
-          [](EditorPaneContext& c) { return new VersionsPanel(c.editor); });
+    r.add(WorkspaceSlot::mediaGalleryDrawer, [](EditorPaneContext& c) {
+        return new MediaGalleryDrawer(c.editor, c.editor.controllers().imports(),
+                                      c.editor.controllers().workspace());
+    });
+    r.add(WorkspaceSlot::mediaGalleryPreview, [](EditorPaneContext& c) {
+        return new MediaPreviewSheet(c.editor, c.editor.controllers().mediaGalleryPreview(),
+                                     c.editor.controllers().imports(),
+                                     c.editor.controllers().timeline(),
+                                     c.editor.controllers().workspace());
+    });
+    r.add(WorkspaceSlot::mediaGalleryOptimization, [](EditorPaneContext& c) {
+        return new MediaOptimizationSheet(c.editor, c.editor.controllers().mediaGalleryPreview(),
+                                          c.editor.controllers().imports(),
+                                          c.editor.controllers().workspace());
+    });
+    r.add(WorkspaceSlot::versionsPanel, [](EditorPaneContext& c) {
+        return new VersionsPanel(c.editor, c.editor.controllers().versions());
+    });
     r.add(WorkspaceSlot::publishPanel, [](EditorPaneContext& c) {
-        return new ProjectPublishPane(c.editor,
-                                      [](FramboltEditorView& editor, QWidget* parent) -> QWidget* {
-                                          return new PublishCoverPane(editor, parent);
+        EditorControllers& controllers = c.editor.controllers();
+        return new ProjectPublishPane(c.editor, controllers.publish(), controllers.publishCover(),
+                                      controllers.workspace(), controllers.imports(),
+                                      [](const EditorReadPort& reads, PublishCoverController& cover,
+                                         WorkspaceController& workspace, ImportController& imports,
+                                         QWidget* parent) -> QWidget* {
+                                          return new PublishCoverPane(reads, cover, workspace,
+                                                                      imports, parent);
                                       });
     });
-    r.add(WorkspaceSlot::chatPanel,
-          [](EditorPaneContext& c) { return new AssistantPane(c.editor); });
+    r.add(WorkspaceSlot::chatPanel, [](EditorPaneContext& c) {
+        return new AssistantPane(c.editor, c.editor.controllers().assistant(),
+                                 c.editor.controllers().workspace());
+    });
     return r;
 }
 

@@ -114,8 +114,8 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     const auto& ratioCases = allCases<EditorCanvasRatio>();
     for (std::size_t i = 0; i < ratioCases.size(); ++i) {
         const EditorCanvasRatio ratio = ratioCases[i];
-        auto* button =
-            new ChromeButton(editor, HoverArea::topBar, QStringLiteral("ratio_") + rawValue(ratio));
+        auto* button = new ChromeButton(editor, editor.controllers().workspace(), HoverArea::topBar,
+                                        QStringLiteral("ratio_") + rawValue(ratio));
         button->setText(rawValue(ratio));
         button->setLook(segmentButtonLook(0.96));
         button->setMinimumHeight(20);
@@ -144,7 +144,7 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     targets->layout()->setSpacing(2);
     for (const auto& [target, title] : {std::pair{EditorExportTarget::image, "IMAGE"},
                                         std::pair{EditorExportTarget::video, "VIDEO"}}) {
-        auto* button = new ChromeButton(editor, HoverArea::topBar,
+        auto* button = new ChromeButton(editor, editor.controllers().workspace(), HoverArea::topBar,
                                         QStringLiteral("export_target_") + rawValue(target));
         button->setText(QString::fromLatin1(title));
         button->setLook(segmentButtonLook(0.95));
@@ -159,8 +159,8 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     }
     right->addWidget(targets);
 
-    auto* exportButton =
-        new ChromeButton(editor, HoverArea::topBar, QStringLiteral("top_export_action"));
+    auto* exportButton = new ChromeButton(editor, editor.controllers().workspace(),
+                                          HoverArea::topBar, QStringLiteral("top_export_action"));
     exportButton->setText(QStringLiteral("EXPORT"));
     ChromeButtonLook exportLook;
     exportLook.font = labelFont();
@@ -178,8 +178,8 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     right->addWidget(exportButton);
     m_controls.push_back(exportButton);
 
-    auto* options =
-        new ChromeButton(editor, HoverArea::topBar, QStringLiteral("top_export_options"));
+    auto* options = new ChromeButton(editor, editor.controllers().workspace(), HoverArea::topBar,
+                                     QStringLiteral("top_export_options"));
     ChromeButtonLook optionsLook;
     optionsLook.radius = 6;
     optionsLook.iconSize = 9;
@@ -233,7 +233,8 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
             Qt::QueuedConnection);
 
     // The export options, a popup window under the options control.
-    m_exportOptions = new ExportOptionsPanel(editor, this);
+    m_exportOptions = new ExportOptionsPanel(editor, editor.controllers().exports(),
+                                             editor.controllers().workspace(), this);
     m_exportOptions->setWindowFlags(Qt::Popup);
     m_exportOptions->installEventFilter(this);
 
@@ -258,7 +259,8 @@ QWidget* EditorTopBar::segmentedFrame(int width)
 ChromeButton* EditorTopBar::panelToggle(int index, const QString& controlID, const QString& tooltip)
 {
     const PanelToggleLook& toggle = kToggles[index];
-    auto* button = new ChromeButton(m_editor, HoverArea::topBar, controlID);
+    auto* button = new ChromeButton(m_editor, m_editor.controllers().workspace(), HoverArea::topBar,
+                                    controlID);
     ChromeButtonLook look;
     look.iconSize = 13;
     look.selectedFill = toggle.onFill;

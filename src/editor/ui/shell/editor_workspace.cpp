@@ -148,7 +148,7 @@ EditorWorkspace::EditorWorkspace(EditorPaneContext context, const EditorPaneRegi
     stage->addWidget(m_timelineBar);
     column->addWidget(m_stageArea, 1);
     // Over the sidebar's leading edge, above the row it sits in.
-    new SidebarResizeHandle(editor, m_sidebar, m_stageArea);
+    new SidebarResizeHandle(editor, editor.controllers().workspace(), m_sidebar, m_stageArea);
 
     // Overlays, back to front: dimming layer, then panel, for each.
     const std::vector<std::pair<WorkspaceSlot, double>> overlays = {

@@ -1,7 +1,6 @@
 #include "editor/ui/versions/versions_panel.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/versions/versions_controller.h"
 #include "editor/model/versions/version_history_texts.h"
 #include "editor/ui/editor_icons.h"
@@ -146,8 +145,9 @@ private:
 // One saved version: picture, date with the "Load" badge, age and size, summary.
 class VersionRow : public QAbstractButton {
 public:
-    VersionRow(FramboltEditorView& editor, ProjectVersionEntry entry, bool loaded)
-        : m_editor(editor), m_entry(std::move(entry)), m_loaded(loaded)
+    VersionRow(const EditorReadPort& reads, VersionsController& versions, ProjectVersionEntry entry,
+               bool loaded)
+        : m_reads(reads), m_versions(versions), m_entry(std::move(entry)), m_loaded(loaded)
     {
         setObjectName(QStringLiteral("version_row_") + m_entry.url.fileName());
         setCursor(Qt::PointingHandCursor);
@@ -155,7 +155,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setAccessibleName(versionHistoryDateText(m_entry.savedAt));
         connect(this, &QAbstractButton::clicked, this,
-                [this] { m_editor.controllers().versions().loadProjectVersionForReview(m_entry); });
+                [this] { m_versions.loadProjectVersionForReview(m_entry); });
     }
     QSize sizeHint() const override
     {
@@ -168,7 +168,7 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QAbstractButton::showEvent(event);
-        m_editor.controllers().versions().ensureProjectVersionPreviewLoaded(m_entry);
+        m_versions.ensureProjectVersionPreviewLoaded(m_entry);
     }
 
     void paintEvent(QPaintEvent*) override
@@ -215,8 +215,7 @@ protected:
         p.setPen(editor_palette::white(m_loaded ? 0.68 : 0.56));
         const QRectF subtitleRect(column.left(), column.top() + 28, column.width(), 15);
         p.drawText(subtitleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                   versionEntrySubtitleText(
-                       m_entry, m_editor.controllers().versions().versionHistory().now()));
+                   versionEntrySubtitleText(m_entry, m_versions.versionHistory().now()));
 
         // At most two whole lines of summary.
         const QFont summaryFont = panelFont(font(), 10.5, QFont::Normal);
@@ -234,7 +233,7 @@ private:
         QPainterPath shape;
         shape.addRoundedRect(box, 7, 7);
         p.fillPath(shape, editor_palette::white(m_loaded ? 0.12 : 0.07));
-        const auto& cache = m_editor.state().versions.projectVersionPreviewCache;
+        const auto& cache = m_reads.state().versions.projectVersionPreviewCache;
         if (const auto found = cache.find(m_entry.url); found != cache.end()) {
             p.save();
             p.setClipPath(shape);
@@ -258,15 +257,17 @@ private:
         p.drawPath(shape);
     }
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    VersionsController& m_versions;
     ProjectVersionEntry m_entry;
     bool m_loaded = false;
 };
 
 } // namespace
 
-VersionsPanel::VersionsPanel(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+VersionsPanel::VersionsPanel(const EditorReadPort& reads, VersionsController& versions,
+                             QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_versions(versions)
 {
     setObjectName(QStringLiteral("versionsPanel"));
     auto* outer = new QVBoxLayout(this);
@@ -291,9 +292,9 @@ VersionsPanel::VersionsPanel(FramboltEditorView& editor, QWidget* parent)
         new PanelButton(QStringLiteral("Reveal"), QStringLiteral("versions_reveal"), false);
     auto* save =
         new PanelButton(QStringLiteral("Save version"), QStringLiteral("versions_save"), false);
-    connect(reveal, &QAbstractButton::clicked, &m_editor.controllers().versions(),
+    connect(reveal, &QAbstractButton::clicked, &m_versions,
             &VersionsController::openProjectVersionsInFileManager);
-    connect(save, &QAbstractButton::clicked, &m_editor.controllers().versions(),
+    connect(save, &QAbstractButton::clicked, &m_versions,
             &VersionsController::saveProjectVersionFromPanel);
     header->addWidget(reveal, 0, Qt::AlignTop);
     header->addSpacing(8);
@@ -367,9 +368,9 @@ VersionsPanel::VersionsPanel(FramboltEditorView& editor, QWidget* parent)
         new PanelButton(QStringLiteral("Current"), QStringLiteral("versions_current"), false);
     auto* restore = new PanelButton(QStringLiteral("Restore Loaded"),
                                     QStringLiteral("versions_restore_loaded"), true);
-    connect(current, &QAbstractButton::clicked, &m_editor.controllers().versions(),
+    connect(current, &QAbstractButton::clicked, &m_versions,
             &VersionsController::returnToCurrentProject);
-    connect(restore, &QAbstractButton::clicked, &m_editor.controllers().versions(),
+    connect(restore, &QAbstractButton::clicked, &m_versions,
             &VersionsController::restoreLoadedProjectVersion);
     buttons->addWidget(current);
     buttons->addStretch(1);
@@ -378,7 +379,7 @@ VersionsPanel::VersionsPanel(FramboltEditorView& editor, QWidget* parent)
     footer->addLayout(footerBody);
     outer->addWidget(m_footer);
 
-    followEditorChanges(m_editor, EditorChange::everythingButTime(), this, [this] {
+    followEditorChanges(m_reads, EditorChange::everythingButTime(), this, [this] {
         if (isVisible())
             refresh();
     });
@@ -393,11 +394,11 @@ void VersionsPanel::showEvent(QShowEvent* event)
 
 void VersionsPanel::refresh()
 {
-    const VersionHistoryState& v = m_editor.state().versions;
+    const VersionHistoryState& v = m_reads.state().versions;
     m_cardTitle->setText(v.isPreviewingProjectVersion ? QStringLiteral("Loaded")
                                                       : QStringLiteral("Current"));
-    m_cardStatus->setText(m_editor.controllers().versions().currentVersionStatusText());
-    m_cardSummary->setText(m_editor.controllers().versions().currentVersionMetadataText());
+    m_cardStatus->setText(m_versions.currentVersionStatusText());
+    m_cardSummary->setText(m_versions.currentVersionMetadataText());
     m_status->setVisible(v.versionsStatusMessage.has_value());
     m_status->setText(v.versionsStatusMessage.value_or(QString()));
     QPalette p = m_status->palette();
@@ -405,8 +406,8 @@ void VersionsPanel::refresh()
                                                              : editor_palette::white(0.72));
     m_status->setPalette(p);
     m_footer->setVisible(v.isPreviewingProjectVersion);
-    m_footerText->setText(loadedProjectVersionFooterText(
-        m_editor.controllers().versions().versionHistory().loadedProjectVersionEntry()));
+    m_footerText->setText(
+        loadedProjectVersionFooterText(m_versions.versionHistory().loadedProjectVersionEntry()));
     rebuildVersionList();
 }
 
@@ -423,7 +424,7 @@ void VersionsPanel::rebuildVersionList()
 
 void VersionsPanel::buildVersionList()
 {
-    const VersionHistoryState& v = m_editor.state().versions;
+    const VersionHistoryState& v = m_reads.state().versions;
     if (v.projectVersionEntries.empty()) {
         auto* empty = new QWidget;
         auto* column = new QVBoxLayout(empty);
@@ -442,7 +443,7 @@ void VersionsPanel::buildVersionList()
 
     const auto groups = groupedProjectVersionEntries(v.projectVersionEntries);
     const auto shown = selectedProjectVersionAspectRatioGroup(
-        groups, v.selectedProjectVersionAspectRatioGroupID, m_editor.state().canvasRatioRawValue());
+        groups, v.selectedProjectVersionAspectRatioGroupID, m_reads.state().canvasRatioRawValue());
     auto* tabs = new QHBoxLayout;
     tabs->setContentsMargins(0, 1, 0, 1);
     tabs->setSpacing(6);
@@ -454,9 +455,8 @@ void VersionsPanel::buildVersionList()
         tab->setSelected(shown && shown->id == group.id);
         tab->setAccessibleName(versionHistoryGroupTitle(group));
         const QString id = group.id;
-        connect(tab, &QAbstractButton::clicked, &m_editor, [this, id] {
-            m_editor.controllers().versions().selectProjectVersionAspectRatioGroup(id);
-        });
+        connect(tab, &QAbstractButton::clicked, this,
+                [this, id] { m_versions.selectProjectVersionAspectRatioGroup(id); });
         tabs->addWidget(tab);
     }
     tabs->addStretch(1);
@@ -481,7 +481,7 @@ void VersionsPanel::buildVersionList()
         first = false;
         const bool loaded =
             v.isPreviewingProjectVersion && v.loadedProjectVersionEntryID == entry.url;
-        section->addWidget(new VersionRow(m_editor, entry, loaded));
+        section->addWidget(new VersionRow(m_reads, m_versions, entry, loaded));
     }
     m_listLayout->addLayout(section);
 }

@@ -16,12 +16,14 @@ class QVBoxLayout;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class VersionsController;
 
 class VersionsPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit VersionsPanel(FramboltEditorView& editor, QWidget* parent = nullptr);
+    VersionsPanel(const EditorReadPort& reads, VersionsController& versions,
+                  QWidget* parent = nullptr);
 
     void refresh();
 
@@ -32,7 +34,8 @@ private:
     void rebuildVersionList();
     void buildVersionList();
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    VersionsController& m_versions;
     QLabel* m_cardTitle = nullptr;
     QLabel* m_cardStatus = nullptr;
     QLabel* m_cardSummary = nullptr;

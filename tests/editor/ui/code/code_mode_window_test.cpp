@@ -159,7 +159,8 @@ protected:
         editor->startEditorOnAppear({});
         editorWindow.resize(1200, 800);
         editorWindow.show();
-        window = new CodeModeWindow(*editor, &editorWindow);
+        window = new CodeModeWindow(*editor, editor->controllers().codeMode(),
+                                    editor->controllers().workspace(), &editorWindow);
     }
 
     CodeModePanel* openPanel()

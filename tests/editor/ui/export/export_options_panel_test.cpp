@@ -39,7 +39,8 @@ protected:
     std::unique_ptr<ExportOptionsPanel> shownPanel()
     {
         editor->startEditorOnAppear({});
-        auto panel = std::make_unique<ExportOptionsPanel>(*editor);
+        auto panel = std::make_unique<ExportOptionsPanel>(*editor, editor->controllers().exports(),
+                                                          editor->controllers().workspace());
         panel->setUsesNativeFolderDialog(false);
         panel->show();
         EXPECT_TRUE(test::waitFor([&] { return panel->isVisible(); }));

@@ -55,7 +55,7 @@ TEST_F(ExportProgressScreenTest, TheCardKeepsItsWidthWithinTheWindow)
     for (const auto& [window, card] : {std::pair{300, 320}, {500, 444}, {1200, 540}, {376, 320}})
         EXPECT_EQ(exportProgressCardWidth(window), card) << window;
 
-    ExportProgressScreen screen(*editor);
+    ExportProgressScreen screen(*editor, editor->controllers().exports());
     editor->controllers().exports().setExportProgressSnapshot(snapshot(EditorExportTarget::video));
     screen.show();
     for (const auto& [window, card] : {std::pair{300, 320}, {500, 444}, {1200, 540}}) {
@@ -70,7 +70,7 @@ TEST_F(ExportProgressScreenTest, TheCardKeepsItsWidthWithinTheWindow)
 
 TEST_F(ExportProgressScreenTest, ShowsTheSnapshotAndMovesOnEverySecond)
 {
-    ExportProgressScreen screen(*editor);
+    ExportProgressScreen screen(*editor, editor->controllers().exports());
     screen.resize(900, 700);
     screen.show();
     EditorExportProgressSnapshot s = snapshot(EditorExportTarget::video);
@@ -113,7 +113,7 @@ TEST_F(ExportProgressScreenTest, ShowsTheSnapshotAndMovesOnEverySecond)
 
 TEST_F(ExportProgressScreenTest, AnImageExportShowsFiveCellsThatEnterInTurn)
 {
-    ExportProgressScreen screen(*editor);
+    ExportProgressScreen screen(*editor, editor->controllers().exports());
     screen.resize(900, 700);
     screen.show();
     const EditorExportProgressSnapshot s = snapshot(EditorExportTarget::image);

@@ -49,7 +49,8 @@ protected:
 
     MediaGalleryDrawer& showDrawer()
     {
-        drawer = std::make_unique<MediaGalleryDrawer>(*editor);
+        drawer = std::make_unique<MediaGalleryDrawer>(*editor, editor->controllers().imports(),
+                                                      editor->controllers().workspace());
         drawer->resize(640, 760);
         drawer->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(drawer.get()));

@@ -146,7 +146,7 @@ TEST_F(SidebarResizeTest, TheHandlesDragGoesThroughTheCommandsAndThePublishRaise
     QWidget area;
     auto* sidebar = new QWidget(&area);
     sidebar->setGeometry(600, 0, 420, 500);
-    SidebarResizeHandle handle(*editor, sidebar, &area);
+    SidebarResizeHandle handle(*editor, editor->controllers().workspace(), sidebar, &area);
     area.resize(1100, 500);
     area.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));

@@ -38,7 +38,9 @@ protected:
     void SetUp() override
     {
         editor = open();
-        pane = std::make_unique<ProjectPublishPane>(*editor);
+        pane = std::make_unique<ProjectPublishPane>(
+            *editor, editor->controllers().publish(), editor->controllers().publishCover(),
+            editor->controllers().workspace(), editor->controllers().imports());
         pane->resize(420, 1100);
         pane->show();
     }

@@ -156,7 +156,7 @@ TEST_F(VersionsPanelTest, TabsShowTheEditorsRatioOrTheFirstAndKeepAChosenTab)
     view->applyCanvasRatioChange(EditorCanvasRatio::ratio4x3);
     view->waitForPendingWrites();
 
-    VersionsPanel panel(*view);
+    VersionsPanel panel(*view, view->controllers().versions());
     panel.resize(308, 720);
     panel.setPalette(editor_palette::darkPalette());
     panel.setAutoFillBackground(true);

@@ -1,6 +1,5 @@
 #include "editor/ui/publish/cover/cover_media_picker.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/publish/cover/cover_thumbnail_loader.h"
 #include "editor/import/import_controller.h"
 #include "editor/publish/cover/publish_cover_controller.h"
@@ -107,8 +106,9 @@ QLabel* coverPickerLabel(const QString& text, const QString& style, QWidget* par
 
 } // namespace
 
-CoverMediaPicker::CoverMediaPicker(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+CoverMediaPicker::CoverMediaPicker(PublishCoverController& publishCover, ImportController& imports,
+                                   QWidget* parent)
+    : QWidget(parent), m_publishCover(publishCover), m_imports(imports)
 {
     setObjectName(QStringLiteral("coverMediaPicker"));
     setMinimumHeight(480);
@@ -137,8 +137,7 @@ CoverMediaPicker::CoverMediaPicker(FramboltEditorView& editor, QWidget* parent)
     header->addWidget(m_count);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("coverMediaPickerCancel"));
-    connect(cancel, &QPushButton::clicked, this,
-            [this] { m_editor.controllers().publishCover().dismissMediaPicker(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { m_publishCover.dismissMediaPicker(); });
     header->addWidget(cancel);
     column->addLayout(header);
 
@@ -149,9 +148,8 @@ CoverMediaPicker::CoverMediaPicker(FramboltEditorView& editor, QWidget* parent)
     m_search->setStyleSheet(QStringLiteral(
         "QLineEdit { background: rgba(0,0,0,51); border: 1px solid rgba(255,255,255,15); "
         "border-radius: 10px; padding: 0 10px; color: rgba(255,255,255,230); font-size: 12px; }"));
-    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_editor.controllers().publishCover().setMediaPickerQuery(text);
-    });
+    connect(m_search, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_publishCover.setMediaPickerQuery(text); });
     column->addWidget(m_search);
 
     auto* area = new QWidget(this);
@@ -192,16 +190,15 @@ CoverMediaPicker::CoverMediaPicker(FramboltEditorView& editor, QWidget* parent)
     m_body->addWidget(empty);
     column->addWidget(area, 1);
 
-    connect(&m_editor.controllers().publishCover(), &PublishCoverController::changed, this,
+    connect(&m_publishCover, &PublishCoverController::changed, this, [this] { refresh(); });
+    connect(&m_imports.mediaGalleryModel(), &MediaGalleryModel::changed, this,
             [this] { refresh(); });
-    connect(&m_editor.controllers().imports().mediaGalleryModel(), &MediaGalleryModel::changed,
-            this, [this] { refresh(); });
     refresh();
 }
 
 void CoverMediaPicker::refresh()
 {
-    PublishCoverController& cover = m_editor.controllers().publishCover();
+    PublishCoverController& cover = m_publishCover;
     const auto& pending = cover.state().pendingMediaSelection;
     m_subtitle->setText(
         QStringLiteral("Choose an image from Frambolt Media for %1.")
@@ -213,7 +210,7 @@ void CoverMediaPicker::refresh()
 
 void CoverMediaPicker::rebuildGrid()
 {
-    PublishCoverController& cover = m_editor.controllers().publishCover();
+    PublishCoverController& cover = m_publishCover;
     const std::vector<MediaGalleryItem> items = cover.selectableMediaItems();
     m_count->setText(QStringLiteral("%1 images").arg(items.size()));
     QStringList ids;
@@ -234,7 +231,7 @@ void CoverMediaPicker::rebuildGrid()
             auto* tile = new CoverMediaPickerTile(item, m_gridHost);
             connect(tile, &QAbstractButton::clicked, this, [this, tile] {
                 const MediaGalleryItem picked = tile->item();
-                m_editor.controllers().publishCover().pickMediaItem(picked);
+                m_publishCover.pickMediaItem(picked);
             });
             m_grid->addWidget(tile, index / 3, index % 3);
             ++index;
@@ -242,9 +239,10 @@ void CoverMediaPicker::rebuildGrid()
         for (int c = 0; c < 3; ++c)
             m_grid->setColumnStretch(c, 1);
     }
-    const bool anyImage = std::ranges::any_of(
-        m_editor.controllers().imports().mediaGallery().items,
-        [](const MediaGalleryItem& item) { return item.kind == MediaGalleryAssetKind::image; });
+    const bool anyImage =
+        std::ranges::any_of(m_imports.mediaGallery().items, [](const MediaGalleryItem& item) {
+            return item.kind == MediaGalleryAssetKind::image;
+        });
     m_emptyTitle->setText(anyImage ? QStringLiteral("No images match your search")
                                    : QStringLiteral("No images in Frambolt Media"));
     m_emptyLine->setText(anyImage

@@ -14,12 +14,14 @@ class QStackedLayout;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class PublishCoverController;
+class ImportController;
 
 class CoverMediaPicker : public QWidget {
     Q_OBJECT
 public:
-    CoverMediaPicker(FramboltEditorView& editor, QWidget* parent = nullptr);
+    CoverMediaPicker(PublishCoverController& publishCover, ImportController& imports,
+                     QWidget* parent = nullptr);
 
     // Follows the controller's query and the library's listing.
     void refresh();
@@ -31,7 +33,8 @@ public:
 private:
     void rebuildGrid();
 
-    FramboltEditorView& m_editor;
+    PublishCoverController& m_publishCover;
+    ImportController& m_imports;
     QLabel* m_subtitle = nullptr;
     QLabel* m_count = nullptr;
     QLineEdit* m_search = nullptr;

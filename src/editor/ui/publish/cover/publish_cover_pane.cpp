@@ -1,7 +1,6 @@
 #include "editor/ui/publish/cover/publish_cover_pane.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/publish/cover/cover_attachment_tile.h"
 #include "editor/ui/publish/cover/cover_media_picker.h"
 #include "editor/ui/publish/cover/cover_style_tile.h"
@@ -76,8 +75,12 @@ void clearCoverRow(QHBoxLayout* row)
 
 } // namespace
 
-PublishCoverPane::PublishCoverPane(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+PublishCoverPane::PublishCoverPane(const EditorReadPort& reads,
+                                   PublishCoverController& publishCover,
+                                   WorkspaceController& workspace, ImportController& imports,
+                                   QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_publishCover(publishCover), m_workspace(workspace),
+      m_imports(imports)
 {
     setObjectName(QStringLiteral("publishCoverPane"));
     setAttribute(Qt::WA_StyledBackground);
@@ -117,10 +120,10 @@ PublishCoverPane::PublishCoverPane(FramboltEditorView& editor, QWidget* parent)
     titleRow->addWidget(m_count);
     m_addImages = new ProjectPublishCompactButton(QStringLiteral("Add Images"), page);
     m_addImages->setObjectName(QStringLiteral("publishCoverAddImages"));
-    attachPublishHoverHighlight(m_addImages, m_editor,
+    attachPublishHoverHighlight(m_addImages, m_reads, m_workspace,
                                 ProjectPublishHoverButtonTarget::addCoverImages);
     connect(m_addImages, &QAbstractButton::clicked, this,
-            [this] { m_editor.controllers().publishCover().addCoverAttachments(); });
+            [this] { m_publishCover.addCoverAttachments(); });
     titleRow->addWidget(m_addImages);
     pageColumn->addLayout(titleRow);
 
@@ -183,7 +186,7 @@ PublishCoverPane::PublishCoverPane(FramboltEditorView& editor, QWidget* parent)
     connect(m_prompt, &QPlainTextEdit::textChanged, this, [this] {
         m_placeholder->setVisible(m_prompt->toPlainText().trimmed().isEmpty());
         if (m_prompt->hasFocus())
-            m_editor.controllers().publishCover().setCoverPrompt(m_prompt->toPlainText());
+            m_publishCover.setCoverPrompt(m_prompt->toPlainText());
     });
     promptBlock->addWidget(m_prompt);
     column->addLayout(promptBlock);
@@ -211,12 +214,12 @@ PublishCoverPane::PublishCoverPane(FramboltEditorView& editor, QWidget* parent)
     actions->addStretch(1);
     m_generate = new ProjectPublishCompactButton(QStringLiteral("Generate Cover"), content);
     m_generate->setObjectName(QStringLiteral("publishCoverGenerate"));
-    attachPublishHoverHighlight(m_generate, m_editor,
+    attachPublishHoverHighlight(m_generate, m_reads, m_workspace,
                                 ProjectPublishHoverButtonTarget::coverGenerateAction);
     connect(m_generate, &QAbstractButton::clicked, this, [this] {
         // The pane closes first, so the panel shows the progress and any failure.
         emit closeRequested();
-        m_editor.controllers().publishCover().generateCover();
+        m_publishCover.generateCover();
     });
     actions->addWidget(m_generate);
     column->addLayout(actions);
@@ -225,25 +228,23 @@ PublishCoverPane::PublishCoverPane(FramboltEditorView& editor, QWidget* parent)
     pageColumn->addWidget(scroll, 1);
     m_stack->addWidget(page);
 
-    m_picker = new CoverMediaPicker(m_editor, this);
+    m_picker = new CoverMediaPicker(m_publishCover, m_imports, this);
     m_stack->addWidget(m_picker);
 
-    connect(&m_editor.controllers().publishCover(), &PublishCoverController::changed, this,
-            [this] { refresh(); });
-    followEditorChanges(m_editor, EditorChange::everythingButTime(), this,
-                        [this] { followForm(); });
-    m_seenTitle = m_editor.publishForm().title;
-    m_seenCoverText = m_editor.publishForm().coverText;
+    connect(&m_publishCover, &PublishCoverController::changed, this, [this] { refresh(); });
+    followEditorChanges(m_reads, EditorChange::everythingButTime(), this, [this] { followForm(); });
+    m_seenTitle = m_reads.publishForm().title;
+    m_seenCoverText = m_reads.publishForm().coverText;
     refresh();
 }
 
 void PublishCoverPane::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_styles = m_editor.controllers().publishCover().bundledCoverStyleURLs();
-    m_seenTitle = m_editor.publishForm().title;
-    m_seenCoverText = m_editor.publishForm().coverText;
-    m_editor.controllers().publishCover().coverPaneShown();
+    m_styles = m_publishCover.bundledCoverStyleURLs();
+    m_seenTitle = m_reads.publishForm().title;
+    m_seenCoverText = m_reads.publishForm().coverText;
+    m_publishCover.coverPaneShown();
     refresh();
     // The prompt takes the keyboard at once, after the panel's own focus settles.
     QTimer::singleShot(0, this, [this] {
@@ -254,18 +255,18 @@ void PublishCoverPane::showEvent(QShowEvent* event)
 
 void PublishCoverPane::followForm()
 {
-    const ProjectPublishForm& form = m_editor.publishForm();
+    const ProjectPublishForm& form = m_reads.publishForm();
     if (form.title == m_seenTitle && form.coverText == m_seenCoverText)
         return;
     m_seenTitle = form.title;
     m_seenCoverText = form.coverText;
     if (isVisible())
-        m_editor.controllers().publishCover().syncPromptWithTitleAndHook();
+        m_publishCover.syncPromptWithTitleAndHook();
 }
 
 void PublishCoverPane::refresh()
 {
-    PublishCoverController& cover = m_editor.controllers().publishCover();
+    PublishCoverController& cover = m_publishCover;
     m_stack->setCurrentIndex(cover.state().isMediaPickerPresented ? 1 : 0);
     const int count = int(cover.selectedVisibleAttachments().size());
     m_count->setText(QStringLiteral("%1/%2 images").arg(count).arg(kCoverAttachmentLimit));
@@ -273,7 +274,7 @@ void PublishCoverPane::refresh()
     rebuildAttachmentRow();
     rebuildStyleRow();
 
-    const QString stored = m_editor.publishForm().coverPrompt;
+    const QString stored = m_reads.publishForm().coverPrompt;
     if (m_prompt->toPlainText() != stored) {
         const QSignalBlocker block(m_prompt);
         m_prompt->setPlainText(stored);
@@ -296,7 +297,7 @@ void PublishCoverPane::refresh()
 
 void PublishCoverPane::rebuildAttachmentRow()
 {
-    PublishCoverController& cover = m_editor.controllers().publishCover();
+    PublishCoverController& cover = m_publishCover;
     const CoverAttachments slotList = cover.visibleAttachmentSlots();
     QStringList shown;
     for (const CoverAttachment& slot : slotList)
@@ -315,8 +316,7 @@ void PublishCoverPane::rebuildAttachmentRow()
 void PublishCoverPane::rebuildStyleRow()
 {
     m_styleSection->setVisible(!m_styles.empty());
-    const std::optional<QUrl> selected =
-        m_editor.controllers().publishCover().selectedCoverStyleURL();
+    const std::optional<QUrl> selected = m_publishCover.selectedCoverStyleURL();
     QStringList shown;
     for (const QUrl& style : m_styles)
         shown << style.toString() + (selected == style ? QStringLiteral("*") : QString());
@@ -328,7 +328,7 @@ void PublishCoverPane::rebuildStyleRow()
     for (const QUrl& style : m_styles) {
         auto* tile = new CoverStyleTile(style, index++, selected == style, m_styleSection);
         connect(tile, &QAbstractButton::clicked, this,
-                [this, style] { m_editor.controllers().publishCover().setCoverStyle(style); });
+                [this, style] { m_publishCover.setCoverStyle(style); });
         m_styleRow->addWidget(tile);
     }
     m_styleRow->addStretch(1);

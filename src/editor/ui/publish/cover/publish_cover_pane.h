@@ -24,13 +24,18 @@ class QStackedLayout;
 namespace frambolt {
 
 class CoverMediaPicker;
-class FramboltEditorView;
+class EditorReadPort;
+class PublishCoverController;
+class WorkspaceController;
+class ImportController;
 class ProjectPublishCompactButton;
 
 class PublishCoverPane : public QWidget {
     Q_OBJECT
 public:
-    PublishCoverPane(FramboltEditorView& editor, QWidget* parent = nullptr);
+    PublishCoverPane(const EditorReadPort& reads, PublishCoverController& publishCover,
+                     WorkspaceController& workspace, ImportController& imports,
+                     QWidget* parent = nullptr);
 
     QPlainTextEdit* promptEditor() const { return m_prompt; }
     QLabel* countLabel() const { return m_count; }
@@ -53,7 +58,10 @@ private:
     void rebuildStyleRow();
     void followForm();
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    PublishCoverController& m_publishCover;
+    WorkspaceController& m_workspace;
+    ImportController& m_imports;
     QStackedLayout* m_stack = nullptr;
     CoverMediaPicker* m_picker = nullptr;
     QLabel* m_count = nullptr;

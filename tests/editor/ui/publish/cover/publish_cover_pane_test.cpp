@@ -35,7 +35,9 @@ protected:
         host.resize(760, 980);
         auto* layout = new QVBoxLayout(&host);
         layout->setContentsMargins(0, 0, 0, 0);
-        pane = new PublishCoverPane(*editor, &host);
+        pane = new PublishCoverPane(*editor, editor->controllers().publishCover(),
+                                    editor->controllers().workspace(),
+                                    editor->controllers().imports(), &host);
         layout->addWidget(pane);
         host.show();
         host.activateWindow();
