@@ -111,7 +111,8 @@ void BM_ConversationGuiThread(benchmark::State& state)
             return client.respond(std::move(request), std::move(callbacks), std::move(done));
         };
         chat.setHooks(hooks);
-        AssistantPane pane(*editor.view);
+        AssistantPane pane(*editor.view, editor.view->controllers().assistant(),
+                           editor.view->controllers().workspace());
         pane.resize(308, 700);
         pane.show();
         QCoreApplication::processEvents();

@@ -147,7 +147,9 @@ void prepare()
     f.editor->view->controllers().imports().prepareSharedMediaLibrary();
 
     // Untimed: the drawer shown once, its first page's thumbnails made and kept on disk.
-    f.drawer = std::make_unique<MediaGalleryDrawer>(*f.editor->view);
+    f.drawer = std::make_unique<MediaGalleryDrawer>(*f.editor->view,
+                                                    f.editor->view->controllers().imports(),
+                                                    f.editor->view->controllers().workspace());
     f.drawer->resize(640, 760);
     f.drawer->show();
     MediaGalleryModel& model = f.editor->view->controllers().imports().mediaGalleryModel();
@@ -200,7 +202,8 @@ void BM_DrawerFirstPage(benchmark::State& state)
     FramboltEditorView& view = *fixture().editor->view;
     MediaGalleryModel& model = view.controllers().imports().mediaGalleryModel();
     for (auto _ : state) {
-        auto drawer = std::make_unique<MediaGalleryDrawer>(view);
+        auto drawer = std::make_unique<MediaGalleryDrawer>(view, view.controllers().imports(),
+                                                           view.controllers().workspace());
         drawer->resize(640, 760);
         drawer->show();
         model.reload();

@@ -131,7 +131,10 @@ void prepare()
         if (!f.samples.contains(item.kind) &&
             (item.kind != MediaGalleryAssetKind::video || item.url.toLocalFile() == f.movie))
             f.samples[item.kind] = item;
-    f.sheet = std::make_unique<MediaPreviewSheet>(*f.editor->view);
+    FramboltEditorView& view = *f.editor->view;
+    f.sheet = std::make_unique<MediaPreviewSheet>(
+        view, view.controllers().mediaGalleryPreview(), view.controllers().imports(),
+        view.controllers().timeline(), view.controllers().workspace());
     f.sheet->resize(960, 760);
     f.sheet->show();
     std::printf("library: %zu items\n", model.state().items.size());
