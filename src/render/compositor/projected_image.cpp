@@ -186,11 +186,9 @@ FRAMBOLT_AVX2 inline bool allOpaque(__m256i a, __m256i b, __m256i c, __m256i d)
     return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(all, alpha), alpha)) == -1;
 }
 
-// One half sampled, covered and laid over the target.
-FRAMBOLT_AVX2 inline __m256i blendHalf(__m256i top, __m256i bottom, __m256i weightsX, __m256i fy,
-                                       __m256i cover, __m256i dst, bool b)
+// A sampled half covered by `cover` and laid over the target.
+FRAMBOLT_AVX2 inline __m256i coverHalf(__m256i colour, __m256i cover, __m256i dst, bool b)
 {
-    __m256i colour = sampleHalf(top, bottom, weightsX, fy, b);
     colour = _mm256_srli_epi16(_mm256_mullo_epi16(colour, channelWeights(cover, b)), 8);
     // The target keeps 256 − (alpha + alpha/128) of itself.
     __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(colour, 0xff), 0xff);
@@ -200,9 +198,39 @@ FRAMBOLT_AVX2 inline __m256i blendHalf(__m256i top, __m256i bottom, __m256i weig
     return _mm256_add_epi16(colour, kept);
 }
 
+// One half sampled, covered and laid over the target.
+FRAMBOLT_AVX2 inline __m256i blendHalf(__m256i top, __m256i bottom, __m256i weightsX, __m256i fy,
+                                       __m256i cover, __m256i dst, bool b)
+{
+    return coverHalf(sampleHalf(top, bottom, weightsX, fy, b), cover, dst, b);
+}
+
+// One half of eight samples from their four neighbours (registers of pixels 0…7), with the
+// rounding of the plain path.
+FRAMBOLT_AVX2 inline __m256i sampleNeighbours(__m256i topLeft, __m256i topRight, __m256i bottomLeft,
+                                              __m256i bottomRight, __m256i fx, __m256i fy, bool b)
+{
+    const __m256i wx = channelWeights(fx, b);
+    return mix(mix(widened(topLeft, b), widened(topRight, b), wx),
+               mix(widened(bottomLeft, b), widened(bottomRight, b), wx), channelWeights(fy, b));
+}
+
+// The pixels at `column` and `next` (0…7 each) of the eight from `at` on.
+FRAMBOLT_AVX2 inline void pickNeighbours(const std::uint32_t* at, __m256i column, __m256i next,
+                                         __m256i& left, __m256i& right)
+{
+    const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    left = _mm256_permutevar8x32_epi32(from, column);
+    right = _mm256_permutevar8x32_epi32(from, next);
+}
+
 // Eight pixels at a time; the same results as blendRowPlain, bit for bit. Needs a picture of
 // at least 2×2 pixels: a sample on the last column or row is taken as the full weight of the
-// right or lower neighbour of the one before, which reads no pixel beyond the picture.
+// right or lower neighbour of the one before, which reads no pixel beyond the picture. Where
+// the eight samples come from one pair of picture rows (or two neighbouring pairs) and lie
+// within seven columns, as a magnified window's do, the eight pixels from the first column on
+// are loaded at once and each sample's neighbours picked from them; other groups load each
+// sample's neighbours on their own.
 FRAMBOLT_AVX2 void blendRowAvx2(const Picture& p, const Run* runs, int runCount,
                                 const uchar* rowMask, std::uint32_t* wholeRow)
 {
@@ -227,6 +255,9 @@ FRAMBOLT_AVX2 void blendRowAvx2(const Picture& p, const Run* runs, int runCount,
                                       _mm256_mullo_epi32(lane, _mm256_set1_epi32(run.stepY)));
         const __m256i stepX = _mm256_set1_epi32(run.stepX * 8);
         const __m256i stepY = _mm256_set1_epi32(run.stepY * 8);
+        // Whether eight samples lie within seven columns (seven steps of at most 6/7 pixel
+        // end less than seven columns on: the run's picture is magnified).
+        const bool narrow = p.width >= 8 && std::abs(std::int64_t(run.stepX)) * 7 <= (6 << 16);
         int i = 0;
         for (; i + 8 <= count;
              i += 8, sx = _mm256_add_epi32(sx, stepX), sy = _mm256_add_epi32(sy, stepY)) {
@@ -246,6 +277,57 @@ FRAMBOLT_AVX2 void blendRowAvx2(const Picture& p, const Run* runs, int runCount,
             iy = _mm256_min_epi32(iy, beforeLastRow);
             fx = _mm256_or_si256(fx, _mm256_and_si256(lastColumn, full));
             fy = _mm256_or_si256(fy, _mm256_and_si256(lastRow, full));
+            auto* target = reinterpret_cast<__m256i*>(row + i);
+            if (narrow) {
+                // Positions step linearly along the lanes, so the extremes are at the ends;
+                // the columns loaded end within the picture's row.
+                const std::int32_t columnAtStart = _mm256_cvtsi256_si32(ix);
+                const std::int32_t columnAtEnd = _mm256_extract_epi32(ix, 7);
+                const std::int32_t rowAtStart = _mm256_cvtsi256_si32(iy);
+                const std::int32_t rowAtEnd = _mm256_extract_epi32(iy, 7);
+                const std::int32_t ix0 =
+                    std::min(std::min(columnAtStart, columnAtEnd), p.width - 8);
+                const std::int32_t iy0 = std::min(rowAtStart, rowAtEnd);
+                const std::int32_t widest = std::max(columnAtStart, columnAtEnd) - ix0;
+                if (widest <= 6 && std::max(rowAtStart, rowAtEnd) - iy0 <= 1) {
+                    const __m256i column = _mm256_sub_epi32(ix, _mm256_set1_epi32(ix0));
+                    const __m256i next = _mm256_add_epi32(column, _mm256_set1_epi32(1));
+                    const std::uint32_t* first = p.bits + std::ptrdiff_t(iy0) * p.stride + ix0;
+                    __m256i tl;
+                    __m256i tr;
+                    __m256i bl;
+                    __m256i br;
+                    pickNeighbours(first, column, next, tl, tr);
+                    pickNeighbours(first + p.stride, column, next, bl, br);
+                    // The lanes whose upper row is the second of the rows loaded.
+                    const __m256i lower = _mm256_cmpgt_epi32(iy, _mm256_set1_epi32(iy0));
+                    if (!_mm256_testz_si256(lower, lower)) {
+                        // Rows iy0 + 1 and iy0 + 2 for those lanes (iy0 + 2 exists: iy0 + 1
+                        // is at most the row before the last).
+                        __m256i ll;
+                        __m256i lr;
+                        pickNeighbours(first + 2 * std::ptrdiff_t(p.stride), column, next, ll, lr);
+                        tl = _mm256_blendv_epi8(tl, bl, lower);
+                        tr = _mm256_blendv_epi8(tr, br, lower);
+                        bl = _mm256_blendv_epi8(bl, ll, lower);
+                        br = _mm256_blendv_epi8(br, lr, lower);
+                    }
+                    const __m256i a = sampleNeighbours(tl, tr, bl, br, fx, fy, false);
+                    const __m256i b = sampleNeighbours(tl, tr, bl, br, fx, fy, true);
+                    if (covered == ~std::uint64_t(0) && allOpaque(tl, tr, bl, br)) {
+                        _mm256_storeu_si256(target, _mm256_packus_epi16(a, b));
+                        continue;
+                    }
+                    __m256i cover = _mm256_cvtepu8_epi32(
+                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask + i)));
+                    cover = _mm256_add_epi32(cover, _mm256_srli_epi32(cover, 7));
+                    const __m256i dst = _mm256_loadu_si256(target);
+                    _mm256_storeu_si256(target,
+                                        _mm256_packus_epi16(coverHalf(a, cover, dst, false),
+                                                            coverHalf(b, cover, dst, true)));
+                    continue;
+                }
+            }
             _mm256_store_si256(reinterpret_cast<__m256i*>(at),
                                _mm256_add_epi32(_mm256_mullo_epi32(iy, stride), ix));
             const std::uint32_t* s = p.bits;
@@ -258,7 +340,6 @@ FRAMBOLT_AVX2 void blendRowAvx2(const Picture& p, const Run* runs, int runCount,
                                                    s + at[6] + down, s + at[7] + down);
             const __m256i weightsX =
                 _mm256_or_si256(_mm256_sub_epi32(full, fx), _mm256_slli_epi32(fx, 16));
-            auto* target = reinterpret_cast<__m256i*>(row + i);
             if (covered == ~std::uint64_t(0) && allOpaque(topA, topB, bottomA, bottomB)) {
                 // All eight fully covered with opaque neighbours: the samples replace the target.
                 const __m256i a = sampleHalf(topA, bottomA, weightsX, fy, false);

@@ -318,11 +318,18 @@ std::shared_ptr<const FramePlan> LivePreviewStageWidget::requestFrameIfNeeded()
 
 void LivePreviewStageWidget::paintEvent(QPaintEvent*)
 {
-    const QImage& backdrop = m_backdrop.of(*this);
+    const QColor dimming(0, 0, 0, 13);
+    // The backdrop and its dimming come as one kept picture where they can.
+    const QImage& dimmed = m_backdrop.tinted(*this, dimming);
     QPainter painter(this);
-    painter.drawImage(0, 0, backdrop);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), QColor(0, 0, 0, 13));
+    if (!dimmed.isNull()) {
+        painter.drawImage(0, 0, dimmed);
+        painter.setRenderHint(QPainter::Antialiasing);
+    } else {
+        painter.drawImage(0, 0, m_backdrop.of(*this));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(rect(), dimming);
+    }
     const QRectF stage = stageRect();
     if (stage.isEmpty())
         return;
