@@ -90,12 +90,17 @@ QUuid jsonToUuid(const Json& v)
 
 QUrl jsonToUrl(const Json& v)
 {
-    const QString text = jsonToString(v);
-    QUrl url(text, QUrl::StrictMode);
-    if (text.isEmpty() || !url.isValid())
+    auto url = parseUrlAsWritten(jsonToString(v));
+    if (!url)
         throw JsonDecodeError("expected a URL");
-    // Read as it is written back: a URL spelt loosely (a bare "#" inside its fragment, say)
-    // would otherwise differ from the same URL read again after a save.
+    return *url;
+}
+
+std::optional<QUrl> parseUrlAsWritten(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (text.isEmpty() || !url.isValid())
+        return std::nullopt;
     return QUrl(url.toString(QUrl::FullyEncoded), QUrl::StrictMode);
 }
 

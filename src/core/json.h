@@ -56,6 +56,10 @@ QDateTime jsonToDate(const Json& v);
 QString uuidString(const QUuid& id); // canonical upper-case form
 std::optional<QUuid> parseUuid(const QString& text);
 std::optional<QDateTime> parseInternetDate(const QString& text);
+// A URL read strictly and kept as it is written back (fully encoded), so that one spelt
+// loosely (a bare "#" inside its fragment, say) equals the same URL read again after a save;
+// nullopt for empty or invalid text.
+std::optional<QUrl> parseUrlAsWritten(const QString& text);
 QString internetDateString(const QDateTime& date);
 
 class JsonObjectReader;

@@ -1,4 +1,5 @@
 #include "cloud/updates/release_manifest.h"
+#include "core/json.h"
 
 #include <nlohmann/json.hpp>
 
@@ -73,10 +74,10 @@ public:
     }
     QUrl url(const char* key) const
     {
-        const QUrl value(text(key), QUrl::StrictMode);
-        if (!value.isValid() || value.isRelative())
+        const auto value = parseUrlAsWritten(text(key));
+        if (!value || value->isRelative())
             throw Invalid{m_where + QLatin1Char('.') + QLatin1String(key)};
-        return value;
+        return *value;
     }
     std::optional<QUrl> optionalUrl(const char* key) const
     {
