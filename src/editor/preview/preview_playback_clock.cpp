@@ -122,6 +122,14 @@ void PreviewPlayback::timerTick()
     }
     const double start = clockNow();
     const PlaybackState& playback = m_state.playback;
+    if (m_heldAtCut && playback.isPlaybackActive && !playback.isScrubbingTimeline) {
+        // Waiting at a cut: no time passes; the synchronisation tells whether to go on.
+        m_lastTickTime = start;
+        m_lastTickSoundTime = audibleMixPosition();
+        synchronizeScreenMediaForCurrentTime(false);
+        recordTick(start);
+        return;
+    }
     if (playback.isPlaybackActive && !playback.isScrubbingTimeline) {
         const double now = clockNow();
         const double previous = m_lastTickTime.value_or(now);
@@ -157,6 +165,11 @@ void PreviewPlayback::observePlayerTime(double seconds)
         m_clockMode != PlaybackClockMode::videoObserver)
         return;
     const double start = clockNow();
+    if (m_heldAtCut) {
+        synchronizeScreenMediaForCurrentTime(false);
+        recordTick(start);
+        return;
+    }
     // While the mixed sound plays, the main player follows it: its played position is the
     // playhead's, past the end of the clip on show too. Read back through that clip, the
     // player's time would hold the playhead at the cut until the next synchronisation, and
@@ -257,6 +270,7 @@ void PreviewPlayback::pauseAllPlayers()
 void PreviewPlayback::togglePlayback()
 {
     PlaybackState& playback = m_state.playback;
+    m_heldAtCut.reset();
     if (playback.isPlaybackActive) {
         pauseAllPlayers();
         stopPlaybackTimer();

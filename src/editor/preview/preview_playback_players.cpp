@@ -89,10 +89,12 @@ PreviewPlayback::~PreviewPlayback()
     tearDown();
     // The transition's player may outlive this playback: it follows no mix from here on.
     m_sceneTransitions->followMixPosition({});
+    m_sceneTransitions->setPreparedPlayerHandler({});
 }
 
 void PreviewPlayback::tearDown()
 {
+    m_heldAtCut.reset();
     stopPlaybackTimer();
     m_state.playback.isPlaybackActive = false;
     m_mix->cancelPendingPreviewAudioBuild();
@@ -106,6 +108,13 @@ void PreviewPlayback::setSceneTransitionPreview(SceneTransitionPreviewCollaborat
 {
     m_sceneTransitions = collaborator ? collaborator : &m_noSceneTransitions;
     m_sceneTransitions->followMixPosition([this] { return audibleMixPosition(); });
+    m_sceneTransitions->setPreparedPlayerHandler([this] {
+        if (!m_heldAtCut)
+            return false;
+        synchronizeScreenMediaForCurrentTime(false);
+        emit playheadMoved();
+        return true;
+    });
 }
 
 PreviewPlayback::SharedClips PreviewPlayback::screenClips() const
