@@ -198,6 +198,8 @@ private:
     // At a cut into `clip` while its player is still being opened: holds the playhead at the
     // clip's start and pauses the picture until that player is ready. False: no need to hold.
     bool holdsAtCut(const TimelineClip& clip, bool forceSeek, bool sourceChanged);
+    // After a tick: times the next one for the cut into another player that comes first.
+    void timeTickForCut();
     void setMainVideoPlaybackState(const std::optional<TimelineClip>& clip);
     double nextCameraPlaybackBoundary(double time) const;
     std::optional<std::pair<double, double>>
@@ -278,6 +280,10 @@ private:
     // start, the clock standing still, rather than the file being opened here on the spot.
     std::optional<QUuid> m_heldAtCut;
     QTimer m_tickTimer;
+    // Fires at a cut into another player that comes before the next tick, so the switch is
+    // made at the cut rather than up to a tick after it.
+    QTimer m_cutTimer;
+    std::optional<double> m_cutIntoAnotherPlayerAt; // timeline seconds: the active clip's end
     std::optional<double> m_lastTickTime;
     std::optional<double> m_lastTickSoundTime;
     bool m_observerInstalled = false;

@@ -97,6 +97,7 @@ void PreviewPlayback::startPlaybackTimer()
 void PreviewPlayback::stopPlaybackTimer()
 {
     m_tickTimer.stop();
+    m_cutTimer.stop();
     m_lastTickTime.reset();
     m_lastTickSoundTime.reset();
     m_observerInstalled = false;
@@ -154,8 +155,21 @@ void PreviewPlayback::timerTick()
                 emit playheadMoved();
             }
         }
+        timeTickForCut();
     }
     recordTick(start);
+}
+
+void PreviewPlayback::timeTickForCut()
+{
+    const PlaybackState& playback = m_state.playback;
+    if (!m_options.runsOwnTimer || !m_cutIntoAnotherPlayerAt || !playback.isPlaybackActive ||
+        playback.isScrubbingTimeline || m_heldAtCut)
+        return;
+    const double remaining = *m_cutIntoAnotherPlayerAt - m_state.playbackTime;
+    if (remaining <= 0 || remaining >= kPreviewPlaybackTickInterval)
+        return;
+    m_cutTimer.start(std::chrono::milliseconds(int(std::ceil(remaining * 1000)) + 1));
 }
 
 void PreviewPlayback::observePlayerTime(double seconds)
@@ -191,6 +205,7 @@ void PreviewPlayback::observePlayerTime(double seconds)
             synchronizeScreenMediaForCurrentTime(false);
             if (moved)
                 emit playheadMoved();
+            timeTickForCut();
         }
     }
     recordTick(start);

@@ -68,6 +68,9 @@ PreviewPlayback::PreviewPlayback(EditorViewState& state, TimelineEditingContext&
     m_tickTimer.setTimerType(Qt::PreciseTimer);
     m_tickTimer.setInterval(std::chrono::milliseconds(33));
     connect(&m_tickTimer, &QTimer::timeout, this, &PreviewPlayback::timerTick);
+    m_cutTimer.setTimerType(Qt::PreciseTimer);
+    m_cutTimer.setSingleShot(true);
+    connect(&m_cutTimer, &QTimer::timeout, this, &PreviewPlayback::timerTick);
 
     PreviewAudioMixHost host;
     host.sourceIdentity = [this] { return previewAudioSourceIdentity(); };

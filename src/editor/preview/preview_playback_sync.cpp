@@ -113,6 +113,7 @@ void PreviewPlayback::clearPlayersWithoutScreenClip()
 {
     LoadedSourceState& loaded = m_state.loadedSources;
     m_fastPath.reset();
+    m_cutIntoAnotherPlayerAt.reset();
     m_state.currentScreenClipID.reset();
     m_mainSourceMapping.reset();
     loaded.loadedMainSourceIdentity.reset();
@@ -189,6 +190,7 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
     const bool seekAudioNow =
         hard || previewAudioSourceIdentity() != loaded.loadedPreviewAudioSourceIdentity;
 
+    m_cutIntoAnotherPlayerAt.reset();
     if (playable) {
         if (hard) {
             const bool adopted = ensureVideoPlayerLoaded(*active);
@@ -218,12 +220,13 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
         }
         // Before a cut into another player the picture stays on the clip's last frame until
         // the switch: the frame at the clip's end is the first of what was cut away.
+        const double end = active->startTime + previewClipLength(*active);
+        m_cutIntoAnotherPlayerAt =
+            previewCutIntoAnotherPlayer(*active, *trackClips) ? std::optional(end) : std::nullopt;
         if (m_videoPlayer)
             m_videoPlayer->setPresentationLimit(
-                previewCutIntoAnotherPlayer(*active, *trackClips)
-                    ? std::optional(m_mainSourceMapping->sourceTime(active->startTime +
-                                                                    previewClipLength(*active)))
-                    : std::nullopt);
+                m_cutIntoAnotherPlayerAt ? std::optional(m_mainSourceMapping->sourceTime(end))
+                                         : std::nullopt);
         setMainVideoPlaybackState(active);
     } else if (m_videoPlayer) {
         m_videoPlayer->pause();
