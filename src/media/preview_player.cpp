@@ -14,6 +14,7 @@
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -89,7 +90,7 @@ struct PreviewPlayer::State {
     bool hasVideo = false;
     bool hasAudio = false;
     QSize frameSize;
-    PreviewPlayer* owner = nullptr;
+    PreviewPlayer* owner = nullptr; // guarded by mutex; nothing once the player is destroyed
 
     // Decode thread only after open().
     std::unique_ptr<FrameReader> reader;
@@ -130,6 +131,7 @@ struct PreviewPlayer::State {
     bool muted = false;
     bool awaitingSeekFrame = false;
     double presentationLead = 0;
+    std::optional<double> presentationLimit;
     PreviewPlayerMasterPosition master;
     PreviewPlayerClockKind clockKind = PreviewPlayerClockKind::monotonic;
     QElapsedTimer monotonic;
@@ -291,6 +293,9 @@ bool PreviewPlayer::State::seekWithinDecodedFrames(double target)
 
 void PreviewPlayer::State::postPresent()
 {
+    // The decode thread posts holding `mutex`; a destroyed player takes nothing more.
+    if (!owner)
+        return;
     QMetaObject::invokeMethod(
         owner, [player = owner] { player->presentDueFrame(); }, Qt::QueuedConnection);
 }
@@ -643,16 +648,23 @@ PreviewPlayer::~PreviewPlayer()
     {
         std::lock_guard lock(s.mutex);
         s.quit = true;
+        s.owner = nullptr;
     }
     s.wake.notify_all();
-    s.thread = {};
+    s.thread.request_stop();
     // The device goes before the state it reads from; stopping it may run the event loop,
     // where presentations still queued must find the player closing.
     if (QAudioSink* sink = std::exchange(s.sink, nullptr)) {
         sink->stop();
         delete sink;
     }
+    s.soundDevice.reset();
     QCoreApplication::removePostedEvents(this);
+    // The decode thread may be in the middle of a frame, and closing the decoders joins their
+    // threads: both are waited for away from the caller's (the main) thread, which a player
+    // dropped at a cut would otherwise hold up. The application waits for them as it ends.
+    QThreadPool::globalInstance()->start(
+        [state = std::shared_ptr<State>(std::move(m_state))]() mutable { state.reset(); });
 }
 
 const QString& PreviewPlayer::path() const
@@ -708,6 +720,11 @@ void PreviewPlayer::followMasterPosition(PreviewPlayerMasterPosition master)
 void PreviewPlayer::setPresentationLead(double seconds)
 {
     m_state->presentationLead = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 0.1) : 0.0;
+}
+
+void PreviewPlayer::setPresentationLimit(std::optional<double> seconds)
+{
+    m_state->presentationLimit = seconds && std::isfinite(*seconds) ? seconds : std::nullopt;
 }
 
 PreviewPlayerStatistics PreviewPlayer::statistics() const
@@ -886,7 +903,9 @@ void PreviewPlayer::presentDueFrame()
     if (s.closing)
         return;
     const double position = currentTime();
-    const double due = position + (s.playing ? s.presentationLead * s.rate : 0.0);
+    double due = position + (s.playing ? s.presentationLead * s.rate : 0.0);
+    if (s.presentationLimit)
+        due = std::min(due, *s.presentationLimit - 1e-6);
     std::optional<VideoFrame> chosen;
     bool wake = false;
     if (s.hasVideo) {

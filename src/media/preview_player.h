@@ -21,7 +21,9 @@
 // got to by then. Sound is decoded before pictures whenever less than 0.2 s of it is buffered.
 // A decoding failure is logged once per player; the picture (or sound) ends there and the
 // clock goes on, and a sound device that fails while playing hands the clock to the monotonic
-// one. Rates 0.5 … 8 change the picture by dropping or
+// one. Destroying a player returns at once: its decode thread is stopped and its decoders
+// closed on a pool thread (the application waits for them as it ends). Rates 0.5 … 8 change
+// the picture by dropping or
 // holding frames and the sound with a pitch-keeping tempo filter. At the end of the file the
 // player pauses and reports `ended` (or starts over in loop mode).
 
@@ -130,6 +132,10 @@ public:
     // Frames are presented this many seconds (0 … 0.1) before the clock reaches them, so a
     // picture that takes that long to reach the screen gets there with its sound. 0 at first.
     void setPresentationLead(double seconds);
+    // While set, no frame at or after `seconds` is presented: the picture stays on the last
+    // one before it (the end of a piece of the file that another file follows). Nothing: no
+    // limit, as at first.
+    void setPresentationLimit(std::optional<double> seconds);
 
     // The frame on show (none before the first one is decoded or in audio-only mode).
     std::optional<VideoFrame> currentFrame() const;

@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cmath>
 
 namespace frambolt::test {
 
@@ -23,6 +24,23 @@ Pace paceAround(const std::vector<PlayheadSample>& samples, double time)
             std::max(pace.stall, (it->wall - (it - 1)->wall) - (it->playhead - (it - 1)->playhead));
     pace.lag = (after->wall - before->wall) - (after->playhead - before->playhead);
     return pace;
+}
+
+CutCrossing crossingAt(const std::vector<double>& shown, double cut, double reach)
+{
+    constexpr double kSameTime = 1e-6;
+    const auto after = std::ranges::find_if(shown, [&](double t) { return t >= cut - kSameTime; });
+    if (after == shown.begin() || after == shown.end() ||
+        std::ranges::none_of(after, shown.end(), [&](double t) { return t >= cut + reach; }))
+        return {};
+    CutCrossing crossing{.measured = true, .firstAfter = *after};
+    for (size_t i = 1; i < shown.size(); ++i) {
+        const double from = shown[i - 1];
+        const double to = shown[i];
+        if (std::max(from, to) >= cut - reach && std::min(from, to) <= cut + reach)
+            crossing.largestStep = std::max(crossing.largestStep, std::abs(to - from));
+    }
+    return crossing;
 }
 
 int playingSoundStreams()

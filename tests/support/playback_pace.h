@@ -25,6 +25,18 @@ struct Pace {
 // measured when the samples do not reach that far.
 Pace paceAround(const std::vector<PlayheadSample>& samples, double time);
 
+// How the pictures went across a cut, in the media time they show rather than on the wall
+// clock, so a loaded machine that runs everything late does not change it: `shown` holds the
+// timeline times of the distinct frames presented, in the order they were presented.
+struct CutCrossing {
+    bool measured = false; // frames were presented from before the cut to `reach` past it
+    // The largest step between two consecutive frames whose steps touch the span within
+    // `reach` of the cut (a step back counts by its size).
+    double largestStep = 0;
+    double firstAfter = 0; // the first frame presented at or after the cut
+};
+CutCrossing crossingAt(const std::vector<double>& shown, double cut, double reach);
+
 // The sound streams the sound server of $PULSE_SERVER plays (pactl), read without holding up
 // the event loop; -1 when pactl did not answer.
 int playingSoundStreams();

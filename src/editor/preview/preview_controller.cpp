@@ -13,8 +13,9 @@ PreviewController::PreviewController(EditorCommitPort& editor, PreviewPlaybackOp
       m_frameSnapshots(std::make_unique<FrameSnapshotPublisher>(editor))
 {
     std::unique_ptr<PreviewMediaPlayerOpener> transitionPlayers =
-        options.playerFactory ? immediatePreviewPlayerOpener(options.playerFactory)
-                              : ffmpegPreviewPlayerOpener();
+        options.preparedPlayerOpener ? options.preparedPlayerOpener()
+        : options.playerFactory      ? immediatePreviewPlayerOpener(options.playerFactory)
+                                     : ffmpegPreviewPlayerOpener();
     const bool preparesPlayersBeforeCuts = options.preparesPlayersBeforeCuts;
     m_playback =
         std::make_unique<PreviewPlayback>(m_editor.workingState(), m_editor.timelineContext(),

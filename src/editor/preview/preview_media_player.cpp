@@ -38,6 +38,10 @@ public:
     void setMuted(bool muted) override { m_player->setMuted(muted); }
     std::optional<VideoFrame> currentFrame() const override { return m_player->currentFrame(); }
     void setPresentationLead(double seconds) override { m_player->setPresentationLead(seconds); }
+    void setPresentationLimit(std::optional<double> seconds) override
+    {
+        m_player->setPresentationLimit(seconds);
+    }
     void followMasterPosition(PreviewPlayerMasterPosition master) override
     {
         m_player->followMasterPosition(std::move(master));

@@ -36,6 +36,9 @@ public:
     // How long the preview takes to bring a frame to the screen: frames are shown that much
     // early. Players that present nothing ignore it.
     virtual void setPresentationLead(double /*seconds*/) {}
+    // Seconds into the file from which no frame is presented (nothing: no such limit); the
+    // picture stays on the last frame before it. Players that present nothing ignore it.
+    virtual void setPresentationLimit(std::optional<double> /*seconds*/) {}
     // Seconds into this player's file where the sound that is heard instead of its own has
     // got to (nothing while none plays): the player presents from there, and carries on from
     // the last such position on its own clock when there is none. Players that present

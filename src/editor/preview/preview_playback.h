@@ -10,6 +10,12 @@
 // clock), the video-observer clock reads the main player's position back into timeline time
 // so the playhead stays on the picture.
 //
+// At a cut into another file whose player the scene-transition preview is still opening (it
+// starts two seconds ahead, and a busy machine may not have it ready in time), neither clock
+// moves: the playhead waits at the cut, the picture paused on the last frame before it, until
+// that player is ready, and then plays on from the cut with the mixed sound sought back there.
+// Opening the file at the cut on the main thread instead would hold everything up as long.
+//
 // While the mixed sound plays, its played position is the master clock of the muted video
 // players too: the main and camera players present the frame of that position mapped into
 // their files (the mapping their seeks use), and fall back to their own clocks from there
@@ -92,6 +98,12 @@ public:
     // transition's muted player follows it as the main player does.
     virtual void followMixPosition(std::function<std::optional<double>()> /*mixPosition*/) {}
     virtual void clearSceneTransitionVideoPlayer() {}
+    // Whether the player of the clip after a cut is being opened for `clip`, not ready yet.
+    virtual bool isPreparingPlayerAfterCut(const TimelineClip& /*clip*/) const { return false; }
+    // Runs on the main thread once a player being prepared after a cut is ready or could not
+    // be opened; true when main playback, waiting at the cut for it, has taken it over (or
+    // gone on without it).
+    virtual void setPreparedPlayerHandler(std::function<bool()> /*handler*/) {}
     virtual void prefetchSceneTransitionMediaFrameIfNeeded(const TimelineClip&,
                                                            double /*timelineTime*/,
                                                            QSizeF /*maxPixelSize*/)
@@ -113,6 +125,9 @@ struct PreviewPlaybackOptions {
     // False: the clip after a plain cut is opened and sought at the cut, not before it (the
     // benchmarks measure what preparing it saves).
     bool preparesPlayersBeforeCuts = true;
+    // Opens the players prepared before cuts and transitions; unset: FFmpeg players opened
+    // away from the main thread, or `playerFactory`'s opened at once when that is set.
+    std::function<std::unique_ptr<PreviewMediaPlayerOpener>()> preparedPlayerOpener;
 };
 
 class PreviewPlayback : public QObject {
@@ -180,6 +195,11 @@ private:
     bool shouldUseVideoObserverClock() const;
     std::optional<TimelineClip> playbackClockClipForVideoObserver() const;
     void stopPlaybackAtTimelineEnd();
+    // At a cut into `clip` while its player is still being opened: holds the playhead at the
+    // clip's start and pauses the picture until that player is ready. False: no need to hold.
+    bool holdsAtCut(const TimelineClip& clip, bool forceSeek, bool sourceChanged);
+    // After a tick: times the next one for the cut into another player that comes first.
+    void timeTickForCut();
     void setMainVideoPlaybackState(const std::optional<TimelineClip>& clip);
     double nextCameraPlaybackBoundary(double time) const;
     std::optional<std::pair<double, double>>
@@ -256,7 +276,14 @@ private:
     SceneTransitionPreviewCollaborator* m_sceneTransitions = &m_noSceneTransitions;
 
     PlaybackClockMode m_clockMode = PlaybackClockMode::none;
+    // The clip after a cut whose player is still being opened: the playhead waits at its
+    // start, the clock standing still, rather than the file being opened here on the spot.
+    std::optional<QUuid> m_heldAtCut;
     QTimer m_tickTimer;
+    // Fires at a cut into another player that comes before the next tick, so the switch is
+    // made at the cut rather than up to a tick after it.
+    QTimer m_cutTimer;
+    std::optional<double> m_cutIntoAnotherPlayerAt; // timeline seconds: the active clip's end
     std::optional<double> m_lastTickTime;
     std::optional<double> m_lastTickSoundTime;
     bool m_observerInstalled = false;

@@ -97,6 +97,7 @@ void PreviewPlayback::startPlaybackTimer()
 void PreviewPlayback::stopPlaybackTimer()
 {
     m_tickTimer.stop();
+    m_cutTimer.stop();
     m_lastTickTime.reset();
     m_lastTickSoundTime.reset();
     m_observerInstalled = false;
@@ -122,6 +123,14 @@ void PreviewPlayback::timerTick()
     }
     const double start = clockNow();
     const PlaybackState& playback = m_state.playback;
+    if (m_heldAtCut && playback.isPlaybackActive && !playback.isScrubbingTimeline) {
+        // Waiting at a cut: no time passes; the synchronisation tells whether to go on.
+        m_lastTickTime = start;
+        m_lastTickSoundTime = audibleMixPosition();
+        synchronizeScreenMediaForCurrentTime(false);
+        recordTick(start);
+        return;
+    }
     if (playback.isPlaybackActive && !playback.isScrubbingTimeline) {
         const double now = clockNow();
         const double previous = m_lastTickTime.value_or(now);
@@ -146,8 +155,21 @@ void PreviewPlayback::timerTick()
                 emit playheadMoved();
             }
         }
+        timeTickForCut();
     }
     recordTick(start);
+}
+
+void PreviewPlayback::timeTickForCut()
+{
+    const PlaybackState& playback = m_state.playback;
+    if (!m_options.runsOwnTimer || !m_cutIntoAnotherPlayerAt || !playback.isPlaybackActive ||
+        playback.isScrubbingTimeline || m_heldAtCut)
+        return;
+    const double remaining = *m_cutIntoAnotherPlayerAt - m_state.playbackTime;
+    if (remaining <= 0 || remaining >= kPreviewPlaybackTickInterval)
+        return;
+    m_cutTimer.start(std::chrono::milliseconds(int(std::ceil(remaining * 1000)) + 1));
 }
 
 void PreviewPlayback::observePlayerTime(double seconds)
@@ -157,6 +179,11 @@ void PreviewPlayback::observePlayerTime(double seconds)
         m_clockMode != PlaybackClockMode::videoObserver)
         return;
     const double start = clockNow();
+    if (m_heldAtCut) {
+        synchronizeScreenMediaForCurrentTime(false);
+        recordTick(start);
+        return;
+    }
     // While the mixed sound plays, the main player follows it: its played position is the
     // playhead's, past the end of the clip on show too. Read back through that clip, the
     // player's time would hold the playhead at the cut until the next synchronisation, and
@@ -178,6 +205,7 @@ void PreviewPlayback::observePlayerTime(double seconds)
             synchronizeScreenMediaForCurrentTime(false);
             if (moved)
                 emit playheadMoved();
+            timeTickForCut();
         }
     }
     recordTick(start);
@@ -257,6 +285,7 @@ void PreviewPlayback::pauseAllPlayers()
 void PreviewPlayback::togglePlayback()
 {
     PlaybackState& playback = m_state.playback;
+    m_heldAtCut.reset();
     if (playback.isPlaybackActive) {
         pauseAllPlayers();
         stopPlaybackTimer();

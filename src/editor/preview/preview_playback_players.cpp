@@ -68,6 +68,9 @@ PreviewPlayback::PreviewPlayback(EditorViewState& state, TimelineEditingContext&
     m_tickTimer.setTimerType(Qt::PreciseTimer);
     m_tickTimer.setInterval(std::chrono::milliseconds(33));
     connect(&m_tickTimer, &QTimer::timeout, this, &PreviewPlayback::timerTick);
+    m_cutTimer.setTimerType(Qt::PreciseTimer);
+    m_cutTimer.setSingleShot(true);
+    connect(&m_cutTimer, &QTimer::timeout, this, &PreviewPlayback::timerTick);
 
     PreviewAudioMixHost host;
     host.sourceIdentity = [this] { return previewAudioSourceIdentity(); };
@@ -89,10 +92,12 @@ PreviewPlayback::~PreviewPlayback()
     tearDown();
     // The transition's player may outlive this playback: it follows no mix from here on.
     m_sceneTransitions->followMixPosition({});
+    m_sceneTransitions->setPreparedPlayerHandler({});
 }
 
 void PreviewPlayback::tearDown()
 {
+    m_heldAtCut.reset();
     stopPlaybackTimer();
     m_state.playback.isPlaybackActive = false;
     m_mix->cancelPendingPreviewAudioBuild();
@@ -106,6 +111,13 @@ void PreviewPlayback::setSceneTransitionPreview(SceneTransitionPreviewCollaborat
 {
     m_sceneTransitions = collaborator ? collaborator : &m_noSceneTransitions;
     m_sceneTransitions->followMixPosition([this] { return audibleMixPosition(); });
+    m_sceneTransitions->setPreparedPlayerHandler([this] {
+        if (!m_heldAtCut)
+            return false;
+        synchronizeScreenMediaForCurrentTime(false);
+        emit playheadMoved();
+        return true;
+    });
 }
 
 PreviewPlayback::SharedClips PreviewPlayback::screenClips() const

@@ -113,6 +113,7 @@ void PreviewPlayback::clearPlayersWithoutScreenClip()
 {
     LoadedSourceState& loaded = m_state.loadedSources;
     m_fastPath.reset();
+    m_cutIntoAnotherPlayerAt.reset();
     m_state.currentScreenClipID.reset();
     m_mainSourceMapping.reset();
     loaded.loadedMainSourceIdentity.reset();
@@ -152,6 +153,11 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
     const bool sourceChanged = loaded.loadedMainSourceIdentity != identity;
     const bool segmentChanged = !sameClip || sourceChanged;
     const bool hard = segmentChanged || forceSeek;
+    const bool wasHeldAtCut = m_heldAtCut.has_value();
+    if (holdsAtCut(*active, forceSeek, sourceChanged)) {
+        recordSync(start, forceSeek);
+        return;
+    }
 
     if (!sameClip) {
         const auto selected = m_context.selectedScreenClip();
@@ -184,6 +190,7 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
     const bool seekAudioNow =
         hard || previewAudioSourceIdentity() != loaded.loadedPreviewAudioSourceIdentity;
 
+    m_cutIntoAnotherPlayerAt.reset();
     if (playable) {
         if (hard) {
             const bool adopted = ensureVideoPlayerLoaded(*active);
@@ -211,6 +218,15 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
         } else {
             ensureVideoPlayerLoaded(*active);
         }
+        // Before a cut into another player the picture stays on the clip's last frame until
+        // the switch: the frame at the clip's end is the first of what was cut away.
+        const double end = active->startTime + previewClipLength(*active);
+        m_cutIntoAnotherPlayerAt =
+            previewCutIntoAnotherPlayer(*active, *trackClips) ? std::optional(end) : std::nullopt;
+        if (m_videoPlayer)
+            m_videoPlayer->setPresentationLimit(
+                m_cutIntoAnotherPlayerAt ? std::optional(m_mainSourceMapping->sourceTime(end))
+                                         : std::nullopt);
         setMainVideoPlaybackState(active);
     } else if (m_videoPlayer) {
         m_videoPlayer->pause();
@@ -244,8 +260,32 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
         emit previewFrameChanged();
     loaded.loadedMainSourceIdentity = identity;
     updatePlaybackSyncFastPathSnapshot(*active, identity);
+    if (wasHeldAtCut && m_state.playback.isPlaybackActive) {
+        // Played on from the cut: the sound heard while the picture waited is heard again
+        // from there, and the timer clock counts from now.
+        seekAudio(m_state.playbackTime, true);
+        m_lastTickTime = clockNow();
+        m_lastTickSoundTime.reset();
+    }
     ensurePlaybackClockMode();
     recordSync(start, forceSeek);
+}
+
+bool PreviewPlayback::holdsAtCut(const TimelineClip& clip, bool forceSeek, bool sourceChanged)
+{
+    const PlaybackState& playback = m_state.playback;
+    if (forceSeek || !sourceChanged || !playback.isPlaybackActive || playback.isScrubbingTimeline ||
+        !isPreviewVideoFile(clip.sourceURL) ||
+        !m_sceneTransitions->isPreparingPlayerAfterCut(clip)) {
+        m_heldAtCut.reset();
+        return false;
+    }
+    if (!m_heldAtCut && m_videoPlayer)
+        m_videoPlayer->pause(); // on the last frame before the cut
+    m_heldAtCut = clip.id;
+    m_state.playbackTime = clip.startTime;
+    m_fastPath.reset();
+    return true;
 }
 
 void PreviewPlayback::prefetchSceneTransitionStills(const TimelineClip& active)

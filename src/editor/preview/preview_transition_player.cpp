@@ -55,6 +55,7 @@ double SceneTransitionPreview::stillScale() const
 void SceneTransitionPreview::clearSceneTransitionVideoPlayer()
 {
     m_opener->cancel();
+    m_opening = false;
     if (m_player)
         m_player->pause();
     m_player.reset();
@@ -205,18 +206,38 @@ void SceneTransitionPreview::ensureSceneTransitionVideoPlayerLoaded(const Timeli
     request.maximumPixelSize = previewMaximumPixelSize(m_settings.editorPreviewQualityRawValue());
     request.startTime = std::max(fileTime, 0.0);
     m_openingInline = true;
+    m_opening = true;
     m_opener->open(request, [this, fileTime = request.startTime,
                              clipID = clip.id](std::unique_ptr<PreviewMediaPlayer> player) {
+        m_opening = false;
         adoptOpenedPlayer(std::move(player), fileTime, clipID);
     });
     m_openingInline = false;
 }
 
+bool SceneTransitionPreview::isPreparingPlayerAfterCut(const TimelineClip& clip) const
+{
+    const LoadedSourceState& loaded = m_state.loadedSources;
+    return m_opening && m_preparedForCut && !m_player &&
+           loaded.loadedSceneTransitionClipID == clip.id &&
+           loaded.loadedSceneTransitionSourceIdentity == sourceIdentity(clip) &&
+           std::abs(loaded.loadedSceneTransitionSourceStartOffset - clip.sourceStartOffset) <
+               kOffsetTolerance;
+}
+
 void SceneTransitionPreview::adoptOpenedPlayer(std::unique_ptr<PreviewMediaPlayer> player,
                                                double fileTime, const QUuid& clipID)
 {
-    if (!player)
+    // Main playback waiting at the cut for this player plays on (with it, or without when it
+    // could not be opened).
+    const auto handOver = [this] {
+        return !m_openingInline && m_preparedForCut && m_preparedPlayerHandler &&
+               m_preparedPlayerHandler();
+    };
+    if (!player) {
+        handOver();
         return; // not retried until the clip, file or trim changes
+    }
     m_player = std::move(player);
     // Heard only once it is the main player.
     m_player->setMuted(true);
@@ -240,6 +261,8 @@ void SceneTransitionPreview::adoptOpenedPlayer(std::unique_ptr<PreviewMediaPlaye
     LoadedSourceState& loaded = m_state.loadedSources;
     loaded.lastSceneTransitionSeekClipID = clipID;
     loaded.lastSceneTransitionSeekTime = visibleVideoFrameTime(fileTime, m_player.get());
+    if (handOver())
+        return;
     synchronizeSceneTransitionVideoPlayer(false);
 }
 

@@ -12,7 +12,8 @@
 // 2 s before the cut, it is opened at the clip's start away from the main thread and holds
 // that frame, paused, until main playback takes it over at the cut. A seek or an edit that
 // leaves no such cut ahead drops it; a pause keeps it. Whether scene transitions are shown
-// does not matter for cuts.
+// does not matter for cuts. Main playback that reaches the cut while it is still opening
+// waits there, and is told (the prepared-player handler) once it is ready or failed.
 //
 // The player stays muted while it is the transition's: the incoming clip is heard only once
 // it is the main player, with the main player's mute and volume rules.
@@ -58,6 +59,11 @@ public:
     void synchronizeSceneTransitionVideoPlayer(bool forceSeek);
     void followMixPosition(std::function<std::optional<double>()> mixPosition) override;
     void clearSceneTransitionVideoPlayer() override;
+    bool isPreparingPlayerAfterCut(const TimelineClip& clip) const override;
+    void setPreparedPlayerHandler(std::function<bool()> handler) override
+    {
+        m_preparedPlayerHandler = std::move(handler);
+    }
     void prefetchSceneTransitionMediaFrameIfNeeded(const TimelineClip& clip, double timelineTime,
                                                    QSizeF maxPixelSize) override;
 
@@ -107,6 +113,8 @@ private:
     SceneTransitionStills m_stills;
     std::unique_ptr<PreviewMediaPlayer> m_player;
     bool m_openingInline = false; // the opener is running `ready` before open() returns
+    bool m_opening = false;       // an open is under way away from the main thread
+    std::function<bool()> m_preparedPlayerHandler;
     std::function<std::optional<double>()> m_mixPosition;
     // The incoming clip's timing and where its transition starts (it holds its first frame
     // until then), as the last synchronisation found them.

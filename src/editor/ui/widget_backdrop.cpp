@@ -1,7 +1,5 @@
 #include "editor/ui/widget_backdrop.h"
 
-#include "core/image_transparency.h"
-
 #include <QPainter>
 #include <QWidget>
 
@@ -41,25 +39,6 @@ const QImage& WidgetBackdrop::of(QWidget& widget)
         ancestor->render(&painter, source.topLeft() + origin, QRegion(source), flags);
     }
     return m_image;
-}
-
-const QImage& WidgetBackdrop::tinted(QWidget& widget, const QColor& tint)
-{
-    const QImage& backdrop = of(widget);
-    if (m_tinted.isNull() || m_tintedFrom != backdrop.cacheKey() || m_tint != tint) {
-        m_tintedFrom = backdrop.cacheKey();
-        m_tint = tint;
-        m_tinted = QImage();
-        if (!hasTransparentPixels(backdrop)) {
-            // Filled as the widget's painter fills its rect over the drawn backdrop: the same
-            // pixels, since an opaque backdrop replaces whatever it is drawn over.
-            m_tinted = backdrop.copy();
-            QPainter painter(&m_tinted);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.fillRect(QRect(QPoint(0, 0), widget.size()), tint);
-        }
-    }
-    return m_tinted;
 }
 
 } // namespace frambolt

@@ -11,7 +11,6 @@
 //
 // Thread contract: main thread only.
 
-#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QSize>
@@ -24,11 +23,6 @@ class WidgetBackdrop {
 public:
     // The backdrop of `widget` now, in device pixels with the widget's pixel ratio.
     const QImage& of(QWidget& widget);
-    // The backdrop with `tint` filled over all of it, kept while the backdrop and the tint
-    // stay: one picture to draw where the widget would draw the backdrop and fill it. Null when
-    // the backdrop has transparent pixels, whose tinted copy would lie differently over what
-    // is beneath.
-    const QImage& tinted(QWidget& widget, const QColor& tint);
     void invalidate() { m_image = {}; }
 
 private:
@@ -42,9 +36,6 @@ private:
     };
     Key m_key;
     QImage m_image;
-    qint64 m_tintedFrom = 0; // the backdrop's cache key when m_tinted was made
-    QColor m_tint;
-    QImage m_tinted;
 };
 
 } // namespace frambolt

@@ -3,10 +3,12 @@
 // project opened again, then played from 0 with its sound on a sound server of the test's
 // own. The sound server is a null sink with nothing else playing, where a new sound stream is
 // held for up to two seconds before it plays: a preview that opens a new stream at a cut
-// stands still there.
+// stands still there. What a crossing is held to is measured in the media time of the frames
+// presented, not on the wall clock.
 //
 // And a cut into another file, played the same way: the next file's player is opened and
-// sought before the cut, and what shows after the cut is that file's picture.
+// sought before the cut, and what shows after the cut is that file's picture from the next
+// clip's first frame on; a player not ready at the cut holds the playhead there until it is.
 
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_audio_mix.h"
@@ -31,12 +33,13 @@
 
 #include <QColor>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSettings>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -45,9 +48,6 @@
 namespace frambolt {
 namespace {
 
-using test::Pace;
-using test::paceAround;
-using test::PlayheadSample;
 using test::playingSoundStreams;
 
 constexpr double kSourceSeconds = 7.5;
@@ -237,18 +237,17 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
     ASSERT_EQ(screen->clips.size(), 3u);
     const double end = editor->controllers().timeline().view().timelineDuration();
 
-    QElapsedTimer wall;
-    std::vector<PlayheadSample> samples;
-    long long frames = 0;
-    QObject::connect(
-        &editor->controllers().preview().playback(), &PreviewPlayback::playheadMoved, editor.get(),
-        [&] {
-            samples.push_back({wall.nsecsElapsed() / 1e9, editor->state().playbackTime});
-        });
-    QObject::connect(&editor->controllers().preview().playback(),
-                     &PreviewPlayback::previewFrameChanged, editor.get(), [&] { ++frames; });
+    // The pieces follow on in the one file from its start: a frame's file time is the
+    // timeline time it shows.
+    PreviewPlayback& playback = editor->controllers().preview().playback();
+    std::vector<double> shown;
+    QObject::connect(&playback, &PreviewPlayback::previewFrameChanged, editor.get(), [&] {
+        const PreviewMediaPlayer* player = playback.videoPlayer();
+        if (const auto frame = player ? player->currentFrame() : std::nullopt)
+            if (shown.empty() || shown.back() != frame->time.seconds())
+                shown.push_back(frame->time.seconds());
+    });
     editor->setPlaybackTime(0, true);
-    wall.start();
     editor->controllers().preview().togglePlayback();
     ASSERT_TRUE(editor->state().playback.isPlaybackActive);
     int streamsAfterCuts = -2;
@@ -265,29 +264,17 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
     EXPECT_NEAR(editor->state().playbackTime, end, 0.01);
     EXPECT_EQ(streamsAfterCuts, 1) << "the sound of the recording plays past the cuts";
 
-    // Across each cut the playhead keeps pace with the wall clock. Alone on a machine it never
-    // stands still there for more than two frame intervals (4-15 ms measured at 60 fps), but
-    // a loaded test machine holds up the switch to the next clip by a frame or two more, so
-    // the same play's cut-free stretches are measured too and a cut may cost at most two
-    // intervals more than the worst of them, and never less than three intervals or a tenth
-    // of a second in all (a loaded machine was seen 52 ms behind at a 60 fps cut). A seek or a
-    // new sound stream at a cut stands still for hundreds of milliseconds.
+    // Across each cut the pictures go on as the file does: no frame is skipped beyond one
+    // (two frame intervals between consecutive pictures, in the time they show) over the
+    // frames around it. A seek or a new sound stream at a cut holds the picture while the
+    // sound runs on, and the frames after it jump ahead by hundreds of milliseconds.
     const double interval = 1.0 / source.fps;
-    const double least = std::max(3 * interval, 0.1);
-    const Pace early = paceAround(samples, kFirstCut / 2);
-    const Pace middle = paceAround(samples, (kFirstCut + kSecondCut) / 2);
-    ASSERT_TRUE(early.measured && middle.measured);
-    const Pace calm{.measured = true,
-                    .stall = std::max(early.stall, middle.stall),
-                    .lag = std::max(early.lag, middle.lag)};
     for (const double cut : {kFirstCut, kSecondCut}) {
-        const Pace atCut = paceAround(samples, cut);
-        ASSERT_TRUE(atCut.measured) << cut;
-        std::printf("%s cut %.2f: longest stall %.3f s, lag over the half second %.3f s "
-                    "(cut-free stretches: %.3f s, %.3f s), frames %lld\n",
-                    source.name, cut, atCut.stall, atCut.lag, calm.stall, calm.lag, frames);
-        EXPECT_LE(atCut.lag, std::max(least, calm.lag + 2 * interval)) << "cut at " << cut;
-        EXPECT_LE(atCut.stall, std::max(least, calm.stall + 2 * interval)) << "cut at " << cut;
+        const test::CutCrossing crossing = test::crossingAt(shown, cut, 3 * interval);
+        ASSERT_TRUE(crossing.measured) << cut;
+        std::printf("%s cut %.2f: largest step between frames %.1f ms\n", source.name, cut,
+                    crossing.largestStep * 1000);
+        EXPECT_LE(crossing.largestStep, 2 * interval + 1e-4) << "cut at " << cut;
     }
 }
 
@@ -319,6 +306,150 @@ bool isBlue(const QColor& colour)
     return colour.blue() > 180 && colour.red() < 70 && colour.green() < 70;
 }
 
+bool isRed(const QColor& colour)
+{
+    return colour.red() > 180 && colour.blue() < 70 && colour.green() < 70;
+}
+
+// Red from 0 to `cut`, then a second of blue from `blueStart` into its file; saved in
+// `projects`.
+EditorSession twoFileSession(const QString& projects, const QString& red, const QString& blue,
+                             double cut, double blueStart)
+{
+    EditorSession session;
+    session.id = QUuid::createUuid();
+    session.projectID = QUuid::createUuid();
+    session.sourceURL = QUrl::fromLocalFile(red);
+    session.title = QStringLiteral("Two files");
+    session.timeline = TimelineProject::empty(session.title);
+    TimelineClip first = test::screenClip(0, cut);
+    first.sourceURL = QUrl::fromLocalFile(red);
+    TimelineClip second = test::screenClip(cut, 1.0);
+    second.sourceURL = QUrl::fromLocalFile(blue);
+    second.sourceStartOffset = blueStart;
+    session.timeline.append(first, TimelineTrackKind::screen);
+    session.timeline.append(second, TimelineTrackKind::screen);
+    session.timelineDuration = cut + 1.0;
+    session.projectFileURL =
+        QUrl::fromLocalFile(QDir(projects).filePath(QStringLiteral("Two files.zel")));
+    return session;
+}
+
+// The distinct frames the main player presents across the cut of a twoFileSession(), at the
+// timeline times they show, with the main player after the cut and whether each frame's
+// colour is its file's.
+class PresentedFrames {
+public:
+    PresentedFrames(PreviewPlayback& playback, QString red, QString blue, double cut,
+                    double blueStart)
+        : m_cut(cut)
+    {
+        QObject::connect(
+            &playback, &PreviewPlayback::previewFrameChanged, &m_context, [=, this, &playback] {
+                PreviewMediaPlayer* main = playback.videoPlayer();
+                const auto frame = main ? main->currentFrame() : std::nullopt;
+                if (!frame)
+                    return;
+                const bool isBlueFile = main->path() == blue;
+                if (!isBlueFile && main->path() != red)
+                    return;
+                const double t =
+                    isBlueFile ? cut + frame->time.seconds() - blueStart : frame->time.seconds();
+                if (!m_shown.empty() && m_shown.back() == t && m_lastWasBlue == isBlueFile)
+                    return;
+                m_lastWasBlue = isBlueFile;
+                m_shown.push_back(t);
+                if (t >= cut - 1e-6 && !m_mainAfterCut) {
+                    m_mainAfterCut = main;
+                    m_firstAfterCutIsBlue = isBlueFile;
+                }
+                const QColor colour = middleColour(*frame);
+                if (isBlueFile ? !isBlue(colour) : !isRed(colour))
+                    m_wrongColours.push_back(t);
+            });
+    }
+
+    bool mainAfterCutWas(const PreviewMediaPlayer* player) const
+    {
+        return m_mainAfterCut == player;
+    }
+
+    // The first frame after the cut is the next clip's first, and no frame around the cut is
+    // skipped beyond one: at most two intervals of 60 fps between consecutive pictures.
+    void expectCrossedInStep() const
+    {
+        constexpr double kInterval = 1.0 / 60;
+        const test::CutCrossing crossing = test::crossingAt(m_shown, m_cut, 3 * kInterval);
+        ASSERT_TRUE(crossing.measured) << "frames presented: " << m_shown.size();
+        EXPECT_TRUE(m_firstAfterCutIsBlue) << "a frame of the red file past its clip's end";
+        EXPECT_NEAR(crossing.firstAfter, m_cut, 1e-3);
+        EXPECT_LE(crossing.largestStep, 2 * kInterval + 1e-4);
+        EXPECT_TRUE(m_wrongColours.empty())
+            << "a frame of the other file at " << m_wrongColours.front();
+    }
+
+private:
+    double m_cut;
+    QObject m_context;
+    std::vector<double> m_shown;
+    const PreviewMediaPlayer* m_mainAfterCut = nullptr;
+    bool m_firstAfterCutIsBlue = false;
+    bool m_lastWasBlue = false;
+    std::vector<double> m_wrongColours;
+};
+
+// Whether an opener may hand its players on; the opens held back meanwhile.
+struct OpenerGate {
+    bool open = false;
+    bool waiting = false; // a player is held back
+    std::vector<std::function<void()>> held;
+
+    void release()
+    {
+        open = true;
+        waiting = false;
+        for (auto& handOn : std::exchange(held, {}))
+            handOn();
+    }
+};
+
+// A real opener whose players wait at the gate.
+class GatedOpener final : public PreviewMediaPlayerOpener {
+public:
+    GatedOpener(std::unique_ptr<PreviewMediaPlayerOpener> opener, std::shared_ptr<OpenerGate> gate)
+        : m_opener(std::move(opener)), m_gate(std::move(gate))
+    {
+    }
+    void open(const PreviewPlayerRequest& request, Ready ready) override
+    {
+        ++m_generation;
+        m_opener->open(request, [this, generation = m_generation,
+                                 ready = std::move(ready)](std::unique_ptr<PreviewMediaPlayer> p) {
+            auto player = std::make_shared<std::unique_ptr<PreviewMediaPlayer>>(std::move(p));
+            auto handOn = [this, generation, ready, player] {
+                if (generation == m_generation)
+                    ready(std::move(*player));
+            };
+            if (m_gate->open) {
+                handOn();
+                return;
+            }
+            m_gate->waiting = true;
+            m_gate->held.push_back(std::move(handOn));
+        });
+    }
+    void cancel() override
+    {
+        ++m_generation;
+        m_opener->cancel();
+    }
+
+private:
+    std::unique_ptr<PreviewMediaPlayerOpener> m_opener;
+    std::shared_ptr<OpenerGate> m_gate;
+    std::uint64_t m_generation = 0; // of the open whose player is wanted
+};
+
 using PreviewCutIntoAnotherFileTest = CutPlayingTest;
 
 TEST_F(PreviewCutIntoAnotherFileTest, TheNextFilesPlayerIsReadyBeforeTheCutAndShowsItsFramesAfterIt)
@@ -333,23 +464,8 @@ TEST_F(PreviewCutIntoAnotherFileTest, TheNextFilesPlayerIsReadyBeforeTheCutAndSh
     ASSERT_TRUE(generateColour(red, QStringLiteral("red"), 2));
     ASSERT_TRUE(generateColour(blue, QStringLiteral("blue"), 3));
 
-    EditorSession session;
-    session.id = QUuid::createUuid();
-    session.projectID = QUuid::createUuid();
-    session.sourceURL = QUrl::fromLocalFile(red);
-    session.title = QStringLiteral("Two files");
-    session.timeline = TimelineProject::empty(session.title);
-    TimelineClip first = test::screenClip(0, kCut);
-    first.sourceURL = QUrl::fromLocalFile(red);
-    TimelineClip second = test::screenClip(kCut, 1.0);
-    second.sourceURL = QUrl::fromLocalFile(blue);
-    second.sourceStartOffset = kBlueStart;
-    session.timeline.append(first, TimelineTrackKind::screen);
-    session.timeline.append(second, TimelineTrackKind::screen);
-    session.timelineDuration = kCut + 1.0;
-    session.projectFileURL =
-        QUrl::fromLocalFile(QDir(projectsDir()).filePath(QStringLiteral("Two files.zel")));
-    FramboltEditorView editor(session, m_settings, editorOptions());
+    FramboltEditorView editor(twoFileSession(projectsDir(), red, blue, kCut, kBlueStart),
+                              m_settings, editorOptions());
     editor.openProjectFileOnAppear();
     editor.startEditorOnAppear({});
     PreviewPlayback& playback = editor.controllers().preview().playback();
@@ -373,28 +489,63 @@ TEST_F(PreviewCutIntoAnotherFileTest, TheNextFilesPlayerIsReadyBeforeTheCutAndSh
     EXPECT_FALSE(prepared->isPlaying());
 
     // Played on across the cut: the frames the main player presents there are the prepared
-    // player's, of the blue file from the next clip's start on.
-    std::vector<std::pair<double, QColor>> framesAfterCut; // file time, colour
-    bool mainWasPrepared = true;
-    QObject::connect(&playback, &PreviewPlayback::previewFrameChanged, &editor, [&] {
-        const double t = editor.state().playbackTime;
-        PreviewMediaPlayer* main = playback.videoPlayer();
-        if (t < kCut || t > kCut + 0.25 || !main || framesAfterCut.size() >= 10)
-            return;
-        mainWasPrepared = mainWasPrepared && main == prepared;
-        if (const auto frame = main->currentFrame())
-            if (framesAfterCut.empty() || framesAfterCut.back().first != frame->time.seconds())
-                framesAfterCut.emplace_back(frame->time.seconds(), middleColour(*frame));
-    });
+    // player's, of the blue file from the next clip's first frame on, and no frame around
+    // the cut is skipped beyond one.
+    PresentedFrames frames(playback, red, blue, kCut, kBlueStart);
     editor.controllers().preview().togglePlayback();
     ASSERT_TRUE(test::waitFor([&] { return !editor.state().playback.isPlaybackActive; }, 30000))
         << "the playhead stopped at " << editor.state().playbackTime;
-    EXPECT_TRUE(mainWasPrepared) << "the cut opened another player";
-    ASSERT_FALSE(framesAfterCut.empty());
-    for (const auto& [time, colour] : framesAfterCut) {
-        EXPECT_GE(time, kBlueStart - 1e-6);
-        EXPECT_TRUE(isBlue(colour)) << time << " " << colour.name().toStdString();
-    }
+    EXPECT_TRUE(frames.mainAfterCutWas(prepared)) << "the cut opened another player";
+    frames.expectCrossedInStep();
+}
+
+TEST_F(PreviewCutIntoAnotherFileTest, APlayerNotReadyAtTheCutHoldsThePlayheadThereUntilItIs)
+{
+    test::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    constexpr double kCut = 1.5;
+    constexpr double kBlueStart = 1.0;
+    const QString red = home.filePath(QStringLiteral("red.mp4"));
+    const QString blue = home.filePath(QStringLiteral("blue.mp4"));
+    ASSERT_TRUE(generateColour(red, QStringLiteral("red"), 2));
+    ASSERT_TRUE(generateColour(blue, QStringLiteral("blue"), 3));
+
+    // The real opener, whose players are handed on only once the test lets them go: a
+    // machine too busy to open the next file in the two seconds before the cut.
+    auto gate = std::make_shared<OpenerGate>();
+    FramboltEditorView::Options options = editorOptions();
+    options.playback.preparedPlayerOpener = [gate] {
+        return std::make_unique<GatedOpener>(ffmpegPreviewPlayerOpener(), gate);
+    };
+    FramboltEditorView editor(twoFileSession(projectsDir(), red, blue, kCut, kBlueStart),
+                              m_settings, std::move(options));
+    editor.openProjectFileOnAppear();
+    editor.startEditorOnAppear({});
+    PreviewPlayback& playback = editor.controllers().preview().playback();
+    SceneTransitionPreview& incoming = editor.controllers().preview().sceneTransitionPreview();
+
+    PresentedFrames frames(playback, red, blue, kCut, kBlueStart);
+    editor.setPlaybackTime(0.9, true);
+    editor.controllers().preview().togglePlayback();
+    // At the cut, the playhead waits through ticks of the clock, the red file's player still
+    // the main one (the blue file is not opened on the spot), until the blue one is ready.
+    ASSERT_TRUE(
+        test::waitFor([&] { return gate->waiting && editor.state().playbackTime >= kCut; }, 20000))
+        << "the playhead stopped at " << editor.state().playbackTime;
+    const long long ticks = playback.timingTotals().playbackTickSampleCount;
+    ASSERT_TRUE(test::waitFor(
+        [&] { return playback.timingTotals().playbackTickSampleCount >= ticks + 10; }, 20000));
+    EXPECT_TRUE(editor.state().playback.isPlaybackActive);
+    EXPECT_DOUBLE_EQ(editor.state().playbackTime, kCut);
+    ASSERT_TRUE(playback.videoPlayer());
+    EXPECT_EQ(playback.videoPlayer()->path(), red);
+    EXPECT_FALSE(incoming.sceneTransitionVideoPlayer());
+
+    gate->release();
+    ASSERT_TRUE(test::waitFor([&] { return !editor.state().playback.isPlaybackActive; }, 30000))
+        << "the playhead stopped at " << editor.state().playbackTime;
+    EXPECT_NEAR(editor.state().playbackTime, kCut + 1.0, 0.01);
+    frames.expectCrossedInStep();
 }
 
 } // namespace

@@ -34,6 +34,9 @@ constexpr double kOutlineCornerRadius = 8;
 // the frame's time (farther, the frame is left over from before a seek or a cut).
 constexpr double kPlayingFrameTimeTolerance = 0.1;
 constexpr double kMaximumPresentationLead = 0.1;
+// How far the stage's chrome (its outline, antialiased, and the rounded-off corners) reaches
+// beyond the stage's edge and into it, in points.
+constexpr int kChromeReach = 2;
 
 template <typename Key>
 bool sameButIncomingPictures(Key key, const Key& other)
@@ -93,7 +96,9 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
                 learnPresentationLead(requested->second);
             }
             m_requests.erase(m_requests.begin(), m_requests.upper_bound(result.generation));
-            update();
+            // Only the stage changes with a new frame.
+            update(stageRect().toAlignedRect().adjusted(-kChromeReach, -kChromeReach, kChromeReach,
+                                                        kChromeReach));
             emit framePresented();
         },
         frameAnnotationPainter(FrameAnnotationServices{
@@ -316,24 +321,75 @@ std::shared_ptr<const FramePlan> LivePreviewStageWidget::requestFrameIfNeeded()
     return m_plan;
 }
 
+void LivePreviewStageWidget::ensureChrome(const QRectF& stage)
+{
+    const QImage& backdrop = m_backdrop.of(*this);
+    const qreal ratio = devicePixelRatioF();
+    const ChromeKey key{backdrop.cacheKey(), size(), stage, ratio};
+    if (key == m_chromeKey && !m_tintedBackdrop.isNull())
+        return;
+    m_chromeKey = key;
+    m_tintedBackdrop = backdrop.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter tint(&m_tintedBackdrop);
+        tint.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), QColor(0, 0, 0, 13));
+    }
+    m_chrome = m_tintedBackdrop.copy();
+    QPainter chrome(&m_chrome);
+    chrome.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(stage, kLivePreviewStageCornerRadius, kLivePreviewStageCornerRadius);
+    chrome.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    chrome.fillPath(clip, Qt::black);
+    chrome.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    QPen outline(QColor(255, 255, 255, 36), 1);
+    outline.setMiterLimit(10);
+    chrome.setPen(outline);
+    chrome.setBrush(Qt::NoBrush);
+    chrome.drawPath(clip);
+}
+
+void LivePreviewStageWidget::drawChromeOverStage(QPainter& painter, const QRectF& stage) const
+{
+    // The rounded corners with what lies outside them, and the outline along the edges.
+    const double reach = kChromeReach;
+    const double corner = kLivePreviewStageCornerRadius + 2 * reach;
+    const QRectF outer = stage.adjusted(-reach, -reach, reach, reach);
+    const QRectF pieces[] = {
+        {outer.topLeft(), QSizeF(corner, corner)},
+        {QPointF(outer.right() - corner, outer.top()), QSizeF(corner, corner)},
+        {QPointF(outer.left(), outer.bottom() - corner), QSizeF(corner, corner)},
+        {QPointF(outer.right() - corner, outer.bottom() - corner), QSizeF(corner, corner)},
+        {outer.topLeft(), QSizeF(outer.width(), 2 * reach)},
+        {QPointF(outer.left(), outer.bottom() - 2 * reach), QSizeF(outer.width(), 2 * reach)},
+        {outer.topLeft(), QSizeF(2 * reach, outer.height())},
+        {QPointF(outer.right() - 2 * reach, outer.top()), QSizeF(2 * reach, outer.height())},
+    };
+    for (const QRectF& piece : pieces) {
+        const QRect target = piece.toAlignedRect() & rect();
+        const qreal ratio = m_chrome.devicePixelRatio();
+        painter.drawImage(target, m_chrome,
+                          QRectF(QPointF(target.topLeft()) * ratio, QSizeF(target.size()) * ratio));
+    }
+}
+
 void LivePreviewStageWidget::paintEvent(QPaintEvent*)
 {
-    const QColor dimming(0, 0, 0, 13);
-    // The backdrop and its dimming come as one kept picture where they can.
-    const QImage& dimmed = m_backdrop.tinted(*this, dimming);
     QPainter painter(this);
-    if (!dimmed.isNull()) {
-        painter.drawImage(0, 0, dimmed);
-        painter.setRenderHint(QPainter::Antialiasing);
-    } else {
-        painter.drawImage(0, 0, m_backdrop.of(*this));
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(rect(), dimming);
-    }
     const QRectF stage = stageRect();
-    if (stage.isEmpty())
-        return;
     const qreal ratio = devicePixelRatioF();
+    if (stage.isEmpty()) {
+        painter.drawImage(0, 0, m_backdrop.of(*this));
+        painter.fillRect(rect(), QColor(0, 0, 0, 13));
+        return;
+    }
+    // What lies beneath the stage, tinted, and the stage's corners and outline are drawn once
+    // per size; each frame is one copy of them and the frame itself, laid unscaled.
+    ensureChrome(stage);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, m_tintedBackdrop);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing);
     refreshSnapshot(stagePixels(stage));
     const std::shared_ptr<const FramePlan> plan = requestFrameIfNeeded();
 
@@ -350,11 +406,16 @@ void LivePreviewStageWidget::paintEvent(QPaintEvent*)
 
     QPainterPath clip;
     clip.addRoundedRect(stage, kLivePreviewStageCornerRadius, kLivePreviewStageCornerRadius);
+    // A frame of the stage's pixels is laid at the pixel nearest the stage's corner, unscaled
+    // and unclipped: the chrome drawn over it rounds its corners.
+    const bool unscaled = !m_frame.isNull() && ratio == 1 && m_frame.size() == stagePixels(stage);
+    if (unscaled)
+        painter.drawImage(QPoint(qRound(stage.left()), qRound(stage.top())), m_frame);
     painter.save();
     painter.setClipPath(clip);
     if (m_frame.isNull())
         painter.fillRect(stage, QColor(0, 0, 0, 128));
-    else
+    else if (!unscaled)
         painter.drawImage(stage, m_frame);
     if (plan)
         drawRings(painter, stage, *plan);
@@ -364,11 +425,7 @@ void LivePreviewStageWidget::paintEvent(QPaintEvent*)
     if (fading != m_hoverFadeTimer.isActive())
         fading ? m_hoverFadeTimer.start() : m_hoverFadeTimer.stop();
     painter.restore();
-    QPen outline(QColor(255, 255, 255, 36), 1);
-    outline.setMiterLimit(10);
-    painter.setPen(outline);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(clip);
+    drawChromeOverStage(painter, stage);
 }
 
 void LivePreviewStageWidget::drawRings(QPainter& painter, const QRectF& stage,

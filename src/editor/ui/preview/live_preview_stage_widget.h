@@ -105,6 +105,10 @@ private:
     // per snapshot and time, is what the rings and the media rect are placed by.
     std::shared_ptr<const FramePlan> requestFrameIfNeeded();
     void drawRings(QPainter& painter, const QRectF& stage, const FramePlan& plan);
+    // The tinted backdrop and, over it, the chrome: what lies outside the stage's rounded
+    // corners and the outline; made again when the backdrop, the size or the stage changes.
+    void ensureChrome(const QRectF& stage);
+    void drawChromeOverStage(QPainter& painter, const QRectF& stage) const;
     // Drafts, hover and selection outlines and smart guides: drawn over the frame, never
     // exported.
     void drawAnnotationOverlay(QPainter& painter, const QRectF& stage);
@@ -116,6 +120,16 @@ private:
     PreviewPointerDelegate* m_pointer = nullptr;
     QTimer m_frameTimer; // while playing: asks for the frame at the playhead
     WidgetBackdrop m_backdrop;
+    struct ChromeKey {
+        qint64 backdrop = 0;
+        QSize size;
+        QRectF stage;
+        qreal ratio = 0;
+        bool operator==(const ChromeKey&) const = default;
+    };
+    ChromeKey m_chromeKey;
+    QImage m_tintedBackdrop; // device pixels
+    QImage m_chrome;         // the tinted backdrop outside the stage, with the outline
 
     std::shared_ptr<const FrameProjectSnapshot> m_snapshot; // the editor's, as last read
     std::shared_ptr<const FramePlan> m_plan;                // of m_planSnapshot at m_planTime
