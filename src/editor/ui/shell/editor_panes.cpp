@@ -30,7 +30,8 @@ EditorPaneRegistry standardEditorPanes()
         return new LivePreviewStageWidget(c.editor, c.backgroundPictures, nullptr, c.htmlSnapshots);
     });
     r.add(WorkspaceSlot::inspector, [](EditorPaneContext& c) {
-        return new InspectorPanel(c.editor, standardInspectorPanes(), c.backgroundPictures);
+        return new InspectorPanel(c.editor, c.editor.controllers(), standardInspectorPanes(),
+                                  c.backgroundPictures);
     });
     r.add(WorkspaceSlot::performancePanel, [](EditorPaneContext& c) {
         return new EditorPerformancePane(c.editor, c.editor.controllers().workspace());
