@@ -1,6 +1,5 @@
 #include "editor/ui/inspector/annotation/annotation_layout_tab.h"
 
-#include "editor/editor_read_port.h"
 #include "editor/ui/inspector/layout/general_segmented_control.h"
 #include "editor/ui/inspector/layout/position_picker_widget.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
