@@ -206,7 +206,8 @@ TEST_F(AnnotationInspectorWindowTest, TheWindowShowsThePaneOnEachTabForEveryKind
     shoot(window, QStringLiteral("rectangle-colour-fill"));
     editor.controllers().inspectorBindings().shapes().selectedRectangleFillStyleBinding().set(
         QStringLiteral("video"));
-    pickRectangleFillFile(editor, QUrl::fromLocalFile(fillMovie), AnnotationRectFillStyle::video);
+    pickRectangleFillFile(editor.controllers().imports(), QUrl::fromLocalFile(fillMovie),
+                          AnnotationRectFillStyle::video);
     editor.controllers().imports().waitForMediaImports();
     test::settle();
     pane = qobject_cast<AnnotationPane*>(inspector(window)->pane());

@@ -1,12 +1,19 @@
 #include "editor/bindings/inspector_bindings_controller.h"
 
+#include "editor/bindings/camera_inspector_tab_selection.h"
+
 namespace frambolt {
 
 InspectorBindingsController::InspectorBindingsController(EditorCommitPort& editor)
-    : m_commits(editor), m_typography(m_commits), m_colours(m_commits), m_camera(m_commits),
-      m_animation(m_commits, m_camera), m_shapes(m_commits),
-      m_zoom(m_commits), m_clipSpeed(m_commits)
+    : m_editor(editor), m_commits(editor), m_typography(m_commits), m_colours(m_commits),
+      m_camera(m_commits), m_animation(m_commits, m_camera), m_shapes(m_commits), m_zoom(m_commits),
+      m_clipSpeed(m_commits)
 {
+}
+
+void InspectorBindingsController::selectCameraInspectorTab(CameraLayerInspectorTab tab)
+{
+    frambolt::selectCameraInspectorTab(m_editor, tab);
 }
 
 } // namespace frambolt

@@ -44,7 +44,11 @@ public:
     void beginGesture() { m_commits.beginGesture(); }
     void endGesture() { m_commits.endGesture(); }
 
+    // The camera pane's shown tab (Layout or Audio); no undo step, no save.
+    void selectCameraInspectorTab(CameraLayerInspectorTab tab);
+
 private:
+    EditorCommitPort& m_editor;
     BindingCommits m_commits;
     TextTypographyBindings m_typography;
     TextColourBindings m_colours;

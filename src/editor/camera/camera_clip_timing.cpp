@@ -1,6 +1,6 @@
 #include "editor/camera/camera_clip_timing.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/timeline/timeline_trims.h"
 #include "editor/clips/clip_source_durations.h"
 #include "project/timeline_queries.h"
@@ -105,18 +105,21 @@ std::pair<double, double> cameraTrimDraggedRange(const CameraClipTrimModel& bega
     return {began.trimStart, end};
 }
 
-CameraClipTiming::CameraClipTiming(FramboltEditorView& editor) : m_editor(editor) {}
+CameraClipTiming::CameraClipTiming(const EditorReadPort& reads, TimelineController& timeline)
+    : m_reads(reads), m_timeline(timeline)
+{
+}
 
 std::optional<CameraClipStartTimeModel> CameraClipTiming::startTimeModel(const QUuid& clipID) const
 {
-    const TimelineProject& timeline = m_editor.state().editorTimeline;
+    const TimelineProject& timeline = m_reads.state().editorTimeline;
     const auto clip = cameraTimingClipOfID(timeline, clipID);
     return clip ? cameraClipStartTimeModel(timeline, *clip) : std::nullopt;
 }
 
 std::optional<CameraClipTrimModel> CameraClipTiming::trimModel(const QUuid& clipID) const
 {
-    const auto clip = cameraTimingClipOfID(m_editor.state().editorTimeline, clipID);
+    const auto clip = cameraTimingClipOfID(m_reads.state().editorTimeline, clipID);
     return clip ? cameraClipTrimModel(*clip, sourceDurationForCameraClip(*clip)) : std::nullopt;
 }
 
@@ -125,7 +128,7 @@ void CameraClipTiming::openStep()
     if (m_stepOpen)
         return;
     m_stepOpen = true;
-    m_editor.controllers().timeline().edits().beginTimelineDragEdit(std::nullopt);
+    m_timeline.edits().beginTimelineDragEdit(std::nullopt);
 }
 
 void CameraClipTiming::closeStep()
@@ -133,7 +136,7 @@ void CameraClipTiming::closeStep()
     if (!m_stepOpen)
         return;
     m_stepOpen = false;
-    m_editor.controllers().timeline().edits().endTimelineDragEdit();
+    m_timeline.edits().endTimelineDragEdit();
 }
 
 void CameraClipTiming::changeStartTime(const QUuid& clipID, double startTime)
@@ -142,13 +145,12 @@ void CameraClipTiming::changeStartTime(const QUuid& clipID, double startTime)
     if (!model || !std::isfinite(startTime))
         return;
     const double start = std::clamp(startTime, model->segmentStart, model->latestStart());
-    const auto clip = cameraTimingClipOfID(m_editor.state().editorTimeline, clipID);
+    const auto clip = cameraTimingClipOfID(m_reads.state().editorTimeline, clipID);
     if (std::abs(start - clip->startTime) <= kCameraTimingTolerance &&
         std::abs(model->duration - clip->duration) <= kCameraTimingTolerance)
         return;
     openStep();
-    m_editor.controllers().timeline().edits().applyTimelineRangeToCameraClip(
-        clipID, start, model->duration, false);
+    m_timeline.edits().applyTimelineRangeToCameraClip(clipID, start, model->duration, false);
 }
 
 void CameraClipTiming::endStartTimeEdit()
@@ -183,8 +185,8 @@ void CameraClipTiming::moveTrimDrag(double delta)
         std::abs(now->trimEnd - end) <= kCameraTimingTolerance)
         return;
     openStep();
-    m_editor.controllers().timeline().edits().applyTrimRangeToCameraClip(
-        m_trim->clipID, m_trim->sourceDuration, start, end, false);
+    m_timeline.edits().applyTrimRangeToCameraClip(m_trim->clipID, m_trim->sourceDuration, start,
+                                                  end, false);
 }
 
 void CameraClipTiming::endTrimDrag()

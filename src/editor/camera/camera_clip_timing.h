@@ -23,7 +23,8 @@
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class TimelineController;
 
 struct CameraClipStartTimeModel {
     QUuid clipID;
@@ -76,7 +77,7 @@ std::pair<double, double> cameraTrimDraggedRange(const CameraClipTrimModel& bega
 
 class CameraClipTiming {
 public:
-    explicit CameraClipTiming(FramboltEditorView& editor);
+    CameraClipTiming(const EditorReadPort& reads, TimelineController& timeline);
 
     // The models of the clip of that ID on the first camera track as it is now.
     std::optional<CameraClipStartTimeModel> startTimeModel(const QUuid& clipID) const;
@@ -100,7 +101,8 @@ private:
     void openStep();
     void closeStep();
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    TimelineController& m_timeline;
     bool m_stepOpen = false;
     std::optional<CameraClipTrimModel> m_trim; // the range the running trim drag began with
     TrimHandle m_trimHandle = TrimHandle::start;

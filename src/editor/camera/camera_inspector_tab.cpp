@@ -1,7 +1,6 @@
 #include "editor/camera/camera_inspector_tab.h"
 
 #include "editor/model/clips/clip_media_presence.h"
-#include "editor/editor_commit_port.h"
 #include "editor/model/editor_view_state.h"
 
 namespace frambolt {
@@ -21,15 +20,6 @@ bool cameraClipHasSound(const TimelineClip& clip)
 QString cameraInspectorTabTitle(CameraLayerInspectorTab tab)
 {
     return rawValue(tab); // "Layout", "Audio"
-}
-
-void selectCameraInspectorTab(EditorCommitPort& editor, CameraLayerInspectorTab tab)
-{
-    if (editor.state().inspectorTabs.selectedCameraInspectorTab == tab)
-        return;
-    const EditorChangeScope scope(editor);
-    editor.workingState().inspectorTabs.selectedCameraInspectorTab = tab;
-    editor.announceStateChanged();
 }
 
 } // namespace frambolt

@@ -8,6 +8,7 @@
 // Thread contract: main thread only; the sound question is answered from MediaProbe's cache.
 
 #include "project/timeline_model.h"
+#include "editor/bindings/camera_inspector_tab_selection.h"
 #include "render/editor_options.h"
 
 #include <QString>
@@ -16,12 +17,9 @@
 
 namespace frambolt {
 
-class EditorCommitPort;
-
 std::vector<CameraLayerInspectorTab> cameraInspectorTabs(bool clipHasSound);
 // Whether the clip's recording carries sound.
 bool cameraClipHasSound(const TimelineClip& clip);
 QString cameraInspectorTabTitle(CameraLayerInspectorTab tab);
-void selectCameraInspectorTab(EditorCommitPort& editor, CameraLayerInspectorTab tab);
 
 } // namespace frambolt

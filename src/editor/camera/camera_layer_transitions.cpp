@@ -1,6 +1,5 @@
 #include "editor/camera/camera_layer_transitions.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 
 #include <algorithm>
@@ -67,11 +66,14 @@ const std::vector<CameraTransitionStartRow>& cameraTransitionStartRows()
     return rows;
 }
 
-CameraLayerTransitions::CameraLayerTransitions(FramboltEditorView& editor) : m_editor(editor) {}
+CameraLayerTransitions::CameraLayerTransitions(InspectorBindingsController& bindings)
+    : m_bindings(bindings)
+{
+}
 
 std::optional<LayerTransitionModel> CameraLayerTransitions::selectedClipModel() const
 {
-    CameraClipStyle& style = m_editor.controllers().inspectorBindings().cameraClipStyle();
+    CameraClipStyle& style = m_bindings.cameraClipStyle();
     const std::optional<TimelineClip> clip = style.selectedCameraClip();
     if (!clip)
         return std::nullopt;
@@ -82,7 +84,7 @@ void CameraLayerTransitions::applyTransitionRangeToSelectedCameraClip(const Time
                                                                       double inStart,
                                                                       double outStart)
 {
-    CameraClipStyle& style = m_editor.controllers().inspectorBindings().cameraClipStyle();
+    CameraClipStyle& style = m_bindings.cameraClipStyle();
     const ZelEditorState state = style.cameraClipEditorState(clip);
     const CameraTransitionRangeFractions f = cameraTransitionRangeFractions(
         clip.duration, state.layerAnimationDuration, inStart, outStart);
@@ -91,26 +93,25 @@ void CameraLayerTransitions::applyTransitionRangeToSelectedCameraClip(const Time
 
 EditorBinding<double> CameraLayerTransitions::startValueBinding(const CameraTransitionStartRow& row)
 {
-    InspectorBindingsController& bindings = m_editor.controllers().inspectorBindings();
-    return {
-        [this, field = row.field] {
-            CameraClipStyle& style = m_editor.controllers().inspectorBindings().cameraClipStyle();
-            const std::optional<TimelineClip> clip = style.selectedCameraClip();
-            const ZelEditorState state =
-                clip ? style.cameraClipEditorState(*clip) : ZelEditorState{};
-            return cameraStartValueOf(resolvedLayerTransitionStartState(state), field);
-        },
-        [this, row](double value) {
-            if (!std::isfinite(value))
-                return;
-            const double v = std::clamp(value, row.minimum, row.maximum);
-            const std::optional<double> stored =
-                std::abs(v - row.defaultValue) <= kCameraTransitionDefaultWithin ? std::nullopt
-                                                                                 : std::optional(v);
-            m_editor.controllers().inspectorBindings().cameraClipStyle().setTransitionStartValue(
-                row.field, stored);
-        },
-        [&bindings] { bindings.beginGesture(); }, [&bindings] { bindings.endGesture(); }};
+    InspectorBindingsController& bindings = m_bindings;
+    return {[this, field = row.field] {
+                CameraClipStyle& style = m_bindings.cameraClipStyle();
+                const std::optional<TimelineClip> clip = style.selectedCameraClip();
+                const ZelEditorState state =
+                    clip ? style.cameraClipEditorState(*clip) : ZelEditorState{};
+                return cameraStartValueOf(resolvedLayerTransitionStartState(state), field);
+            },
+            [this, row](double value) {
+                if (!std::isfinite(value))
+                    return;
+                const double v = std::clamp(value, row.minimum, row.maximum);
+                const std::optional<double> stored =
+                    std::abs(v - row.defaultValue) <= kCameraTransitionDefaultWithin
+                        ? std::nullopt
+                        : std::optional(v);
+                m_bindings.cameraClipStyle().setTransitionStartValue(row.field, stored);
+            },
+            [&bindings] { bindings.beginGesture(); }, [&bindings] { bindings.endGesture(); }};
 }
 
 } // namespace frambolt

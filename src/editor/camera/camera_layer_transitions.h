@@ -23,7 +23,7 @@
 
 namespace frambolt {
 
-class FramboltEditorView;
+class InspectorBindingsController;
 
 // The intro and outro windows of a camera clip with `state`, at its place on the timeline.
 LayerTransitionModel cameraLayerTransitionModel(const TimelineClip& clip,
@@ -57,7 +57,7 @@ const std::vector<CameraTransitionStartRow>& cameraTransitionStartRows();
 
 class CameraLayerTransitions {
 public:
-    explicit CameraLayerTransitions(FramboltEditorView& editor);
+    explicit CameraLayerTransitions(InspectorBindingsController& bindings);
 
     // The selected camera clip's model; none without one.
     std::optional<LayerTransitionModel> selectedClipModel() const;
@@ -71,7 +71,7 @@ public:
     EditorBinding<double> startValueBinding(const CameraTransitionStartRow& row);
 
 private:
-    FramboltEditorView& m_editor;
+    InspectorBindingsController& m_bindings;
 };
 
 } // namespace frambolt

@@ -1,6 +1,6 @@
 #include "editor/camera/camera_pane_look.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "render/caption_style.h"
 #include "render/layout_preset_metrics.h"
 #include "editor/bindings/inspector_bindings_controller.h"
@@ -23,11 +23,15 @@ std::optional<double> paneLookUnlessDefault(double value, double defaultValue)
 
 } // namespace
 
-CameraPaneLook::CameraPaneLook(FramboltEditorView& editor) : m_editor(editor) {}
+CameraPaneLook::CameraPaneLook(const EditorReadPort& reads, InspectorBindingsController& bindings,
+                               const LayoutPresetsController& layoutPresets)
+    : m_reads(reads), m_bindings(bindings), m_layoutPresets(layoutPresets)
+{
+}
 
 std::optional<ZelEditorState> CameraPaneLook::clipState() const
 {
-    CameraClipStyle& style = m_editor.controllers().inspectorBindings().cameraClipStyle();
+    CameraClipStyle& style = m_bindings.cameraClipStyle();
     const std::optional<TimelineClip> clip = style.selectedCameraClip();
     if (!clip)
         return std::nullopt;
@@ -36,7 +40,7 @@ std::optional<ZelEditorState> CameraPaneLook::clipState() const
 
 QSizeF CameraPaneLook::stageSize() const
 {
-    return m_editor.controllers().layoutPresets().referenceStageSize();
+    return m_layoutPresets.referenceStageSize();
 }
 
 CameraPiPSettings CameraPaneLook::resolved() const
@@ -47,7 +51,7 @@ CameraPiPSettings CameraPaneLook::resolved() const
 template <class T>
 EditorBinding<T> CameraPaneLook::continuous(EditorBinding<T> binding) const
 {
-    InspectorBindingsController& bindings = m_editor.controllers().inspectorBindings();
+    InspectorBindingsController& bindings = m_bindings;
     binding.beginGesture = [&bindings] { bindings.beginGesture(); };
     binding.endGesture = [&bindings] { bindings.endGesture(); };
     return binding;
@@ -61,7 +65,7 @@ std::pair<double, double> CameraPaneLook::fittedSize(const ZelEditorState& state
     const QSizeF stage = stageSize();
     const CameraPiPSettings current = resolvedCameraPiPSettings(state, stage);
     const bool byWidth = widthDrives.value_or(
-        layoutSizeFollowsWidth(resolvedCanvasRatio(state, m_editor.state().canvasRatio)));
+        layoutSizeFollowsWidth(resolvedCanvasRatio(state, m_reads.state().canvasRatio)));
     const double currentWidth = current.widthFraction * 100;
     const double currentHeight = current.heightFraction * 100;
     const double p =
@@ -74,9 +78,7 @@ std::pair<double, double> CameraPaneLook::fittedSize(const ZelEditorState& state
 EditorBinding<PositionGridPlacement> CameraPaneLook::position()
 {
     return {[this] { return resolved().position; },
-            [this](PositionGridPlacement cell) {
-                m_editor.controllers().inspectorBindings().cameraClipStyle().setPosition(cell);
-            }};
+            [this](PositionGridPlacement cell) { m_bindings.cameraClipStyle().setPosition(cell); }};
 }
 
 EditorBinding<CameraLayerPreset> CameraPaneLook::preset()
@@ -85,18 +87,14 @@ EditorBinding<CameraLayerPreset> CameraPaneLook::preset()
                 const auto state = clipState();
                 if (!state)
                     return CameraLayerPreset::defaultPreset;
-                return matchedCameraLayerPreset(*state, stageSize(), m_editor.state().canvasRatio)
+                return matchedCameraLayerPreset(*state, stageSize(), m_reads.state().canvasRatio)
                     .value_or(CameraLayerPreset::defaultPreset);
             },
             [this](CameraLayerPreset preset) {
                 const QSizeF stage = stageSize();
-                const EditorCanvasRatio ratio = m_editor.state().canvasRatio;
-                m_editor.controllers()
-                    .inspectorBindings()
-                    .cameraClipStyle()
-                    .updateSelectedCameraClipStyle([&](ZelEditorState& s) {
-                        applyCameraLayerPreset(s, preset, stage, ratio);
-                    });
+                const EditorCanvasRatio ratio = m_reads.state().canvasRatio;
+                m_bindings.cameraClipStyle().updateSelectedCameraClipStyle(
+                    [&](ZelEditorState& s) { applyCameraLayerPreset(s, preset, stage, ratio); });
             }};
 }
 
@@ -111,7 +109,7 @@ EditorBinding<CameraLayerShape> CameraPaneLook::shape()
                 if (!state)
                     return;
                 const auto [w, h] = fittedSize(*state, shape, std::nullopt, std::nullopt);
-                m_editor.controllers().inspectorBindings().cameraClipStyle().setShape(shape, w, h);
+                m_bindings.cameraClipStyle().setShape(shape, w, h);
             }};
 }
 
@@ -125,8 +123,7 @@ EditorBinding<bool> CameraPaneLook::keepsAspectRatio()
                 const auto state = clipState();
                 if (!state)
                     return;
-                CameraClipStyle& style =
-                    m_editor.controllers().inspectorBindings().cameraClipStyle();
+                CameraClipStyle& style = m_bindings.cameraClipStyle();
                 if (!keeps) {
                     style.setKeepsAspectRatio(false, 0, 0);
                     return;
@@ -144,8 +141,7 @@ EditorBinding<double> CameraPaneLook::width()
                                    const auto state = clipState();
                                    if (!state || !std::isfinite(percent))
                                        return;
-                                   CameraClipStyle& style =
-                                       m_editor.controllers().inspectorBindings().cameraClipStyle();
+                                   CameraClipStyle& style = m_bindings.cameraClipStyle();
                                    const double p = std::clamp(percent, 5.0, 100.0);
                                    if (!state->cameraPiPKeepsAspectRatio.value_or(false)) {
                                        style.setWidth(p);
@@ -164,8 +160,7 @@ EditorBinding<double> CameraPaneLook::height()
                                    const auto state = clipState();
                                    if (!state || !std::isfinite(percent))
                                        return;
-                                   CameraClipStyle& style =
-                                       m_editor.controllers().inspectorBindings().cameraClipStyle();
+                                   CameraClipStyle& style = m_bindings.cameraClipStyle();
                                    const double p = std::clamp(percent, 5.0, 100.0);
                                    if (!state->cameraPiPKeepsAspectRatio.value_or(false)) {
                                        style.setHeight(p);
@@ -185,53 +180,45 @@ EditorBinding<double> CameraPaneLook::amount(double CameraPiPSettings::*field,
 
 EditorBinding<double> CameraPaneLook::padding()
 {
-    return amount(&CameraPiPSettings::padding, [this](double v) {
-        m_editor.controllers().inspectorBindings().cameraClipStyle().setPadding(v);
-    });
+    return amount(&CameraPiPSettings::padding,
+                  [this](double v) { m_bindings.cameraClipStyle().setPadding(v); });
 }
 
 EditorBinding<double> CameraPaneLook::cornerRadius()
 {
-    return amount(&CameraPiPSettings::cornerRadius, [this](double v) {
-        m_editor.controllers().inspectorBindings().cameraClipStyle().setCornerRadius(v);
-    });
+    return amount(&CameraPiPSettings::cornerRadius,
+                  [this](double v) { m_bindings.cameraClipStyle().setCornerRadius(v); });
 }
 
 EditorBinding<double> CameraPaneLook::inset()
 {
-    return amount(&CameraPiPSettings::inset, [this](double v) {
-        m_editor.controllers().inspectorBindings().cameraClipStyle().setInset(v);
-    });
+    return amount(&CameraPiPSettings::inset,
+                  [this](double v) { m_bindings.cameraClipStyle().setInset(v); });
 }
 
 EditorBinding<double> CameraPaneLook::shadow()
 {
-    return amount(&CameraPiPSettings::shadowStrength, [this](double v) {
-        m_editor.controllers().inspectorBindings().cameraClipStyle().setShadow(v);
-    });
+    return amount(&CameraPiPSettings::shadowStrength,
+                  [this](double v) { m_bindings.cameraClipStyle().setShadow(v); });
 }
 
 EditorBinding<double> CameraPaneLook::strokeWidth()
 {
-    return continuous<double>(
-        {[this] {
-             const auto state = clipState();
-             const double w =
-                 state ? state->cameraPiPStrokeWidth.value_or(CameraStrokeDefaults::width)
-                       : CameraStrokeDefaults::width;
-             return std::clamp(w, 0.0, 24.0);
-         },
-         [this](double w) {
-             if (!std::isfinite(w))
-                 return;
-             const auto stored =
-                 paneLookUnlessDefault(std::clamp(w, 0.0, 24.0), CameraStrokeDefaults::width);
-             m_editor.controllers()
-                 .inspectorBindings()
-                 .cameraClipStyle()
-                 .updateSelectedCameraClipStyle(
-                     [&](ZelEditorState& s) { s.cameraPiPStrokeWidth = stored; });
-         }});
+    return continuous<double>({[this] {
+                                   const auto state = clipState();
+                                   const double w = state ? state->cameraPiPStrokeWidth.value_or(
+                                                                CameraStrokeDefaults::width)
+                                                          : CameraStrokeDefaults::width;
+                                   return std::clamp(w, 0.0, 24.0);
+                               },
+                               [this](double w) {
+                                   if (!std::isfinite(w))
+                                       return;
+                                   const auto stored = paneLookUnlessDefault(
+                                       std::clamp(w, 0.0, 24.0), CameraStrokeDefaults::width);
+                                   m_bindings.cameraClipStyle().updateSelectedCameraClipStyle(
+                                       [&](ZelEditorState& s) { s.cameraPiPStrokeWidth = stored; });
+                               }});
 }
 
 EditorBinding<QColor> CameraPaneLook::strokeColour()
@@ -248,11 +235,8 @@ EditorBinding<QColor> CameraPaneLook::strokeColour()
                 return;
             const QColor rgb = colour.toRgb();
             const auto stored = storedLayerStrokeColor({rgb.redF(), rgb.greenF(), rgb.blueF(), 1});
-            m_editor.controllers()
-                .inspectorBindings()
-                .cameraClipStyle()
-                .updateSelectedCameraClipStyle(
-                    [&](ZelEditorState& s) { s.cameraPiPStrokeColor = stored; });
+            m_bindings.cameraClipStyle().updateSelectedCameraClipStyle(
+                [&](ZelEditorState& s) { s.cameraPiPStrokeColor = stored; });
         }};
 }
 
@@ -271,11 +255,8 @@ EditorBinding<double> CameraPaneLook::strokeOpacity()
                  return;
              const auto stored =
                  paneLookUnlessDefault(std::clamp(o, 0.0, 1.0), CameraStrokeDefaults::opacity);
-             m_editor.controllers()
-                 .inspectorBindings()
-                 .cameraClipStyle()
-                 .updateSelectedCameraClipStyle(
-                     [&](ZelEditorState& s) { s.cameraPiPStrokeOpacity = stored; });
+             m_bindings.cameraClipStyle().updateSelectedCameraClipStyle(
+                 [&](ZelEditorState& s) { s.cameraPiPStrokeOpacity = stored; });
          }});
 }
 

@@ -25,7 +25,9 @@
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class InspectorBindingsController;
+class LayoutPresetsController;
 
 // The stroke the pane falls back to when a look stores none.
 struct CameraStrokeDefaults {
@@ -35,7 +37,8 @@ struct CameraStrokeDefaults {
 
 class CameraPaneLook {
 public:
-    explicit CameraPaneLook(FramboltEditorView& editor);
+    CameraPaneLook(const EditorReadPort& reads, InspectorBindingsController& bindings,
+                   const LayoutPresetsController& layoutPresets);
 
     // The selected camera clip's look (its own, else the borrowed one); none without a
     // selected camera clip.
@@ -75,7 +78,9 @@ private:
     EditorBinding<double> amount(double CameraPiPSettings::*field,
                                  std::function<void(double)> store);
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    InspectorBindingsController& m_bindings;
+    const LayoutPresetsController& m_layoutPresets;
 };
 
 } // namespace frambolt

@@ -1026,6 +1026,26 @@ bool ImportController::handleBackgroundPickerDrop(const QMimeData& data, EditorM
         });
 }
 
+void ImportController::importPickedBackgroundFile(const QUrl& file, EditorMediaType kind)
+{
+    const QUrl chosen = file.adjusted(QUrl::NormalizePathSegments);
+    QPointer<ImportController> guard(this);
+    importMediaIntoSharedLibraryInBackground(
+        {chosen}, [guard, chosen, kind](const MediaGalleryImportResult& imported) {
+            if (!guard)
+                return;
+            const std::vector<QUrl> usable =
+                supportedBackgroundMediaURLs(imported.importedURLs, kind);
+            if (usable.empty()) {
+                guard->m_editor.showToast(QStringLiteral("“%1” could not be used as a background")
+                                              .arg(QFileInfo(chosen.path()).fileName()),
+                                          2.5);
+                return;
+            }
+            guard->applyDroppedBackgroundMedia(usable, kind);
+        });
+}
+
 void ImportController::applyDroppedBackgroundMedia(const std::vector<QUrl>& urls,
                                                    std::optional<EditorMediaType> expected)
 {

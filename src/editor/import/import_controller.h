@@ -140,6 +140,11 @@ public:
     bool handleBackgroundPickerDrop(const QMimeData& data, EditorMediaType expected);
     void applyDroppedBackgroundMedia(const std::vector<QUrl>& urls,
                                      std::optional<EditorMediaType> expected);
+    // A file chosen in the image or video picker's dialog: copied into the media library in
+    // the background; the library's copy becomes the background of its kind (one undo step,
+    // one save). A file the library does not take leaves the background as it was and a toast
+    // names it.
+    void importPickedBackgroundFile(const QUrl& file, EditorMediaType kind);
     // The rendered pictures take the decoded ones.
     void refreshBackgroundImageCaches();
     // The fill preview's drop: the selected rectangle is filled with the first dropped

@@ -13,6 +13,7 @@ namespace frambolt {
 
 class AssistantConversation;
 class AudioCleanupController;
+class BackgroundLookController;
 class CanvasController;
 class CaptionGenerationController;
 class CaptionsController;
@@ -32,6 +33,7 @@ class ProjectPublishController;
 class PublishCoverController;
 class ScreenLayerController;
 class TimelineController;
+class UndoRedoCommands;
 class VersionsController;
 class WorkspaceController;
 
@@ -67,6 +69,8 @@ public:
     ClipAudioController& clipAudio() { return *m_clipAudio; }
     // The inspector's rows and the camera clip style.
     InspectorBindingsController& inspectorBindings() { return *m_inspectorBindings; }
+    // The general pane's background edits of the shown look.
+    BackgroundLookController& backgroundLook() { return *m_backgroundLook; }
     // The general pane's layout presets.
     LayoutPresetsController& layoutPresets() { return *m_layoutPresets; }
     // The screen layer pane: main media layout, default zoom, cursor.
@@ -80,6 +84,8 @@ public:
     // zoom cues, lane recordings placed and waveforms.
     TimelineController& timeline() { return *m_timeline; }
     const TimelineController& timeline() const { return *m_timeline; }
+    // Undo and redo of the editor's history.
+    UndoRedoCommands& undoRedo() { return *m_undoRedo; }
     // Recording the microphone or camera straight into a timeline lane.
     LaneRecordingController& recording() { return *m_recording; }
     // Copying, cutting and pasting layers through the clipboard.
@@ -121,11 +127,13 @@ private:
     std::unique_ptr<AudioCleanupController> m_audioCleanup;
     std::unique_ptr<ClipAudioController> m_clipAudio;
     std::unique_ptr<InspectorBindingsController> m_inspectorBindings;
+    std::unique_ptr<BackgroundLookController> m_backgroundLook;
     std::unique_ptr<LayoutPresetsController> m_layoutPresets;
     std::unique_ptr<ScreenLayerController> m_screenLayer;
     std::unique_ptr<LaneRecordingController> m_recording;
     std::unique_ptr<CanvasController> m_canvas;
     std::unique_ptr<TimelineController> m_timeline;
+    std::unique_ptr<UndoRedoCommands> m_undoRedo;
     std::unique_ptr<ClipboardController> m_clipboard;
     std::unique_ptr<KeyboardController> m_keyboard;
     std::unique_ptr<PreviewController> m_preview; // stops its players before the rest goes

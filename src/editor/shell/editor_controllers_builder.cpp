@@ -17,6 +17,7 @@
 #include "editor/import/import_controller.h"
 #include "editor/keyboard/keyboard_controller.h"
 #include "editor/layout/layout_presets_controller.h"
+#include "editor/look/background_look_controller.h"
 #include "editor/media_gallery/media_preview_controller.h"
 #include "editor/preview/frame_snapshot_publisher.h"
 #include "editor/preview/preview_controller.h"
@@ -25,6 +26,7 @@
 #include "editor/recording/lane_recording_controller.h"
 #include "editor/screen/screen_layer_controller.h"
 #include "editor/timeline/timeline_controller.h"
+#include "editor/timeline/undo_redo_commands.h"
 #include "editor/timing/layer_timing_controller.h"
 #include "editor/versions/versions_controller.h"
 #include "editor/workspace/workspace_controller.h"
@@ -71,6 +73,7 @@ void EditorControllersBuilder::buildInspectorControllers()
     EditorControllers& c = m_controllers;
     c.m_clipAudio = std::make_unique<ClipAudioController>(m_editor);
     c.m_inspectorBindings = std::make_unique<InspectorBindingsController>(m_editor);
+    c.m_backgroundLook = std::make_unique<BackgroundLookController>(m_editor);
     c.m_layoutPresets = std::make_unique<LayoutPresetsController>(m_editor);
     c.m_screenLayer = std::make_unique<ScreenLayerController>(m_editor, *c.m_layoutPresets);
 }
@@ -80,6 +83,7 @@ void EditorControllersBuilder::buildTimelineControllers(
 {
     EditorControllers* c = &m_controllers;
     c->m_timeline = std::make_unique<TimelineController>(m_editor, captureSources);
+    c->m_undoRedo = std::make_unique<UndoRedoCommands>(m_editor);
     c->m_clipboard = std::make_unique<ClipboardController>(m_editor, *c->m_timeline);
     LaneRecordingController::Placement placement;
     placement.camera = [c](const QUrl& url, double duration, double startTime,
@@ -110,8 +114,8 @@ void EditorControllersBuilder::buildStageControllers(PreviewPlaybackOptions play
     c->m_canvas = std::make_unique<CanvasController>(m_editor);
     c->m_preview = std::make_unique<PreviewController>(m_editor, std::move(playback));
     KeyboardController::Actions keys;
-    keys.undo = [editor] { editor->undo(); };
-    keys.redo = [editor] { editor->redo(); };
+    keys.undo = [c] { c->undoRedo().undo(); };
+    keys.redo = [c] { c->undoRedo().redo(); };
     keys.escape = [c] { c->workspace().handleEscape(); };
     keys.saveProject = [c] { c->versions().saveProject(); };
     keys.setActiveTool = [c](EditorTool tool) { c->workspace().setActiveTool(tool); };

@@ -33,10 +33,11 @@ public:
     // Caption styles, caption generation and audio clean-up, with the observers' hooks that
     // run their queues.
     void buildCaptionControllers();
-    // Clip audio, the inspector's rows, the layout presets and the screen layer pane.
+    // Clip audio, the inspector's rows, the background look, the layout presets and the screen
+    // layer pane.
     void buildInspectorControllers();
-    // The timeline, the layer clipboard and lane recording, which places its recordings
-    // through the timeline.
+    // The timeline, undo and redo, the layer clipboard and lane recording, which places its
+    // recordings through the timeline.
     void buildTimelineControllers(std::function<EditorCaptureSourceChoice()> captureSources);
     // The workspace, the canvas, the preview (its frame snapshots follow the timeline and the
     // look) and the keyboard's commands.

@@ -3,6 +3,7 @@
 #include "editor/editor_commit_port.h"
 #include "editor/editor_change_observers.h"
 #include "editor/shell/editor_controllers_builder.h"
+#include "editor/timeline/undo_redo_commands.h"
 #include "editor/preview/editor_performance_monitor.h"
 #include "editor/model/editor_look_edit.h"
 #include "editor/editor_settings.h"
@@ -284,16 +285,12 @@ void FramboltEditorView::commitScreenTrackClips(std::vector<TimelineClip> clips,
 
 void FramboltEditorView::undo()
 {
-    ChangeScope scope(*this);
-    frambolt::undo(*m_context);
-    announceStateChanged();
+    m_controllers.undoRedo().undo();
 }
 
 void FramboltEditorView::redo()
 {
-    ChangeScope scope(*this);
-    frambolt::redo(*m_context);
-    announceStateChanged();
+    m_controllers.undoRedo().redo();
 }
 
 void FramboltEditorView::showToast(const QString& message, double seconds)

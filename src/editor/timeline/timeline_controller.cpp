@@ -4,7 +4,7 @@ namespace frambolt {
 
 TimelineController::TimelineController(EditorCommitPort& editor,
                                        std::function<EditorCaptureSourceChoice()> captureSources)
-    : m_edits(editor), m_deletion(editor), m_zoomCues(editor),
+    : m_editor(editor), m_edits(editor), m_deletion(editor), m_zoomCues(editor),
       m_view(editor, m_zoomCues, std::move(captureSources)), m_lanes(editor), m_recordings(editor)
 {
 }

@@ -32,6 +32,11 @@ public:
     TimelineController(EditorCommitPort& editor,
                        std::function<EditorCaptureSourceChoice()> captureSources);
 
+    // Holds back the change notice of the commands run while it lives until it ends, so that
+    // a gesture that begins with a command and then sets its own state (the drag a timeline
+    // tool starts) goes out as one notice with both.
+    [[nodiscard]] EditorChangeScope holdChangeNotice() { return EditorChangeScope(m_editor); }
+
     // Splits, trims, the drags' edit commands, the camera track, screen layer reorder.
     TimelineEditController& edits() { return m_edits; }
     const TimelineEditController& edits() const { return m_edits; }
@@ -52,6 +57,7 @@ public:
     const TimelineWaveformLoader& waveforms() const { return m_waveforms; }
 
 private:
+    EditorCommitPort& m_editor;
     TimelineEditController m_edits;
     TimelineDeletionController m_deletion;
     TimelineZoomCueController m_zoomCues;

@@ -111,6 +111,12 @@ void TimelineViewController::updateTimelineTrackViewportWidth(double width)
     m_editor.announceStateChanged();
 }
 
+void TimelineViewController::selectTimelineClip(
+    const std::optional<EditorTimelineSelectionTarget>& target, bool seekToClipStart)
+{
+    m_editor.selectTimelineClip(target, seekToClipStart);
+}
+
 void TimelineViewController::scrollTimelineToScreenClip(const QUuid& id)
 {
     const EditorChangeScope scope(m_editor);

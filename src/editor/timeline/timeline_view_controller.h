@@ -51,6 +51,10 @@ public:
     void updateTimelineTrackViewportWidth(double width);
     // Scrolls the timeline so the segment's start shows, when it lies outside the view.
     void scrollTimelineToScreenClip(const QUuid& id);
+    // Selects a timeline item (nothing when absent), moving the playhead to its start where
+    // asked and the look's owner with it.
+    void selectTimelineClip(const std::optional<EditorTimelineSelectionTarget>& target,
+                            bool seekToClipStart);
 
 private:
     TimelineEditingContext& context() const { return m_editor.timelineContext(); }

@@ -112,7 +112,7 @@ class CameraClipTimingTest : public test::CameraPaneTest {};
 
 TEST_F(CameraClipTimingTest, AStartDragIsOneStepAndOneWriteAndResetAnother)
 {
-    CameraClipTiming timing(*view);
+    CameraClipTiming timing(*view, view->controllers().timeline());
     const auto model = timing.startTimeModel(borrowing.id);
     ASSERT_TRUE(model);
     EXPECT_DOUBLE_EQ(model->segmentStart, 0);
@@ -154,7 +154,7 @@ TEST_F(CameraClipTimingTest, AStartDragIsOneStepAndOneWriteAndResetAnother)
 // shows that the project is not saved.
 TEST_F(CameraClipTimingTest, AFailedSaveAtTheEndOfADragStaysVisible)
 {
-    CameraClipTiming timing(*view);
+    CameraClipTiming timing(*view, view->controllers().timeline());
     view->waitForPendingWrites();
     const QString path = view->document().projectFileURL()->toLocalFile();
     ASSERT_TRUE(QFile::remove(path));
@@ -188,7 +188,7 @@ TEST_F(CameraClipTimingTest, ARangeIsKeptInItsSegment)
 
 TEST_F(CameraClipTimingTest, ATrimDragIsOneStepAndCaptionsFollow)
 {
-    CameraClipTiming timing(*view);
+    CameraClipTiming timing(*view, view->controllers().timeline());
     const auto model = timing.trimModel(borrowing.id);
     ASSERT_TRUE(model);
     EXPECT_NEAR(model->sourceDuration, 6, 0.05);
@@ -230,7 +230,7 @@ TEST_F(CameraClipTimingTest, TransitionsAreTheClipsOwnAndStoredAbsentAtDefaults)
         edit.look().layerTransitionStartBlur = 3;
     });
     select(borrowing);
-    CameraLayerTransitions transitions(*view);
+    CameraLayerTransitions transitions(view->controllers().inspectorBindings());
     std::vector<double> shown;
     for (const CameraTransitionStartRow& row : cameraTransitionStartRows())
         shown.push_back(transitions.startValueBinding(row).get());

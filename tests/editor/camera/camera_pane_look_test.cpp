@@ -147,7 +147,8 @@ TEST_P(CameraPaneLookTest, StoresWhatTheControlAsksFor)
         view->applyCanvasRatioChange(c.ratio);
     select(borrowing);
     ASSERT_FALSE(own(borrowing));
-    CameraPaneLook look(*view);
+    CameraPaneLook look(*view, view->controllers().inspectorBindings(),
+                        view->controllers().layoutPresets());
     c.edit(look);
     const auto state = own(borrowing);
     ASSERT_TRUE(state);
@@ -167,7 +168,8 @@ class CameraPaneLookUndoTest : public test::CameraPaneTest {};
 TEST_F(CameraPaneLookUndoTest, ADragIsOneStepAndUndoReturnsToBorrowing)
 {
     select(borrowing);
-    CameraPaneLook look(*view);
+    CameraPaneLook look(*view, view->controllers().inspectorBindings(),
+                        view->controllers().layoutPresets());
     const size_t before = steps();
     const int written = settledWrites();
     EditorBinding<double> padding = look.padding();

@@ -234,7 +234,10 @@ TEST_F(TimelineLaneRecordingTest, TwoSecondsOfAToneGoIntoTheAudioLaneAtThePlayhe
         LaneKind::camera); // changes nothing
     EXPECT_EQ(recording().activeTimelineQuickRecordingKind, LaneKind::audio);
 
-    const std::unique_ptr<TimelineBar> bar = std::make_unique<TimelineBar>(*editor);
+    const std::unique_ptr<TimelineBar> bar = std::make_unique<TimelineBar>(
+        *editor, editor->controllers().timeline(), editor->controllers().workspace(),
+        editor->controllers().preview(), editor->controllers().recording(),
+        editor->controllers().undoRedo());
     bar->resize(1160, 260);
     bar->show();
     editor->setPlaybackTime(6, false); // moving the playhead does not move the clip

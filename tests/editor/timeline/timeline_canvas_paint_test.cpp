@@ -47,7 +47,10 @@ protected:
         editor = std::make_unique<FramboltEditorView>(session, settings, options);
         editor->settings().setEditorPreviewTimelineWaveformsEnabled(false);
         editor->startEditorOnAppear({});
-        bar = std::make_unique<TimelineBar>(*editor);
+        bar = std::make_unique<TimelineBar>(
+            *editor, editor->controllers().timeline(), editor->controllers().workspace(),
+            editor->controllers().preview(), editor->controllers().recording(),
+            editor->controllers().undoRedo());
         bar->resize(1160, 260);
         bar->show();
         ASSERT_TRUE(test::waitFor([&] { return bar->trackCanvas()->width() > 500; }));

@@ -18,7 +18,8 @@ class QWidget;
 namespace frambolt {
 
 class BackgroundPictures;
-class FramboltEditorView;
+class EditorControllers;
+class EditorReadPort;
 
 enum class InspectorPlace {
     annotationPane,
@@ -30,9 +31,9 @@ enum class InspectorPlace {
     generalZoomOptions,
     // Blocks one pane builds and others host; a host leaves the place out when nothing is
     // registered there.
-    screenZoomTab,          // the screen layer's Zoom tab body: anchor pad, zoom chips, speed
-    screenTimingRows,       // a screen clip's speed, trim, replace, transition range and timing
-    cameraTimingRows,       // a camera clip's transition range, replace and layout actions
+    screenZoomTab,           // the screen layer's Zoom tab body: anchor pad, zoom chips, speed
+    screenTimingRows,        // a screen clip's speed, trim, replace, transition range and timing
+    cameraTimingRows,        // a camera clip's transition range, replace and layout actions
     annotationAnimationRows, // an annotation's start and timing rows, shown in its Animation tab
     cameraSpeedRow,          // the selected camera clip's speed row
     screenAudioTab,          // the screen layer's Audio tab body: volume, mute, captions, clean-up
@@ -41,13 +42,19 @@ enum class InspectorPlace {
 
 class InspectorPaneRegistry;
 
-// What a pane is built with: the editor, the pictures backgrounds draw from, the selection it
-// is for and the registry (for the blocks it lends out).
+// What a pane is built from: the editor's read port and its controllers, from which the pane's
+// factory hands the pane the ones it calls; the pictures backgrounds draw from, the selection
+// it is for and the registry. A pane that hosts blocks others lend keeps the context to build
+// them (lend) and reaches no controller through it.
 struct InspectorPaneContext {
-    FramboltEditorView& editor;
+    const EditorReadPort& reads;
+    EditorControllers& controllers;
     std::shared_ptr<BackgroundPictures> backgroundPictures;
     InspectorPaneChoice choice;
     const InspectorPaneRegistry& registry;
+
+    // The block registered for `place`, built for the same selection; nullptr when none is.
+    QWidget* lend(InspectorPlace place);
 };
 
 using InspectorPaneFactory = std::function<QWidget*(InspectorPaneContext&)>;
@@ -69,6 +76,11 @@ public:
 private:
     std::map<InspectorPlace, InspectorPaneFactory> m_factories;
 };
+
+inline QWidget* InspectorPaneContext::lend(InspectorPlace place)
+{
+    return registry.build(place, *this);
+}
 
 // The place that shows a branch's pane.
 InspectorPlace inspectorPlace(InspectorBranch branch);

@@ -1,7 +1,8 @@
 #include "editor/ui/inspector/inspector_panel.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
+#include "editor/shell/editor_controllers.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/audio/audio_clip_pane.h"
 #include "editor/ui/inspector/camera/camera_clip_pane.h"
@@ -77,6 +78,14 @@ void refuseWheelFocus(QWidget* widget)
         widget->setFocusPolicy(Qt::StrongFocus);
 }
 
+QWidget* audioPane(InspectorPaneContext& c, AudioLevelClipKind kind, const QUuid& clipID)
+{
+    EditorControllers& controllers = c.controllers;
+    return new AudioClipPane(c.reads, controllers.clipAudio(), controllers.layerTiming(),
+                             controllers.captionGeneration(), controllers.audioCleanup(), kind,
+                             clipID);
+}
+
 } // namespace
 
 InspectorPlace inspectorPlace(InspectorBranch branch)
@@ -95,49 +104,77 @@ InspectorPaneRegistry standardInspectorPanes()
 {
     InspectorPaneRegistry r;
     r.add(InspectorPlace::generalPane, [](InspectorPaneContext& c) {
-        return new GeneralPane(c.editor, c.backgroundPictures, c.registry);
+        EditorControllers& controllers = c.controllers;
+        InspectorPaneContext blocks = c;
+        blocks.choice = {}; // the lent blocks are built for no selection
+        return new GeneralPane(c.reads, controllers.backgroundLook(),
+                               controllers.inspectorBindings(), controllers.workspace(),
+                               controllers.captions(), controllers.imports(),
+                               controllers.layoutPresets(), blocks);
     });
-    r.add(InspectorPlace::screenClipPane,
-          [](InspectorPaneContext& c) { return new ScreenLayerPane(c); });
-    r.add(InspectorPlace::generalZoomOptions,
-          [](InspectorPaneContext& c) { return new DefaultZoomOptions(c.editor); });
-    r.add(InspectorPlace::screenZoomTab,
-          [](InspectorPaneContext& c) { return new ZoomTab(c.editor); });
+    r.add(InspectorPlace::screenClipPane, [](InspectorPaneContext& c) {
+        return new ScreenLayerPane(c.reads, c.controllers.workspace(), c.controllers.captions(),
+                                   c.controllers.screenLayer(), c.controllers.inspectorBindings(),
+                                   c);
+    });
+    r.add(InspectorPlace::generalZoomOptions, [](InspectorPaneContext& c) {
+        return new DefaultZoomOptions(c.reads, c.controllers.screenLayer(),
+                                      c.controllers.inspectorBindings());
+    });
+    r.add(InspectorPlace::screenZoomTab, [](InspectorPaneContext& c) {
+        return new ZoomTab(c.reads, c.controllers.inspectorBindings(), c.controllers.imports());
+    });
     r.add(InspectorPlace::cameraSpeedRow, [](InspectorPaneContext& c) -> QWidget* {
-        const auto clip = c.editor.state().selection.selectedCameraClipID;
-        return clip ? new ClipSpeedRow(c.editor, SpeedClipKind::camera, *clip) : nullptr;
+        const auto clip = c.reads.state().selection.selectedCameraClipID;
+        return clip ? new ClipSpeedRow(c.reads, c.controllers.inspectorBindings(),
+                                       SpeedClipKind::camera, *clip)
+                    : nullptr;
     });
     r.add(InspectorPlace::cameraClipPane, [](InspectorPaneContext& c) -> QWidget* {
-        return c.choice.itemID ? new CameraClipPane(c, *c.choice.itemID) : nullptr;
+        if (!c.choice.itemID)
+            return nullptr;
+        return new CameraClipPane(c.reads, c.controllers.inspectorBindings(),
+                                  c.controllers.layoutPresets(), c.controllers.timeline(), c,
+                                  *c.choice.itemID);
     });
-    r.add(InspectorPlace::screenTimingRows,
-          [](InspectorPaneContext& c) { return new ScreenTimingRows(c.editor); });
-    r.add(InspectorPlace::cameraTimingRows,
-          [](InspectorPaneContext& c) { return new CameraTimingRows(c.editor); });
-    r.add(InspectorPlace::annotationAnimationRows,
-          [](InspectorPaneContext& c) { return new AnnotationAnimationRows(c.editor); });
-    r.add(InspectorPlace::annotationPane,
-          [](InspectorPaneContext& c) { return new AnnotationPane(c); });
+    r.add(InspectorPlace::screenTimingRows, [](InspectorPaneContext& c) {
+        return new ScreenTimingRows(c.reads, c.controllers.layerTiming(),
+                                    c.controllers.inspectorBindings());
+    });
+    r.add(InspectorPlace::cameraTimingRows, [](InspectorPaneContext& c) {
+        return new CameraTimingRows(c.reads, c.controllers.layerTiming(),
+                                    c.controllers.inspectorBindings());
+    });
+    r.add(InspectorPlace::annotationAnimationRows, [](InspectorPaneContext& c) {
+        return new AnnotationAnimationRows(c.reads, c.controllers.layerTiming(),
+                                           c.controllers.inspectorBindings());
+    });
+    r.add(InspectorPlace::annotationPane, [](InspectorPaneContext& c) {
+        EditorControllers& controllers = c.controllers;
+        return new AnnotationPane(c.reads, controllers.inspectorBindings(), controllers.captions(),
+                                  controllers.imports(), controllers.workspace(),
+                                  controllers.timeline(), c);
+    });
     r.add(InspectorPlace::audioClipPane, [](InspectorPaneContext& c) -> QWidget* {
-        return c.choice.itemID ? new AudioClipPane(c.editor, AudioLevelClipKind::standaloneAudio,
-                                                   *c.choice.itemID)
+        return c.choice.itemID ? audioPane(c, AudioLevelClipKind::standaloneAudio, *c.choice.itemID)
                                : nullptr;
     });
     r.add(InspectorPlace::screenAudioTab, [](InspectorPaneContext& c) -> QWidget* {
-        const auto clip = c.editor.state().selection.selectedScreenClipID;
-        return clip ? new AudioClipPane(c.editor, AudioLevelClipKind::screen, *clip) : nullptr;
+        const auto clip = c.reads.state().selection.selectedScreenClipID;
+        return clip ? audioPane(c, AudioLevelClipKind::screen, *clip) : nullptr;
     });
     r.add(InspectorPlace::cameraAudioTab, [](InspectorPaneContext& c) -> QWidget* {
-        const auto clip = c.editor.state().selection.selectedCameraClipID;
-        return clip ? new AudioClipPane(c.editor, AudioLevelClipKind::camera, *clip) : nullptr;
+        const auto clip = c.reads.state().selection.selectedCameraClipID;
+        return clip ? audioPane(c, AudioLevelClipKind::camera, *clip) : nullptr;
     });
     return r;
 }
 
-InspectorPanel::InspectorPanel(FramboltEditorView& editor, InspectorPaneRegistry registry,
+InspectorPanel::InspectorPanel(const EditorReadPort& reads, EditorControllers& controllers,
+                               InspectorPaneRegistry registry,
                                std::shared_ptr<BackgroundPictures> pictures, QWidget* parent)
-    : QScrollArea(parent), m_editor(editor), m_registry(std::move(registry)),
-      m_pictures(std::move(pictures))
+    : QScrollArea(parent), m_reads(reads), m_controllers(controllers),
+      m_registry(std::move(registry)), m_pictures(std::move(pictures))
 {
     setObjectName(QStringLiteral("inspectorPanel"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -147,14 +184,14 @@ InspectorPanel::InspectorPanel(FramboltEditorView& editor, InspectorPaneRegistry
     viewport()->setAutoFillBackground(false);
     // Every widget a pane adds, now or later, is watched from the viewport down.
     viewport()->installEventFilter(this);
-    m_choice = inspectorPaneChoice(editor.state());
+    m_choice = inspectorPaneChoice(reads.state());
     rebuild();
-    followEditorChanges(editor, EditorChange::everythingButTime(), this, &InspectorPanel::follow);
+    followEditorChanges(reads, EditorChange::everythingButTime(), this, &InspectorPanel::follow);
 }
 
 void InspectorPanel::follow()
 {
-    const InspectorPaneChoice choice = inspectorPaneChoice(m_editor.state());
+    const InspectorPaneChoice choice = inspectorPaneChoice(m_reads.state());
     if (choice == m_choice)
         return;
     m_choice = choice;
@@ -170,7 +207,7 @@ void InspectorPanel::rebuild()
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(16, 16, 16, 20);
     const InspectorPlace place = inspectorPlace(m_choice.branch);
-    InspectorPaneContext context{m_editor, m_pictures, m_choice, m_registry};
+    InspectorPaneContext context{m_reads, m_controllers, m_pictures, m_choice, m_registry};
     m_pane = m_registry.build(place, context);
     if (!m_pane)
         m_pane = missingPaneNote(place);

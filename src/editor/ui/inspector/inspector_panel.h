@@ -20,8 +20,10 @@ namespace frambolt {
 class InspectorPanel : public QScrollArea {
     Q_OBJECT
 public:
-    InspectorPanel(FramboltEditorView& editor, InspectorPaneRegistry registry,
-                   std::shared_ptr<BackgroundPictures> pictures, QWidget* parent = nullptr);
+    // Each pane's factory hands the pane the controllers it calls.
+    InspectorPanel(const EditorReadPort& reads, EditorControllers& controllers,
+                   InspectorPaneRegistry registry, std::shared_ptr<BackgroundPictures> pictures,
+                   QWidget* parent = nullptr);
 
     const InspectorPaneChoice& choice() const { return m_choice; }
     // The pane shown now (a note where its place has no pane).
@@ -36,7 +38,8 @@ private:
     // Watches `widget` and everything below it (see eventFilter).
     void watchWheelTargets(QWidget* widget);
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    EditorControllers& m_controllers;
     InspectorPaneRegistry m_registry;
     std::shared_ptr<BackgroundPictures> m_pictures;
     InspectorPaneChoice m_choice;

@@ -30,7 +30,8 @@ EditorPaneRegistry standardEditorPanes()
         return new LivePreviewStageWidget(c.editor, c.backgroundPictures, nullptr, c.htmlSnapshots);
     });
     r.add(WorkspaceSlot::inspector, [](EditorPaneContext& c) {
-        return new InspectorPanel(c.editor, standardInspectorPanes(), c.backgroundPictures);
+        return new InspectorPanel(c.editor, c.editor.controllers(), standardInspectorPanes(),
+                                  c.backgroundPictures);
     });
     r.add(WorkspaceSlot::performancePanel, [](EditorPaneContext& c) {
         return new EditorPerformancePane(c.editor, c.editor.controllers().workspace());
@@ -38,8 +39,12 @@ EditorPaneRegistry standardEditorPanes()
     r.add(WorkspaceSlot::exportProgress, [](EditorPaneContext& c) {
         return new ExportProgressScreen(c.editor, c.editor.controllers().exports());
     });
-    r.add(WorkspaceSlot::timelineBar,
-          [](EditorPaneContext& c) { return new TimelineBar(c.editor); });
+    r.add(WorkspaceSlot::timelineBar, [](EditorPaneContext& c) {
+        EditorControllers& controllers = c.editor.controllers();
+        return new TimelineBar(c.editor, controllers.timeline(), controllers.workspace(),
+                               controllers.preview(), controllers.recording(),
+                               controllers.undoRedo());
+    });
     r.add(WorkspaceSlot::mediaGalleryDrawer, [](EditorPaneContext& c) {
         return new MediaGalleryDrawer(c.editor, c.editor.controllers().imports(),
                                       c.editor.controllers().workspace());

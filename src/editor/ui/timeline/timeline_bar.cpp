@@ -1,7 +1,7 @@
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/timeline/timeline_row_labels.h"
 #include "editor/ui/timeline/timeline_scrub_controls.h"
@@ -28,8 +28,8 @@ constexpr int kScrollBarHeight = 8;
 
 } // namespace
 
-TimelineResizeHandle::TimelineResizeHandle(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+TimelineResizeHandle::TimelineResizeHandle(WorkspaceController& workspace, QWidget* parent)
+    : QWidget(parent), m_workspace(workspace)
 {
     setObjectName(QStringLiteral("timelineResizeHandle"));
     setCursor(Qt::SizeVerCursor);
@@ -40,7 +40,7 @@ void TimelineResizeHandle::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(QRectF(0, 0, width(), 1), palette::white(0.08));
-    const bool resizing = m_editor.controllers().workspace().state().isResizingTimelineBar;
+    const bool resizing = m_workspace.state().isResizingTimelineBar;
     const double opacity = resizing ? 0.34 : m_hovered ? 0.24 : 0;
     if (opacity > 0) {
         p.setPen(Qt::NoPen);
@@ -52,7 +52,7 @@ void TimelineResizeHandle::paintEvent(QPaintEvent*)
 void TimelineResizeHandle::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
-    if (!m_editor.controllers().workspace().state().isResizingTimelineBar) {
+    if (!m_workspace.state().isResizingTimelineBar) {
         m_hovered = true;
         update();
     }
@@ -61,7 +61,7 @@ void TimelineResizeHandle::enterEvent(QEnterEvent* event)
 void TimelineResizeHandle::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    if (!m_editor.controllers().workspace().state().isResizingTimelineBar) {
+    if (!m_workspace.state().isResizingTimelineBar) {
         m_hovered = false;
         update();
     }
@@ -71,57 +71,58 @@ void TimelineResizeHandle::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_startHeight = m_editor.controllers().workspace().state().timelineBarHeight;
+    m_startHeight = m_workspace.state().timelineBarHeight;
     m_startY = event->globalPosition().y();
     m_hovered = true;
     emit resizeStarting();
-    m_editor.controllers().workspace().setResizingTimelineBar(true);
+    m_workspace.setResizingTimelineBar(true);
     update();
 }
 
 void TimelineResizeHandle::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_editor.controllers().workspace().state().isResizingTimelineBar)
+    if (!m_workspace.state().isResizingTimelineBar)
         return;
-    m_editor.controllers().workspace().setTimelineBarHeight(
+    m_workspace.setTimelineBarHeight(
         timelineResizedBarHeight(m_startHeight, event->globalPosition().y() - m_startY));
 }
 
 void TimelineResizeHandle::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton ||
-        !m_editor.controllers().workspace().state().isResizingTimelineBar)
+    if (event->button() != Qt::LeftButton || !m_workspace.state().isResizingTimelineBar)
         return;
-    m_editor.controllers().workspace().setResizingTimelineBar(false);
+    m_workspace.setResizingTimelineBar(false);
     update();
 }
 
-TimelineBar::TimelineBar(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+TimelineBar::TimelineBar(const EditorReadPort& reads, TimelineController& timeline,
+                         WorkspaceController& workspace, PreviewController& preview,
+                         LaneRecordingController& recording, UndoRedoCommands& undoRedo,
+                         QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_timeline(timeline)
 {
     setObjectName(QStringLiteral("timelineBar"));
     const HorizontalScrollBinding binding{
-        [&editor] { return editor.state().chrome.timelineHorizontalScrollOffset; },
-        [&editor](double offset) {
-            editor.controllers().timeline().view().setTimelineHorizontalScrollOffset(offset);
-        }};
+        [&reads] { return reads.state().chrome.timelineHorizontalScrollOffset; },
+        [&timeline](double offset) { timeline.view().setTimelineHorizontalScrollOffset(offset); }};
     m_stripFollower = std::make_unique<HorizontalScrollFollower>(
         &m_registry, HorizontalScrollFollower::Options{kSyncGroup, true}, binding);
     m_trackFollower = std::make_unique<HorizontalScrollFollower>(
         &m_registry, HorizontalScrollFollower::Options{kSyncGroup, false}, binding);
 
     m_tools = std::make_unique<TimelineTools>(
-        editor, m_frame,
+        reads, timeline, workspace, preview, m_frame,
         [this](int row, double x) { return m_canvas ? m_canvas->rowItemAt(row, x) : std::nullopt; },
         [this] {
             invalidateRows();
             if (m_controls)
                 m_controls->updateHover();
         });
-    m_controls = new TimelineScrubControls(editor, m_tools->hover(), this);
-    m_strip = new TimelineScrubStrip(editor, m_frame, *m_stripFollower, *m_tools, this);
-    m_labels = new TimelineRowLabels(editor, m_frame, this);
-    m_canvas = new TimelineTrackCanvas(editor, m_frame, *m_trackFollower, *m_tools, this);
+    m_controls =
+        new TimelineScrubControls(reads, timeline, preview, undoRedo, m_tools->hover(), this);
+    m_strip = new TimelineScrubStrip(m_frame, *m_stripFollower, *m_tools, this);
+    m_labels = new TimelineRowLabels(timeline, workspace, recording, m_frame, this);
+    m_canvas = new TimelineTrackCanvas(reads, timeline, m_frame, *m_trackFollower, *m_tools, this);
     m_scrollBar = new QScrollBar(Qt::Horizontal, this);
     m_scrollBar->setObjectName(QStringLiteral("timelineHorizontalScroller"));
     m_scrollBar->setStyleSheet(QStringLiteral(
@@ -129,7 +130,7 @@ TimelineBar::TimelineBar(FramboltEditorView& editor, QWidget* parent)
         "QScrollBar::handle{background:rgba(255,255,255,70);border-radius:3px;min-width:24px;}"
         "QScrollBar::add-line,QScrollBar::sub-line{width:0;}"
         "QScrollBar::add-page,QScrollBar::sub-page{background:transparent;}"));
-    m_handle = new TimelineResizeHandle(editor, this);
+    m_handle = new TimelineResizeHandle(workspace, this);
     m_controls->raise();
     m_handle->raise();
     connect(m_handle, &TimelineResizeHandle::resizeStarting, this, [this] {
@@ -152,17 +153,16 @@ TimelineBar::TimelineBar(FramboltEditorView& editor, QWidget* parent)
         m_rowsDirty = true;
         refresh();
     };
-    followEditorChanges(editor,
+    followEditorChanges(reads,
                         EditorChange::timeline | EditorChange::selection | EditorChange::look, this,
                         rowsChanged);
-    connect(&editor.controllers().timeline().waveforms(),
-            &TimelineWaveformLoader::timelineWaveformsChanged, m_canvas,
+    connect(&timeline.waveforms(), &TimelineWaveformLoader::timelineWaveformsChanged, m_canvas,
             &TimelineTrackCanvas::redrawRows);
     // The playhead shows the running time.
-    followEditorChanges(editor, EditorChange::everything(), this, &TimelineBar::refresh);
-    followEditorChanges(editor, EditorChange::panels, m_handle, qOverload<>(&QWidget::update));
+    followEditorChanges(reads, EditorChange::everything(), this, &TimelineBar::refresh);
+    followEditorChanges(reads, EditorChange::panels, m_handle, qOverload<>(&QWidget::update));
     // The record buttons follow the lane recording.
-    followEditorChanges(editor, EditorChange::everythingButTime(), m_labels,
+    followEditorChanges(reads, EditorChange::everythingButTime(), m_labels,
                         qOverload<>(&QWidget::update));
     refresh();
 }
@@ -186,15 +186,14 @@ void TimelineBar::resizeEvent(QResizeEvent* event)
 
 void TimelineBar::refresh()
 {
-    m_editor.controllers().timeline().view().updateTimelineTrackViewportWidth(
-        timelineTrackViewportWidth(width()));
+    m_timeline.view().updateTimelineTrackViewportWidth(timelineTrackViewportWidth(width()));
     if (m_refreshing)
         return;
     m_refreshing = true;
-    const double duration = m_editor.controllers().timeline().view().timelineDuration();
-    const double viewport = m_editor.state().chrome.timelineTrackViewportWidth;
-    const double trackWidth = m_editor.controllers().timeline().view().zoomedTimelineTrackWidth();
-    const double offset = m_editor.state().chrome.timelineHorizontalScrollOffset;
+    const double duration = m_timeline.view().timelineDuration();
+    const double viewport = m_reads.state().chrome.timelineTrackViewportWidth;
+    const double trackWidth = m_timeline.view().zoomedTimelineTrackWidth();
+    const double offset = m_reads.state().chrome.timelineHorizontalScrollOffset;
     if (duration != m_frame.duration || trackWidth != m_frame.trackWidth) {
         m_frame.ruler = timelineRulerLayout(duration, trackWidth);
         m_rowsDirty = true;
@@ -202,9 +201,9 @@ void TimelineBar::refresh()
     m_frame.duration = duration;
     m_frame.viewportWidth = viewport;
     m_frame.trackWidth = trackWidth;
-    m_frame.playbackTime = m_editor.state().playbackTime;
+    m_frame.playbackTime = m_reads.state().playbackTime;
     const auto window = timelineClipRenderWindow(trackWidth, viewport, offset, duration);
-    const bool rebuilt = !m_editor.hasStarted() || m_rowsDirty || window != m_builtWindow;
+    const bool rebuilt = !m_reads.hasStarted() || m_rowsDirty || window != m_builtWindow;
     if (rebuilt)
         rebuildRows();
     m_frame.scrollOffset = offset;
@@ -228,7 +227,7 @@ void TimelineBar::refresh()
         layoutParts();
     }
     // A playhead step of running playback leaves the trim and split states as they are.
-    const bool playing = m_editor.state().playback.isPlaybackActive;
+    const bool playing = m_reads.state().playback.isPlaybackActive;
     m_controls->refresh(rebuilt || !playing || playing != m_wasPlaying);
     m_wasPlaying = playing;
     m_strip->update();
@@ -244,14 +243,12 @@ void TimelineBar::invalidateRows()
 
 void TimelineBar::rebuildRows()
 {
-    const double offset = m_editor.state().chrome.timelineHorizontalScrollOffset;
+    const double offset = m_reads.state().chrome.timelineHorizontalScrollOffset;
     m_builtWindow = timelineClipRenderWindow(m_frame.trackWidth, m_frame.viewportWidth, offset,
                                              m_frame.duration);
     m_frame.scrollOffset = offset;
-    m_frame.interaction =
-        m_tools->interaction(m_editor.controllers().timeline().view().timelineItemInteraction());
-    m_frame.rows =
-        m_editor.controllers().timeline().view().timelineRows(m_builtWindow, m_frame.interaction);
+    m_frame.interaction = m_tools->interaction(m_timeline.view().timelineItemInteraction());
+    m_frame.rows = m_timeline.view().timelineRows(m_builtWindow, m_frame.interaction);
     m_rowsDirty = false;
     m_canvas->invalidateRows();
     m_labels->update();

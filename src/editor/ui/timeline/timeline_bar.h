@@ -18,7 +18,12 @@ class QScrollBar;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class LaneRecordingController;
+class PreviewController;
+class TimelineController;
+class UndoRedoCommands;
+class WorkspaceController;
 class TimelineRowLabels;
 class TimelineScrubControls;
 class TimelineScrubStrip;
@@ -29,7 +34,7 @@ class TimelineTools;
 class TimelineResizeHandle : public QWidget {
     Q_OBJECT
 public:
-    explicit TimelineResizeHandle(FramboltEditorView& editor, QWidget* parent = nullptr);
+    explicit TimelineResizeHandle(WorkspaceController& workspace, QWidget* parent = nullptr);
 
 signals:
     // A resize begins: the timeline's hovered item and control end first.
@@ -44,7 +49,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    FramboltEditorView& m_editor;
+    WorkspaceController& m_workspace;
     bool m_hovered = false;
     double m_startHeight = 0;
     double m_startY = 0;
@@ -53,7 +58,10 @@ private:
 class TimelineBar : public QWidget {
     Q_OBJECT
 public:
-    explicit TimelineBar(FramboltEditorView& editor, QWidget* parent = nullptr);
+    TimelineBar(const EditorReadPort& reads, TimelineController& timeline,
+                WorkspaceController& workspace, PreviewController& preview,
+                LaneRecordingController& recording, UndoRedoCommands& undoRedo,
+                QWidget* parent = nullptr);
     ~TimelineBar() override;
 
     const TimelineBarFrame& frame() const { return m_frame; }
@@ -81,7 +89,8 @@ private:
     void rebuildRows();
     void followPlayhead();
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    TimelineController& m_timeline;
     TimelineBarFrame m_frame;
     std::unique_ptr<TimelineTools> m_tools;
     HorizontalScrollSyncRegistry m_registry; // this window's own

@@ -1,6 +1,5 @@
 #include "editor/ui/timeline/timeline_row_labels.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/timeline/timeline_paint.h"
@@ -25,9 +24,12 @@ constexpr double kButtonSpacing = 4;
 
 } // namespace
 
-TimelineRowLabels::TimelineRowLabels(FramboltEditorView& editor, const TimelineBarFrame& frame,
-                                     QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_frame(frame)
+TimelineRowLabels::TimelineRowLabels(TimelineController& timeline,
+                                     const WorkspaceController& workspace,
+                                     LaneRecordingController& recording,
+                                     const TimelineBarFrame& frame, QWidget* parent)
+    : QWidget(parent), m_timeline(timeline), m_workspace(workspace), m_recording(recording),
+      m_frame(frame)
 {
     setObjectName(QStringLiteral("timelineRowLabels"));
     setMouseTracking(true);
@@ -43,8 +45,7 @@ void TimelineRowLabels::setVerticalOffset(double offset)
 
 TimelineLaneControls TimelineRowLabels::laneControls(int rowIndex) const
 {
-    return m_editor.controllers().timeline().view().timelineLaneControls(
-        m_frame.rows.at(std::size_t(rowIndex)));
+    return m_timeline.view().timelineLaneControls(m_frame.rows.at(std::size_t(rowIndex)));
 }
 
 std::vector<TimelineRowLabels::Button> TimelineRowLabels::buttons(int rowIndex) const
@@ -151,7 +152,7 @@ void TimelineRowLabels::mouseMoveEvent(QMouseEvent* event)
 
 void TimelineRowLabels::setHoveredRowID(const std::optional<QString>& rowID)
 {
-    if (!m_editor.controllers().workspace().state().isResizingTimelineBar)
+    if (!m_workspace.state().isResizingTimelineBar)
         m_hoveredRowID = rowID;
 }
 
@@ -201,27 +202,23 @@ void TimelineRowLabels::runAction(int rowIndex, TimelineLaneButton button)
     const QString id = m_frame.rows.at(std::size_t(rowIndex)).id;
     if (button == TimelineLaneButton::record) {
         if (const auto record = laneControls(rowIndex).record)
-            m_editor.controllers().recording().handleTimelineQuickRecordButton(record->kind);
+            m_recording.handleTimelineQuickRecordButton(record->kind);
         return;
     }
     const bool mute = button == TimelineLaneButton::mute;
     if (id == timeline_row_id::screen())
-        mute ? m_editor.controllers().timeline().lanes().toggleMuteAllScreenTimelineLayers()
-             : m_editor.controllers().timeline().lanes().toggleHideAllScreenTimelineLayers();
+        mute ? m_timeline.lanes().toggleMuteAllScreenTimelineLayers()
+             : m_timeline.lanes().toggleHideAllScreenTimelineLayers();
     else if (id == timeline_row_id::camera())
-        mute ? m_editor.controllers().timeline().lanes().toggleMuteAllCameraTimelineLayers()
-             : m_editor.controllers().timeline().lanes().toggleHideAllCameraTimelineLayers();
+        mute ? m_timeline.lanes().toggleMuteAllCameraTimelineLayers()
+             : m_timeline.lanes().toggleHideAllCameraTimelineLayers();
     else if (id == timeline_row_id::audio())
-        mute
-            ? m_editor.controllers().timeline().lanes().toggleMuteAllStandaloneAudioTimelineLayers()
-            : m_editor.controllers()
-                  .timeline()
-                  .lanes()
-                  .toggleHideAllStandaloneAudioTimelineLayers();
+        mute ? m_timeline.lanes().toggleMuteAllStandaloneAudioTimelineLayers()
+             : m_timeline.lanes().toggleHideAllStandaloneAudioTimelineLayers();
     else if (id == timeline_row_id::textAnnotations())
-        m_editor.controllers().timeline().lanes().toggleHideAllTextTimelineLayers();
+        m_timeline.lanes().toggleHideAllTextTimelineLayers();
     else if (id == timeline_row_id::shapeAnnotations())
-        m_editor.controllers().timeline().lanes().toggleHideAllShapeTimelineLayers();
+        m_timeline.lanes().toggleHideAllShapeTimelineLayers();
 }
 
 } // namespace frambolt

@@ -13,14 +13,17 @@
 
 namespace frambolt {
 
-class FramboltEditorView;
+class LaneRecordingController;
+class TimelineController;
+class WorkspaceController;
 
 enum class TimelineLaneButton { visibility, record, mute };
 
 class TimelineRowLabels : public QWidget {
     Q_OBJECT
 public:
-    TimelineRowLabels(FramboltEditorView& editor, const TimelineBarFrame& frame,
+    TimelineRowLabels(TimelineController& timeline, const WorkspaceController& workspace,
+                      LaneRecordingController& recording, const TimelineBarFrame& frame,
                       QWidget* parent = nullptr);
 
     void setVerticalOffset(double offset);
@@ -52,7 +55,9 @@ private:
     // Ignored while the timeline bar is being resized.
     void setHoveredRowID(const std::optional<QString>& rowID);
 
-    FramboltEditorView& m_editor;
+    TimelineController& m_timeline;
+    const WorkspaceController& m_workspace;
+    LaneRecordingController& m_recording;
     const TimelineBarFrame& m_frame;
     double m_verticalOffset = 0;
     std::optional<QString> m_hoveredRowID;

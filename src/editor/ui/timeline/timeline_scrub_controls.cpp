@@ -1,6 +1,7 @@
 #include "editor/ui/timeline/timeline_scrub_controls.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
+#include "editor/timeline/undo_redo_commands.h"
 #include "editor/model/timeline/timeline_view_geometry.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
@@ -95,9 +96,9 @@ void TimelineIconButton::leaveEvent(QEvent* event)
     m_hover.leaveControl(m_controlID);
 }
 
-TimelineZoomControl::TimelineZoomControl(FramboltEditorView& editor, TimelineHoverTool& hover,
+TimelineZoomControl::TimelineZoomControl(TimelineController& timeline, TimelineHoverTool& hover,
                                          QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_hover(hover)
+    : QWidget(parent), m_timeline(timeline), m_hover(hover)
 {
     setObjectName(kZoomControlID);
     setFixedSize(123, 10);
@@ -112,15 +113,14 @@ void TimelineZoomControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double zoom = m_editor.controllers().timeline().view().timelineEffectiveZoomPercent();
+    const double zoom = m_timeline.view().timelineEffectiveZoomPercent();
     p.setFont(timelineFont(8, QFont::DemiBold, true));
     p.setPen(palette::white(0.62));
     p.drawText(QRectF(0, 0, 38, 10), Qt::AlignVCenter | Qt::AlignLeft,
                timelineZoomPercentText(zoom));
     const QRectF slider = sliderRect();
     const double w = slider.width();
-    const double f = timelineZoomSliderFraction(
-        zoom, m_editor.controllers().timeline().view().timelineDuration());
+    const double f = timelineZoomSliderFraction(zoom, m_timeline.view().timelineDuration());
     p.setPen(Qt::NoPen);
     p.setBrush(palette::white(0.18));
     p.drawRoundedRect(QRectF(slider.left(), 4, w, 2), 1, 1);
@@ -136,10 +136,8 @@ void TimelineZoomControl::paintEvent(QPaintEvent*)
 void TimelineZoomControl::zoomTo(double x)
 {
     const QRectF slider = sliderRect();
-    m_editor.controllers().timeline().view().setTimelineZoomPercent(
-        timelineZoomPercentForSliderPosition(
-            x - slider.left(), slider.width(),
-            m_editor.controllers().timeline().view().timelineDuration()));
+    m_timeline.view().setTimelineZoomPercent(timelineZoomPercentForSliderPosition(
+        x - slider.left(), slider.width(), m_timeline.view().timelineDuration()));
     update();
 }
 
@@ -171,9 +169,11 @@ void TimelineZoomControl::leaveEvent(QEvent* event)
     m_hover.leaveControl(kZoomControlID);
 }
 
-TimelineScrubControls::TimelineScrubControls(FramboltEditorView& editor, TimelineHoverTool& hover,
-                                             QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+TimelineScrubControls::TimelineScrubControls(const EditorReadPort& reads,
+                                             TimelineController& timeline,
+                                             PreviewController& preview, UndoRedoCommands& undoRedo,
+                                             TimelineHoverTool& hover, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_timeline(timeline)
 {
     setObjectName(QStringLiteral("timelineScrubControls"));
     struct ControlButton {
@@ -182,21 +182,15 @@ TimelineScrubControls::TimelineScrubControls(FramboltEditorView& editor, Timelin
         std::function<void()> action;
     };
     const std::vector<ControlButton> controls = {
-        {"timeline_play", 10, [&editor] { editor.controllers().preview().togglePlayback(); }},
-        {"timeline_undo", 11, [&editor] { editor.undo(); }},
-        {"timeline_redo", 11, [&editor] { editor.redo(); }},
+        {"timeline_play", 10, [&preview] { preview.togglePlayback(); }},
+        {"timeline_undo", 11, [&undoRedo] { undoRedo.undo(); }},
+        {"timeline_redo", 11, [&undoRedo] { undoRedo.redo(); }},
         {"timeline_trim_left", 11,
-         [&editor] {
-             editor.controllers().timeline().edits().trimSelectedTimelineClipLeftToPlayhead();
-         }},
+         [&timeline] { timeline.edits().trimSelectedTimelineClipLeftToPlayhead(); }},
         {"timeline_trim_right", 11,
-         [&editor] {
-             editor.controllers().timeline().edits().trimSelectedTimelineClipRightToPlayhead();
-         }},
+         [&timeline] { timeline.edits().trimSelectedTimelineClipRightToPlayhead(); }},
         {"timeline_split", 11,
-         [&editor] {
-             editor.controllers().timeline().edits().splitSelectedTimelineClipAtPlayhead();
-         }},
+         [&timeline] { timeline.edits().splitSelectedTimelineClipAtPlayhead(); }},
     };
     double x = 0.5;
     for (const ControlButton& control : controls) {
@@ -217,7 +211,7 @@ TimelineScrubControls::TimelineScrubControls(FramboltEditorView& editor, Timelin
     m_buttons[4]->setToolTip(QStringLiteral("Trim right to playhead (E)"));
     m_buttons[5]->setSymbol(QStringLiteral("scissors"));
     m_buttons[5]->setToolTip(QStringLiteral("Split at playhead (C)"));
-    m_zoom = new TimelineZoomControl(editor, hover, this);
+    m_zoom = new TimelineZoomControl(timeline, hover, this);
     m_zoom->move(0, 22);
     setFixedSize(124, 32);
     refresh();
@@ -240,7 +234,7 @@ TimelineIconButton* TimelineScrubControls::button(const QString& controlID) cons
 
 void TimelineScrubControls::refresh(bool includePlayheadEdits)
 {
-    const bool playing = m_editor.state().playback.isPlaybackActive;
+    const bool playing = m_reads.state().playback.isPlaybackActive;
     if (playing != m_shownPlaying) {
         m_shownPlaying = playing;
         TimelineIconButton* play = m_buttons[0];
@@ -249,20 +243,18 @@ void TimelineScrubControls::refresh(bool includePlayheadEdits)
         play->setToolTip(playing ? QStringLiteral("Pause (Space)")
                                  : QStringLiteral("Play (Space)"));
     }
-    m_buttons[1]->setEnabled(m_editor.undoHistory().canUndo());
-    m_buttons[2]->setEnabled(m_editor.undoHistory().canRedo());
-    const double zoom = m_editor.controllers().timeline().view().timelineEffectiveZoomPercent();
+    m_buttons[1]->setEnabled(m_reads.undoHistory().canUndo());
+    m_buttons[2]->setEnabled(m_reads.undoHistory().canRedo());
+    const double zoom = m_timeline.view().timelineEffectiveZoomPercent();
     if (zoom != m_shownZoom) {
         m_shownZoom = zoom;
         m_zoom->update();
     }
     if (!includePlayheadEdits)
         return;
-    m_buttons[3]->setEnabled(
-        m_editor.controllers().timeline().edits().canTrimSelectedTimelineClipLeftToPlayhead());
-    m_buttons[4]->setEnabled(
-        m_editor.controllers().timeline().edits().canTrimSelectedTimelineClipRightToPlayhead());
-    m_buttons[5]->setEnabled(m_editor.controllers().timeline().edits().canSplitAtPlayhead());
+    m_buttons[3]->setEnabled(m_timeline.edits().canTrimSelectedTimelineClipLeftToPlayhead());
+    m_buttons[4]->setEnabled(m_timeline.edits().canTrimSelectedTimelineClipRightToPlayhead());
+    m_buttons[5]->setEnabled(m_timeline.edits().canSplitAtPlayhead());
 }
 
 } // namespace frambolt

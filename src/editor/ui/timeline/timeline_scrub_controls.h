@@ -13,7 +13,10 @@
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class PreviewController;
+class TimelineController;
+class UndoRedoCommands;
 class TimelineHoverTool;
 enum class TimelineTrimIconDirection;
 
@@ -51,7 +54,7 @@ private:
 class TimelineZoomControl : public QWidget {
     Q_OBJECT
 public:
-    TimelineZoomControl(FramboltEditorView& editor, TimelineHoverTool& hover,
+    TimelineZoomControl(TimelineController& timeline, TimelineHoverTool& hover,
                         QWidget* parent = nullptr);
     // The slider's rectangle in this widget.
     QRectF sliderRect() const;
@@ -66,7 +69,7 @@ protected:
 private:
     void zoomTo(double x);
 
-    FramboltEditorView& m_editor;
+    TimelineController& m_timeline;
     TimelineHoverTool& m_hover;
     bool m_dragging = false;
 };
@@ -74,8 +77,9 @@ private:
 class TimelineScrubControls : public QWidget {
     Q_OBJECT
 public:
-    TimelineScrubControls(FramboltEditorView& editor, TimelineHoverTool& hover,
-                          QWidget* parent = nullptr);
+    TimelineScrubControls(const EditorReadPort& reads, TimelineController& timeline,
+                          PreviewController& preview, UndoRedoCommands& undoRedo,
+                          TimelineHoverTool& hover, QWidget* parent = nullptr);
 
     // Enabled states, symbols and help texts from the editor's state. Without
     // `includePlayheadEdits` the trim and split states keep their values: during playback
@@ -87,7 +91,8 @@ public:
     void updateHover();
 
 private:
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    TimelineController& m_timeline;
     std::vector<TimelineIconButton*> m_buttons;
     TimelineZoomControl* m_zoom = nullptr;
     std::optional<bool> m_shownPlaying;

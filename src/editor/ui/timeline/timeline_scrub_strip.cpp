@@ -1,6 +1,5 @@
 #include "editor/ui/timeline/timeline_scrub_strip.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/horizontal_scroll_sync.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/editor_tool_rail.h"
@@ -15,10 +14,10 @@ namespace frambolt {
 
 namespace palette = editor_palette;
 
-TimelineScrubStrip::TimelineScrubStrip(FramboltEditorView& editor, const TimelineBarFrame& frame,
+TimelineScrubStrip::TimelineScrubStrip(const TimelineBarFrame& frame,
                                        HorizontalScrollFollower& follower, TimelineTools& tools,
                                        QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_frame(frame), m_follower(follower), m_tools(tools)
+    : QWidget(parent), m_frame(frame), m_follower(follower), m_tools(tools)
 {
     setObjectName(QStringLiteral("timelineScrubStrip"));
     setAttribute(Qt::WA_OpaquePaintEvent);

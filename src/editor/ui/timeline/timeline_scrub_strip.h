@@ -13,16 +13,14 @@
 
 namespace frambolt {
 
-class FramboltEditorView;
 class HorizontalScrollFollower;
 class TimelineTools;
 
 class TimelineScrubStrip : public QWidget {
     Q_OBJECT
 public:
-    TimelineScrubStrip(FramboltEditorView& editor, const TimelineBarFrame& frame,
-                       HorizontalScrollFollower& follower, TimelineTools& tools,
-                       QWidget* parent = nullptr);
+    TimelineScrubStrip(const TimelineBarFrame& frame, HorizontalScrollFollower& follower,
+                       TimelineTools& tools, QWidget* parent = nullptr);
 
     // "0:12.40 / 1:03.00".
     QString readoutText() const;
@@ -37,7 +35,6 @@ protected:
 private:
     QPointF toTrack(QPointF widgetPoint) const;
 
-    FramboltEditorView& m_editor;
     const TimelineBarFrame& m_frame;
     HorizontalScrollFollower& m_follower;
     TimelineTools& m_tools;

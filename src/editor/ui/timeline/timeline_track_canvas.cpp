@@ -1,6 +1,6 @@
 #include "editor/ui/timeline/timeline_track_canvas.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/horizontal_scroll_sync.h"
 #include "editor/model/timeline/timeline_clip_lists.h"
 #include "editor/model/timeline/timeline_gestures.h"
@@ -54,10 +54,12 @@ double rowsHeight(std::size_t count)
 
 } // namespace
 
-TimelineTrackCanvas::TimelineTrackCanvas(FramboltEditorView& editor, const TimelineBarFrame& frame,
+TimelineTrackCanvas::TimelineTrackCanvas(const EditorReadPort& reads, TimelineController& timeline,
+                                         const TimelineBarFrame& frame,
                                          HorizontalScrollFollower& follower, TimelineTools& tools,
                                          QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_frame(frame), m_follower(follower), m_tools(tools)
+    : QWidget(parent), m_reads(reads), m_timeline(timeline), m_frame(frame), m_follower(follower),
+      m_tools(tools)
 {
     setObjectName(QStringLiteral("timelineTrackCanvas"));
     setMouseTracking(true);
@@ -144,8 +146,8 @@ void TimelineTrackCanvas::planRows()
                                   std::nullopt});
             }
             for (const TimelineZoomCueHitRegion& cue :
-                 m_editor.controllers().timeline().zoomCues().timelineZoomCueHitRegions(
-                     row.clips, w, m_frame.duration, kRowHeight - 2))
+                 m_timeline.zoomCues().timelineZoomCueHitRegions(row.clips, w, m_frame.duration,
+                                                                 kRowHeight - 2))
                 m_hits.push_back({TimelineHitKind::zoomCueMarker, cue.rect.translated(0, top + 1),
                                   int(i), QString(), selection::Screen{cue.clipID}, 0, std::nullopt,
                                   cue});
@@ -178,9 +180,9 @@ void TimelineTrackCanvas::planRows()
 void TimelineTrackCanvas::planWaveforms()
 {
     std::set<QString> shown;
-    if (m_editor.settings().editorPreviewTimelineWaveformsEnabled()) {
+    if (m_reads.settings().editorPreviewTimelineWaveformsEnabled()) {
         const TimelineWaveformLookups lookups =
-            timelineWaveformLookups(m_editor.state().editorTimeline);
+            timelineWaveformLookups(m_reads.state().editorTimeline);
         std::map<QUrl, QString> identities;
         for (std::size_t i = 0; i < m_plans.size(); ++i) {
             RowPlan& plan = m_plans[i];
@@ -204,20 +206,15 @@ void TimelineTrackCanvas::planWaveforms()
                             .emplace(source->sourceURL, TimelineWaveformCacheService::cacheIdentity(
                                                             source->sourceURL.toLocalFile()))
                             .first;
-                if (!m_editor.controllers()
-                         .timeline()
-                         .waveforms()
-                         .timelineWaveformStates()
-                         .contains(identity->second))
-                    m_editor.controllers().timeline().waveforms().ensureTimelineWaveformLoaded(
-                        source->sourceURL);
+                if (!m_timeline.waveforms().timelineWaveformStates().contains(identity->second))
+                    m_timeline.waveforms().ensureTimelineWaveformLoaded(source->sourceURL);
                 shown.insert(identity->second);
                 plan.waveforms[item.id] = WaveformPlan{std::move(*source), identity->second, bars};
             }
         }
     }
     // Loads of waveforms no longer drawn are cancelled.
-    m_editor.controllers().timeline().waveforms().retainTimelineWaveformLoads(shown);
+    m_timeline.waveforms().retainTimelineWaveformLoads(shown);
 }
 
 int TimelineTrackCanvas::waveformBarCount(const QString& itemID)
@@ -232,9 +229,8 @@ int TimelineTrackCanvas::waveformBarCount(const QString& itemID)
 
 const QImage* TimelineTrackCanvas::waveformImage(const WaveformPlan& plan, QSizeF size)
 {
-    const auto state =
-        m_editor.controllers().timeline().waveforms().timelineWaveformStates().find(plan.identity);
-    if (state == m_editor.controllers().timeline().waveforms().timelineWaveformStates().end() ||
+    const auto state = m_timeline.waveforms().timelineWaveformStates().find(plan.identity);
+    if (state == m_timeline.waveforms().timelineWaveformStates().end() ||
         state->second.phase != TimelineWaveformState::Phase::ready)
         return nullptr;
     const QString key = QStringLiteral("%1|%2|%3|%4x%5|%6")
@@ -460,7 +456,7 @@ const QImage& TimelineTrackCanvas::rowImage(int index, double imageTop)
     key.imageTop = imageTop;
     key.size = QSize(width(), int(std::ceil(kRowHeight + 2 * kRowImageOverhang)) + 1);
     key.pixelRatio = devicePixelRatioF();
-    key.waveforms = m_editor.settings().editorPreviewTimelineWaveformsEnabled();
+    key.waveforms = m_reads.settings().editorPreviewTimelineWaveformsEnabled();
     key.generation = m_rowImageGeneration;
     const EditorTimelineTrackRow& row = m_frame.rows[std::size_t(index)];
     if (row.id == timeline_row_id::screen())
@@ -772,16 +768,15 @@ void TimelineTrackCanvas::paintZoomCues(QPainter& p, const QRect& area)
         if (exposed.empty())
             continue;
         const std::vector<TimelineClip> clips =
-            segmentsWithoutLooks(m_editor.state().editorTimeline);
+            segmentsWithoutLooks(m_reads.state().editorTimeline);
         p.save();
         p.translate(-ox, timelineRowTop(int(i)) + 1 - m_verticalOffset);
         paintTimelineZoomCues(
             p, exposed,
             [&](const QUuid& id) -> std::optional<TimelineZoomCue> {
                 const auto clip = std::ranges::find(clips, id, &TimelineClip::id);
-                return clip == clips.end()
-                           ? std::nullopt
-                           : m_editor.controllers().timeline().zoomCues().timelineZoomCue(*clip);
+                return clip == clips.end() ? std::nullopt
+                                           : m_timeline.zoomCues().timelineZoomCue(*clip);
             },
             TimelineZoomCuePaintFrame{m_frame.trackWidth, m_frame.duration, kRowHeight - 2,
                                       m_frame.playbackTime,

@@ -26,7 +26,8 @@
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class TimelineController;
 class HorizontalScrollFollower;
 
 // One region of the canvas that takes the pointer, in track coordinates (x from the track's
@@ -45,9 +46,9 @@ struct TimelineHitRegion {
 class TimelineTrackCanvas : public QWidget {
     Q_OBJECT
 public:
-    TimelineTrackCanvas(FramboltEditorView& editor, const TimelineBarFrame& frame,
-                        HorizontalScrollFollower& follower, TimelineTools& tools,
-                        QWidget* parent = nullptr);
+    TimelineTrackCanvas(const EditorReadPort& reads, TimelineController& timeline,
+                        const TimelineBarFrame& frame, HorizontalScrollFollower& follower,
+                        TimelineTools& tools, QWidget* parent = nullptr);
 
     // The rows or their look changed: the cached layer is redrawn on the next paint.
     void invalidateRows();
@@ -162,7 +163,8 @@ private:
     QRectF playheadRect(double x) const;
     QPointF toTrack(QPointF widgetPoint) const;
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    TimelineController& m_timeline;
     const TimelineBarFrame& m_frame;
     HorizontalScrollFollower& m_follower;
     TimelineTools& m_tools;
@@ -170,7 +172,7 @@ private:
     std::vector<TimelineHitRegion> m_hits;
     bool m_planned = false;
     QImage m_rowsLayer;
-    WidgetBackdrop m_backdrop; // laid under the rows: the canvas is opaque
+    WidgetBackdrop m_backdrop;                  // laid under the rows: the canvas is opaque
     std::optional<RowsLayerKey> m_rowsLayerKey; // what the layer was laid out for
     bool m_rowsLayerValid = false;
     QImage m_playheadSprite;

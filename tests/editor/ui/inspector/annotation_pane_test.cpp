@@ -98,7 +98,8 @@ protected:
         window->setAutoFillBackground(true);
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        panel = new InspectorPanel(*view, standardInspectorPanes(), nullptr, window.get());
+        panel = new InspectorPanel(*view, view->controllers(), standardInspectorPanes(), nullptr,
+                                   window.get());
         layout->addWidget(panel);
         window->resize(width, 1400);
         window->show();
@@ -429,7 +430,8 @@ TEST_F(AnnotationPaneTest, FillMediaDropsClearAndShowsTheFirstFrameBeforeTheStar
     // A picked movie as a video fill: before the rectangle starts it shows frame 0.
     view->controllers().inspectorBindings().shapes().selectedRectangleFillStyleBinding().set(
         QStringLiteral("video"));
-    pickRectangleFillFile(*view, QUrl::fromLocalFile(movie), AnnotationRectFillStyle::video);
+    pickRectangleFillFile(view->controllers().imports(), QUrl::fromLocalFile(movie),
+                          AnnotationRectFillStyle::video);
     view->controllers().imports().waitForMediaImports();
     QCoreApplication::processEvents();
     ASSERT_TRUE(live(box.id).rectFillMediaURL);

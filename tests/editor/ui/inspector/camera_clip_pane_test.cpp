@@ -64,7 +64,8 @@ protected:
         window->setAutoFillBackground(true);
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        panel = new InspectorPanel(*view, std::move(registry), pictures, window.get());
+        panel = new InspectorPanel(*view, view->controllers(), std::move(registry), pictures,
+                                   window.get());
         layout->addWidget(panel);
         window->resize(340, 1900);
         window->show();

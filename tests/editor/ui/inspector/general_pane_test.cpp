@@ -5,6 +5,7 @@
 
 #include "editor/ui/inspector/general/background_pickers.h"
 #include "editor/ui/inspector/general/background_preview_card.h"
+#include "editor/ui/inspector/inspector_pane_registry.h"
 #include "editor/ui/inspector/general/general_pane.h"
 #include "editor/ui/inspector/inspector_panel.h"
 #include "editor/ui/inspector/layout/general_segmented_control.h"
@@ -120,7 +121,12 @@ protected:
         window->setAutoFillBackground(true);
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(16, 16, 16, 20);
-        pane = new GeneralPane(*view, pictures, InspectorPaneRegistry{}, window.get());
+        EditorControllers& controllers = view->controllers();
+        pane = new GeneralPane(*view, controllers.backgroundLook(), controllers.inspectorBindings(),
+                               controllers.workspace(), controllers.captions(),
+                               controllers.imports(), controllers.layoutPresets(),
+                               {*view, controllers, pictures, {}, InspectorPaneRegistry{}},
+                               window.get());
         layout->addWidget(pane);
         layout->addStretch(1);
         window->resize(width, 1500);
@@ -196,9 +202,8 @@ TEST_F(GeneralPaneTest, ModeSwitchesKeepEachModesChoiceAndBlurStopsAt28)
     QTest::mouseClick(sonoma, Qt::LeftButton, {}, sonoma->rect().center());
     EXPECT_EQ(general.previewCard().caption(), QStringLiteral("Sonoma Light"));
 
-    applyPickedBackgroundFile(*view,
-                              QUrl::fromLocalFile(home.filePath(QStringLiteral("first.png"))),
-                              EditorMediaType::image);
+    view->controllers().imports().importPickedBackgroundFile(
+        QUrl::fromLocalFile(home.filePath(QStringLiteral("first.png"))), EditorMediaType::image);
     view->controllers().imports().waitForMediaImports();
     QCoreApplication::processEvents();
     ASSERT_EQ(view->state().look.backgroundMode, EditorBackgroundMode::image);
@@ -451,7 +456,8 @@ TEST_F(GeneralPaneTest, AFileTheLibraryRefusesIsNamedInAToastAndChangesNothing)
     file.close();
     const ZelEditorState before = savedSegmentLooks().at(0);
     const std::size_t steps = undoSteps();
-    applyPickedBackgroundFile(*view, QUrl::fromLocalFile(notes), EditorMediaType::image);
+    view->controllers().imports().importPickedBackgroundFile(QUrl::fromLocalFile(notes),
+                                                             EditorMediaType::image);
     view->controllers().imports().waitForMediaImports();
     QCoreApplication::processEvents();
     ASSERT_FALSE(toasts.isEmpty());

@@ -177,7 +177,8 @@ protected:
         window->setAutoFillBackground(true);
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        panel = new InspectorPanel(*view, standardInspectorPanes(), pictures, window.get());
+        panel = new InspectorPanel(*view, view->controllers(), standardInspectorPanes(), pictures,
+                                   window.get());
         layout->addWidget(panel);
         window->resize(340, 1400);
         window->show();
@@ -274,8 +275,10 @@ TEST_F(ScreenLayerPaneTest, TabsFollowTheStoredSettingAndTheClipsSound)
     second.restoredState = test::minimalEditorState();
     FramboltEditorView other(std::move(second), settings);
     InspectorPaneRegistry registry = standardInspectorPanes();
-    InspectorPaneContext context{other, pictures, {}, registry};
-    ScreenLayerPane otherPane(context);
+    EditorControllers& controllers = other.controllers();
+    InspectorPaneContext context{other, controllers, pictures, {}, registry};
+    ScreenLayerPane otherPane(other, controllers.workspace(), controllers.captions(),
+                              controllers.screenLayer(), controllers.inspectorBindings(), context);
     EXPECT_EQ(otherPane.shownTab(), Tab::cursor);
 }
 
@@ -285,8 +288,10 @@ TEST_F(ScreenLayerPaneTest, WithoutASelectedClipLayoutIsEmptyAndApplyNeedsTwoSeg
 {
     open({test::clipOf(url(recording), 0, 10)});
     InspectorPaneRegistry registry = standardInspectorPanes();
-    InspectorPaneContext context{*view, pictures, {}, registry};
-    ScreenLayerPane alone(context);
+    EditorControllers& controllers = view->controllers();
+    InspectorPaneContext context{*view, controllers, pictures, {}, registry};
+    ScreenLayerPane alone(*view, controllers.workspace(), controllers.captions(),
+                          controllers.screenLayer(), controllers.inspectorBindings(), context);
     EXPECT_EQ(alone.offeredTabs(), (std::vector<Tab>{Tab::layout, Tab::zoom, Tab::cursor}));
     EXPECT_EQ(alone.shownTab(), Tab::layout);
     EXPECT_EQ(alone.tabContent(), nullptr);

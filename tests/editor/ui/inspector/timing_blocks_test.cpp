@@ -67,7 +67,8 @@ protected:
                           host(InspectorPlace::annotationAnimationRows));
             inspector.add(InspectorPlace::screenClipPane, host(InspectorPlace::screenTimingRows));
             inspector.add(InspectorPlace::cameraClipPane, host(InspectorPlace::cameraTimingRows));
-            return new InspectorPanel(c.editor, std::move(inspector), c.backgroundPictures);
+            return new InspectorPanel(c.editor, c.editor.controllers(), std::move(inspector),
+                                      c.backgroundPictures);
         });
         workspace = std::make_unique<EditorWorkspace>(
             EditorPaneContext{

@@ -1,7 +1,8 @@
 #include "editor/ui/inspector/annotation/annotation_animation_tab.h"
 
 #include "editor/model/annotation_look/annotation_look_rules.h"
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editing_context/timeline_editing_context.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/inspector/inspector_pane_registry.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/timing/annotation_animation_rows.h"
@@ -19,8 +20,7 @@ namespace {
 // The five start values, for a build whose timing rows are not lent.
 void addStartValues(const AnnotationTabBuild& b)
 {
-    AnnotationInspectorBindings& inspector =
-        b.editor.controllers().inspectorBindings().annotationInspector();
+    AnnotationInspectorBindings& inspector = b.bindings.annotationInspector();
     QVBoxLayout* start = b.stack(10);
     b.add(annotation_pane::caption(QStringLiteral("Start animation"), 11, QFont::Medium, 0.82,
                                    b.parent),
@@ -37,12 +37,12 @@ void addStartValues(const AnnotationTabBuild& b)
 
 void addAnnotationAnimationTab(const AnnotationTabBuild& b)
 {
-    FramboltEditorView& editor = b.editor;
+    const EditorReadPort& reads = b.reads;
+    InspectorBindingsController& bindings = b.bindings;
     // The lent timing rows hold start time, trim, transition, start values and text mode above
     // this pane's "Delay" and "Animation duration", and the timing curve below them.
     QVBoxLayout* into = nullptr;
-    if (QWidget* lent =
-            b.context.registry.build(InspectorPlace::annotationAnimationRows, b.context)) {
+    if (QWidget* lent = b.context.lend(InspectorPlace::annotationAnimationRows)) {
         b.add(lent);
         if (auto* rows = qobject_cast<AnnotationAnimationRows*>(lent))
             into = &rows->paneRows();
@@ -50,13 +50,13 @@ void addAnnotationAnimationTab(const AnnotationTabBuild& b)
     if (!into)
         addStartValues(b);
 
-    AnimationBindings& animation = editor.controllers().inspectorBindings().animation();
+    AnimationBindings& animation = bindings.animation();
     if (annotationAnimationRows(b.annotation, b.textSelected()).delay)
         b.slider(QStringLiteral("Delay"), animation.selectedTextStartAnimationDelayBinding(), 0,
                  0.5, TransitionDefaults::textStartAnimationDelay, formatValueText("%.2fs"), into);
 
     const AnimationDurationSpan span =
-        annotationAnimationDurationSpan(b.annotation, editor.timelineContext().timelineDuration());
+        annotationAnimationDurationSpan(b.annotation, reads.timelineContext().timelineDuration());
     auto* duration = makeAnimationDurationRow(
         animation.selectedAnnotationAnimationDurationBinding(), span.maximum, span.reset, b.parent);
     duration->setObjectName(annotationRowName(QStringLiteral("Animation duration")));

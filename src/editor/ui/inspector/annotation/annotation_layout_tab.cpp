@@ -1,6 +1,5 @@
 #include "editor/ui/inspector/annotation/annotation_layout_tab.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/inspector/layout/general_segmented_control.h"
 #include "editor/ui/inspector/layout/position_picker_widget.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
@@ -17,9 +16,9 @@ void addAnnotationLayoutTab(const AnnotationTabBuild& b)
 {
     if (!b.textSelected())
         return;
-    FramboltEditorView& editor = b.editor;
-    TextTypographyBindings& typography = editor.controllers().inspectorBindings().typography();
-    RectangleBindings& shapes = editor.controllers().inspectorBindings().shapes();
+    InspectorBindingsController& bindings = b.bindings;
+    TextTypographyBindings& typography = bindings.typography();
+    RectangleBindings& shapes = bindings.shapes();
 
     QVBoxLayout* position = b.stack(8);
     auto* board = new PositionPickerWidget(QStringLiteral("Position"), b.parent);

@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/annotation/annotation_pane.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/inspector/annotation/annotation_animation_tab.h"
 #include "editor/ui/inspector/annotation/annotation_layout_tab.h"
 #include "editor/ui/inspector/annotation/annotation_style_tab.h"
@@ -40,11 +40,14 @@ QPushButton* actionButton(const QString& title, const QString& colour, QWidget* 
 
 } // namespace
 
-AnnotationPane::AnnotationPane(InspectorPaneContext context, QWidget* parent)
-    : QWidget(parent), m_context(context)
+AnnotationPane::AnnotationPane(const EditorReadPort& reads, InspectorBindingsController& bindings,
+                               CaptionsController& captions, ImportController& imports,
+                               WorkspaceController& workspace, TimelineController& timeline,
+                               InspectorPaneContext blocks, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_bindings(bindings), m_captions(captions),
+      m_imports(imports), m_workspace(workspace), m_context(blocks)
 {
     setObjectName(QStringLiteral("annotationPane"));
-    FramboltEditorView& editor = m_context.editor;
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(14);
@@ -61,17 +64,16 @@ AnnotationPane::AnnotationPane(InspectorPaneContext context, QWidget* parent)
     actions->addButton(m_apply);
     actions->addButton(m_reset);
     actions->addButton(m_delete);
-    connect(m_apply, &QPushButton::clicked, this, [&editor] {
-        editor.controllers().captions().applySelectedAnnotationStyleToAllLayers();
-    });
+    connect(m_apply, &QPushButton::clicked, this,
+            [&captions] { captions.applySelectedAnnotationStyleToAllLayers(); });
     connect(m_reset, &QPushButton::clicked, this,
-            [&editor] { editor.controllers().captions().resetSelectedAnnotationToDefaults(); });
-    connect(m_delete, &QPushButton::clicked, this, [&editor] {
+            [&captions] { captions.resetSelectedAnnotationToDefaults(); });
+    connect(m_delete, &QPushButton::clicked, this, [&reads, &timeline] {
         // The selected annotation, whichever the pane shows. The removal replaces this pane,
         // so it runs once the click has been handled.
-        QTimer::singleShot(0, &editor, [&editor] {
-            if (const auto id = editor.state().selection.selectedAnnotationID)
-                editor.controllers().timeline().deletion().removeAnnotationTimelineLayer(*id);
+        QTimer::singleShot(0, &reads, [&reads, &timeline] {
+            if (const auto id = reads.state().selection.selectedAnnotationID)
+                timeline.deletion().removeAnnotationTimelineLayer(*id);
         });
     });
     m_layout->addWidget(annotation_pane::divider(this));
@@ -80,12 +82,12 @@ AnnotationPane::AnnotationPane(InspectorPaneContext context, QWidget* parent)
     build();
     // A new selection takes the style tab the editor's reactions chose: the notice goes out
     // after they ran.
-    followEditorChanges(editor, EditorChange::everythingButTime(), this, &AnnotationPane::follow);
+    followEditorChanges(reads, EditorChange::everythingButTime(), this, &AnnotationPane::follow);
 }
 
 std::optional<EditorAnnotation> AnnotationPane::annotation() const
 {
-    const auto& annotations = m_context.editor.state().annotations;
+    const auto& annotations = m_reads.state().annotations;
     if (!m_context.choice.itemID)
         return std::nullopt;
     const auto it = std::ranges::find(annotations, *m_context.choice.itemID, &EditorAnnotation::id);
@@ -100,7 +102,7 @@ AnnotationPane::Structure AnnotationPane::structure() const
     const auto shown = annotation();
     if (!shown)
         return s;
-    const EditorViewState& state = m_context.editor.state();
+    const EditorViewState& state = m_reads.state();
     s.id = shown->id;
     s.tab = shownAnnotationInspectorTab(state.inspectorTabs.selectedAnnotationInspectorTab, *shown);
     const bool selected = state.selection.selectedAnnotationID == shown->id;
@@ -140,16 +142,11 @@ void AnnotationPane::build()
         refreshActions();
         return;
     }
-    FramboltEditorView& editor = m_context.editor;
     m_tabs = availableAnnotationInspectorTabs(*shown);
     m_shownTab = m_structure->tab;
     const EditorTool tool = shown->tool;
     m_tabControl = makeInspectorTabControl<AnnotationInspectorTab>(
-        m_tabs,
-        editor.controllers()
-            .inspectorBindings()
-            .annotationInspector()
-            .selectedAnnotationInspectorTabBinding(*shown),
+        m_tabs, m_bindings.annotationInspector().selectedAnnotationInspectorTabBinding(*shown),
         [tool](AnnotationInspectorTab tab) { return annotationInspectorTabTitle(tab, tool); },
         this);
     m_tabControl->setObjectName(QStringLiteral("annotationInspectorTabs"));
@@ -157,7 +154,8 @@ void AnnotationPane::build()
     m_layout->insertWidget(0, m_tabControl);
 
     // The builders read the annotation while they build; their rows read the editor after.
-    const AnnotationTabBuild tabBuild{editor, m_context, *shown, m_content, column, m_refreshers};
+    const AnnotationTabBuild tabBuild{m_reads,   m_bindings, m_captions, m_imports, m_workspace,
+                                      m_context, *shown,     m_content,  column,    m_refreshers};
     switch (m_shownTab) {
     case AnnotationInspectorTab::style: addAnnotationStyleTab(tabBuild); break;
     case AnnotationInspectorTab::layout: addAnnotationLayoutTab(tabBuild); break;
@@ -169,9 +167,7 @@ void AnnotationPane::build()
 void AnnotationPane::refreshActions()
 {
     const auto shown = annotation();
-    m_apply->setEnabled(
-        shown && m_context.editor.controllers().captions().annotationStyleApplicationTargetCount(
-                     *shown) >= 2);
+    m_apply->setEnabled(shown && m_captions.annotationStyleApplicationTargetCount(*shown) >= 2);
 }
 
 void AnnotationPane::follow()

@@ -23,12 +23,21 @@ class QVBoxLayout;
 
 namespace frambolt {
 
+class CaptionsController;
+class ImportController;
+class InspectorBindingsController;
 class InspectorSegmentedStrip;
+class TimelineController;
+class WorkspaceController;
 
 class AnnotationPane : public QWidget {
     Q_OBJECT
 public:
-    AnnotationPane(InspectorPaneContext context, QWidget* parent = nullptr);
+    // `blocks`: the pane's choice and the context the lent blocks are built from.
+    AnnotationPane(const EditorReadPort& reads, InspectorBindingsController& bindings,
+                   CaptionsController& captions, ImportController& imports,
+                   WorkspaceController& workspace, TimelineController& timeline,
+                   InspectorPaneContext blocks, QWidget* parent = nullptr);
 
     // The annotation shown (the pane's choice), none once it is gone.
     std::optional<EditorAnnotation> annotation() const;
@@ -59,6 +68,11 @@ private:
     void build();
     void refreshActions();
 
+    const EditorReadPort& m_reads;
+    InspectorBindingsController& m_bindings;
+    CaptionsController& m_captions;
+    ImportController& m_imports;
+    WorkspaceController& m_workspace;
     InspectorPaneContext m_context;
     QVBoxLayout* m_layout = nullptr;
     QWidget* m_tabHolder = nullptr;

@@ -1,6 +1,5 @@
 #include "editor/ui/inspector/annotation/annotation_pane_parts.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 
@@ -50,8 +49,8 @@ QLabel* rowLabel(const QString& text, QWidget* parent)
 
 } // namespace annotation_pane
 
-TypingBurst::TypingBurst(FramboltEditorView& editor, QObject* parent)
-    : QObject(parent), m_editor(editor), m_idle(new QTimer(this))
+TypingBurst::TypingBurst(InspectorBindingsController& bindings, QObject* parent)
+    : QObject(parent), m_bindings(bindings), m_idle(new QTimer(this))
 {
     m_idle->setSingleShot(true);
     m_idle->setInterval(1000);
@@ -67,7 +66,7 @@ void TypingBurst::edit()
 {
     if (!m_active) {
         m_active = true;
-        m_editor.controllers().inspectorBindings().beginGesture();
+        m_bindings.beginGesture();
     }
     m_idle->start();
 }
@@ -78,7 +77,7 @@ void TypingBurst::end()
     if (!m_active)
         return;
     m_active = false;
-    m_editor.controllers().inspectorBindings().endGesture();
+    m_bindings.endGesture();
 }
 
 } // namespace frambolt

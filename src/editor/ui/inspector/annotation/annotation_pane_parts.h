@@ -19,7 +19,7 @@ class QWidget;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class InspectorBindingsController;
 
 namespace annotation_pane {
 
@@ -44,7 +44,7 @@ using Refreshers = std::vector<std::function<void()>>;
 class TypingBurst : public QObject {
     Q_OBJECT
 public:
-    TypingBurst(FramboltEditorView& editor, QObject* parent);
+    TypingBurst(InspectorBindingsController& bindings, QObject* parent);
     ~TypingBurst() override;
     // Before each edit's write.
     void edit();
@@ -52,7 +52,7 @@ public:
     bool isActive() const { return m_active; }
 
 private:
-    FramboltEditorView& m_editor;
+    InspectorBindingsController& m_bindings;
     QTimer* m_idle = nullptr;
     bool m_active = false;
 };

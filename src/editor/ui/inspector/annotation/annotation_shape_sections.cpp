@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/annotation/annotation_shape_sections.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/annotation/annotation_swatch_grid.h"
 #include "editor/ui/inspector/annotation/rect_fill_media_preview.h"
@@ -99,9 +99,10 @@ QPushButton* smallButton(const QString& title, QWidget* parent)
 void addMediaFillSection(const AnnotationTabBuild& b, QVBoxLayout* into,
                          AnnotationRectFillStyle style)
 {
-    FramboltEditorView& editor = b.editor;
+    ImportController& imports = b.imports;
+    InspectorBindingsController& bindings = b.bindings;
     const bool video = style == AnnotationRectFillStyle::video;
-    auto* preview = new RectFillMediaPreview(editor, style, b.parent);
+    auto* preview = new RectFillMediaPreview(b.reads, imports, style, b.parent);
     b.refreshers.push_back([preview] { preview->refresh(); });
     b.add(preview, into);
     b.add(caption(video ? QStringLiteral("Fill video") : QStringLiteral("Fill image"), 11,
@@ -110,14 +111,14 @@ void addMediaFillSection(const AnnotationTabBuild& b, QVBoxLayout* into,
     auto* pick = smallButton(
         video ? QStringLiteral("Set Custom Video") : QStringLiteral("Set Custom Image"), b.parent);
     pick->setObjectName(annotationRowName(QStringLiteral("pickFill")));
-    QObject::connect(pick, &QPushButton::clicked, pick, [&editor, style, pick] {
+    QObject::connect(pick, &QPushButton::clicked, pick, [&imports, style, pick] {
         const QString filter = style == AnnotationRectFillStyle::video
                                    ? QStringLiteral("Movies (*.mov *.mp4 *.m4v)")
                                    : QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp "
                                                     "*.tif *.tiff *.heic)");
         const QString file = QFileDialog::getOpenFileName(pick->window(), {}, {}, filter);
         if (!file.isEmpty())
-            pickRectangleFillFile(editor, QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()),
+            pickRectangleFillFile(imports, QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()),
                                   style);
     });
     b.add(pick, into);
@@ -135,11 +136,8 @@ void addMediaFillSection(const AnnotationTabBuild& b, QVBoxLayout* into,
     name->setText(name->fontMetrics().elidedText(fileName, Qt::ElideMiddle, 200));
     auto* clear = smallButton(QStringLiteral("Clear"), row);
     clear->setObjectName(annotationRowName(QStringLiteral("clearFill")));
-    QObject::connect(clear, &QPushButton::clicked, clear, [&editor] {
-        editor.controllers()
-            .inspectorBindings()
-            .annotationInspector()
-            .clearSelectedRectangleFillMedia();
+    QObject::connect(clear, &QPushButton::clicked, clear, [&bindings] {
+        bindings.annotationInspector().clearSelectedRectangleFillMedia();
     });
     line->addWidget(name, 1);
     line->addWidget(clear);
@@ -148,7 +146,7 @@ void addMediaFillSection(const AnnotationTabBuild& b, QVBoxLayout* into,
 
 void addColourFillSection(const AnnotationTabBuild& b, QVBoxLayout* into)
 {
-    RectangleBindings& shapes = b.editor.controllers().inspectorBindings().shapes();
+    RectangleBindings& shapes = b.bindings.shapes();
     b.add(sectionCaption(QStringLiteral("Fill color"), b.parent), into);
     auto fill = shapes.selectedRectangleFillColorBinding();
     auto* swatches = new AnnotationSwatchGrid(
@@ -167,9 +165,10 @@ void addColourFillSection(const AnnotationTabBuild& b, QVBoxLayout* into)
 
 void addAnnotationColourSection(const AnnotationTabBuild& b, const AnnotationStyleGroups& groups)
 {
-    FramboltEditorView& editor = b.editor;
-    AnnotationInspectorBindings& colours =
-        editor.controllers().inspectorBindings().annotationInspector();
+    const EditorReadPort& reads = b.reads;
+    InspectorBindingsController& bindings = b.bindings;
+    WorkspaceController& workspace = b.workspace;
+    AnnotationInspectorBindings& colours = bindings.annotationInspector();
     QVBoxLayout* section = b.stack(8);
     b.add(sectionCaption(annotationColourSectionTitle(b.annotation.tool), b.parent), section);
     auto* swatches = new AnnotationSwatchGrid(
@@ -179,20 +178,17 @@ void addAnnotationColourSection(const AnnotationTabBuild& b, const AnnotationSty
     b.refreshers.push_back([swatches] { swatches->refresh(); });
     b.add(swatches, section);
     QVBoxLayout* custom = b.stack(6, section);
-    b.colour(
-        QStringLiteral("Custom"), colours.annotationColorBinding(),
-        editor.controllers().inspectorBindings().shapes().selectedAnnotationColorOpacityBinding(),
-        custom);
+    b.colour(QStringLiteral("Custom"), colours.annotationColorBinding(),
+             bindings.shapes().selectedAnnotationColorOpacityBinding(), custom);
     if (groups.colourStrokeRow) {
         // The stroke edits the tool state; the editor carries it to the selected annotation.
         const double minimum = b.annotation.tool == EditorTool::rectangle ? 0 : 1;
-        EditorBinding<double> width{[&editor] { return editor.state().tools.annotationLineWidth; },
-                                    [&editor, minimum](double w) {
-                                        editor.controllers().workspace().setAnnotationLineWidth(
-                                            std::max(w, minimum));
+        EditorBinding<double> width{[&reads] { return reads.state().tools.annotationLineWidth; },
+                                    [&workspace, minimum](double w) {
+                                        workspace.setAnnotationLineWidth(std::max(w, minimum));
                                     }};
-        width.beginGesture = [&editor] { editor.controllers().inspectorBindings().beginGesture(); };
-        width.endGesture = [&editor] { editor.controllers().inspectorBindings().endGesture(); };
+        width.beginGesture = [&bindings] { bindings.beginGesture(); };
+        width.endGesture = [&bindings] { bindings.endGesture(); };
         b.slider(QStringLiteral("Stroke"), width, minimum, 24,
                  TextAnnotationDefaults::annotationStrokeWidth, wholeNumberValueText, section);
     }
@@ -231,13 +227,13 @@ InspectorSegmentedStrip* makeRectFillModeControl(EditorBinding<QString> selectio
 
 void addRectangleFillSection(const AnnotationTabBuild& b)
 {
-    FramboltEditorView& editor = b.editor;
+    InspectorBindingsController& bindings = b.bindings;
+    WorkspaceController& workspace = b.workspace;
     QVBoxLayout* section = b.stack(8);
     b.add(rowLabel(QStringLiteral("Fill"), b.parent), section);
     auto* mode = makeRectFillModeControl(
-        editor.controllers().inspectorBindings().shapes().selectedRectangleFillStyleBinding(),
-        [&editor] { return editor.controllers().workspace().state().isResizingRightSidebar; },
-        b.parent);
+        bindings.shapes().selectedRectangleFillStyleBinding(),
+        [&workspace] { return workspace.state().isResizingRightSidebar; }, b.parent);
     b.refreshers.push_back([mode] { mode->update(); });
     b.add(mode, section);
     switch (annotationRectFillStyle(b.annotation)) {
@@ -253,7 +249,7 @@ void addRectangleFillSection(const AnnotationTabBuild& b)
 
 void addAnnotationBoxRows(const AnnotationTabBuild& b, const AnnotationStyleGroups& groups)
 {
-    RectangleBindings& shapes = b.editor.controllers().inspectorBindings().shapes();
+    RectangleBindings& shapes = b.bindings.shapes();
     const auto percent = [](double v) { return wholeNumberValueText(v) + u'%'; };
     b.slider(QStringLiteral("Width"), shapes.selectedAnnotationWidthBinding(), 1, 100, 50, percent);
     b.slider(QStringLiteral("Height"), shapes.selectedAnnotationHeightBinding(), 1, 100, 50,
@@ -266,15 +262,14 @@ void addAnnotationBoxRows(const AnnotationTabBuild& b, const AnnotationStyleGrou
                  wholeNumberValueText);
 }
 
-void pickRectangleFillFile(FramboltEditorView& editor, const QUrl& file,
+void pickRectangleFillFile(ImportController& imports, const QUrl& file,
                            AnnotationRectFillStyle style)
 {
-    QPointer<FramboltEditorView> target(&editor);
-    editor.controllers().imports().importMediaIntoSharedLibraryInBackground(
+    QPointer<ImportController> target(&imports);
+    imports.importMediaIntoSharedLibraryInBackground(
         {file}, [target, style](const MediaGalleryImportResult& result) {
             if (target)
-                target->controllers().imports().applyDroppedAnnotationRectFillMedia(
-                    result.importedURLs, style);
+                target->applyDroppedAnnotationRectFillMedia(result.importedURLs, style);
         });
 }
 

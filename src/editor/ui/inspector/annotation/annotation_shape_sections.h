@@ -27,7 +27,7 @@ InspectorSegmentedStrip* makeRectFillModeControl(EditorBinding<QString> selectio
 
 // A chosen file as the selected rectangle's fill: copied into the media library first (on
 // the import worker), then set when it is of `style`'s kind and a rectangle is selected.
-void pickRectangleFillFile(FramboltEditorView& editor, const QUrl& file,
+void pickRectangleFillFile(ImportController& imports, const QUrl& file,
                            AnnotationRectFillStyle style);
 
 } // namespace frambolt

@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/annotation/annotation_style_tab.h"
 
 #include "editor/model/annotation_look/annotation_look_rules.h"
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/code/focus_reporting_text_edit.h"
 #include "editor/ui/code/html_code_editor.h"
 #include "editor/ui/editor_palette.h"
@@ -63,7 +63,8 @@ void setBoxFocused(QFrame* box, bool focused)
 
 void addTextContentGroup(const AnnotationTabBuild& b)
 {
-    FramboltEditorView& editor = b.editor;
+    const EditorReadPort& reads = b.reads;
+    InspectorBindingsController& bindings = b.bindings;
     QVBoxLayout* group = b.stack(8);
     b.add(sectionCaption(QStringLiteral("Text content"), b.parent), group);
     QFrame* box = editorBox(QStringLiteral("annotationTextBox"), 0.24, b.parent);
@@ -85,9 +86,8 @@ void addTextContentGroup(const AnnotationTabBuild& b)
     field->viewport()->setAutoFillBackground(false);
     field->setMinimumHeight(64);
     inner->addWidget(field);
-    auto binding =
-        editor.controllers().inspectorBindings().typography().selectedAnnotationTextBinding();
-    auto* burst = new TypingBurst(editor, field);
+    auto binding = bindings.typography().selectedAnnotationTextBinding();
+    auto* burst = new TypingBurst(bindings, field);
     auto applying = std::make_shared<bool>(false);
     const auto show = [field, binding, applying] {
         const QString text = binding.get();
@@ -105,19 +105,16 @@ void addTextContentGroup(const AnnotationTabBuild& b)
         burst->edit();
         binding.set(field->toPlainText());
     });
-    field->focusChanged = [&editor, burst, box](bool focused) {
+    field->focusChanged = [&bindings, burst, box](bool focused) {
         if (!focused)
             burst->end();
         setBoxFocused(box, focused);
-        editor.controllers()
-            .inspectorBindings()
-            .annotationInspector()
-            .setAnnotationTextInputFocused(false, focused);
+        bindings.annotationInspector().setAnnotationTextInputFocused(false, focused);
     };
     // The field's keyboard focus follows the editor's flag when the flag asks for it (a text
     // just placed on the stage): all its words selected, so typing replaces them.
-    const auto takeFocus = [&editor, field] {
-        if (!editor.state().selection.isAnnotationTextFieldFocused || field->hasFocus())
+    const auto takeFocus = [&reads, field] {
+        if (!reads.state().selection.isAnnotationTextFieldFocused || field->hasFocus())
             return;
         field->selectAll();
         field->applyFocus(true);
@@ -133,7 +130,7 @@ void addTextContentGroup(const AnnotationTabBuild& b)
 
 void addHTMLCodeGroup(const AnnotationTabBuild& b)
 {
-    FramboltEditorView& editor = b.editor;
+    InspectorBindingsController& bindings = b.bindings;
     QVBoxLayout* group = b.stack(8);
     b.add(sectionCaption(QStringLiteral("HTML code"), b.parent), group);
     QFrame* box = editorBox(QStringLiteral("annotationHTMLBox"), 0.4, b.parent);
@@ -144,22 +141,18 @@ void addHTMLCodeGroup(const AnnotationTabBuild& b)
     auto* code = new HTMLCodeEditor(box);
     code->setObjectName(annotationRowName(QStringLiteral("HTML code")));
     inner->addWidget(code);
-    auto binding =
-        editor.controllers().inspectorBindings().typography().selectedAnnotationHTMLBinding();
-    auto* burst = new TypingBurst(editor, code);
+    auto binding = bindings.typography().selectedAnnotationHTMLBinding();
+    auto* burst = new TypingBurst(bindings, code);
     code->setBoundText(binding.get());
     code->textEdited = [binding, burst](const QString& html) {
         burst->edit();
         binding.set(html);
     };
-    code->focusChanged = [&editor, burst, box](bool focused) {
+    code->focusChanged = [&bindings, burst, box](bool focused) {
         if (!focused)
             burst->end();
         setBoxFocused(box, focused);
-        editor.controllers()
-            .inspectorBindings()
-            .annotationInspector()
-            .setAnnotationTextInputFocused(true, focused);
+        bindings.annotationInspector().setAnnotationTextInputFocused(true, focused);
     };
     b.refreshers.push_back([code, binding, burst] {
         if (!burst->isActive())
@@ -170,7 +163,7 @@ void addHTMLCodeGroup(const AnnotationTabBuild& b)
 
 void addFontPicker(const AnnotationTabBuild& b)
 {
-    TextTypographyBindings& typography = b.editor.controllers().inspectorBindings().typography();
+    TextTypographyBindings& typography = b.bindings.typography();
     auto* row = new QWidget(b.parent);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
@@ -203,7 +196,7 @@ void addFontPicker(const AnnotationTabBuild& b)
 
 void addActiveWordGroup(const AnnotationTabBuild& b)
 {
-    TextColourBindings& colours = b.editor.controllers().inspectorBindings().colours();
+    TextColourBindings& colours = b.bindings.colours();
     const EditorAnnotation& a = b.annotation;
     QVBoxLayout* group = b.stack(8);
     b.add(rowLabel(QStringLiteral("Active word"), b.parent), group);
@@ -235,16 +228,15 @@ void addActiveWordGroup(const AnnotationTabBuild& b)
 
 void addTextStyleBlock(const AnnotationTabBuild& b, const AnnotationStyleGroups& groups)
 {
-    FramboltEditorView& editor = b.editor;
-    TextTypographyBindings& typography = editor.controllers().inspectorBindings().typography();
-    TextColourBindings& colours = editor.controllers().inspectorBindings().colours();
-    AnnotationInspectorBindings& annotationColours =
-        editor.controllers().inspectorBindings().annotationInspector();
+    InspectorBindingsController& bindings = b.bindings;
+    TextTypographyBindings& typography = bindings.typography();
+    TextColourBindings& colours = bindings.colours();
+    AnnotationInspectorBindings& annotationColours = bindings.annotationInspector();
     const auto divider = [&b] { b.add(annotation_pane::divider(b.parent)); };
 
     addTextContentGroup(b);
     divider();
-    auto* presets = new CaptionPresetPicker(editor, b.parent);
+    auto* presets = new CaptionPresetPicker(b.reads, b.captions, b.parent);
     b.refreshers.push_back([presets] { presets->refresh(); });
     b.add(presets);
     divider();
@@ -269,10 +261,8 @@ void addTextStyleBlock(const AnnotationTabBuild& b, const AnnotationStyleGroups&
     swatches->setObjectName(annotationRowName(QStringLiteral("textColourSwatches")));
     b.refreshers.push_back([swatches] { swatches->refresh(); });
     b.add(swatches, textColour);
-    b.colour(
-        QStringLiteral("Custom"), annotationColours.annotationColorBinding(),
-        editor.controllers().inspectorBindings().shapes().selectedAnnotationColorOpacityBinding(),
-        textColour);
+    b.colour(QStringLiteral("Custom"), annotationColours.annotationColorBinding(),
+             bindings.shapes().selectedAnnotationColorOpacityBinding(), textColour);
     if (groups.activeWord) {
         divider();
         addActiveWordGroup(b);

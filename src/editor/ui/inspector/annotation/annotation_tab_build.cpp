@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/annotation/annotation_tab_build.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 
 #include <QBoxLayout>
@@ -14,13 +14,13 @@ QString annotationRowName(const QString& name)
 
 bool AnnotationTabBuild::textSelected() const
 {
-    return editor.state().selection.selectedAnnotationID == annotation.id &&
+    return this->reads.state().selection.selectedAnnotationID == annotation.id &&
            annotation.geometry.asText() != nullptr;
 }
 
 bool AnnotationTabBuild::htmlSelected() const
 {
-    return editor.state().selection.selectedAnnotationID == annotation.id &&
+    return this->reads.state().selection.selectedAnnotationID == annotation.id &&
            annotation.tool == EditorTool::html && annotation.geometry.asRect() != nullptr;
 }
 

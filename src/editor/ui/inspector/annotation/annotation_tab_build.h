@@ -20,14 +20,22 @@ class QWidget;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class CaptionsController;
+class EditorReadPort;
+class ImportController;
+class InspectorBindingsController;
+class WorkspaceController;
 class InspectorColourRow;
 class InspectorSliderRow;
 struct InspectorPaneContext;
 
 struct AnnotationTabBuild {
-    FramboltEditorView& editor;
-    InspectorPaneContext& context;
+    const EditorReadPort& reads;
+    InspectorBindingsController& bindings;
+    CaptionsController& captions;
+    ImportController& imports;
+    WorkspaceController& workspace;
+    InspectorPaneContext& context; // the lent blocks are built from it
     const EditorAnnotation& annotation;
     QWidget* parent;     // owns what is added
     QVBoxLayout* layout; // the column, 14 points between its children

@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/annotation/caption_preset_picker.h"
 
 #include "editor/model/annotation_look/caption_preset_tile_look.h"
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/annotation/annotation_pane_parts.h"
 #include "render/text/text_defaults.h"
@@ -109,8 +109,9 @@ void CaptionPresetTile::mouseReleaseEvent(QMouseEvent* event)
         emit clicked();
 }
 
-CaptionPresetPicker::CaptionPresetPicker(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+CaptionPresetPicker::CaptionPresetPicker(const EditorReadPort& reads, CaptionsController& captions,
+                                         QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_captions(captions)
 {
     setObjectName(QStringLiteral("captionPresetPicker"));
     auto* column = new QVBoxLayout(this);
@@ -131,11 +132,10 @@ CaptionPresetPicker::CaptionPresetPicker(FramboltEditorView& editor, QWidget* pa
     int index = 0;
     for (CaptionStylePreset preset : EnumCases<CaptionStylePreset>::values) {
         auto* tile = new CaptionPresetTile(preset, captionStyleSettings(preset, families),
-                                           m_editor.textFonts().resolveFont, this);
+                                           m_reads.textFonts().resolveFont, this);
         connect(tile, &CaptionPresetTile::clicked, this, [this, preset] {
-            if (const auto& id = m_editor.state().selection.selectedAnnotationID)
-                m_editor.controllers().captions().applyCaptionStylePreset(preset, *id,
-                                                                          fontFamilies());
+            if (const auto& id = m_reads.state().selection.selectedAnnotationID)
+                m_captions.applyCaptionStylePreset(preset, *id, fontFamilies());
         });
         grid->addWidget(tile, index / 4, index % 4);
         m_tiles.push_back(tile);
@@ -149,14 +149,14 @@ CaptionPresetPicker::CaptionPresetPicker(FramboltEditorView& editor, QWidget* pa
 
 QStringList CaptionPresetPicker::fontFamilies() const
 {
-    const auto& families = m_editor.textFonts().families;
+    const auto& families = m_reads.textFonts().families;
     return families ? families() : QStringList();
 }
 
 void CaptionPresetPicker::refresh()
 {
     m_matched.reset();
-    const EditorViewState& state = m_editor.state();
+    const EditorViewState& state = m_reads.state();
     if (const auto& id = state.selection.selectedAnnotationID) {
         const auto it = std::ranges::find(state.annotations, *id, &EditorAnnotation::id);
         if (it != state.annotations.end())

@@ -19,7 +19,8 @@ class QLabel;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class CaptionsController;
+class EditorReadPort;
 
 class CaptionPresetTile : public QWidget {
     Q_OBJECT
@@ -53,7 +54,8 @@ private:
 class CaptionPresetPicker : public QWidget {
     Q_OBJECT
 public:
-    CaptionPresetPicker(FramboltEditorView& editor, QWidget* parent = nullptr);
+    CaptionPresetPicker(const EditorReadPort& reads, CaptionsController& captions,
+                        QWidget* parent = nullptr);
 
     // Follows the selected annotation's style.
     void refresh();
@@ -64,7 +66,8 @@ public:
 private:
     QStringList fontFamilies() const;
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    CaptionsController& m_captions;
     QLabel* m_value = nullptr;
     std::vector<CaptionPresetTile*> m_tiles;
     std::optional<CaptionStylePreset> m_matched;

@@ -1,7 +1,8 @@
 #include "editor/ui/inspector/annotation/rect_fill_media_preview.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editing_context/timeline_editing_context.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/editor_palette.h"
 #include "export/still_image_export.h"
 #include "editor/import/import_controller.h"
@@ -40,9 +41,9 @@ bool carriesMedia(const QMimeData* data)
 
 } // namespace
 
-RectFillMediaPreview::RectFillMediaPreview(FramboltEditorView& editor,
+RectFillMediaPreview::RectFillMediaPreview(const EditorReadPort& reads, ImportController& imports,
                                            AnnotationRectFillStyle style, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_style(style)
+    : QWidget(parent), m_reads(reads), m_imports(imports), m_style(style)
 {
     setObjectName(QStringLiteral("rectFillMediaPreview"));
     setAcceptDrops(true);
@@ -50,7 +51,7 @@ RectFillMediaPreview::RectFillMediaPreview(FramboltEditorView& editor,
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // A fill video shows its frame at the playhead, which playback moves with a notice of the
     // time alone.
-    followEditorChanges(editor, EditorChange::time, this, &RectFillMediaPreview::refresh);
+    followEditorChanges(reads, EditorChange::time, this, &RectFillMediaPreview::refresh);
     refresh();
 }
 
@@ -73,13 +74,13 @@ QString RectFillMediaPreview::dropOverlayText() const
 
 void RectFillMediaPreview::refresh()
 {
-    const EditorViewState& state = m_editor.state();
+    const EditorViewState& state = m_reads.state();
     std::optional<AnnotationRectFillRequest> request;
     if (const auto& id = state.selection.selectedAnnotationID) {
         const auto it = std::ranges::find(state.annotations, *id, &EditorAnnotation::id);
         if (it != state.annotations.end())
             request = annotationRectFillRequest(serializeAnnotation(*it), state.playbackTime,
-                                                m_editor.timelineContext().timelineDuration());
+                                                m_reads.timelineContext().timelineDuration());
     }
     if (request == m_request)
         return;
@@ -187,8 +188,7 @@ void RectFillMediaPreview::dropEvent(QDropEvent* event)
 {
     m_dropTargeted = false;
     update();
-    if (m_editor.controllers().imports().handleAnnotationRectFillMediaDrop(*event->mimeData(),
-                                                                           m_style))
+    if (m_imports.handleAnnotationRectFillMediaDrop(*event->mimeData(), m_style))
         event->acceptProposedAction();
 }
 

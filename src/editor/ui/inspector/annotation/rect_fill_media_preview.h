@@ -21,13 +21,14 @@
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class ImportController;
 
 class RectFillMediaPreview : public QWidget {
     Q_OBJECT
 public:
-    RectFillMediaPreview(FramboltEditorView& editor, AnnotationRectFillStyle style,
-                         QWidget* parent = nullptr);
+    RectFillMediaPreview(const EditorReadPort& reads, ImportController& imports,
+                         AnnotationRectFillStyle style, QWidget* parent = nullptr);
     ~RectFillMediaPreview() override;
 
     // Asks for the picture of the selected rectangle at the playhead.
@@ -53,7 +54,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    ImportController& m_imports;
     AnnotationRectFillStyle m_style;
     std::optional<AnnotationRectFillRequest> m_request;
     QImage m_picture;

@@ -6,7 +6,8 @@
 #include "editor/model/timeline/linked_audio_preference.h"
 #include "editor/model/captions/caption_backend_availability.h"
 #include "editor/captions/caption_layers.h"
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editing_context/timeline_editing_context.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/audio/audio_pane_parts.h"
 #include "editor/ui/inspector/audio/caption_settings_card.h"
@@ -51,9 +52,12 @@ QString captionsHeaderContext(AudioLevelClipKind kind)
 
 } // namespace
 
-AudioCaptionsBlock::AudioCaptionsBlock(FramboltEditorView& editor, AudioLevelClipKind kind,
-                                       const QUuid& clipID, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_kind(kind), m_clipID(clipID)
+AudioCaptionsBlock::AudioCaptionsBlock(const EditorReadPort& reads,
+                                       CaptionGenerationController& captionGeneration,
+                                       AudioLevelClipKind kind, const QUuid& clipID,
+                                       QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_captionGeneration(captionGeneration), m_kind(kind),
+      m_clipID(clipID)
 {
     setObjectName(QStringLiteral("audioCaptionsBlock"));
     auto* layout = new QVBoxLayout(this);
@@ -70,21 +74,21 @@ AudioCaptionsBlock::AudioCaptionsBlock(FramboltEditorView& editor, AudioLevelCli
     layout->addLayout(header);
 
     CaptionSettingsBinding binding;
-    binding.dictionary = [&editor] {
-        const auto& h = editor.controllers().captionGeneration().hooks();
+    binding.dictionary = [&captionGeneration] {
+        const auto& h = captionGeneration.hooks();
         return h.captionDictionary ? h.captionDictionary() : QString();
     };
-    binding.setDictionary = [&editor](const QString& text) {
-        const auto& h = editor.controllers().captionGeneration().hooks();
+    binding.setDictionary = [&captionGeneration](const QString& text) {
+        const auto& h = captionGeneration.hooks();
         if (h.setCaptionDictionary)
             h.setCaptionDictionary(text);
     };
-    binding.wordsPerSegment = [&editor] {
-        const auto& h = editor.controllers().captionGeneration().hooks();
+    binding.wordsPerSegment = [&captionGeneration] {
+        const auto& h = captionGeneration.hooks();
         return h.captionWordsPerSegment ? h.captionWordsPerSegment() : 5;
     };
-    binding.setWordsPerSegment = [&editor](int words) {
-        editor.controllers().captionGeneration().setCaptionWordsPerSegment(words);
+    binding.setWordsPerSegment = [&captionGeneration](int words) {
+        captionGeneration.setCaptionWordsPerSegment(words);
     };
     m_card = new CaptionSettingsCard(std::move(binding), this);
     layout->addWidget(m_card);
@@ -110,14 +114,14 @@ AudioCaptionsBlock::AudioCaptionsBlock(FramboltEditorView& editor, AudioLevelCli
     m_status->setObjectName(QStringLiteral("captionsStatusLine"));
     m_status->setWordWrap(true);
     layout->addWidget(m_status);
-    followEditorChanges(m_editor, EditorChange::everythingButTime(), this,
+    followEditorChanges(m_reads, EditorChange::everythingButTime(), this,
                         &AudioCaptionsBlock::refresh);
     refresh();
 }
 
 std::optional<QUuid> AudioCaptionsBlock::owner() const
 {
-    const TimelineProject& timeline = m_editor.state().editorTimeline;
+    const TimelineProject& timeline = m_reads.state().editorTimeline;
     const auto clip = timelineClipForAIProcessing(timeline, m_clipID);
     if (!clip)
         return std::nullopt;
@@ -129,7 +133,7 @@ std::optional<QUuid> AudioCaptionsBlock::owner() const
         return segment ? std::optional(segment->id) : std::nullopt;
     }
     case AudioLevelClipKind::standaloneAudio: {
-        const auto segment = captionOwnerScreenClip(m_editor.timelineContext(), *clip);
+        const auto segment = captionOwnerScreenClip(m_reads.timelineContext(), *clip);
         return segment ? std::optional(segment->id) : std::nullopt;
     }
     }
@@ -138,7 +142,7 @@ std::optional<QUuid> AudioCaptionsBlock::owner() const
 
 int AudioCaptionsBlock::captionCount(const std::optional<QUuid>& owner) const
 {
-    const TimelineEditingContext& context = m_editor.timelineContext();
+    const TimelineEditingContext& context = m_reads.timelineContext();
     if (m_kind == AudioLevelClipKind::standaloneAudio)
         return int(captionAnnotationsForAnyOwner(context, m_clipID).size());
     if (!owner)
@@ -148,19 +152,18 @@ int AudioCaptionsBlock::captionCount(const std::optional<QUuid>& owner) const
 
 void AudioCaptionsBlock::generate()
 {
-    const auto clip = timelineClipForAIProcessing(m_editor.state().editorTimeline, m_clipID);
+    const auto clip = timelineClipForAIProcessing(m_reads.state().editorTimeline, m_clipID);
     const auto segment = owner();
     if (!clip || !segment) {
-        m_editor.controllers().captionGeneration().refuseCaptionGeneration(
-            captionsMissingOwnerMessage(m_kind));
+        m_captionGeneration.refuseCaptionGeneration(captionsMissingOwnerMessage(m_kind));
         return;
     }
-    m_editor.controllers().captionGeneration().enqueueCaptionGeneration(*clip, *segment);
+    m_captionGeneration.enqueueCaptionGeneration(*clip, *segment);
 }
 
 void AudioCaptionsBlock::remove()
 {
-    CaptionGenerationController& captions = m_editor.controllers().captionGeneration();
+    CaptionGenerationController& captions = m_captionGeneration;
     if (m_kind == AudioLevelClipKind::standaloneAudio) {
         captions.removeCaptionsFromAllOwners(m_clipID);
         return;
@@ -188,8 +191,8 @@ QString AudioCaptionsBlock::backendNoteText() const
 
 void AudioCaptionsBlock::refresh()
 {
-    const CaptionTaskState& tasks = m_editor.state().captionTasks;
-    const CaptionGenerationHooks& hooks = m_editor.controllers().captionGeneration().hooks();
+    const CaptionTaskState& tasks = m_reads.state().captionTasks;
+    const CaptionGenerationHooks& hooks = m_captionGeneration.hooks();
     const std::optional<QUuid> segment = owner();
     const int count = captionCount(segment);
     const QString model = hooks.captionGenerationModelName
@@ -206,8 +209,8 @@ void AudioCaptionsBlock::refresh()
     else
         m_detail->setText(QStringLiteral("Generate timed subtitle captions with %1.").arg(model));
 
-    if (const auto clip = timelineClipForAIProcessing(m_editor.state().editorTimeline, m_clipID)) {
-        CaptionGenerationController& captions = m_editor.controllers().captionGeneration();
+    if (const auto clip = timelineClipForAIProcessing(m_reads.state().editorTimeline, m_clipID)) {
+        CaptionGenerationController& captions = m_captionGeneration;
         m_card->setSpend(captions.captionGenerationEstimatedTokenSpend(*clip),
                          std::max(captions.captionAudioDescriptor(*clip).sourceDuration, 0.05));
     }

@@ -23,12 +23,13 @@ class QPushButton;
 namespace frambolt {
 
 class CaptionSettingsCard;
-class FramboltEditorView;
+class CaptionGenerationController;
+class EditorReadPort;
 
 class AudioCaptionsBlock : public QWidget {
 public:
-    AudioCaptionsBlock(FramboltEditorView& editor, AudioLevelClipKind kind, const QUuid& clipID,
-                       QWidget* parent = nullptr);
+    AudioCaptionsBlock(const EditorReadPort& reads, CaptionGenerationController& captionGeneration,
+                       AudioLevelClipKind kind, const QUuid& clipID, QWidget* parent = nullptr);
     void refresh();
 
     QString detailText() const;
@@ -44,7 +45,8 @@ private:
     void generate();
     void remove();
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    CaptionGenerationController& m_captionGeneration;
     AudioLevelClipKind m_kind;
     QUuid m_clipID;
     QLabel* m_detail = nullptr;

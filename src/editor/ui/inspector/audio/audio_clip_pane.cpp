@@ -2,7 +2,7 @@
 #include "editor/shell/editor_change_follow.h"
 
 #include "editor/model/timeline/linked_audio_preference.h"
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/audio/audio_captions_block.h"
 #include "editor/ui/inspector/audio/audio_level_rows.h"
@@ -14,9 +14,12 @@
 
 namespace frambolt {
 
-AudioClipPane::AudioClipPane(FramboltEditorView& editor, AudioLevelClipKind kind,
+AudioClipPane::AudioClipPane(const EditorReadPort& reads, ClipAudioController& clipAudio,
+                             LayerTimingController& layerTiming,
+                             CaptionGenerationController& captionGeneration,
+                             AudioCleanupController& cleanup, AudioLevelClipKind kind,
                              const QUuid& clipID, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+    : QWidget(parent)
 {
     setObjectName(kind == AudioLevelClipKind::standaloneAudio ? QStringLiteral("audioClipPane")
                                                               : QStringLiteral("audioTab"));
@@ -28,7 +31,7 @@ AudioClipPane::AudioClipPane(FramboltEditorView& editor, AudioLevelClipKind kind
         title->addWidget(audio_pane::label(QStringLiteral("Audio Track"), 14, QFont::DemiBold,
                                            editor_palette::white(1), this));
         title->addStretch(1);
-        const auto clip = timelineClipForAIProcessing(editor.state().editorTimeline, clipID);
+        const auto clip = timelineClipForAIProcessing(reads.state().editorTimeline, clipID);
         auto* name = audio_pane::label(clip ? clip->name : QString(), 11, QFont::DemiBold,
                                        editor_palette::white(0.72), this);
         name->setObjectName(QStringLiteral("audioClipName"));
@@ -38,18 +41,18 @@ AudioClipPane::AudioClipPane(FramboltEditorView& editor, AudioLevelClipKind kind
     }
     auto* levels = new QVBoxLayout;
     levels->setSpacing(12);
-    m_volume = new AudioVolumeRow(editor, kind, clipID, this);
-    m_mute = new AudioMuteRow(editor, kind, clipID, this);
+    m_volume = new AudioVolumeRow(reads, clipAudio, kind, clipID, this);
+    m_mute = new AudioMuteRow(reads, clipAudio, layerTiming, kind, clipID, this);
     levels->addWidget(m_volume);
     levels->addWidget(m_mute);
     layout->addLayout(levels);
     layout->addWidget(audio_pane::divider(this));
-    m_captions = new AudioCaptionsBlock(editor, kind, clipID, this);
+    m_captions = new AudioCaptionsBlock(reads, captionGeneration, kind, clipID, this);
     layout->addWidget(m_captions);
     layout->addWidget(audio_pane::divider(this));
-    m_cleanup = new CleanupSection(editor, clipID, this);
+    m_cleanup = new CleanupSection(reads, cleanup, clipID, this);
     layout->addWidget(m_cleanup);
-    followEditorChanges(m_editor, EditorChange::everythingButTime(), this, &AudioClipPane::refresh);
+    followEditorChanges(reads, EditorChange::everythingButTime(), this, &AudioClipPane::refresh);
 }
 
 void AudioClipPane::refresh()

@@ -17,12 +17,18 @@ class AudioCaptionsBlock;
 class AudioMuteRow;
 class AudioVolumeRow;
 class CleanupSection;
-class FramboltEditorView;
+class AudioCleanupController;
+class CaptionGenerationController;
+class ClipAudioController;
+class EditorReadPort;
+class LayerTimingController;
 
 class AudioClipPane : public QWidget {
 public:
-    AudioClipPane(FramboltEditorView& editor, AudioLevelClipKind kind, const QUuid& clipID,
-                  QWidget* parent = nullptr);
+    AudioClipPane(const EditorReadPort& reads, ClipAudioController& clipAudio,
+                  LayerTimingController& layerTiming,
+                  CaptionGenerationController& captionGeneration, AudioCleanupController& cleanup,
+                  AudioLevelClipKind kind, const QUuid& clipID, QWidget* parent = nullptr);
 
     AudioVolumeRow& volumeRow() const { return *m_volume; }
     AudioMuteRow& muteRow() const { return *m_mute; }
@@ -32,7 +38,6 @@ public:
 private:
     void refresh();
 
-    FramboltEditorView& m_editor;
     AudioVolumeRow* m_volume = nullptr;
     AudioMuteRow* m_mute = nullptr;
     AudioCaptionsBlock* m_captions = nullptr;

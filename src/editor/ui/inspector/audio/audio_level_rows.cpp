@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/audio/audio_level_rows.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/audio/audio_pane_parts.h"
 #include "editor/ui/inspector/timing/clip_timing_rows.h"
@@ -24,9 +24,9 @@ constexpr int kVolumeSliderSteps = 1000; // the slider's 0…1 in thousandths
 
 } // namespace
 
-AudioVolumeRow::AudioVolumeRow(FramboltEditorView& editor, AudioLevelClipKind kind,
-                               const QUuid& clipID, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_kind(kind), m_clipID(clipID)
+AudioVolumeRow::AudioVolumeRow(const EditorReadPort& reads, ClipAudioController& clipAudio,
+                               AudioLevelClipKind kind, const QUuid& clipID, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_clipAudio(clipAudio), m_kind(kind), m_clipID(clipID)
 {
     setObjectName(QStringLiteral("audioVolumeRow"));
     auto* layout = new QVBoxLayout(this);
@@ -65,15 +65,15 @@ AudioVolumeRow::AudioVolumeRow(FramboltEditorView& editor, AudioLevelClipKind ki
 
     connect(m_slider, &QSlider::valueChanged, this, &AudioVolumeRow::sliderMoved);
     connect(m_slider, &QSlider::sliderReleased, this,
-            [this] { m_editor.controllers().clipAudio().finishAudioVolumeDrag(); });
+            [this] { m_clipAudio.finishAudioVolumeDrag(); });
     connect(m_reset, &QPushButton::clicked, this,
-            [this] { m_editor.controllers().clipAudio().resetAudioVolume(m_kind, m_clipID); });
+            [this] { m_clipAudio.resetAudioVolume(m_kind, m_clipID); });
     refresh();
 }
 
 void AudioVolumeRow::sliderMoved(int value)
 {
-    ClipAudioController& audio = m_editor.controllers().clipAudio();
+    ClipAudioController& audio = m_clipAudio;
     audio.dragAudioVolume(m_kind, m_clipID, double(value) / kVolumeSliderSteps);
     // A key press or a click on the groove is a whole gesture of its own.
     if (!m_slider->isSliderDown())
@@ -87,7 +87,7 @@ QString AudioVolumeRow::percentText() const
 
 void AudioVolumeRow::refresh()
 {
-    const double volume = clipAudioVolume(m_editor.state().editorTimeline, m_kind, m_clipID);
+    const double volume = clipAudioVolume(m_reads.state().editorTimeline, m_kind, m_clipID);
     m_percent->setText(formattedAudioVolume(volume));
     if (!m_slider->isSliderDown()) {
         const QSignalBlocker block(m_slider);
@@ -96,9 +96,11 @@ void AudioVolumeRow::refresh()
     m_reset->setEnabled(std::abs(volume - 1.0) > kAudioVolumeTolerance);
 }
 
-AudioMuteRow::AudioMuteRow(FramboltEditorView& editor, AudioLevelClipKind kind, const QUuid& clipID,
-                           QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_kind(kind), m_clipID(clipID)
+AudioMuteRow::AudioMuteRow(const EditorReadPort& reads, ClipAudioController& clipAudio,
+                           LayerTimingController& layerTiming, AudioLevelClipKind kind,
+                           const QUuid& clipID, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_clipAudio(clipAudio), m_layerTiming(layerTiming),
+      m_kind(kind), m_clipID(clipID)
 {
     setObjectName(QStringLiteral("audioMuteRow"));
     auto* layout = new QHBoxLayout(this);
@@ -113,9 +115,9 @@ AudioMuteRow::AudioMuteRow(FramboltEditorView& editor, AudioLevelClipKind kind, 
     layout->addWidget(m_switch);
     connect(m_switch, &QCheckBox::toggled, this, [this](bool muted) {
         if (m_kind == AudioLevelClipKind::screen)
-            m_editor.controllers().layerTiming().setScreenClipMuted(m_clipID, muted);
+            m_layerTiming.setScreenClipMuted(m_clipID, muted);
         else
-            m_editor.controllers().clipAudio().setClipMuted(m_kind, m_clipID, muted);
+            m_clipAudio.setClipMuted(m_kind, m_clipID, muted);
     });
     refresh();
 }
@@ -123,7 +125,7 @@ AudioMuteRow::AudioMuteRow(FramboltEditorView& editor, AudioLevelClipKind kind, 
 void AudioMuteRow::refresh()
 {
     const QSignalBlocker block(m_switch);
-    m_switch->setChecked(clipIsMuted(m_editor.state().editorTimeline, m_kind, m_clipID));
+    m_switch->setChecked(clipIsMuted(m_reads.state().editorTimeline, m_kind, m_clipID));
 }
 
 } // namespace frambolt

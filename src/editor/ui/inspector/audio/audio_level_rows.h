@@ -21,12 +21,14 @@ class QSlider;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class ClipAudioController;
+class EditorReadPort;
+class LayerTimingController;
 
 class AudioVolumeRow : public QWidget {
 public:
-    AudioVolumeRow(FramboltEditorView& editor, AudioLevelClipKind kind, const QUuid& clipID,
-                   QWidget* parent = nullptr);
+    AudioVolumeRow(const EditorReadPort& reads, ClipAudioController& clipAudio,
+                   AudioLevelClipKind kind, const QUuid& clipID, QWidget* parent = nullptr);
     void refresh();
 
     QSlider& slider() const { return *m_slider; }
@@ -36,7 +38,8 @@ public:
 private:
     void sliderMoved(int value);
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    ClipAudioController& m_clipAudio;
     AudioLevelClipKind m_kind;
     QUuid m_clipID;
     QLabel* m_percent = nullptr;
@@ -46,13 +49,16 @@ private:
 
 class AudioMuteRow : public QWidget {
 public:
-    AudioMuteRow(FramboltEditorView& editor, AudioLevelClipKind kind, const QUuid& clipID,
+    AudioMuteRow(const EditorReadPort& reads, ClipAudioController& clipAudio,
+                 LayerTimingController& layerTiming, AudioLevelClipKind kind, const QUuid& clipID,
                  QWidget* parent = nullptr);
     void refresh();
     QCheckBox& muteSwitch() const { return *m_switch; }
 
 private:
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    ClipAudioController& m_clipAudio;
+    LayerTimingController& m_layerTiming;
     AudioLevelClipKind m_kind;
     QUuid m_clipID;
     QCheckBox* m_switch = nullptr;

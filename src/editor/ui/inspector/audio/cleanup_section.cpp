@@ -3,7 +3,7 @@
 
 #include "editor/model/audio/cleanup_presentation.h"
 #include "editor/model/timeline/linked_audio_preference.h"
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/audio/audio_pane_parts.h"
 #include "editor/ui/inspector/audio/caption_settings_card.h"
@@ -112,8 +112,9 @@ void CleanupStatusCard::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 }
 
-CleanupSection::CleanupSection(FramboltEditorView& editor, const QUuid& clipID, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_clipID(clipID)
+CleanupSection::CleanupSection(const EditorReadPort& reads, AudioCleanupController& cleanup,
+                               const QUuid& clipID, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_cleanup(cleanup), m_clipID(clipID)
 {
     setObjectName(QStringLiteral("cleanupSection"));
     auto* layout = new QVBoxLayout(this);
@@ -170,7 +171,7 @@ CleanupSection::CleanupSection(FramboltEditorView& editor, const QUuid& clipID, 
     layout->addLayout(actions);
     connect(m_button, &QPushButton::clicked, this, [this] {
         if (const auto c = clip())
-            m_editor.controllers().audioCleanup().enqueueAudioCleanup(*c);
+            m_cleanup.enqueueAudioCleanup(*c);
     });
     m_backendNote = audio_pane::label({}, 11, QFont::Normal, editor_palette::white(0.62), this);
     m_backendNote->setObjectName(QStringLiteral("cleanupBackendNote"));
@@ -180,21 +181,20 @@ CleanupSection::CleanupSection(FramboltEditorView& editor, const QUuid& clipID, 
     m_statusLine->setObjectName(QStringLiteral("cleanupStatusLine"));
     m_statusLine->setWordWrap(true);
     layout->addWidget(m_statusLine);
-    followEditorChanges(m_editor, EditorChange::everythingButTime(), this,
-                        &CleanupSection::refresh);
+    followEditorChanges(m_reads, EditorChange::everythingButTime(), this, &CleanupSection::refresh);
     refresh();
 }
 
 std::optional<TimelineClip> CleanupSection::clip() const
 {
-    return timelineClipForAIProcessing(m_editor.state().editorTimeline, m_clipID);
+    return timelineClipForAIProcessing(m_reads.state().editorTimeline, m_clipID);
 }
 
 void CleanupSection::optionToggled(int index, bool on)
 {
-    CleanvoiceEditOptions options = m_editor.controllers().audioCleanup().cleanvoiceOptions();
+    CleanvoiceEditOptions options = m_cleanup.cleanvoiceOptions();
     cleanupOptionField(options, index) = on;
-    m_editor.controllers().audioCleanup().setCleanvoiceOptions(options);
+    m_cleanup.setCleanvoiceOptions(options);
     refresh();
 }
 
@@ -210,8 +210,8 @@ QString CleanupSection::backendNoteText() const
 
 void CleanupSection::refresh()
 {
-    AudioCleanupController& cleanup = m_editor.controllers().audioCleanup();
-    const CaptionTaskState& tasks = m_editor.state().captionTasks;
+    AudioCleanupController& cleanup = m_cleanup;
+    const CaptionTaskState& tasks = m_reads.state().captionTasks;
     const std::optional<TimelineClip> c = clip();
     const bool canClean = c && cleanup.canCleanAudio(*c);
     if (c)

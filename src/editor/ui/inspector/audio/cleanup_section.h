@@ -24,7 +24,8 @@ class QPushButton;
 namespace frambolt {
 
 class CleanupEstimateCard;
-class FramboltEditorView;
+class AudioCleanupController;
+class EditorReadPort;
 
 class CleanupStatusCard : public QWidget {
 public:
@@ -43,7 +44,8 @@ private:
 
 class CleanupSection : public QWidget {
 public:
-    CleanupSection(FramboltEditorView& editor, const QUuid& clipID, QWidget* parent = nullptr);
+    CleanupSection(const EditorReadPort& reads, AudioCleanupController& cleanup,
+                   const QUuid& clipID, QWidget* parent = nullptr);
     void refresh();
 
     QPushButton& cleanButton() const { return *m_button; }
@@ -60,7 +62,8 @@ private:
     void optionToggled(int index, bool on);
     std::optional<TimelineClip> clip() const;
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    AudioCleanupController& m_cleanup;
     QUuid m_clipID;
     CleanupEstimateCard* m_estimate = nullptr;
     CleanupStatusCard* m_status = nullptr;

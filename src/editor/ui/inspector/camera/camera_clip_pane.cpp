@@ -1,8 +1,9 @@
 #include "editor/ui/inspector/camera/camera_clip_pane.h"
 #include "editor/shell/editor_change_follow.h"
 
+#include "editor/bindings/inspector_bindings_controller.h"
 #include "editor/camera/camera_inspector_tab.h"
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/camera/camera_clip_timing_rows.h"
 #include "editor/ui/inspector/camera/camera_look_section.h"
@@ -30,19 +31,21 @@ QFrame* cameraPaneDivider(QWidget* parent)
     return line;
 }
 
-std::optional<TimelineClip> cameraPaneClipOfID(const FramboltEditorView& editor, const QUuid& id)
+std::optional<TimelineClip> cameraPaneClipOfID(const EditorReadPort& reads, const QUuid& id)
 {
-    const std::vector<TimelineClip> clips = editorCameraClips(editor.state().editorTimeline);
+    const std::vector<TimelineClip> clips = editorCameraClips(reads.state().editorTimeline);
     const auto it = std::ranges::find(clips, id, &TimelineClip::id);
     return it == clips.end() ? std::nullopt : std::optional(*it);
 }
 
 } // namespace
 
-CameraClipPane::CameraClipPane(InspectorPaneContext& context, const QUuid& clipID, QWidget* parent)
-    : QWidget(parent), m_editor(context.editor), m_pictures(context.backgroundPictures),
-      m_registry(context.registry), m_choice(context.choice), m_clipID(clipID),
-      m_timing(context.editor)
+CameraClipPane::CameraClipPane(const EditorReadPort& reads, InspectorBindingsController& bindings,
+                               const LayoutPresetsController& layoutPresets,
+                               TimelineController& timeline, const InspectorPaneContext& blocks,
+                               const QUuid& clipID, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_bindings(bindings), m_layoutPresets(layoutPresets),
+      m_blocks(blocks), m_clipID(clipID), m_timing(reads, timeline)
 {
     setObjectName(QStringLiteral("cameraClipPane"));
     m_layout = new QVBoxLayout(this);
@@ -50,13 +53,12 @@ CameraClipPane::CameraClipPane(InspectorPaneContext& context, const QUuid& clipI
     m_layout->setSpacing(14);
     rebuildTabs();
     rebuildBody();
-    followEditorChanges(m_editor, EditorChange::everythingButTime(), this,
-                        &CameraClipPane::refresh);
+    followEditorChanges(m_reads, EditorChange::everythingButTime(), this, &CameraClipPane::refresh);
 }
 
 void CameraClipPane::rebuildTabs()
 {
-    const auto clip = cameraPaneClipOfID(m_editor, m_clipID);
+    const auto clip = cameraPaneClipOfID(m_reads, m_clipID);
     std::vector<CameraLayerInspectorTab> tabs =
         cameraInspectorTabs(clip && cameraClipHasSound(*clip));
     if (m_tabs && tabs == m_tabList)
@@ -64,8 +66,8 @@ void CameraClipPane::rebuildTabs()
     m_tabList = std::move(tabs);
     auto* strip = makeInspectorTabControl<CameraLayerInspectorTab>(
         m_tabList,
-        {[this] { return m_editor.state().inspectorTabs.selectedCameraInspectorTab; },
-         [this](CameraLayerInspectorTab tab) { selectCameraInspectorTab(m_editor, tab); }},
+        {[this] { return m_reads.state().inspectorTabs.selectedCameraInspectorTab; },
+         [this](CameraLayerInspectorTab tab) { m_bindings.selectCameraInspectorTab(tab); }},
         cameraInspectorTabTitle, this);
     strip->setObjectName(QStringLiteral("cameraInspectorTabs"));
     if (m_tabs) {
@@ -81,8 +83,8 @@ void CameraClipPane::rebuildTabs()
 
 void CameraClipPane::rebuildBody()
 {
-    const auto clip = cameraPaneClipOfID(m_editor, m_clipID);
-    CameraLayerInspectorTab tab = m_editor.state().inspectorTabs.selectedCameraInspectorTab;
+    const auto clip = cameraPaneClipOfID(m_reads, m_clipID);
+    CameraLayerInspectorTab tab = m_reads.state().inspectorTabs.selectedCameraInspectorTab;
     if (std::ranges::find(m_tabList, tab) == m_tabList.end())
         tab = CameraLayerInspectorTab::layout;
     m_shownTab = tab;
@@ -103,22 +105,20 @@ void CameraClipPane::rebuildBody()
     body->setSpacing(14);
     if (tab == CameraLayerInspectorTab::audio) {
         // The clip's sound: volume, mute, captions and clean-up.
-        InspectorPaneContext context{m_editor, m_pictures, m_choice, m_registry};
-        if (QWidget* audio = m_registry.build(InspectorPlace::cameraAudioTab, context)) {
+        if (QWidget* audio = m_blocks.lend(InspectorPlace::cameraAudioTab)) {
             audio->setParent(m_body);
             body->addWidget(audio);
         }
     } else if (clip) {
-        m_look = new CameraLookSection(m_editor, m_body);
+        m_look = new CameraLookSection(m_reads, m_bindings, m_layoutPresets, m_body);
         body->addWidget(m_look);
         body->addWidget(cameraPaneDivider(m_body));
-        m_transitions = new CameraTransitionSection(m_editor, *clip, m_body);
+        m_transitions = new CameraTransitionSection(m_bindings, *clip, m_body);
         body->addWidget(m_transitions);
         body->addWidget(cameraPaneDivider(m_body));
         m_startTime = new CameraStartTimeRow(m_timing, m_clipID, m_body);
         body->addWidget(m_startTime);
-        InspectorPaneContext context{m_editor, m_pictures, m_choice, m_registry};
-        if (QWidget* speed = m_registry.build(InspectorPlace::cameraSpeedRow, context)) {
+        if (QWidget* speed = m_blocks.lend(InspectorPlace::cameraSpeedRow)) {
             body->addWidget(cameraPaneDivider(m_body));
             speed->setParent(m_body);
             body->addWidget(speed);
@@ -126,7 +126,7 @@ void CameraClipPane::rebuildBody()
         body->addWidget(cameraPaneDivider(m_body));
         m_trim = new CameraTrimRow(m_timing, m_clipID, m_body);
         body->addWidget(m_trim);
-        if (QWidget* rows = m_registry.build(InspectorPlace::cameraTimingRows, context)) {
+        if (QWidget* rows = m_blocks.lend(InspectorPlace::cameraTimingRows)) {
             body->addWidget(cameraPaneDivider(m_body));
             rows->setParent(m_body);
             body->addWidget(rows);
@@ -140,7 +140,7 @@ void CameraClipPane::refresh()
 {
     rebuildTabs();
     m_tabs->update();
-    CameraLayerInspectorTab tab = m_editor.state().inspectorTabs.selectedCameraInspectorTab;
+    CameraLayerInspectorTab tab = m_reads.state().inspectorTabs.selectedCameraInspectorTab;
     if (std::ranges::find(m_tabList, tab) == m_tabList.end())
         tab = CameraLayerInspectorTab::layout;
     if (tab != m_shownTab) {

@@ -26,12 +26,19 @@ class CameraLookSection;
 class CameraStartTimeRow;
 class CameraTransitionSection;
 class CameraTrimRow;
+class InspectorBindingsController;
 class InspectorSegmentedStrip;
+class LayoutPresetsController;
+class TimelineController;
 
 class CameraClipPane : public QWidget {
     Q_OBJECT
 public:
-    CameraClipPane(InspectorPaneContext& context, const QUuid& clipID, QWidget* parent = nullptr);
+    // `blocks`: the context the lent blocks are built from.
+    CameraClipPane(const EditorReadPort& reads, InspectorBindingsController& bindings,
+                   const LayoutPresetsController& layoutPresets, TimelineController& timeline,
+                   const InspectorPaneContext& blocks, const QUuid& clipID,
+                   QWidget* parent = nullptr);
 
     const QUuid& clipID() const { return m_clipID; }
     InspectorSegmentedStrip& tabControl() const { return *m_tabs; }
@@ -51,10 +58,10 @@ private:
     void rebuildTabs();
     void rebuildBody();
 
-    FramboltEditorView& m_editor;
-    std::shared_ptr<BackgroundPictures> m_pictures;
-    const InspectorPaneRegistry& m_registry;
-    InspectorPaneChoice m_choice;
+    const EditorReadPort& m_reads;
+    InspectorBindingsController& m_bindings;
+    const LayoutPresetsController& m_layoutPresets;
+    InspectorPaneContext m_blocks;
     QUuid m_clipID;
     QVBoxLayout* m_layout = nullptr;
     InspectorSegmentedStrip* m_tabs = nullptr;

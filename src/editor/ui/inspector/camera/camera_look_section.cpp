@@ -1,6 +1,5 @@
 #include "editor/ui/inspector/camera/camera_look_section.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/inspector/layout/general_segmented_control.h"
 #include "editor/ui/inspector/layout/position_picker_widget.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
@@ -80,8 +79,10 @@ QString cameraPercentText(double value)
 
 } // namespace
 
-CameraLookSection::CameraLookSection(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_look(editor)
+CameraLookSection::CameraLookSection(const EditorReadPort& reads,
+                                     InspectorBindingsController& bindings,
+                                     const LayoutPresetsController& layoutPresets, QWidget* parent)
+    : QWidget(parent), m_bindings(bindings), m_look(reads, bindings, layoutPresets)
 {
     setObjectName(QStringLiteral("cameraLookSection"));
     auto* layout = new QVBoxLayout(this);
@@ -158,7 +159,7 @@ bool CameraLookSection::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_position) {
         if (event->type() == QEvent::MouseButtonPress && !m_positionGesture) {
             m_positionGesture = true;
-            m_editor.controllers().inspectorBindings().beginGesture();
+            m_bindings.beginGesture();
         } else if (event->type() == QEvent::MouseButtonRelease && m_positionGesture) {
             // The picker picks its last cell on release: let it, then close the gesture.
             m_position->removeEventFilter(this);
@@ -176,7 +177,7 @@ void CameraLookSection::endPositionGesture()
     if (!m_positionGesture)
         return;
     m_positionGesture = false;
-    m_editor.controllers().inspectorBindings().endGesture();
+    m_bindings.endGesture();
 }
 
 void CameraLookSection::refresh()

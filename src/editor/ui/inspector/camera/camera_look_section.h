@@ -13,7 +13,9 @@
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class InspectorBindingsController;
+class LayoutPresetsController;
 class GeneralSegmentedControl;
 class InspectorCheckboxRow;
 class InspectorColourRow;
@@ -23,7 +25,8 @@ class PositionPickerWidget;
 class CameraLookSection : public QWidget {
     Q_OBJECT
 public:
-    explicit CameraLookSection(FramboltEditorView& editor, QWidget* parent = nullptr);
+    CameraLookSection(const EditorReadPort& reads, InspectorBindingsController& bindings,
+                      const LayoutPresetsController& layoutPresets, QWidget* parent = nullptr);
     ~CameraLookSection() override;
 
     void refresh();
@@ -49,7 +52,7 @@ protected:
 private:
     void endPositionGesture();
 
-    FramboltEditorView& m_editor;
+    InspectorBindingsController& m_bindings;
     CameraPaneLook m_look;
     bool m_positionGesture = false;
     PositionPickerWidget* m_position = nullptr;

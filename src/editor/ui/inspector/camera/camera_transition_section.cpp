@@ -1,6 +1,5 @@
 #include "editor/ui/inspector/camera/camera_transition_section.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/bindings/inspector_bindings_controller.h"
@@ -42,9 +41,9 @@ QLabel* cameraSectionTitle(const QString& text, QWidget* parent)
 
 } // namespace
 
-CameraTransitionSection::CameraTransitionSection(FramboltEditorView& editor,
+CameraTransitionSection::CameraTransitionSection(InspectorBindingsController& bindings,
                                                  const TimelineClip& clip, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_clip(clip), m_transitions(editor)
+    : QWidget(parent), m_bindings(bindings), m_clip(clip), m_transitions(bindings)
 {
     setObjectName(QStringLiteral("cameraTransitionSection"));
     auto* layout = new QVBoxLayout(this);
@@ -68,23 +67,14 @@ CameraTransitionSection::CameraTransitionSection(FramboltEditorView& editor,
     layout->addWidget(start);
 
     // Asked afresh each time: the clip's look changes under the row.
-    InspectorBindingsController& bindings = editor.controllers().inspectorBindings();
-    EditorBinding<double> duration{[this] {
-                                       return m_editor.controllers()
-                                           .inspectorBindings()
-                                           .animation()
-                                           .cameraLayerAnimationDurationBinding(currentClip())
-                                           .get();
-                                   },
-                                   [this](double seconds) {
-                                       m_editor.controllers()
-                                           .inspectorBindings()
-                                           .animation()
-                                           .cameraLayerAnimationDurationBinding(currentClip())
-                                           .set(seconds);
-                                   },
-                                   [&bindings] { bindings.beginGesture(); },
-                                   [&bindings] { bindings.endGesture(); }};
+    EditorBinding<double> duration{
+        [this] {
+            return m_bindings.animation().cameraLayerAnimationDurationBinding(currentClip()).get();
+        },
+        [this](double seconds) {
+            m_bindings.animation().cameraLayerAnimationDurationBinding(currentClip()).set(seconds);
+        },
+        [&bindings] { bindings.beginGesture(); }, [&bindings] { bindings.endGesture(); }};
     m_duration = makeAnimationDurationRow(std::move(duration), clip.duration, 0, this);
     m_duration->setObjectName(QStringLiteral("cameraAnimationDurationRow"));
     layout->addWidget(m_duration);
@@ -99,9 +89,7 @@ CameraTransitionSection::CameraTransitionSection(FramboltEditorView& editor,
     for (const ZoomAnimationTiming timing : AnimationBindings::zoomAnimationTimingOptions())
         m_timing->addItem(cameraTimingTitle(timing));
     connect(m_timing, &QComboBox::activated, this, [this](int index) {
-        m_editor.controllers()
-            .inspectorBindings()
-            .animation()
+        m_bindings.animation()
             .cameraLayerAnimationTimingBinding(currentClip())
             .set(AnimationBindings::zoomAnimationTimingOptions()[std::size_t(index)]);
     });
@@ -112,8 +100,7 @@ CameraTransitionSection::CameraTransitionSection(FramboltEditorView& editor,
 
 TimelineClip CameraTransitionSection::currentClip() const
 {
-    const auto clip =
-        m_editor.controllers().inspectorBindings().cameraClipStyle().selectedCameraClip();
+    const auto clip = m_bindings.cameraClipStyle().selectedCameraClip();
     return clip && clip->id == m_clip.id ? *clip : m_clip;
 }
 
@@ -123,11 +110,8 @@ void CameraTransitionSection::refresh()
         row->refresh();
     m_duration->refresh();
     const auto options = AnimationBindings::zoomAnimationTimingOptions();
-    const ZoomAnimationTiming timing = m_editor.controllers()
-                                           .inspectorBindings()
-                                           .animation()
-                                           .cameraLayerAnimationTimingBinding(currentClip())
-                                           .get();
+    const ZoomAnimationTiming timing =
+        m_bindings.animation().cameraLayerAnimationTimingBinding(currentClip()).get();
     const auto found = std::ranges::find(options, timing);
     const QSignalBlocker blocker(m_timing);
     m_timing->setCurrentIndex(found == options.end() ? -1 : int(found - options.begin()));

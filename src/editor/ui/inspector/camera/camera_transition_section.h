@@ -17,13 +17,13 @@ class QComboBox;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class InspectorBindingsController;
 class InspectorSliderRow;
 
 class CameraTransitionSection : public QWidget {
     Q_OBJECT
 public:
-    CameraTransitionSection(FramboltEditorView& editor, const TimelineClip& clip,
+    CameraTransitionSection(InspectorBindingsController& bindings, const TimelineClip& clip,
                             QWidget* parent = nullptr);
 
     void refresh();
@@ -37,7 +37,7 @@ private:
     // The clip as the timeline has it now (the one the pane was built for while it is gone).
     TimelineClip currentClip() const;
 
-    FramboltEditorView& m_editor;
+    InspectorBindingsController& m_bindings;
     TimelineClip m_clip;
     CameraLayerTransitions m_transitions;
     std::vector<InspectorSliderRow*> m_startRows;

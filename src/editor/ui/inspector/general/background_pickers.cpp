@@ -1,6 +1,7 @@
 #include "editor/ui/inspector/general/background_pickers.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
+#include "editor/look/background_look_controller.h"
 #include "editor/import/dropped_media_files.h"
 #include "editor/editing_context/timeline_selection.h"
 #include "editor/ui/editor_palette.h"
@@ -132,10 +133,11 @@ QLabel* pickerTitle(const QString& text, QWidget* parent)
 
 // --- wallpapers ------------------------------------------------------------------------------
 
-WallpaperPresetPicker::WallpaperPresetPicker(FramboltEditorView& editor,
+WallpaperPresetPicker::WallpaperPresetPicker(const EditorReadPort& reads,
+                                             BackgroundLookController& backgroundLook,
                                              std::shared_ptr<BackgroundPictures> pictures,
                                              QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+    : QWidget(parent), m_reads(reads), m_backgroundLook(backgroundLook)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -163,7 +165,7 @@ WallpaperPresetPicker::WallpaperPresetPicker(FramboltEditorView& editor,
             size,
             [this, preset, thumbnails](QPainter& p, const QRectF& frame) {
                 const bool selected =
-                    m_editor.state().backgroundPresets.selectedWallpaperPresetID == preset.id;
+                    m_reads.state().backgroundPresets.selectedWallpaperPresetID == preset.id;
                 p.setPen(Qt::NoPen);
                 p.setBrush(palette::white(selected ? 0.16 : 0.05));
                 p.drawRoundedRect(frame, 8, 8);
@@ -203,12 +205,7 @@ WallpaperPresetPicker::WallpaperPresetPicker(FramboltEditorView& editor,
                     Qt::AlignLeft | Qt::AlignTop,
                     p.fontMetrics().elidedText(preset.name, Qt::ElideRight, int(thumb.width())));
             },
-            [this, id = preset.id] {
-                m_editor.commitLook([&id](EditorLookEdit& edit) {
-                    edit.backgroundPresets().selectedWallpaperPresetID = id;
-                });
-            },
-            row);
+            [this, id = preset.id] { m_backgroundLook.selectWallpaperPreset(id); }, row);
         tile->setObjectName(preset.id);
         tile->setToolTip(preset.name);
         tile->setAccessibleName(preset.name);
@@ -261,7 +258,9 @@ void WallpaperPresetPicker::refresh()
 
 // --- gradients -------------------------------------------------------------------------------
 
-GradientPresetPicker::GradientPresetPicker(FramboltEditorView& editor, QWidget* parent)
+GradientPresetPicker::GradientPresetPicker(const EditorReadPort& reads,
+                                           BackgroundLookController& backgroundLook,
+                                           QWidget* parent)
     : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
@@ -279,8 +278,8 @@ GradientPresetPicker::GradientPresetPicker(FramboltEditorView& editor, QWidget* 
     for (const GradientPreset& preset : gradientPresets()) {
         auto* tile = new PaintedButton(
             QSize(48, 34),
-            [&editor, preset, thumbnail](QPainter& p, const QRectF& frame) {
-                const BackgroundPresetState& presets = editor.state().backgroundPresets;
+            [&reads, preset, thumbnail](QPainter& p, const QRectF& frame) {
+                const BackgroundPresetState& presets = reads.state().backgroundPresets;
                 QPainterPath clip;
                 clip.addRoundedRect(frame, 7, 7);
                 p.save();
@@ -306,17 +305,7 @@ GradientPresetPicker::GradientPresetPicker(FramboltEditorView& editor, QWidget* 
                     p.drawRoundedRect(frame.adjusted(0.7, 0.7, -0.7, -0.7), 7, 7);
                 }
             },
-            [&editor, preset] {
-                editor.commitLook([&preset](EditorLookEdit& edit) {
-                    BackgroundPresetState& presets = edit.backgroundPresets();
-                    presets.selectedGradientPresetID = preset.id;
-                    std::tie(presets.gradientPrimaryColor, presets.gradientSecondaryColor) =
-                        gradientEndpointColors(std::optional(preset));
-                    presets.selectedGradientColorHandle.reset();
-                    presets.gradientDragHandle.reset();
-                });
-            },
-            this);
+            [&backgroundLook, preset] { backgroundLook.selectGradientPreset(preset); }, this);
         tile->setObjectName(preset.id);
         tile->setToolTip(preset.name);
         grid->addWidget(tile, index / 5, index % 5);
@@ -334,8 +323,9 @@ void GradientPresetPicker::refresh()
 
 // --- colours ---------------------------------------------------------------------------------
 
-ColorPresetPicker::ColorPresetPicker(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+ColorPresetPicker::ColorPresetPicker(const EditorReadPort& reads,
+                                     BackgroundLookController& backgroundLook, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_backgroundLook(backgroundLook)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -360,11 +350,7 @@ ColorPresetPicker::ColorPresetPicker(FramboltEditorView& editor, QWidget* parent
                 p.setBrush(Qt::NoBrush);
                 p.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
             },
-            [this, colour] {
-                m_editor.commitLook(
-                    [colour](EditorLookEdit& edit) { edit.look().backgroundColor = colour; });
-            },
-            this);
+            [this, colour] { m_backgroundLook.setBackgroundColour(colour); }, this);
         swatch->setObjectName(QStringLiteral("colorPreset%1").arg(index));
         grid->addWidget(swatch, index / 10, index % 10);
         m_swatches.push_back(swatch);
@@ -374,12 +360,10 @@ ColorPresetPicker::ColorPresetPicker(FramboltEditorView& editor, QWidget* parent
     auto* custom = new QHBoxLayout;
     custom->setSpacing(8);
     m_well = new InspectorColourWell(
-        EditorBinding<QColor>{[this] { return m_editor.state().look.backgroundColor.qColor(); },
+        EditorBinding<QColor>{[this] { return m_reads.state().look.backgroundColor.qColor(); },
                               [this](QColor colour) {
-                                  const RGBAColorData stored = RGBAColorData::fromQColor(colour);
-                                  m_editor.commitLook([stored](EditorLookEdit& edit) {
-                                      edit.look().backgroundColor = stored;
-                                  });
+                                  m_backgroundLook.setBackgroundColour(
+                                      RGBAColorData::fromQColor(colour));
                               }},
         true, this);
     m_well->setObjectName(QStringLiteral("customBackgroundColorWell"));
@@ -393,7 +377,7 @@ ColorPresetPicker::ColorPresetPicker(FramboltEditorView& editor, QWidget* parent
 
 std::optional<int> ColorPresetPicker::markedSwatch() const
 {
-    const RGBAColorData& current = m_editor.state().look.backgroundColor;
+    const RGBAColorData& current = m_reads.state().look.backgroundColor;
     const auto& colors = colorPresets();
     for (std::size_t i = 0; i < colors.size(); ++i)
         if (isSameColor(colors[i], current))
@@ -410,9 +394,9 @@ void ColorPresetPicker::refresh()
 
 // --- image and video -------------------------------------------------------------------------
 
-BackgroundMediaPicker::BackgroundMediaPicker(FramboltEditorView& editor, EditorMediaType kind,
-                                             QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_kind(kind)
+BackgroundMediaPicker::BackgroundMediaPicker(const EditorReadPort& reads, ImportController& imports,
+                                             EditorMediaType kind, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_imports(imports), m_kind(kind)
 {
     const bool image = kind == EditorMediaType::image;
     setAcceptDrops(true);
@@ -440,7 +424,7 @@ BackgroundMediaPicker::BackgroundMediaPicker(FramboltEditorView& editor, EditorM
         const QString path = QFileDialog::getOpenFileName(
             this, m_choose->text(), {}, filter, nullptr, QFileDialog::DontUseNativeDialog);
         if (!path.isEmpty())
-            applyPickedBackgroundFile(m_editor, QUrl::fromLocalFile(path), m_kind);
+            m_imports.importPickedBackgroundFile(QUrl::fromLocalFile(path), m_kind);
     });
     refresh();
 }
@@ -452,7 +436,7 @@ QString BackgroundMediaPicker::fileNameText() const
 
 void BackgroundMediaPicker::refresh()
 {
-    const BackgroundMediaState& media = m_editor.state().backgroundMedia;
+    const BackgroundMediaState& media = m_reads.state().backgroundMedia;
     const auto& url = m_kind == EditorMediaType::image ? media.uploadedBackgroundURL
                                                        : media.uploadedBackgroundVideoURL;
     m_fileName->setText(url ? QFileInfo(url->path()).fileName() : QString());
@@ -506,29 +490,8 @@ void BackgroundMediaPicker::dropEvent(QDropEvent* event)
 {
     m_dropTargeted = false;
     update();
-    if (event->mimeData() &&
-        m_editor.controllers().imports().handleBackgroundPickerDrop(*event->mimeData(), m_kind))
+    if (event->mimeData() && m_imports.handleBackgroundPickerDrop(*event->mimeData(), m_kind))
         event->acceptProposedAction();
-}
-
-void applyPickedBackgroundFile(FramboltEditorView& editor, const QUrl& file, EditorMediaType kind)
-{
-    const QUrl chosen = file.adjusted(QUrl::NormalizePathSegments);
-    QPointer<FramboltEditorView> guard(&editor);
-    editor.controllers().imports().importMediaIntoSharedLibraryInBackground(
-        {chosen}, [guard, chosen, kind](const MediaGalleryImportResult& imported) {
-            if (!guard)
-                return;
-            const std::vector<QUrl> usable =
-                supportedBackgroundMediaURLs(imported.importedURLs, kind);
-            if (usable.empty()) {
-                guard->showToast(QStringLiteral("“%1” could not be used as a background")
-                                     .arg(QFileInfo(chosen.path()).fileName()),
-                                 2.5);
-                return;
-            }
-            guard->controllers().imports().applyDroppedBackgroundMedia(usable, kind);
-        });
 }
 
 } // namespace frambolt

@@ -21,7 +21,9 @@ class QPushButton;
 namespace frambolt {
 
 class BackgroundPictures;
-class FramboltEditorView;
+class BackgroundLookController;
+class EditorReadPort;
+class ImportController;
 class InspectorColourWell;
 
 // The title over a picker's content ("Wallpaper presets"…).
@@ -30,21 +32,23 @@ QLabel* pickerTitle(const QString& text, QWidget* parent);
 class WallpaperPresetPicker : public QWidget {
     Q_OBJECT
 public:
-    WallpaperPresetPicker(FramboltEditorView& editor, std::shared_ptr<BackgroundPictures> pictures,
-                          QWidget* parent = nullptr);
+    WallpaperPresetPicker(const EditorReadPort& reads, BackgroundLookController& backgroundLook,
+                          std::shared_ptr<BackgroundPictures> pictures, QWidget* parent = nullptr);
     // The tiles in catalogue order; a tile's object name is its preset's ID.
     const std::vector<QWidget*>& tiles() const { return m_tiles; }
     void refresh();
 
 private:
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    BackgroundLookController& m_backgroundLook;
     std::vector<QWidget*> m_tiles;
 };
 
 class GradientPresetPicker : public QWidget {
     Q_OBJECT
 public:
-    explicit GradientPresetPicker(FramboltEditorView& editor, QWidget* parent = nullptr);
+    GradientPresetPicker(const EditorReadPort& reads, BackgroundLookController& backgroundLook,
+                         QWidget* parent = nullptr);
     const std::vector<QWidget*>& tiles() const { return m_tiles; }
     void refresh();
 
@@ -55,7 +59,8 @@ private:
 class ColorPresetPicker : public QWidget {
     Q_OBJECT
 public:
-    explicit ColorPresetPicker(FramboltEditorView& editor, QWidget* parent = nullptr);
+    ColorPresetPicker(const EditorReadPort& reads, BackgroundLookController& backgroundLook,
+                      QWidget* parent = nullptr);
     const std::vector<QWidget*>& swatches() const { return m_swatches; }
     // The swatch the background colour marks (each component within 0.01), else none.
     std::optional<int> markedSwatch() const;
@@ -63,7 +68,8 @@ public:
     void refresh();
 
 private:
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    BackgroundLookController& m_backgroundLook;
     std::vector<QWidget*> m_swatches;
     InspectorColourWell* m_well = nullptr;
 };
@@ -72,8 +78,8 @@ private:
 class BackgroundMediaPicker : public QWidget {
     Q_OBJECT
 public:
-    BackgroundMediaPicker(FramboltEditorView& editor, EditorMediaType kind,
-                          QWidget* parent = nullptr);
+    BackgroundMediaPicker(const EditorReadPort& reads, ImportController& imports,
+                          EditorMediaType kind, QWidget* parent = nullptr);
     QPushButton& chooseButton() const { return *m_choose; }
     // The chosen file's name, empty without one.
     QString fileNameText() const;
@@ -87,17 +93,12 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    ImportController& m_imports;
     EditorMediaType m_kind;
     QPushButton* m_choose = nullptr;
     QLabel* m_fileName = nullptr;
     bool m_dropTargeted = false;
 };
-
-// A file chosen in the image or video picker's dialog: copied into the media library on the
-// editor's import worker; the library's copy becomes the background of its kind (one undo
-// step, one save). A file the library does not take leaves the background as it was and a
-// toast names it.
-void applyPickedBackgroundFile(FramboltEditorView& editor, const QUrl& file, EditorMediaType kind);
 
 } // namespace frambolt

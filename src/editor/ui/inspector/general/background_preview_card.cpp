@@ -1,6 +1,8 @@
 #include "editor/ui/inspector/general/background_preview_card.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editing_context/timeline_editing_context.h"
+#include "editor/editor_read_port.h"
+#include "editor/look/background_look_controller.h"
 #include "editor/import/dropped_media_files.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/general/background_card_renderer.h"
@@ -36,10 +38,12 @@ QFont semibold(double points)
 
 } // namespace
 
-BackgroundPreviewCard::BackgroundPreviewCard(FramboltEditorView& editor,
-                                             std::shared_ptr<BackgroundPictures> pictures,
-                                             QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+BackgroundPreviewCard::BackgroundPreviewCard(
+    const EditorReadPort& reads, BackgroundLookController& backgroundLook,
+    InspectorBindingsController& bindings, CaptionsController& captions, ImportController& imports,
+    std::shared_ptr<BackgroundPictures> pictures, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_backgroundLook(backgroundLook), m_bindings(bindings),
+      m_captions(captions), m_imports(imports)
 {
     setObjectName(QStringLiteral("backgroundPreviewCard"));
     setFixedHeight(kHeight);
@@ -68,26 +72,23 @@ BackgroundPreviewCard::BackgroundPreviewCard(FramboltEditorView& editor,
     m_style = new InspectorSegmentedStrip(
         std::move(styles),
         [this]() -> std::optional<int> {
-            return int(m_editor.state().backgroundPresets.selectedGradientStyle);
+            return int(m_reads.state().backgroundPresets.selectedGradientStyle);
         },
         look, this);
     m_style->setObjectName(QStringLiteral("gradientStyleControl"));
     m_style->setFixedHeight(22);
     connect(m_style, &InspectorSegmentedStrip::segmentClicked, this, [this](int index) {
         const EditorGradientStyle style = allCases<EditorGradientStyle>()[std::size_t(index)];
-        m_editor.commitLook([style](EditorLookEdit& edit) {
-            edit.backgroundPresets().selectedGradientStyle = style;
-        });
+        m_backgroundLook.setGradientStyle(style);
     });
 
     m_well = new InspectorColourWell(
         EditorBinding<QColor>{
             [this] {
-                const auto colour =
-                    selectedGradientHandleColour(m_editor.state().backgroundPresets);
+                const auto colour = selectedGradientHandleColour(m_reads.state().backgroundPresets);
                 return colour ? colour->qColor() : QColor(Qt::black);
             },
-            [this](QColor colour) { setSelectedGradientHandleColour(m_editor, colour); }},
+            [this](QColor colour) { m_backgroundLook.setSelectedGradientHandleColour(colour); }},
         true, this);
     m_well->setObjectName(QStringLiteral("gradientColourWell"));
     m_well->setFixedSize(32, 18);
@@ -100,21 +101,20 @@ BackgroundPreviewCard::BackgroundPreviewCard(FramboltEditorView& editor,
     m_applyToAll->setStyleSheet(QStringLiteral(
         "QPushButton { color: rgba(255,255,255,235); background: rgba(0,0,0,140);"
         " border: 1px solid rgba(255,255,255,46); border-radius: 7px; padding: 4px 7px; }"));
-    connect(m_applyToAll, &QPushButton::clicked, this, [this] {
-        m_editor.controllers().captions().applyCurrentBackgroundToAllScreenLayers();
-    });
+    connect(m_applyToAll, &QPushButton::clicked, this,
+            [this] { m_captions.applyCurrentBackgroundToAllScreenLayers(); });
 
     refresh();
 }
 
 bool BackgroundPreviewCard::isGradientMode() const
 {
-    return m_editor.state().look.backgroundMode == EditorBackgroundMode::gradient;
+    return m_reads.state().look.backgroundMode == EditorBackgroundMode::gradient;
 }
 
 QString BackgroundPreviewCard::caption() const
 {
-    const EditorViewState& state = m_editor.state();
+    const EditorViewState& state = m_reads.state();
     const BackgroundMediaState& media = state.backgroundMedia;
     switch (state.look.backgroundMode) {
     case EditorBackgroundMode::wallpaper: {
@@ -141,11 +141,10 @@ void BackgroundPreviewCard::refresh()
     m_style->setVisible(gradient);
     m_style->update();
     const bool hasHandle =
-        gradient && m_editor.state().backgroundPresets.selectedGradientColorHandle;
+        gradient && m_reads.state().backgroundPresets.selectedGradientColorHandle;
     m_well->setVisible(hasHandle);
     m_well->update();
-    m_applyToAll->setVisible(
-        m_editor.controllers().captions().canApplyCurrentBackgroundToAllScreenLayers());
+    m_applyToAll->setVisible(m_captions.canApplyCurrentBackgroundToAllScreenLayers());
     placeOverlays();
     requestPicture();
     update();
@@ -154,7 +153,7 @@ void BackgroundPreviewCard::refresh()
 void BackgroundPreviewCard::requestPicture()
 {
     const qreal ratio = devicePixelRatioF();
-    m_renderer->request(m_editor.segmentState().currentEditorState(),
+    m_renderer->request(m_reads.timelineContext().currentEditorState(),
                         QSize(qRound(width() * ratio), qRound(height() * ratio)));
 }
 
@@ -223,7 +222,7 @@ void BackgroundPreviewCard::paintEvent(QPaintEvent*)
     }
 
     if (isGradientMode()) {
-        const BackgroundPresetState& presets = m_editor.state().backgroundPresets;
+        const BackgroundPresetState& presets = m_reads.state().backgroundPresets;
         for (const GradientHandlePosition& h : gradientHandles(
                  gradientControls(presets), presets.selectedGradientStyle, card.size())) {
             const bool selected = presets.selectedGradientColorHandle == h.handle;
@@ -273,7 +272,7 @@ void BackgroundPreviewCard::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !isGradientMode())
         return;
     m_dragging = true;
-    m_editor.controllers().inspectorBindings().beginGesture();
+    m_bindings.beginGesture();
     moveDraggedHandle(event->position());
 }
 
@@ -288,17 +287,14 @@ void BackgroundPreviewCard::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !m_dragging)
         return;
     m_dragging = false;
-    m_editor.commitLook(
-        [](EditorLookEdit& edit) { edit.backgroundPresets().gradientDragHandle.reset(); });
-    m_editor.controllers().inspectorBindings().endGesture();
+    m_backgroundLook.endGradientHandleDrag();
+    m_bindings.endGesture();
 }
 
 void BackgroundPreviewCard::moveDraggedHandle(QPointF location)
 {
     const QSizeF size = this->size();
-    m_editor.commitLook([location, size](EditorLookEdit& edit) {
-        moveGradientHandle(edit.backgroundPresets(), location, size);
-    });
+    m_backgroundLook.moveGradientHandle(location, size);
 }
 
 void BackgroundPreviewCard::dragEnterEvent(QDragEnterEvent* event)
@@ -320,8 +316,7 @@ void BackgroundPreviewCard::dropEvent(QDropEvent* event)
 {
     m_dropTargeted = false;
     update();
-    if (event->mimeData() &&
-        m_editor.controllers().imports().handleBackgroundPreviewDrop(*event->mimeData()))
+    if (event->mimeData() && m_imports.handleBackgroundPreviewDrop(*event->mimeData()))
         event->acceptProposedAction();
 }
 

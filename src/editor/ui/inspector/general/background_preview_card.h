@@ -23,7 +23,11 @@ namespace frambolt {
 
 class BackgroundCardRenderer;
 class BackgroundPictures;
-class FramboltEditorView;
+class BackgroundLookController;
+class CaptionsController;
+class EditorReadPort;
+class ImportController;
+class InspectorBindingsController;
 class InspectorColourWell;
 class InspectorSegmentedStrip;
 
@@ -32,7 +36,9 @@ class BackgroundPreviewCard : public QWidget {
 public:
     static constexpr int kHeight = 112;
 
-    BackgroundPreviewCard(FramboltEditorView& editor, std::shared_ptr<BackgroundPictures> pictures,
+    BackgroundPreviewCard(const EditorReadPort& reads, BackgroundLookController& backgroundLook,
+                          InspectorBindingsController& bindings, CaptionsController& captions,
+                          ImportController& imports, std::shared_ptr<BackgroundPictures> pictures,
                           QWidget* parent = nullptr);
 
     // The caption of the card ("Wallpaper", "Color", the file's name…); empty in gradient mode.
@@ -62,7 +68,11 @@ private:
     void moveDraggedHandle(QPointF location);
     void requestPicture();
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    BackgroundLookController& m_backgroundLook;
+    InspectorBindingsController& m_bindings;
+    CaptionsController& m_captions;
+    ImportController& m_imports;
     BackgroundCardRenderer* m_renderer = nullptr;
     InspectorSegmentedStrip* m_style = nullptr;
     QPointer<InspectorColourWell> m_well;

@@ -1,7 +1,9 @@
 #include "editor/ui/inspector/general/general_pane.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editing_context/timeline_editing_context.h"
+#include "editor/editor_read_port.h"
+#include "editor/look/background_look_controller.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/general/background_pickers.h"
 #include "editor/ui/inspector/general/background_preview_card.h"
@@ -121,24 +123,27 @@ QWidget* titledPicker(const QString& title, QComboBox* combo, QWidget* parent)
 
 } // namespace
 
-std::optional<TimelineClip> generalPaneTargetSegment(FramboltEditorView& editor)
+std::optional<TimelineClip> generalPaneTargetSegment(const EditorReadPort& reads)
 {
-    const TimelineProject& timeline = editor.state().editorTimeline;
+    const TimelineProject& timeline = reads.state().editorTimeline;
     const std::vector<TimelineClip> segments = screenSegments(timeline);
     if (segments.empty())
         return std::nullopt;
-    if (const auto id = editor.timelineContext().editorStateTargetScreenClipID())
+    if (const auto id = reads.timelineContext().editorStateTargetScreenClipID())
         if (const TimelineClip* clip = findClip(segments, *id))
             return *clip;
     const std::vector<TimelineClip> clips = editorScreenClips(timeline);
-    if (const TimelineClip* clip = timelineClipAt(editor.state().playbackTime, clips, 1.0 / 240))
+    if (const TimelineClip* clip = timelineClipAt(reads.state().playbackTime, clips, 1.0 / 240))
         return *clip;
     return std::nullopt;
 }
 
-GeneralPane::GeneralPane(FramboltEditorView& editor, std::shared_ptr<BackgroundPictures> pictures,
-                         const InspectorPaneRegistry& registry, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+GeneralPane::GeneralPane(const EditorReadPort& reads, BackgroundLookController& backgroundLook,
+                         InspectorBindingsController& bindings, WorkspaceController& workspace,
+                         CaptionsController& captions, ImportController& imports,
+                         LayoutPresetsController& layoutPresets, InspectorPaneContext blocks,
+                         QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_bindings(bindings), m_workspace(workspace)
 {
     setObjectName(QStringLiteral("generalPane"));
     auto* layout = new QVBoxLayout(this);
@@ -154,52 +159,46 @@ GeneralPane::GeneralPane(FramboltEditorView& editor, std::shared_ptr<BackgroundP
                          }});
     m_mode = new InspectorSegmentedStrip(
         std::move(modes),
-        [&editor]() -> std::optional<int> { return int(editor.state().look.backgroundMode); }, {},
+        [&reads]() -> std::optional<int> { return int(reads.state().look.backgroundMode); }, {},
         this);
     m_mode->setObjectName(QStringLiteral("backgroundModeControl"));
-    m_mode->setHoverSuspended(
-        [&editor] { return editor.controllers().workspace().state().isResizingRightSidebar; });
-    connect(m_mode, &InspectorSegmentedStrip::segmentClicked, this, [&editor](int index) {
-        const EditorBackgroundMode mode = allCases<EditorBackgroundMode>()[std::size_t(index)];
-        editor.commitLook([mode](EditorLookEdit& edit) { edit.look().backgroundMode = mode; });
+    m_mode->setHoverSuspended([&workspace] { return workspace.state().isResizingRightSidebar; });
+    connect(m_mode, &InspectorSegmentedStrip::segmentClicked, this, [&backgroundLook](int index) {
+        backgroundLook.setBackgroundMode(allCases<EditorBackgroundMode>()[std::size_t(index)]);
     });
     layout->addWidget(m_mode);
 
     // 2. Preview card; 3. the mode's picker.
-    m_card = new BackgroundPreviewCard(editor, pictures, this);
+    const std::shared_ptr<BackgroundPictures>& pictures = blocks.backgroundPictures;
+    m_card = new BackgroundPreviewCard(reads, backgroundLook, bindings, captions, imports, pictures,
+                                       this);
     layout->addWidget(m_card);
-    m_wallpapers = new WallpaperPresetPicker(editor, pictures, this);
-    m_gradients = new GradientPresetPicker(editor, this);
-    m_colors = new ColorPresetPicker(editor, this);
-    m_image = new BackgroundMediaPicker(editor, EditorMediaType::image, this);
-    m_video = new BackgroundMediaPicker(editor, EditorMediaType::video, this);
+    m_wallpapers = new WallpaperPresetPicker(reads, backgroundLook, pictures, this);
+    m_gradients = new GradientPresetPicker(reads, backgroundLook, this);
+    m_colors = new ColorPresetPicker(reads, backgroundLook, this);
+    m_image = new BackgroundMediaPicker(reads, imports, EditorMediaType::image, this);
+    m_video = new BackgroundMediaPicker(reads, imports, EditorMediaType::video, this);
     for (QWidget* picker : {static_cast<QWidget*>(m_wallpapers), static_cast<QWidget*>(m_gradients),
                             static_cast<QWidget*>(m_colors), static_cast<QWidget*>(m_image),
                             static_cast<QWidget*>(m_video)})
         layout->addWidget(picker);
 
     // 4. Blur; a drag is one undo step.
-    InspectorBindingsController& bindings = editor.controllers().inspectorBindings();
     m_blur = new InspectorSliderRow(
         QStringLiteral("Background blur"),
-        EditorBinding<double>{[&editor] { return editor.state().look.backgroundBlur; },
-                              [&editor](double blur) {
-                                  editor.commitLook([blur](EditorLookEdit& edit) {
-                                      edit.look().backgroundBlur = blur;
-                                  });
-                              },
-                              [&bindings] { bindings.beginGesture(); },
-                              [&bindings] { bindings.endGesture(); }},
+        EditorBinding<double>{
+            [&reads] { return reads.state().look.backgroundBlur; },
+            [&backgroundLook](double blur) { backgroundLook.setBackgroundBlur(blur); },
+            [&bindings] { bindings.beginGesture(); }, [&bindings] { bindings.endGesture(); }},
         0, 28, 0, wholeNumberValueText, this);
     m_blur->setObjectName(QStringLiteral("backgroundBlurRow"));
     layout->addWidget(m_blur);
     layout->addWidget(generalPaneDivider(this));
 
     // 6–9. Layout presets; 10. the default zoom block where a pane lends one.
-    m_layout = new LayoutPresetControls(editor, this);
+    m_layout = new LayoutPresetControls(reads, layoutPresets, captions, this);
     layout->addWidget(m_layout);
-    InspectorPaneContext context{editor, pictures, {}, registry};
-    if (QWidget* zoom = registry.build(InspectorPlace::generalZoomOptions, context))
+    if (QWidget* zoom = blocks.lend(InspectorPlace::generalZoomOptions))
         layout->addWidget(zoom);
     layout->addWidget(generalPaneDivider(this));
 
@@ -237,7 +236,7 @@ GeneralPane::GeneralPane(FramboltEditorView& editor, std::shared_ptr<BackgroundP
     apply.setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     layout->addWidget(&apply, 0, Qt::AlignLeft);
 
-    followEditorChanges(editor, EditorChange::everythingButTime(), this, &GeneralPane::refresh);
+    followEditorChanges(reads, EditorChange::everythingButTime(), this, &GeneralPane::refresh);
     refresh();
 }
 
@@ -248,9 +247,9 @@ QPushButton& GeneralPane::applyToAllLayersButton() const
 
 void GeneralPane::refresh()
 {
-    const EditorViewState& state = m_editor.state();
+    const EditorViewState& state = m_reads.state();
     // A resize of the sidebar drops the mode control's hover highlight.
-    if (m_editor.controllers().workspace().state().isResizingRightSidebar)
+    if (m_workspace.state().isResizingRightSidebar)
         m_mode->clearHover();
     m_mode->update();
     const EditorBackgroundMode mode = state.look.backgroundMode;
@@ -269,11 +268,8 @@ void GeneralPane::refresh()
 
     {
         const QSignalBlocker blocker(m_sceneTransition);
-        m_sceneTransition->setCurrentIndex(int(m_editor.controllers()
-                                                   .inspectorBindings()
-                                                   .animation()
-                                                   .selectedSceneTransitionStyleBinding()
-                                                   .get()));
+        m_sceneTransition->setCurrentIndex(
+            int(m_bindings.animation().selectedSceneTransitionStyleBinding().get()));
     }
     refreshSceneTiming();
 
@@ -285,21 +281,18 @@ void GeneralPane::refresh()
 
 void GeneralPane::refreshSceneTiming()
 {
-    AnimationBindings& animation = m_editor.controllers().inspectorBindings().animation();
-    const std::optional<TimelineClip> target = generalPaneTargetSegment(m_editor);
+    AnimationBindings& animation = m_bindings.animation();
+    const std::optional<TimelineClip> target = generalPaneTargetSegment(m_reads);
     // The rows are made once and follow the target segment (the selected one, else the one
     // at the playhead): while playing it changes at every cut, and making the rows again
     // there laid out and repainted the whole sidebar on the way.
     if (target && !m_sceneDuration) {
-        InspectorBindingsController& bindings = m_editor.controllers().inspectorBindings();
+        InspectorBindingsController& bindings = m_bindings;
         const auto targetBinding = [this]() -> std::optional<EditorBinding<double>> {
-            const auto segment = generalPaneTargetSegment(m_editor);
+            const auto segment = generalPaneTargetSegment(m_reads);
             if (!segment)
                 return std::nullopt;
-            return m_editor.controllers()
-                .inspectorBindings()
-                .animation()
-                .selectedSceneTransitionAnimationDurationBinding(*segment);
+            return m_bindings.animation().selectedSceneTransitionAnimationDurationBinding(*segment);
         };
         EditorBinding<double> duration{[targetBinding] {
                                            const auto binding = targetBinding();
@@ -323,11 +316,8 @@ void GeneralPane::refreshSceneTiming()
         for (const ZoomAnimationTiming timing : AnimationBindings::zoomAnimationTimingOptions())
             m_sceneTiming->addItem(timingTitle(timing));
         connect(m_sceneTiming, &QComboBox::activated, this, [this](int index) {
-            m_editor.controllers()
-                .inspectorBindings()
-                .animation()
-                .selectedSceneTransitionAnimationTimingBinding()
-                .set(AnimationBindings::zoomAnimationTimingOptions()[std::size_t(index)]);
+            m_bindings.animation().selectedSceneTransitionAnimationTimingBinding().set(
+                AnimationBindings::zoomAnimationTimingOptions()[std::size_t(index)]);
         });
         m_sceneTimingLayout->addWidget(
             titledPicker(QStringLiteral("Animation timing"), m_sceneTiming, m_sceneTimingBlock));

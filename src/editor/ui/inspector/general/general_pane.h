@@ -23,7 +23,14 @@ class BackgroundMediaPicker;
 class BackgroundPictures;
 class BackgroundPreviewCard;
 class ColorPresetPicker;
-class FramboltEditorView;
+class BackgroundLookController;
+class CaptionsController;
+class EditorReadPort;
+class ImportController;
+class InspectorBindingsController;
+class LayoutPresetsController;
+class WorkspaceController;
+struct InspectorPaneContext;
 class GradientPresetPicker;
 class InspectorPaneRegistry;
 class InspectorSegmentedStrip;
@@ -34,13 +41,17 @@ struct TimelineClip;
 
 // The segment the general pane edits: the look's target segment when it is a segment of the
 // first screen track, else the one at the playhead (within 1/240 s); none without segments.
-std::optional<TimelineClip> generalPaneTargetSegment(FramboltEditorView& editor);
+std::optional<TimelineClip> generalPaneTargetSegment(const EditorReadPort& reads);
 
 class GeneralPane : public QWidget {
     Q_OBJECT
 public:
-    GeneralPane(FramboltEditorView& editor, std::shared_ptr<BackgroundPictures> pictures,
-                const InspectorPaneRegistry& registry, QWidget* parent = nullptr);
+    // The pictures come with `blocks`, the context the lent blocks are built from.
+    GeneralPane(const EditorReadPort& reads, BackgroundLookController& backgroundLook,
+                InspectorBindingsController& bindings, WorkspaceController& workspace,
+                CaptionsController& captions, ImportController& imports,
+                LayoutPresetsController& layoutPresets, InspectorPaneContext blocks,
+                QWidget* parent = nullptr);
 
     InspectorSegmentedStrip& modeControl() const { return *m_mode; }
     BackgroundPreviewCard& previewCard() const { return *m_card; }
@@ -61,7 +72,9 @@ public:
 private:
     void refreshSceneTiming();
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    InspectorBindingsController& m_bindings;
+    WorkspaceController& m_workspace;
     InspectorSegmentedStrip* m_mode = nullptr;
     BackgroundPreviewCard* m_card = nullptr;
     WallpaperPresetPicker* m_wallpapers = nullptr;

@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/layout/layout_preset_controls.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/inspector/layout/general_segmented_control.h"
 #include "editor/ui/inspector/layout/layout_preset_icons.h"
 #include "editor/captions/captions_controller.h"
@@ -37,8 +37,10 @@ Preset presetAtIndex(int index)
 
 } // namespace
 
-LayoutPresetControls::LayoutPresetControls(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+LayoutPresetControls::LayoutPresetControls(const EditorReadPort& reads,
+                                           LayoutPresetsController& layoutPresets,
+                                           CaptionsController& captions, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_layoutPresets(layoutPresets), m_captions(captions)
 {
     std::vector<SegmentedControlOption> presentation;
     for (const GeneralPresentationPreset preset : allCases<GeneralPresentationPreset>())
@@ -52,7 +54,7 @@ LayoutPresetControls::LayoutPresetControls(FramboltEditorView& editor, QWidget* 
         position.push_back({rawValue(preset), rawValue(preset),
                             [this, preset](QPainter& painter, const QRectF& frame, bool selected) {
                                 drawPositionPresetIcon(painter, frame, preset, selected,
-                                                       m_editor.state().canvasRatio);
+                                                       m_reads.state().canvasRatio);
                             },
                             QSizeF(42, 18)});
 
@@ -74,7 +76,7 @@ LayoutPresetControls::LayoutPresetControls(FramboltEditorView& editor, QWidget* 
           static_cast<QWidget*>(m_applyToAll)})
         layout->addWidget(control);
 
-    LayoutPresetsController& presets = m_editor.controllers().layoutPresets();
+    LayoutPresetsController& presets = m_layoutPresets;
     connect(m_presentation, &GeneralSegmentedControl::segmentClicked, this, [&presets](int i) {
         presets.applyGeneralPresentationPreset(presetAtIndex<GeneralPresentationPreset>(i));
     });
@@ -87,17 +89,16 @@ LayoutPresetControls::LayoutPresetControls(FramboltEditorView& editor, QWidget* 
     connect(m_position, &GeneralSegmentedControl::segmentClicked, this, [&presets](int i) {
         presets.applyGeneralPositionPreset(presetAtIndex<GeneralPositionPreset>(i));
     });
-    connect(m_applyToAll, &QPushButton::clicked, this, [this] {
-        m_editor.controllers().captions().applyCurrentGeneralPresetsAndSceneTransitionToAllLayers();
-    });
-    followEditorChanges(m_editor, EditorChange::everythingButTime(), this,
+    connect(m_applyToAll, &QPushButton::clicked, this,
+            [this] { m_captions.applyCurrentGeneralPresetsAndSceneTransitionToAllLayers(); });
+    followEditorChanges(m_reads, EditorChange::everythingButTime(), this,
                         &LayoutPresetControls::refresh);
     refresh();
 }
 
 void LayoutPresetControls::refresh()
 {
-    const GeneralPresetSelection shown = m_editor.controllers().layoutPresets().generalPresets();
+    const GeneralPresetSelection shown = m_layoutPresets.generalPresets();
     m_presentation->setCurrentIndex(presetIndex(shown.presentation));
     m_cornerRadius->setCurrentIndex(presetIndex(shown.cornerRadius));
     m_layout->setCurrentIndex(presetIndex(shown.layout));

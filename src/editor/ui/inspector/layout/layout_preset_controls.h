@@ -13,13 +13,16 @@ class QPushButton;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class CaptionsController;
+class EditorReadPort;
+class LayoutPresetsController;
 class GeneralSegmentedControl;
 
 class LayoutPresetControls : public QWidget {
     Q_OBJECT
 public:
-    explicit LayoutPresetControls(FramboltEditorView& editor, QWidget* parent = nullptr);
+    LayoutPresetControls(const EditorReadPort& reads, LayoutPresetsController& layoutPresets,
+                         CaptionsController& captions, QWidget* parent = nullptr);
 
     GeneralSegmentedControl& presentationControl() const { return *m_presentation; }
     GeneralSegmentedControl& cornerRadiusControl() const { return *m_cornerRadius; }
@@ -31,7 +34,9 @@ public:
     void refresh();
 
 private:
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    LayoutPresetsController& m_layoutPresets;
+    CaptionsController& m_captions;
     GeneralSegmentedControl* m_presentation = nullptr;
     GeneralSegmentedControl* m_cornerRadius = nullptr;
     GeneralSegmentedControl* m_layout = nullptr;

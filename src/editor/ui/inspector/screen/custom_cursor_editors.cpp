@@ -1,6 +1,7 @@
 #include "editor/ui/inspector/screen/custom_cursor_editors.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editing_context/timeline_editing_context.h"
+#include "editor/editor_read_port.h"
 #include "editor/model/screen/screen_cursor_rules.h"
 #include "editor/ui/inspector/screen/screen_pane_parts.h"
 #include "editor/screen/screen_layer_controller.h"
@@ -57,8 +58,10 @@ CustomCursorFileChooser customCursorFileDialog(QWidget* parent)
     };
 }
 
-CustomCursorEditors::CustomCursorEditors(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_chooser(customCursorFileDialog(this))
+CustomCursorEditors::CustomCursorEditors(const EditorReadPort& reads,
+                                         ScreenLayerController& screenLayer, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_screenLayer(screenLayer),
+      m_chooser(customCursorFileDialog(this))
 {
     setObjectName(QStringLiteral("customCursorEditors"));
     auto* layout = new QVBoxLayout(this);
@@ -96,12 +99,12 @@ CustomCursorEditors::CustomCursorEditors(FramboltEditorView& editor, QWidget* pa
                        "tip there with minimal padding."),
         11, 0.56, this));
 
-    ScreenCursorCommands& commands = editor.controllers().screenLayer().cursor();
+    ScreenCursorCommands& commands = screenLayer.cursor();
     // The kind selected at the moment of the press.
     connect(m_uploadVariant, &QPushButton::clicked, this,
-            [this] { choose(m_editor.state().look.selectedCursorPreviewKind); });
+            [this] { choose(m_reads.state().look.selectedCursorPreviewKind); });
     connect(m_clearVariant, &QPushButton::clicked, this, [this, &commands] {
-        commands.clearVariant(m_editor.state().look.selectedCursorPreviewKind);
+        commands.clearVariant(m_reads.state().look.selectedCursorPreviewKind);
     });
     connect(m_uploadShared, &QPushButton::clicked, this, [this] { choose(std::nullopt); });
     connect(m_clearShared, &QPushButton::clicked, this,
@@ -111,8 +114,8 @@ CustomCursorEditors::CustomCursorEditors(FramboltEditorView& editor, QWidget* pa
 
 void CustomCursorEditors::choose(std::optional<MouseTraceCursorKind> kind)
 {
-    ScreenCursorCommands& commands = m_editor.controllers().screenLayer().cursor();
-    if (!m_editor.timelineContext().selectedScreenClip() || !m_chooser)
+    ScreenCursorCommands& commands = m_screenLayer.cursor();
+    if (!m_reads.timelineContext().selectedScreenClip() || !m_chooser)
         return;
     const QString title = kind ? QStringLiteral("Choose ") + screen_cursor::kindTitle(*kind) +
                                      QStringLiteral(" Cursor")
@@ -123,8 +126,8 @@ void CustomCursorEditors::choose(std::optional<MouseTraceCursorKind> kind)
 
 void CustomCursorEditors::refresh()
 {
-    const SegmentLookState& look = m_editor.state().look;
-    const auto trace = m_editor.controllers().screenLayer().cursor().selectedClipTrace();
+    const SegmentLookState& look = m_reads.state().look;
+    const auto trace = m_screenLayer.cursor().selectedClipTrace();
     const MouseTraceFile* file = trace ? &*trace : nullptr;
     const MouseTraceCursorKind kind = look.selectedCursorPreviewKind;
     const auto variants = screen_cursor::resolvedImagesByKind(look);

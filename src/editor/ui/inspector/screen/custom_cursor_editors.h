@@ -21,7 +21,8 @@ class QPushButton;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class ScreenLayerController;
 
 // Asks for one picture: the dialog's title and starting folder in, the chosen file out (none
 // when cancelled).
@@ -33,7 +34,8 @@ CustomCursorFileChooser customCursorFileDialog(QWidget* parent);
 class CustomCursorEditors : public QWidget {
     Q_OBJECT
 public:
-    CustomCursorEditors(FramboltEditorView& editor, QWidget* parent = nullptr);
+    CustomCursorEditors(const EditorReadPort& reads, ScreenLayerController& screenLayer,
+                        QWidget* parent = nullptr);
 
     void setFileChooser(CustomCursorFileChooser chooser) { m_chooser = std::move(chooser); }
 
@@ -51,7 +53,8 @@ private:
     // Runs the chooser for the kind (none: the shared picture) and hands the file on.
     void choose(std::optional<MouseTraceCursorKind> kind);
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    ScreenLayerController& m_screenLayer;
     CustomCursorFileChooser m_chooser;
     QLabel* m_variantTitle = nullptr;
     QPushButton* m_uploadVariant = nullptr;

@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/screen/default_zoom_options.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/screen/screen_pane_parts.h"
 #include "editor/screen/screen_layer_controller.h"
@@ -10,18 +10,20 @@
 
 namespace frambolt {
 
-DefaultZoomOptions::DefaultZoomOptions(FramboltEditorView& editor, QWidget* parent)
+DefaultZoomOptions::DefaultZoomOptions(const EditorReadPort& reads,
+                                       ScreenLayerController& screenLayer,
+                                       InspectorBindingsController& bindings, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("defaultZoomOptions"));
-    MainMediaLayoutCommands& commands = editor.controllers().screenLayer().layout();
+    MainMediaLayoutCommands& commands = screenLayer.layout();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     layout->addWidget(screen_pane::divider(this));
     m_defaultZoom = new InspectorSliderRow(
         QStringLiteral("Default zoom"),
-        screen_pane::continuous(editor, commands.defaultZoomPercentBinding()), 100, 300, 150,
+        screen_pane::continuous(bindings, commands.defaultZoomPercentBinding()), 100, 300, 150,
         [](double value) { return wholeNumberValueText(value) + QLatin1Char('%'); }, this);
     m_defaultZoom->setObjectName(QStringLiteral("defaultZoomRow"));
     layout->addWidget(m_defaultZoom);
@@ -29,7 +31,7 @@ DefaultZoomOptions::DefaultZoomOptions(FramboltEditorView& editor, QWidget* pare
                                            commands.autoScaleCameraBinding(), this);
     m_autoScale->setObjectName(QStringLiteral("autoScaleCameraRow"));
     layout->addWidget(m_autoScale);
-    followEditorChanges(editor, EditorChange::everythingButTime(), this,
+    followEditorChanges(reads, EditorChange::everythingButTime(), this,
                         &DefaultZoomOptions::refresh);
     refresh();
 }

@@ -10,14 +10,17 @@
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class InspectorBindingsController;
+class ScreenLayerController;
 class InspectorCheckboxRow;
 class InspectorSliderRow;
 
 class DefaultZoomOptions : public QWidget {
     Q_OBJECT
 public:
-    explicit DefaultZoomOptions(FramboltEditorView& editor, QWidget* parent = nullptr);
+    DefaultZoomOptions(const EditorReadPort& reads, ScreenLayerController& screenLayer,
+                       InspectorBindingsController& bindings, QWidget* parent = nullptr);
 
     InspectorSliderRow& defaultZoomRow() const { return *m_defaultZoom; }
     InspectorCheckboxRow& autoScaleRow() const { return *m_autoScale; }

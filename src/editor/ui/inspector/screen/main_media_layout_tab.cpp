@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/screen/main_media_layout_tab.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/inspector/layout/general_segmented_control.h"
 #include "editor/ui/inspector/layout/position_picker_widget.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
@@ -34,11 +34,13 @@ QString mainMediaPresetTitle(MainMediaPreset preset)
 
 } // namespace
 
-MainMediaLayoutTab::MainMediaLayoutTab(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+MainMediaLayoutTab::MainMediaLayoutTab(const EditorReadPort& reads,
+                                       ScreenLayerController& screenLayer,
+                                       InspectorBindingsController& bindings, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_screenLayer(screenLayer)
 {
     setObjectName(QStringLiteral("mainMediaLayoutTab"));
-    MainMediaLayoutCommands& commands = editor.controllers().screenLayer().layout();
+    MainMediaLayoutCommands& commands = screenLayer.layout();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
@@ -72,8 +74,8 @@ MainMediaLayoutTab::MainMediaLayoutTab(FramboltEditorView& editor, QWidget* pare
 
     auto addSlider = [&](const QString& title, EditorBinding<double> binding, double minimum,
                          double maximum, double reset, InspectorValueFormatter formatter) {
-        auto* row = new InspectorSliderRow(title, screen_pane::continuous(editor, binding), minimum,
-                                           maximum, reset, std::move(formatter), this);
+        auto* row = new InspectorSliderRow(title, screen_pane::continuous(bindings, binding),
+                                           minimum, maximum, reset, std::move(formatter), this);
         m_sliders.push_back(row);
         layout->addWidget(row);
     };
@@ -94,7 +96,7 @@ MainMediaLayoutTab::MainMediaLayoutTab(FramboltEditorView& editor, QWidget* pare
               wholeNumberValueText);
     m_strokeColour = new InspectorColourRow(
         QStringLiteral("Stroke color"), commands.strokeColourBinding(),
-        screen_pane::continuous(editor,
+        screen_pane::continuous(bindings,
                                 commands.lookValueBinding(&SegmentLookState::mediaStrokeOpacity)),
         this);
     layout->addWidget(m_strokeColour);
@@ -117,14 +119,14 @@ MainMediaLayoutTab::MainMediaLayoutTab(FramboltEditorView& editor, QWidget* pare
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const TransitionStartValueRow& row = rows[i];
         m_startValues[i] = new InspectorSliderRow(
-            row.title, screen_pane::continuous(editor, commands.transitionStartValueBinding(row)),
+            row.title, screen_pane::continuous(bindings, commands.transitionStartValueBinding(row)),
             row.minimum, row.maximum, row.defaultValue,
             formatValueText(row.decimals == 2 ? "%.2f" : "%.0f"), start);
         startLayout->addWidget(m_startValues[i]);
     }
     layout->addWidget(start);
 
-    followEditorChanges(editor, EditorChange::everythingButTime(), this,
+    followEditorChanges(reads, EditorChange::everythingButTime(), this,
                         &MainMediaLayoutTab::refresh);
     refresh();
 }
@@ -141,8 +143,8 @@ InspectorSliderRow& MainMediaLayoutTab::sliderRow(const QString& title) const
 
 void MainMediaLayoutTab::refresh()
 {
-    MainMediaLayoutCommands& commands = m_editor.controllers().screenLayer().layout();
-    const SegmentLookState& look = m_editor.state().look;
+    MainMediaLayoutCommands& commands = m_screenLayer.layout();
+    const SegmentLookState& look = m_reads.state().look;
     m_position->setSelection(look.mainMediaPosition);
     m_contentPosition->setSelection(look.mainMediaContentPosition);
     m_preset->setCurrentIndex(int(commands.presetBinding().get()));

@@ -15,7 +15,9 @@
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class InspectorBindingsController;
+class ScreenLayerController;
 class GeneralSegmentedControl;
 class InspectorCheckboxRow;
 class InspectorColourRow;
@@ -25,7 +27,8 @@ class PositionPickerWidget;
 class MainMediaLayoutTab : public QWidget {
     Q_OBJECT
 public:
-    explicit MainMediaLayoutTab(FramboltEditorView& editor, QWidget* parent = nullptr);
+    MainMediaLayoutTab(const EditorReadPort& reads, ScreenLayerController& screenLayer,
+                       InspectorBindingsController& bindings, QWidget* parent = nullptr);
 
     PositionPickerWidget& positionPicker() const { return *m_position; }
     PositionPickerWidget& contentPositionPicker() const { return *m_contentPosition; }
@@ -40,7 +43,8 @@ public:
     void refresh();
 
 private:
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    ScreenLayerController& m_screenLayer;
     PositionPickerWidget* m_position = nullptr;
     PositionPickerWidget* m_contentPosition = nullptr;
     GeneralSegmentedControl* m_preset = nullptr;

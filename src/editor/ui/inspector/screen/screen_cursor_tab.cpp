@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/screen/screen_cursor_tab.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/model/screen/screen_cursor_rules.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/screen/cursor_tile_grid.h"
@@ -15,11 +15,12 @@
 
 namespace frambolt {
 
-ScreenCursorTab::ScreenCursorTab(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+ScreenCursorTab::ScreenCursorTab(const EditorReadPort& reads, ScreenLayerController& screenLayer,
+                                 InspectorBindingsController& bindings, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_screenLayer(screenLayer)
 {
     setObjectName(QStringLiteral("screenCursorTab"));
-    ScreenCursorCommands& commands = editor.controllers().screenLayer().cursor();
+    ScreenCursorCommands& commands = screenLayer.cursor();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
@@ -56,7 +57,7 @@ ScreenCursorTab::ScreenCursorTab(FramboltEditorView& editor, QWidget* parent)
     sizeBlock->addWidget(
         screen_pane::label(QStringLiteral("Cursor size"), 11.5, 0.82, m_controls, true));
     m_size = new InspectorSliderRow(
-        QStringLiteral("Scale"), screen_pane::continuous(editor, commands.sizePercentBinding()),
+        QStringLiteral("Scale"), screen_pane::continuous(bindings, commands.sizePercentBinding()),
         double(screen_cursor::kMinimumSizePercent), double(screen_cursor::kMaximumSizePercent),
         double(screen_cursor::kDefaultSizePercent),
         [](double value) {
@@ -77,7 +78,7 @@ ScreenCursorTab::ScreenCursorTab(FramboltEditorView& editor, QWidget* parent)
     previews->addWidget(m_grid);
     controls->addLayout(previews);
 
-    m_custom = new CustomCursorEditors(editor, m_controls);
+    m_custom = new CustomCursorEditors(reads, screenLayer, m_controls);
     controls->addWidget(m_custom);
 
     m_reset = new QPushButton(QStringLiteral("Reset to Recording Defaults"), m_controls);
@@ -91,14 +92,14 @@ ScreenCursorTab::ScreenCursorTab(FramboltEditorView& editor, QWidget* parent)
             [&commands] { commands.resetToRecordingDefaults(); });
     controls->addWidget(m_reset, 0, Qt::AlignLeft);
 
-    followEditorChanges(editor, EditorChange::everythingButTime(), this, &ScreenCursorTab::refresh);
+    followEditorChanges(reads, EditorChange::everythingButTime(), this, &ScreenCursorTab::refresh);
     refresh();
 }
 
 void ScreenCursorTab::refresh()
 {
     m_motionBlur->refresh();
-    const auto trace = m_editor.controllers().screenLayer().cursor().selectedClipTrace();
+    const auto trace = m_screenLayer.cursor().selectedClipTrace();
     const MouseTraceFile* file = trace ? &*trace : nullptr;
     const bool usable = screen_cursor::hasUsableCursorTrack(file);
     m_notice->setVisible(!usable);
@@ -106,7 +107,7 @@ void ScreenCursorTab::refresh()
     if (!usable)
         return;
 
-    const SegmentLookState& look = m_editor.state().look;
+    const SegmentLookState& look = m_reads.state().look;
     const RecordingCursorStyle style = screen_cursor::resolvedStyle(look, file);
     m_style->update();
     m_size->refresh();

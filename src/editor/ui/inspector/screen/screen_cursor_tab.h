@@ -16,7 +16,9 @@ namespace frambolt {
 
 class CustomCursorEditors;
 class CursorTileGrid;
-class FramboltEditorView;
+class EditorReadPort;
+class InspectorBindingsController;
+class ScreenLayerController;
 class InspectorCheckboxRow;
 class InspectorSegmentedStrip;
 class InspectorSliderRow;
@@ -24,7 +26,8 @@ class InspectorSliderRow;
 class ScreenCursorTab : public QWidget {
     Q_OBJECT
 public:
-    explicit ScreenCursorTab(FramboltEditorView& editor, QWidget* parent = nullptr);
+    ScreenCursorTab(const EditorReadPort& reads, ScreenLayerController& screenLayer,
+                    InspectorBindingsController& bindings, QWidget* parent = nullptr);
 
     InspectorCheckboxRow& motionBlurRow() const { return *m_motionBlur; }
     QLabel& notice() const { return *m_notice; }
@@ -38,7 +41,8 @@ public:
     void refresh();
 
 private:
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    ScreenLayerController& m_screenLayer;
     InspectorCheckboxRow* m_motionBlur = nullptr;
     QLabel* m_notice = nullptr;
     QWidget* m_controls = nullptr;

@@ -2,7 +2,8 @@
 #include "editor/shell/editor_change_follow.h"
 
 #include "editor/model/clips/clip_media_presence.h"
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editing_context/timeline_editing_context.h"
+#include "editor/editor_read_port.h"
 #include "editor/model/screen/screen_layer_rules.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/screen/main_media_layout_tab.h"
@@ -16,9 +17,12 @@
 
 namespace frambolt {
 
-ScreenLayerPane::ScreenLayerPane(InspectorPaneContext& context, QWidget* parent)
-    : QWidget(parent), m_editor(context.editor), m_pictures(context.backgroundPictures),
-      m_choice(context.choice), m_registry(context.registry)
+ScreenLayerPane::ScreenLayerPane(const EditorReadPort& reads, WorkspaceController& workspace,
+                                 CaptionsController& captions, ScreenLayerController& screenLayer,
+                                 InspectorBindingsController& bindings,
+                                 const InspectorPaneContext& blocks, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_workspace(workspace), m_captions(captions),
+      m_screenLayer(screenLayer), m_bindings(bindings), m_blocks(blocks)
 {
     setObjectName(QStringLiteral("screenLayerPane"));
     auto* layout = new QVBoxLayout(this);
@@ -26,10 +30,10 @@ ScreenLayerPane::ScreenLayerPane(InspectorPaneContext& context, QWidget* parent)
     layout->setSpacing(16);
 
     // The tabs offered for the clip shown; the pane is built again for another clip.
-    const std::optional<TimelineClip> clip = m_editor.timelineContext().selectedScreenClip();
+    const std::optional<TimelineClip> clip = m_reads.timelineContext().selectedScreenClip();
     m_offered = availableScreenInspectorTabs(clip && mediaHasAudioTrack(clip->sourceURL));
     m_tabs = makeInspectorTabControl<ScreenLayerInspectorTab>(
-        m_offered, m_editor.controllers().workspace().selectedScreenInspectorTabBinding(),
+        m_offered, m_workspace.selectedScreenInspectorTabBinding(),
         [](ScreenLayerInspectorTab tab) { return rawValue(tab); }, this);
     m_tabs->setObjectName(QStringLiteral("screenInspectorTabs"));
     layout->addWidget(m_tabs);
@@ -40,7 +44,7 @@ ScreenLayerPane::ScreenLayerPane(InspectorPaneContext& context, QWidget* parent)
     layout->addWidget(screen_pane::divider(this));
 
     // Speed (with a clip), trim, replace, transition range and timing: the timing rows' block.
-    m_timing = m_registry.build(InspectorPlace::screenTimingRows, context);
+    m_timing = m_blocks.lend(InspectorPlace::screenTimingRows);
     if (m_timing) {
         m_timing->setParent(this);
         layout->addWidget(m_timing);
@@ -61,12 +65,12 @@ ScreenLayerPane::ScreenLayerPane(InspectorPaneContext& context, QWidget* parent)
         " background: rgba(88,86,214,70); }"));
     m_applyToAll->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_applyToAll, &QPushButton::clicked, this,
-            [this] { m_editor.controllers().captions().applyCurrentStyleToAllScreenLayers(); });
+            [this] { m_captions.applyCurrentStyleToAllScreenLayers(); });
     layout->addWidget(m_applyToAll, 0, Qt::AlignLeft);
 
     // A new selection may store another tab (a clip without sound falls back to Layout): the
     // notice goes out after the editor's reactions ran.
-    followEditorChanges(m_editor, EditorChange::everythingButTime(), this,
+    followEditorChanges(m_reads, EditorChange::everythingButTime(), this,
                         &ScreenLayerPane::refresh);
     refresh();
 }
@@ -74,12 +78,11 @@ ScreenLayerPane::ScreenLayerPane(InspectorPaneContext& context, QWidget* parent)
 void ScreenLayerPane::refresh()
 {
     // The content follows the stored value itself, not the list offered.
-    const ScreenLayerInspectorTab stored =
-        m_editor.controllers().workspace().selectedScreenInspectorTabBinding().get();
+    const ScreenLayerInspectorTab stored = m_workspace.selectedScreenInspectorTabBinding().get();
     if (!m_hasShown || stored != m_shown)
         showTab(stored);
     m_tabs->update();
-    m_applyToAll->setEnabled(canApplyStyleToAllScreenLayers(m_editor.state().editorTimeline));
+    m_applyToAll->setEnabled(canApplyStyleToAllScreenLayers(m_reads.state().editorTimeline));
 }
 
 void ScreenLayerPane::showTab(ScreenLayerInspectorTab tab)
@@ -92,19 +95,20 @@ void ScreenLayerPane::showTab(ScreenLayerInspectorTab tab)
         m_content->deleteLater();
         m_content = nullptr;
     }
-    const bool hasClip = m_editor.timelineContext().selectedScreenClip().has_value();
-    InspectorPaneContext context{m_editor, m_pictures, m_choice, m_registry};
+    const bool hasClip = m_reads.timelineContext().selectedScreenClip().has_value();
     switch (tab) {
     case ScreenLayerInspectorTab::layout:
         if (hasClip)
-            m_content = new MainMediaLayoutTab(m_editor, this);
+            m_content = new MainMediaLayoutTab(m_reads, m_screenLayer, m_bindings, this);
         break;
     case ScreenLayerInspectorTab::zoom:
-        m_content = m_registry.build(InspectorPlace::screenZoomTab, context);
+        m_content = m_blocks.lend(InspectorPlace::screenZoomTab);
         break;
-    case ScreenLayerInspectorTab::cursor: m_content = new ScreenCursorTab(m_editor, this); break;
+    case ScreenLayerInspectorTab::cursor:
+        m_content = new ScreenCursorTab(m_reads, m_screenLayer, m_bindings, this);
+        break;
     case ScreenLayerInspectorTab::audio:
-        m_content = m_registry.build(InspectorPlace::screenAudioTab, context);
+        m_content = m_blocks.lend(InspectorPlace::screenAudioTab);
         break;
     }
     if (m_content) {

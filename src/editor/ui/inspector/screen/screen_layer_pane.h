@@ -24,12 +24,20 @@ class QVBoxLayout;
 
 namespace frambolt {
 
+class CaptionsController;
+class InspectorBindingsController;
 class InspectorSegmentedStrip;
+class ScreenLayerController;
+class WorkspaceController;
 
 class ScreenLayerPane : public QWidget {
     Q_OBJECT
 public:
-    ScreenLayerPane(InspectorPaneContext& context, QWidget* parent = nullptr);
+    // `blocks`: the context the lent blocks are built from.
+    ScreenLayerPane(const EditorReadPort& reads, WorkspaceController& workspace,
+                    CaptionsController& captions, ScreenLayerController& screenLayer,
+                    InspectorBindingsController& bindings, const InspectorPaneContext& blocks,
+                    QWidget* parent = nullptr);
 
     InspectorSegmentedStrip& tabControl() const { return *m_tabs; }
     const std::vector<ScreenLayerInspectorTab>& offeredTabs() const { return m_offered; }
@@ -45,10 +53,12 @@ public:
 private:
     void showTab(ScreenLayerInspectorTab tab);
 
-    FramboltEditorView& m_editor;
-    std::shared_ptr<BackgroundPictures> m_pictures;
-    InspectorPaneChoice m_choice;
-    const InspectorPaneRegistry& m_registry;
+    const EditorReadPort& m_reads;
+    WorkspaceController& m_workspace;
+    CaptionsController& m_captions;
+    ScreenLayerController& m_screenLayer;
+    InspectorBindingsController& m_bindings;
+    InspectorPaneContext m_blocks;
     std::vector<ScreenLayerInspectorTab> m_offered;
     InspectorSegmentedStrip* m_tabs = nullptr;
     QVBoxLayout* m_contentLayout = nullptr;

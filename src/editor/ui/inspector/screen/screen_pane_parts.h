@@ -7,7 +7,6 @@
 // Thread contract: main thread only.
 
 #include "editor/model/bindings/editor_pane_bindings.h"
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 
 class QLabel;
@@ -23,9 +22,8 @@ QLabel* label(const QString& text, double points, double opacity, QWidget* paren
               bool singleLine = false, bool semibold = false);
 
 template <class T>
-EditorBinding<T> continuous(FramboltEditorView& editor, EditorBinding<T> binding)
+EditorBinding<T> continuous(InspectorBindingsController& bindings, EditorBinding<T> binding)
 {
-    InspectorBindingsController& bindings = editor.controllers().inspectorBindings();
     binding.beginGesture = [&bindings] { bindings.beginGesture(); };
     binding.endGesture = [&bindings] { bindings.endGesture(); };
     return binding;

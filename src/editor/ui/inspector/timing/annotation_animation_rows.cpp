@@ -1,7 +1,8 @@
 #include "editor/ui/inspector/timing/annotation_animation_rows.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editing_context/timeline_editing_context.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/annotation/annotation_pane_parts.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
@@ -94,14 +95,17 @@ QPixmap wordTimingChevron(bool up, double ratio)
 
 } // namespace
 
-AnnotationAnimationRows::AnnotationAnimationRows(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+AnnotationAnimationRows::AnnotationAnimationRows(const EditorReadPort& reads,
+                                                 LayerTimingController& layerTiming,
+                                                 InspectorBindingsController& bindings,
+                                                 QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_layerTiming(layerTiming), m_bindings(bindings)
 {
     setObjectName(QStringLiteral("annotationAnimationRows"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
-    LayerTimingController& timing = editor.controllers().layerTiming();
+    LayerTimingController& timing = layerTiming;
 
     layout->addWidget(buildStartTimeRow());
     layout->addWidget(annotation_pane::divider(this));
@@ -142,7 +146,7 @@ AnnotationAnimationRows::AnnotationAnimationRows(FramboltEditorView& editor, QWi
     m_paneRows->setContentsMargins(0, 0, 0, 0);
     m_paneRows->setSpacing(16);
     layout->addWidget(paneRows);
-    AnimationBindings& animation = editor.controllers().inspectorBindings().animation();
+    AnimationBindings& animation = bindings.animation();
     m_timing = new TimingPickerRow(
         QStringLiteral("Animation Timing"), 132,
         [this] {
@@ -157,24 +161,24 @@ AnnotationAnimationRows::AnnotationAnimationRows(FramboltEditorView& editor, QWi
     layout->addWidget(m_timing);
     layout->addWidget(buildWordTimingSection());
 
-    followEditorChanges(editor, EditorChange::everythingButTime(), this,
+    followEditorChanges(reads, EditorChange::everythingButTime(), this,
                         &AnnotationAnimationRows::refresh);
     refresh();
 }
 
 const EditorAnnotation* AnnotationAnimationRows::selected() const
 {
-    const auto& id = m_editor.state().selection.selectedAnnotationID;
+    const auto& id = m_reads.state().selection.selectedAnnotationID;
     if (!id)
         return nullptr;
-    const auto& list = m_editor.state().annotations;
+    const auto& list = m_reads.state().annotations;
     const auto it = std::ranges::find(list, *id, &EditorAnnotation::id);
     return it == list.end() ? nullptr : &*it;
 }
 
 double AnnotationAnimationRows::timelineDuration() const
 {
-    return m_editor.controllers().timeline().view().timelineDuration();
+    return m_reads.timelineContext().timelineDuration();
 }
 
 QWidget* AnnotationAnimationRows::buildStartTimeRow()
@@ -203,7 +207,7 @@ QWidget* AnnotationAnimationRows::buildStartTimeRow()
     layout->addWidget(m_startHeader);
     layout->addLayout(line);
 
-    LayerTimingController& timing = m_editor.controllers().layerTiming();
+    LayerTimingController& timing = m_layerTiming;
     connect(m_startSlider, &QSlider::sliderPressed, this, [this, &timing] {
         const EditorAnnotation* a = selected();
         if (!a)
@@ -234,7 +238,7 @@ void AnnotationAnimationRows::startSliderMoved(int position)
     const double length = m_startDragging ? m_startDragLength : limits.length;
     const double value = double(position) / kStartSliderSteps * limits.upper;
     const double start = std::min(std::max(value, 0.0), limits.latestStart);
-    LayerTimingController& timing = m_editor.controllers().layerTiming();
+    LayerTimingController& timing = m_layerTiming;
     const QUuid id = a->id;
     // A step from the keyboard is a gesture of its own.
     const bool single = !m_startDragging;
@@ -257,7 +261,7 @@ QWidget* AnnotationAnimationRows::buildTrimRow()
     layout->addWidget(m_trimHeader);
     layout->addWidget(m_trimTrack);
 
-    LayerTimingController& timing = m_editor.controllers().layerTiming();
+    LayerTimingController& timing = m_layerTiming;
     connect(m_trimTrack, &RangeTrack::dragStarted, this, [this, &timing] {
         const EditorAnnotation* a = selected();
         if (!a)
@@ -305,11 +309,8 @@ QWidget* AnnotationAnimationRows::buildTextModeRow()
     layout->addStretch(1);
     layout->addWidget(m_textMode);
     connect(m_textMode, &QComboBox::activated, this, [this](int index) {
-        m_editor.controllers()
-            .inspectorBindings()
-            .animation()
-            .selectedTextStartAnimationModeBinding()
-            .set(allCases<TextStartAnimationMode>()[std::size_t(index)]);
+        m_bindings.animation().selectedTextStartAnimationModeBinding().set(
+            allCases<TextStartAnimationMode>()[std::size_t(index)]);
     });
     return m_textModeRow;
 }
@@ -373,10 +374,10 @@ QWidget* AnnotationAnimationRows::buildWordTimingSection()
     body->addLayout(buttons);
     layout->addWidget(m_wordBody);
 
-    LayerTimingController& timing = m_editor.controllers().layerTiming();
+    LayerTimingController& timing = m_layerTiming;
     connect(m_wordHead, &QPushButton::clicked, this, [this, &timing] {
         timing.setWordTimingJSONEditorExpanded(
-            !m_editor.state().captionTasks.isAnnotationWordTimingJSONEditorExpanded);
+            !m_reads.state().captionTasks.isAnnotationWordTimingJSONEditorExpanded);
     });
     connect(m_wordEditor, &QPlainTextEdit::textChanged, this, [this, &timing] {
         if (!m_refreshing)
@@ -394,7 +395,7 @@ void AnnotationAnimationRows::refreshWordTimingSection(const EditorAnnotation* a
     const bool shown = annotation && annotation->geometry.asText() &&
                        isWordByWordMode(serializeAnnotation(*annotation));
     m_wordSection->setVisible(shown);
-    const CaptionTaskState& tasks = m_editor.state().captionTasks;
+    const CaptionTaskState& tasks = m_reads.state().captionTasks;
     const bool expanded = tasks.isAnnotationWordTimingJSONEditorExpanded;
     if (auto* chevron = m_wordSection->findChild<QLabel*>(QStringLiteral("wordTimingJSONChevron")))
         chevron->setPixmap(wordTimingChevron(expanded, devicePixelRatioF()));
@@ -448,11 +449,8 @@ void AnnotationAnimationRows::refresh()
     m_textModeRow->setVisible(text);
     {
         const QSignalBlocker block(m_textMode);
-        m_textMode->setCurrentIndex(int(m_editor.controllers()
-                                            .inspectorBindings()
-                                            .animation()
-                                            .selectedTextStartAnimationModeBinding()
-                                            .get()));
+        m_textMode->setCurrentIndex(
+            int(m_bindings.animation().selectedTextStartAnimationModeBinding().get()));
     }
     m_timing->refresh();
     refreshWordTimingSection(a);

@@ -20,7 +20,9 @@ class QVBoxLayout;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class InspectorBindingsController;
+class LayerTimingController;
 class RangeTrack;
 class TimingPickerRow;
 class TimingRowHeader;
@@ -31,7 +33,8 @@ struct EditorAnnotation;
 class AnnotationAnimationRows : public QWidget {
     Q_OBJECT
 public:
-    explicit AnnotationAnimationRows(FramboltEditorView& editor, QWidget* parent = nullptr);
+    AnnotationAnimationRows(const EditorReadPort& reads, LayerTimingController& layerTiming,
+                            InspectorBindingsController& bindings, QWidget* parent = nullptr);
 
     void refresh();
 
@@ -65,7 +68,9 @@ private:
     void startSliderMoved(int position);
     void refreshWordTimingSection(const EditorAnnotation* annotation);
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    LayerTimingController& m_layerTiming;
+    InspectorBindingsController& m_bindings;
     bool m_refreshing = false;
 
     TimingRowHeader* m_startHeader = nullptr;

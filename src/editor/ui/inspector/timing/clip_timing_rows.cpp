@@ -1,7 +1,8 @@
 #include "editor/ui/inspector/timing/clip_timing_rows.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editing_context/timeline_editing_context.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_button_flow.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
@@ -77,12 +78,12 @@ void styleMuteSwitch(QCheckBox& box)
 
 namespace {
 
-std::optional<TimelineClip> shownScreenClip(const FramboltEditorView& editor)
+std::optional<TimelineClip> shownScreenClip(const EditorReadPort& reads)
 {
-    const auto& id = editor.state().selection.selectedScreenClipID;
+    const auto& id = reads.state().selection.selectedScreenClipID;
     if (!id)
         return std::nullopt;
-    for (const TimelineClip* clip : currentScreenTrackClips(editor.state().editorTimeline))
+    for (const TimelineClip* clip : currentScreenTrackClips(reads.state().editorTimeline))
         if (clip->id == *id)
             return *clip;
     return std::nullopt;
@@ -135,12 +136,13 @@ void ClipReplaceFileRow::showFile(const QString& fileName, bool enabled)
 
 // --- screen clip -------------------------------------------------------------------------
 
-ScreenTimingRows::ScreenTimingRows(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+ScreenTimingRows::ScreenTimingRows(const EditorReadPort& reads, LayerTimingController& layerTiming,
+                                   InspectorBindingsController& bindings, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_layerTiming(layerTiming)
 {
     setObjectName(QStringLiteral("screenTimingRows"));
     auto* layout = clipBlockLayout(this);
-    LayerTimingController& timing = editor.controllers().layerTiming();
+    LayerTimingController& timing = layerTiming;
 
     auto* trim = new QWidget(this);
     auto* trimLayout = new QVBoxLayout(trim);
@@ -173,14 +175,14 @@ ScreenTimingRows::ScreenTimingRows(FramboltEditorView& editor, QWidget* parent)
     muteLayout->addWidget(m_mute);
     layout->addWidget(mute);
     connect(m_mute, &QCheckBox::toggled, this, [this, &timing](bool muted) {
-        if (const auto clip = shownScreenClip(m_editor))
+        if (const auto clip = shownScreenClip(m_reads))
             timing.setScreenClipMuted(clip->id, muted);
     });
 
     m_replace = new ClipReplaceFileRow(this);
     layout->addWidget(m_replace);
     connect(m_replace, &ClipReplaceFileRow::replaceRequested, this, [this, &timing] {
-        if (!shownScreenClip(m_editor))
+        if (!shownScreenClip(m_reads))
             return;
         const QUrl file = m_chooser(this);
         if (!file.isEmpty())
@@ -189,15 +191,15 @@ ScreenTimingRows::ScreenTimingRows(FramboltEditorView& editor, QWidget* parent)
 
     TransitionRangeRow::Hooks transition;
     transition.model = [this]() -> std::optional<LayerTransitionModel> {
-        const auto clip = shownScreenClip(m_editor);
+        const auto clip = shownScreenClip(m_reads);
         if (!clip)
             return std::nullopt;
         return resolvedLayerTransitionModel(clip->startTime, clip->duration,
-                                            m_editor.timelineContext().currentEditorState(), false,
+                                            m_reads.timelineContext().currentEditorState(), false,
                                             false);
     };
     transition.apply = [this, &timing](double in, double out) {
-        if (const auto clip = shownScreenClip(m_editor))
+        if (const auto clip = shownScreenClip(m_reads))
             timing.applyScreenLayerTransitionRange(*clip, in, out);
     };
     transition.beginGesture = [&timing] { timing.beginTransitionGesture(); };
@@ -208,23 +210,17 @@ ScreenTimingRows::ScreenTimingRows(FramboltEditorView& editor, QWidget* parent)
     m_timing = new TimingPickerRow(
         QStringLiteral("Animation Timing"), 132,
         [] { return AnimationBindings::zoomAnimationTimingOptions(); },
-        editor.controllers()
-            .inspectorBindings()
-            .animation()
-            .selectedScreenLayerAnimationTimingBinding(),
-        this);
+        bindings.animation().selectedScreenLayerAnimationTimingBinding(), this);
     layout->addWidget(m_timing);
 
-    followEditorChanges(editor, EditorChange::everythingButTime(), this,
-                        &ScreenTimingRows::refresh);
+    followEditorChanges(reads, EditorChange::everythingButTime(), this, &ScreenTimingRows::refresh);
     refresh();
 }
 
 void ScreenTimingRows::refresh()
 {
-    const std::optional<TimelineClip> clip = shownScreenClip(m_editor);
-    const std::optional<ScreenClipTrimModel> model =
-        m_editor.controllers().layerTiming().activeScreenClipTrimModel();
+    const std::optional<TimelineClip> clip = shownScreenClip(m_reads);
+    const std::optional<ScreenClipTrimModel> model = m_layerTiming.activeScreenClipTrimModel();
     if (model) {
         m_trimHeader->setValue(formattedTimingText(
             std::max((model->trimEnd - model->trimStart) / model->playbackRate, 0.05)));
@@ -247,13 +243,14 @@ void ScreenTimingRows::refresh()
 
 // --- camera clip -------------------------------------------------------------------------
 
-CameraTimingRows::CameraTimingRows(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+CameraTimingRows::CameraTimingRows(const EditorReadPort& reads, LayerTimingController& layerTiming,
+                                   InspectorBindingsController& bindings, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_bindings(bindings)
 {
     setObjectName(QStringLiteral("cameraTimingRows"));
     auto* layout = clipBlockLayout(this);
-    LayerTimingController& timing = editor.controllers().layerTiming();
-    CameraClipStyle& style = editor.controllers().inspectorBindings().cameraClipStyle();
+    LayerTimingController& timing = layerTiming;
+    CameraClipStyle& style = bindings.cameraClipStyle();
 
     TransitionRangeRow::Hooks transition;
     transition.model = [&style]() -> std::optional<LayerTransitionModel> {
@@ -307,19 +304,17 @@ CameraTimingRows::CameraTimingRows(FramboltEditorView& editor, QWidget* parent)
     connect(m_delete, &QPushButton::clicked, this,
             [&timing] { timing.deleteSelectedCameraClip(); });
 
-    followEditorChanges(editor, EditorChange::everythingButTime(), this,
-                        &CameraTimingRows::refresh);
+    followEditorChanges(reads, EditorChange::everythingButTime(), this, &CameraTimingRows::refresh);
     refresh();
 }
 
 void CameraTimingRows::refresh()
 {
-    const std::optional<TimelineClip> clip =
-        m_editor.controllers().inspectorBindings().cameraClipStyle().selectedCameraClip();
+    const std::optional<TimelineClip> clip = m_bindings.cameraClipStyle().selectedCameraClip();
     m_transition->refresh();
     m_replace->showFile(clip ? QFileInfo(clip->sourceURL.toLocalFile()).fileName() : QString(),
                         clip.has_value());
-    m_applyToAll->setEnabled(editorCameraClips(m_editor.state().editorTimeline).size() >= 2);
+    m_applyToAll->setEnabled(editorCameraClips(m_reads.state().editorTimeline).size() >= 2);
     m_reset->setEnabled(clip.has_value());
     m_delete->setEnabled(clip.has_value());
 }

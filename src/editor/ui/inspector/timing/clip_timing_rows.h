@@ -21,7 +21,9 @@ class QPushButton;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class InspectorBindingsController;
+class LayerTimingController;
 class RangeTrack;
 class TimingPickerRow;
 class TimingRowHeader;
@@ -57,7 +59,8 @@ private:
 class ScreenTimingRows : public QWidget {
     Q_OBJECT
 public:
-    explicit ScreenTimingRows(FramboltEditorView& editor, QWidget* parent = nullptr);
+    ScreenTimingRows(const EditorReadPort& reads, LayerTimingController& layerTiming,
+                     InspectorBindingsController& bindings, QWidget* parent = nullptr);
     void refresh();
     void setFileChooser(ClipMediaFileChooser chooser) { m_chooser = std::move(chooser); }
 
@@ -70,7 +73,8 @@ public:
     TimingPickerRow& timingRow() const { return *m_timing; }
 
 private:
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    LayerTimingController& m_layerTiming;
     ClipMediaFileChooser m_chooser = chooseClipMediaFile;
     TimingRowHeader* m_trimHeader = nullptr;
     QLabel* m_trimPlaceholder = nullptr;
@@ -84,7 +88,8 @@ private:
 class CameraTimingRows : public QWidget {
     Q_OBJECT
 public:
-    explicit CameraTimingRows(FramboltEditorView& editor, QWidget* parent = nullptr);
+    CameraTimingRows(const EditorReadPort& reads, LayerTimingController& layerTiming,
+                     InspectorBindingsController& bindings, QWidget* parent = nullptr);
     void refresh();
     void setFileChooser(ClipMediaFileChooser chooser) { m_chooser = std::move(chooser); }
 
@@ -95,7 +100,8 @@ public:
     QPushButton& deleteButton() const { return *m_delete; }
 
 private:
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    InspectorBindingsController& m_bindings;
     ClipMediaFileChooser m_chooser = chooseClipMediaFile;
     TransitionRangeRow* m_transition = nullptr;
     ClipReplaceFileRow* m_replace = nullptr;

@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/zoom/clip_speed_row.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/model/look/zoom_keyframe_timing.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
@@ -28,9 +28,9 @@ constexpr int kRateSliderSteps = 1500; // 0.005x a step
 
 } // namespace
 
-ClipSpeedRow::ClipSpeedRow(FramboltEditorView& editor, SpeedClipKind kind, const QUuid& clipID,
-                           QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_kind(kind), m_clipID(clipID)
+ClipSpeedRow::ClipSpeedRow(const EditorReadPort& reads, InspectorBindingsController& bindings,
+                           SpeedClipKind kind, const QUuid& clipID, QWidget* parent)
+    : QWidget(parent), m_bindings(bindings), m_kind(kind), m_clipID(clipID)
 {
     setObjectName(kind == SpeedClipKind::screen ? QStringLiteral("screenClipSpeedRow")
                                                 : QStringLiteral("cameraClipSpeedRow"));
@@ -70,12 +70,11 @@ ClipSpeedRow::ClipSpeedRow(FramboltEditorView& editor, SpeedClipKind kind, const
     control->addWidget(m_reset);
     layout->addLayout(control);
 
-    ClipSpeedBindings& speed = editor.controllers().inspectorBindings().clipSpeed();
+    ClipSpeedBindings& speed = bindings.clipSpeed();
     // Pressing the slider begins the one edit of the drag.
-    connect(m_slider, &QSlider::sliderPressed, this,
-            [&editor] { editor.controllers().inspectorBindings().beginGesture(); });
-    connect(m_slider, &QSlider::sliderReleased, this, [this, &editor] {
-        editor.controllers().inspectorBindings().endGesture();
+    connect(m_slider, &QSlider::sliderPressed, this, [&bindings] { bindings.beginGesture(); });
+    connect(m_slider, &QSlider::sliderReleased, this, [this, &bindings] {
+        bindings.endGesture();
         refresh();
     });
     connect(m_slider, &QSlider::valueChanged, this, [this, &speed](int position) {
@@ -87,7 +86,7 @@ ClipSpeedRow::ClipSpeedRow(FramboltEditorView& editor, SpeedClipKind kind, const
         speed.playbackRateBinding(m_kind, m_clipID).set(1.0);
         refresh();
     });
-    followEditorChanges(editor, EditorChange::everythingButTime(), this, &ClipSpeedRow::refresh);
+    followEditorChanges(reads, EditorChange::everythingButTime(), this, &ClipSpeedRow::refresh);
     refresh();
 }
 
@@ -105,11 +104,7 @@ QString ClipSpeedRow::rateText() const
 
 void ClipSpeedRow::refresh()
 {
-    const double rate = m_editor.controllers()
-                            .inspectorBindings()
-                            .clipSpeed()
-                            .playbackRate(m_kind, m_clipID)
-                            .value_or(1.0);
+    const double rate = m_bindings.clipSpeed().playbackRate(m_kind, m_clipID).value_or(1.0);
     m_rate->setText(formattedZoomPlaybackRate(rate));
     if (m_slider->isSliderDown())
         return;

@@ -17,13 +17,14 @@ class QSlider;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class InspectorBindingsController;
 
 class ClipSpeedRow : public QWidget {
     Q_OBJECT
 public:
-    ClipSpeedRow(FramboltEditorView& editor, SpeedClipKind kind, const QUuid& clipID,
-                 QWidget* parent = nullptr);
+    ClipSpeedRow(const EditorReadPort& reads, InspectorBindingsController& bindings,
+                 SpeedClipKind kind, const QUuid& clipID, QWidget* parent = nullptr);
 
     QSlider& slider() const { return *m_slider; }
     QPushButton& resetButton() const { return *m_reset; }
@@ -35,7 +36,7 @@ public:
 private:
     double sliderRate(int position) const;
 
-    FramboltEditorView& m_editor;
+    InspectorBindingsController& m_bindings;
     SpeedClipKind m_kind;
     QUuid m_clipID;
     QLabel* m_rate = nullptr;

@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/zoom/zoom_anchor_pad.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/model/look/zoom_anchor_grid.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/bindings/inspector_bindings_controller.h"
@@ -15,14 +15,15 @@ namespace frambolt {
 namespace grid = zoom_anchor_grid;
 namespace palette = editor_palette;
 
-ZoomAnchorPad::ZoomAnchorPad(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+ZoomAnchorPad::ZoomAnchorPad(const EditorReadPort& reads, InspectorBindingsController& bindings,
+                             QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_bindings(bindings)
 {
     setObjectName(QStringLiteral("zoomAnchorPad"));
     setAccessibleName(QStringLiteral("Zoom anchor"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::CrossCursor);
-    m_emphasis = editor.controllers().inspectorBindings().zoom().anchorGridInteractionPoint();
+    m_emphasis = bindings.zoom().anchorGridInteractionPoint();
     // The emphasis follows the pointer like a critically damped spring of 0.2 s.
     m_spring = new QVariantAnimation(this);
     m_spring->setDuration(200);
@@ -50,8 +51,7 @@ QRectF ZoomAnchorPad::gridRect() const
 
 void ZoomAnchorPad::refresh()
 {
-    const QPointF target =
-        m_editor.controllers().inspectorBindings().zoom().anchorGridInteractionPoint();
+    const QPointF target = m_bindings.zoom().anchorGridInteractionPoint();
     const bool running = m_spring->state() == QAbstractAnimation::Running;
     if (running ? m_spring->endValue().toPointF() != target : target != m_emphasis) {
         m_spring->stop();
@@ -83,7 +83,7 @@ void ZoomAnchorPad::paintEvent(QPaintEvent*)
     }
 
     // 3. The dots.
-    const QPointF anchor = m_editor.state().zoom.mediaZoomAnchorPoint();
+    const QPointF anchor = m_reads.state().zoom.mediaZoomAnchorPoint();
     for (int n = 0; n <= grid::kGridSteps; ++n) {
         for (int m = 0; m <= grid::kGridSteps; ++m) {
             const QPointF centre(g.left() + g.width() * n / grid::kGridSteps,
@@ -108,14 +108,14 @@ void ZoomAnchorPad::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     m_dragging = true;
-    m_editor.controllers().inspectorBindings().beginGesture();
-    m_editor.controllers().inspectorBindings().zoom().dragAnchor(event->position(), gridRect());
+    m_bindings.beginGesture();
+    m_bindings.zoom().dragAnchor(event->position(), gridRect());
 }
 
 void ZoomAnchorPad::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_dragging)
-        m_editor.controllers().inspectorBindings().zoom().dragAnchor(event->position(), gridRect());
+        m_bindings.zoom().dragAnchor(event->position(), gridRect());
 }
 
 void ZoomAnchorPad::mouseReleaseEvent(QMouseEvent* event)
@@ -123,8 +123,8 @@ void ZoomAnchorPad::mouseReleaseEvent(QMouseEvent* event)
     if (!m_dragging || event->button() != Qt::LeftButton)
         return;
     m_dragging = false;
-    m_editor.controllers().inspectorBindings().zoom().endAnchorDrag(event->position(), gridRect());
-    m_editor.controllers().inspectorBindings().endGesture();
+    m_bindings.zoom().endAnchorDrag(event->position(), gridRect());
+    m_bindings.endGesture();
 }
 
 } // namespace frambolt

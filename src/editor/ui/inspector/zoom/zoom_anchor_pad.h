@@ -14,12 +14,14 @@ class QVariantAnimation;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class InspectorBindingsController;
 
 class ZoomAnchorPad : public QWidget {
     Q_OBJECT
 public:
-    explicit ZoomAnchorPad(FramboltEditorView& editor, QWidget* parent = nullptr);
+    ZoomAnchorPad(const EditorReadPort& reads, InspectorBindingsController& bindings,
+                  QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -37,7 +39,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    InspectorBindingsController& m_bindings;
     QVariantAnimation* m_spring = nullptr;
     QPointF m_emphasis;
     bool m_dragging = false;

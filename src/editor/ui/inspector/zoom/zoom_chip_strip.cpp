@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/zoom/zoom_chip_strip.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_button_flow.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
@@ -98,8 +98,9 @@ QString chipStyle(bool selected)
 
 } // namespace
 
-ZoomChipStrip::ZoomChipStrip(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+ZoomChipStrip::ZoomChipStrip(const EditorReadPort& reads, InspectorBindingsController& bindings,
+                             ImportController& imports, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_bindings(bindings), m_imports(imports)
 {
     setObjectName(QStringLiteral("zoomKeyframeList"));
     auto* layout = new QVBoxLayout(this);
@@ -161,11 +162,11 @@ ZoomChipStrip::ZoomChipStrip(FramboltEditorView& editor, QWidget* parent)
     m_area->setWidget(m_row);
     layout->addWidget(m_area);
 
-    ZoomInspectorBindings& zoom = editor.controllers().inspectorBindings().zoom();
+    ZoomInspectorBindings& zoom = bindings.zoom();
     connect(m_add, &QPushButton::clicked, this, [&zoom] { zoom.addZoomKeyframeAtCurrentTime(); });
     connect(m_delete, &QPushButton::clicked, this, [&zoom] { zoom.removeSelectedZoomKeyframe(); });
     connect(m_import, &QPushButton::clicked, this, [this] {
-        m_editor.controllers().imports().importMouseTraceJSON([this](const TimelineClip& clip) {
+        m_imports.importMouseTraceJSON([this](const TimelineClip& clip) {
             return m_chooser ? m_chooser(clip) : chooseTraceWithDialog(clip);
         });
     });
@@ -209,7 +210,7 @@ void ZoomChipStrip::rebuildChips()
     m_chips.clear();
     while (QLayoutItem* item = m_rowLayout->takeAt(0))
         delete item;
-    const auto& keyframes = m_editor.state().zoom.keyframes();
+    const auto& keyframes = m_reads.state().zoom.keyframes();
     m_chipIDs.clear();
     for (std::size_t i = 0; i < keyframes.size(); ++i) {
         const QUuid id = keyframes[i].id;
@@ -218,9 +219,8 @@ void ZoomChipStrip::rebuildChips()
         chip->setFlat(true);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setToolTip(QStringLiteral("Jump to zoom %1").arg(i + 1));
-        connect(chip, &QPushButton::clicked, this, [this, id] {
-            m_editor.controllers().inspectorBindings().zoom().selectZoomKeyframe(id);
-        });
+        connect(chip, &QPushButton::clicked, this,
+                [this, id] { m_bindings.zoom().selectZoomKeyframe(id); });
         m_rowLayout->addWidget(chip);
         chip->show(); // counted by the row's size now, not on the next turn
         m_chips.push_back(chip);
@@ -234,7 +234,7 @@ void ZoomChipStrip::rebuildChips()
 
 void ZoomChipStrip::refresh()
 {
-    const ZoomKeyframeEditor& zoom = m_editor.state().zoom;
+    const ZoomKeyframeEditor& zoom = m_reads.state().zoom;
     std::vector<QUuid> ids;
     for (const ZelZoomKeyframe& k : zoom.keyframes())
         ids.push_back(k.id);
@@ -260,7 +260,7 @@ void ZoomChipStrip::refresh()
 
 void ZoomChipStrip::scrollSelectedIntoView(bool animated)
 {
-    const std::optional<QUuid> selected = m_editor.state().zoom.selectedKeyframeID();
+    const std::optional<QUuid> selected = m_reads.state().zoom.selectedKeyframeID();
     if (!selected)
         return;
     // The next turn: the chips of a new list are laid out by then.

@@ -23,13 +23,15 @@ class QScrollArea;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class InspectorBindingsController;
 class InspectorButtonFlow;
 
 class ZoomChipStrip : public QWidget {
     Q_OBJECT
 public:
-    explicit ZoomChipStrip(FramboltEditorView& editor, QWidget* parent = nullptr);
+    ZoomChipStrip(const EditorReadPort& reads, InspectorBindingsController& bindings,
+                  ImportController& imports, QWidget* parent = nullptr);
 
     // What "Import Trace" asks for the file; unset: a file dialog for JSON files opened in the
     // clip's folder.
@@ -55,7 +57,9 @@ private:
     void scrollSelectedIntoView(bool animated);
     std::optional<QUrl> chooseTraceWithDialog(const TimelineClip& clip);
 
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    InspectorBindingsController& m_bindings;
+    ImportController& m_imports;
     ImportController::MouseTraceChooser m_chooser;
     QPushButton* m_import = nullptr;
     QPushButton* m_add = nullptr;

@@ -1,7 +1,6 @@
 #include "editor/ui/inspector/zoom/zoom_presentation_rows.h"
 
 #include "core/enum_cases.h"
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/model/look/zoom_perspective_pose.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
@@ -17,7 +16,7 @@ namespace frambolt {
 
 namespace palette = editor_palette;
 
-ZoomPresentationRows::ZoomPresentationRows(FramboltEditorView& editor, QWidget* parent)
+ZoomPresentationRows::ZoomPresentationRows(InspectorBindingsController& bindings, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("zoomPresentationRows"));
@@ -36,7 +35,7 @@ ZoomPresentationRows::ZoomPresentationRows(FramboltEditorView& editor, QWidget* 
     header->addWidget(heading);
     header->addStretch(1);
 
-    ZoomInspectorBindings& zoom = editor.controllers().inspectorBindings().zoom();
+    ZoomInspectorBindings& zoom = bindings.zoom();
     m_preset = new QToolButton(this);
     m_preset->setObjectName(QStringLiteral("zoomPosePresetMenu"));
     m_preset->setText(QStringLiteral("✦ Preset"));

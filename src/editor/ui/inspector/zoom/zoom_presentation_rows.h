@@ -15,13 +15,13 @@ class QToolButton;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class InspectorBindingsController;
 class InspectorSliderRow;
 
 class ZoomPresentationRows : public QWidget {
     Q_OBJECT
 public:
-    explicit ZoomPresentationRows(FramboltEditorView& editor, QWidget* parent = nullptr);
+    explicit ZoomPresentationRows(InspectorBindingsController& bindings, QWidget* parent = nullptr);
 
     QToolButton& presetMenuButton() const { return *m_preset; }
     QPushButton& resetPoseButton() const { return *m_reset; }

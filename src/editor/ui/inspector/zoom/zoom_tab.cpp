@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/zoom/zoom_tab.h"
 #include "editor/shell/editor_change_follow.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/zoom/clip_speed_row.h"
 #include "editor/ui/inspector/zoom/zoom_anchor_pad.h"
@@ -14,26 +14,26 @@
 
 namespace frambolt {
 
-ZoomTab::ZoomTab(FramboltEditorView& editor, QWidget* parent) : QWidget(parent), m_editor(editor)
+ZoomTab::ZoomTab(const EditorReadPort& reads, InspectorBindingsController& bindings,
+                 ImportController& imports, QWidget* parent)
+    : QWidget(parent), m_reads(reads), m_bindings(bindings)
 {
     setObjectName(QStringLiteral("screenZoomTab"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(8);
-    m_chips = new ZoomChipStrip(editor, this);
-    m_pad = new ZoomAnchorPad(editor, this);
-    m_zoom =
-        new InspectorSliderRow(QStringLiteral("Zoom"),
-                               editor.controllers().inspectorBindings().zoom().zoomPercentBinding(),
-                               100, 300, 100, formatValueText("%.0f%%"), this);
+    m_chips = new ZoomChipStrip(reads, bindings, imports, this);
+    m_pad = new ZoomAnchorPad(reads, bindings, this);
+    m_zoom = new InspectorSliderRow(QStringLiteral("Zoom"), bindings.zoom().zoomPercentBinding(),
+                                    100, 300, 100, formatValueText("%.0f%%"), this);
     m_zoom->setObjectName(QStringLiteral("zoomPercentRow"));
-    m_timing = new ZoomTimingRows(editor, this);
-    m_presentation = new ZoomPresentationRows(editor, this);
+    m_timing = new ZoomTimingRows(bindings, this);
+    m_presentation = new ZoomPresentationRows(bindings, this);
     for (QWidget* row : {static_cast<QWidget*>(m_chips), static_cast<QWidget*>(m_pad),
                          static_cast<QWidget*>(m_zoom), static_cast<QWidget*>(m_timing),
                          static_cast<QWidget*>(m_presentation)})
         m_layout->addWidget(row);
-    followEditorChanges(editor, EditorChange::everythingButTime(), this, &ZoomTab::refresh);
+    followEditorChanges(reads, EditorChange::everythingButTime(), this, &ZoomTab::refresh);
     refresh();
 }
 
@@ -45,7 +45,7 @@ void ZoomTab::refresh()
     m_timing->refresh();
     m_presentation->refresh();
 
-    const auto selected = m_editor.controllers().inspectorBindings().zoom().selectedScreenClip();
+    const auto selected = m_bindings.zoom().selectedScreenClip();
     const std::optional<QUuid> clipID =
         selected ? std::optional(selected->id) : std::optional<QUuid>();
     if (clipID != m_speedClipID) {
@@ -57,7 +57,7 @@ void ZoomTab::refresh()
             m_speed = nullptr;
         }
         if (clipID) {
-            m_speed = new ClipSpeedRow(m_editor, SpeedClipKind::screen, *clipID, this);
+            m_speed = new ClipSpeedRow(m_reads, m_bindings, SpeedClipKind::screen, *clipID, this);
             m_layout->addWidget(m_speed);
         }
     }

@@ -17,7 +17,9 @@ class QVBoxLayout;
 namespace frambolt {
 
 class ClipSpeedRow;
-class FramboltEditorView;
+class EditorReadPort;
+class InspectorBindingsController;
+class ImportController;
 class InspectorSliderRow;
 class ZoomAnchorPad;
 class ZoomChipStrip;
@@ -27,7 +29,8 @@ class ZoomTimingRows;
 class ZoomTab : public QWidget {
     Q_OBJECT
 public:
-    explicit ZoomTab(FramboltEditorView& editor, QWidget* parent = nullptr);
+    ZoomTab(const EditorReadPort& reads, InspectorBindingsController& bindings,
+            ImportController& imports, QWidget* parent = nullptr);
 
     ZoomChipStrip& chipStrip() const { return *m_chips; }
     ZoomAnchorPad& anchorPad() const { return *m_pad; }
@@ -40,7 +43,8 @@ public:
     void refresh();
 
 private:
-    FramboltEditorView& m_editor;
+    const EditorReadPort& m_reads;
+    InspectorBindingsController& m_bindings;
     QVBoxLayout* m_layout = nullptr;
     ZoomChipStrip* m_chips = nullptr;
     ZoomAnchorPad* m_pad = nullptr;

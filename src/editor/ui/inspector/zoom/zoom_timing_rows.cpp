@@ -1,7 +1,6 @@
 #include "editor/ui/inspector/zoom/zoom_timing_rows.h"
 
 #include "core/clock_text.h"
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/bindings/inspector_bindings_controller.h"
@@ -133,8 +132,8 @@ QString ZoomSecondsRow::valueText() const
 
 // --- ZoomTimingRows ----------------------------------------------------------------------------
 
-ZoomTimingRows::ZoomTimingRows(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+ZoomTimingRows::ZoomTimingRows(InspectorBindingsController& bindings, QWidget* parent)
+    : QWidget(parent), m_bindings(bindings)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -159,7 +158,7 @@ ZoomTimingRows::ZoomTimingRows(FramboltEditorView& editor, QWidget* parent)
     for (const ZoomAnimationTiming timing : AnimationBindings::zoomAnimationTimingOptions())
         m_timing->addItem(zoomTimingTitle(timing));
     connect(m_timing, &QComboBox::activated, this, [this](int index) {
-        m_editor.controllers().inspectorBindings().zoom().zoomAnimationTimingBinding().set(
+        m_bindings.zoom().zoomAnimationTimingBinding().set(
             AnimationBindings::zoomAnimationTimingOptions()[std::size_t(index)]);
     });
     timingLine->addWidget(m_timing);
@@ -169,7 +168,7 @@ ZoomTimingRows::ZoomTimingRows(FramboltEditorView& editor, QWidget* parent)
 
 void ZoomTimingRows::refresh()
 {
-    ZoomInspectorBindings& zoom = m_editor.controllers().inspectorBindings().zoom();
+    ZoomInspectorBindings& zoom = m_bindings.zoom();
     const std::optional<ScreenClipZoomKeyframeModel> model =
         zoom.selectedScreenClipZoomKeyframeModel();
     if (model) {

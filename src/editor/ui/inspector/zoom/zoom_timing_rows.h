@@ -18,7 +18,7 @@ class QSlider;
 
 namespace frambolt {
 
-class FramboltEditorView;
+class InspectorBindingsController;
 
 // A title with a seconds value over a slider, or over a hint while there is nothing to edit.
 class ZoomSecondsRow : public QWidget {
@@ -46,7 +46,7 @@ private:
 class ZoomTimingRows : public QWidget {
     Q_OBJECT
 public:
-    explicit ZoomTimingRows(FramboltEditorView& editor, QWidget* parent = nullptr);
+    explicit ZoomTimingRows(InspectorBindingsController& bindings, QWidget* parent = nullptr);
 
     ZoomSecondsRow& zoomTimeRow() const { return *m_time; }
     ZoomSecondsRow& durationRow() const { return *m_duration; }
@@ -55,7 +55,7 @@ public:
     void refresh();
 
 private:
-    FramboltEditorView& m_editor;
+    InspectorBindingsController& m_bindings;
     ZoomSecondsRow* m_time = nullptr;
     ZoomSecondsRow* m_duration = nullptr;
     QComboBox* m_timing = nullptr;

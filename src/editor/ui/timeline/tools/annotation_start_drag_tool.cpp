@@ -1,6 +1,6 @@
 #include "editor/ui/timeline/tools/annotation_start_drag_tool.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/model/timeline/timeline_gestures.h"
 #include "project/timeline_queries.h"
 #include "editor/timeline/timeline_controller.h"
@@ -29,14 +29,13 @@ AnnotationStartDragTool::dragStart(const EditorTimelineClipItem& item) const
         item.selectionTarget ? std::get_if<selection::Annotation>(&*item.selectionTarget) : nullptr;
     if (!target)
         return std::nullopt;
-    const FramboltEditorView& editor = m_context.editor;
-    const EditorViewState& state = editor.state();
+    const EditorViewState& state = m_context.reads.state();
     const auto found =
         std::ranges::find(state.annotations, target->annotationID, &EditorAnnotation::id);
     if (found == state.annotations.end())
         return std::nullopt;
     const AnnotationResolvedTiming timing =
-        resolvedAnnotationTiming(*found, editor.controllers().timeline().view().timelineDuration());
+        resolvedAnnotationTiming(*found, m_context.timeline.view().timelineDuration());
     std::optional<QUuid> owner = state.selection.selectedScreenClipID;
     if (!owner)
         owner = state.currentScreenClipID;
@@ -55,10 +54,9 @@ AnnotationStartDragTool::dragStart(const EditorTimelineClipItem& item) const
 
 void AnnotationStartDragTool::applyDrag(const TimelineStartDrag& drag, double q, double trackWidth)
 {
-    FramboltEditorView& editor = m_context.editor;
-    const double total = std::max(editor.controllers().timeline().view().timelineDuration(), 0.1);
+    const double total = std::max(m_context.timeline.view().timelineDuration(), 0.1);
     const double start = annotationDragStart(drag, q, trackWidth, total);
-    editor.controllers().timeline().edits().applyTrimRangeToAnnotation(
+    m_context.timeline.edits().applyTrimRangeToAnnotation(
         drag.itemID, total, start, start + drag.duration, false, WordlessCaptionTrim::refuse);
 }
 

@@ -1,6 +1,6 @@
 #include "editor/ui/timeline/tools/camera_start_drag_tool.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/model/timeline/timeline_gestures.h"
 #include "project/timeline_queries.h"
 #include "editor/timeline/timeline_controller.h"
@@ -22,7 +22,7 @@ CameraStartDragTool::dragStart(const EditorTimelineClipItem& item) const
         item.selectionTarget ? std::get_if<selection::Camera>(&*item.selectionTarget) : nullptr;
     if (!target)
         return std::nullopt;
-    const auto clips = editorCameraClips(m_context.editor.state().editorTimeline);
+    const auto clips = editorCameraClips(m_context.reads.state().editorTimeline);
     const auto clip = std::ranges::find(clips, target->clipID, &TimelineClip::id);
     if (clip == clips.end())
         return std::nullopt;
@@ -33,11 +33,9 @@ CameraStartDragTool::dragStart(const EditorTimelineClipItem& item) const
 
 void CameraStartDragTool::applyDrag(const TimelineStartDrag& drag, double q, double trackWidth)
 {
-    FramboltEditorView& editor = m_context.editor;
-    editor.controllers().timeline().edits().applyTimelineRangeToCameraClip(
+    m_context.timeline.edits().applyTimelineRangeToCameraClip(
         drag.itemID,
-        cameraDragStart(drag, q, trackWidth,
-                        editor.controllers().timeline().view().timelineDuration()),
+        cameraDragStart(drag, q, trackWidth, m_context.timeline.view().timelineDuration()),
         drag.duration, false);
 }
 

@@ -1,6 +1,6 @@
 #include "editor/ui/timeline/tools/edge_trim_tool.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/model/timeline/timeline_gestures.h"
 #include "editor/ui/timeline/timeline_bar_frame.h"
 #include "project/timeline_queries.h"
@@ -42,14 +42,13 @@ void EdgeTrimTool::begin(const EditorTimelineClipItem& item, TrimHandle handle)
     const std::optional<TimelineTrimTarget> target = timelineTrimTarget(item.selectionTarget);
     if (!target)
         return;
-    FramboltEditorView& editor = m_context.editor;
-    const FramboltEditorView::ChangeScope scope(editor);
-    editor.controllers().timeline().edits().beginTimelineDragEdit(item.selectionTarget);
+    const auto scope = m_context.timeline.holdChangeNotice();
+    m_context.timeline.edits().beginTimelineDragEdit(item.selectionTarget);
 
     // The values the trim starts from, read once the item is selected.
-    const EditorViewState& state = editor.state();
+    const EditorViewState& state = m_context.reads.state();
     TimelineClipTrimDragState drag{*target, handle};
-    const double total = editor.controllers().timeline().view().timelineDuration();
+    const double total = m_context.timeline.view().timelineDuration();
     const auto fromClip = [&drag](const std::vector<TimelineClip>& clips, const QUuid& id) {
         const auto clip = std::ranges::find(clips, id, &TimelineClip::id);
         if (clip == clips.end())
@@ -94,16 +93,15 @@ void EdgeTrimTool::update(double translationX, double trackWidth)
     const TimelineClipTrimDragState drag = *m_drag;
     const TimelineTrimRange range = timelineTrimRange(drag, tx, trackWidth);
     const double length = std::max(range.end - range.start, timeline_gesture::kShortestItem);
-    FramboltEditorView& editor = m_context.editor;
     if (const auto* camera = std::get_if<selection::Camera>(&drag.target)) {
-        editor.controllers().timeline().edits().applyTimelineRangeToCameraClip(
-            camera->clipID, range.start, length, false);
+        m_context.timeline.edits().applyTimelineRangeToCameraClip(camera->clipID, range.start,
+                                                                  length, false);
     } else if (const auto* audio = std::get_if<selection::Audio>(&drag.target)) {
-        editor.controllers().timeline().edits().applyTimelineTrimToAudioClip(
+        m_context.timeline.edits().applyTimelineTrimToAudioClip(
             audio->clipID, std::max(drag.sourceDuration, timeline_gesture::kShortestItem),
             range.start, length, range.sourceStartOffset, false);
     } else {
-        editor.controllers().timeline().edits().applyTrimRangeToAnnotation(
+        m_context.timeline.edits().applyTrimRangeToAnnotation(
             std::get<trim_target::Annotation>(drag.target).annotationID,
             drag.timelineDurationSnapshot, range.start, range.end, false,
             WordlessCaptionTrim::refuse);
@@ -116,7 +114,7 @@ void EdgeTrimTool::end()
         return;
     m_drag.reset();
     m_lastQuantizedTranslationX = kNoQuantizedDragPosition;
-    m_context.editor.controllers().timeline().edits().endTimelineDragEdit();
+    m_context.timeline.edits().endTimelineDragEdit();
     m_context.changed();
 }
 

@@ -1,6 +1,5 @@
 #include "editor/ui/timeline/tools/layer_reorder_tool.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/model/timeline/timeline_screen_row.h"
 #include "editor/ui/timeline/timeline_bar_frame.h"
 #include "editor/timeline/timeline_controller.h"
@@ -67,7 +66,7 @@ void LayerReorderTool::release(const TimelinePointer& pointer)
         if (click) {
             if (const auto clip =
                     screenLayerClipAt(row().clips, pointer.location.x(), w, frame.duration))
-                m_context.editor.selectTimelineClip(selection::Screen{*clip}, true);
+                m_context.timeline.view().selectTimelineClip(selection::Screen{*clip}, true);
         }
     } else {
         const std::optional<QUuid> source =
@@ -78,8 +77,7 @@ void LayerReorderTool::release(const TimelinePointer& pointer)
                    : std::nullopt;
         setPreview(std::nullopt);
         if (slot)
-            m_context.editor.controllers().timeline().edits().moveScreenLayerClipToInsertionIndex(
-                *source, *slot);
+            m_context.timeline.edits().moveScreenLayerClipToInsertionIndex(*source, *slot);
     }
     setPreview(std::nullopt);
     m_source.reset();

@@ -1,6 +1,5 @@
 #include "editor/ui/timeline/tools/row_item_tool.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/model/timeline/timeline_gestures.h"
 #include "editor/ui/timeline/timeline_bar_frame.h"
 #include "editor/ui/timeline/tools/timeline_hover_tool.h"
@@ -41,7 +40,7 @@ void RowItemTool::release(const TimelinePointer& pointer)
         m_context.hover.setHoveredClip(std::nullopt);
     else if (std::abs(t.x()) < timeline_gesture::kClickSlop &&
              std::abs(t.y()) < timeline_gesture::kClickSlop)
-        m_context.editor.selectTimelineClip(item->selectionTarget, true);
+        m_context.timeline.view().selectTimelineClip(item->selectionTarget, true);
     endDrag();
     m_item.reset();
 }
@@ -54,7 +53,7 @@ void RowItemTool::beginDragIfNeeded(const EditorTimelineClipItem& item)
     if (!start)
         return;
     m_drag = start->drag;
-    m_context.editor.controllers().timeline().edits().beginTimelineDragEdit(start->selection);
+    m_context.timeline.edits().beginTimelineDragEdit(start->selection);
     m_context.changed();
 }
 
@@ -74,7 +73,7 @@ void RowItemTool::endDrag()
     if (!m_drag)
         return;
     m_drag.reset();
-    m_context.editor.controllers().timeline().edits().endTimelineDragEdit();
+    m_context.timeline.edits().endTimelineDragEdit();
     m_context.changed();
 }
 

@@ -1,6 +1,5 @@
 #include "editor/ui/timeline/tools/ruler_scrub_tool.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/timeline/timeline_bar_frame.h"
 #include "editor/preview/preview_controller.h"
 
@@ -9,16 +8,14 @@ namespace frambolt {
 void RulerScrubTool::press(const TimelineCanvasHit&, const TimelinePointer& pointer)
 {
     m_scrubbing = true;
-    m_context.editor.controllers().preview().beginTimelineScrub();
-    m_context.editor.controllers().preview().scrubTimeline(
-        m_context.frame.timeAt(pointer.location.x()));
+    m_context.preview.beginTimelineScrub();
+    m_context.preview.scrubTimeline(m_context.frame.timeAt(pointer.location.x()));
 }
 
 void RulerScrubTool::move(const TimelinePointer& pointer)
 {
     if (m_scrubbing)
-        m_context.editor.controllers().preview().scrubTimeline(
-            m_context.frame.timeAt(pointer.location.x()));
+        m_context.preview.scrubTimeline(m_context.frame.timeAt(pointer.location.x()));
 }
 
 void RulerScrubTool::release(const TimelinePointer&)
@@ -26,7 +23,7 @@ void RulerScrubTool::release(const TimelinePointer&)
     if (!m_scrubbing)
         return;
     m_scrubbing = false;
-    m_context.editor.controllers().preview().endTimelineScrub();
+    m_context.preview.endTimelineScrub();
 }
 
 } // namespace frambolt

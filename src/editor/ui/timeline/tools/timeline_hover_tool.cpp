@@ -1,19 +1,19 @@
 #include "editor/ui/timeline/tools/timeline_hover_tool.h"
 
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/workspace/workspace_controller.h"
 
 namespace frambolt {
 
-TimelineHoverTool::TimelineHoverTool(FramboltEditorView& editor, std::function<void()> changed)
-    : m_editor(editor), m_changed(std::move(changed))
+TimelineHoverTool::TimelineHoverTool(const WorkspaceController& workspace,
+                                     std::function<void()> changed)
+    : m_workspace(workspace), m_changed(std::move(changed))
 {
 }
 
 template <typename T>
 void TimelineHoverTool::set(std::optional<T>& slot, const std::optional<T>& value)
 {
-    if (m_editor.controllers().workspace().state().isResizingTimelineBar || slot == value)
+    if (m_workspace.state().isResizingTimelineBar || slot == value)
         return;
     slot = value;
     if (m_changed)
@@ -67,15 +67,13 @@ void TimelineHoverTool::hoverAt(
 
 void TimelineHoverTool::enterControl(const QString& controlID)
 {
-    if (!m_editor.controllers().workspace().state().isResizingTimelineBar &&
-        m_controls.enter(controlID) && m_changed)
+    if (!m_workspace.state().isResizingTimelineBar && m_controls.enter(controlID) && m_changed)
         m_changed();
 }
 
 void TimelineHoverTool::leaveControl(const QString& controlID)
 {
-    if (!m_editor.controllers().workspace().state().isResizingTimelineBar &&
-        m_controls.leave(controlID) && m_changed)
+    if (!m_workspace.state().isResizingTimelineBar && m_controls.leave(controlID) && m_changed)
         m_changed();
 }
 

@@ -18,9 +18,11 @@
 
 namespace frambolt {
 
+class WorkspaceController;
+
 class TimelineHoverTool {
 public:
-    TimelineHoverTool(FramboltEditorView& editor, std::function<void()> changed);
+    TimelineHoverTool(const WorkspaceController& workspace, std::function<void()> changed);
 
     // The pointer at track x over what the canvas found there (none: over nothing).
     void hoverAt(const std::optional<TimelineCanvasHit>& hit,
@@ -48,7 +50,7 @@ private:
     template <typename T>
     void set(std::optional<T>& slot, const std::optional<T>& value);
 
-    FramboltEditorView& m_editor;
+    const WorkspaceController& m_workspace;
     std::function<void()> m_changed;
     std::optional<QString> m_clipID;
     std::optional<TimelineTrimHandleID> m_trimHandle;

@@ -3,7 +3,7 @@
 // The pointer tools of the timeline bar. A press on the track canvas (or the ruler) hands the
 // gesture to one tool, which owns everything the gesture remembers until its release: the item
 // it carries, the values it started from, the last whole-point translation it applied. A tool
-// reads the editor's state and changes it only through the editor's commands; a drag is one
+// reads the editor's state and changes it only through the controllers' commands; a drag is one
 // undo step pushed when it begins and one save when it ends, its steps applied without saving.
 //
 // Thread contract: main thread only.
@@ -21,7 +21,9 @@
 
 namespace frambolt {
 
-class FramboltEditorView;
+class EditorReadPort;
+class PreviewController;
+class TimelineController;
 struct TimelineBarFrame;
 class TimelineHoverTool;
 
@@ -47,7 +49,9 @@ struct TimelinePointer {
 
 // What every tool of one timeline bar works with.
 struct TimelineToolContext {
-    FramboltEditorView& editor;
+    const EditorReadPort& reads;
+    TimelineController& timeline;
+    PreviewController& preview; // the ruler's scrub
     const TimelineBarFrame& frame;
     TimelineHoverTool& hover;
     // The item of a camera, audio or annotation row a pointer at track x picks.

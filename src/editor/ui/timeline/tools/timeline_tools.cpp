@@ -3,11 +3,12 @@
 namespace frambolt {
 
 TimelineTools::TimelineTools(
-    FramboltEditorView& editor, const TimelineBarFrame& frame,
+    const EditorReadPort& reads, TimelineController& timeline, const WorkspaceController& workspace,
+    PreviewController& preview, const TimelineBarFrame& frame,
     std::function<std::optional<EditorTimelineClipItem>(int, double)> rowItemAt,
     std::function<void()> changed)
-    : m_hover(editor, changed), m_context{editor, frame, m_hover, std::move(rowItemAt),
-                                          std::move(changed)}
+    : m_hover(workspace, changed),
+      m_context{reads, timeline, preview, frame, m_hover, std::move(rowItemAt), std::move(changed)}
 {
 }
 

@@ -23,7 +23,9 @@ namespace frambolt {
 class TimelineTools {
 public:
     // `rowItemAt` picks a row's item at a track x; `changed` rebuilds and redraws the rows.
-    TimelineTools(FramboltEditorView& editor, const TimelineBarFrame& frame,
+    TimelineTools(const EditorReadPort& reads, TimelineController& timeline,
+                  const WorkspaceController& workspace, PreviewController& preview,
+                  const TimelineBarFrame& frame,
                   std::function<std::optional<EditorTimelineClipItem>(int, double)> rowItemAt,
                   std::function<void()> changed);
     TimelineTools(const TimelineTools&) = delete;

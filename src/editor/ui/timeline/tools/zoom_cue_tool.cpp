@@ -1,6 +1,6 @@
 #include "editor/ui/timeline/tools/zoom_cue_tool.h"
 
-#include "editor/shell/frambolt_editor_view.h"
+#include "editor/editor_read_port.h"
 #include "editor/ui/timeline/tools/timeline_hover_tool.h"
 #include "project/timeline_queries.h"
 #include "editor/timeline/timeline_controller.h"
@@ -42,8 +42,8 @@ void ZoomCueTool::release(const TimelinePointer&)
     if (m_didStartDrag) {
         end();
     } else if (m_cue) {
-        m_context.editor.controllers().timeline().zoomCues().selectZoomCueMarker(
-            m_cue->clipID, m_cue->keyframeID, m_cue->timelineTime, true);
+        m_context.timeline.zoomCues().selectZoomCueMarker(m_cue->clipID, m_cue->keyframeID,
+                                                          m_cue->timelineTime, true);
         m_context.hover.setHoveredZoomCueMarker(std::nullopt);
     }
     m_cue.reset();
@@ -54,13 +54,13 @@ void ZoomCueTool::begin(const TimelineZoomCueHitRegion& region)
 {
     if (m_drag)
         return;
-    const std::vector<TimelineClip> clips = screenSegments(m_context.editor.state().editorTimeline);
+    const std::vector<TimelineClip> clips = screenSegments(m_context.reads.state().editorTimeline);
     const auto clip = std::ranges::find(clips, region.clipID, &TimelineClip::id);
     if (clip == clips.end())
         return;
-    const FramboltEditorView::ChangeScope scope(m_context.editor);
-    m_context.editor.controllers().timeline().zoomCues().beginZoomKeyframeDragEdit(
-        region.clipID, region.keyframeID, region.timelineTime);
+    const auto scope = m_context.timeline.holdChangeNotice();
+    m_context.timeline.zoomCues().beginZoomKeyframeDragEdit(region.clipID, region.keyframeID,
+                                                            region.timelineTime);
     m_drag = timelineZoomCueDragState(*clip, region);
     m_lastQuantizedX = kNoQuantizedDragPosition;
     m_context.hover.setHoveredZoomCueMarker(region.keyframeID);
@@ -77,8 +77,8 @@ void ZoomCueTool::update(const TimelineZoomCueHitRegion& region, double location
     if (std::abs(q - m_lastQuantizedX) <= kZoomCueQuantizedTolerance)
         return;
     m_lastQuantizedX = q;
-    m_context.editor.controllers().timeline().zoomCues().moveZoomKeyframeDuringDrag(
-        m_drag->keyframeID, zoomCueDragKeyframeTime(*m_drag, x));
+    m_context.timeline.zoomCues().moveZoomKeyframeDuringDrag(m_drag->keyframeID,
+                                                             zoomCueDragKeyframeTime(*m_drag, x));
     m_context.hover.setHoveredZoomCueMarker(m_drag->keyframeID);
 }
 
@@ -88,7 +88,7 @@ void ZoomCueTool::end()
         return;
     m_drag.reset();
     m_lastQuantizedX = kNoQuantizedDragPosition;
-    m_context.editor.controllers().timeline().zoomCues().endZoomKeyframeDragEdit();
+    m_context.timeline.zoomCues().endZoomKeyframeDragEdit();
     m_context.changed();
 }
 

@@ -179,7 +179,8 @@ TEST_F(LayoutPresetControlsTest, AStripClickIsOneStepOneSaveOneNoticeAndTheStrip
     QWidget window;
     window.setPalette(editor_palette::darkPalette());
     window.setAutoFillBackground(true);
-    auto* controls = new LayoutPresetControls(*view, &window);
+    auto* controls = new LayoutPresetControls(*view, view->controllers().layoutPresets(),
+                                              view->controllers().captions(), &window);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->addWidget(controls);

@@ -155,7 +155,8 @@ protected:
         window->setAutoFillBackground(true);
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        panel = new InspectorPanel(*view, std::move(registry), pictures, window.get());
+        panel = new InspectorPanel(*view, view->controllers(), std::move(registry), pictures,
+                                   window.get());
         layout->addWidget(panel);
         window->resize(340, 1200);
         window->show();
@@ -448,7 +449,8 @@ TEST_F(ZoomTabWindowTest, TraceImportWithoutAScreenClipSaysSo)
     open({});
     showInspector();
     // The general pane shows; the zoom tab's command is reached the same way.
-    ZoomChipStrip strip(*view);
+    ZoomChipStrip strip(*view, view->controllers().inspectorBindings(),
+                        view->controllers().imports());
     strip.setMouseTraceChooser([](const TimelineClip&) -> std::optional<QUrl> {
         ADD_FAILURE() << "no file is asked for without a clip";
         return std::nullopt;

@@ -101,7 +101,10 @@ protected:
         editor->startEditorOnAppear({});
         editor->openProjectFileOnAppear();
         editor->document().setPersistHandler([this](const ZelProjectFile&) { ++saves; });
-        bar = std::make_unique<TimelineBar>(*editor);
+        bar = std::make_unique<TimelineBar>(
+            *editor, editor->controllers().timeline(), editor->controllers().workspace(),
+            editor->controllers().preview(), editor->controllers().recording(),
+            editor->controllers().undoRedo());
         bar->resize(1160, 260);
         bar->show();
         ASSERT_TRUE(test::waitFor([&] { return canvas()->width() > 500; }));
