@@ -155,7 +155,10 @@ struct Fixture {
         // Cases (a) to (c) draw no waveforms; (d) turns them on.
         editor->settings().setEditorPreviewTimelineWaveformsEnabled(false);
         editor->startEditorOnAppear({});
-        bar = std::make_unique<TimelineBar>(*editor);
+        bar = std::make_unique<TimelineBar>(
+            *editor, editor->controllers().timeline(), editor->controllers().workspace(),
+            editor->controllers().preview(), editor->controllers().recording(),
+            editor->controllers().undoRedo());
         bar->setAttribute(Qt::WA_DontShowOnScreen);
         bar->resize(kBarWidth, kBarHeight);
         bar->show();
