@@ -4,6 +4,7 @@
 
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/model/look/segment_look_fields.h"
+#include "editor/model/look/background_gradient_handles.h"
 #include "editor/model/timeline/timeline_queries.h"
 #include "editor/editing_context/timeline_selection.h"
 #include "render/caption_style.h"
@@ -146,13 +147,7 @@ void SegmentEditorState::applyLook(const ZelEditorState& s, bool applyCanvasRati
         s.gradientPrimaryColor ? clampedLookColor(*s.gradientPrimaryColor) : primary;
     presets.gradientSecondaryColor =
         s.gradientSecondaryColor ? clampedLookColor(*s.gradientSecondaryColor) : secondary;
-    const GradientRenderControls controls = gradientRenderControls(s);
-    presets.gradientLinearStartPoint = controls.linearStart;
-    presets.gradientLinearEndPoint = controls.linearEnd;
-    presets.gradientRadialCenterPoint = controls.radialCenter;
-    presets.gradientRadialRadiusPoint = controls.radialRadiusHandle;
-    presets.gradientAngularCenterPoint = controls.angularCenter;
-    presets.gradientAngularRotationDegrees = controls.angularRotationDegrees;
+    setGradientControls(presets, gradientRenderControls(s));
     presets.selectedGradientColorHandle.reset();
     presets.gradientDragHandle.reset();
 
