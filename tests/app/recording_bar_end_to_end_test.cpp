@@ -468,7 +468,9 @@ TEST_F(RecordingBarEndToEndTest, WithoutATrayTheBarIsTheWayBackAndItsMenuQuits)
 // application quits once the file is complete, and the log file holds the whole export.
 TEST_F(RecordingBarEndToEndTest, QuitDuringAnExportAsksAndCanKeepExportingToTheEnd)
 {
-    constexpr double kSeconds = 12;
+    // Long enough that the export still runs when Quit is chosen from the menu: a 12 s video
+    // exported in 5 s on two busy cores, before the menu had opened.
+    constexpr double kSeconds = 40;
     EditorWindow* editor = openGeneratedVideo(kSeconds);
     ASSERT_NE(editor, nullptr);
     const QString output = startExport(*editor);
