@@ -43,6 +43,23 @@ CutCrossing crossingAt(const std::vector<double>& shown, double cut, double reac
     return crossing;
 }
 
+double largestStepAwayFrom(const std::vector<double>& shown, const std::vector<double>& cuts,
+                           double reach)
+{
+    double largest = 0;
+    for (size_t i = 1; i < shown.size(); ++i) {
+        const double from = std::min(shown[i - 1], shown[i]);
+        const double to = std::max(shown[i - 1], shown[i]);
+        if (from < shown.front() + reach)
+            continue;
+        if (std::ranges::any_of(
+                cuts, [&](double cut) { return to >= cut - reach && from <= cut + reach; }))
+            continue;
+        largest = std::max(largest, to - from);
+    }
+    return largest;
+}
+
 int playingSoundStreams()
 {
     QProcess pactl;

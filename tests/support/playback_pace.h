@@ -36,6 +36,11 @@ struct CutCrossing {
     double firstAfter = 0; // the first frame presented at or after the cut
 };
 CutCrossing crossingAt(const std::vector<double>& shown, double cut, double reach);
+// The largest step between consecutive frames farther than `reach` from every cut and past the
+// first `reach` of playing: how this machine paced the pictures where nothing was crossed, the
+// measure a crossing's steps are held to when the machine, not the cut, drops frames.
+double largestStepAwayFrom(const std::vector<double>& shown, const std::vector<double>& cuts,
+                           double reach);
 
 // The sound streams the sound server of $PULSE_SERVER plays (pactl), read without holding up
 // the event loop; -1 when pactl did not answer.

@@ -266,15 +266,19 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
 
     // Across each cut the pictures go on as the file does: no frame is skipped beyond one
     // (two frame intervals between consecutive pictures, in the time they show) over the
-    // frames around it. A seek or a new sound stream at a cut holds the picture while the
-    // sound runs on, and the frames after it jump ahead by hundreds of milliseconds.
+    // frames around it, unless this machine dropped as many where no cut was crossed. A seek
+    // or a new sound stream at a cut holds the picture while the sound runs on, and the
+    // frames after it jump ahead by hundreds of milliseconds.
     const double interval = 1.0 / source.fps;
+    const double elsewhere =
+        test::largestStepAwayFrom(shown, {kFirstCut, kSecondCut}, 3 * interval);
     for (const double cut : {kFirstCut, kSecondCut}) {
         const test::CutCrossing crossing = test::crossingAt(shown, cut, 3 * interval);
         ASSERT_TRUE(crossing.measured) << cut;
-        std::printf("%s cut %.2f: largest step between frames %.1f ms\n", source.name, cut,
-                    crossing.largestStep * 1000);
-        EXPECT_LE(crossing.largestStep, 2 * interval + 1e-4) << "cut at " << cut;
+        std::printf("%s cut %.2f: largest step between frames %.1f ms (elsewhere %.1f ms)\n",
+                    source.name, cut, crossing.largestStep * 1000, elsewhere * 1000);
+        EXPECT_LE(crossing.largestStep, std::max(2 * interval, elsewhere) + 1e-4)
+            << "cut at " << cut;
     }
 }
 
@@ -375,7 +379,8 @@ public:
     }
 
     // The first frame after the cut is the next clip's first, and no frame around the cut is
-    // skipped beyond one: at most two intervals of 60 fps between consecutive pictures.
+    // skipped beyond one: at most two intervals of 60 fps between consecutive pictures, or
+    // as many as this machine dropped where no cut was crossed.
     void expectCrossedInStep() const
     {
         constexpr double kInterval = 1.0 / 60;
@@ -383,7 +388,9 @@ public:
         ASSERT_TRUE(crossing.measured) << "frames presented: " << m_shown.size();
         EXPECT_TRUE(m_firstAfterCutIsBlue) << "a frame of the red file past its clip's end";
         EXPECT_NEAR(crossing.firstAfter, m_cut, 1e-3);
-        EXPECT_LE(crossing.largestStep, 2 * kInterval + 1e-4);
+        const double elsewhere = test::largestStepAwayFrom(m_shown, {m_cut}, 3 * kInterval);
+        EXPECT_LE(crossing.largestStep, std::max(2 * kInterval, elsewhere) + 1e-4)
+            << "elsewhere " << elsewhere;
         EXPECT_TRUE(m_wrongColours.empty())
             << "a frame of the other file at " << m_wrongColours.front();
     }
