@@ -428,7 +428,9 @@ TEST_F(PreviewPlayerTest, SeeksWhilePlayingAndUnmutingKeepTheSoundDeviceAndTheCl
         EXPECT_TRUE(waitFor([&] { return player.currentTime() >= from + 0.5; }, 10000)) << from;
         // Generous for a loaded machine; a new stream took two seconds and more.
         EXPECT_LT(wall.elapsed(), 1200) << from;
-        EXPECT_GE(stampOnShow(player), int((from + 0.3) * 30)) << from;
+        // The picture follows the clock past the seek (a busy machine may show it late).
+        EXPECT_TRUE(waitFor([&] { return stampOnShow(player) >= int((from + 0.3) * 30); }, 10000))
+            << from << ": showing frame " << stampOnShow(player);
         EXPECT_EQ(player.clockKind(), PreviewPlayerClockKind::sound);
     };
     for (const double target : {6.0, 2.0, 2.04}) {

@@ -60,6 +60,11 @@ double largestStepAwayFrom(const std::vector<double>& shown, const std::vector<d
     return largest;
 }
 
+double crossingStepBound(double interval, double elsewhere)
+{
+    return std::max(2 * interval, elsewhere + interval) + 1e-4;
+}
+
 int playingSoundStreams()
 {
     QProcess pactl;

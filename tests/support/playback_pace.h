@@ -41,6 +41,10 @@ CutCrossing crossingAt(const std::vector<double>& shown, double cut, double reac
 // measure a crossing's steps are held to when the machine, not the cut, drops frames.
 double largestStepAwayFrom(const std::vector<double>& shown, const std::vector<double>& cuts,
                            double reach);
+// The largest step a crossing may take between consecutive frames: two frame intervals where
+// the machine kept up (`elsewhere` at most that), else one interval more than it took away
+// from the cuts. A cut that holds the picture while the sound runs on jumps far past either.
+double crossingStepBound(double interval, double elsewhere);
 
 // The sound streams the sound server of $PULSE_SERVER plays (pactl), read without holding up
 // the event loop; -1 when pactl did not answer.

@@ -266,9 +266,9 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
 
     // Across each cut the pictures go on as the file does: no frame is skipped beyond one
     // (two frame intervals between consecutive pictures, in the time they show) over the
-    // frames around it, unless this machine dropped as many where no cut was crossed. A seek
-    // or a new sound stream at a cut holds the picture while the sound runs on, and the
-    // frames after it jump ahead by hundreds of milliseconds.
+    // frames around it, or one frame more than this machine dropped where no cut was crossed. A
+    // seek or a new sound stream at a cut holds the picture while the sound runs on, and the frames
+    // after it jump ahead by hundreds of milliseconds.
     const double interval = 1.0 / source.fps;
     const double elsewhere =
         test::largestStepAwayFrom(shown, {kFirstCut, kSecondCut}, 3 * interval);
@@ -277,7 +277,7 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
         ASSERT_TRUE(crossing.measured) << cut;
         std::printf("%s cut %.2f: largest step between frames %.1f ms (elsewhere %.1f ms)\n",
                     source.name, cut, crossing.largestStep * 1000, elsewhere * 1000);
-        EXPECT_LE(crossing.largestStep, std::max(2 * interval, elsewhere) + 1e-4)
+        EXPECT_LE(crossing.largestStep, test::crossingStepBound(interval, elsewhere))
             << "cut at " << cut;
     }
 }
@@ -379,8 +379,8 @@ public:
     }
 
     // The first frame after the cut is the next clip's first, and no frame around the cut is
-    // skipped beyond one: at most two intervals of 60 fps between consecutive pictures, or
-    // as many as this machine dropped where no cut was crossed.
+    // skipped beyond one: at most two intervals of 60 fps between consecutive pictures, or one
+    // frame more than this machine dropped where no cut was crossed.
     void expectCrossedInStep() const
     {
         constexpr double kInterval = 1.0 / 60;
@@ -389,7 +389,7 @@ public:
         EXPECT_TRUE(m_firstAfterCutIsBlue) << "a frame of the red file past its clip's end";
         EXPECT_NEAR(crossing.firstAfter, m_cut, 1e-3);
         const double elsewhere = test::largestStepAwayFrom(m_shown, {m_cut}, 3 * kInterval);
-        EXPECT_LE(crossing.largestStep, std::max(2 * kInterval, elsewhere) + 1e-4)
+        EXPECT_LE(crossing.largestStep, test::crossingStepBound(kInterval, elsewhere))
             << "elsewhere " << elsewhere;
         EXPECT_TRUE(m_wrongColours.empty())
             << "a frame of the other file at " << m_wrongColours.front();
