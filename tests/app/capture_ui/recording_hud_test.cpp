@@ -159,7 +159,14 @@ TEST(RecordingHUD, ARegionRecordingUnderTheHUDHoldsOnlyThePattern)
     options.selectedRegionOnScreen = onScreen(area);
     auto started = capture.startRecording(options, folder.path());
     ASSERT_TRUE(started.has_value()) << started.error().description().toStdString();
-    spinEventLoop(3000);
+    // Recorded until the file holds more than a second of frames (on a busy machine three
+    // seconds of wall time held 17 of 90).
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto stats = capture.recordingStats();
+            return stats && stats->framesWritten > 40;
+        },
+        30000));
     auto stopped = capture.stopRecording();
     ASSERT_TRUE(stopped.has_value()) << stopped.error().description().toStdString();
     hud.dismiss();
