@@ -23,8 +23,8 @@ int workspaceCount()
 bool isManaged(const QWindow& window)
 {
     QProcess process;
-    process.start(QStringLiteral("xprop"),
-                  {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("WM_STATE")});
+    process.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
+                                            QStringLiteral("WM_STATE")});
     process.waitForFinished(5000);
     return process.readAllStandardOutput().contains("window state:");
 }
@@ -34,6 +34,10 @@ bool isManaged(const QWindow& window)
 // of our own, shown again until openbox frames it, shows that it takes new windows in.
 bool takesNewWindowsIn()
 {
+    // A program without a GUI (a benchmark that starts the application as a process of its
+    // own) shows no window of its own that could fall into the gap, and could show no probe.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return true;
     QWindow probe;
     probe.setTitle(QStringLiteral("window manager probe"));
     probe.resize(16, 16);
