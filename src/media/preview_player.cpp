@@ -21,12 +21,14 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <future>
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace frambolt {
 
@@ -72,16 +74,76 @@ void logMissingSoundDeviceOnce(const QString& why)
 // much, so the picture waits for the sound instead of running ahead.
 class PreviewSoundBuffer : public QIODevice {
 public:
-    explicit PreviewSoundBuffer(PreviewPlayer::State& state) : m_state(state) {}
+    explicit PreviewSoundBuffer(PreviewPlayer::State& state) : m_state(&state) {}
     bool isSequential() const override { return true; }
+    // The player is gone: nothing more is handed out.
+    void detach() { m_state = nullptr; }
 
 protected:
     qint64 readData(char* data, qint64 maxlen) override;
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    PreviewPlayer::State& m_state;
+    PreviewPlayer::State* m_state;
 };
+
+namespace {
+
+// Sound outputs of closed players, waiting to be destroyed from the event loop.
+struct RetiredSoundOutput {
+    std::uint64_t id = 0;
+    QPointer<QAudioSink> sink;
+};
+std::vector<RetiredSoundOutput>& retiredSoundOutputs()
+{
+    static std::vector<RetiredSoundOutput> outputs;
+    return outputs;
+}
+
+// Each is taken off the list before it is destroyed: its teardown may run the event loop,
+// where another's turn comes, and it must not come round again.
+void destroyRetiredSoundOutput(std::uint64_t id)
+{
+    auto& retired = retiredSoundOutputs();
+    const auto it = std::ranges::find(retired, id, &RetiredSoundOutput::id);
+    if (it == retired.end())
+        return;
+    QAudioSink* sink = it->sink.data();
+    retired.erase(it);
+    delete sink;
+}
+
+void destroyRetiredSoundOutputs()
+{
+    for (const RetiredSoundOutput& output : std::exchange(retiredSoundOutputs(), {}))
+        delete output.sink.data();
+}
+
+// Destroying a sound output may run the event loop (the PulseAudio backend's does), which
+// in the middle of the caller's work (the editor swapping players at a cut) would handle a
+// playback tick that finds that work half done. A stopped output is destroyed from the event
+// loop instead, with the device it read from; one still waiting goes as the application ends.
+void retireSoundOutput(QAudioSink* sink, std::unique_ptr<PreviewSoundBuffer> device)
+{
+    if (device) {
+        device->detach();
+        device.release()->setParent(sink); // destroyed after the output that reads it
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app->thread() != sink->thread()) {
+        delete sink;
+        return;
+    }
+    static std::uint64_t lastID = 0;
+    static std::once_flag routine;
+    std::call_once(routine, [] { qAddPostRoutine(destroyRetiredSoundOutputs); });
+    const std::uint64_t id = ++lastID;
+    retiredSoundOutputs().push_back({id, sink});
+    QMetaObject::invokeMethod(
+        app, [id] { destroyRetiredSoundOutput(id); }, Qt::QueuedConnection);
+}
+
+} // namespace
 
 struct PreviewPlayer::State {
     QString path;
@@ -248,22 +310,23 @@ struct PreviewPlayer::State {
 
 qint64 PreviewSoundBuffer::readData(char* data, qint64 maxlen)
 {
-    std::lock_guard lock(m_state.mutex);
-    const qint64 taken = std::min<qint64>(maxlen, m_state.sound.size());
-    std::memcpy(data, m_state.sound.constData(), size_t(taken));
-    m_state.sound.remove(0, taken);
+    if (!m_state)
+        return 0;
+    PreviewPlayer::State& state = *m_state;
+    std::lock_guard lock(state.mutex);
+    const qint64 taken = std::min<qint64>(maxlen, state.sound.size());
+    std::memcpy(data, state.sound.constData(), size_t(taken));
+    state.sound.remove(0, taken);
     const int bytesPerFrame = kSoundFormat.bytesPerFrame();
     // Whole frames of silence for the rest; counted against the clock while starved.
     const qint64 rest = (maxlen - taken) / bytesPerFrame * bytesPerFrame;
-    m_state.handedSeconds +=
-        double((taken + rest) / bytesPerFrame) / double(kSoundFormat.sampleRate);
+    state.handedSeconds += double((taken + rest) / bytesPerFrame) / double(kSoundFormat.sampleRate);
     if (rest > 0) {
         std::memset(data + taken, 0, size_t(rest));
-        if (!m_state.soundAtEnd)
-            m_state.underrunSeconds +=
-                double(rest / bytesPerFrame) / double(kSoundFormat.sampleRate);
+        if (!state.soundAtEnd)
+            state.underrunSeconds += double(rest / bytesPerFrame) / double(kSoundFormat.sampleRate);
     }
-    m_state.wake.notify_all();
+    state.wake.notify_all();
     return taken + rest;
 }
 
@@ -652,11 +715,12 @@ PreviewPlayer::~PreviewPlayer()
     }
     s.wake.notify_all();
     s.thread.request_stop();
-    // The device goes before the state it reads from; stopping it may run the event loop,
-    // where presentations still queued must find the player closing.
+    // The device stops reading the state before the state goes; stopping it may run the event
+    // loop, where presentations still queued must find the player closing.
     if (QAudioSink* sink = std::exchange(s.sink, nullptr)) {
         sink->stop();
-        delete sink;
+        QObject::disconnect(sink, nullptr, this, nullptr);
+        retireSoundOutput(sink, std::move(s.soundDevice));
     }
     s.soundDevice.reset();
     QCoreApplication::removePostedEvents(this);

@@ -488,6 +488,39 @@ TEST_F(PreviewPlayerTest, PlayStartsAtOnceWhileANewSoundStreamStartsAndTheClockC
     EXPECT_GE(stampOnShow(player), 75);
 }
 
+TEST_F(PreviewPlayerTest, ClosingAPlayerWithItsSoundDeviceRunsNoEventOfItsCaller)
+{
+    // The editor swaps players in the middle of bringing its preview in line with the
+    // playhead; an event handled inside that (a playback tick) would find it half done. The
+    // sound output's own teardown may run the event loop, so it must not run inside the
+    // player's destructor.
+    test::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    auto opened = PreviewPlayer::open(clip());
+    ASSERT_TRUE(opened);
+    std::unique_ptr<PreviewPlayer> player = std::move(*opened);
+    ASSERT_EQ(player->clockKind(), PreviewPlayerClockKind::sound);
+    player->play(1.0);
+    ASSERT_TRUE(waitFor([&] { return player->currentTime() >= 0.3; }, 15000));
+
+    QObject context;
+    bool ranWhileClosing = false;
+    bool closing = false;
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            ran = true;
+            ranWhileClosing = closing;
+        },
+        Qt::QueuedConnection);
+    closing = true;
+    player.reset();
+    closing = false;
+    EXPECT_FALSE(ranWhileClosing);
+    ASSERT_TRUE(waitFor([&] { return ran; }, 5000));
+}
+
 TEST_F(PreviewPlayerTest, PlaysOneSecondOnTheMonotonicClockWithoutASoundServer)
 {
     // The test launcher points PULSE_SERVER at a socket nobody serves.

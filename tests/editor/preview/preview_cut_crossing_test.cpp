@@ -38,10 +38,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -341,15 +343,17 @@ EditorSession twoFileSession(const QString& projects, const QString& red, const 
 
 // The distinct frames the main player presents across the cut of a twoFileSession(), at the
 // timeline times they show, with the main player after the cut and whether each frame's
-// colour is its file's.
+// colour is its file's. A failure lists the frames near the cut, with the playhead and the
+// player that showed each.
 class PresentedFrames {
 public:
-    PresentedFrames(PreviewPlayback& playback, QString red, QString blue, double cut,
-                    double blueStart)
+    PresentedFrames(PreviewPlayback& playback, const EditorViewState& state, QString red,
+                    QString blue, double cut, double blueStart)
         : m_cut(cut)
     {
         QObject::connect(
-            &playback, &PreviewPlayback::previewFrameChanged, &m_context, [=, this, &playback] {
+            &playback, &PreviewPlayback::previewFrameChanged, &m_context,
+            [=, this, &playback, &state] {
                 PreviewMediaPlayer* main = playback.videoPlayer();
                 const auto frame = main ? main->currentFrame() : std::nullopt;
                 if (!frame)
@@ -363,6 +367,7 @@ public:
                     return;
                 m_lastWasBlue = isBlueFile;
                 m_shown.push_back(t);
+                m_trace.push_back({t, isBlueFile, main, state.playbackTime});
                 if (t >= cut - 1e-6 && !m_mainAfterCut) {
                     m_mainAfterCut = main;
                     m_firstAfterCutIsBlue = isBlueFile;
@@ -393,6 +398,14 @@ public:
             << "elsewhere " << elsewhere;
         EXPECT_TRUE(m_wrongColours.empty())
             << "a frame of the other file at " << m_wrongColours.front();
+        if (::testing::Test::HasFailure()) {
+            std::ostringstream trace;
+            for (const Shown& frame : m_trace)
+                if (std::abs(frame.time - m_cut) < 0.6)
+                    trace << frame.time << (frame.isBlueFile ? "B" : "R") << "@" << frame.playhead
+                          << "/" << static_cast<const void*>(frame.player) << " ";
+            ADD_FAILURE() << "frames near the cut (time, file, playhead, player): " << trace.str();
+        }
     }
 
 private:
@@ -403,6 +416,13 @@ private:
     bool m_firstAfterCutIsBlue = false;
     bool m_lastWasBlue = false;
     std::vector<double> m_wrongColours;
+    struct Shown {
+        double time;
+        bool isBlueFile;
+        const PreviewMediaPlayer* player;
+        double playhead;
+    };
+    std::vector<Shown> m_trace;
 };
 
 // Whether an opener may hand its players on; the opens held back meanwhile.
@@ -498,7 +518,7 @@ TEST_F(PreviewCutIntoAnotherFileTest, TheNextFilesPlayerIsReadyBeforeTheCutAndSh
     // Played on across the cut: the frames the main player presents there are the prepared
     // player's, of the blue file from the next clip's first frame on, and no frame around
     // the cut is skipped beyond one.
-    PresentedFrames frames(playback, red, blue, kCut, kBlueStart);
+    PresentedFrames frames(playback, editor.state(), red, blue, kCut, kBlueStart);
     editor.controllers().preview().togglePlayback();
     ASSERT_TRUE(test::waitFor([&] { return !editor.state().playback.isPlaybackActive; }, 30000))
         << "the playhead stopped at " << editor.state().playbackTime;
@@ -531,7 +551,7 @@ TEST_F(PreviewCutIntoAnotherFileTest, APlayerNotReadyAtTheCutHoldsThePlayheadThe
     PreviewPlayback& playback = editor.controllers().preview().playback();
     SceneTransitionPreview& incoming = editor.controllers().preview().sceneTransitionPreview();
 
-    PresentedFrames frames(playback, red, blue, kCut, kBlueStart);
+    PresentedFrames frames(playback, editor.state(), red, blue, kCut, kBlueStart);
     editor.setPlaybackTime(0.9, true);
     editor.controllers().preview().togglePlayback();
     // At the cut, the playhead waits through ticks of the clock, the red file's player still
