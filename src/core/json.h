@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include "core/json_scalars.h"
 #include "core/json_text_writer.h"
 
 #include <nlohmann/json.hpp>
@@ -34,33 +35,6 @@
 #include <vector>
 
 namespace frambolt {
-
-using Json = nlohmann::json;
-
-struct JsonDecodeError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-struct JsonEncodeError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// Scalar conversions of the conventions. Each throws JsonDecodeError on a bad value.
-bool jsonToBool(const Json& v);
-std::int64_t jsonToInt(const Json& v);
-double jsonToDouble(const Json& v);
-QString jsonToString(const Json& v);
-QUuid jsonToUuid(const Json& v);
-QUrl jsonToUrl(const Json& v);
-QDateTime jsonToDate(const Json& v);
-
-QString uuidString(const QUuid& id); // canonical upper-case form
-std::optional<QUuid> parseUuid(const QString& text);
-std::optional<QDateTime> parseInternetDate(const QString& text);
-// A URL read strictly and kept as it is written back (fully encoded), so that one spelt
-// loosely (a bare "#" inside its fragment, say) equals the same URL read again after a save;
-// nullopt for empty or invalid text.
-std::optional<QUrl> parseUrlAsWritten(const QString& text);
-QString internetDateString(const QDateTime& date);
 
 class JsonObjectReader;
 class JsonObjectWriter;
@@ -229,7 +203,6 @@ T fromJson(const Json& v)
     }
 }
 
-QString internetUrlString(const QUrl& url);                         // fully encoded
 void writeInternetDate(JsonTextWriter& out, const QDateTime& date); // throws for invalid dates
 
 template <class T>
