@@ -70,7 +70,8 @@ struct FrameReader::State {
     int64_t startPts = 0; // container start in stream units
     PacketPtr packet = makePacket();
     SwsPtr sws;
-    QSize outputSize; // before rotation
+    QSize outputSize;  // before rotation
+    QSize optionsSize; // the output size the options give, before rotation
     // The images handed out are drawn into memory that dropped ones gave back.
     std::shared_ptr<RecycledImages> images;
 
@@ -376,7 +377,8 @@ FrameReader::open(const QString& path, const FrameReaderOptions& options)
     state->format = std::move(format);
     // Scale before rotating: the maximum applies to the displayed orientation.
     QSize displayed = fitWithin(info.videoSize, options.maximumSize);
-    state->outputSize = info.rotation % 180 == 0 ? displayed : displayed.transposed();
+    state->optionsSize = info.rotation % 180 == 0 ? displayed : displayed.transposed();
+    state->outputSize = state->optionsSize;
     return std::unique_ptr<FrameReader>(new FrameReader(std::move(state)));
 }
 
@@ -425,6 +427,15 @@ std::expected<std::optional<VideoFrame>, MediaError> FrameReader::nextFrame()
 const MediaInfo& FrameReader::info() const
 {
     return m_state->info;
+}
+
+void FrameReader::setOutputSize(QSize size)
+{
+    State& s = *m_state;
+    if (size.isEmpty())
+        s.outputSize = s.optionsSize;
+    else
+        s.outputSize = s.info.rotation % 180 == 0 ? size : size.transposed();
 }
 
 QSize FrameReader::outputSize() const

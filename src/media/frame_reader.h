@@ -57,6 +57,10 @@ public:
 
     const MediaInfo& info() const;
     QSize outputSize() const; // size of the images handed out
+    // The images of the frames returned from now on are `size` exactly (as displayed; a size
+    // of another aspect stretches the picture), or the size the options give when `size` is
+    // empty. The scaler is made again for a new size, so a caller changes it seldom.
+    void setOutputSize(QSize size);
 
     struct State;
 

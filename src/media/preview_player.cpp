@@ -179,6 +179,8 @@ struct PreviewPlayer::State {
     double underrunSeconds = 0;             // guarded by mutex; silence given while starved
     double handedSeconds = 0; // guarded by mutex; device seconds handed out since it started
     bool decodeFailureLogged = false; // decode thread only
+    QSize shownSize;                  // guarded by mutex; empty: frames at frameSize
+    QSize decodedSize;                // decode thread only: the size asked of the reader
 
     mutable std::mutex frameMutex;
     std::optional<VideoFrame> current; // guarded by frameMutex
@@ -233,6 +235,19 @@ struct PreviewPlayer::State {
     }
 
     void decodeLoop(std::stop_token stop);
+    // Decode thread, under mutex: the reader's pictures follow shownSize when it is no larger
+    // than the quality's frame size (a window shown larger gains nothing from it).
+    void followShownSize()
+    {
+        const QSize wanted =
+            shownSize.width() <= frameSize.width() && shownSize.height() <= frameSize.height()
+                ? shownSize
+                : QSize();
+        if (wanted == decodedSize)
+            return;
+        decodedSize = wanted;
+        reader->setOutputSize(wanted);
+    }
     // Decode thread, holding `lock` on mutex: decodes the next chunk of sound into the buffer.
     void decodeSoundChunk(std::unique_lock<std::mutex>& lock);
     // Decode thread: the first failure to decode is logged, once per player.
@@ -432,6 +447,7 @@ void PreviewPlayer::State::decodeLoop(std::stop_token stop)
         if (videoSeek) {
             const double target = *std::exchange(videoSeek, std::nullopt);
             const std::uint64_t seekGeneration = generation;
+            followShownSize();
             lock.unlock();
             auto frame = reader->frameAt(MediaTime::fromSeconds(target, 90000));
             lock.lock();
@@ -449,6 +465,7 @@ void PreviewPlayer::State::decodeLoop(std::stop_token stop)
         }
         if (videoWants()) {
             const std::uint64_t readGeneration = generation;
+            followShownSize();
             lock.unlock();
             auto frame = reader->nextFrame();
             lock.lock();
@@ -746,6 +763,11 @@ bool PreviewPlayer::hasVideo() const
 bool PreviewPlayer::hasAudio() const
 {
     return m_state->hasAudio;
+}
+void PreviewPlayer::setShownSize(QSize size)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->shownSize = size.isEmpty() ? QSize() : size;
 }
 QSize PreviewPlayer::frameSize() const
 {

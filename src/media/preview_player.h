@@ -102,7 +102,14 @@ public:
     double duration() const; // seconds
     bool hasVideo() const;
     bool hasAudio() const;
-    QSize frameSize() const; // of the images handed out, empty in audio-only mode
+    // The size the quality gives the images handed out (see setShownSize), empty in
+    // audio-only mode.
+    QSize frameSize() const;
+    // Frames decoded from now on are scaled to `size` exactly, when it fits within
+    // frameSize(): the size the picture is shown at, so it is laid without scaling it again.
+    // Empty, or larger than frameSize(): frames at frameSize(), as at first. Frames already
+    // decoded keep their size.
+    void setShownSize(QSize size);
 
     // Plays from the current position at `rate` (clamped to 0.5 … 8).
     void play(double rate = 1.0);

@@ -147,6 +147,34 @@ TEST_F(FrameReaderTest, MaximumSizeKeepsTheAspect)
     EXPECT_EQ(fitWithin({4000, 10}, {100, 100}), QSize(100, 1));
 }
 
+// A size set later is the exact size of the frames returned after it, read on or sought, until
+// an empty size gives the options' size back. (Widths are multiples of 16, which the stamp's
+// reader needs.)
+TEST_F(FrameReaderTest, AnOutputSizeSetLaterIsTheSizeOfTheFramesAfterIt)
+{
+    FrameReaderOptions options;
+    options.maximumSize = QSize(160, 160);
+    auto reader = FrameReader::open(clip(), options);
+    ASSERT_TRUE(reader);
+    auto first = (*reader)->nextFrame();
+    ASSERT_TRUE(first && *first);
+    (*reader)->setOutputSize(QSize(208, 150));
+    EXPECT_EQ((*reader)->outputSize(), QSize(208, 150));
+    auto next = (*reader)->nextFrame();
+    ASSERT_TRUE(next && *next);
+    EXPECT_EQ((*next)->image.size(), QSize(208, 150));
+    EXPECT_EQ(readStamp((*next)->image), 1);
+    auto sought = (*reader)->frameAt(MediaTime(5, 1));
+    ASSERT_TRUE(sought);
+    EXPECT_EQ(sought->image.size(), QSize(208, 150));
+    EXPECT_EQ(readStamp(sought->image), 150);
+    (*reader)->setOutputSize(QSize());
+    auto back = (*reader)->nextFrame();
+    ASSERT_TRUE(back && *back);
+    EXPECT_EQ((*back)->image.size(), QSize(160, 120));
+    EXPECT_EQ(readStamp((*back)->image), 151);
+}
+
 // Frames draw into memory that dropped frames gave back; a frame still held, even after its
 // reader is gone, keeps its own picture.
 TEST_F(FrameReaderTest, HeldFramesKeepTheirPicturesWhileDroppedOnesAreReused)

@@ -304,6 +304,33 @@ TEST_F(PreviewPlayerTest, RatesAreClampedAndFramesFitTheSquareCap)
     EXPECT_EQ(player->volume(), 1.0);
 }
 
+// Frames decoded after a shown size is given are that size while it fits within the quality's
+// size; a larger one, or none, gives the quality's size again.
+TEST_F(PreviewPlayerTest, FramesFollowTheShownSizeWithinTheQualitysSize)
+{
+    auto player = open({.maximumPixelSize = 160});
+    ASSERT_TRUE(player);
+    const struct {
+        QSize shown;
+        double seconds;
+        QSize expected;
+    } cases[] = {
+        {{112, 80}, 2, {112, 80}}, // widths of 16 blocks: the stamp's reader needs them
+        {{400, 300}, 3, {160, 120}},
+        {{144, 100}, 4, {144, 100}},
+        {{}, 5, {160, 120}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        player->setShownSize(c.shown);
+        player->seek(c.seconds);
+        const int stamp = int(c.seconds * 30);
+        ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == stamp; }));
+        EXPECT_EQ(player->currentFrame()->image.size(), c.expected);
+        EXPECT_EQ(player->frameSize(), QSize(160, 120));
+    }
+}
+
 TEST_F(PreviewPlayerTest, FilesThatCannotBePlayedGiveNoPlayer)
 {
     QTemporaryDir scratch;

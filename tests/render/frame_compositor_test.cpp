@@ -671,3 +671,100 @@ TEST(FrameCompositor, AStillPictureLaidAgainLooksDrawnAfresh)
             << why.toStdString();
     }
 }
+
+namespace {
+
+// The same smooth picture at any size: scaled or drawn at its size, it looks the same. Its
+// edges are of one colour, for a scaled picture's edge pixels take in some of its opposite
+// edge.
+QImage gradientPicture(QSize size, int alpha = 255)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    QRadialGradient g(QPointF(size.width() / 2.0, size.height() / 2.0), size.height() * 0.45);
+    g.setColorAt(0, QColor(220, 170, 60, alpha));
+    g.setColorAt(1, QColor(40, 90, 160, alpha));
+    p.fillRect(image.rect(), g);
+    return image;
+}
+
+// A picture whose neighbouring pixels differ: only laid as it is do its pixels reach the frame
+// unchanged.
+QImage checkerPicture(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, (x + y) % 2 ? qRgb(250, 20, 20) : qRgb(20, 20, 250));
+    return image;
+}
+
+} // namespace
+
+// A picture decoded at the size its window shows it at is laid as it is, pixel for pixel, and
+// the frame looks as the full picture scaled into the window does: the same rounded corners,
+// shadow and border, and no pixel of the window's edge left uncovered wherever the window's
+// edges fall between pixels. Zoomed, blurred or tilted windows have no such size.
+TEST(FrameCompositor, APictureAtItsShownSizeIsLaidAsItIs)
+{
+    const struct {
+        const char* name;
+        QSize stage;
+        double padding;
+        std::optional<double> containerWidth; // below 1: the picture is cropped to the window
+        int alpha;
+    } cases[] = {
+        {"steady", {640, 360}, 80, std::nullopt, 255},
+        {"edges between pixels", {637, 357}, 71.3, std::nullopt, 255},
+        {"cropped", {640, 360}, 60, 0.7, 255},
+        {"translucent", {641, 361}, 90, std::nullopt, 160},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZelEditorState look = baseLook();
+        look.paddingAmount = c.padding;
+        look.mediaStrokeWidth = 2;
+        look.shadowStrength = 60;
+        look.mediaContainerWidthNormalized = c.containerWidth;
+        FrameRequest full = request(c.stage, look);
+        full.sourceSize = QSizeF(1920, 1080);
+        full.mainFrame = gradientPicture({1920, 1080}, c.alpha);
+        full.mainFrameIsOpaque = c.alpha == 255;
+        const std::optional<QSize> size = unscaledMainPictureSize(full);
+        ASSERT_TRUE(size);
+        const MediaWindowPlacement p = mediaWindowPlacement(full);
+        const QRectF shown = p.drawRect.translated(p.windowRect.topLeft());
+        EXPECT_LE(std::abs(size->width() - shown.width()), 2.0);
+        EXPECT_LE(std::abs(size->height() - shown.height()), 2.0);
+
+        FrameRequest atSize = full;
+        atSize.mainFrame = gradientPicture(*size, c.alpha);
+        QString why;
+        EXPECT_TRUE(test::imagesMatch(FrameCompositor(test::shippedPictures()).compose(atSize),
+                                      FrameCompositor(test::shippedPictures()).compose(full), 3,
+                                      1000, &why))
+            << why.toStdString();
+
+        FrameRequest checker = full;
+        checker.mainFrame = checkerPicture(*size);
+        checker.mainFrameIsOpaque = true;
+        const QImage frame = FrameCompositor(test::shippedPictures()).compose(checker);
+        const QPoint origin(int(std::floor(shown.left())), int(std::floor(shown.top())));
+        const QRect inside = p.windowRect.toAlignedRect().adjusted(30, 30, -30, -30);
+        for (int y = inside.top(); y <= inside.bottom(); y += 7)
+            for (int x = inside.left(); x <= inside.right(); x += 5)
+                ASSERT_EQ(frame.pixel(x, y),
+                          checker.mainFrame.pixel(x - origin.x(), y - origin.y()))
+                    << x << "," << y;
+    }
+
+    ZelEditorState zoomed = baseLook();
+    zoomed.mediaZoomKeyframes = {keyframe(150, {0.3, 0.4}, 0, 0)};
+    ZelEditorState blurred = baseLook();
+    blurred.layerBlur = 20;
+    ZelEditorState tilted = baseLook();
+    tilted.mediaZoomKeyframes = {keyframe(100, {0.5, 0.5}, 12, 0.5)};
+    for (const ZelEditorState& look : {zoomed, blurred, tilted})
+        EXPECT_FALSE(unscaledMainPictureSize(request({640, 360}, look)));
+}

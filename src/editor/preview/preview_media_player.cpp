@@ -46,6 +46,7 @@ public:
     {
         m_player->followMasterPosition(std::move(master));
     }
+    void setShownSize(QSize size) override { m_player->setShownSize(size); }
     void setEndHandler(std::function<void()> handler) override { m_onEnd = std::move(handler); }
     void setFrameHandler(std::function<void()> handler) override { m_onFrame = std::move(handler); }
 

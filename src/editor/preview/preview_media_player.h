@@ -44,6 +44,10 @@ public:
     // the last such position on its own clock when there is none. Players that present
     // nothing ignore it.
     virtual void followMasterPosition(PreviewPlayerMasterPosition /*master*/) {}
+    // The size the stage shows the picture at (empty: none known): frames decoded from then on
+    // are scaled to it when it is no larger than the quality's size. Players that present
+    // nothing ignore it.
+    virtual void setShownSize(QSize /*size*/) {}
     // Called on the main thread; replace the previous handler.
     virtual void setEndHandler(std::function<void()> handler) = 0;
     virtual void setFrameHandler(std::function<void()> handler) = 0;

@@ -199,6 +199,35 @@ bool ghostShows(const FrameRequest& request, const MediaWindowPlacement& p)
            !p.drawRect.contains(QRectF(QPointF(0, 0), p.windowRect.size()));
 }
 
+// Pictures are laid unscaled when their size is within this many pixels of the whole pixels
+// their shown rectangle touches.
+constexpr double kUnscaledPictureSlack = 2;
+
+// The last whole pixel a mapped edge at `edge` touches, one past it (a hair over a whole
+// pixel does not reach into the next one).
+int pixelEnd(double edge)
+{
+    return int(std::ceil(edge - 1e-6));
+}
+
+// Where a picture of `size` mapped onto the stage by `toStage` is laid as it is: from the whole
+// pixel at or before its mapped top left, when it then reaches every pixel its mapped rectangle
+// touches and is at most kUnscaledPictureSlack pixels larger than that rectangle (a picture
+// decoded at unscaledMainPictureSize()). Nothing for a mirrored, turned or other sized picture.
+std::optional<QPoint> unscaledPictureOrigin(const QTransform& toStage, QSize size)
+{
+    if (toStage.type() > QTransform::TxScale || toStage.m11() <= 0 || toStage.m22() <= 0 ||
+        size.isEmpty())
+        return std::nullopt;
+    const QRectF shown = toStage.mapRect(QRectF(QPointF(0, 0), QSizeF(size)));
+    const QPoint origin(int(std::floor(shown.left())), int(std::floor(shown.top())));
+    const bool fits = origin.x() + size.width() >= pixelEnd(shown.right()) &&
+                      origin.y() + size.height() >= pixelEnd(shown.bottom()) &&
+                      size.width() <= shown.width() + kUnscaledPictureSlack &&
+                      size.height() <= shown.height() + kUnscaledPictureSlack;
+    return fits ? std::optional(origin) : std::nullopt;
+}
+
 WindowContent windowContent(const FrameRequest& request, const MediaWindowPlacement& p,
                             const QPainterPath& shape)
 {
@@ -375,7 +404,7 @@ FrameCompositor::placedPicture(const QImage& picture, const QTransform& toDevice
     PlacedPicture& placed = m_placedPicture;
     if (placed.pictureKey != picture.cacheKey() || placed.toDevice != toDevice ||
         placed.area != area) {
-        placed = {picture.cacheKey(), toDevice, area, QImage(), false, {}, {}};
+        placed = {picture.cacheKey(), toDevice, area, QImage(), false};
         return nullptr;
     }
     if (placed.image.isNull()) {
@@ -453,27 +482,40 @@ void FrameCompositor::layWindowShadow(QImage& device, const ShapeShadow& shadow,
         kept.image = device.copy(); // the second frame alike: kept from now on
 }
 
+const CoverageMask& FrameCompositor::windowCoverage(const QPainterPath& shape, QSize device)
+{
+    WindowCoverage& kept = m_windowCoverage;
+    if (kept.coverage.mask.isNull() || kept.device != device || kept.shape != shape)
+        kept = {shape, device, coverageMask(shape, QRect(QPoint(0, 0), device))};
+    return kept.coverage;
+}
+
 void FrameCompositor::fillWindow(QPainter& painter, const QPainterPath& shape,
                                  const QImage& picture, const QTransform& pictureToWindow,
-                                 bool prepared)
+                                 bool prepared, bool opaque)
 {
     const QTransform toDevice = pictureToWindow * painter.worldTransform();
     QImage* device = ownDrawingTarget(painter);
-    // A still picture in a steady window is scaled once; each frame then lays its pixels.
+    // Laid row by row through the shape's coverage, as the raster engine would fill it: the
+    // engine hands the long span list of a large window to its thread pool, which costs more
+    // in waking and waiting than the copy itself.
     if (!prepared && device && toDevice.type() <= QTransform::TxScale &&
         painter.worldTransform().type() <= QTransform::TxScale) {
         const QPainterPath placedShape = painter.worldTransform().map(shape);
+        // A picture decoded at the size it is shown at (a playing video's new picture every
+        // frame) is laid as it is.
+        if (const auto origin = unscaledPictureOrigin(toDevice, picture.size());
+            origin && picture.format() == QImage::Format_ARGB32_Premultiplied) {
+            layImage(*device, picture, *origin, windowCoverage(placedShape, device->size()),
+                     opaque);
+            return;
+        }
+        // A still picture in a steady window is scaled once; each frame then lays its pixels.
         const QRect area = placedShape.boundingRect().toAlignedRect().intersected(device->rect());
         if (PlacedPicture* placed =
                 area.isEmpty() ? nullptr : placedPicture(picture, toDevice, area)) {
-            // Laid row by row through the shape's coverage, as the raster engine would fill
-            // it: the engine hands the long span list of a large window to its thread pool,
-            // which costs more in waking and waiting than the copy itself.
-            if (placed->coverage.mask.isNull() || placed->shape != placedShape) {
-                placed->shape = placedShape;
-                placed->coverage = coverageMask(placedShape, device->rect());
-            }
-            layImage(*device, placed->image, area.topLeft(), placed->coverage, placed->opaque);
+            layImage(*device, placed->image, area.topLeft(),
+                     windowCoverage(placedShape, device->size()), placed->opaque);
             return;
         }
     }
@@ -646,7 +688,8 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
         const bool drawn = projected && drawProjected(*device, picture, pictureToWindow * transform,
                                                       cachedCoverage(m_windowShadow));
         if (!drawn)
-            fillWindow(*target, shape, picture, pictureToWindow, prepared);
+            fillWindow(*target, shape, picture, pictureToWindow, prepared,
+                       request.mainFrameIsOpaque);
         if (!prepared)
             drawCursor(*target, request, p, shape);
     }
@@ -735,6 +778,22 @@ void FrameCompositor::drawCamera(QPainter& painter, const FrameRequest& request,
     target->restore();
     if (target != &painter)
         finishLayer(painter, layer, v);
+}
+
+std::optional<QSize> unscaledMainPictureSize(const FrameRequest& request)
+{
+    const MediaWindowPlacement p = mediaWindowPlacement(request);
+    if (p.layerBlurRadius > 0.5 || ghostShows(request, p) || p.drawRect.isEmpty())
+        return std::nullopt;
+    // Only at rest: a zoom or a transition's scale changes the size from frame to frame.
+    const QTransform toStage = FrameCompositor::windowTransform(p);
+    if (toStage.type() > QTransform::TxScale || std::abs(toStage.m11() - 1) > 1e-9 ||
+        std::abs(toStage.m22() - 1) > 1e-9)
+        return std::nullopt;
+    const QRectF shown = toStage.mapRect(p.drawRect);
+    // A pixel more than the whole pixels of its extent: laid from the whole pixel at or before
+    // its place, wherever that falls, it reaches every pixel it touches.
+    return QSize(pixelEnd(shown.width()) + 1, pixelEnd(shown.height()) + 1);
 }
 
 } // namespace frambolt

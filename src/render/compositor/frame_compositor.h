@@ -76,8 +76,12 @@ private:
         QRect area;
         QImage image;        // null until the same placement comes again
         bool opaque = false; // every pixel of `image` is
-        // The window's shape on the stage and its coverage as the raster engine fills it.
+    };
+    // The window's shape on a stage of `device` pixels and its coverage as the raster engine
+    // fills it.
+    struct WindowCoverage {
         QPainterPath shape;
+        QSize device;
         CoverageMask coverage;
     };
 
@@ -102,9 +106,12 @@ private:
                        const CoverageMask& coverage);
     // Puts the frame's bare background back where it started from the kept shadow.
     void restoreFrameBackground(QPainter& painter);
-    // Fills `shape` (in the painter's coordinates) with `picture` mapped by `pictureToWindow`.
+    // The coverage of `shape` (stage pixels) on a stage of `device`, kept while they stay.
+    const CoverageMask& windowCoverage(const QPainterPath& shape, QSize device);
+    // Fills `shape` (in the painter's coordinates) with `picture` mapped by `pictureToWindow`;
+    // `opaque`: every pixel of the picture is.
     void fillWindow(QPainter& painter, const QPainterPath& shape, const QImage& picture,
-                    const QTransform& pictureToWindow, bool prepared);
+                    const QTransform& pictureToWindow, bool prepared, bool opaque);
     // The frame of a window that covers the whole stage, drawn into `canvas` when it is free.
     QImage composeOverWindow(const FrameRequest& request, const MediaWindowPlacement& placement,
                              QImage canvas);
@@ -122,6 +129,7 @@ private:
     CachedShadow m_windowShadow;
     CachedShadow m_cameraShadow;
     PlacedPicture m_placedPicture;
+    WindowCoverage m_windowCoverage;
     // A still picture in a steady tilted window: its samples through the window's coverage.
     struct ProjectedPicture {
         qint64 pictureKey = 0;
@@ -141,5 +149,12 @@ private:
     QImage m_frameBackground;      // the background of the frame being drawn
     bool m_frameHasShadow = false; // it starts from m_shadowedBackground
 };
+
+// The size at which the main picture of `request` is laid onto the stage as it is, without
+// scaling it (a playing video decoded straight to it is scaled once, by its decoder): its
+// shown extent rounded up to whole pixels and a pixel more. Nothing while the window is
+// zoomed, scaled by its transition or tilted, or its picture is worked on first (layer blur,
+// motion copy): the picture is then scaled as it is drawn.
+std::optional<QSize> unscaledMainPictureSize(const FrameRequest& request);
 
 } // namespace frambolt

@@ -297,7 +297,12 @@ std::shared_ptr<const FramePlan> LivePreviewStageWidget::requestFrameIfNeeded()
         m_plan = std::make_shared<const FramePlan>(planFrame(*m_snapshot, key.time));
         m_planSnapshot = m_snapshot;
         m_planTime = key.time;
+        m_mainPictureShownSize = unscaledMainPictureSize(m_plan->request).value_or(QSize());
     }
+    // The recording is decoded at the size its window shows it at, so the worker lays its
+    // pictures without scaling them a second time.
+    if (PreviewMediaPlayer* player = playback.videoPlayer())
+        player->setShownSize(m_mainPictureShownSize);
     if (key == m_requested)
         return m_plan;
     // While playing, a new incoming picture alone does not start a drawing: it goes with the

@@ -135,6 +135,7 @@ private:
     std::shared_ptr<const FramePlan> m_plan;                // of m_planSnapshot at m_planTime
     std::shared_ptr<const FrameProjectSnapshot> m_planSnapshot;
     double m_planTime = -1;
+    QSize m_mainPictureShownSize; // of m_plan's main picture laid unscaled; empty: none
 
     struct RequestKey {
         const FrameProjectSnapshot* snapshot = nullptr;
