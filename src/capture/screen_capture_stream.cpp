@@ -144,7 +144,9 @@ struct ScreenCaptureStream::State {
     std::vector<QImage> spareFrames; // encoded frames' buffers to grab into; mutex
     std::size_t spareFrameLimit = initialSpareFrames; // set before the threads start
     QSize frameSize;                                  // of the first grab; set before them
-    // Frame buffers in use or spare (fewer once a resized window's are let go); mutex.
+    // Frame buffers made and not let go: spare, queued or being grabbed into (a resized
+    // window's that a grab drops stay counted, so the spare maker stops early, never late);
+    // guarded by mutex.
     std::size_t framesMade = 0;
     std::shared_ptr<Output> output; // guarded by mutex
     bool stopRequested = false;     // grabbing ends, audio reading once drained; guarded by mutex
