@@ -22,8 +22,8 @@
 // its goal (0 frames lost idle, <= 0.5 % lost busy, CPU <= 1.0x the reference), and CPU per
 // kept frame beside the reference's (a side that lost frames did less work); the load
 // average when the case started and ended (other programs of a shared machine) and the nice
-// value the recorder's threads reached (below 0 only where the system lets this user raise
-// them).
+// values the recorder's threads and its grabber reached (below 0 only where the system lets
+// this user raise them).
 //
 // FRAMBOLT_BENCH_RECORDING_SECONDS sets the length of every recording (default 20),
 // FRAMBOLT_BENCH_RECORDING_CASES picks cases by name (e.g. "1080p60-idle,2160p30-busy"; by
@@ -358,6 +358,7 @@ struct Result {
     QString settings;
     QString error;
     int recorderNice = 0;
+    int grabberNice = 0;
 };
 
 std::int64_t referenceBitRate(const RecordingCase& c)
@@ -389,6 +390,7 @@ Result runCase(const RecordingCase& c, int seconds, const std::string& self,
     r.loadBefore = loadAverage();
     // What the recorder's threads reach when they raise themselves.
     std::thread([&r] { r.recorderNice = frambolt::raiseCurrentThreadForRealTimeWork(); }).join();
+    std::thread([&r] { r.grabberNice = frambolt::raiseCurrentThreadForPunctualWork(); }).join();
 
     const QString ours = QDir(dir.path()).filePath(QStringLiteral("%1.mp4").arg(c.name));
     {
@@ -477,8 +479,8 @@ void print(const Result& r, int seconds)
         std::printf("  failed: %s\n", qPrintable(r.error));
         return;
     }
-    std::printf("  settings: %s; recording threads at nice %d\n", qPrintable(r.settings),
-                r.recorderNice);
+    std::printf("  settings: %s; recording threads at nice %d, the grabber at %d\n",
+                qPrintable(r.settings), r.recorderNice, r.grabberNice);
     const double goal = c.load == RecordingCase::Load::idle ? lostGoalIdle : lostGoalBusy;
     const double oursLost = percentLost(r.ours.slotsWithPicture, r.expected);
     std::printf("  frames kept:   ours %d of %d (%.2f %% lost, goal <= %.1f %%), reference %d "

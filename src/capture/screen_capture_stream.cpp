@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -91,15 +92,25 @@ std::size_t screenQueueDepth(qsizetype frameBytes, int fps)
 }
 
 // How many buffers of encoded frames the stream keeps to grab into. A fresh frame-sized buffer
-// costs the grab thread a page fault per 4 KiB on first touch (tens of milliseconds for a
-// 1080p frame on a busy machine, a missed slot), so every buffer the grabber needed once is
-// kept for the next time the encoder falls behind, up to 192 MiB of pixels and at least
-// `initialSpareFrames`.
+// (memory shared with the X server) costs a round trip to attach it and a page fault per 4 KiB
+// on first touch (tens of milliseconds for a 1080p frame on a busy machine, a missed slot), so
+// every buffer the grabber needed once is kept for the next time the encoder falls behind, up
+// to as many as the queue may hold (512 MiB of pixels) and at least `initialSpareFrames`.
 std::size_t spareFrameLimitFor(qsizetype frameBytes, std::size_t queueDepth)
 {
-    constexpr qsizetype budget = qsizetype(192) * 1024 * 1024;
+    constexpr qsizetype budget = qsizetype(512) * 1024 * 1024;
     const auto byMemory = std::size_t(budget / std::max<qsizetype>(frameBytes, 1));
     return std::max(initialSpareFrames, std::min(queueDepth, byMemory));
+}
+
+// How many buffers are made before the capture starts. An encoder takes a while to get up to
+// speed (its first frames cost it several times a steady one: all of its own memory is fresh),
+// so the frames of up to the first 0.4 s wait for it (a 2160p one); each of them has a buffer
+// ready, as far as the kept ones go.
+std::size_t startSpareFramesFor(std::size_t spareFrameLimit, int fps)
+{
+    return std::clamp(std::size_t(std::max(fps, 1)) * 2 / 5, initialSpareFrames,
+                      std::max(spareFrameLimit, initialSpareFrames));
 }
 
 double bitsPerPixel(RecordingQuality quality)
@@ -132,9 +143,14 @@ struct ScreenCaptureStream::State {
     std::size_t queueDepth = 8;      // video frames the queue may hold; set before the threads
     std::vector<QImage> spareFrames; // encoded frames' buffers to grab into; mutex
     std::size_t spareFrameLimit = initialSpareFrames; // set before the threads start
-    std::shared_ptr<Output> output;                   // guarded by mutex
-    bool stopRequested = false;   // grabbing ends, audio reading once drained; guarded by mutex
-    Clock::time_point audioEndAt; // sound captured before this is still read; mutex
+    QSize frameSize;                                  // of the first grab; set before them
+    // Frame buffers made and not let go: spare, queued or being grabbed into (a resized
+    // window's that a grab drops stay counted, so the spare maker stops early, never late);
+    // guarded by mutex.
+    std::size_t framesMade = 0;
+    std::shared_ptr<Output> output; // guarded by mutex
+    bool stopRequested = false;     // grabbing ends, audio reading once drained; guarded by mutex
+    Clock::time_point audioEndAt;   // sound captured before this is still read; mutex
     Clock::time_point audioDrainDeadline; // guarded by mutex
     bool encoderExit = false;             // the encode thread ends; guarded by mutex
     bool running = false;
@@ -143,6 +159,7 @@ struct ScreenCaptureStream::State {
 
     std::thread grabThread;
     std::thread encodeThread;
+    std::thread spareThread;
 
     // Encoding runs in software in real time beside the grabber. The fastest H.264 preset
     // keeps up with 1080p at 60 fps on an ordinary desktop processor, while the fastest HEVC
@@ -216,8 +233,10 @@ struct ScreenCaptureStream::State {
                                         Clock::time_point* pixelsReadAt = nullptr) const
     {
         if (source.kind == CaptureSource::Kind::window)
-            return session->grabWindow(source.windowID, std::move(reuse), pixelsReadAt);
-        return session->grabRootRect(source.rootRect, std::move(reuse), pixelsReadAt);
+            return session->grabWindow(source.windowID, std::move(reuse), pixelsReadAt,
+                                       GrabBuffer::shared);
+        return session->grabRootRect(source.rootRect, std::move(reuse), pixelsReadAt,
+                                     GrabBuffer::shared);
     }
 
     // Grabs once per frame slot of the capture's own clock. A frame belongs to the slot in
@@ -227,7 +246,8 @@ struct ScreenCaptureStream::State {
     // time is fixed here, before the frame is queued, so a late encoder never changes it.
     void grabLoop()
     {
-        raiseCurrentThreadForRealTimeWork();
+        // Above the encoder's threads: a grab that waits for a processor misses its slot.
+        raiseCurrentThreadForPunctualWork();
         const auto startedAt = Clock::now();
         const auto slotStart = [&](std::int64_t slot) {
             return startedAt + std::chrono::nanoseconds(slot * 1'000'000'000LL / fps);
@@ -246,6 +266,9 @@ struct ScreenCaptureStream::State {
                 if (!spareFrames.empty()) {
                     spare = std::move(spareFrames.back());
                     spareFrames.pop_back();
+                    changed.notify_all(); // the spare maker may have to make another
+                } else {
+                    ++framesMade; // the grab makes one
                 }
             }
             Clock::time_point readAt{};
@@ -444,6 +467,34 @@ struct ScreenCaptureStream::State {
         return appended.has_value();
     }
 
+    // Keeps a few frame buffers spare while the encoder falls behind, as far as the kept ones
+    // go, so that the grabber seldom has to make one itself: a fresh buffer's pages cost a
+    // 2160p grab more than its slot.
+    void spareLoop()
+    {
+        constexpr std::size_t spareLowWater = 2;
+        raiseCurrentThreadForRealTimeWork();
+        while (true) {
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] {
+                    return stopRequested ||
+                           (spareFrames.size() < spareLowWater && framesMade < spareFrameLimit);
+                });
+                if (stopRequested)
+                    return;
+                ++framesMade;
+            }
+            QImage frame = session->createSharedFrame(frameSize);
+            std::lock_guard lock(mutex);
+            if (frame.isNull()) {
+                --framesMade; // no shared memory: the grabber makes its own
+                return;
+            }
+            spareFrames.push_back(std::move(frame));
+        }
+    }
+
     void encodeLoop()
     {
         raiseCurrentThreadForRealTimeWork();
@@ -487,6 +538,8 @@ struct ScreenCaptureStream::State {
             // Fresh frame-sized buffers cost the grabber page faults; hand this one back.
             if (!frame.image.isNull() && spareFrames.size() < spareFrameLimit)
                 spareFrames.push_back(std::move(frame.image));
+            else if (!frame.image.isNull() && framesMade > 0)
+                --framesMade;
             frame.image = QImage();
             --out.pending;
             changed.notify_all();
@@ -545,28 +598,35 @@ std::expected<void, QString> ScreenCaptureStream::startCapture()
     State& s = *m_state;
     if (s.running)
         return {};
-    // One grab up front, so a source that cannot be read fails the start; its buffer and a
-    // few more are ready for the first frames.
+    // One grab up front, so a source that cannot be read fails the start; its buffer and the
+    // others the first frames need, each grabbed into once so that the server has touched
+    // them, are ready before the first slot.
     auto probe = s.grab({});
     if (!probe)
         return std::unexpected(probe.error());
+    const std::size_t depth = screenQueueDepth(probe->sizeInBytes(), s.fps);
+    const std::size_t spareLimit = spareFrameLimitFor(probe->sizeInBytes(), depth);
+    std::vector<QImage> spares{std::move(*probe)};
+    while (spares.size() < startSpareFramesFor(spareLimit, s.fps)) {
+        auto grabbed = s.grab({});
+        if (!grabbed)
+            return std::unexpected(grabbed.error());
+        spares.push_back(std::move(*grabbed));
+    }
     {
         std::lock_guard lock(s.mutex);
-        s.queueDepth = screenQueueDepth(probe->sizeInBytes(), s.fps);
-        s.spareFrameLimit = spareFrameLimitFor(probe->sizeInBytes(), s.queueDepth);
-        s.spareFrames.clear();
-        s.spareFrames.push_back(*probe);
-        while (s.spareFrames.size() < initialSpareFrames) {
-            QImage spare(probe->size(), probe->format());
-            spare.fill(0); // touch the pages now rather than during the first frames
-            s.spareFrames.push_back(std::move(spare));
-        }
+        s.queueDepth = depth;
+        s.spareFrameLimit = spareLimit;
+        s.frameSize = spares.front().size();
+        s.framesMade = spares.size();
+        s.spareFrames = std::move(spares);
     }
     s.stopRequested = false;
     s.encoderExit = false;
     s.running = true;
     s.encodeThread = std::thread([&s] { s.encodeLoop(); });
     s.grabThread = std::thread([&s] { s.grabLoop(); });
+    s.spareThread = std::thread([&s] { s.spareLoop(); });
     for (int i = 0; i < int(s.audioSources.size()); ++i)
         s.audioThreads.emplace_back([&s, i] { s.audioLoop(i); });
     return {};
@@ -592,6 +652,8 @@ std::expected<void, QString> ScreenCaptureStream::stopCapture()
     }
     if (s.grabThread.joinable())
         s.grabThread.join();
+    if (s.spareThread.joinable())
+        s.spareThread.join();
     for (std::thread& t : s.audioThreads)
         t.join();
     s.audioThreads.clear();

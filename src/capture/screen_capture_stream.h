@@ -68,9 +68,9 @@ struct ScreenCaptureStreamStats {
 //
 // Thread contract: the public calls come from one thread at a time (the service's);
 // grabbing, audio reading and encoding run on threads of the stream's own, joined by stopCapture()
-// or the destructor, raised for real-time work (as are the encoder's own threads) so that they
-// run ahead of background work and, as far as the system allows, of other programs. Events
-// are called on those threads.
+// or the destructor, raised for real-time work (as are the encoder's own threads; the grabber
+// above them all) so that they run ahead of background work and, as far as the system allows,
+// of other programs. Events are called on those threads.
 class ScreenCaptureStream {
 public:
     // With system audio and/or the microphone, the sound server's streams are opened here

@@ -1,5 +1,6 @@
 #include "capture/x11_session.h"
 
+#include "capture/detail/x11_shared_frames.h"
 #include "platform/detail/xcb_handles.h"
 
 #include <xcb/composite.h>
@@ -7,9 +8,6 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
-
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,56 +28,39 @@ struct X11Session::Impl {
     bool hasShm = false;
     bool hasRandr = false;
 
-    // One SHM segment reused by every grab, grown on demand.
-    int shmId = -1;
-    std::uint8_t* shmData = nullptr;
-    std::size_t shmSize = 0;
-    xcb_shm_seg_t shmSeg = 0;
+    // One SHM segment reused by every grab that copies its pixels out, grown on demand.
+    std::optional<detail::AttachedSegment> shm;
+    // The frames of grabs that answer in shared memory (GrabBuffer::shared); set once at open.
+    std::shared_ptr<detail::X11SharedFrames> sharedFrames;
 
-    ~Impl() { releaseShm(); }
+    ~Impl()
+    {
+        releaseShm();
+        if (sharedFrames)
+            sharedFrames->connectionClosing();
+    }
 
     xcb_connection_t* c() const { return connection.get(); }
     xcb_window_t root() const { return screen->root; }
 
     void releaseShm()
     {
-        if (shmData) {
-            xcb_shm_detach(c(), shmSeg);
-            xcb_flush(c());
-            shmdt(shmData);
-            shmData = nullptr;
-        }
-        shmId = -1;
-        shmSize = 0;
+        if (shm)
+            detail::detachSharedMemory(c(), *shm);
+        shm.reset();
     }
 
     bool ensureShm(std::size_t size)
     {
         if (!hasShm)
             return false;
-        if (shmData && shmSize >= size)
+        if (shm && shm->size >= size)
             return true;
         releaseShm();
-        const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-        if (id < 0)
-            return false;
-        void* addr = shmat(id, nullptr, 0);
-        // Marked for removal at once: the segment goes away with the last detach.
-        shmctl(id, IPC_RMID, nullptr);
-        if (addr == reinterpret_cast<void*>(-1))
-            return false;
-        shmSeg = xcb_generate_id(c());
-        Reply<xcb_generic_error_t> err(
-            xcb_request_check(c(), xcb_shm_attach_checked(c(), shmSeg, id, 0)));
-        if (err) {
-            shmdt(addr);
+        shm = detail::attachSharedMemory(c(), size);
+        if (!shm)
             hasShm = false; // a remote server cannot share memory with us
-            return false;
-        }
-        shmId = id;
-        shmData = static_cast<std::uint8_t*>(addr);
-        shmSize = size;
-        return true;
+        return shm.has_value();
     }
 
     xcb_atom_t atom(const char* name) const
@@ -167,12 +148,26 @@ struct X11Session::Impl {
         return XCB_WINDOW_NONE;
     }
 
-    std::expected<QImage, QString>
-    grab(xcb_drawable_t drawable, QRect rect, int depthHint, QImage reuse = {},
-         std::chrono::steady_clock::time_point* pixelsReadAt = nullptr)
+    // Z-pixmap rows of 32-bit pixels, B G R X in memory on a little-endian server.
+    static std::expected<QImage::Format, QString> imageFormatOf(std::uint8_t depth)
+    {
+        if (depth != 24 && depth != 32)
+            return std::unexpected(
+                QStringLiteral("Screen capture needs a 24- or 32-bit X display (found %1).")
+                    .arg(depth));
+        return depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    }
+
+    std::expected<QImage, QString> grab(xcb_drawable_t drawable, QRect rect, QImage reuse,
+                                        GrabBuffer buffer,
+                                        std::chrono::steady_clock::time_point* pixelsReadAt)
     {
         if (rect.isEmpty())
             return std::unexpected(QStringLiteral("Nothing to capture in an empty area."));
+        if (buffer == GrabBuffer::shared && hasShm && sharedFrames) {
+            if (auto grabbed = grabIntoSharedFrame(drawable, rect, reuse, pixelsReadAt))
+                return *grabbed;
+        }
         const std::size_t size = std::size_t(rect.width()) * rect.height() * 4;
         std::uint8_t depth = 0;
         const std::uint8_t* pixels = nullptr;
@@ -184,7 +179,7 @@ struct X11Session::Impl {
                 c(),
                 xcb_shm_get_image(c(), drawable, std::int16_t(rect.x()), std::int16_t(rect.y()),
                                   std::uint16_t(rect.width()), std::uint16_t(rect.height()), ~0u,
-                                  XCB_IMAGE_FORMAT_Z_PIXMAP, shmSeg, 0),
+                                  XCB_IMAGE_FORMAT_Z_PIXMAP, shm->id, 0),
                 &raw));
             error.reset(raw);
             if (!reply)
@@ -192,7 +187,7 @@ struct X11Session::Impl {
             if (pixelsReadAt)
                 *pixelsReadAt = std::chrono::steady_clock::now();
             depth = reply->depth;
-            pixels = shmData;
+            pixels = shm->data;
         } else {
             xcb_generic_error_t* raw = nullptr;
             plain.reset(xcb_get_image_reply(
@@ -211,25 +206,56 @@ struct X11Session::Impl {
             depth = plain->depth;
             pixels = xcb_get_image_data(plain.get());
         }
-        if (depth != 24 && depth != 32)
-            return std::unexpected(
-                QStringLiteral("Screen capture needs a 24- or 32-bit X display (found %1).")
-                    .arg(depth));
-        (void)depthHint;
-        // Z-pixmap rows of 32-bit pixels, B G R X in memory on a little-endian server.
-        const QImage::Format format =
-            depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        const auto format = imageFormatOf(depth);
+        if (!format)
+            return std::unexpected(format.error());
         QImage image;
-        if (!reuse.isNull() && reuse.size() == rect.size() && reuse.format() == format &&
+        if (!reuse.isNull() && reuse.size() == rect.size() && reuse.format() == *format &&
             reuse.isDetached())
             image = std::move(reuse);
         else
-            image = QImage(rect.size(), format);
+            image = QImage(rect.size(), *format);
         if (image.isNull())
             return std::unexpected(QStringLiteral("Not enough memory for the captured image."));
         const std::size_t rowBytes = std::size_t(rect.width()) * 4;
         for (int y = 0; y < rect.height(); ++y)
             std::memcpy(image.scanLine(y), pixels + rowBytes * y, rowBytes);
+        return image;
+    }
+
+    // The server writes the pixels straight into `reuse` when it is a shared frame of this
+    // session of the rectangle's size that nothing else shares, else into a fresh one. None
+    // when no segment could be had: the caller then grabs by copying.
+    std::optional<std::expected<QImage, QString>>
+    grabIntoSharedFrame(xcb_drawable_t drawable, QRect rect, QImage& reuse,
+                        std::chrono::steady_clock::time_point* pixelsReadAt)
+    {
+        std::optional<detail::AttachedSegment> segment;
+        QImage image;
+        if (reuse.size() == rect.size() && (segment = sharedFrames->segmentOf(reuse))) {
+            image = std::move(reuse);
+        } else {
+            image = sharedFrames->create(rect.size(), QImage::Format_RGB32);
+            segment = sharedFrames->segmentOf(image);
+            if (!segment)
+                return std::nullopt;
+        }
+        xcb_generic_error_t* raw = nullptr;
+        Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
+            c(),
+            xcb_shm_get_image(c(), drawable, std::int16_t(rect.x()), std::int16_t(rect.y()),
+                              std::uint16_t(rect.width()), std::uint16_t(rect.height()), ~0u,
+                              XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
+            &raw));
+        Reply<xcb_generic_error_t> error(raw);
+        if (!reply)
+            return std::unexpected(QStringLiteral("The X server refused the screen grab."));
+        if (pixelsReadAt)
+            *pixelsReadAt = std::chrono::steady_clock::now();
+        const auto format = imageFormatOf(reply->depth);
+        if (!format)
+            return std::unexpected(format.error());
+        image.reinterpretAsFormat(*format);
         return image;
     }
 };
@@ -255,6 +281,8 @@ std::expected<std::shared_ptr<X11Session>, QString> X11Session::open(const QByte
     if (!hasXcbExtension(impl->c(), &xcb_composite_id))
         return std::unexpected(QStringLiteral("The X server lacks the Composite extension."));
     impl->hasShm = hasXcbExtension(impl->c(), &xcb_shm_id);
+    if (impl->hasShm)
+        impl->sharedFrames = std::make_shared<detail::X11SharedFrames>(impl->c());
     impl->hasRandr = hasXcbExtension(impl->c(), &xcb_randr_id);
     Reply<xcb_composite_query_version_reply_t> composite(xcb_composite_query_version_reply(
         impl->c(), xcb_composite_query_version(impl->c(), 0, 4), nullptr));
@@ -375,19 +403,27 @@ void X11Session::focusWindow(std::uint32_t id) const
     xcb_flush(d.c());
 }
 
+QImage X11Session::createSharedFrame(QSize size) const
+{
+    // Not under m_mutex: the frames guard themselves, and the set is fixed once open.
+    return m_impl->sharedFrames ? m_impl->sharedFrames->create(size, QImage::Format_RGB32)
+                                : QImage();
+}
+
 std::expected<QImage, QString>
 X11Session::grabRootRect(const QRect& rootRect, QImage reuse,
-                         std::chrono::steady_clock::time_point* pixelsReadAt) const
+                         std::chrono::steady_clock::time_point* pixelsReadAt,
+                         GrabBuffer buffer) const
 {
     std::lock_guard lock(m_mutex);
     const QRect clipped = rootRect.intersected(
         QRect(0, 0, m_impl->screen->width_in_pixels, m_impl->screen->height_in_pixels));
-    return m_impl->grab(m_impl->root(), clipped, 24, std::move(reuse), pixelsReadAt);
+    return m_impl->grab(m_impl->root(), clipped, std::move(reuse), buffer, pixelsReadAt);
 }
 
 std::expected<QImage, QString>
 X11Session::grabWindow(std::uint32_t id, QImage reuse,
-                       std::chrono::steady_clock::time_point* pixelsReadAt) const
+                       std::chrono::steady_clock::time_point* pixelsReadAt, GrabBuffer buffer) const
 {
     std::lock_guard lock(m_mutex);
     Impl& d = *m_impl;
@@ -414,11 +450,11 @@ X11Session::grabWindow(std::uint32_t id, QImage reuse,
         return d.grab(d.root(),
                       info->bounds.intersected(
                           QRect(0, 0, d.screen->width_in_pixels, d.screen->height_in_pixels)),
-                      24, std::move(reuse), pixelsReadAt);
+                      std::move(reuse), buffer, pixelsReadAt);
     }
     auto image =
         d.grab(pixmap, inTop.intersected(QRect(0, 0, topGeometry->width, topGeometry->height)),
-               topGeometry->depth, std::move(reuse), pixelsReadAt);
+               std::move(reuse), buffer, pixelsReadAt);
     xcb_free_pixmap(d.c(), pixmap);
     xcb_flush(d.c());
     return image;

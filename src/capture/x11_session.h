@@ -35,6 +35,18 @@ struct CapturableWindowInfo {
     bool operator==(const CapturableWindowInfo&) const = default;
 };
 
+// Where a grab's pixels end up.
+enum class GrabBuffer {
+    // An ordinary image of its own (or the `reuse` one): the pixels are copied out of the
+    // memory the server wrote them to.
+    copied,
+    // The memory the server wrote them to, shared with it (MIT-SHM), for a steady capture that
+    // hands its frames on: no copy on this side. The image holds a segment of its own for as
+    // long as it and its copies live, so a capture hands spent frames back as `reuse`, which
+    // the server then writes again. Without shared memory (a remote server), as `copied`.
+    shared,
+};
+
 // A connection to the X server with the extensions screen capture needs (SHM, Composite,
 // RandR, XFixes). Every call is safe from any thread (guarded by m_mutex); a grab on one
 // session blocks other calls on it, so a recorder opens a session of its own.
@@ -65,15 +77,23 @@ public:
     // `reuse`, an image nothing else shares, takes the pixels when its size and format fit,
     // which spares a steady capture a fresh buffer per frame. `pixelsReadAt`, when given, is
     // set to the moment the server's answer arrived, just after it read the pixels (before
-    // they are copied into the image).
+    // any copy into the image).
     std::expected<QImage, QString>
     grabRootRect(const QRect& rootRect, QImage reuse = {},
-                 std::chrono::steady_clock::time_point* pixelsReadAt = nullptr) const;
+                 std::chrono::steady_clock::time_point* pixelsReadAt = nullptr,
+                 GrabBuffer buffer = GrabBuffer::copied) const;
 
     // Pixels of one window, independent of what covers it (through its Composite pixmap).
     std::expected<QImage, QString>
     grabWindow(std::uint32_t id, QImage reuse = {},
-               std::chrono::steady_clock::time_point* pixelsReadAt = nullptr) const;
+               std::chrono::steady_clock::time_point* pixelsReadAt = nullptr,
+               GrabBuffer buffer = GrabBuffer::copied) const;
+
+    // A fresh frame for grabs that answer in shared memory (GrabBuffer::shared) to write into,
+    // of `size` pixels, its pages made: for a capture that makes its frames ahead of need on
+    // a thread of its own. Never waits for a grab on another thread. A null image without
+    // shared memory.
+    QImage createSharedFrame(QSize size) const;
 
     QRect rootBounds() const;
 

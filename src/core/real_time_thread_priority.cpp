@@ -35,26 +35,43 @@ int currentThreadNice()
 #endif
 }
 
-int raiseCurrentThreadForRealTimeWork()
+namespace {
+
+// Lowers the calling thread's nice value to `wanted`, or as far towards it as the system
+// allows; never raises it.
+int raiseCurrentThreadTo(int wanted)
 {
     const int current = currentThreadNice();
 #if defined(__linux__)
-    if (current <= realTimeThreadNice)
+    if (current <= wanted)
         return current;
-    if (setpriority(PRIO_PROCESS, currentThreadId(), realTimeThreadNice) == 0)
+    if (setpriority(PRIO_PROCESS, currentThreadId(), wanted) == 0)
         return currentThreadNice();
     // Without the privilege, RLIMIT_NICE sets the floor: 20 - limit.
     rlimit limit{};
     if (getrlimit(RLIMIT_NICE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return current;
     const int floor = 20 - int(std::min<rlim_t>(limit.rlim_cur, 40));
-    const int wanted = std::max(realTimeThreadNice, floor);
-    if (wanted < current)
-        setpriority(PRIO_PROCESS, currentThreadId(), wanted);
+    const int allowed = std::max(wanted, floor);
+    if (allowed < current)
+        setpriority(PRIO_PROCESS, currentThreadId(), allowed);
     return currentThreadNice();
 #else
+    (void)wanted;
     return current;
 #endif
+}
+
+} // namespace
+
+int raiseCurrentThreadForRealTimeWork()
+{
+    return raiseCurrentThreadTo(realTimeThreadNice);
+}
+
+int raiseCurrentThreadForPunctualWork()
+{
+    return raiseCurrentThreadTo(punctualThreadNice);
 }
 
 } // namespace frambolt

@@ -23,6 +23,15 @@ inline constexpr int realTimeThreadNice = -10;
 // value the system allows, or the unchanged one when it allows none lower).
 int raiseCurrentThreadForRealTimeWork();
 
+// The nice value of threads that must act at a given moment and do little each time (the
+// screen grabber, which loses a frame when it reads the screen after its slot): above the
+// real-time level, so that such a thread takes a processor at once even from the threads it
+// feeds (an encoder's, which may keep every processor busy for a while).
+inline constexpr int punctualThreadNice = -19;
+
+// As raiseCurrentThreadForRealTimeWork, to punctualThreadNice.
+int raiseCurrentThreadForPunctualWork();
+
 // The nice value of the calling thread.
 int currentThreadNice();
 

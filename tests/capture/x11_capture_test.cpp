@@ -1,6 +1,7 @@
 // Targets, window list and screenshots against a private Xvfb.
 #include "capture/screen_capture_service.h"
 #include "capture/screen_geometry.h"
+#include "capture/x11_session.h"
 
 #include "private_x_server.h"
 #include "support/temp_home.h"
@@ -164,6 +165,52 @@ TEST_F(X11Capture, ScreenshotsOfDisplayWindowAndRegionShowTheirPixels)
     ASSERT_FALSE(off);
     EXPECT_EQ(describe(off.error()), QStringLiteral("Capture cancelled."));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
+}
+
+// A steady capture's grabs land in memory shared with the server: a spent frame handed back is
+// written again in place, but one still shared (an encoder reading it) is never written over.
+TEST_F(X11Capture, SharedGrabsReuseSpentFramesAndNeverOverwriteOneInUse)
+{
+    const QRect area(0, 0, 64, 48);
+    server.fill(0, area, Qt::red);
+    server.sync();
+    auto session = X11Session::open();
+    ASSERT_TRUE(session) << session.error().toStdString();
+    auto first = (*session)->grabRootRect(area, {}, nullptr, GrabBuffer::shared);
+    ASSERT_TRUE(first) << first.error().toStdString();
+    ASSERT_EQ(first->size(), area.size());
+    EXPECT_EQ(first->pixelColor(10, 10), QColor(Qt::red));
+
+    // Still shared (the copy below): the next grab gets memory of its own.
+    const QImage inUse = *first;
+    server.fill(0, area, Qt::blue);
+    server.sync();
+    auto second = (*session)->grabRootRect(area, std::move(*first), nullptr, GrabBuffer::shared);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->constBits(), inUse.constBits());
+    EXPECT_EQ(second->pixelColor(10, 10), QColor(Qt::blue));
+    EXPECT_EQ(inUse.pixelColor(10, 10), QColor(Qt::red));
+
+    // Spent (nothing else holds it): written again in place.
+    const uchar* memory = second->constBits();
+    server.fill(0, area, Qt::green);
+    server.sync();
+    auto third = (*session)->grabRootRect(area, std::move(*second), nullptr, GrabBuffer::shared);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->constBits(), memory);
+    EXPECT_EQ(third->pixelColor(10, 10), QColor(Qt::green));
+
+    // A frame made ahead of need takes a grab the same way, and frames outlive their session.
+    QImage made = (*session)->createSharedFrame(area.size());
+    ASSERT_FALSE(made.isNull());
+    memory = made.constBits();
+    auto fourth = (*session)->grabRootRect(area, std::move(made), nullptr, GrabBuffer::shared);
+    ASSERT_TRUE(fourth);
+    EXPECT_EQ(fourth->constBits(), memory);
+    EXPECT_EQ(fourth->pixelColor(10, 10), QColor(Qt::green));
+    session->reset();
+    EXPECT_EQ(fourth->pixelColor(10, 10), QColor(Qt::green));
+    EXPECT_EQ(third->pixelColor(10, 10), QColor(Qt::green));
 }
 
 TEST_F(X11Capture, StartAndScreenshotRefuseTargetsThatAreGone)
