@@ -5,6 +5,8 @@
 #include "export/reader_frame_source.h"
 #include "render/backgrounds/stage_background.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -41,8 +43,10 @@ void prepareStageBackground(const ExportRenderInput& input)
 
 int defaultExportWorkerCount()
 {
-    const int cores = int(std::thread::hardware_concurrency());
-    return std::max(cores - 1, 1);
+    // The processors this process may run on, not all the machine has: a process held to
+    // fewer (taskset, a container's CPU set) would otherwise start a worker, and keep two
+    // frames in flight, for every processor it can never use.
+    return std::max(QThread::idealThreadCount() - 1, 1);
 }
 
 std::expected<ExportRenderStats, ExportRenderFailure>

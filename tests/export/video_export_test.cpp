@@ -22,6 +22,8 @@
 
 #include <cmath>
 
+#include <sched.h>
+
 namespace frambolt {
 namespace {
 
@@ -420,6 +422,29 @@ TEST_F(VideoExportTest, TheRenderLoopKeepsFrameOrderAndBoundsFramesInFlight)
         EXPECT_EQ(run.telemetry().finishedFrames, 60);
         EXPECT_EQ(run.telemetry().renderCalls, 60);
     }
+}
+
+// A process held to some of the machine's processors starts one worker fewer than it may use,
+// at least one.
+TEST(ExportWorkerCount, FollowsTheProcessorsThisProcessMayRunOn)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    std::vector<int> processors;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            processors.push_back(cpu);
+    for (const auto& [held, workers] : {std::pair{1, 1}, {2, 1}, {3, 2}}) {
+        if (size_t(held) > processors.size())
+            continue;
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int i = 0; i < held; ++i)
+            CPU_SET(processors[size_t(i)], &some);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(some), &some), 0);
+        EXPECT_EQ(defaultExportWorkerCount(), workers) << held << " processors";
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(allowed), &allowed), 0);
 }
 
 } // namespace
