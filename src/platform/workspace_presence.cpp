@@ -2,7 +2,9 @@
 
 #include "platform/detail/xcb_handles.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
 #include <QWindow>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace frambolt {
@@ -94,6 +97,81 @@ void askForEveryWorkspace(xcb_connection_t* connection, xcb_window_t window, xcb
     xcb_flush(connection);
 }
 
+// Watches the windows kept on every workspace for the window manager putting one on a single
+// workspace: a busy one that takes in an earlier hiding after the window was shown again
+// erases the hints written for the new showing, and, when our request came before it managed
+// the window again, writes the workspace it chose itself. It is then asked again.
+class EveryWorkspaceKeeper final : public QAbstractNativeEventFilter {
+public:
+    static EveryWorkspaceKeeper& instance()
+    {
+        static auto* keeper = [] {
+            auto* created = new EveryWorkspaceKeeper;
+            qGuiApp->installNativeEventFilter(created);
+            return created;
+        }();
+        return *keeper;
+    }
+
+    void watch(QWindow& window, xcb_atom_t desktop, xcb_atom_t state, xcb_atom_t sticky)
+    {
+        m_desktop = desktop;
+        m_state = state;
+        m_sticky = sticky;
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        if (const auto it = m_windows.find(id); it != m_windows.end()) {
+            it->second.asksLeft = kAsksPerShowing;
+            return;
+        }
+        m_windows.emplace(id, Watched{QPointer<QWindow>(&window), kAsksPerShowing});
+        QObject::connect(&window, &QObject::destroyed, qGuiApp,
+                         [this, id] { m_windows.erase(id); });
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t" || m_windows.empty())
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (notify->atom != m_desktop || notify->state != XCB_PROPERTY_NEW_VALUE)
+            return false;
+        const auto it = m_windows.find(notify->window);
+        if (it == m_windows.end() || !it->second.window || !it->second.window->isVisible() ||
+            it->second.asksLeft <= 0)
+            return false;
+        xcb_connection_t* connection = toolkitConnection();
+        if (!connection || !isMapped(connection, notify->window))
+            return false;
+        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, notify->window, m_desktop, XCB_ATOM_CARDINAL, 0, 1),
+            nullptr));
+        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+            return false;
+        const auto chosen = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        if (chosen != kAllDesktops) {
+            --it->second.asksLeft;
+            askForEveryWorkspace(connection, notify->window, m_desktop, m_state, m_sticky);
+        }
+        return false;
+    }
+
+private:
+    // A window manager that will not keep the window everywhere is not asked without end.
+    static constexpr int kAsksPerShowing = 3;
+    struct Watched {
+        QPointer<QWindow> window;
+        int asksLeft = 0;
+    };
+    std::map<xcb_window_t, Watched> m_windows;
+    xcb_atom_t m_desktop = XCB_ATOM_NONE;
+    xcb_atom_t m_state = XCB_ATOM_NONE;
+    xcb_atom_t m_sticky = XCB_ATOM_NONE;
+};
+
 } // namespace
 
 void setSkippedByTaskbar(QWindow& window, bool skipped)
@@ -156,6 +234,7 @@ void keepOnEveryWorkspace(QWindow& window)
     const xcb_atom_t sticky = internAtom(connection, "_NET_WM_STATE_STICKY");
     if (desktop == XCB_ATOM_NONE || state == XCB_ATOM_NONE || sticky == XCB_ATOM_NONE)
         return;
+    EveryWorkspaceKeeper::instance().watch(window, desktop, state, sticky);
     if (isMapped(connection, id)) {
         askForEveryWorkspace(connection, id, desktop, state, sticky);
         return;
