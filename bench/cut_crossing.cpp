@@ -70,6 +70,9 @@ struct AtCut {
     double stall = 0;
     double lag = 0;
     double pictureGap = 0;
+    // The longest wait between two new pictures in the same play away from every cut: what
+    // this machine's load alone costs the picture, the reference the cut's gap is read beside.
+    double gapElsewhere = 0;
     bool tookPrepared = false; // the main player after the cut was the one prepared before it
 };
 
@@ -77,6 +80,7 @@ struct Worst {
     double stall = 0;
     double lag = 0;
     double pictureGap = 0;
+    double gapElsewhere = 0;
     int missing = 0;
     int tookPrepared = 0;
     int crossed = 0;
@@ -207,11 +211,22 @@ std::vector<AtCut> playOnce(const test::TempHome& home, const std::vector<QStrin
     editor.controllers().preview().togglePlayback();
     busy.reset();
 
+    double gapElsewhere = 0;
+    const auto awayFromCuts = [](double playhead) {
+        return playhead > 0.5 && std::ranges::all_of(kCuts, [&](double cut) {
+                   return std::abs(playhead - cut) > 0.5;
+               });
+    };
+    for (size_t i = 1; i < pictures.size(); ++i)
+        if (awayFromCuts(pictures[i].playhead) && awayFromCuts(pictures[i - 1].playhead))
+            gapElsewhere = std::max(gapElsewhere, pictures[i].wall - pictures[i - 1].wall);
+
     std::vector<AtCut> found;
     for (size_t k = 0; k < std::size(kCuts); ++k) {
         const double cut = kCuts[k];
         AtCut at;
         at.tookPrepared = preparedAt[k] && preparedAt[k] == mainAfter[k];
+        at.gapElsewhere = gapElsewhere;
         const test::Pace pace = test::paceAround(samples, cut);
         at.measured = pace.measured;
         at.stall = pace.stall;
@@ -300,7 +315,11 @@ int run(int argc, char** argv)
                 worst[i].stall = std::max(worst[i].stall, at.stall);
                 worst[i].lag = std::max(worst[i].lag, at.lag);
                 worst[i].pictureGap = std::max(worst[i].pictureGap, at.pictureGap);
+                worst[i].gapElsewhere = std::max(worst[i].gapElsewhere, at.gapElsewhere);
             }
+            if (!found.empty())
+                std::printf("  (picture gap away from the cuts %.0f ms)",
+                            found.front().gapElsewhere * 1000);
             std::printf("\n");
             std::fflush(stdout);
         }
@@ -309,10 +328,11 @@ int run(int argc, char** argv)
                 "(goal: each <= %.0f ms, two frame intervals):\n",
                 rounds, std::size(kCuts), kGoal * 1000);
     for (size_t i = 0; i < cases.size(); ++i)
-        std::printf("  %-17s stall %3.0f ms, lag %3.0f ms, picture gap %3.0f ms; prepared "
-                    "player taken at %d of %d cuts%s\n",
+        std::printf("  %-17s stall %3.0f ms, lag %3.0f ms, picture gap %3.0f ms (away from the "
+                    "cuts %3.0f ms); prepared player taken at %d of %d cuts%s\n",
                     caseName(cases[i]).c_str(), worst[i].stall * 1000, worst[i].lag * 1000,
-                    worst[i].pictureGap * 1000, worst[i].tookPrepared, worst[i].crossed,
+                    worst[i].pictureGap * 1000, worst[i].gapElsewhere * 1000,
+                    worst[i].tookPrepared, worst[i].crossed,
                     worst[i].missing ? " (some cuts not reached)" : "");
     return 0;
 }
