@@ -148,6 +148,21 @@ struct X11Session::Impl {
         return XCB_WINDOW_NONE;
     }
 
+    // The server writes the rectangle's pixels into the shared segment; none when it refused.
+    Reply<xcb_shm_get_image_reply_t> shmGetImage(xcb_drawable_t drawable, QRect rect,
+                                                 xcb_shm_seg_t segment)
+    {
+        xcb_generic_error_t* raw = nullptr;
+        Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
+            c(),
+            xcb_shm_get_image(c(), drawable, std::int16_t(rect.x()), std::int16_t(rect.y()),
+                              std::uint16_t(rect.width()), std::uint16_t(rect.height()), ~0u,
+                              XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
+            &raw));
+        const Reply<xcb_generic_error_t> error(raw);
+        return reply;
+    }
+
     // Z-pixmap rows of 32-bit pixels, B G R X in memory on a little-endian server.
     static std::expected<QImage::Format, QString> imageFormatOf(std::uint8_t depth)
     {
@@ -173,15 +188,7 @@ struct X11Session::Impl {
         const std::uint8_t* pixels = nullptr;
         Reply<xcb_get_image_reply_t> plain;
         if (ensureShm(size)) {
-            Reply<xcb_generic_error_t> error;
-            xcb_generic_error_t* raw = nullptr;
-            Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
-                c(),
-                xcb_shm_get_image(c(), drawable, std::int16_t(rect.x()), std::int16_t(rect.y()),
-                                  std::uint16_t(rect.width()), std::uint16_t(rect.height()), ~0u,
-                                  XCB_IMAGE_FORMAT_Z_PIXMAP, shm->id, 0),
-                &raw));
-            error.reset(raw);
+            const Reply<xcb_shm_get_image_reply_t> reply = shmGetImage(drawable, rect, shm->id);
             if (!reply)
                 return std::unexpected(QStringLiteral("The X server refused the screen grab."));
             if (pixelsReadAt)
@@ -240,14 +247,7 @@ struct X11Session::Impl {
             if (!segment)
                 return std::nullopt;
         }
-        xcb_generic_error_t* raw = nullptr;
-        Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
-            c(),
-            xcb_shm_get_image(c(), drawable, std::int16_t(rect.x()), std::int16_t(rect.y()),
-                              std::uint16_t(rect.width()), std::uint16_t(rect.height()), ~0u,
-                              XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
-            &raw));
-        Reply<xcb_generic_error_t> error(raw);
+        const Reply<xcb_shm_get_image_reply_t> reply = shmGetImage(drawable, rect, segment->id);
         if (!reply)
             return std::unexpected(QStringLiteral("The X server refused the screen grab."));
         if (pixelsReadAt)
