@@ -43,20 +43,51 @@ CutCrossing crossingAt(const std::vector<double>& shown, double cut, double reac
     return crossing;
 }
 
+namespace {
+
+// Whether the step between frames i - 1 and i lies away from every cut and past the first
+// `reach` of playing, as largestStepAwayFrom counts them.
+bool stepIsAwayFromCuts(const std::vector<double>& shown, size_t i, const std::vector<double>& cuts,
+                        double reach)
+{
+    const double from = std::min(shown[i - 1], shown[i]);
+    const double to = std::max(shown[i - 1], shown[i]);
+    return from >= shown.front() + reach &&
+           std::ranges::none_of(
+               cuts, [&](double cut) { return to >= cut - reach && from <= cut + reach; });
+}
+
+} // namespace
+
+double largestStepBeyondStalls(const std::vector<double>& shown,
+                               const std::vector<double>& playheadSteps, double cut,
+                               const std::vector<double>& cuts, double reach, double tick)
+{
+    if (playheadSteps.size() != shown.size())
+        return crossingAt(shown, cut, reach).largestStep;
+    double stallElsewhere = 0;
+    for (size_t i = 1; i < shown.size(); ++i)
+        if (stepIsAwayFromCuts(shown, i, cuts, reach))
+            stallElsewhere = std::max(stallElsewhere, playheadSteps[i]);
+    double largest = 0;
+    for (size_t i = 1; i < shown.size(); ++i) {
+        const double from = shown[i - 1];
+        const double to = shown[i];
+        if (std::max(from, to) < cut - reach || std::min(from, to) > cut + reach)
+            continue;
+        const double stall = std::max(0.0, std::min(playheadSteps[i], stallElsewhere) - tick);
+        largest = std::max(largest, std::abs(to - from) - stall);
+    }
+    return largest;
+}
+
 double largestStepAwayFrom(const std::vector<double>& shown, const std::vector<double>& cuts,
                            double reach)
 {
     double largest = 0;
-    for (size_t i = 1; i < shown.size(); ++i) {
-        const double from = std::min(shown[i - 1], shown[i]);
-        const double to = std::max(shown[i - 1], shown[i]);
-        if (from < shown.front() + reach)
-            continue;
-        if (std::ranges::any_of(
-                cuts, [&](double cut) { return to >= cut - reach && from <= cut + reach; }))
-            continue;
-        largest = std::max(largest, to - from);
-    }
+    for (size_t i = 1; i < shown.size(); ++i)
+        if (stepIsAwayFromCuts(shown, i, cuts, reach))
+            largest = std::max(largest, std::abs(shown[i] - shown[i - 1]));
     return largest;
 }
 

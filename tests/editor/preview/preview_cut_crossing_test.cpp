@@ -243,11 +243,16 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
     // timeline time it shows.
     PreviewPlayback& playback = editor->controllers().preview().playback();
     std::vector<double> shown;
+    test::PlayheadSteps steps(editor->state().playbackTime);
+    QObject::connect(&playback, &PreviewPlayback::playheadMoved, editor.get(),
+                     [&] { steps.moved(editor->state().playbackTime); });
     QObject::connect(&playback, &PreviewPlayback::previewFrameChanged, editor.get(), [&] {
         const PreviewMediaPlayer* player = playback.videoPlayer();
         if (const auto frame = player ? player->currentFrame() : std::nullopt)
-            if (shown.empty() || shown.back() != frame->time.seconds())
+            if (shown.empty() || shown.back() != frame->time.seconds()) {
                 shown.push_back(frame->time.seconds());
+                steps.shown();
+            }
     });
     editor->setPlaybackTime(0, true);
     editor->controllers().preview().togglePlayback();
@@ -268,19 +273,24 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
 
     // Across each cut the pictures go on as the file does: no frame is skipped beyond one
     // (two frame intervals between consecutive pictures, in the time they show) over the
-    // frames around it, or one frame more than this machine dropped where no cut was crossed. A
-    // seek or a new sound stream at a cut holds the picture while the sound runs on, and the frames
-    // after it jump ahead by hundreds of milliseconds.
+    // frames around it, or one frame more than this machine dropped where no cut was crossed,
+    // besides the frames a stall of the whole main thread there (no longer than one it had
+    // elsewhere) owed. A seek or a new sound stream at a cut holds the picture while the sound
+    // and the clock run on, and the frames after it jump ahead by hundreds of milliseconds.
     const double interval = 1.0 / source.fps;
     const double elsewhere =
         test::largestStepAwayFrom(shown, {kFirstCut, kSecondCut}, 3 * interval);
     for (const double cut : {kFirstCut, kSecondCut}) {
         const test::CutCrossing crossing = test::crossingAt(shown, cut, 3 * interval);
         ASSERT_TRUE(crossing.measured) << cut;
-        std::printf("%s cut %.2f: largest step between frames %.1f ms (elsewhere %.1f ms)\n",
-                    source.name, cut, crossing.largestStep * 1000, elsewhere * 1000);
-        EXPECT_LE(crossing.largestStep, test::crossingStepBound(interval, elsewhere))
-            << "cut at " << cut;
+        const double beyondStalls =
+            test::largestStepBeyondStalls(shown, steps.steps(), cut, {kFirstCut, kSecondCut},
+                                          3 * interval, kPreviewPlaybackTickInterval);
+        std::printf("%s cut %.2f: largest step between frames %.1f ms, %.1f ms beyond the main "
+                    "thread's stalls (elsewhere %.1f ms)\n",
+                    source.name, cut, crossing.largestStep * 1000, beyondStalls * 1000,
+                    elsewhere * 1000);
+        EXPECT_LE(beyondStalls, test::crossingStepBound(interval, elsewhere)) << "cut at " << cut;
     }
 }
 
@@ -349,8 +359,10 @@ class PresentedFrames {
 public:
     PresentedFrames(PreviewPlayback& playback, const EditorViewState& state, QString red,
                     QString blue, double cut, double blueStart)
-        : m_cut(cut)
+        : m_cut(cut), m_steps(state.playbackTime)
     {
+        QObject::connect(&playback, &PreviewPlayback::playheadMoved, &m_context,
+                         [this, &state] { m_steps.moved(state.playbackTime); });
         QObject::connect(
             &playback, &PreviewPlayback::previewFrameChanged, &m_context,
             [=, this, &playback, &state] {
@@ -367,6 +379,7 @@ public:
                     return;
                 m_lastWasBlue = isBlueFile;
                 m_shown.push_back(t);
+                m_steps.shown();
                 m_trace.push_back({t, isBlueFile, main, state.playbackTime});
                 if (t >= cut - 1e-6 && !m_mainAfterCut) {
                     m_mainAfterCut = main;
@@ -394,8 +407,10 @@ public:
         EXPECT_TRUE(m_firstAfterCutIsBlue) << "a frame of the red file past its clip's end";
         EXPECT_NEAR(crossing.firstAfter, m_cut, 1e-3);
         const double elsewhere = test::largestStepAwayFrom(m_shown, {m_cut}, 3 * kInterval);
-        EXPECT_LE(crossing.largestStep, test::crossingStepBound(kInterval, elsewhere))
-            << "elsewhere " << elsewhere;
+        EXPECT_LE(test::largestStepBeyondStalls(m_shown, m_steps.steps(), m_cut, {m_cut},
+                                                3 * kInterval, kPreviewPlaybackTickInterval),
+                  test::crossingStepBound(kInterval, elsewhere))
+            << "largest step " << crossing.largestStep << ", elsewhere " << elsewhere;
         EXPECT_TRUE(m_wrongColours.empty())
             << "a frame of the other file at " << m_wrongColours.front();
         if (::testing::Test::HasFailure()) {
@@ -412,6 +427,7 @@ private:
     double m_cut;
     QObject m_context;
     std::vector<double> m_shown;
+    test::PlayheadSteps m_steps;
     const PreviewMediaPlayer* m_mainAfterCut = nullptr;
     bool m_firstAfterCutIsBlue = false;
     bool m_lastWasBlue = false;
