@@ -58,6 +58,8 @@ double clampRate(double rate)
     return std::clamp(rate, kMinimumRate, kMaximumRate);
 }
 
+std::atomic<int> soundOutputFailures{0};
+
 void logMissingSoundDeviceOnce(const QString& why)
 {
     static std::once_flag once;
@@ -698,6 +700,7 @@ PreviewPlayer::PreviewPlayer(std::unique_ptr<State> state) : m_state(std::move(s
                     s.clockKind != PreviewPlayerClockKind::sound)
                     return;
                 const double position = currentTime();
+                ++soundOutputFailures;
                 logMissingSoundDeviceOnce(QStringLiteral("the output failed"));
                 s.clockKind = PreviewPlayerClockKind::monotonic;
                 s.anchorMedia = position;
@@ -1025,6 +1028,11 @@ void PreviewPlayer::presentDueFrame()
         s.anchorMedia = s.duration;
         emit ended();
     }
+}
+
+int previewSoundOutputFailures()
+{
+    return soundOutputFailures.load();
 }
 
 } // namespace frambolt

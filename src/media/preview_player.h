@@ -170,4 +170,8 @@ private:
     std::unique_ptr<State> m_state;
 };
 
+// How many times, in this process, a player's sound output failed while playing (the sound
+// server went away or dropped the stream) and the player went on on the monotonic clock.
+int previewSoundOutputFailures();
+
 } // namespace frambolt

@@ -14,6 +14,7 @@
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/preview/preview_media_player.h"
 #include "editor/preview/preview_transition_player.h"
+#include "media/preview_player.h"
 
 #include "project/file_system.h"
 #include "project/loaded_project_repair.h"
@@ -40,6 +41,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -254,6 +256,7 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
                 steps.shown();
             }
     });
+    const int soundFailuresBefore = previewSoundOutputFailures();
     editor->setPlaybackTime(0, true);
     editor->controllers().preview().togglePlayback();
     ASSERT_TRUE(editor->state().playback.isPlaybackActive);
@@ -290,7 +293,13 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
                     "thread's stalls (elsewhere %.1f ms)\n",
                     source.name, cut, crossing.largestStep * 1000, beyondStalls * 1000,
                     elsewhere * 1000);
-        EXPECT_LE(beyondStalls, test::crossingStepBound(interval, elsewhere)) << "cut at " << cut;
+        // A sound output that failed while playing hands the clock over there (see
+        // PresentedFrames): the steps are not those of a crossing.
+        if (previewSoundOutputFailures() == soundFailuresBefore)
+            EXPECT_LE(beyondStalls, test::crossingStepBound(interval, elsewhere))
+                << "cut at " << cut;
+        else
+            std::printf("the sound output failed while playing: the steps are not measured\n");
     }
 }
 
@@ -359,7 +368,8 @@ class PresentedFrames {
 public:
     PresentedFrames(PreviewPlayback& playback, const EditorViewState& state, QString red,
                     QString blue, double cut, double blueStart)
-        : m_cut(cut), m_steps(state.playbackTime)
+        : m_cut(cut), m_steps(state.playbackTime),
+          m_soundFailuresBefore(previewSoundOutputFailures())
     {
         QObject::connect(&playback, &PreviewPlayback::playheadMoved, &m_context,
                          [this, &state] { m_steps.moved(state.playbackTime); });
@@ -407,10 +417,17 @@ public:
         EXPECT_TRUE(m_firstAfterCutIsBlue) << "a frame of the red file past its clip's end";
         EXPECT_NEAR(crossing.firstAfter, m_cut, 1e-3);
         const double elsewhere = test::largestStepAwayFrom(m_shown, {m_cut}, 3 * kInterval);
-        EXPECT_LE(test::largestStepBeyondStalls(m_shown, m_steps.steps(), m_cut, {m_cut},
-                                                3 * kInterval, kPreviewPlaybackTickInterval),
-                  test::crossingStepBound(kInterval, elsewhere))
-            << "largest step " << crossing.largestStep << ", elsewhere " << elsewhere;
+        // A sound output that failed while playing (the test's sound server, on a loaded
+        // machine) hands the players' clock to the monotonic one there, and the picture may
+        // step once as it changes clocks: the steps are not those of a crossing.
+        if (previewSoundOutputFailures() == m_soundFailuresBefore)
+            EXPECT_LE(test::largestStepBeyondStalls(m_shown, m_steps.steps(), m_cut, {m_cut},
+                                                    3 * kInterval, kPreviewPlaybackTickInterval),
+                      test::crossingStepBound(kInterval, elsewhere))
+                << "largest step " << crossing.largestStep << ", elsewhere " << elsewhere;
+        else
+            std::printf("the sound output failed while playing: the steps across the cut are "
+                        "not measured\n");
         EXPECT_TRUE(m_wrongColours.empty())
             << "a frame of the other file at " << m_wrongColours.front();
         if (::testing::Test::HasFailure()) {
@@ -428,6 +445,7 @@ private:
     QObject m_context;
     std::vector<double> m_shown;
     test::PlayheadSteps m_steps;
+    int m_soundFailuresBefore;
     const PreviewMediaPlayer* m_mainAfterCut = nullptr;
     bool m_firstAfterCutIsBlue = false;
     bool m_lastWasBlue = false;
