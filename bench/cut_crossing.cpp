@@ -331,9 +331,8 @@ int run(int argc, char** argv)
         std::printf("  %-17s stall %3.0f ms, lag %3.0f ms, picture gap %3.0f ms (away from the "
                     "cuts %3.0f ms); prepared player taken at %d of %d cuts%s\n",
                     caseName(cases[i]).c_str(), worst[i].stall * 1000, worst[i].lag * 1000,
-                    worst[i].pictureGap * 1000, worst[i].gapElsewhere * 1000,
-                    worst[i].tookPrepared, worst[i].crossed,
-                    worst[i].missing ? " (some cuts not reached)" : "");
+                    worst[i].pictureGap * 1000, worst[i].gapElsewhere * 1000, worst[i].tookPrepared,
+                    worst[i].crossed, worst[i].missing ? " (some cuts not reached)" : "");
     return 0;
 }
 

@@ -52,9 +52,9 @@ bool stepIsAwayFromCuts(const std::vector<double>& shown, size_t i, const std::v
 {
     const double from = std::min(shown[i - 1], shown[i]);
     const double to = std::max(shown[i - 1], shown[i]);
-    return from >= shown.front() + reach &&
-           std::ranges::none_of(
-               cuts, [&](double cut) { return to >= cut - reach && from <= cut + reach; });
+    return from >= shown.front() + reach && std::ranges::none_of(cuts, [&](double cut) {
+               return to >= cut - reach && from <= cut + reach;
+           });
 }
 
 } // namespace
