@@ -26,6 +26,26 @@ Pace paceAround(const std::vector<PlayheadSample>& samples, double time)
     return pace;
 }
 
+namespace {
+
+// Whether a step between frames at `from` and `to` (either way) reaches within `reach` of `cut`.
+bool stepTouchesCut(double from, double to, double cut, double reach)
+{
+    return std::max(from, to) >= cut - reach && std::min(from, to) <= cut + reach;
+}
+
+// Whether the step between frames i - 1 and i lies away from every cut and past the first
+// `reach` of playing, as largestStepAwayFrom counts them.
+bool stepIsAwayFromCuts(const std::vector<double>& shown, size_t i, const std::vector<double>& cuts,
+                        double reach)
+{
+    return std::min(shown[i - 1], shown[i]) >= shown.front() + reach &&
+           std::ranges::none_of(
+               cuts, [&](double cut) { return stepTouchesCut(shown[i - 1], shown[i], cut, reach); });
+}
+
+} // namespace
+
 CutCrossing crossingAt(const std::vector<double>& shown, double cut, double reach)
 {
     constexpr double kSameTime = 1e-6;
@@ -37,27 +57,11 @@ CutCrossing crossingAt(const std::vector<double>& shown, double cut, double reac
     for (size_t i = 1; i < shown.size(); ++i) {
         const double from = shown[i - 1];
         const double to = shown[i];
-        if (std::max(from, to) >= cut - reach && std::min(from, to) <= cut + reach)
+        if (stepTouchesCut(from, to, cut, reach))
             crossing.largestStep = std::max(crossing.largestStep, std::abs(to - from));
     }
     return crossing;
 }
-
-namespace {
-
-// Whether the step between frames i - 1 and i lies away from every cut and past the first
-// `reach` of playing, as largestStepAwayFrom counts them.
-bool stepIsAwayFromCuts(const std::vector<double>& shown, size_t i, const std::vector<double>& cuts,
-                        double reach)
-{
-    const double from = std::min(shown[i - 1], shown[i]);
-    const double to = std::max(shown[i - 1], shown[i]);
-    return from >= shown.front() + reach && std::ranges::none_of(cuts, [&](double cut) {
-               return to >= cut - reach && from <= cut + reach;
-           });
-}
-
-} // namespace
 
 double largestStepBeyondStalls(const std::vector<double>& shown,
                                const std::vector<double>& playheadSteps, double cut,
@@ -73,7 +77,7 @@ double largestStepBeyondStalls(const std::vector<double>& shown,
     for (size_t i = 1; i < shown.size(); ++i) {
         const double from = shown[i - 1];
         const double to = shown[i];
-        if (std::max(from, to) < cut - reach || std::min(from, to) > cut + reach)
+        if (!stepTouchesCut(from, to, cut, reach))
             continue;
         const double stall = std::max(0.0, std::min(playheadSteps[i], stallElsewhere) - tick);
         largest = std::max(largest, std::abs(to - from) - stall);
