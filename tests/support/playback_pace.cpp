@@ -40,8 +40,9 @@ bool stepIsAwayFromCuts(const std::vector<double>& shown, size_t i, const std::v
                         double reach)
 {
     return std::min(shown[i - 1], shown[i]) >= shown.front() + reach &&
-           std::ranges::none_of(
-               cuts, [&](double cut) { return stepTouchesCut(shown[i - 1], shown[i], cut, reach); });
+           std::ranges::none_of(cuts, [&](double cut) {
+               return stepTouchesCut(shown[i - 1], shown[i], cut, reach);
+           });
 }
 
 } // namespace
