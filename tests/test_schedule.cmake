@@ -25,9 +25,11 @@ set(frambolt_long_tests
     "^editor\\.ExportJobTest\\.AudioOnlyAndImageExportsWriteTheirFormats$" 26
     "^app\\.PermissionWelcomeDialogTest$" 22
     "^editor\\.EditorIdleTest\\.APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime$" 34
+    # Its own process: the allocator settings it makes bind only the arenas not yet opened.
+    "^editor\\.EditorIdleTest\\.OpeningAndClosingAnEditorFiveTimesLeavesTheMemoryOfTheFirstClose$" 12
     "^media\\.Encoder\\.WritesRequestedCodecsSizeRateAndDuration$" 19
     "^app\\.RecordingEndToEndTest\\." 28
-    "^app\\.RecordingCopySoundTest$" 48
+    "^app\\.RecordingCopySoundTest$" 60
     "^app\\.EditorWindowTest\\.ThePanelsButtonsExportTheSoundAndAStillThroughTheJob$" 26
     "^capture\\.SystemAudio\\.MicrophoneAndSystemAudioAreSeparateTracksThroughPauses$" 26
     "^capture\\.SystemAudio\\.APauseIsLeftOutOfTheJoinedRecording$" 26

@@ -40,7 +40,13 @@ using Clock = std::chrono::steady_clock;
 constexpr double kAudioFrameSeconds = 1024.0 / 48000; // one AAC frame
 // How long before the stop a starved grabber may have taken its last frame on a busy machine.
 constexpr double kLateLastFrames = 0.5;
-constexpr double kToneStart = 3.0; // seconds of silence the player plays before its tone
+constexpr double kToneStart = 5.0; // seconds of silence the player plays before its tone
+// The null sink renders up to this far ahead while no stream asks for a low latency. A tone it
+// rendered before the watcher's low-latency stream connected is rendered again when the sink
+// rewinds for that stream, and the recording's stream, which had it already, then holds it
+// twice: such a run measures the rewind, not the recording.
+constexpr double kSinkRenderAhead = 2.0;
+constexpr int kAttempts = 3;
 
 double seconds(Clock::duration d)
 {
@@ -57,6 +63,7 @@ double seconds(Clock::duration d)
 class ToneFlash {
 public:
     struct Moments {
+        Clock::time_point watching; // when the watcher's stream had connected
         Clock::time_point heard;    // when the tone's first sample passed the sink
         Clock::time_point fillFrom; // the white was asked for from here…
         Clock::time_point fillTo;   // …and on the display here
@@ -117,6 +124,7 @@ private:
                           "tone onset", &format, nullptr, &attributes, &error);
         if (!monitor)
             return;
+        const auto watching = Clock::now();
         std::vector<float> samples(chunk);
         while (!m_stop) {
             if (pa_simple_read(monitor, samples.data(), samples.size() * sizeof(float), &error) < 0)
@@ -128,6 +136,7 @@ private:
             if (first == chunk)
                 continue;
             Moments moments;
+            moments.watching = watching;
             moments.heard =
                 arrived - std::chrono::microseconds((chunk - first) * 1'000'000LL / rate);
             moments.fillFrom = Clock::now();
@@ -203,81 +212,94 @@ TEST(RecordingCopySoundTest, TheCopyKeepsTheWholeSoundInStepWithThePicture)
         const int fps = int(rate);
         SCOPED_TRACE(fps);
         const double frame = 1.0 / fps;
-        // A server of its own for each recording: its sink starts out rendering far ahead for
-        // a player that asked for no particular latency, as on an ordinary desktop.
-        test::PrivateSoundServer sound;
-        if (!sound.isRunning())
-            GTEST_SKIP() << "pulseaudio could not be started";
-        QTemporaryDir folder;
-        const QString soundFile = folder.filePath(QStringLiteral("silence-then-tone.wav"));
-        ASSERT_TRUE(test::runFfmpeg(
-            {"-f", "lavfi", "-i",
-             QStringLiteral("aevalsrc='if(gte(t,%1),0.5*sin(2*PI*1000*t),0)':s=48000:d=%2")
-                 .arg(kToneStart)
-                 .arg(kToneStart + 3),
-             "-ac", "2", soundFile}));
-        test::TonePlayer player(soundFile);
-        ASSERT_TRUE(player.isPlaying());
+        for (int attempt = 1;; ++attempt) {
+            // A server of its own for each recording: its sink starts out rendering far ahead for
+            // a player that asked for no particular latency, as on an ordinary desktop.
+            test::PrivateSoundServer sound;
+            if (!sound.isRunning())
+                GTEST_SKIP() << "pulseaudio could not be started";
+            QTemporaryDir folder;
+            const QString soundFile = folder.filePath(QStringLiteral("silence-then-tone.wav"));
+            ASSERT_TRUE(test::runFfmpeg(
+                {"-f", "lavfi", "-i",
+                 QStringLiteral("aevalsrc='if(gte(t,%1),0.5*sin(2*PI*1000*t),0)':s=48000:d=%2")
+                     .arg(kToneStart)
+                     .arg(kToneStart + 3),
+                 "-ac", "2", soundFile}));
+            test::TonePlayer player(soundFile);
+            ASSERT_TRUE(player.isPlaying());
+            const auto playing = Clock::now();
 
-        ToneFlash flash;
-        ScreenCaptureService service;
-        RecordingOptions options;
-        options.mode = CaptureMode::display;
-        options.resolution = RecordingResolution::p720;
-        options.frameRate = rate;
-        options.quality = RecordingQuality::best; // its copy is HEVC
-        options.includeSystemAudio = true;
-        auto started = service.startRecording(options, folder.filePath(QStringLiteral("out")));
-        ASSERT_TRUE(started) << started.error().description().toStdString();
-        flash.watch();
-        ASSERT_TRUE(test::waitFor([&] { return flash.moments().has_value(); }, 15000));
-        const ToneFlash::Moments moments = *flash.moments();
-        // A second of tone and white screen, then the stop.
-        ASSERT_TRUE(test::waitFor(
-            [&] { return Clock::now() - moments.fillTo > std::chrono::seconds(1); }, 5000));
-        auto stopped = service.stopRecording();
-        ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
-        player.stop();
+            ToneFlash flash;
+            ScreenCaptureService service;
+            RecordingOptions options;
+            options.mode = CaptureMode::display;
+            options.resolution = RecordingResolution::p720;
+            options.frameRate = rate;
+            options.quality = RecordingQuality::best; // its copy is HEVC
+            options.includeSystemAudio = true;
+            auto started = service.startRecording(options, folder.filePath(QStringLiteral("out")));
+            ASSERT_TRUE(started) << started.error().description().toStdString();
+            flash.watch();
+            ASSERT_TRUE(test::waitFor([&] { return flash.moments().has_value(); }, 15000));
+            const ToneFlash::Moments moments = *flash.moments();
+            // A second of tone and white screen, then the stop.
+            ASSERT_TRUE(test::waitFor(
+                [&] { return Clock::now() - moments.fillTo > std::chrono::seconds(1); }, 5000));
+            auto stopped = service.stopRecording();
+            ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
+            player.stop();
+            const double watchedAfter = seconds(moments.watching - playing);
+            if (watchedAfter >= kToneStart - kSinkRenderAhead) {
+                std::printf("%d fps: the tone's watcher connected %.2f s after the player started, "
+                            "after the sink may have rendered the tone\n",
+                            fps, watchedAfter);
+                ASSERT_LT(attempt, kAttempts) << "every recording started too late to measure";
+                continue;
+            }
 
-        const QString copy = folder.filePath(QStringLiteral("copy.mp4"));
-        ASSERT_TRUE(QFile::copy(*stopped, copy));
-        // A recording of a plain screen is small already: the copy is kept whatever its size.
-        const auto optimized = VideoOptimizationService(-std::int64_t(1) << 40)
-                                   .optimizeVideo(QUrl::fromLocalFile(copy), VideoExportFormat::mp4,
-                                                  RecordingQuality::best);
-        ASSERT_TRUE(optimized) << optimized.error().description().toStdString();
-        ASSERT_TRUE(optimized->didReplaceOriginal);
+            const QString copy = folder.filePath(QStringLiteral("copy.mp4"));
+            ASSERT_TRUE(QFile::copy(*stopped, copy));
+            // A recording of a plain screen is small already: the copy is kept whatever its size.
+            const auto optimized =
+                VideoOptimizationService(-std::int64_t(1) << 40)
+                    .optimizeVideo(QUrl::fromLocalFile(copy), VideoExportFormat::mp4,
+                                   RecordingQuality::best);
+            ASSERT_TRUE(optimized) << optimized.error().description().toStdString();
+            ASSERT_TRUE(optimized->didReplaceOriginal);
 
-        const Measured recording = measure(*stopped);
-        const Measured copied = measure(copy);
-        for (const auto& [name, file] :
-             {std::pair{"recording", recording}, std::pair{"copy", copied}}) {
-            std::printf("%d fps %s: picture %.3f s, sound %.3f s, dark until %.3f s, white at "
-                        "%.3f s, tone at %.3f s; heard %.3f-%.3f s before the fill\n",
-                        fps, name, file.video, file.audio, file.darkUntil, file.whiteAt,
-                        file.toneAt, seconds(moments.fillFrom - moments.heard),
-                        seconds(moments.fillTo - moments.heard));
+            const Measured recording = measure(*stopped);
+            const Measured copied = measure(copy);
+            for (const auto& [name, file] :
+                 {std::pair{"recording", recording}, std::pair{"copy", copied}}) {
+                std::printf("%d fps %s: picture %.3f s, sound %.3f s, dark until %.3f s, white at "
+                            "%.3f s, tone at %.3f s; heard %.3f-%.3f s before the fill\n",
+                            fps, name, file.video, file.audio, file.darkUntil, file.whiteAt,
+                            file.toneAt, seconds(moments.fillFrom - moments.heard),
+                            seconds(moments.fillTo - moments.heard));
+            }
+            // The recording's sound lasts as long as its picture, within an audio frame. On a busy
+            // machine the grabber may miss the last frames before the stop: the picture then ends
+            // with the last one taken while the sound runs on to the stop, so only a longer sound
+            // is allowed a little more…
+            EXPECT_GE(recording.audio, recording.video - kAudioFrameSeconds - 0.001);
+            EXPECT_LE(recording.audio, recording.video + kAudioFrameSeconds + kLateLastFrames);
+            // …and has the tone where it was heard, within a frame: the screen turned white
+            // after the last dark frame was taken and before the first white one was.
+            ASSERT_GE(recording.darkUntil, 0);
+            ASSERT_GE(recording.whiteAt, 0);
+            ASSERT_GE(recording.toneAt, 0);
+            EXPECT_GE(recording.toneAt,
+                      recording.darkUntil - seconds(moments.fillTo - moments.heard) - frame);
+            EXPECT_LE(recording.toneAt,
+                      recording.whiteAt - seconds(moments.fillFrom - moments.heard) + frame);
+            // The copy keeps all of that.
+            EXPECT_NEAR(copied.video, recording.video, frame + 0.001);
+            EXPECT_NEAR(copied.audio, recording.audio, kAudioFrameSeconds + 0.001);
+            EXPECT_NEAR(copied.whiteAt, recording.whiteAt, 0.001);
+            EXPECT_NEAR(copied.toneAt, recording.toneAt, frame);
+            break;
         }
-        // The recording's sound lasts as long as its picture, within an audio frame. On a busy
-        // machine the grabber may miss the last frames before the stop: the picture then ends
-        // with the last one taken while the sound runs on to the stop, so only a longer sound
-        // is allowed a little more…
-        EXPECT_GE(recording.audio, recording.video - kAudioFrameSeconds - 0.001);
-        EXPECT_LE(recording.audio, recording.video + kAudioFrameSeconds + kLateLastFrames);
-        // …and has the tone where it was heard, within a frame: the screen turned white
-        // after the last dark frame was taken and before the first white one was.
-        ASSERT_GE(recording.darkUntil, 0);
-        ASSERT_GE(recording.whiteAt, 0);
-        ASSERT_GE(recording.toneAt, 0);
-        EXPECT_GE(recording.toneAt,
-                  recording.darkUntil - seconds(moments.fillTo - moments.heard) - frame);
-        EXPECT_LE(recording.toneAt,
-                  recording.whiteAt - seconds(moments.fillFrom - moments.heard) + frame);
-        // The copy keeps all of that.
-        EXPECT_NEAR(copied.video, recording.video, frame + 0.001);
-        EXPECT_NEAR(copied.audio, recording.audio, kAudioFrameSeconds + 0.001);
-        EXPECT_NEAR(copied.whiteAt, recording.whiteAt, 0.001);
-        EXPECT_NEAR(copied.toneAt, recording.toneAt, frame);
     }
 }
 

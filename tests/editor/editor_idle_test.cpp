@@ -319,7 +319,10 @@ TEST_F(EditorIdleTest, OpeningAndClosingAnEditorFiveTimesLeavesTheMemoryOfTheFir
     // (more of them on a loaded machine), and after the first large block is freed it serves
     // blocks as big as a frame from the arenas instead of mapping them. With both fixed for this
     // process (as MALLOC_ARENA_MAX and MALLOC_MMAP_THRESHOLD_ would), the figure below moves only
-    // with what the closed editors left behind.
+    // with what the closed editors left behind. The cap binds only arenas not yet opened, so the
+    // test runs in a process of its own (tests/test_schedule.cmake), before any other test's
+    // threads: after the other tests of this suite it read 100-125 MB, a tenth apart, where alone
+    // it reads about 72 MB within 2 %.
     mallopt(M_ARENA_MAX, 4);
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     SetUpEditorMedia();
