@@ -106,15 +106,18 @@ TEST_F(AlertPresenterTest, AnAlertShowsOverTheDialogThatIsOpen)
     EXPECT_TRUE(
         test::waitFor([&] { return QGuiApplication::focusWindow() == shown->windowHandle(); }));
     // On screen and over the panel, once the window manager has placed it and said so (the
-    // frames arrive after the focus on a busy machine).
+    // frames arrive after the focus on a busy machine). The windows' own areas are compared:
+    // Qt reads a frame off the window manager's frame window, which openbox makes 1x1 and sizes
+    // a moment later, and reads it again only when the window moves or resizes. On a busy
+    // machine the panel's frame was read in between and stayed 1x1 at the frame's corner.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(test::waitFor([&] {
-        return screen.contains(shown->frameGeometry()) &&
-               shown->frameGeometry().intersects(panel.frameGeometry());
-    })) << "alert at " << rectText(shown->frameGeometry()) << ", panel at "
-        << rectText(panel.frameGeometry());
-    const QRect frame = shown->frameGeometry();
-    EXPECT_EQ(QApplication::topLevelAt(frame.center()), shown);
+        return screen.contains(shown->geometry()) && shown->geometry().intersects(panel.geometry());
+    })) << "alert at "
+        << rectText(shown->geometry()) << " (frame " << rectText(shown->frameGeometry())
+        << "), panel at " << rectText(panel.geometry()) << " (frame "
+        << rectText(panel.frameGeometry()) << ")";
+    EXPECT_EQ(QApplication::topLevelAt(shown->geometry().center()), shown);
     screenScreenshot("alert-over-open-panel");
 
     test::answer(*shown);
