@@ -218,6 +218,10 @@ TEST_F(TimelineLaneRecordingTest, TwoSecondsOfAToneGoIntoTheAudioLaneAtThePlayhe
     sources.includeMicrophone = true;
     editor->setPlaybackTime(1.5, false);
     ASSERT_NO_FATAL_FAILURE(startRecording(LaneKind::audio));
+    // The sound runs from here until the stop: the steps before the two seconds below take a
+    // while of their own on a busy machine (0.4 s was seen).
+    QElapsedTimer recorded;
+    recorded.start();
     EXPECT_EQ(toasts.last(), "Recording audio");
     // While it runs: the audio lane's button stops it, the camera lane's is disabled.
     const auto audioControls = editor->controllers().timeline().view().timelineLaneControls(
@@ -245,11 +249,13 @@ TEST_F(TimelineLaneRecordingTest, TwoSecondsOfAToneGoIntoTheAudioLaneAtThePlayhe
     if (const QString shots = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR"); !shots.isEmpty())
         bar->grab().save(QDir(shots).filePath(QStringLiteral("timeline-audio-lane-recording.png")));
     const std::size_t undoSteps = editor->undoHistory().undoEntries().size();
+    const double stoppedAfter = recorded.elapsed() / 1000.0;
     editor->controllers().recording().stopTimelineQuickRecording();
     editor->controllers()
         .recording()
         .stopTimelineQuickRecording(); // a second stop during the stop is ignored
     ASSERT_NO_FATAL_FAILURE(stopRecording(LaneKind::audio));
+    const double stoppedBy = recorded.elapsed() / 1000.0;
 
     const QStringList files = QDir(folder(FramboltMediaFolder::sounds)).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
@@ -262,7 +268,10 @@ TEST_F(TimelineLaneRecordingTest, TwoSecondsOfAToneGoIntoTheAudioLaneAtThePlayhe
     EXPECT_EQ(test::ffprobeStream(probe, QStringLiteral("audio")).value("codec_name").toString(),
               "aac");
     const double seconds = probe.value("format").toObject().value("duration").toString().toDouble();
-    EXPECT_NEAR(seconds, 2, 0.35);
+    // As long as it was recorded: from about the start (it began a little before the start
+    // returned) until the stop was asked for, or at most until the stop was done.
+    EXPECT_GE(seconds, stoppedAfter - 0.35);
+    EXPECT_LE(seconds, stoppedBy + 0.35);
 
     const auto clips = standaloneEditorAudioClips(editor->state().editorTimeline);
     ASSERT_EQ(clips.size(), 1u);

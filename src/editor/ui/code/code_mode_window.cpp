@@ -15,6 +15,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace frambolt {
 
 namespace {
@@ -92,8 +94,10 @@ CodeModePanel::CodeModePanel(const EditorReadPort& reads, CodeModeController& co
                                   void (CodeModeController::*command)()) {
         auto* button = new CodeModeActionButton(title, prominent, this);
         button->setObjectName(title);
+        // Through std::invoke: gcc 12's vptr check misreads `(m_codeMode.*command)()` in a
+        // lambda that captured `this`, and stops the sanitized build at every click.
         connect(button, &QAbstractButton::clicked, this,
-                [this, command] { (m_codeMode.*command)(); });
+                [this, command] { std::invoke(command, m_codeMode); });
         row->addWidget(button);
     };
     addButton(searchRow, QStringLiteral("Replace"), false,
