@@ -1,14 +1,13 @@
 #include "app/capture_ui/camera_bubble_widget.h"
 
 #include "app/capture_ui/camera_preview_controller.h"
+#include "app/capture_ui/every_workspace_window.h"
 #include "app/capture_ui/recording_bar_rules.h"
-#include "platform/workspace_presence.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QWindow>
 
 namespace frambolt {
 
@@ -65,8 +64,7 @@ void CameraBubbleWidget::setTitle(const QString& title)
 void CameraBubbleWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (QWindow* window = windowHandle())
-        keepOnEveryWorkspace(*window);
+    keepShownOnEveryWorkspace(*this);
     m_poll.start();
 }
 

@@ -1,6 +1,6 @@
 #include "app/capture_ui/recording_bar_widget.h"
 
-#include "platform/workspace_presence.h"
+#include "app/capture_ui/every_workspace_window.h"
 
 #include <QBoxLayout>
 #include <QDragEnterEvent>
@@ -13,7 +13,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -301,8 +300,7 @@ void RecordingBarWidget::resizeEvent(QResizeEvent* event)
 void RecordingBarWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (QWindow* window = windowHandle())
-        keepOnEveryWorkspace(*window);
+    keepShownOnEveryWorkspace(*this);
 }
 
 void RecordingBarWidget::paintEvent(QPaintEvent*)

@@ -63,6 +63,23 @@ bool isViewable(const QWidget& window)
         .contains(QStringLiteral("Map State: IsViewable"));
 }
 
+// What a failed wait for the windows reports: each one's hints, transient owner and map state.
+std::string placementReport(const QWidget& bar, const QWidget& bubble)
+{
+    QString report = QStringLiteral("on workspace ") +
+                     run(QStringLiteral("xdotool"), {QStringLiteral("get_desktop")}).trimmed();
+    const std::pair<const char*, const QWidget*> windows[] = {{"bar", &bar}, {"bubble", &bubble}};
+    for (const auto& [name, window] : windows) {
+        const QString id = QString::number(window->winId());
+        const QString owner = run(QStringLiteral("xprop"),
+                                  {QStringLiteral("-id"), id, QStringLiteral("WM_TRANSIENT_FOR")});
+        report += QStringLiteral("\n%1 %2: %3 %4 viewable %5")
+                      .arg(QLatin1String(name), id, workspaceHints(*window).simplified(),
+                           owner.simplified(), isViewable(*window) ? "yes" : "no");
+    }
+    return report.toStdString();
+}
+
 class RecordingBarTest : public test::TempHomeTest {
 protected:
     void SetUp() override
@@ -461,12 +478,12 @@ TEST_F(RecordingBarTest, BarAndBubbleStayOnEveryWorkspace)
         // The window manager may take the bar's all-workspaces hint of its last showing a
         // moment after the switch (seen on a loaded machine): it then maps it here.
         EXPECT_TRUE(test::waitFor([&] { return isViewable(bar) && isViewable(bubble); }, 20000))
-            << workspace;
+            << placementReport(bar, bubble);
         panel->hide();
         ASSERT_TRUE(test::waitFor([&] { return !isViewable(bar); }, 20000));
         panel->show(*model);
         EXPECT_TRUE(test::waitFor([&] { return isViewable(bar) && isViewable(bubble); }, 20000))
-            << workspace;
+            << placementReport(bar, bubble);
     }
     test::xdotool({QStringLiteral("set_desktop"), QStringLiteral("0")});
     ASSERT_TRUE(test::waitFor([&] { return isViewable(ordinary); }, 20000));
@@ -485,6 +502,19 @@ TEST_F(RecordingBarTest, BarAndBubbleStayOnEveryWorkspace)
     test::xdotool({QStringLiteral("set_desktop"), QStringLiteral("1")});
     ASSERT_TRUE(test::waitFor([&] { return !isViewable(ordinary); }, 20000));
     EXPECT_TRUE(test::waitFor([&] { return isViewable(bar) && isViewable(bubble); }, 20000));
+
+    // A window manager marks a window iconic while it lies on another workspace (a busy one
+    // kept the bar on one workspace for a moment), and the toolkit then holds it minimized:
+    // the next showing still brings the bar back.
+    test::xdotool({QStringLiteral("windowminimize"), QString::number(bar.winId())});
+    ASSERT_TRUE(test::waitFor([&] { return bar.isMinimized(); }, 20000))
+        << placementReport(bar, bubble);
+    panel->hide();
+    ASSERT_TRUE(test::waitFor([&] { return !isViewable(bubble); }, 20000));
+    panel->show(*model);
+    EXPECT_TRUE(test::waitFor([&] { return isViewable(bar) && isViewable(bubble); }, 20000))
+        << placementReport(bar, bubble);
+    EXPECT_FALSE(bar.isMinimized());
 }
 
 } // namespace
