@@ -2,6 +2,8 @@
 
 #if defined(__linux__)
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace frambolt {
@@ -12,6 +14,16 @@ bool runCurrentThreadInIdleTime()
     const sched_param parameters{}; // the idle class has no priority levels
     // On Linux, process 0 names the calling thread alone.
     return sched_setscheduler(0, SCHED_IDLE, &parameters) == 0;
+#else
+    return false;
+#endif
+}
+
+bool runCurrentThreadBelowNormalPriority()
+{
+#if defined(__linux__)
+    // On Linux a nice level belongs to a thread; the thread id names the calling one.
+    return setpriority(PRIO_PROCESS, id_t(gettid()), 10) == 0;
 #else
     return false;
 #endif

@@ -13,4 +13,11 @@ namespace frambolt {
 // False when the system refused; the thread then keeps its priority.
 bool runCurrentThreadInIdleTime();
 
+// Lowers the calling thread's priority within the normal class (a nice level of 10): it
+// yields to threads of normal priority whenever they want its processor, yet still runs
+// ahead of every thread in idle time. For a helper whose work a normal thread waits for at
+// its end, beside idle-time helpers that would otherwise take the time it needs.
+// False when the system refused; the thread then keeps its priority.
+bool runCurrentThreadBelowNormalPriority();
+
 } // namespace frambolt

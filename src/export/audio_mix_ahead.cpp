@@ -13,8 +13,11 @@ AudioMixAhead::AudioMixAhead(AudioMixPlan plan, QString path, AudioEncoderSettin
 {
     m_thread = std::jthread([this, mixer = AudioMixer(std::move(plan)), encoder,
                              stop = std::move(stop)](std::stop_token dropped) {
-        // Mixed while the video is drawn and encoded, which it must not hold up.
-        runCurrentThreadInIdleTime();
+        // Mixed while the video is drawn and encoded: after the encoder, which it must not
+        // hold up, but before the drawing workers in idle time, which would otherwise leave
+        // the mix most of its work to do when the last frame is encoded (the export then
+        // waits for it alone).
+        runCurrentThreadBelowNormalPriority();
         std::stop_source either;
         const std::stop_callback onStop(stop, [&either] { either.request_stop(); });
         const std::stop_callback onDropped(dropped, [&either] { either.request_stop(); });

@@ -14,10 +14,10 @@
 namespace frambolt {
 
 // A range's sound mixed into an AAC M4A file on a thread of its own, started before the
-// range's picture is rendered so that both run at once, in the time the picture leaves
-// (runCurrentThreadInIdleTime); the export then only waits for it. It reports no progress. The mix
-// stops when `stop` is requested or when this is dropped unfinished, and a file nobody took is
-// removed.
+// range's picture is rendered so that both run at once, below the encoder's priority and above
+// the drawing workers' (runCurrentThreadBelowNormalPriority); the export then only waits for
+// it. It reports no progress. The mix stops when `stop` is requested or when this is dropped
+// unfinished, and a file nobody took is removed.
 //
 // Thread contract: take() and the destructor on the thread that made it.
 class AudioMixAhead {
