@@ -10,8 +10,11 @@
 #include <QByteArray>
 #include <QCoreApplication>
 
+#include <sched.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -90,6 +93,36 @@ inline double cpuSeconds(int who)
     getrusage(who, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Seconds the host of a virtual machine took, so far, from the processors this process may
+// run on ("steal" in /proc/stat): time those processors were meant to run and did not, which
+// a measurement beside it counts as its own. 0 where the system does not say.
+inline double stolenSeconds()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return 0;
+    std::ifstream stat("/proc/stat");
+    std::string name;
+    double ticks = 0;
+    while (stat >> name) {
+        std::string rest;
+        std::getline(stat, rest);
+        int processor = -1;
+        if (name.size() <= 3 || name.compare(0, 3, "cpu") != 0 ||
+            std::sscanf(name.c_str() + 3, "%d", &processor) != 1 || processor < 0 ||
+            processor >= CPU_SETSIZE || !CPU_ISSET(processor, &allowed))
+            continue;
+        // user nice system idle iowait irq softirq steal
+        unsigned long long field[8] = {};
+        if (std::sscanf(rest.c_str(), "%llu %llu %llu %llu %llu %llu %llu %llu", &field[0],
+                        &field[1], &field[2], &field[3], &field[4], &field[5], &field[6],
+                        &field[7]) == 8)
+            ticks += double(field[7]);
+    }
+    return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
 inline void bareJsonParse(benchmark::State& state, const QByteArray& bytes)

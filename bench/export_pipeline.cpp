@@ -12,7 +12,9 @@
 // Prints export / fair floor in wall and CPU time (goal <= 0.6x, wall), export / x264 alone
 // (goal <= 1.15x, wall), how many times real time the export runs (goal >= 5x on 8 cores), the
 // worker count, the cores this process may run on, the peak memory of the export and the
-// planning time. FRAMBOLT_BENCH_EXPORT_SECONDS shortens the project for a quick look.
+// planning time. Each side's processor time taken by the host of a virtual machine (steal) is
+// printed beside its times, so that a round the host slowed can be told from a slow export.
+// FRAMBOLT_BENCH_EXPORT_SECONDS shortens the project for a quick look.
 
 #include "bench_support.h"
 #include "support/checkout_directory.h"
@@ -208,6 +210,9 @@ int main(int argc, char** argv)
     // The export and the references take turns, kRounds times: the median of each side is
     // reported, as one round's figures move with whatever else the machine does at that moment.
     std::vector<double> exportSeconds, exportCpu, floorSeconds, floorCpu, x264Seconds, x264Cpu;
+    // What the host of a virtual machine took from these cores meanwhile, for each side: the
+    // export, which keeps every core busy, loses more to it than x264 alone.
+    std::vector<double> exportStolen, floorStolen, x264Stolen;
     double exportPeak = 0;
     const int total = int(seconds * kFps);
     // The references' frames: the first 4 s, composed after the first export (whose peak memory
@@ -242,6 +247,7 @@ int main(int argc, char** argv)
         // The export.
         VideoExportRun run({}, {});
         double cpuStart = cpuNow();
+        double stolenStart = bench::stolenSeconds();
         timer.restart();
         auto exported = exportVideo(
             planning, pictures,
@@ -249,6 +255,7 @@ int main(int argc, char** argv)
             dir.filePath("export.mp4"), run);
         exportSeconds.push_back(timer.nsecsElapsed() / 1e9);
         exportCpu.push_back(cpuNow() - cpuStart);
+        exportStolen.push_back(bench::stolenSeconds() - stolenStart);
         if (round == 0)
             exportPeak = peakMegabytes();
         if (!exported) {
@@ -258,10 +265,9 @@ int main(int argc, char** argv)
 
         if (composed.empty()) {
             for (int i = 0; i < held; ++i) {
-                auto frame = composeStillImage(planning.frames, double(i) / kFps,
-                                               std::make_shared<ReaderFrameSource>(),
-                                               pictures.backgroundPictures,
-                                               FrameAnnotationServices{});
+                auto frame = composeStillImage(
+                    planning.frames, double(i) / kFps, std::make_shared<ReaderFrameSource>(),
+                    pictures.backgroundPictures, FrameAnnotationServices{});
                 composed.push_back(frame ? frame->convertToFormat(QImage::Format_ARGB32)
                                          : QImage());
             }
@@ -286,12 +292,15 @@ int main(int argc, char** argv)
         // The fair floor: the held frames fed to the tool over and over, with the recording's
         // sound encoded as the export encodes it.
         cpuStart = cpuNow();
+        stolenStart = bench::stolenSeconds();
         timer.restart();
         QProcess tool;
         tool.start(QStringLiteral("ffmpeg"),
-                   QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo",
-                               "-pix_fmt", "bgra", "-s", size, "-r", QString::number(kFps), "-i",
-                               "-", "-i", screen, "-map", "0:v", "-map", "1:a"} +
+                   QStringList{"-hide_banner", "-loglevel", "error",    "-y",
+                               "-f",           "rawvideo",  "-pix_fmt", "bgra",
+                               "-s",           size,        "-r",       QString::number(kFps),
+                               "-i",           "-",         "-i",       screen,
+                               "-map",         "0:v",       "-map",     "1:a"} +
                        x264 +
                        QStringList{"-c:a", "aac", "-b:a", QString::number(sound.bitRate), "-ar",
                                    QString::number(kAudioMixSampleRate), "-ac",
@@ -308,25 +317,29 @@ int main(int argc, char** argv)
         tool.waitForFinished(-1);
         floorSeconds.push_back(timer.nsecsElapsed() / 1e9);
         floorCpu.push_back(cpuNow() - cpuStart); // the tool's and this process's writing
+        floorStolen.push_back(bench::stolenSeconds() - stolenStart);
 
         // x264 alone: frames already in the encoder's format, read from a file, no sound.
         cpuStart = cpuNow();
+        stolenStart = bench::stolenSeconds();
         timer.restart();
-        const bool encoded = ffmpeg(QStringList{"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
-                                                size, "-r", QString::number(kFps), "-stream_loop",
-                                                "-1", "-i", converted, "-frames:v",
-                                                QString::number(total)} +
-                                    x264 + QStringList{dir.filePath("x264.mp4")});
+        const bool encoded =
+            ffmpeg(QStringList{"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", size, "-r",
+                               QString::number(kFps), "-stream_loop", "-1", "-i", converted,
+                               "-frames:v", QString::number(total)} +
+                   x264 + QStringList{dir.filePath("x264.mp4")});
         x264Seconds.push_back(timer.nsecsElapsed() / 1e9);
         x264Cpu.push_back(cpuNow() - cpuStart);
+        x264Stolen.push_back(bench::stolenSeconds() - stolenStart);
         if (!encoded) {
             std::fprintf(stderr, "the x264-alone reference failed\n");
             return 1;
         }
-        std::printf("round %d: export %.2f s (%.1f s CPU), fair floor %.2f s (%.1f s CPU), x264 "
-                    "alone %.2f s (%.1f s CPU)\n",
-                    round + 1, exportSeconds.back(), exportCpu.back(), floorSeconds.back(),
-                    floorCpu.back(), x264Seconds.back(), x264Cpu.back());
+        std::printf("round %d: export %.2f s (%.1f s CPU, %.1f s stolen), fair floor %.2f s "
+                    "(%.1f s CPU, %.1f s stolen), x264 alone %.2f s (%.1f s CPU, %.1f s stolen)\n",
+                    round + 1, exportSeconds.back(), exportCpu.back(), exportStolen.back(),
+                    floorSeconds.back(), floorCpu.back(), floorStolen.back(), x264Seconds.back(),
+                    x264Cpu.back(), x264Stolen.back());
     }
     const double exportWall = median(exportSeconds);
     const double floorWall = median(floorSeconds);
@@ -339,6 +352,9 @@ int main(int argc, char** argv)
                 kRounds, exportWall, floorWall, x264Wall);
     std::printf("export CPU %.1f s, fair floor CPU %.1f s, x264 alone CPU %.1f s\n",
                 median(exportCpu), median(floorCpu), median(x264Cpu));
+    std::printf("processor time the host took from these cores (steal): export %.1f s, fair "
+                "floor %.1f s, x264 alone %.1f s (medians)\n",
+                median(exportStolen), median(floorStolen), median(x264Stolen));
     std::printf("export / fair floor = %.2fx real, %.2fx CPU (goal <= 0.6x real)\n",
                 exportWall / floorWall, median(exportCpu) / median(floorCpu));
     std::printf("export / x264 alone = %.2fx real, %.2fx CPU (goal <= 1.15x real)\n",
