@@ -210,8 +210,7 @@ int main(int argc, char** argv)
     // The export and the references take turns, kRounds times: the median of each side is
     // reported, as one round's figures move with whatever else the machine does at that moment.
     std::vector<double> exportSeconds, exportCpu, floorSeconds, floorCpu, x264Seconds, x264Cpu;
-    // What the host of a virtual machine took from these cores meanwhile, for each side: the
-    // export, which keeps every core busy, loses more to it than x264 alone.
+    // What the host of a virtual machine took from these cores meanwhile, for each side.
     std::vector<double> exportStolen, floorStolen, x264Stolen;
     double exportPeak = 0;
     const int total = int(seconds * kFps);
@@ -265,9 +264,10 @@ int main(int argc, char** argv)
 
         if (composed.empty()) {
             for (int i = 0; i < held; ++i) {
-                auto frame = composeStillImage(
-                    planning.frames, double(i) / kFps, std::make_shared<ReaderFrameSource>(),
-                    pictures.backgroundPictures, FrameAnnotationServices{});
+                auto frame = composeStillImage(planning.frames, double(i) / kFps,
+                                               std::make_shared<ReaderFrameSource>(),
+                                               pictures.backgroundPictures,
+                                               FrameAnnotationServices{});
                 composed.push_back(frame ? frame->convertToFormat(QImage::Format_ARGB32)
                                          : QImage());
             }
@@ -296,11 +296,9 @@ int main(int argc, char** argv)
         timer.restart();
         QProcess tool;
         tool.start(QStringLiteral("ffmpeg"),
-                   QStringList{"-hide_banner", "-loglevel", "error",    "-y",
-                               "-f",           "rawvideo",  "-pix_fmt", "bgra",
-                               "-s",           size,        "-r",       QString::number(kFps),
-                               "-i",           "-",         "-i",       screen,
-                               "-map",         "0:v",       "-map",     "1:a"} +
+                   QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo",
+                               "-pix_fmt", "bgra", "-s", size, "-r", QString::number(kFps), "-i",
+                               "-", "-i", screen, "-map", "0:v", "-map", "1:a"} +
                        x264 +
                        QStringList{"-c:a", "aac", "-b:a", QString::number(sound.bitRate), "-ar",
                                    QString::number(kAudioMixSampleRate), "-ac",
@@ -323,11 +321,11 @@ int main(int argc, char** argv)
         cpuStart = cpuNow();
         stolenStart = bench::stolenSeconds();
         timer.restart();
-        const bool encoded =
-            ffmpeg(QStringList{"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", size, "-r",
-                               QString::number(kFps), "-stream_loop", "-1", "-i", converted,
-                               "-frames:v", QString::number(total)} +
-                   x264 + QStringList{dir.filePath("x264.mp4")});
+        const bool encoded = ffmpeg(QStringList{"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
+                                                size, "-r", QString::number(kFps), "-stream_loop",
+                                                "-1", "-i", converted, "-frames:v",
+                                                QString::number(total)} +
+                                    x264 + QStringList{dir.filePath("x264.mp4")});
         x264Seconds.push_back(timer.nsecsElapsed() / 1e9);
         x264Cpu.push_back(cpuNow() - cpuStart);
         x264Stolen.push_back(bench::stolenSeconds() - stolenStart);
