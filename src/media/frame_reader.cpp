@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <QFileInfo>
+#include <QThread>
 #include <QTransform>
 
 #include <algorithm>
@@ -336,6 +337,18 @@ struct FrameReader::State {
     }
 };
 
+int decoderThreadsFor(const FrameReaderOptions& options, const MediaInfo& info, int processors)
+{
+    if (options.threads != 0 || !(options.pixelsPerSecondPerThread > 0))
+        return options.threads;
+    const double pixelsPerSecond =
+        double(info.videoSize.width()) * info.videoSize.height() * info.frameRate();
+    if (!(pixelsPerSecond > 0) || !std::isfinite(pixelsPerSecond))
+        return 0;
+    const double needed = std::ceil(pixelsPerSecond / options.pixelsPerSecondPerThread);
+    return needed >= processors ? 0 : std::max(int(needed), 1);
+}
+
 FrameReader::FrameReader(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 FrameReader::~FrameReader() = default;
 
@@ -355,6 +368,7 @@ FrameReader::open(const QString& path, const FrameReaderOptions& options)
     auto state = std::make_unique<State>();
     state->path = path;
     state->options = options;
+    state->options.threads = decoderThreadsFor(options, info, QThread::idealThreadCount());
     state->images = RecycledImages::create(std::size_t(std::max(options.keptPictures, 0)));
     state->info = info;
     const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
@@ -370,7 +384,7 @@ FrameReader::open(const QString& path, const FrameReaderOptions& options)
     if (format->start_time != AV_NOPTS_VALUE)
         state->startPts =
             av_rescale_q(format->start_time, AV_TIME_BASE_Q, state->stream->time_base);
-    auto decoder = openDecoder(state->stream, options.threads);
+    auto decoder = openDecoder(state->stream, state->options.threads);
     if (!decoder)
         return std::unexpected(decoder.error());
     state->decoder = std::move(*decoder);

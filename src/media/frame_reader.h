@@ -17,6 +17,10 @@ namespace frambolt {
 struct FrameReaderOptions {
     QSize maximumSize; // empty = the displayed size; else fit inside, aspect kept
     int threads = 0;   // decoder threads, 0 = automatic
+    // With automatic threads, at most this many of the stream's pixels a second for each
+    // decoder thread: a stream of no more gets one thread, one of twice as many two, and so
+    // on, up to what automatic would start. 0 = no such limit.
+    double pixelsPerSecondPerThread = 0;
     // How many dropped pictures' memory is kept to draw later frames into. A caller that holds
     // several frames at once (a pipeline) keeps about as many, else each frame after a burst of
     // drops is drawn into fresh memory.
@@ -28,6 +32,11 @@ struct VideoFrame {
     MediaTime time;     // presentation time from the start of the file
     MediaTime duration; // until the next frame (or the frame's own duration)
 };
+
+// The decoder threads `options` ask for a video stream of `info` on a machine of `processors`:
+// options.threads when set, else as pixelsPerSecondPerThread gives (0, automatic, when that
+// reaches `processors`, or when the stream's rate or size is unknown).
+int decoderThreadsFor(const FrameReaderOptions& options, const MediaInfo& info, int processors);
 
 // Decodes the first video stream of a file.
 //

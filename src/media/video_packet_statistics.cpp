@@ -15,11 +15,19 @@ using namespace detail;
 
 std::expected<VideoPacketStatistics, MediaError> videoPacketStatistics(const QString& path)
 {
-    auto input = openInput(path);
+    // Packets are counted, never decoded: a movie's header declares its rate and duration,
+    // and the facts decoded from its first packets are read only where it does not.
+    auto input = openInput(path, InputStreamFacts::declared);
     if (!input)
         return std::unexpected(input.error());
     AVFormatContext* format = input->get();
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0 || format->duration == AV_NOPTS_VALUE ||
+        format->streams[index]->avg_frame_rate.num <= 0) {
+        if (auto probed = probeStreamFacts(format, path); !probed)
+            return std::unexpected(probed.error());
+        index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    }
     if (index < 0)
         return std::unexpected(
             makeError(MediaErrorCode::noVideo,

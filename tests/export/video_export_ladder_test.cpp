@@ -365,6 +365,25 @@ TEST_F(ExportDiagnostics, CountsTheStoredFramesOfTheFile)
     EXPECT_TRUE(stageOneDiagnosticsLine(*diagnostics).startsWith("Stage 1 diagnostics nominal="));
 }
 
+// A stream whose header declares no rate (MPEG-TS) is counted as one that does: its facts
+// are read from its first packets.
+TEST_F(ExportDiagnostics, AFileWithoutDeclaredRateIsCountedAlike)
+{
+    const QString path = m_dir.filePath("ten.ts");
+    test::GeneratedVideo video;
+    video.width = 64;
+    video.height = 36;
+    video.seconds = 10;
+    video.withAudio = false;
+    ASSERT_TRUE(test::generateVideo(path, video));
+    auto diagnostics = exportedVideoDiagnostics(path);
+    ASSERT_TRUE(diagnostics) << diagnostics.error().message.toStdString();
+    EXPECT_EQ(diagnostics->frameCount, 300);
+    EXPECT_NEAR(diagnostics->nominalFPS, 30, 0.01);
+    EXPECT_NEAR(diagnostics->minFrameFPS, 30, 0.01);
+    EXPECT_NEAR(diagnostics->durationSeconds, 10, 0.1);
+}
+
 TEST_F(ExportDiagnostics, WarnsWhenTheFileSamplesBelowTheAskedRate)
 {
     const QString path = m_dir.filePath("slow.mp4");

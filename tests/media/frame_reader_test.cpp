@@ -197,3 +197,52 @@ TEST_F(FrameReaderTest, HeldFramesKeepTheirPicturesWhileDroppedOnesAreReused)
     copy.fill(Qt::black);
     EXPECT_EQ(readStamp(held[0].image), 0);
 }
+
+TEST(FrameReaderThreads, AStreamGetsOneDecoderThreadForEachShareOfThePixelRate)
+{
+    const auto stream = [](int width, int height, int fps) {
+        MediaInfo info;
+        info.hasVideo = true;
+        info.videoSize = {width, height};
+        info.frameRateNumerator = fps;
+        return info;
+    };
+    FrameReaderOptions limited;
+    limited.pixelsPerSecondPerThread = 1920.0 * 1080.0 * 30.0;
+    FrameReaderOptions fixed = limited;
+    fixed.threads = 3;
+    struct Case {
+        FrameReaderOptions options;
+        MediaInfo info;
+        int expected;
+    } cases[] = {
+        {limited, stream(1920, 1080, 30), 1},
+        {limited, stream(320, 240, 30), 1},
+        {limited, stream(1920, 1080, 60), 2},
+        {limited, stream(3840, 2160, 30), 4},
+        {limited, stream(3840, 2160, 60), 0}, // as many as 8 processors or more: automatic
+        {limited, stream(1920, 1080, 0), 0},  // an unknown rate: automatic
+        {fixed, stream(3840, 2160, 60), 3},   // asked for
+        {FrameReaderOptions{}, stream(1920, 1080, 30), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decoderThreadsFor(c.options, c.info, 8), c.expected)
+            << c.info.videoSize.width() << "×" << c.info.videoSize.height() << " at "
+            << c.info.frameRateNumerator << " fps";
+}
+
+TEST_F(FrameReaderTest, AReaderOfOneDecoderThreadSeeksAndReadsOnExactly)
+{
+    FrameReaderOptions options;
+    options.pixelsPerSecondPerThread = 1920.0 * 1080.0 * 30.0; // the clip needs one thread
+    auto reader = FrameReader::open(clip(), options);
+    ASSERT_TRUE(reader) << reader.error().message.toStdString();
+    for (const int frame : {150, 31, 298, 0}) {
+        auto got = (*reader)->frameAt(MediaTime::ofFrame(frame, 30));
+        ASSERT_TRUE(got) << got.error().message.toStdString();
+        EXPECT_EQ(readStamp(got->image), frame);
+        auto next = (*reader)->nextFrame();
+        ASSERT_TRUE(next && *next);
+        EXPECT_EQ(readStamp((*next)->image), frame + 1);
+    }
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace frambolt;
 
@@ -144,4 +145,46 @@ TEST(CompositorImageOperations, VideoTransformFitFillAndGrid)
     EXPECT_NEAR(upright.height(), 300, 1e-9);
     EXPECT_NEAR(upright.width(), 300 * 900.0 / 1600, 1e-9);
     EXPECT_NEAR(upright.center().x(), window.center().x(), 1e-9);
+}
+
+// The covered part of a picture is found as a pixel-by-pixel search would find it, whatever
+// the width and wherever the pixels lie against the eight-pixel steps of the search.
+TEST(CompositorImageOperations, CoveredRectFindsEveryPixelWithAlpha)
+{
+    const auto searched = [](const QImage& image) {
+        QRect found;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(line[x]) != 0)
+                    found |= QRect(x, y, 1, 1);
+            }
+        }
+        return found;
+    };
+    struct Case {
+        int width;
+        int height;
+        std::vector<QPoint> pixels;
+    } cases[] = {
+        {1, 1, {}},
+        {1, 1, {{0, 0}}},
+        {7, 3, {{6, 2}}},
+        {8, 2, {{0, 1}, {7, 0}}},
+        {9, 4, {{8, 3}}},
+        {33, 5, {{16, 2}}},
+        {33, 5, {{0, 0}, {32, 4}}},
+        {100, 6, {{31, 1}, {32, 4}, {47, 2}}},
+        {100, 6, {{95, 3}}},
+        {1920, 40, {{17, 39}, {1903, 20}}},
+    };
+    for (const Case& c : cases) {
+        QImage image(c.width, c.height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        // Colour without alpha is no cover in a premultiplied picture.
+        image.setPixel(0, c.height - 1, qRgba(0, 0, 0, 0) | 0x00ffffffu);
+        for (const QPoint& p : c.pixels)
+            image.setPixel(p, qRgba(10, 20, 30, 40));
+        EXPECT_EQ(coveredRect(image), searched(image)) << c.width << "×" << c.height;
+    }
 }

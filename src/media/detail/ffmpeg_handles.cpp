@@ -30,7 +30,18 @@ MediaError makeError(MediaErrorCode code, const QString& message)
     return MediaError{code, message};
 }
 
-std::expected<InputFormatPtr, MediaError> openInput(const QString& path)
+std::expected<void, MediaError> probeStreamFacts(AVFormatContext* format, const QString& path)
+{
+    const int result = avformat_find_stream_info(format, nullptr);
+    if (result < 0)
+        return std::unexpected(
+            makeError(MediaErrorCode::notMedia,
+                      QStringLiteral("The streams of “%1” could not be read (%2).")
+                          .arg(QFileInfo(path).fileName(), describeAvError(result))));
+    return {};
+}
+
+std::expected<InputFormatPtr, MediaError> openInput(const QString& path, InputStreamFacts facts)
 {
     quietFfmpegLog();
     const QFileInfo info(path);
@@ -51,11 +62,10 @@ std::expected<InputFormatPtr, MediaError> openInput(const QString& path)
                       QStringLiteral("The file “%1” is not a media file that can be read (%2).")
                           .arg(name, describeAvError(result))));
     InputFormatPtr format(raw);
-    result = avformat_find_stream_info(format.get(), nullptr);
-    if (result < 0)
-        return std::unexpected(makeError(
-            MediaErrorCode::notMedia, QStringLiteral("The streams of “%1” could not be read (%2).")
-                                          .arg(name, describeAvError(result))));
+    if (facts == InputStreamFacts::probed) {
+        if (auto probed = probeStreamFacts(format.get(), path); !probed)
+            return std::unexpected(probed.error());
+    }
     return format;
 }
 

@@ -74,9 +74,19 @@ QString describeAvError(int error);
 
 MediaError makeError(MediaErrorCode code, const QString& message);
 
+// How much of a file's stream facts opening reads: all of them (some decoded from the first
+// packets), or only what its header declares, which spares a decoder's start for a caller
+// that reads the packets and never decodes them.
+enum class InputStreamFacts { probed, declared };
+
 // Opens a media file and reads its stream facts. Missing, empty, truncated or non-media
 // files give an error with a sentence naming the file.
-std::expected<InputFormatPtr, MediaError> openInput(const QString& path);
+std::expected<InputFormatPtr, MediaError>
+openInput(const QString& path, InputStreamFacts facts = InputStreamFacts::probed);
+
+// Reads the stream facts of an input opened with only its declared ones; an error names the
+// file.
+std::expected<void, MediaError> probeStreamFacts(AVFormatContext* format, const QString& path);
 
 // Opens a decoder for `stream` (`threads` 0 = automatic): slice threads, and for video frame
 // threads too unless `frameThreads` is false (frame threads hold each frame back until several

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace frambolt {
@@ -135,14 +136,35 @@ QImage blurred(const QImage& image, double radius)
     return gaussianBlurred(image, radius);
 }
 
+namespace {
+
+constexpr std::uint64_t kAlphaOfTwoPixels = 0xff000000ff000000ull;
+
+// Whether any of `count` pixels from `pixels` on has alpha. Eight pixels are read as four
+// words whose alphas are tested together, which the compiler keeps in vector registers.
+bool anyAlpha(const QRgb* pixels, int count)
+{
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        std::uint64_t words[4];
+        std::memcpy(words, pixels + x, sizeof words);
+        if (((words[0] | words[1] | words[2] | words[3]) & kAlphaOfTwoPixels) != 0)
+            return true;
+    }
+    for (; x < count; ++x) {
+        if (qAlpha(pixels[x]) != 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QRect coveredRect(const QImage& image)
 {
     const int width = image.width();
     const auto row = [&](int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); };
-    const auto rowIsClear = [&](int y) {
-        const QRgb* line = row(y);
-        return std::all_of(line, line + width, [](QRgb pixel) { return qAlpha(pixel) == 0; });
-    };
+    const auto rowIsClear = [&](int y) { return !anyAlpha(row(y), width); };
     int top = 0;
     while (top < image.height() && rowIsClear(top))
         ++top;
@@ -151,17 +173,25 @@ QRect coveredRect(const QImage& image)
     int bottom = image.height() - 1;
     while (bottom > top && rowIsClear(bottom))
         --bottom;
+    // Each row is searched from both ends only as far in as the edges found so far: the clear
+    // columns in front of them are skipped eight at a time, then the pixel found.
     int left = width - 1;
     int right = 0;
     for (int y = top; y <= bottom; ++y) {
         const QRgb* line = row(y);
-        for (int x = 0; x < left; ++x) {
+        int x = 0;
+        while (x + 8 <= left && !anyAlpha(line + x, 8))
+            x += 8;
+        for (; x < left; ++x) {
             if (qAlpha(line[x]) != 0) {
                 left = x;
                 break;
             }
         }
-        for (int x = width - 1; x > right; --x) {
+        x = width;
+        while (x - 8 > right + 1 && !anyAlpha(line + x - 8, 8))
+            x -= 8;
+        for (--x; x > right; --x) {
             if (qAlpha(line[x]) != 0) {
                 right = x;
                 break;
