@@ -341,19 +341,24 @@ TEST(EncoderProfiles, ReaderWriterBitRatesAndSizes)
 class ExportDiagnostics : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    // A silent 10 s clip of 64×36 at 30 fps in the container its name ends with.
+    QString tenSeconds(const QString& name)
+    {
+        const QString path = m_dir.filePath(name);
+        test::GeneratedVideo video;
+        video.width = 64;
+        video.height = 36;
+        video.seconds = 10;
+        video.withAudio = false;
+        EXPECT_TRUE(test::generateVideo(path, video));
+        return path;
+    }
     QTemporaryDir m_dir;
 };
 
 TEST_F(ExportDiagnostics, CountsTheStoredFramesOfTheFile)
 {
-    const QString path = m_dir.filePath("ten.mp4");
-    test::GeneratedVideo video;
-    video.width = 64;
-    video.height = 36;
-    video.seconds = 10;
-    video.withAudio = false;
-    ASSERT_TRUE(test::generateVideo(path, video));
-    auto diagnostics = exportedVideoDiagnostics(path);
+    auto diagnostics = exportedVideoDiagnostics(tenSeconds("ten.mp4"));
     ASSERT_TRUE(diagnostics);
     const QString line = exportDiagnosticsLine(*diagnostics, ExportFrameRate::perSecond(30));
     EXPECT_TRUE(
@@ -369,14 +374,7 @@ TEST_F(ExportDiagnostics, CountsTheStoredFramesOfTheFile)
 // are read from its first packets.
 TEST_F(ExportDiagnostics, AFileWithoutDeclaredRateIsCountedAlike)
 {
-    const QString path = m_dir.filePath("ten.ts");
-    test::GeneratedVideo video;
-    video.width = 64;
-    video.height = 36;
-    video.seconds = 10;
-    video.withAudio = false;
-    ASSERT_TRUE(test::generateVideo(path, video));
-    auto diagnostics = exportedVideoDiagnostics(path);
+    auto diagnostics = exportedVideoDiagnostics(tenSeconds("ten.ts"));
     ASSERT_TRUE(diagnostics) << diagnostics.error().message.toStdString();
     EXPECT_EQ(diagnostics->frameCount, 300);
     EXPECT_NEAR(diagnostics->nominalFPS, 30, 0.01);
