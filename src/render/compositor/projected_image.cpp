@@ -553,6 +553,118 @@ FRAMBOLT_AVX512 void blendRowAvx512(const Picture& p, const Run* runs, int runCo
 
 #endif
 
+// Where the exact positions of one target row fall in the picture: for `count` target
+// columns `columns[i]` (pixel centres at columns[i] + 0.5) of the row whose centre is at `py`,
+// 16.16 picture positions and whether the point lies in front of the eye (w > 0). Every form
+// computes each value in the same order of operations, so they agree to the bit.
+struct SpanEnds {
+    std::vector<double> columns;
+    std::vector<std::int32_t> x;
+    std::vector<std::int32_t> y;
+    std::vector<std::uint8_t> inFront;
+};
+
+struct Inverse {
+    double m11, m12, m13, m21, m22, m23, m31, m32, m33;
+    double maxX, maxY; // the last column and row of the picture
+};
+
+// Products and sums stay separate operations (no fused multiply-add, which rounds once), so
+// the vector form gives what the plain one does.
+#define FRAMBOLT_SEPARATE_ROUNDING __attribute__((optimize("fp-contract=off")))
+
+FRAMBOLT_SEPARATE_ROUNDING void spanEndsPlain(const Inverse& t, double py, SpanEnds& ends, int from,
+                                              int count)
+{
+    for (int i = from; i < count; ++i) {
+        const double x = ends.columns[size_t(i)] + 0.5;
+        const double u = t.m11 * x + t.m21 * py + t.m31;
+        const double v = t.m12 * x + t.m22 * py + t.m32;
+        const double w = t.m13 * x + t.m23 * py + t.m33;
+        const bool inFront = w > 1e-9;
+        ends.inFront[size_t(i)] = inFront;
+        if (!inFront)
+            continue;
+        ends.x[size_t(i)] = std::int32_t(std::clamp(u / w - 0.5, -1.0, t.maxX + 1) * 65536.0);
+        ends.y[size_t(i)] = std::int32_t(std::clamp(v / w - 0.5, -1.0, t.maxY + 1) * 65536.0);
+    }
+}
+
+#if FRAMBOLT_PROJECTED_AVX2
+
+#define FRAMBOLT_AVX512_ENDS                                                                       \
+    __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq"))) FRAMBOLT_SEPARATE_ROUNDING
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// m·x + fromY + offset, in the plain form's order.
+FRAMBOLT_AVX512_ENDS inline __m512d alongRow(double m, __m512d x, __m512d fromY, double offset)
+{
+    return _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(_mm512_set1_pd(m), x), fromY),
+                         _mm512_set1_pd(offset));
+}
+
+// std::clamp(value, -1, highest) · 65536 as a 16.16 position. A NaN passes the clamp as it
+// passes std::clamp and converts to the integer indefinite, only where no exact point is
+// used anyway.
+FRAMBOLT_AVX512_ENDS inline __m256i fixedPosition(__m512d value, __m512d highest)
+{
+    const __m512d lowest = _mm512_set1_pd(-1.0);
+    value = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(value, lowest, _CMP_LT_OQ), value, lowest);
+    value = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(highest, value, _CMP_LT_OQ), value, highest);
+    return _mm512_cvttpd_epi32(_mm512_mul_pd(value, _mm512_set1_pd(65536.0)));
+}
+
+// Eight ends at a time; points behind the eye are divided by 1 instead, and marked.
+FRAMBOLT_AVX512_ENDS void spanEndsAvx512(const Inverse& t, double py, SpanEnds& ends, int count)
+{
+    const __m512d half = _mm512_set1_pd(0.5);
+    const __m512d highestX = _mm512_set1_pd(t.maxX + 1);
+    const __m512d highestY = _mm512_set1_pd(t.maxY + 1);
+    const __m512d nearest = _mm512_set1_pd(1e-9);
+    const __m512d one = _mm512_set1_pd(1.0);
+    const __m512d yu = _mm512_set1_pd(t.m21 * py);
+    const __m512d yv = _mm512_set1_pd(t.m22 * py);
+    const __m512d yw = _mm512_set1_pd(t.m23 * py);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m512d x = _mm512_add_pd(_mm512_loadu_pd(ends.columns.data() + i), half);
+        const __m512d u = alongRow(t.m11, x, yu, t.m31);
+        const __m512d v = alongRow(t.m12, x, yv, t.m32);
+        __m512d w = alongRow(t.m13, x, yw, t.m33);
+        const __mmask8 inFront = _mm512_cmp_pd_mask(w, nearest, _CMP_GT_OQ);
+        w = _mm512_mask_blend_pd(inFront, one, w);
+        const __m256i fx = fixedPosition(_mm512_sub_pd(_mm512_div_pd(u, w), half), highestX);
+        const __m256i fy = fixedPosition(_mm512_sub_pd(_mm512_div_pd(v, w), half), highestY);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(ends.x.data() + i), fx);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(ends.y.data() + i), fy);
+        for (int k = 0; k < 8; ++k)
+            ends.inFront[size_t(i + k)] = (inFront >> k) & 1;
+    }
+    spanEndsPlain(t, py, ends, i, count);
+}
+
+#pragma GCC diagnostic pop
+
+#undef FRAMBOLT_AVX512_ENDS
+
+#endif
+
+using SpanEndsRow = void (*)(const Inverse&, double, SpanEnds&, int);
+
+SpanEndsRow spanEndsForThisMachine()
+{
+#if FRAMBOLT_PROJECTED_AVX2
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq"))
+        return spanEndsAvx512;
+#endif
+    return [](const Inverse& t, double py, SpanEnds& ends, int count) {
+        spanEndsPlain(t, py, ends, 0, count);
+    };
+}
+
 using BlendRow = void (*)(const Picture&, const Run*, int, const uchar*, std::uint32_t*);
 
 BlendRow blendRowForThisMachine()
@@ -723,18 +835,16 @@ bool drawProjectedImage(QImage& target, const QImage& picture, const QTransform&
     const BlendRow blendRow = p.width >= 2 && p.height >= 2 ? fastest : blendRowPlain;
     std::vector<Run> runs(size_t(area.width() / kSpan + 2));
 
-    const double maxX = p.width - 1.0;
-    const double maxY = p.height - 1.0;
-    const auto sourceAt = [&](double x, double y, std::int32_t& fx, std::int32_t& fy) {
-        const double u = inverse.m11() * x + inverse.m21() * y + inverse.m31();
-        const double v = inverse.m12() * x + inverse.m22() * y + inverse.m32();
-        const double w = inverse.m13() * x + inverse.m23() * y + inverse.m33();
-        if (!(w > 1e-9))
-            return false;
-        fx = std::int32_t(std::clamp(u / w - 0.5, -1.0, maxX + 1) * 65536.0);
-        fy = std::int32_t(std::clamp(v / w - 0.5, -1.0, maxY + 1) * 65536.0);
-        return true;
-    };
+    const Inverse exact{inverse.m11(), inverse.m12(), inverse.m13(), inverse.m21(),
+                        inverse.m22(), inverse.m23(), inverse.m31(), inverse.m32(),
+                        inverse.m33(), p.width - 1.0, p.height - 1.0};
+    static const SpanEndsRow spanEnds = spanEndsForThisMachine();
+    SpanEnds ends;
+    const size_t mostEnds = size_t(area.width() / kSpan + 2);
+    ends.columns.resize(mostEnds);
+    ends.x.resize(mostEnds);
+    ends.y.resize(mostEnds);
+    ends.inFront.resize(mostEnds);
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* mask =
             coverage.mask.constScanLine(y - coverage.topLeft.y()) - coverage.topLeft.x();
@@ -746,25 +856,29 @@ bool drawProjectedImage(QImage& target, const QImage& picture, const QTransform&
             ++x0;
         while (x1 >= x0 && mask[x1] == 0)
             --x1;
-        const double py = y + 0.5;
-        std::int32_t ax = 0;
-        std::int32_t ay = 0;
-        if (x0 > x1 || !sourceAt(x0 + 0.5, py, ax, ay))
+        if (x0 > x1)
+            continue;
+        // The row's spans start at x0 and every kSpan columns after it; the last ends after x1.
+        const int spanCount = (x1 - x0) / kSpan + 1;
+        for (int e = 0; e <= spanCount; ++e)
+            ends.columns[size_t(e)] = std::min(x0 + e * kSpan, x1 + 1);
+        spanEnds(exact, y + 0.5, ends, spanCount + 1);
+        if (!ends.inFront[0])
             continue;
         int runCount = 0;
-        for (int spanStart = x0; spanStart <= x1; spanStart += kSpan) {
-            const int spanEnd = std::min(spanStart + kSpan, x1 + 1);
-            std::int32_t bx = 0;
-            std::int32_t by = 0;
-            if (!sourceAt(spanEnd + 0.5, py, bx, by))
+        for (int e = 0; e < spanCount; ++e) {
+            if (!ends.inFront[size_t(e + 1)])
                 break;
-            const int n = spanEnd - spanStart;
+            const int spanStart = int(ends.columns[size_t(e)]);
+            const int n = int(ends.columns[size_t(e + 1)]) - spanStart;
+            const std::int32_t ax = ends.x[size_t(e)];
+            const std::int32_t ay = ends.y[size_t(e)];
+            const std::int32_t bx = ends.x[size_t(e + 1)];
+            const std::int32_t by = ends.y[size_t(e + 1)];
             // A whole span divides by a constant, which compiles to a multiplication.
             const std::int32_t stepX = n == kSpan ? (bx - ax) / kSpan : (bx - ax) / n;
             const std::int32_t stepY = n == kSpan ? (by - ay) / kSpan : (by - ay) / n;
             runs[size_t(runCount++)] = Run{ax, ay, stepX, stepY, spanStart, n};
-            ax = bx;
-            ay = by;
         }
         blendRow(p, runs.data(), runCount, mask, row);
     }
