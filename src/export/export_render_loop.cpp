@@ -62,7 +62,7 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
     reading.keptPictures = stats.maxInFlight + 1;
     // One thread decodes a 1080p30 stream at about ten times real time, more than an export
     // draws and encodes; frame threads beyond what a stream needs only take processor time
-    // from the encoder (about 2 % of a 1080p30 export's) and wake each other at every frame.
+    // from the encoder (a fifth more for the decoding, about 1 % of a 1080p30 export's).
     reading.pixelsPerSecondPerThread = 1920.0 * 1080.0 * 30.0;
     std::shared_ptr<FrameSource> source =
         input.source ? input.source : std::make_shared<ReaderFrameSource>(reading);

@@ -651,6 +651,8 @@ FRAMBOLT_AVX512_ENDS void spanEndsAvx512(const Inverse& t, double py, SpanEnds& 
 
 #endif
 
+#undef FRAMBOLT_SEPARATE_ROUNDING
+
 using SpanEndsRow = void (*)(const Inverse&, double, SpanEnds&, int);
 
 SpanEndsRow spanEndsForThisMachine()
@@ -833,14 +835,15 @@ bool drawProjectedImage(QImage& target, const QImage& picture, const QTransform&
     constexpr int kSpan = 16;
     static const BlendRow fastest = blendRowForThisMachine();
     const BlendRow blendRow = p.width >= 2 && p.height >= 2 ? fastest : blendRowPlain;
-    std::vector<Run> runs(size_t(area.width() / kSpan + 2));
+    // A row has at most this many spans, and one end more.
+    const size_t mostEnds = size_t(area.width() / kSpan + 2);
+    std::vector<Run> runs(mostEnds);
 
     const Inverse exact{inverse.m11(), inverse.m12(), inverse.m13(), inverse.m21(),
                         inverse.m22(), inverse.m23(), inverse.m31(), inverse.m32(),
                         inverse.m33(), p.width - 1.0, p.height - 1.0};
     static const SpanEndsRow spanEnds = spanEndsForThisMachine();
     SpanEnds ends;
-    const size_t mostEnds = size_t(area.width() / kSpan + 2);
     ends.columns.resize(mostEnds);
     ends.x.resize(mostEnds);
     ends.y.resize(mostEnds);
