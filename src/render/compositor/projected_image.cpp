@@ -224,6 +224,24 @@ FRAMBOLT_AVX2 inline void pickNeighbours(const std::uint32_t* at, __m256i column
     right = _mm256_permutevar8x32_epi32(from, next);
 }
 
+// Asks for the 16 pixels below `first` (column ix0 of row iy0), two and three rows down, to be
+// brought to the cache: the next target row samples those rows (a picture drawn larger than
+// two-thirds of its size moves down less than two of its rows from one target row to the
+// next), as this row does where its line falls. Without it the first read of each new row
+// waits on memory, and a tilted 1080p frame took about a third longer. Always inlined: GCC
+// takes a function that only prefetches for one without effect, and drops its calls.
+__attribute__((always_inline)) inline void
+prefetchRowsBelow(const Picture& p, const std::uint32_t* first, std::int32_t iy0)
+{
+    if (iy0 + 3 >= p.height)
+        return;
+    for (int below = 2; below <= 3; ++below) {
+        const char* at = reinterpret_cast<const char*>(first + below * std::ptrdiff_t(p.stride));
+        _mm_prefetch(at, _MM_HINT_T0);
+        _mm_prefetch(at + 63, _MM_HINT_T0);
+    }
+}
+
 // Eight pixels at a time; the same results as blendRowPlain, bit for bit. Needs a picture of
 // at least 2×2 pixels: a sample on the last column or row is taken as the full weight of the
 // right or lower neighbour of the one before, which reads no pixel beyond the picture. Where
@@ -293,6 +311,7 @@ FRAMBOLT_AVX2 void blendRowAvx2(const Picture& p, const Run* runs, int runCount,
                     const __m256i column = _mm256_sub_epi32(ix, _mm256_set1_epi32(ix0));
                     const __m256i next = _mm256_add_epi32(column, _mm256_set1_epi32(1));
                     const std::uint32_t* first = p.bits + std::ptrdiff_t(iy0) * p.stride + ix0;
+                    prefetchRowsBelow(p, first, iy0);
                     __m256i tl;
                     __m256i tr;
                     __m256i bl;
@@ -420,9 +439,16 @@ FRAMBOLT_AVX512 inline __m512i coverHalf16(__m512i colour, __m512i cover, __m512
     return _mm512_add_epi16(colour, kept);
 }
 
-FRAMBOLT_AVX512 inline std::int32_t lastLane(__m512i v)
+// The picture column and row whose pixels (with the next ones) a 16.16 position samples, as
+// the lanes of blendRowAvx512 work them out.
+inline std::int32_t columnOf(const Picture& p, std::int32_t x)
 {
-    return _mm_extract_epi32(_mm512_extracti32x4_epi32(v, 3), 3);
+    return std::min(std::clamp(x, 0, p.limitX) >> 16, p.width - 2);
+}
+
+inline std::int32_t rowOf(const Picture& p, std::int32_t y)
+{
+    return std::min(std::clamp(y, 0, p.limitY) >> 16, p.height - 2);
 }
 
 // The pixels at `column` and `next` (0…31 each) of the 32 from `at` on.
@@ -451,7 +477,6 @@ FRAMBOLT_AVX512 void blendRowAvx512(const Picture& p, const Run* runs, int runCo
     const __m512i full = _mm512_set1_epi32(256);
     const __m512i low = _mm512_set1_epi32(0xff);
     const __m512i one = _mm512_set1_epi32(1);
-    const __m512i reach = _mm512_set1_epi32(30);
     const __m512i alpha = _mm512_set1_epi32(int(0xff000000u));
     for (int r = 0; r < runCount; ++r) {
         const Run& run = runs[r];
@@ -486,26 +511,38 @@ FRAMBOLT_AVX512 void blendRowAvx512(const Picture& p, const Run* runs, int runCo
             iy = _mm512_min_epi32(iy, beforeLastRow);
             fx = _mm512_mask_or_epi32(fx, lastColumn, fx, full);
             fy = _mm512_mask_or_epi32(fy, lastRow, fy, full);
-            // Positions step linearly along the lanes, so the least is at one end.
-            const std::int32_t ix0 = std::min(_mm512_cvtsi512_si32(ix), lastLane(ix));
-            const std::int32_t iy0 = std::min(_mm512_cvtsi512_si32(iy), lastLane(iy));
-            const __m512i column = _mm512_sub_epi32(ix, _mm512_set1_epi32(ix0));
-            // The lanes whose upper row is the second of the rows loaded.
-            const __mmask16 lower = _mm512_cmpgt_epi32_mask(iy, _mm512_set1_epi32(iy0));
-            if (_mm512_cmpgt_epi32_mask(iy, _mm512_set1_epi32(iy0 + 1)) != 0 ||
-                _mm512_cmpgt_epu32_mask(column, reach) != 0 || ix0 + 32 > p.width) {
+            // Positions step linearly along the lanes, so the extremes are at the ends. They
+            // are worked out again in scalar registers, the lanes' own arithmetic (wrapping
+            // 32-bit sums, clamped, cut to the column and row before the last), so that the
+            // picture's pixels can be loaded without waiting for the lanes.
+            const std::int32_t lastX =
+                std::int32_t(std::uint32_t(part.x) + 15u * std::uint32_t(part.stepX));
+            const std::int32_t lastY =
+                std::int32_t(std::uint32_t(part.y) + 15u * std::uint32_t(part.stepY));
+            const std::int32_t columnAtStart = columnOf(p, part.x);
+            const std::int32_t columnAtEnd = columnOf(p, lastX);
+            const std::int32_t rowAtStart = rowOf(p, part.y);
+            const std::int32_t rowAtEnd = rowOf(p, lastY);
+            const std::int32_t ix0 = std::min(columnAtStart, columnAtEnd);
+            const std::int32_t iy0 = std::min(rowAtStart, rowAtEnd);
+            if (std::max(rowAtStart, rowAtEnd) > iy0 + 1 ||
+                std::max(columnAtStart, columnAtEnd) - ix0 > 30 || ix0 + 32 > p.width) {
                 blendRowAvx2(p, &part, 1, rowMask, wholeRow);
                 continue;
             }
+            const __m512i column = _mm512_sub_epi32(ix, _mm512_set1_epi32(ix0));
             const __m512i next = _mm512_add_epi32(column, one);
             const std::uint32_t* first = p.bits + std::ptrdiff_t(iy0) * p.stride + ix0;
+            prefetchRowsBelow(p, first, iy0);
             __m512i tl;
             __m512i tr;
             __m512i bl;
             __m512i br;
             pick(first, column, next, tl, tr);
             pick(first + p.stride, column, next, bl, br);
-            if (lower != 0) {
+            if (rowAtStart != rowAtEnd) {
+                // The lanes whose upper row is the second of the rows loaded.
+                const __mmask16 lower = _mm512_cmpgt_epi32_mask(iy, _mm512_set1_epi32(iy0));
                 // Rows iy0 + 1 and iy0 + 2 for those lanes (iy0 + 2 exists: iy0 + 1 is at most
                 // the row before the last).
                 __m512i ll;
