@@ -24,6 +24,8 @@
 #include <optional>
 #include <thread>
 
+#include <unistd.h>
+
 using namespace frambolt;
 using frambolt::test::PrivateXServer;
 
@@ -255,14 +257,25 @@ TEST_F(ScreenCaptureStreamTiming, AFrameTheServerAnswersLateIsPlacedWhenItsPixel
 TEST_F(ScreenCaptureStreamTiming, GrabEncodeAndTheEncodersOwnThreadsRunRaised)
 {
     int level = 0;
-    std::thread([&] { level = raiseCurrentThreadForRealTimeWork(); }).join();
+    pid_t probe = 0;
+    std::thread([&] {
+        probe = gettid();
+        level = raiseCurrentThreadForRealTimeWork();
+    }).join();
     if (level >= 0)
         GTEST_SKIP() << "this user may not raise a thread's priority";
+    // A joined thread may still be listed for a moment, at the level it reached.
+    const auto listed = [](pid_t thread) {
+        return QFile::exists(QStringLiteral("/proc/self/task/%1").arg(thread));
+    };
+    ASSERT_TRUE(waitUntilTrue([&] { return !listed(probe); }));
     const int before = threadsAtNice(level);
     auto stream = startRecording();
     ASSERT_TRUE(stream);
     // The grab and encode threads and at least one of the encoder's own.
     EXPECT_GE(threadsAtNice(level), before + 3);
     ASSERT_TRUE(stream->stopCapture());
-    EXPECT_EQ(threadsAtNice(level), before);
+    // Those that were joined last may still be listed for a moment, too.
+    EXPECT_TRUE(waitUntilTrue([&] { return threadsAtNice(level) <= before; }))
+        << threadsAtNice(level) << " raised threads, " << before << " before the recording";
 }
