@@ -442,6 +442,61 @@ TEST(FrameCompositor, CursorHotspotLandsOnThePointer)
     EXPECT_NEAR(green.top(), expected.y(), 1);
 }
 
+// Under a tilt with perspective the cursor takes the window's projective drawing: it lies as
+// the raster engine draws it through the window's transform, whole and where the window's
+// rounded corner cuts it.
+TEST(FrameCompositor, ACursorOnATiltedWindowLiesAsTheRasterEngineDrawsIt)
+{
+    FrameCompositor compositor(test::shippedPictures());
+    ZelEditorState look = baseLook();
+    look.cornerRadius = 40;
+    look.mediaZoomKeyframes = {keyframe(100, {0.5, 0.5}, 18, 0.5)};
+    FrameRequest r = request({960, 540}, look);
+    r.mainFrame = flat(Qt::white, {960, 540});
+    // A colour ramp, half of it translucent, so that a sample taken from the wrong place or
+    // laid without its alpha shows.
+    QImage arrow(24, 24, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < arrow.height(); ++y)
+        for (int x = 0; x < arrow.width(); ++x)
+            arrow.setPixelColor(x, y, QColor(10 * x, 200 - 8 * y, 90, x < 12 ? 255 : 140));
+    const MediaWindowPlacement p = mediaWindowPlacement(r);
+    const QTransform toStage = FrameCompositor::windowTransform(p);
+    const QRectF window(QPointF(0, 0), p.windowRect.size());
+    QPainterPath shape;
+    shape.addRoundedRect(window, p.cornerRadius, p.cornerRadius);
+    // The middle, and a point just inside the window's top left corner, which cuts the cursor.
+    const QRectF& d = p.drawRect;
+    const QPointF corner((2 - d.left()) / d.width(), (3 - d.top()) / d.height());
+    for (const QPointF point : {QPointF(0.5, 0.5), corner}) {
+        SCOPED_TRACE(testing::Message() << "pointer at " << point.x() << ", " << point.y());
+        FrameCursor cursor;
+        cursor.cursor.image = arrow;
+        cursor.cursor.size = QSizeF(36, 36);
+        cursor.cursor.hotspotTopLeft = QPointF(0, 0);
+        cursor.normalizedPoint = point;
+        r.cursor = cursor;
+        const QImage drawn = compositor.compose(r);
+        r.cursor.reset();
+        const QImage without = compositor.compose(r);
+        QImage expected = without;
+        const QRectF rect(d.left() + point.x() * d.width(), d.top() + point.y() * d.height(), 36,
+                          36);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setTransform(toStage);
+            painter.setClipPath(shape);
+            painter.drawImage(rect, arrow);
+        }
+        const QRect around = toStage.mapRect(rect).toAlignedRect().adjusted(-3, -3, 3, 3);
+        ASSERT_NE(drawn.copy(around), without.copy(around)); // the cursor is there
+        QString why;
+        EXPECT_TRUE(test::imagesMatch(drawn.copy(around), expected.copy(around), 4, 40, &why))
+            << why.toStdString();
+    }
+}
+
 TEST(FrameCompositor, BackdropBlurOnlyUnderItsMask)
 {
     FrameCompositor compositor(test::shippedPictures());

@@ -180,6 +180,28 @@ void drawCursor(QPainter& painter, const FrameRequest& request, const MediaWindo
         picture = applyMotionBlurIfNeeded(picture, blur);
     }
     const bool clip = !shape.contains(rect);
+    // Under a tilt with perspective the raster engine draws a picture through its slow
+    // projective path and hands the rows to other threads, waiting for them: a sixth of such a
+    // frame went to a cursor. It takes the window's own projective drawing instead.
+    const QTransform toTarget = painter.worldTransform();
+    if (QImage* device = ownDrawingTarget(painter);
+        device && !toTarget.isAffine() && !painter.hasClipping() && painter.opacity() >= 1 &&
+        painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
+        CoverageMask coverage;
+        if (clip) {
+            QPainterPath covered;
+            covered.addRect(rect);
+            coverage = coverageMask(toTarget.map(covered.intersected(shape)), device->rect());
+        } else {
+            coverage =
+                roundedRectCoverage(QTransform::fromTranslate(rect.left(), rect.top()) * toTarget,
+                                    rect.size(), 0, device->rect());
+        }
+        if (coverage.mask.isNull() ||
+            drawProjectedImage(*device, picture, pictureTransform(picture.size(), rect) * toTarget,
+                               coverage))
+            return;
+    }
     if (clip) {
         painter.save();
         painter.setClipPath(shape, Qt::IntersectClip);
