@@ -363,6 +363,13 @@ int main(int argc, char** argv)
     std::printf("times real time = %.2fx with %d render workers on %d cores (goal >= 5x on 8 "
                 "cores)\n",
                 seconds / exportWall, defaultExportWorkerCount(), CPU_COUNT(&cores));
+    // The least time the export's processor time allows on these cores, however well its
+    // stages overlap: the drawing, decoding and sound come on top of the encoder's work.
+    const double cpuBound = median(exportCpu) / CPU_COUNT(&cores);
+    std::printf("export CPU spread over the %d cores = %.2f s = %.2fx x264 alone; the export "
+                "kept them %.0f %% busy\n",
+                CPU_COUNT(&cores), cpuBound, cpuBound / x264Wall,
+                100.0 * median(exportCpu) / (exportWall * CPU_COUNT(&cores)));
     std::printf("peak memory of the export = %.0f MB\n", exportPeak);
     std::printf("planning time = %.3f s (%zu instructions)\n", planningSeconds,
                 plan ? plan->instructions.size() : 0);
