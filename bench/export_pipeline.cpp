@@ -1,10 +1,10 @@
 // Exporting a generated 60 s 1080p30 project (a tilted, rounded window at zoom 1.5 over a
 // wallpaper, a camera bubble, the recorded pointer, a caption every 3 s drawn by the real
-// annotation painter, a tone) to MP4 with sound, against two references measured in the same
-// run, taking turns five times; the medians are compared:
+// annotation painter, a tone over room noise) to MP4 with sound, against two references measured
+// in the same run, taking turns five times; the medians are compared:
 // - the fair floor: the ffmpeg command-line tool encoding the same composed frames (captions
 //   included), read as raw BGRA from a pipe, with identical libx264 settings, and the same
-//   sound (the recording's tone) as AAC at the export's bit rate (the first 4 s of frames
+//   sound (the recording's) as AAC at the export's bit rate (the first 4 s of frames
 //   composed beforehand and held in memory, repeated to the full length);
 // - x264 alone: the tool encoding those frames converted to the encoder's YUV 4:2:0 in
 //   advance and read from a file, no sound: what these settings cost at the least.
@@ -162,9 +162,18 @@ int main(int argc, char** argv)
     const QString screen = dir.filePath("screen.mp4");
     const QString camera = dir.filePath("camera.mp4");
     const QString length = QString::number(seconds);
+    // The recording's sound: a voice's tone over the room noise every microphone picks up. A
+    // tone alone is the AAC encoder's worst case and no recording's: with nothing to spend its
+    // bit rate on, it searches harder frame after frame, and a minute of it costs three to four
+    // times what the same minute with noise beneath does (in the floor as much as in ours).
+    const QString recordedSound =
+        QStringLiteral("anoisesrc=c=pink:r=48000:a=0.05:seed=7:d=%1[noise];"
+                       "sine=f=220:r=48000:d=%1[tone];"
+                       "[noise][tone]amix=inputs=2[out0]")
+            .arg(length);
     if (!ffmpeg({"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=" + length, "-f", "lavfi", "-i",
-                 "sine=f=440:r=48000:d=" + length, "-c:v", "libx264", "-preset", "ultrafast", "-g",
-                 "60", "-c:a", "aac", "-shortest", screen}) ||
+                 recordedSound, "-c:v", "libx264", "-preset", "ultrafast", "-g", "60", "-c:a",
+                 "aac", "-shortest", screen}) ||
         !ffmpeg({"-f", "lavfi", "-i", "testsrc=s=320x240:r=30:d=" + length, "-c:v", "libx264",
                  "-preset", "ultrafast", camera})) {
         std::fprintf(stderr, "could not generate the project's media\n");
