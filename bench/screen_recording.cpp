@@ -21,9 +21,11 @@
 // reference's; CPU seconds per recorded second beside the reference's, and the ratio; each with
 // its goal (0 frames lost idle, <= 0.5 % lost busy, CPU <= 1.0x the reference), and CPU per
 // kept frame beside the reference's (a side that lost frames did less work); the load
-// average when the case started and ended (other programs of a shared machine) and the nice
-// values the recorder's threads and its grabber reached (below 0 only where the system lets
-// this user raise them).
+// average when the case started and ended (other programs of a shared machine), the processor
+// time the host of a virtual machine took from its cores while each side recorded (steal: a
+// grabber or X server held back longer than a frame interval misses that slot whatever the
+// recorder does, so a lost slot is read beside it), and the nice values the recorder's threads
+// and its grabber reached (below 0 only where the system lets this user raise them).
 //
 // FRAMBOLT_BENCH_RECORDING_SECONDS sets the length of every recording (default 20),
 // FRAMBOLT_BENCH_RECORDING_CASES picks cases by name (e.g. "1080p60-idle,2160p30-busy"; by
@@ -66,6 +68,7 @@
 namespace {
 
 using frambolt::bench::cpuSeconds;
+using frambolt::bench::stolenSeconds;
 
 struct RecordingCase {
     const char* name;
@@ -355,6 +358,8 @@ struct Result {
     double referenceCpu = 0;
     double loadBefore = 0;
     double loadAfter = 0;
+    double oursStolen = 0;
+    double referenceStolen = 0;
     QString settings;
     QString error;
     int recorderNice = 0;
@@ -408,6 +413,7 @@ Result runCase(const RecordingCase& c, int seconds, const std::string& self,
         } else {
             r.settings = (*stream)->encoderDescription();
             const double before = cpuSeconds(RUSAGE_SELF);
+            const double stolenBefore = stolenSeconds();
             if (auto started = (*stream)->startCapture(); !started) {
                 r.error = started.error();
             } else {
@@ -415,6 +421,7 @@ Result runCase(const RecordingCase& c, int seconds, const std::string& self,
                 if (auto stopped = (*stream)->stopCapture(); !stopped)
                     r.error = stopped.error();
                 r.oursCpu = cpuSeconds(RUSAGE_SELF) - before;
+                r.oursStolen = stolenSeconds() - stolenBefore;
                 r.stats = (*stream)->stats();
             }
         }
@@ -423,6 +430,7 @@ Result runCase(const RecordingCase& c, int seconds, const std::string& self,
     // The reference: the same size, rate, codec, preset, bit rate and key-frame interval.
     const QString theirs =
         QDir(dir.path()).filePath(QStringLiteral("%1-reference.mp4").arg(c.name));
+    const double stolenBefore = stolenSeconds();
     r.referenceCpu = runMeasured({"ffmpeg",
                                   "-y",
                                   "-loglevel",
@@ -452,6 +460,7 @@ Result runCase(const RecordingCase& c, int seconds, const std::string& self,
                                   "-fps_mode",
                                   "passthrough",
                                   theirs.toStdString()});
+    r.referenceStolen = stolenSeconds() - stolenBefore;
     r.loadAfter = loadAverage();
 
     stop(spinner);
@@ -487,6 +496,9 @@ void print(const Result& r, int seconds)
                 "of %d (%.2f %% lost)\n",
                 r.ours.slotsWithPicture, r.expected, oursLost, goal, r.reference.slotsWithPicture,
                 r.expected, percentLost(r.reference.slotsWithPicture, r.expected));
+    std::printf("  host steal:    ours %.1f s, reference %.1f s (processor time the host took from "
+                "the cores while each side recorded)\n",
+                r.oursStolen, r.referenceStolen);
     std::printf("  in the files:  ours %d frames over %.3f s, reference %d frames over %.3f s\n",
                 r.ours.frames, r.ours.duration, r.reference.frames, r.reference.duration);
     std::printf("  recorder:      %lld slots, %lld written, %lld lost (%lld of them with the "
