@@ -3,11 +3,13 @@
 #include "core/background_thread_priority.h"
 #include "export/export_frame_annotations.h"
 #include "export/reader_frame_source.h"
+#include "render/compositor/compositor_image_operations.h"
 #include "render/backgrounds/stage_background.h"
 
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -64,6 +66,7 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
     // draws and encodes; frame threads beyond what a stream needs only take processor time
     // from the encoder (a fifth more for the decoding, about 1 % of a 1080p30 export's).
     reading.pixelsPerSecondPerThread = 1920.0 * 1080.0 * 30.0;
+    reading.planarPictures = input.planarFrames && input.encoderPictures.has_value();
     std::shared_ptr<FrameSource> source =
         input.source ? input.source : std::make_shared<ReaderFrameSource>(reading);
 
@@ -77,6 +80,7 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
     std::deque<PlannedExportFrame> work;
     std::map<int64_t, ExportRenderedFrame> finished; // the reorder buffer
     int inFlight = 0;
+    std::atomic<int64_t> planarFrames = 0;
     bool aborted = false;
     bool decodeDone = false;
 
@@ -139,6 +143,9 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
             std::optional<EncoderPictureConverter> converter;
             if (input.encoderPictures)
                 converter.emplace(*input.encoderPictures);
+            // What lies over a window drawn in planes: drawn here, laid over the planes, and
+            // cleared again where it was drawn.
+            QImage overlays;
             while (true) {
                 PlannedExportFrame frame;
                 {
@@ -151,11 +158,34 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
                 }
                 run.countRenderCall();
                 annotations.setFrameTime(frame.time);
-                auto drawn = renderer.compose(input.snapshot, std::move(frame.frame));
-                ExportRenderedFrame rendered{finishedFrameImage(*drawn, &canvases), {}};
+                ExportRenderedFrame rendered;
+                if (converter && frame.frame.plan.request.mainPlanes) {
+                    const QSize stage = frame.frame.plan.request.stageSize;
+                    if (overlays.size() != stage) {
+                        overlays = QImage(stage, QImage::Format_ARGB32_Premultiplied);
+                        overlays.fill(Qt::transparent);
+                    }
+                    auto drawable = converter->drawablePicture();
+                    const auto drawnOver = drawable
+                                               ? renderer.composePlanar(input.snapshot, frame.frame,
+                                                                        drawable->target, overlays)
+                                               : std::nullopt;
+                    if (drawnOver) {
+                        for (const QRect& part : *drawnOver) {
+                            converter->layOverlay(drawable->target, overlays, part);
+                            clearRect(overlays, part);
+                        }
+                        rendered.picture = std::move(drawable->picture);
+                        planarFrames.fetch_add(1, std::memory_order_relaxed);
+                    }
+                }
+                if (rendered.picture.isNull()) {
+                    auto drawn = renderer.compose(input.snapshot, std::move(frame.frame));
+                    rendered.image = finishedFrameImage(*drawn, &canvases);
+                }
                 // A frame that cannot be converted here goes on as an image: the encoder
                 // converts it itself and reports what fails.
-                if (converter) {
+                if (converter && rendered.picture.isNull()) {
                     if (auto picture = converter->convert(rendered.image)) {
                         rendered.picture = std::move(*picture);
                         // Its memory is drawn into again by a later frame.
@@ -206,6 +236,7 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
     abortAll(); // lets the threads go when every frame is done, too
     decoder.join();
     workers.clear();
+    stats.planarFrames = planarFrames.load();
     if (stop.stop_requested() || run.isCancelled())
         return std::unexpected(ExportRenderFailure{true, {}});
     if (failure)

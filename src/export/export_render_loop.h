@@ -47,6 +47,11 @@ struct ExportRenderInput {
     int workers = 0; // 0: defaultExportWorkerCount()
     // Set: the workers convert every frame for an encoder opened with these settings.
     std::optional<VideoEncoderSettings> encoderPictures;
+    // With encoderPictures (and the files as the source): a frame whose window fills the stage
+    // with a video decoded in the encoder's colours is drawn straight into the encoder's
+    // planes, skipping the pixels between (FrameRenderer::composePlanar). Off: every frame is
+    // drawn in pixels and converted.
+    bool planarFrames = true;
 };
 
 // A drawn frame: its picture converted for the encoder when the input asked for that (the
@@ -70,6 +75,7 @@ struct ExportRenderStats {
     int maxInFlight = 0;
     int peakInFlight = 0;
     int64_t frames = 0;
+    int64_t planarFrames = 0; // of them, drawn straight into the encoder's planes
 };
 
 int defaultExportWorkerCount();

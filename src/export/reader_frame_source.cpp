@@ -40,7 +40,10 @@ ReaderFrameSource::Lane& ReaderFrameSource::lane(const SourceFrameNeed& need)
             lane.openError = FrameSourceError{picture.error().description()};
         return lane;
     }
-    auto opened = FrameReader::open(path, m_options);
+    FrameReaderOptions options = m_options;
+    // Only the main window draws from planes.
+    options.planarPictures = m_options.planarPictures && need.role == SourceFrameRole::main;
+    auto opened = FrameReader::open(path, options);
     if (!opened) {
         lane.openError = FrameSourceError{opened.error().description()};
         return lane;
@@ -53,15 +56,30 @@ ReaderFrameSource::Lane& ReaderFrameSource::lane(const SourceFrameNeed& need)
 
 std::expected<QImage, FrameSourceError> ReaderFrameSource::frame(const SourceFrameNeed& need)
 {
+    auto read = this->read(need, false);
+    if (!read)
+        return std::unexpected(std::move(read.error()));
+    return std::move(read->image);
+}
+
+std::expected<FrameSource::Picture, FrameSourceError>
+ReaderFrameSource::picture(const SourceFrameNeed& need)
+{
+    return read(need, true);
+}
+
+std::expected<FrameSource::Picture, FrameSourceError>
+ReaderFrameSource::read(const SourceFrameNeed& need, bool planes)
+{
     std::lock_guard lock(m_mutex);
     Lane& source = lane(need);
     if (source.openError)
         return std::unexpected(*source.openError);
     if (source.picture)
-        return *source.picture;
+        return Picture{*source.picture, std::nullopt};
     if (source.background) {
         if (auto picture = source.background->frame(need.sourceTime))
-            return *picture;
+            return Picture{*picture, std::nullopt};
         return std::unexpected(
             FrameSourceError{QStringLiteral("No frame of the background video %1 could be read.")
                                  .arg(need.sourceURL.toLocalFile())});
@@ -69,7 +87,15 @@ std::expected<QImage, FrameSourceError> ReaderFrameSource::frame(const SourceFra
     auto decoded = source.reader->frameAt(MediaTime::fromSeconds(need.sourceTime));
     if (!decoded)
         return std::unexpected(FrameSourceError{decoded.error().description()});
-    return std::move(decoded->image);
+    if (decoded->planes && !planes) {
+        QImage image = decoded->planes->image();
+        if (image.isNull())
+            return std::unexpected(
+                FrameSourceError{QStringLiteral("Memory for a frame of %1 could not be allocated.")
+                                     .arg(need.sourceURL.toLocalFile())});
+        return Picture{std::move(image), std::nullopt};
+    }
+    return Picture{std::move(decoded->image), std::move(decoded->planes)};
 }
 
 } // namespace frambolt

@@ -22,7 +22,9 @@ namespace frambolt {
 // decode positions; frames asked for in rising time order decode forward without seeking.
 // Background videos go through BackgroundVideoFrameProvider, which falls back to nearby or
 // earlier frames when one cannot be read. Picture files are decoded once, turned upright by
-// their EXIF orientation. A file that fails to open is not tried again.
+// their EXIF orientation. A file that fails to open is not tried again. With the options'
+// planarPictures, picture() hands out the main window's video frames as the decoder's planes
+// where they allow it; every other role and frame() always come as images.
 //
 // Thread contract: thread-safe; calls are serialised by m_mutex, so one instance decodes one
 // frame at a time. Export gives its render thread an instance of its own, the preview's
@@ -32,6 +34,7 @@ public:
     explicit ReaderFrameSource(FrameReaderOptions options = {});
 
     std::expected<QImage, FrameSourceError> frame(const SourceFrameNeed& need) override;
+    std::expected<Picture, FrameSourceError> picture(const SourceFrameNeed& need) override;
 
 private:
     struct Lane {
@@ -43,6 +46,7 @@ private:
     using LaneKey = std::pair<QUrl, SourceFrameRole>;
 
     Lane& lane(const SourceFrameNeed& need);
+    std::expected<Picture, FrameSourceError> read(const SourceFrameNeed& need, bool planes);
 
     FrameReaderOptions m_options;
     std::mutex m_mutex;

@@ -102,6 +102,7 @@ renderAttempt(const VideoExportContext& context, VideoExportRun& run, const Rend
     input.frameCount = stage.frameCount;
     input.workers = context.hooks.workers;
     input.encoderPictures = video;
+    input.planarFrames = context.hooks.planarFrames;
     auto rendered = runExportRenderLoop(input, run, sink, run.stopToken());
     if (!rendered) {
         encoder.cancel();

@@ -38,6 +38,9 @@ struct VideoExportHooks {
                                                   const QString&, ContainerFormat)>
         copyStreams;
     int workers = 0; // 0: cores − 1, at least 1
+    // Off: every frame is drawn in pixels, also where it could be drawn in the encoder's
+    // planes (ExportRenderInput::planarFrames); tests compare the two.
+    bool planarFrames = true;
 };
 
 struct VideoExportContext {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/media_time.h"
+#include "core/planar_picture.h"
 #include "media/encoder_picture.h"
 #include "media/media_error.h"
 
@@ -19,9 +20,6 @@ namespace frambolt {
 
 enum class VideoCodec { h264, hevc };
 enum class ContainerFormat { mov, mp4, m4a };
-
-// Colour description written into the stream (and used for the RGB → YUV conversion).
-enum class ColorStandard { bt709, bt601, bt2020 };
 
 struct VideoEncoderSettings {
     VideoCodec codec = VideoCodec::h264;

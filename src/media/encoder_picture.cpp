@@ -56,6 +56,7 @@ struct EncoderPictureConverter::State {
     QSize size;
     int coefficients = SWS_CS_ITU709;
     bool fullRange = false;
+    YuvColours colours;
     int threads = 1;
     SwsPtr sws;
     QSize swsSourceSize;
@@ -127,6 +128,7 @@ EncoderPictureConverter::EncoderPictureConverter(const VideoEncoderSettings& set
     m_state->coefficients = swsCoefficientsOf(settings.color);
     m_state->weights = yuvWeightsOf(settings.color, settings.fullRange);
     m_state->fullRange = settings.fullRange;
+    m_state->colours = {settings.color, settings.fullRange};
     m_state->threads = std::max(threads, 1);
 }
 
@@ -191,6 +193,48 @@ std::expected<EncoderPicture, MediaError> EncoderPictureConverter::convert(const
         return std::unexpected(makeError(MediaErrorCode::encodeFailed,
                                          QStringLiteral("The frame could not be converted.")));
     return EncoderPicture(std::shared_ptr<const AVFrame>(picture.release(), freePictureFrame));
+}
+
+std::expected<EncoderPictureConverter::DrawablePicture, MediaError>
+EncoderPictureConverter::drawablePicture()
+{
+    State& s = *m_state;
+    FramePtr frame = s.pooledFrame();
+    if (!frame)
+        return std::unexpected(makeError(MediaErrorCode::encodeFailed,
+                                         QStringLiteral("Video memory could not be allocated.")));
+    PlanarTarget target;
+    for (size_t i = 0; i < 3; ++i) {
+        target.planes[i] = frame->data[i];
+        target.strides[i] = frame->linesize[i];
+    }
+    target.size = s.size;
+    target.colours = s.colours;
+    return DrawablePicture{
+        EncoderPicture(std::shared_ptr<const AVFrame>(frame.release(), freePictureFrame)), target};
+}
+
+void EncoderPictureConverter::layOverlay(const PlanarTarget& target, const QImage& overlay,
+                                         QRect area) const
+{
+    if (overlay.size() != target.size || overlay.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    // Whole 2×2 blocks, within the picture.
+    const int left = std::max(area.left(), 0) & ~1;
+    const int top = std::max(area.top(), 0) & ~1;
+    const int right = std::min((area.right() + 2) & ~1, target.size.width() & ~1);
+    const int bottom = std::min((area.bottom() + 2) & ~1, target.size.height() & ~1);
+    if (right <= left || bottom <= top)
+        return;
+    for (int y = top; y < bottom; y += 2) {
+        std::uint8_t* yTop = target.planes[0] + std::ptrdiff_t(y) * target.strides[0] + left;
+        premultipliedRowsOverYuv420(
+            overlay.constScanLine(y) + 4 * left, overlay.constScanLine(y + 1) + 4 * left, yTop,
+            yTop + target.strides[0],
+            target.planes[1] + std::ptrdiff_t(y / 2) * target.strides[1] + left / 2,
+            target.planes[2] + std::ptrdiff_t(y / 2) * target.strides[2] + left / 2, right - left,
+            m_state->weights);
+    }
 }
 
 } // namespace frambolt

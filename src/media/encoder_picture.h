@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/planar_picture.h"
 #include "media/media_error.h"
 
 #include <QImage>
@@ -50,6 +51,17 @@ public:
     EncoderPictureConverter& operator=(const EncoderPictureConverter&) = delete;
 
     std::expected<EncoderPicture, MediaError> convert(const QImage& image);
+
+    // A picture of the encoder's size to draw into instead: `target` views its planes (in
+    // the converter's colours), to be written before `picture` is handed on.
+    struct DrawablePicture {
+        EncoderPicture picture;
+        PlanarTarget target;
+    };
+    std::expected<DrawablePicture, MediaError> drawablePicture();
+    // Lays `overlay` (ARGB32 premultiplied, of the picture's size) over `target`'s planes
+    // within `area` (widened to whole 2×2 blocks), source over.
+    void layOverlay(const PlanarTarget& target, const QImage& overlay, QRect area) const;
 
     QSize pictureSize() const;
 

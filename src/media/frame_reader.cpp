@@ -48,6 +48,51 @@ bool isFullRange(const AVFrame* frame)
            format == AV_PIX_FMT_YUVJ444P;
 }
 
+// The matrix of a frame's YUV values, as its colour space tag or its size says.
+std::optional<ColorStandard> colorStandardOf(const AVFrame* frame)
+{
+    switch (swsColorspace(frame)) {
+    case SWS_CS_ITU709: return ColorStandard::bt709;
+    case SWS_CS_ITU601: return ColorStandard::bt601;
+    case SWS_CS_BT2020: return ColorStandard::bt2020;
+    default: return std::nullopt;
+    }
+}
+
+// The frame as ARGB32 premultiplied pixels of `size` (before rotation), drawn into memory
+// from `images` when given.
+std::expected<QImage, MediaError> pixelsOf(const AVFrame* frame, QSize size, int rotation,
+                                           SwsPtr& sws, RecycledImages* images)
+{
+    const auto pixelFormat = static_cast<AVPixelFormat>(frame->format);
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(pixelFormat);
+    const bool hasAlpha = descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA);
+    sws.reset(sws_getCachedContext(sws.release(), frame->width, frame->height, pixelFormat,
+                                   size.width(), size.height(), AV_PIX_FMT_BGRA, SWS_BICUBIC,
+                                   nullptr, nullptr, nullptr));
+    if (!sws)
+        return std::unexpected(makeError(MediaErrorCode::decodeFailed,
+                                         QStringLiteral("The frame could not be converted.")));
+    const int* coefficients = sws_getCoefficients(swsColorspace(frame));
+    sws_setColorspaceDetails(sws.get(), coefficients, isFullRange(frame) ? 1 : 0, coefficients, 1,
+                             0, 1 << 16, 1 << 16);
+    // BGRA in memory is ARGB32 on little-endian machines.
+    const QImage::Format format =
+        hasAlpha ? QImage::Format_ARGB32 : QImage::Format_ARGB32_Premultiplied;
+    QImage image = images ? images->image(size, format) : QImage(size, format);
+    if (image.isNull())
+        return std::unexpected(makeError(MediaErrorCode::decodeFailed,
+                                         QStringLiteral("Frame memory could not be allocated.")));
+    uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
+    const int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+    sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
+    if (hasAlpha)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    if (rotation != 0)
+        image = image.transformed(QTransform().rotate(rotation));
+    return image;
+}
+
 } // namespace
 
 QSize fitWithin(QSize size, QSize maximum)
@@ -190,35 +235,49 @@ struct FrameReader::State {
         return MediaTime::zero();
     }
 
-    std::expected<VideoFrame, MediaError> convert(const AVFrame* frame)
+    // The frame's planes as they are, when the options ask for them and the frame allows.
+    std::optional<PlanarPicture> planesOf(const AVFrame* frame) const
     {
         const auto pixelFormat = static_cast<AVPixelFormat>(frame->format);
-        const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(pixelFormat);
-        const bool hasAlpha = descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA);
-        sws.reset(sws_getCachedContext(sws.release(), frame->width, frame->height, pixelFormat,
-                                       outputSize.width(), outputSize.height(), AV_PIX_FMT_BGRA,
-                                       SWS_BICUBIC, nullptr, nullptr, nullptr));
-        if (!sws)
-            return std::unexpected(makeError(MediaErrorCode::decodeFailed,
-                                             QStringLiteral("The frame could not be converted.")));
-        const int* coefficients = sws_getCoefficients(swsColorspace(frame));
-        sws_setColorspaceDetails(sws.get(), coefficients, isFullRange(frame) ? 1 : 0, coefficients,
-                                 1, 0, 1 << 16, 1 << 16);
-        // BGRA in memory is ARGB32 on little-endian machines.
-        QImage image = images->image(outputSize, hasAlpha ? QImage::Format_ARGB32
-                                                          : QImage::Format_ARGB32_Premultiplied);
-        if (image.isNull())
-            return std::unexpected(
-                makeError(MediaErrorCode::decodeFailed,
-                          QStringLiteral("Frame memory could not be allocated.")));
-        uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-        const int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-        sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
-        if (hasAlpha)
-            image.convertTo(QImage::Format_ARGB32_Premultiplied);
-        if (info.rotation != 0)
-            image = image.transformed(QTransform().rotate(info.rotation));
-        return VideoFrame{std::move(image), toTime(framePts(frame)), frameDuration(frame)};
+        if (!options.planarPictures || info.rotation != 0 ||
+            (pixelFormat != AV_PIX_FMT_YUV420P && pixelFormat != AV_PIX_FMT_YUVJ420P) ||
+            outputSize != QSize(frame->width, frame->height))
+            return std::nullopt;
+        const auto standard = colorStandardOf(frame);
+        if (!standard)
+            return std::nullopt;
+        AVFrame* copy = av_frame_clone(frame); // shares the decoder's buffers
+        if (!copy)
+            return std::nullopt;
+        std::shared_ptr<const AVFrame> kept(copy, [](const AVFrame* held) {
+            auto* freed = const_cast<AVFrame*>(held);
+            av_frame_free(&freed);
+        });
+        PlanarPicture planes;
+        for (size_t i = 0; i < 3; ++i) {
+            planes.planes[i] = kept->data[i];
+            planes.strides[i] = kept->linesize[i];
+        }
+        planes.size = QSize(kept->width, kept->height);
+        planes.colours = {*standard, isFullRange(kept.get())};
+        planes.image = [kept] {
+            thread_local SwsPtr scaler;
+            auto image = pixelsOf(kept.get(), QSize(kept->width, kept->height), 0, scaler, nullptr);
+            return image ? std::move(*image) : QImage();
+        };
+        planes.owner = std::move(kept);
+        return planes;
+    }
+
+    std::expected<VideoFrame, MediaError> convert(const AVFrame* frame)
+    {
+        if (auto planes = planesOf(frame))
+            return VideoFrame{QImage(), toTime(framePts(frame)), frameDuration(frame),
+                              std::move(planes)};
+        auto image = pixelsOf(frame, outputSize, info.rotation, sws, images.get());
+        if (!image)
+            return std::unexpected(image.error());
+        return VideoFrame{std::move(*image), toTime(framePts(frame)), frameDuration(frame), {}};
     }
 
     // frameAt() with the decoder in use.

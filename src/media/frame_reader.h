@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/media_time.h"
+#include "core/planar_picture.h"
 #include "media/media_error.h"
 #include "media/media_probe.h"
 
@@ -25,12 +26,17 @@ struct FrameReaderOptions {
     // several frames at once (a pipeline) keeps about as many, else each frame after a burst of
     // drops is drawn into fresh memory.
     int keptPictures = 3;
+    // Frames of an 8-bit 4:2:0 stream in a known matrix, shown unrotated at their decoded
+    // size, are handed out as the decoder's planes (VideoFrame::planes) for a drawing that
+    // works in planes; their pixels are made only when asked for. Other frames come as images.
+    bool planarPictures = false;
 };
 
 struct VideoFrame {
-    QImage image;       // Format_ARGB32_Premultiplied, rotated as displayed
+    QImage image;       // Format_ARGB32_Premultiplied, rotated as displayed; null with planes
     MediaTime time;     // presentation time from the start of the file
     MediaTime duration; // until the next frame (or the frame's own duration)
+    std::optional<PlanarPicture> planes; // see FrameReaderOptions::planarPictures
 };
 
 // The decoder threads `options` ask for a video stream of `info` on a machine of `processors`:

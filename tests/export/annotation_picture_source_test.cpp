@@ -35,20 +35,6 @@ ZelAnnotation yellowBox()
     return box;
 }
 
-// A white caption near the bottom of the media window, shown for the first two seconds.
-ZelAnnotation whiteCaption()
-{
-    ZelAnnotation caption;
-    caption.id = QUuid::createUuid();
-    caption.toolRawValue = QStringLiteral("text");
-    caption.roleRawValue = QStringLiteral("caption");
-    caption.geometry = ZelAnnotationGeometry::text({0.5, 0.85}, QStringLiteral("Said just now"));
-    caption.color = RGBAColorData{1, 1, 1, 1};
-    caption.fontSize = 30;
-    caption.duration = 2;
-    return caption;
-}
-
 TEST(PainterAnnotationPictureSource, ExportedFramesShowTheAnnotationsAsTheStillDoes)
 {
     QTemporaryDir dir;
@@ -196,7 +182,7 @@ TEST(PainterAnnotationPictureSource, ASlicePicturePlacesAnnotationsAsTheFramePai
     box.lineWidth = 3;
     box.duration = 2;
     box.animationDuration = 0;
-    ZelAnnotation caption = whiteCaption();
+    ZelAnnotation caption = test::whiteCaption();
     caption.animationDuration = 0;
     look.annotations = {box, caption};
     TimelineProject timeline = TimelineProject::empty(QStringLiteral("placed"));
@@ -246,7 +232,7 @@ namespace {
 // fresh thread draws it.
 TEST(PainterAnnotationPictureSource, ASliceDrawnAfterAnotherHoldsOnlyItsOwnAnnotations)
 {
-    const ZelAnnotation caption = whiteCaption();
+    const ZelAnnotation caption = test::whiteCaption();
     const PainterAnnotationPictureSource source({}, 2, std::nullopt);
     const auto request = [](ZelAnnotation annotation) {
         return ExportAnnotationPictureRequest{

@@ -56,6 +56,20 @@ inline std::shared_ptr<BackgroundPictures> shippedBackgroundPictures()
 
 // A look whose media window fills the whole stage (no padding, corners or shadow), so frame
 // stamps and flashes of the source can be read back from the exported picture.
+// A white caption near the bottom of the media window, shown for the first two seconds.
+inline ZelAnnotation whiteCaption()
+{
+    ZelAnnotation caption;
+    caption.id = QUuid::createUuid();
+    caption.toolRawValue = QStringLiteral("text");
+    caption.roleRawValue = QStringLiteral("caption");
+    caption.geometry = ZelAnnotationGeometry::text({0.5, 0.85}, QStringLiteral("Said just now"));
+    caption.color = RGBAColorData{1, 1, 1, 1};
+    caption.fontSize = 30;
+    caption.duration = 2;
+    return caption;
+}
+
 inline ZelEditorState fullStageLook()
 {
     ZelEditorState look;

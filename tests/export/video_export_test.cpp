@@ -2,6 +2,7 @@
 
 #include "export/export_errors.h"
 #include "export/export_profile.h"
+#include "export/annotation_picture_source.h"
 #include "export/export_render_loop.h"
 #include "export/reader_frame_source.h"
 #include "export/still_image_export.h"
@@ -421,6 +422,97 @@ TEST_F(VideoExportTest, TheRenderLoopKeepsFrameOrderAndBoundsFramesInFlight)
         }
         EXPECT_EQ(run.telemetry().finishedFrames, 60);
         EXPECT_EQ(run.telemetry().renderCalls, 60);
+    }
+}
+
+// A zoomed, tilted window that fills the stage, with the camera and a caption over it: every
+// frame is drawn straight into the encoder's planes, and the export shows what the export
+// drawn in pixels shows and what the still of each instant shows (within the encoder's loss).
+TEST_F(VideoExportTest, AWindowFillingTheStageIsDrawnInTheEncodersPlanesAsInPixels)
+{
+    const QString screen = path("screen.mp4");
+    const QString camera = path("camera.mp4");
+    // Tagged with the export's colours, so that its planes go over as they are.
+    ASSERT_TRUE(test::generateVideo(
+        screen, {640,
+                 360,
+                 30,
+                 2,
+                 false,
+                 QStringLiteral("libx264"),
+                 QStringLiteral("aac"),
+                 {"-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"}}));
+    ASSERT_TRUE(test::generateVideo(camera, {160, 120, 30, 2, false}));
+    ZelEditorState look = test::fullStageLook();
+    ZelZoomKeyframe zoom;
+    zoom.id = QUuid::createUuid();
+    zoom.zoomPercent = 150;
+    zoom.anchorX = 0.4;
+    zoom.anchorY = 0.5;
+    zoom.animationTimingRawValue = "linear";
+    zoom.rotationXDegrees = 12;
+    zoom.rotationYDegrees = -10;
+    zoom.perspectiveAmount = 0.5;
+    look.mediaZoomKeyframes = {zoom};
+    look.cameraPiPPositionRawValue = "bottomRight";
+    look.cameraPiPShapeRawValue = "circle";
+    ZelAnnotation caption = test::whiteCaption();
+    caption.textBackgroundColor = RGBAColorData{0, 0, 0, 0.6};
+    look.annotations = {caption};
+    TimelineProject timeline = TimelineProject::empty(QStringLiteral("planes"));
+    timeline.append(test::videoClip(screen, 0, 2), TimelineTrackKind::screen);
+    timeline.append(test::videoClip(camera, 0, 2), TimelineTrackKind::camera);
+    const ExportPlanningSnapshot snapshot = test::exportSnapshot(timeline, QSize(640, 360), look);
+    ExportPictureServices pictures;
+    pictures.backgroundPictures = test::shippedBackgroundPictures();
+    pictures.annotations = std::make_shared<PainterAnnotationPictureSource>(
+        FrameAnnotationServices{}, frameTimelineDuration(timeline), std::nullopt);
+
+    // The render loop draws every frame in planes, or none when told not to.
+    for (const bool planar : {true, false}) {
+        ExportRenderInput input;
+        input.snapshot = snapshot.frames;
+        input.pictures = pictures.backgroundPictures;
+        input.rate = ExportFrameRate::perSecond(30);
+        input.frameCount = 20;
+        input.encoderPictures = VideoEncoderSettings{};
+        input.encoderPictures->size = QSize(640, 360);
+        input.planarFrames = planar;
+        VideoExportRun run = m_recorded.makeRun();
+        run.configureRenderStage({20, 0, 0.2, 0.9, "p", "d"}, 640, 360);
+        int pictured = 0;
+        auto stats = runExportRenderLoop(
+            input, run,
+            [&](const ExportRenderedFrame& frame, int64_t) -> std::expected<void, FeatureError> {
+                pictured += frame.picture.isNull() ? 0 : 1;
+                return {};
+            });
+        ASSERT_TRUE(stats);
+        EXPECT_EQ(pictured, 20);
+        EXPECT_EQ(stats->planarFrames, planar ? 20 : 0);
+    }
+
+    const auto exportTo = [&](const QString& output, bool planar) {
+        VideoExportHooks hooks;
+        hooks.planarFrames = planar;
+        VideoExportRun run = m_recorded.makeRun();
+        return exportVideo(snapshot, pictures, test::videoJob(snapshot), output, run, hooks)
+            .has_value();
+    };
+    ASSERT_TRUE(exportTo(path("planes.mp4"), true));
+    ASSERT_TRUE(exportTo(path("pixels.mp4"), false));
+    for (const double time : {0.5, 1.5}) {
+        SCOPED_TRACE(time);
+        const auto planes = generatedVideoFrameImage(path("planes.mp4"), time);
+        const auto pixels = generatedVideoFrameImage(path("pixels.mp4"), time);
+        auto still = composeStillImage(snapshot.frames, time, std::make_shared<ReaderFrameSource>(),
+                                       pictures.backgroundPictures, FrameAnnotationServices{});
+        ASSERT_TRUE(planes && pixels && still);
+        const auto argb = [](const QImage& image) {
+            return image.convertToFormat(QImage::Format_ARGB32);
+        };
+        EXPECT_GE(test::compareImages(argb(*planes), argb(*pixels)).psnr, 34);
+        EXPECT_GE(test::compareImages(argb(*planes), argb(*still)).psnr, 28);
     }
 }
 

@@ -246,3 +246,38 @@ TEST_F(FrameReaderTest, AReaderOfOneDecoderThreadSeeksAndReadsOnExactly)
         EXPECT_EQ(readStamp((*next)->image), frame + 1);
     }
 }
+
+// With planar pictures asked for, a 4:2:0 video's frames come as the decoder's planes, which
+// make the very pixels a reader without them hands out; frames scaled on the way still come
+// as images.
+TEST_F(FrameReaderTest, PlanarPicturesAreTheDecodedPlanesAndMakeTheSamePixels)
+{
+    FrameReaderOptions planar;
+    planar.planarPictures = true;
+    auto planes = FrameReader::open(clip(), planar);
+    auto pixels = FrameReader::open(clip());
+    ASSERT_TRUE(planes && pixels);
+    for (const int frame : {0, 150, 151, 299}) {
+        SCOPED_TRACE(frame);
+        const MediaTime time = MediaTime::ofFrame(frame, 30);
+        auto got = (*planes)->frameAt(time);
+        auto want = (*pixels)->frameAt(time);
+        ASSERT_TRUE(got && want);
+        ASSERT_TRUE(got->planes);
+        EXPECT_TRUE(got->image.isNull());
+        EXPECT_EQ(got->time, want->time);
+        EXPECT_EQ(got->planes->size, QSize(320, 240));
+        EXPECT_FALSE(got->planes->colours.fullRange);
+        const QImage made = got->planes->image();
+        EXPECT_EQ(made, want->image);
+        EXPECT_EQ(readStamp(made), frame);
+    }
+
+    planar.maximumSize = QSize(160, 120);
+    auto scaled = FrameReader::open(clip(), planar);
+    ASSERT_TRUE(scaled);
+    auto frame = (*scaled)->frameAt(MediaTime(1, 1));
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(frame->planes);
+    EXPECT_EQ(frame->image.size(), QSize(160, 120));
+}

@@ -63,6 +63,39 @@ bgraRowsToYuv420Plain(const std::uint8_t* top, const std::uint8_t* bottom, std::
     }
 }
 
+// Written like bgraRowsToYuv420Plain, for the compiler to vectorise. A share of 255 − alpha
+// of a value is taken as share · 257 / 65536, which keeps a clear pixel's value exactly.
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void
+premultipliedRowsOverYuv420(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* yTop,
+                            std::uint8_t* yBottom, std::uint8_t* cbRow, std::uint8_t* crRow,
+                            int width, const YuvWeights& w)
+{
+    const int yr = w.yr, yg = w.yg, yb = w.yb, yo = w.yOffset;
+    const int lumaFloor = (w.yOffset >> 16); // 16 in the studio range, 0 in the full one
+    const auto luma = [&](const std::uint8_t* p, std::uint8_t& y) {
+        const int shown = (y - lumaFloor) * (255 - p[3]) * 257;
+        const int value = (yr * p[2] + yg * p[1] + yb * p[0] + shown + yo) >> 16;
+        y = std::uint8_t(value < 0 ? 0 : value > 255 ? 255 : value);
+    };
+    for (int x = 0; x < width; ++x) {
+        luma(top + 4 * x, yTop[x]);
+        luma(bottom + 4 * x, yBottom[x]);
+    }
+    const int ur = w.ur, ug = w.ug, ub = w.ub, vr = w.vr, vg = w.vg, vb = w.vb, co = w.cOffset;
+    for (int x = 0; x < width / 2; ++x) {
+        const std::uint8_t* a = top + 8 * x;
+        const std::uint8_t* c = bottom + 8 * x;
+        const int b = a[0] + a[4] + c[0] + c[4];
+        const int g = a[1] + a[5] + c[1] + c[5];
+        const int r = a[2] + a[6] + c[2] + c[6];
+        const int keep = 1020 - (a[3] + a[7] + c[3] + c[7]);
+        const int cb = (ur * r + ug * g + ub * b + (cbRow[x] - 128) * keep * 257 + co) >> 18;
+        const int cr = (vr * r + vg * g + vb * b + (crRow[x] - 128) * keep * 257 + co) >> 18;
+        cbRow[x] = std::uint8_t(cb < 0 ? 0 : cb > 255 ? 255 : cb);
+        crRow[x] = std::uint8_t(cr < 0 ? 0 : cr > 255 ? 255 : cr);
+    }
+}
+
 #if FRAMBOLT_YUV_AVX2
 
 namespace {

@@ -33,4 +33,12 @@ void bgraRowsToYuv420Plain(const std::uint8_t* top, const std::uint8_t* bottom, 
                            std::uint8_t* yBottom, std::uint8_t* cbRow, std::uint8_t* crRow,
                            int width, const YuvWeights& w);
 
+// Two rows of `width` premultiplied BGRA pixels laid over two rows of Y and one row each of Cb
+// and Cr (source over: what shows through keeps its share of the planes' values, the chroma
+// by the mean alpha of each 2×2 block); `width` even. Clear pixels leave the planes as they
+// are.
+void premultipliedRowsOverYuv420(const std::uint8_t* top, const std::uint8_t* bottom,
+                                 std::uint8_t* yTop, std::uint8_t* yBottom, std::uint8_t* cbRow,
+                                 std::uint8_t* crRow, int width, const YuvWeights& w);
+
 } // namespace frambolt::detail

@@ -5,6 +5,7 @@
 #include "render/backgrounds/stage_background.h"
 #include "render/compositor/canvas_pool.h"
 #include "render/compositor/media_window_geometry.h"
+#include "render/compositor/planar_projection.h"
 #include "render/compositor/rounded_rect_coverage.h"
 #include "render/zoom_projection.h"
 
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -157,11 +159,12 @@ struct WindowContent {
     double scale = 1;
 };
 
-void drawCursor(QPainter& painter, const FrameRequest& request, const MediaWindowPlacement& p,
-                const QPainterPath& shape)
+// Returns where it drew the pointer, in the painter's coordinates (empty when nowhere).
+QRectF drawCursor(QPainter& painter, const FrameRequest& request, const MediaWindowPlacement& p,
+                  const QPainterPath& shape)
 {
     if (!request.cursor || request.cursor->cursor.image.isNull())
-        return;
+        return {};
     const FrameCursor& cursor = *request.cursor;
     const QRectF& d = p.drawRect;
     const QRectF rect(
@@ -169,7 +172,7 @@ void drawCursor(QPainter& painter, const FrameRequest& request, const MediaWindo
         d.top() + cursor.normalizedPoint.y() * d.height() - cursor.cursor.hotspotTopLeft.y(),
         cursor.cursor.size.width(), cursor.cursor.size.height());
     if (!shape.intersects(rect))
-        return;
+        return {};
     QImage picture = cursor.cursor.image;
     if (request.motionEffects) {
         MotionBlurDescriptor blur =
@@ -200,7 +203,7 @@ void drawCursor(QPainter& painter, const FrameRequest& request, const MediaWindo
         if (coverage.mask.isNull() ||
             drawProjectedImage(*device, picture, pictureTransform(picture.size(), rect) * toTarget,
                                coverage))
-            return;
+            return rect;
     }
     if (clip) {
         painter.save();
@@ -209,6 +212,7 @@ void drawCursor(QPainter& painter, const FrameRequest& request, const MediaWindo
     painter.drawImage(rect, picture);
     if (clip)
         painter.restore();
+    return rect;
 }
 
 bool ghostShows(const FrameRequest& request, const MediaWindowPlacement& p)
@@ -570,8 +574,8 @@ bool windowCoversStage(const FrameRequest& request, const MediaWindowPlacement& 
                        const QTransform& transform)
 {
     if ((request.clip && request.clip->isHidden) || needsLayer(p.transition) ||
-        request.mainFrame.isNull() || !request.mainFrameIsOpaque || p.layerBlurRadius > 0.5 ||
-        ghostShows(request, p))
+        (request.mainFrame.isNull() && !request.mainPlanes) || !request.mainFrameIsOpaque ||
+        p.layerBlurRadius > 0.5 || ghostShows(request, p))
         return false;
     return roundedRectCovers(transform, p.windowRect.size(), p.cornerRadius,
                              QRect(QPoint(0, 0), request.stageSize));
@@ -601,6 +605,58 @@ QImage FrameCompositor::compose(const FrameRequest& request, QImage canvas)
         frame = std::move(canvas);
     }
     return drawLayers(request, placement, std::move(frame), true);
+}
+
+std::optional<QRegion> FrameCompositor::composePlanar(const FrameRequest& request,
+                                                      const PlanarTarget& target, QImage& overlays)
+{
+    if (!request.mainPlanes || !planarProjectionIsFast() || !request.backdropBlurs.empty() ||
+        target.size != request.stageSize || target.colours != request.mainPlanes->colours ||
+        overlays.size() != request.stageSize ||
+        overlays.format() != QImage::Format_ARGB32_Premultiplied)
+        return std::nullopt;
+    const MediaWindowPlacement p = mediaWindowPlacement(request);
+    const QTransform transform = windowTransform(p);
+    if (!windowCoversStage(request, p, transform))
+        return std::nullopt;
+    const QRect stage(QPoint(0, 0), request.stageSize);
+    const QRectF window(QPointF(0, 0), p.windowRect.size());
+    // A border that shows on the stage is left to the drawing in pixels.
+    const LayerStroke border = mediaWindowStroke(request.look);
+    if (showsBorder(border) &&
+        !insideBorder(transform, window.size(), p.cornerRadius, border.width, stage))
+        return std::nullopt;
+    const QTransform pictureToStage =
+        pictureTransform(request.mainPlanes->size, p.drawRect) * transform;
+    if (!drawPlanarProjection(*request.mainPlanes, pictureToStage, target))
+        return std::nullopt;
+    // What lies over the window, in the order the drawing in pixels lays it; each part
+    // widened to whole 2×2 blocks of the planes, so that the parts of the region stay apart
+    // there too.
+    QRegion drawn;
+    const auto add = [&](const QRect& part) {
+        const QRect clipped = part & stage;
+        if (clipped.isEmpty())
+            return;
+        const int left = clipped.left() & ~1;
+        const int top = clipped.top() & ~1;
+        drawn |= QRect(QPoint(left, top), QPoint(clipped.right() | 1, clipped.bottom() | 1));
+    };
+    QPainter painter(&overlays);
+    prepare(painter);
+    painter.save();
+    painter.setTransform(transform, true);
+    painter.setPen(Qt::NoPen);
+    const QPainterPath shape = roundedRectPath(window, p.cornerRadius);
+    if (const QRectF cursor = drawCursor(painter, request, p, shape); !cursor.isEmpty())
+        add(transform.mapRect(cursor).toAlignedRect().adjusted(-2, -2, 2, 2));
+    painter.restore();
+    add(drawCamera(painter, request, p.zoom.cameraAutoScale));
+    if (!request.annotations.isNull()) {
+        painter.drawImage(request.annotationsOrigin, request.annotations);
+        add(QRect(request.annotationsOrigin, request.annotations.size()));
+    }
+    return drawn;
 }
 
 QImage FrameCompositor::composeOverWindow(const FrameRequest& request,
@@ -727,18 +783,18 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
         finishLayer(painter, layer, p.transition);
 }
 
-void FrameCompositor::drawCamera(QPainter& painter, const FrameRequest& request,
-                                 double cameraAutoScale)
+QRect FrameCompositor::drawCamera(QPainter& painter, const FrameRequest& request,
+                                  double cameraAutoScale)
 {
     if (!request.camera || request.camera->clip.isHidden || request.camera->frame.isNull())
-        return;
+        return {};
     const FrameCamera& camera = *request.camera;
     const QSizeF stage(request.stageSize);
     const auto layout = request.target == FrameRenderTarget::exportVideo
                             ? cameraPiPLayoutForExport(stage, camera.look, request.previewStageSize)
                             : cameraPiPLayout(stage, camera.look);
     if (!layout)
-        return;
+        return {};
     TransitionVisualState v = transitionRenderState(
         resolvedLayerTransitionModel(camera.clip.startTime, camera.clip.duration, camera.look,
                                      camera.clip.suppressIntro, camera.clip.suppressOutro),
@@ -746,7 +802,7 @@ void FrameCompositor::drawCamera(QPainter& painter, const FrameRequest& request,
     if (!request.motionEffects)
         v.blurRadius = 0;
     if (v.opacity <= 0.001)
-        return;
+        return {};
     const QRectF& rect = layout->rect;
     const QPointF anchor(rect.left() + layout->scaleAnchor.x() * rect.width(),
                          rect.top() + layout->scaleAnchor.y() * rect.height());
@@ -800,6 +856,14 @@ void FrameCompositor::drawCamera(QPainter& painter, const FrameRequest& request,
     target->restore();
     if (target != &painter)
         finishLayer(painter, layer, v);
+    // Where it drew: the shape with its border and the edge pixels of its smoothing, and the
+    // shadow.
+    const int reach = int(std::ceil(std::max(stroke.width, 0.0))) + 2;
+    QRect drawnArea =
+        transform.mapRect(rect).toAlignedRect().adjusted(-reach, -reach, reach, reach);
+    if (shadow)
+        drawnArea |= QRect(shadow->topLeft, shadow->size);
+    return drawnArea;
 }
 
 std::optional<QSize> unscaledMainPictureSize(const FrameRequest& request)

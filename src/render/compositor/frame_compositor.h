@@ -17,7 +17,10 @@
 #include "render/compositor/layer_shadow.h"
 #include "render/compositor/projected_image.h"
 
+#include "core/planar_picture.h"
+
 #include <QImage>
+#include <QRegion>
 #include <QTransform>
 
 #include <memory>
@@ -40,6 +43,16 @@ public:
     // The same, drawn into `canvas` (an earlier frame of this size that nobody else holds any
     // more) instead of new memory; any other canvas is let go.
     QImage compose(const FrameRequest& request, QImage canvas);
+
+    // The frame drawn straight into `target` (YUV 4:2:0 planes of the stage's size) when the
+    // window fills the stage with `request.mainPlanes`, in the target's colours, and nothing
+    // but the pointer, the camera and the annotations lies over it: the window is sampled in
+    // planes, and those layers are drawn onto `overlays` (transparent, ARGB32 premultiplied, of
+    // the stage's size), whose drawn part (rectangles of whole 2×2 blocks) is returned for the
+    // caller to lay over the planes (and clear again). Nullopt, drawing nothing, for every
+    // other frame: compose() draws it.
+    std::optional<QRegion> composePlanar(const FrameRequest& request, const PlanarTarget& target,
+                                         QImage& overlays);
 
     // The background alone (static modes come from the cache).
     QImage background(const FrameRequest& request);
@@ -121,7 +134,8 @@ private:
                       QImage frame, bool windowShadow);
     void drawMediaWindow(QPainter& painter, const FrameRequest& request,
                          const MediaWindowPlacement& placement, bool withShadow);
-    void drawCamera(QPainter& painter, const FrameRequest& request, double cameraAutoScale);
+    // Returns the part of the stage it drew on (empty when it drew nothing).
+    QRect drawCamera(QPainter& painter, const FrameRequest& request, double cameraAutoScale);
 
     std::shared_ptr<BackgroundPictures> m_pictures;
     std::unique_ptr<FrameRequest> m_backgroundFor; // the request m_background was drawn for

@@ -17,6 +17,7 @@ std::shared_ptr<const FramePlan> carriedPlan(FramePlan plan)
         if (!request.sourceSize && !request.mainFrame.isNull())
             request.sourceSize = QSizeF(request.mainFrame.size());
         request.mainFrame = QImage();
+        request.mainPlanes.reset();
         request.backgroundVideoFrame = QImage();
         request.annotations = QImage();
         request.annotationsOrigin = {};
@@ -76,11 +77,17 @@ std::expected<FetchedFrame, FrameRenderError> fetchFrame(FramePlan plan, FrameSo
     for (const SourceFrameNeed& need : fetched.plan.needs) {
         if (stop.stop_requested())
             return std::unexpected(FrameRenderError::cancelled);
-        auto picture = source.frame(need);
-        if (picture)
-            fillSourceFrame(fetched.plan, need.role, std::move(*picture));
-        else
+        auto picture = source.picture(need);
+        if (!picture) {
             fetched.failures.push_back({need, std::move(picture.error())});
+        } else if (picture->planes && need.role == SourceFrameRole::main) {
+            fetched.plan.request.mainPlanes = std::move(picture->planes);
+        } else if (picture->planes) {
+            // Only the main window draws from planes.
+            fillSourceFrame(fetched.plan, need.role, picture->planes->image());
+        } else {
+            fillSourceFrame(fetched.plan, need.role, std::move(picture->image));
+        }
     }
     return fetched;
 }
@@ -136,6 +143,11 @@ FrameRenderer::compose(const FrameProjectSnapshot& snapshot, FetchedFrame frame,
             m_annotations(plan.sceneTransition->incoming,
                           plan.sceneTransition->incoming.look.annotations, snapshot);
     }
+    if (plan.request.mainPlanes) {
+        // The drawing in pixels takes the picture in pixels.
+        plan.request.mainFrame = plan.request.mainPlanes->image();
+        plan.request.mainPlanes.reset();
+    }
     rendered.image = m_compositor.compose(plan.request, m_canvases.take(plan.request.stageSize));
     if (plan.sceneTransition) {
         const FrameRequest& incoming = plan.sceneTransition->incoming;
@@ -150,6 +162,18 @@ FrameRenderer::compose(const FrameProjectSnapshot& snapshot, FetchedFrame frame,
     }
     rendered.plan = carriedPlan(std::move(plan));
     return rendered;
+}
+
+std::optional<QRegion> FrameRenderer::composePlanar(const FrameProjectSnapshot& snapshot,
+                                                    FetchedFrame& frame, const PlanarTarget& target,
+                                                    QImage& overlays)
+{
+    FramePlan& plan = frame.plan;
+    if (plan.sceneTransition || !plan.request.mainPlanes)
+        return std::nullopt;
+    if (m_annotations)
+        m_annotations(plan.request, plan.request.look.annotations, snapshot);
+    return m_compositor.composePlanar(plan.request, target, overlays);
 }
 
 void FrameRenderer::prepareIncomingScene(const FrameProjectSnapshot& snapshot, double time)

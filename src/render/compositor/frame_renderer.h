@@ -123,6 +123,12 @@ public:
     compose(const FrameProjectSnapshot& snapshot, FetchedFrame frame, std::stop_token stop = {},
             const LiveFrameAnnotations* live = nullptr);
 
+    // compose() straight into planes where the compositor can (FrameCompositor::composePlanar;
+    // never while a scene transition is under way): returns the part of `overlays` drawn on.
+    // Nullopt otherwise, drawing nothing into `target`; `frame` is then composed by compose().
+    std::optional<QRegion> composePlanar(const FrameProjectSnapshot& snapshot, FetchedFrame& frame,
+                                         const PlanarTarget& target, QImage& overlays);
+
     // The pictures render() draws into when they are free again. A caller that renders frame
     // after frame keeps every picture here once it is done drawing on it; nothing is drawn
     // into a picture while anyone else holds it.

@@ -7,6 +7,7 @@
 // Stage coordinates are pixels with the origin at the top left, y downwards. Lengths stored
 // in a look are for a stage whose short side is 1080 and are scaled to `stageSize`.
 
+#include "core/planar_picture.h"
 #include "project/zel_editor_state.h"
 #include "render/effects/motion_blur.h"
 #include "render/compositor/mouse_cursor_render_service.h"
@@ -82,6 +83,9 @@ struct FrameRequest {
     std::optional<FrameClipTiming> clip; // none: the project's media without animation
 
     QImage mainFrame;                 // decoded main picture, as displayed; null: not ready
+    // The same picture in the decoder's planes, when the source hands them out: mainFrame is
+    // then null until a drawing in pixels asks for it (FrameRenderer makes it).
+    std::optional<PlanarPicture> mainPlanes;
     std::optional<QSizeF> sourceSize; // natural size of the main source (default: frame size)
     bool mainFrameIsOpaque = true;    // decoded video is; pictures with alpha are not
     bool mainSourceIsVideo = true;    // chooses the preview's placeholder text

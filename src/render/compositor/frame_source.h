@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <expected>
+#include <optional>
 
 namespace frambolt {
 
@@ -29,6 +30,21 @@ public:
     // The picture of `need.sourceURL` showing at `need.sourceTime` (ARGB32 premultiplied, as
     // displayed), or why there is none.
     virtual std::expected<QImage, FrameSourceError> frame(const SourceFrameNeed& need) = 0;
+
+    // The same picture, or its decoded planes instead where the source has them (a video of
+    // the main window read for an export), for a drawing that works in planes. frame() unless
+    // a source overrides it.
+    struct Picture {
+        QImage image;
+        std::optional<PlanarPicture> planes; // set: `image` is null
+    };
+    virtual std::expected<Picture, FrameSourceError> picture(const SourceFrameNeed& need)
+    {
+        auto image = frame(need);
+        if (!image)
+            return std::unexpected(std::move(image.error()));
+        return Picture{std::move(*image), std::nullopt};
+    }
 };
 
 } // namespace frambolt

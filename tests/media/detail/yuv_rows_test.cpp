@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -76,5 +78,67 @@ TEST(YuvRows, KnownColoursLandOnTheirCodes)
         EXPECT_EQ(y.back(), c.y);
         EXPECT_EQ(cb.back(), c.cb);
         EXPECT_EQ(cr.back(), c.cr);
+    }
+}
+
+// Laying premultiplied pixels over the planes gives what converting the pixels laid over the
+// picture gives: clear pixels leave the planes' bytes as they are, opaque ones replace them
+// with their own conversion exactly, and translucent ones come within two codes of mixing
+// first (which rounds the mixed pixels before converting them).
+TEST(YuvRows, PixelsLaidOverThePlanesMixAsBeforeConverting)
+{
+    constexpr int width = 66;
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (const bool fullRange : {false, true}) {
+        SCOPED_TRACE(fullRange);
+        const YuvWeights w = yuvWeightsOf(ColorStandard::bt709, fullRange);
+        // The picture beneath, in pixels and in planes.
+        std::vector<std::uint8_t> under(size_t(8 * width));
+        for (size_t i = 0; i < under.size(); ++i)
+            under[i] = i % 4 == 3 ? 255 : std::uint8_t(byte(random));
+        const auto planesOf = [&](const std::vector<std::uint8_t>& pixels) {
+            std::vector<std::uint8_t> out(size_t(3 * width));
+            std::uint8_t* y = out.data();
+            bgraRowsToYuv420Plain(pixels.data(), pixels.data() + 4 * width, y, y + width,
+                                  y + 2 * width, y + 2 * width + width / 2, width, w);
+            return out;
+        };
+        const auto laidOver = [&](const std::vector<std::uint8_t>& over) {
+            std::vector<std::uint8_t> out = planesOf(under);
+            std::uint8_t* y = out.data();
+            premultipliedRowsOverYuv420(over.data(), over.data() + 4 * width, y, y + width,
+                                        y + 2 * width, y + 2 * width + width / 2, width, w);
+            return out;
+        };
+        const std::vector<std::uint8_t> clear(under.size(), 0);
+        EXPECT_EQ(laidOver(clear), planesOf(under));
+
+        std::vector<std::uint8_t> opaque(under.size());
+        for (size_t i = 0; i < opaque.size(); ++i)
+            opaque[i] = i % 4 == 3 ? 255 : std::uint8_t(byte(random));
+        EXPECT_EQ(laidOver(opaque), planesOf(opaque));
+
+        // Premultiplied pixels of every alpha, one to each 2×2 block (the planes know the
+        // colour beneath a block only as one chroma), and the same laid over the picture in
+        // pixels.
+        std::vector<int> alphas(size_t(width / 2));
+        for (int& alpha : alphas)
+            alpha = byte(random);
+        std::vector<std::uint8_t> translucent(under.size()), mixed(under.size());
+        for (size_t p = 0; p < under.size(); p += 4) {
+            const int alpha = alphas[(p / 4) % size_t(width) / 2];
+            translucent[p + 3] = std::uint8_t(alpha);
+            mixed[p + 3] = 255;
+            for (size_t c = 0; c < 3; ++c) {
+                translucent[p + c] = std::uint8_t(byte(random) * alpha / 255);
+                mixed[p + c] = std::uint8_t(
+                    std::lround(translucent[p + c] + under[p + c] * (255 - alpha) / 255.0));
+            }
+        }
+        const std::vector<std::uint8_t> got = laidOver(translucent);
+        const std::vector<std::uint8_t> want = planesOf(mixed);
+        for (size_t i = 0; i < got.size(); ++i)
+            ASSERT_LE(std::abs(int(got[i]) - int(want[i])), 2) << "byte " << i;
     }
 }

@@ -1,0 +1,322 @@
+#include "render/compositor/planar_projection.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define FRAMBOLT_PLANAR_AVX512 1
+#endif
+
+namespace frambolt {
+
+namespace detail {
+
+namespace {
+
+// Positions are 16.16 fixed point: planes of up to 16 384 samples a side, and positions up to
+// kReach samples beyond them (each sample is clamped to the plane; the positions a group steps
+// between are not, or its steps would shrink).
+constexpr int kMaxPlaneSide = 16384;
+constexpr double kReach = 4096;
+constexpr int kGroup = 16;
+
+inline std::int32_t stepped(std::int32_t from, int i, std::int32_t step)
+{
+    // The lanes' arithmetic: wrapping 32-bit sums.
+    return std::int32_t(std::uint32_t(from) + std::uint32_t(i) * std::uint32_t(step));
+}
+
+// The bilinear sample at 16.16 (x, y), edge samples repeated: on the last column or row the
+// full weight goes to the right or lower neighbour of the one before, so no sample beyond the
+// plane is read. Each of the three mixes is rounded to a whole value (16-bit lanes do the
+// same).
+inline int mix(int a, int b, int f) // f: 0…256
+{
+    return (a * (256 - f) + b * f + 128) >> 8;
+}
+
+inline std::uint8_t sampleAt(const PlaneView& p, std::int32_t x, std::int32_t y)
+{
+    const std::int32_t cx = std::clamp(x, 0, (p.width - 1) << 16);
+    const std::int32_t cy = std::clamp(y, 0, (p.height - 1) << 16);
+    const std::int32_t ix = std::min(cx >> 16, p.width - 2);
+    const std::int32_t iy = std::min(cy >> 16, p.height - 2);
+    const std::int32_t fx = (cx - (ix << 16)) >> 8; // 0…256
+    const std::int32_t fy = (cy - (iy << 16)) >> 8;
+    const std::uint8_t* upper = p.bits + std::ptrdiff_t(iy) * p.stride + ix;
+    const std::uint8_t* lower = upper + p.stride;
+    return std::uint8_t(mix(mix(upper[0], upper[1], fx), mix(lower[0], lower[1], fx), fy));
+}
+
+} // namespace
+
+void samplePlaneRowPlain(const PlaneView& plane, const SampleStep* steps, int count,
+                         std::uint8_t* out)
+{
+    for (int first = 0; first < count; first += kGroup) {
+        const SampleStep& s = steps[first / kGroup];
+        const int n = std::min(kGroup, count - first);
+        for (int i = 0; i < n; ++i)
+            out[first + i] = sampleAt(plane, stepped(s.x, i, s.stepX), stepped(s.y, i, s.stepY));
+    }
+}
+
+#if FRAMBOLT_PLANAR_AVX512
+
+#define FRAMBOLT_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+
+// GCC 12's AVX-512 intrinsics start from a deliberately undefined register, which its
+// uninitialised-use warning reports at every call.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// mix() in sixteen 16-bit lanes.
+FRAMBOLT_AVX512 inline __m256i mix16(__m256i a, __m256i b, __m256i f)
+{
+    const __m256i g = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
+    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+}
+
+// Sixteen samples at a time. Where their neighbours lie within sixteen columns of one pair of
+// rows or two neighbouring pairs (a magnified picture, as a window that fills the stage
+// usually is), those columns are loaded at once and each sample's neighbours picked from
+// them; elsewhere both neighbours in a row come with one gathered 32-bit read. Groups whose
+// reads would pass the plane's last sample go the plain way.
+FRAMBOLT_AVX512 void samplePlaneRowAvx512(const PlaneView& p, const SampleStep* steps, int count,
+                                          std::uint8_t* out)
+{
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i limitX = _mm512_set1_epi32((p.width - 1) << 16);
+    const __m512i limitY = _mm512_set1_epi32((p.height - 1) << 16);
+    const __m512i lastColumn = _mm512_set1_epi32(p.width - 2);
+    const __m512i lastRow = _mm512_set1_epi32(p.height - 2);
+    const __m512i stride = _mm512_set1_epi32(p.stride);
+    const __m512i low = _mm512_set1_epi32(0xff);
+    const __m128i one = _mm_set1_epi8(1);
+    // Gathered reads start at most here: a 32-bit read from the lower row ends in the plane.
+    const __m512i lastRead =
+        _mm512_set1_epi32(int((p.height - 2) * std::int64_t(p.stride) + p.width - 4));
+    int first = 0;
+    for (; first + kGroup <= count; first += kGroup) {
+        const SampleStep& s = steps[first / kGroup];
+        const __m512i sx = _mm512_add_epi32(_mm512_set1_epi32(s.x),
+                                            _mm512_mullo_epi32(lane, _mm512_set1_epi32(s.stepX)));
+        const __m512i sy = _mm512_add_epi32(_mm512_set1_epi32(s.y),
+                                            _mm512_mullo_epi32(lane, _mm512_set1_epi32(s.stepY)));
+        const __m512i cx = _mm512_min_epi32(_mm512_max_epi32(sx, zero), limitX);
+        const __m512i cy = _mm512_min_epi32(_mm512_max_epi32(sy, zero), limitY);
+        const __m512i ix = _mm512_min_epi32(_mm512_srai_epi32(cx, 16), lastColumn);
+        const __m512i iy = _mm512_min_epi32(_mm512_srai_epi32(cy, 16), lastRow);
+        const __m256i fx = _mm512_cvtepi32_epi16(
+            _mm512_srai_epi32(_mm512_sub_epi32(cx, _mm512_slli_epi32(ix, 16)), 8));
+        const __m256i fy = _mm512_cvtepi32_epi16(
+            _mm512_srai_epi32(_mm512_sub_epi32(cy, _mm512_slli_epi32(iy, 16)), 8));
+        // Positions step linearly along the lanes, so the extremes are at the ends; worked out
+        // again in scalar registers, by the lanes' arithmetic.
+        const auto columnOf = [&](std::int32_t x) {
+            return std::min(std::clamp(x, 0, (p.width - 1) << 16) >> 16, p.width - 2);
+        };
+        const auto rowOf = [&](std::int32_t y) {
+            return std::min(std::clamp(y, 0, (p.height - 1) << 16) >> 16, p.height - 2);
+        };
+        const std::int32_t columnAtStart = columnOf(s.x);
+        const std::int32_t columnAtEnd = columnOf(stepped(s.x, kGroup - 1, s.stepX));
+        const std::int32_t rowAtStart = rowOf(s.y);
+        const std::int32_t rowAtEnd = rowOf(stepped(s.y, kGroup - 1, s.stepY));
+        const std::int32_t ix0 = std::min(columnAtStart, columnAtEnd);
+        const std::int32_t ixEnd = std::max(columnAtStart, columnAtEnd);
+        const std::int32_t iy0 = std::min(rowAtStart, rowAtEnd);
+        const std::int32_t iyEnd = std::max(rowAtStart, rowAtEnd);
+        __m128i a, b, c, d;
+        if (ixEnd + 1 - ix0 < 16 && ix0 + 16 <= p.width && iyEnd <= iy0 + 1) {
+            const std::uint8_t* row = p.bits + std::ptrdiff_t(iy0) * p.stride + ix0;
+            const __m128i column =
+                _mm512_cvtepi32_epi8(_mm512_sub_epi32(ix, _mm512_set1_epi32(ix0)));
+            const __m128i next = _mm_add_epi8(column, one);
+            const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+            const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + p.stride));
+            // The lanes whose upper row is the second one loaded take the next pair (a third
+            // row exists then: that row is at most the one before the last).
+            // The rows below are the next target rows' (a magnified picture takes each row
+            // for more than one): asked for ahead, a little further along.
+            if (iy0 + 3 < p.height) {
+                _mm_prefetch(reinterpret_cast<const char*>(row + 2 * std::ptrdiff_t(p.stride) + 64),
+                             _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(row + 3 * std::ptrdiff_t(p.stride) + 64),
+                             _MM_HINT_T0);
+            }
+            const std::uint8_t* third = row + (iyEnd != iy0 ? 2 : 1) * std::ptrdiff_t(p.stride);
+            const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(third));
+            const __mmask16 lower = _mm512_cmpgt_epi32_mask(iy, _mm512_set1_epi32(iy0));
+            const __m128i a1 = _mm_shuffle_epi8(r1, column);
+            const __m128i b1 = _mm_shuffle_epi8(r1, next);
+            a = _mm_mask_blend_epi8(lower, _mm_shuffle_epi8(r0, column), a1);
+            b = _mm_mask_blend_epi8(lower, _mm_shuffle_epi8(r0, next), b1);
+            c = _mm_mask_blend_epi8(lower, a1, _mm_shuffle_epi8(r2, column));
+            d = _mm_mask_blend_epi8(lower, b1, _mm_shuffle_epi8(r2, next));
+        } else {
+            const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(iy, stride), ix);
+            if (_mm512_cmpgt_epi32_mask(at, lastRead) != 0) {
+                samplePlaneRowPlain(p, &s, kGroup, out + first);
+                continue;
+            }
+            const __m512i upper = _mm512_i32gather_epi32(at, p.bits, 1);
+            const __m512i lower = _mm512_i32gather_epi32(_mm512_add_epi32(at, stride), p.bits, 1);
+            a = _mm512_cvtepi32_epi8(_mm512_and_si512(upper, low));
+            b = _mm512_cvtepi32_epi8(_mm512_and_si512(_mm512_srli_epi32(upper, 8), low));
+            c = _mm512_cvtepi32_epi8(_mm512_and_si512(lower, low));
+            d = _mm512_cvtepi32_epi8(_mm512_and_si512(_mm512_srli_epi32(lower, 8), low));
+        }
+        const __m256i top = mix16(_mm256_cvtepu8_epi16(a), _mm256_cvtepu8_epi16(b), fx);
+        const __m256i bottom = mix16(_mm256_cvtepu8_epi16(c), _mm256_cvtepu8_epi16(d), fx);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + first),
+                         _mm256_cvtepi16_epi8(mix16(top, bottom, fy)));
+    }
+    if (first < count)
+        samplePlaneRowPlain(p, steps + first / kGroup, count - first, out + first);
+}
+
+#pragma GCC diagnostic pop
+
+#undef FRAMBOLT_AVX512
+
+#endif
+
+bool samplePlaneRowVector(const PlaneView& plane, const SampleStep* steps, int count,
+                          std::uint8_t* out)
+{
+#if FRAMBOLT_PLANAR_AVX512
+    static const bool avx512 = __builtin_cpu_supports("avx512f") &&
+                               __builtin_cpu_supports("avx512bw") &&
+                               __builtin_cpu_supports("avx512vl");
+    if (avx512) {
+        samplePlaneRowAvx512(plane, steps, count, out);
+        return true;
+    }
+#endif
+    (void)plane;
+    (void)steps;
+    (void)count;
+    (void)out;
+    return false;
+}
+
+namespace {
+
+// Maps target-plane points (pixel edges at whole numbers) to source-plane points.
+struct PlaneMapping {
+    double m11, m12, m13, m21, m22, m23, m31, m32, m33;
+
+    static PlaneMapping of(const QTransform& t)
+    {
+        return {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(), t.m32(), t.m33()};
+    }
+
+    double w(double x, double y) const { return m13 * x + m23 * y + m33; }
+};
+
+// The 16.16 centre-based positions of the source points that the target points (16·g + 0.5, py)
+// for g in [0, count) map to, kept within kReach of the plane. Written for the compiler to
+// vectorise.
+__attribute__((target_clones("avx512f", "avx2", "default"), optimize("O3"))) void
+rowPositions(const PlaneMapping& m, double py, int count, double width, double height,
+             std::int32_t* xs, std::int32_t* ys)
+{
+    const double u0 = m.m21 * py + m.m31;
+    const double v0 = m.m22 * py + m.m32;
+    const double w0 = m.m23 * py + m.m33;
+    for (int g = 0; g < count; ++g) {
+        const double px = double(g * kGroup) + 0.5;
+        const double w = m.m13 * px + w0;
+        double u = (m.m11 * px + u0) / w - 0.5;
+        double v = (m.m12 * px + v0) / w - 0.5;
+        u = u < -kReach ? -kReach : u > width + kReach ? width + kReach : u;
+        v = v < -kReach ? -kReach : v > height + kReach ? height + kReach : v;
+        // Rounded to the nearest: moved above zero first, where truncating is rounding down.
+        constexpr std::int32_t lift = std::int32_t(kReach) << 16;
+        xs[g] = std::int32_t(u * 65536.0 + (lift + 0.5)) - lift;
+        ys[g] = std::int32_t(v * 65536.0 + (lift + 0.5)) - lift;
+    }
+}
+
+void drawPlane(const PlaneView& source, const PlaneMapping& m, std::uint8_t* target, int stride,
+               int width, int height)
+{
+    const int groups = (width + kGroup - 1) / kGroup;
+    std::vector<SampleStep> steps(static_cast<size_t>(groups));
+    std::vector<std::int32_t> xs(static_cast<size_t>(groups) + 1);
+    std::vector<std::int32_t> ys(static_cast<size_t>(groups) + 1);
+    for (int y = 0; y < height; ++y) {
+        rowPositions(m, y + 0.5, groups + 1, source.width, source.height, xs.data(), ys.data());
+        for (size_t g = 0; g < size_t(groups); ++g)
+            steps[g] = {xs[g], ys[g], (xs[g + 1] - xs[g]) / kGroup, (ys[g + 1] - ys[g]) / kGroup};
+        std::uint8_t* row = target + std::ptrdiff_t(y) * stride;
+        if (!samplePlaneRowVector(source, steps.data(), width, row))
+            samplePlaneRowPlain(source, steps.data(), width, row);
+    }
+}
+
+bool usable(QSize size)
+{
+    return size.width() >= 4 && size.height() >= 4 && size.width() <= kMaxPlaneSide &&
+           size.height() <= kMaxPlaneSide;
+}
+
+} // namespace
+
+} // namespace detail
+
+bool planarProjectionIsFast()
+{
+#if FRAMBOLT_PLANAR_AVX512
+    static const bool avx512 = __builtin_cpu_supports("avx512f") &&
+                               __builtin_cpu_supports("avx512bw") &&
+                               __builtin_cpu_supports("avx512vl");
+    return avx512;
+#else
+    return false;
+#endif
+}
+
+bool drawPlanarProjection(const PlanarPicture& picture, const QTransform& pictureToTarget,
+                          const PlanarTarget& target)
+{
+    using namespace detail;
+    if (!usable(picture.size) || !usable(target.size))
+        return false;
+    bool invertible = false;
+    const QTransform toPicture = pictureToTarget.inverted(&invertible);
+    if (!invertible)
+        return false;
+    const PlaneMapping luma = PlaneMapping::of(toPicture);
+    const double tw = target.size.width();
+    const double th = target.size.height();
+    // The divisor is affine in target coordinates: positive at the corners, positive between.
+    for (const auto& [x, y] :
+         std::array<std::pair<double, double>, 4>{{{0.0, 0.0}, {tw, 0.0}, {0.0, th}, {tw, th}}})
+        if (!(luma.w(x, y) > 1e-9))
+            return false;
+    const auto half = [](int side) { return (side + 1) / 2; };
+    const PlaneView pictureLuma{picture.planes[0], picture.strides[0], picture.size.width(),
+                                picture.size.height()};
+    drawPlane(pictureLuma, luma, target.planes[0], target.strides[0], target.size.width(),
+              target.size.height());
+    // A chroma sample stands for a 2×2 block: chroma points are half the luma ones on both
+    // sides.
+    const PlaneMapping chroma =
+        PlaneMapping::of(QTransform::fromScale(2, 2) * toPicture * QTransform::fromScale(0.5, 0.5));
+    for (size_t plane = 1; plane < 3; ++plane) {
+        const PlaneView pictureChroma{picture.planes[plane], picture.strides[plane],
+                                      half(picture.size.width()), half(picture.size.height())};
+        drawPlane(pictureChroma, chroma, target.planes[plane], target.strides[plane],
+                  half(target.size.width()), half(target.size.height()));
+    }
+    return true;
+}
+
+} // namespace frambolt

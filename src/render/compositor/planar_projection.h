@@ -1,0 +1,58 @@
+#pragma once
+
+// Draws a decoded picture's YUV 4:2:0 planes through a projective transform straight into
+// another picture's planes, for a window that fills the whole stage: no 32-bit pixels are made
+// on either side. Luma is sampled bilinearly from the picture's luma; each chroma sample
+// bilinearly from the picture's chroma at the point its 2×2 block's centre maps to. The
+// picture's edge pixels are repeated beyond it.
+//
+// Thread contract: pure functions, callable from any thread.
+
+#include "core/planar_picture.h"
+
+#include <QTransform>
+
+#include <cstdint>
+
+namespace frambolt {
+
+// Fills every sample of `target` from `picture` mapped by `pictureToTarget` (picture pixels to
+// target pixels). Returns false, drawing nothing, when the transform cannot be inverted, a
+// corner of the target lies behind the eye, or either picture is smaller than 2×2.
+bool drawPlanarProjection(const PlanarPicture& picture, const QTransform& pictureToTarget,
+                          const PlanarTarget& target);
+
+// Whether this processor samples planes with its vector unit; without it the planes' drawing
+// is no quicker than drawing 32-bit pixels, and callers keep to that.
+bool planarProjectionIsFast();
+
+namespace detail {
+
+// One 8-bit plane (at least 2×2 samples).
+struct PlaneView {
+    const std::uint8_t* bits = nullptr;
+    int stride = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Sixteen samples of a row whose positions step linearly: sample i at the 16.16 position
+// (x + i·stepX, y + i·stepY), pixel centres at whole numbers.
+struct SampleStep {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t stepX = 0;
+    std::int32_t stepY = 0;
+};
+
+// `count` samples of one row into out[0…count): group g of sixteen from steps[g]. The plain
+// form and the vector one give the same bytes; the vector one returns false, writing
+// nothing, on a processor without it.
+void samplePlaneRowPlain(const PlaneView& plane, const SampleStep* steps, int count,
+                         std::uint8_t* out);
+bool samplePlaneRowVector(const PlaneView& plane, const SampleStep* steps, int count,
+                          std::uint8_t* out);
+
+} // namespace detail
+
+} // namespace frambolt

@@ -1,0 +1,168 @@
+#include "render/compositor/planar_projection.h"
+
+#include <gtest/gtest.h>
+
+#include <QPolygonF>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+using namespace frambolt;
+using namespace frambolt::detail;
+
+namespace {
+
+// SourcePlanes of a picture of `size`, random samples, each row padded past its end as decoders pad
+// theirs.
+struct SourcePlanes {
+    std::vector<std::uint8_t> y, cb, cr;
+    PlanarPicture picture;
+
+    explicit SourcePlanes(QSize size, unsigned seed = 3)
+    {
+        std::mt19937 random(seed);
+        const int chromaWidth = (size.width() + 1) / 2;
+        const int chromaHeight = (size.height() + 1) / 2;
+        const int lumaStride = size.width() + 32;
+        const int chromaStride = chromaWidth + 32;
+        y.resize(size_t(lumaStride) * size_t(size.height()));
+        cb.resize(size_t(chromaStride) * size_t(chromaHeight));
+        cr.resize(cb.size());
+        for (auto* plane : {&y, &cb, &cr})
+            for (auto& sample : *plane)
+                sample = std::uint8_t(random());
+        picture.planes = {y.data(), cb.data(), cr.data()};
+        picture.strides = {lumaStride, chromaStride, chromaStride};
+        picture.size = size;
+    }
+};
+
+struct TargetPlanes {
+    std::vector<std::uint8_t> y, cb, cr;
+    PlanarTarget planes;
+
+    explicit TargetPlanes(QSize size)
+    {
+        const int chromaWidth = (size.width() + 1) / 2;
+        y.assign(size_t(size.width()) * size_t(size.height()), 0);
+        cb.assign(size_t(chromaWidth) * size_t((size.height() + 1) / 2), 0);
+        cr.assign(cb.size(), 0);
+        planes.planes = {y.data(), cb.data(), cr.data()};
+        planes.strides = {size.width(), chromaWidth, chromaWidth};
+        planes.size = size;
+    }
+};
+
+QTransform planarQuadTransform(QSize picture, const QPolygonF& quad)
+{
+    QTransform transform;
+    const QPolygonF corners(QRectF(QPointF(0, 0), QSizeF(picture)));
+    EXPECT_TRUE(QTransform::quadToQuad(corners.first(4), quad, transform));
+    return transform;
+}
+
+} // namespace
+
+// The vector rows give the plain rows' bytes for every kind of group: neighbours within sixteen
+// columns of one pair of rows and of two neighbouring pairs (magnified, tilted a little), those
+// further apart (shrunk, turned steeply), and positions clamped beyond every edge, where the
+// last column and row are read.
+TEST(PlanarProjection, VectorRowsGiveThePlainRowsBytes)
+{
+    const SourcePlanes source(QSize(203, 97));
+    const PlaneView plane{source.picture.planes[0], source.picture.strides[0], 203, 97};
+    const struct {
+        const char* name;
+        double x, y, stepX, stepY; // in samples
+    } runs[] = {
+        {"magnified, level", 3.3, 10.6, 0.667, 0.0},
+        {"magnified, tilted across rows", 5.1, 20.9, 0.6, 0.07},
+        {"shrunk", 0.2, 40.5, 2.4, 0.01},
+        {"turned steeply", 80.0, 2.0, 0.3, 0.9},
+        {"beyond the left and top edges", -30.0, -4.0, 0.5, 0.02},
+        {"onto the last column and row", 150.0, 95.7, 0.8, 0.01},
+        {"beyond the right and bottom edges", 190.0, 120.0, 1.1, 0.3},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        for (const int count : {16, 37, 200}) {
+            std::vector<SampleStep> steps;
+            for (int first = 0; first < count; first += 16) {
+                const double x = run.x + first * run.stepX;
+                const double y = run.y + first * run.stepY;
+                steps.push_back({std::int32_t(x * 65536), std::int32_t(y * 65536),
+                                 std::int32_t(run.stepX * 65536), std::int32_t(run.stepY * 65536)});
+            }
+            std::vector<std::uint8_t> plain(size_t(count), 1), vector(size_t(count), 2);
+            samplePlaneRowPlain(plane, steps.data(), count, plain.data());
+            if (!samplePlaneRowVector(plane, steps.data(), count, vector.data()))
+                GTEST_SKIP() << "this processor has no vector rows";
+            ASSERT_EQ(vector, plain) << count << " samples";
+        }
+    }
+}
+
+// A picture laid onto a target of its own size unmoved gives back its planes, sample for
+// sample; moved by whole samples, the same samples one place on, the edge repeated.
+TEST(PlanarProjection, AnUnmovedPictureGivesBackItsPlanes)
+{
+    const QSize size(64, 36);
+    const SourcePlanes source(size);
+    for (const int shift : {0, 2}) {
+        SCOPED_TRACE(shift);
+        TargetPlanes target(size);
+        ASSERT_TRUE(drawPlanarProjection(source.picture, QTransform::fromTranslate(-shift, -shift),
+                                         target.planes));
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const int sx = std::min(x + shift, size.width() - 1);
+                const int sy = std::min(y + shift, size.height() - 1);
+                ASSERT_EQ(target.y[size_t(y * size.width() + x)],
+                          source.y[size_t(sy * source.picture.strides[0] + sx)])
+                    << x << "," << y;
+            }
+        const int half = shift / 2;
+        for (int y = 0; y < size.height() / 2; ++y)
+            for (int x = 0; x < size.width() / 2; ++x) {
+                const int sx = std::min(x + half, size.width() / 2 - 1);
+                const int sy = std::min(y + half, size.height() / 2 - 1);
+                const size_t at = size_t(sy * source.picture.strides[1] + sx);
+                ASSERT_EQ(target.cb[size_t(y * size.width() / 2 + x)], source.cb[at]);
+                ASSERT_EQ(target.cr[size_t(y * size.width() / 2 + x)], source.cr[at]);
+            }
+    }
+}
+
+// A flat plane stays flat however the picture is tilted, and each plane keeps its own value:
+// chroma is read from chroma, at the place its block's centre maps to.
+TEST(PlanarProjection, FlatPlanesStayFlatUnderATilt)
+{
+    const QSize size(320, 180);
+    SourcePlanes source(size);
+    std::fill(source.y.begin(), source.y.end(), 90);
+    std::fill(source.cb.begin(), source.cb.end(), 60);
+    std::fill(source.cr.begin(), source.cr.end(), 200);
+    TargetPlanes target(size);
+    const QTransform tilt =
+        planarQuadTransform(size, QPolygonF{{-40, -30}, {360, -10}, {350, 200}, {-20, 215}});
+    ASSERT_TRUE(drawPlanarProjection(source.picture, tilt, target.planes));
+    EXPECT_EQ(*std::min_element(target.y.begin(), target.y.end()), 90);
+    EXPECT_EQ(*std::max_element(target.y.begin(), target.y.end()), 90);
+    EXPECT_EQ(*std::min_element(target.cb.begin(), target.cb.end()), 60);
+    EXPECT_EQ(*std::max_element(target.cr.begin(), target.cr.end()), 200);
+}
+
+// A picture whose plane leaves an edge of the target behind the eye, a transform that cannot
+// be inverted and a picture too small to sample are refused, and nothing is drawn.
+TEST(PlanarProjection, RefusesWhatItCannotDraw)
+{
+    const SourcePlanes source(QSize(64, 36));
+    TargetPlanes target(QSize(64, 36));
+    QTransform behind(1, 0, -0.05, 0, 1, 0, 0, 0, 1); // w reaches 0 within the target
+    EXPECT_FALSE(drawPlanarProjection(source.picture, behind.inverted(), target.planes));
+    EXPECT_FALSE(drawPlanarProjection(source.picture, QTransform(0, 0, 0, 0, 0, 0), target.planes));
+    const SourcePlanes tiny(QSize(2, 2));
+    EXPECT_FALSE(drawPlanarProjection(tiny.picture, QTransform(), target.planes));
+    EXPECT_EQ(*std::max_element(target.y.begin(), target.y.end()), 0);
+}
