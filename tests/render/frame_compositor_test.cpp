@@ -361,6 +361,9 @@ TEST(FrameCompositor, CameraShapesGolden)
         camera.cameraPiPShadowStrength = 40;
         r.camera = FrameCamera{FrameClipTiming{0, 10}, camera, cameraPicture()};
         tiles.push_back(compositor.compose(r));
+        // An opaque camera leaves out its shadow where it covers it: the same picture.
+        r.camera->frameIsOpaque = true;
+        EXPECT_EQ(compositor.compose(r), tiles.back()) << s.shape;
     }
     matches(sheet(tiles, 2), "compositor_camera_shapes.png");
 }

@@ -822,10 +822,16 @@ QRect FrameCompositor::drawCamera(QPainter& painter, const FrameRequest& request
     const auto& shadow = cachedShadow(m_cameraShadow, {placed, rect.size(), layout->cornerRadius,
                                                        layout->shadowRadius, layout->shadowOffsetY,
                                                        kCameraShadowOpacity, request.stageSize});
-    if (QImage* device = ownDrawingTarget(*target); shadow && device)
-        drawShapeShadow(*device, *shadow);
-    else if (shadow)
+    // Where the camera, opaque and drawn straight into the pixels below, covers a pixel
+    // wholly, it replaces it: no shadow is laid there.
+    QImage* device = ownDrawingTarget(*target);
+    const bool own = device && target->worldTransform().isIdentity() && !target->hasClipping();
+    if (shadow && device) {
+        const bool hides = own && camera.frameIsOpaque;
+        drawShapeShadow(*device, *shadow, hides ? &cachedCoverage(m_cameraShadow) : nullptr);
+    } else if (shadow) {
         target->drawImage(shadow->topLeft, shadow->image());
+    }
 
     const QSizeF frameSize = camera.frame.size();
     const double fill =
@@ -835,8 +841,6 @@ QRect FrameCompositor::drawCamera(QPainter& painter, const FrameRequest& request
     const QTransform pictureToRect = pictureTransform(frameSize, drawn);
     // Straight into the frame's pixels through the shape's kept coverage, as the window is:
     // the raster engine's filled path with a scaled picture brush costs several times more.
-    QImage* device = ownDrawingTarget(*target);
-    const bool own = device && target->worldTransform().isIdentity() && !target->hasClipping();
     const bool drawnOwn =
         own && drawProjectedImage(*device, camera.frame, pictureToRect * transform,
                                   cachedCoverage(m_cameraShadow));

@@ -46,6 +46,14 @@ FrameClipTiming clipTiming(const TimelineClip& clip)
 
 // The camera's own time: the offset plus the time into the clip times its rate. Unlike the
 // main source it does not run ahead during an incoming scene transition.
+// Whether every pixel of the camera clip's pictures is: a video's are, a picture's only without
+// alpha; unknown sources are taken as not.
+bool cameraFrameIsOpaque(const FrameProjectSnapshot& snapshot, const TimelineClip& camera)
+{
+    const FrameSourceFacts* facts = snapshot.facts(camera.sourceURL);
+    return facts && (facts->isVideo || !facts->hasAlpha);
+}
+
 double cameraSourceTime(const TimelineClip& clip, double time)
 {
     const double offset = std::max(clip.sourceStartOffset, 0.0);
@@ -245,8 +253,10 @@ FramePlan planFrame(const FrameProjectSnapshot& snapshot, double time)
     if (const auto camera = cameraClipAt(t, segment, cameraClips, screenClips);
         camera && !camera->isHidden) {
         plan.cameraClipID = camera->id;
-        plan.request.camera =
-            FrameCamera{clipTiming(*camera), camera->editorState.value_or(plan.request.look), {}};
+        plan.request.camera = FrameCamera{clipTiming(*camera),
+                                          camera->editorState.value_or(plan.request.look),
+                                          {},
+                                          cameraFrameIsOpaque(snapshot, *camera)};
         plan.needs.push_back({FileSystem::standardizedFileURL(camera->sourceURL),
                               cameraSourceTime(*camera, t), SourceFrameRole::camera});
     }
@@ -271,8 +281,11 @@ FramePlan planFrame(const FrameProjectSnapshot& snapshot, double time)
             if (const auto camera = cameraClipAt(nextSceneTime, &next, cameraClips, screenClips);
                 camera && !camera->isHidden) {
                 planned.nextCameraClipID = camera->id;
-                planned.incoming.camera = FrameCamera{
-                    clipTiming(*camera), camera->editorState.value_or(planned.incoming.look), {}};
+                planned.incoming.camera =
+                    FrameCamera{clipTiming(*camera),
+                                camera->editorState.value_or(planned.incoming.look),
+                                {},
+                                cameraFrameIsOpaque(snapshot, *camera)};
                 incoming.needs.push_back({FileSystem::standardizedFileURL(camera->sourceURL),
                                           cameraSourceTime(*camera, nextSceneTime),
                                           SourceFrameRole::transitionCamera});

@@ -58,6 +58,9 @@ struct FrameCamera {
     FrameClipTiming clip;
     ZelEditorState look; // the camera clip's own look, or the screen segment's
     QImage frame;        // decoded camera picture; nothing is drawn without one
+    // Every pixel of `frame` is (a video's are; a picture's only without alpha): the camera
+    // then hides its own shadow wherever it covers a pixel wholly.
+    bool frameIsOpaque = false;
 };
 
 // Blurs what lies under an annotation with a background material: `mask` is stage-sized,

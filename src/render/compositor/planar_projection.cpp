@@ -23,29 +23,39 @@ constexpr int kMaxPlaneSide = 16384;
 constexpr double kReach = 4096;
 constexpr int kGroup = 16;
 
-inline std::int32_t stepped(std::int32_t from, int i, std::int32_t step)
-{
-    // The lanes' arithmetic: wrapping 32-bit sums.
-    return std::int32_t(std::uint32_t(from) + std::uint32_t(i) * std::uint32_t(step));
-}
+// Samples step in 24.8 fixed point from a group's 16.16 start: sample i of a group lies at
+// (x >> 8) + i · (stepX >> 8), and the same down. Eight fraction bits are what the mixing
+// weighs with; the step's lower bits would move the group's last sample by less than a
+// sixteenth of a sample, and the next group starts exactly again.
+struct GroupSteps {
+    std::int32_t x, y, stepX, stepY; // 24.8
 
-// The bilinear sample at 16.16 (x, y), edge samples repeated: on the last column or row the
-// full weight goes to the right or lower neighbour of the one before, so no sample beyond the
-// plane is read. Each of the three mixes is rounded to a whole value (16-bit lanes do the
-// same).
-inline int mix(int a, int b, int f) // f: 0…256
+    explicit GroupSteps(const SampleStep& s)
+        : x(s.x >> 8), y(s.y >> 8), stepX(s.stepX >> 8), stepY(s.stepY >> 8)
+    {
+    }
+    std::int32_t xAt(int i) const { return x + i * stepX; }
+    std::int32_t yAt(int i) const { return y + i * stepY; }
+};
+
+// mix(a, b, f): a and b weighed by 256 − f and f (0…256), rounded to a whole value; each of
+// a sample's three mixes is (16-bit lanes do the same).
+inline int mix(int a, int b, int f)
 {
     return (a * (256 - f) + b * f + 128) >> 8;
 }
 
+// The bilinear sample at 24.8 (x, y), edge samples repeated: on the last column or row the
+// full weight goes to the right or lower neighbour of the one before, so no sample beyond the
+// plane is read.
 inline std::uint8_t sampleAt(const PlaneView& p, std::int32_t x, std::int32_t y)
 {
-    const std::int32_t cx = std::clamp(x, 0, (p.width - 1) << 16);
-    const std::int32_t cy = std::clamp(y, 0, (p.height - 1) << 16);
-    const std::int32_t ix = std::min(cx >> 16, p.width - 2);
-    const std::int32_t iy = std::min(cy >> 16, p.height - 2);
-    const std::int32_t fx = (cx - (ix << 16)) >> 8; // 0…256
-    const std::int32_t fy = (cy - (iy << 16)) >> 8;
+    const std::int32_t cx = std::clamp(x, 0, (p.width - 1) << 8);
+    const std::int32_t cy = std::clamp(y, 0, (p.height - 1) << 8);
+    const std::int32_t ix = std::min(cx >> 8, p.width - 2);
+    const std::int32_t iy = std::min(cy >> 8, p.height - 2);
+    const std::int32_t fx = cx - (ix << 8); // 0…256
+    const std::int32_t fy = cy - (iy << 8);
     const std::uint8_t* upper = p.bits + std::ptrdiff_t(iy) * p.stride + ix;
     const std::uint8_t* lower = upper + p.stride;
     return std::uint8_t(mix(mix(upper[0], upper[1], fx), mix(lower[0], lower[1], fx), fy));
@@ -57,10 +67,10 @@ void samplePlaneRowPlain(const PlaneView& plane, const SampleStep* steps, int co
                          std::uint8_t* out)
 {
     for (int first = 0; first < count; first += kGroup) {
-        const SampleStep& s = steps[first / kGroup];
+        const GroupSteps g(steps[first / kGroup]);
         const int n = std::min(kGroup, count - first);
         for (int i = 0; i < n; ++i)
-            out[first + i] = sampleAt(plane, stepped(s.x, i, s.stepX), stepped(s.y, i, s.stepY));
+            out[first + i] = sampleAt(plane, g.xAt(i), g.yAt(i));
     }
 }
 
@@ -81,67 +91,63 @@ FRAMBOLT_AVX512 inline __m256i mix16(__m256i a, __m256i b, __m256i f)
     return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
 }
 
-// Sixteen samples at a time. Where their neighbours lie within sixteen columns of one pair of
-// rows or two neighbouring pairs (a magnified picture, as a window that fills the stage
-// usually is), those columns are loaded at once and each sample's neighbours picked from
-// them; elsewhere both neighbours in a row come with one gathered 32-bit read. Groups whose
-// reads would pass the plane's last sample go the plain way.
+// Sixteen samples at a time. Where a group's samples lie inside the plane, their neighbours
+// within sixteen columns of one pair of rows or of two neighbouring pairs (a magnified
+// picture, as a window that fills the stage usually is), its positions are worked out in
+// 16-bit lanes from the group's first column and row, those columns are loaded at once and
+// each sample's neighbours picked from them. Other groups take 32-bit lanes, which clamp, and
+// gather both neighbours in a row with one 32-bit read; those whose reads would pass the
+// plane's last sample go the plain way.
 FRAMBOLT_AVX512 void samplePlaneRowAvx512(const PlaneView& p, const SampleStep* steps, int count,
                                           std::uint8_t* out)
 {
+    const __m256i lane16 = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i fraction = _mm256_set1_epi16(0xff);
+    const __m256i lastOfFirstPair = _mm256_set1_epi16(255);
+    const __m128i one = _mm_set1_epi8(1);
     const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m512i zero = _mm512_setzero_si512();
-    const __m512i limitX = _mm512_set1_epi32((p.width - 1) << 16);
-    const __m512i limitY = _mm512_set1_epi32((p.height - 1) << 16);
+    const __m512i limitX = _mm512_set1_epi32((p.width - 1) << 8);
+    const __m512i limitY = _mm512_set1_epi32((p.height - 1) << 8);
     const __m512i lastColumn = _mm512_set1_epi32(p.width - 2);
     const __m512i lastRow = _mm512_set1_epi32(p.height - 2);
     const __m512i stride = _mm512_set1_epi32(p.stride);
     const __m512i low = _mm512_set1_epi32(0xff);
-    const __m128i one = _mm_set1_epi8(1);
+    // Inside: no clamp reached, the right and lower neighbours within the plane.
+    const std::int32_t insideX = ((p.width - 2) << 8) + 255;
+    const std::int32_t insideY = ((p.height - 2) << 8) + 255;
     // Gathered reads start at most here: a 32-bit read from the lower row ends in the plane.
     const __m512i lastRead =
         _mm512_set1_epi32(int((p.height - 2) * std::int64_t(p.stride) + p.width - 4));
     int first = 0;
     for (; first + kGroup <= count; first += kGroup) {
-        const SampleStep& s = steps[first / kGroup];
-        const __m512i sx = _mm512_add_epi32(_mm512_set1_epi32(s.x),
-                                            _mm512_mullo_epi32(lane, _mm512_set1_epi32(s.stepX)));
-        const __m512i sy = _mm512_add_epi32(_mm512_set1_epi32(s.y),
-                                            _mm512_mullo_epi32(lane, _mm512_set1_epi32(s.stepY)));
-        const __m512i cx = _mm512_min_epi32(_mm512_max_epi32(sx, zero), limitX);
-        const __m512i cy = _mm512_min_epi32(_mm512_max_epi32(sy, zero), limitY);
-        const __m512i ix = _mm512_min_epi32(_mm512_srai_epi32(cx, 16), lastColumn);
-        const __m512i iy = _mm512_min_epi32(_mm512_srai_epi32(cy, 16), lastRow);
-        const __m256i fx = _mm512_cvtepi32_epi16(
-            _mm512_srai_epi32(_mm512_sub_epi32(cx, _mm512_slli_epi32(ix, 16)), 8));
-        const __m256i fy = _mm512_cvtepi32_epi16(
-            _mm512_srai_epi32(_mm512_sub_epi32(cy, _mm512_slli_epi32(iy, 16)), 8));
-        // Positions step linearly along the lanes, so the extremes are at the ends; worked out
-        // again in scalar registers, by the lanes' arithmetic.
-        const auto columnOf = [&](std::int32_t x) {
-            return std::min(std::clamp(x, 0, (p.width - 1) << 16) >> 16, p.width - 2);
-        };
-        const auto rowOf = [&](std::int32_t y) {
-            return std::min(std::clamp(y, 0, (p.height - 1) << 16) >> 16, p.height - 2);
-        };
-        const std::int32_t columnAtStart = columnOf(s.x);
-        const std::int32_t columnAtEnd = columnOf(stepped(s.x, kGroup - 1, s.stepX));
-        const std::int32_t rowAtStart = rowOf(s.y);
-        const std::int32_t rowAtEnd = rowOf(stepped(s.y, kGroup - 1, s.stepY));
-        const std::int32_t ix0 = std::min(columnAtStart, columnAtEnd);
-        const std::int32_t ixEnd = std::max(columnAtStart, columnAtEnd);
-        const std::int32_t iy0 = std::min(rowAtStart, rowAtEnd);
-        const std::int32_t iyEnd = std::max(rowAtStart, rowAtEnd);
+        const SampleStep& step = steps[first / kGroup];
+        const GroupSteps g(step);
+        // The positions step linearly, so the extremes are at the ends.
+        const std::int32_t xEnd = g.xAt(kGroup - 1);
+        const std::int32_t yEnd = g.yAt(kGroup - 1);
+        const std::int32_t xLow = std::min(g.x, xEnd), xHigh = std::max(g.x, xEnd);
+        const std::int32_t yLow = std::min(g.y, yEnd), yHigh = std::max(g.y, yEnd);
+        const std::int32_t ix0 = xLow >> 8;
+        const std::int32_t iy0 = yLow >> 8;
         __m128i a, b, c, d;
-        if (ixEnd + 1 - ix0 < 16 && ix0 + 16 <= p.width && iyEnd <= iy0 + 1) {
-            const std::uint8_t* row = p.bits + std::ptrdiff_t(iy0) * p.stride + ix0;
-            const __m128i column =
-                _mm512_cvtepi32_epi8(_mm512_sub_epi32(ix, _mm512_set1_epi32(ix0)));
+        __m256i fx, fy;
+        if (xLow >= 0 && yLow >= 0 && xHigh <= insideX && yHigh <= insideY &&
+            (xHigh >> 8) - ix0 < 15 && ix0 + 16 <= p.width && (yHigh >> 8) <= iy0 + 1) {
+            // From the group's first column and row: below 16 columns and 2 rows of 256.
+            const __m256i relativeX = _mm256_add_epi16(
+                _mm256_set1_epi16(std::int16_t(g.x - (ix0 << 8))),
+                _mm256_mullo_epi16(lane16, _mm256_set1_epi16(std::int16_t(g.stepX))));
+            const __m256i relativeY = _mm256_add_epi16(
+                _mm256_set1_epi16(std::int16_t(g.y - (iy0 << 8))),
+                _mm256_mullo_epi16(lane16, _mm256_set1_epi16(std::int16_t(g.stepY))));
+            fx = _mm256_and_si256(relativeX, fraction);
+            fy = _mm256_and_si256(relativeY, fraction);
+            const __m128i column = _mm256_cvtepi16_epi8(_mm256_srli_epi16(relativeX, 8));
             const __m128i next = _mm_add_epi8(column, one);
-            const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-            const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + p.stride));
-            // The lanes whose upper row is the second one loaded take the next pair (a third
-            // row exists then: that row is at most the one before the last).
+            // The lanes whose upper row is the second one loaded take the next pair.
+            const __mmask16 lower = _mm256_cmpgt_epi16_mask(relativeY, lastOfFirstPair);
+            const std::uint8_t* row = p.bits + std::ptrdiff_t(iy0) * p.stride + ix0;
             // The rows below are the next target rows' (a magnified picture takes each row
             // for more than one): asked for ahead, a little further along.
             if (iy0 + 3 < p.height) {
@@ -150,9 +156,12 @@ FRAMBOLT_AVX512 void samplePlaneRowAvx512(const PlaneView& p, const SampleStep* 
                 _mm_prefetch(reinterpret_cast<const char*>(row + 3 * std::ptrdiff_t(p.stride) + 64),
                              _MM_HINT_T0);
             }
-            const std::uint8_t* third = row + (iyEnd != iy0 ? 2 : 1) * std::ptrdiff_t(p.stride);
+            // A third row exists where a lane needs it: its upper row is at most the one
+            // before the last.
+            const std::uint8_t* third = row + (lower != 0 ? 2 : 1) * std::ptrdiff_t(p.stride);
+            const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+            const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + p.stride));
             const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(third));
-            const __mmask16 lower = _mm512_cmpgt_epi32_mask(iy, _mm512_set1_epi32(iy0));
             const __m128i a1 = _mm_shuffle_epi8(r1, column);
             const __m128i b1 = _mm_shuffle_epi8(r1, next);
             a = _mm_mask_blend_epi8(lower, _mm_shuffle_epi8(r0, column), a1);
@@ -160,11 +169,21 @@ FRAMBOLT_AVX512 void samplePlaneRowAvx512(const PlaneView& p, const SampleStep* 
             c = _mm_mask_blend_epi8(lower, a1, _mm_shuffle_epi8(r2, column));
             d = _mm_mask_blend_epi8(lower, b1, _mm_shuffle_epi8(r2, next));
         } else {
+            const __m512i sx = _mm512_add_epi32(
+                _mm512_set1_epi32(g.x), _mm512_mullo_epi32(lane, _mm512_set1_epi32(g.stepX)));
+            const __m512i sy = _mm512_add_epi32(
+                _mm512_set1_epi32(g.y), _mm512_mullo_epi32(lane, _mm512_set1_epi32(g.stepY)));
+            const __m512i cx = _mm512_min_epi32(_mm512_max_epi32(sx, zero), limitX);
+            const __m512i cy = _mm512_min_epi32(_mm512_max_epi32(sy, zero), limitY);
+            const __m512i ix = _mm512_min_epi32(_mm512_srai_epi32(cx, 8), lastColumn);
+            const __m512i iy = _mm512_min_epi32(_mm512_srai_epi32(cy, 8), lastRow);
             const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(iy, stride), ix);
             if (_mm512_cmpgt_epi32_mask(at, lastRead) != 0) {
-                samplePlaneRowPlain(p, &s, kGroup, out + first);
+                samplePlaneRowPlain(p, &step, kGroup, out + first);
                 continue;
             }
+            fx = _mm512_cvtepi32_epi16(_mm512_sub_epi32(cx, _mm512_slli_epi32(ix, 8)));
+            fy = _mm512_cvtepi32_epi16(_mm512_sub_epi32(cy, _mm512_slli_epi32(iy, 8)));
             const __m512i upper = _mm512_i32gather_epi32(at, p.bits, 1);
             const __m512i lower = _mm512_i32gather_epi32(_mm512_add_epi32(at, stride), p.bits, 1);
             a = _mm512_cvtepi32_epi8(_mm512_and_si512(upper, low));
