@@ -67,11 +67,14 @@ QTransform planarQuadTransform(QSize picture, const QPolygonF& quad)
 // The vector rows give the plain rows' bytes for every kind of group: neighbours within sixteen
 // columns of one pair of rows and of two neighbouring pairs (magnified, tilted a little), those
 // further apart (shrunk, turned steeply), and positions clamped beyond every edge, where the
-// last column and row are read.
+// last column and row are read; also two planes sampled at once.
 TEST(PlanarProjection, VectorRowsGiveThePlainRowsBytes)
 {
     const SourcePlanes source(QSize(203, 97));
     const PlaneView plane{source.picture.planes[0], source.picture.strides[0], 203, 97};
+    // Another plane of that size, rows laid out otherwise.
+    const SourcePlanes more(QSize(203, 97), 5);
+    const PlaneView other{more.picture.planes[0], more.picture.strides[0] - 16, 203, 97};
     const struct {
         const char* name;
         double x, y, stepX, stepY; // in samples
@@ -99,6 +102,14 @@ TEST(PlanarProjection, VectorRowsGiveThePlainRowsBytes)
             if (!samplePlaneRowVector(plane, steps.data(), count, vector.data()))
                 GTEST_SKIP() << "this processor has no vector rows";
             ASSERT_EQ(vector, plain) << count << " samples";
+            // Two planes at the same positions at once, as the chroma planes are sampled.
+            std::vector<std::uint8_t> secondPlain(size_t(count), 3), secondVector(size_t(count), 4);
+            samplePlaneRowPlain(other, steps.data(), count, secondPlain.data());
+            std::fill(vector.begin(), vector.end(), 5);
+            ASSERT_TRUE(samplePlanePairRowVector(plane, other, steps.data(), count, vector.data(),
+                                                 secondVector.data()));
+            ASSERT_EQ(vector, plain) << count << " samples, first of two";
+            ASSERT_EQ(secondVector, secondPlain) << count << " samples, second of two";
         }
     }
 }

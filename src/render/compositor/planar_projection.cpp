@@ -91,16 +91,20 @@ FRAMBOLT_AVX512 inline __m256i mix16(__m256i a, __m256i b, __m256i f)
     return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
 }
 
-// Sixteen samples at a time. Where a group's samples lie inside the plane, their neighbours
-// within sixteen columns of one pair of rows or of two neighbouring pairs (a magnified
-// picture, as a window that fills the stage usually is), its positions are worked out in
-// 16-bit lanes from the group's first column and row, those columns are loaded at once and
-// each sample's neighbours picked from them. Other groups take 32-bit lanes, which clamp, and
-// gather both neighbours in a row with one 32-bit read; those whose reads would pass the
+// Sixteen samples at a time, of each of N planes of one size at the same positions (the two
+// chroma planes share theirs). Where a group's samples lie inside the planes, their
+// neighbours within sixteen columns of one pair of rows or of two neighbouring pairs (a
+// magnified picture, as a window that fills the stage usually is), its positions are worked
+// out in 16-bit lanes from the group's first column and row, those columns are loaded at once
+// and each sample's neighbours picked from them. Other groups take 32-bit lanes, which clamp,
+// and gather both neighbours in a row with one 32-bit read; those whose reads would pass a
 // plane's last sample go the plain way.
-FRAMBOLT_AVX512 void samplePlaneRowAvx512(const PlaneView& p, const SampleStep* steps, int count,
-                                          std::uint8_t* out)
+template <size_t N>
+FRAMBOLT_AVX512 void samplePlaneRowsAvx512(const std::array<PlaneView, N>& planes,
+                                           const SampleStep* steps, int count,
+                                           const std::array<std::uint8_t*, N>& outs)
 {
+    const PlaneView& p = planes[0]; // the size of all
     const __m256i lane16 = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m256i fraction = _mm256_set1_epi16(0xff);
     const __m256i lastOfFirstPair = _mm256_set1_epi16(255);
@@ -111,14 +115,10 @@ FRAMBOLT_AVX512 void samplePlaneRowAvx512(const PlaneView& p, const SampleStep* 
     const __m512i limitY = _mm512_set1_epi32((p.height - 1) << 8);
     const __m512i lastColumn = _mm512_set1_epi32(p.width - 2);
     const __m512i lastRow = _mm512_set1_epi32(p.height - 2);
-    const __m512i stride = _mm512_set1_epi32(p.stride);
     const __m512i low = _mm512_set1_epi32(0xff);
-    // Inside: no clamp reached, the right and lower neighbours within the plane.
+    // Inside: no clamp reached, the right and lower neighbours within the planes.
     const std::int32_t insideX = ((p.width - 2) << 8) + 255;
     const std::int32_t insideY = ((p.height - 2) << 8) + 255;
-    // Gathered reads start at most here: a 32-bit read from the lower row ends in the plane.
-    const __m512i lastRead =
-        _mm512_set1_epi32(int((p.height - 2) * std::int64_t(p.stride) + p.width - 4));
     int first = 0;
     for (; first + kGroup <= count; first += kGroup) {
         const SampleStep& step = steps[first / kGroup];
@@ -130,8 +130,6 @@ FRAMBOLT_AVX512 void samplePlaneRowAvx512(const PlaneView& p, const SampleStep* 
         const std::int32_t yLow = std::min(g.y, yEnd), yHigh = std::max(g.y, yEnd);
         const std::int32_t ix0 = xLow >> 8;
         const std::int32_t iy0 = yLow >> 8;
-        __m128i a, b, c, d;
-        __m256i fx, fy;
         if (xLow >= 0 && yLow >= 0 && xHigh <= insideX && yHigh <= insideY &&
             (xHigh >> 8) - ix0 < 15 && ix0 + 16 <= p.width && (yHigh >> 8) <= iy0 + 1) {
             // From the group's first column and row: below 16 columns and 2 rows of 256.
@@ -141,63 +139,80 @@ FRAMBOLT_AVX512 void samplePlaneRowAvx512(const PlaneView& p, const SampleStep* 
             const __m256i relativeY = _mm256_add_epi16(
                 _mm256_set1_epi16(std::int16_t(g.y - (iy0 << 8))),
                 _mm256_mullo_epi16(lane16, _mm256_set1_epi16(std::int16_t(g.stepY))));
-            fx = _mm256_and_si256(relativeX, fraction);
-            fy = _mm256_and_si256(relativeY, fraction);
+            const __m256i fx = _mm256_and_si256(relativeX, fraction);
+            const __m256i fy = _mm256_and_si256(relativeY, fraction);
             const __m128i column = _mm256_cvtepi16_epi8(_mm256_srli_epi16(relativeX, 8));
             const __m128i next = _mm_add_epi8(column, one);
             // The lanes whose upper row is the second one loaded take the next pair.
             const __mmask16 lower = _mm256_cmpgt_epi16_mask(relativeY, lastOfFirstPair);
-            const std::uint8_t* row = p.bits + std::ptrdiff_t(iy0) * p.stride + ix0;
-            // The rows below are the next target rows' (a magnified picture takes each row
-            // for more than one): asked for ahead, a little further along.
-            if (iy0 + 3 < p.height) {
-                _mm_prefetch(reinterpret_cast<const char*>(row + 2 * std::ptrdiff_t(p.stride) + 64),
-                             _MM_HINT_T0);
-                _mm_prefetch(reinterpret_cast<const char*>(row + 3 * std::ptrdiff_t(p.stride) + 64),
-                             _MM_HINT_T0);
+            for (size_t k = 0; k < N; ++k) {
+                const std::ptrdiff_t stride = planes[k].stride;
+                const std::uint8_t* row = planes[k].bits + iy0 * stride + ix0;
+                // The rows below are the next target rows' (a magnified picture takes each
+                // row for more than one): asked for ahead, a little further along.
+                if (iy0 + 3 < p.height) {
+                    _mm_prefetch(reinterpret_cast<const char*>(row + 2 * stride + 64), _MM_HINT_T0);
+                    _mm_prefetch(reinterpret_cast<const char*>(row + 3 * stride + 64), _MM_HINT_T0);
+                }
+                // A third row exists where a lane needs it: its upper row is at most the one
+                // before the last.
+                const std::uint8_t* third = row + (lower != 0 ? 2 : 1) * stride;
+                const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+                const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + stride));
+                const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(third));
+                const __m128i a1 = _mm_shuffle_epi8(r1, column);
+                const __m128i b1 = _mm_shuffle_epi8(r1, next);
+                const __m128i a = _mm_mask_blend_epi8(lower, _mm_shuffle_epi8(r0, column), a1);
+                const __m128i b = _mm_mask_blend_epi8(lower, _mm_shuffle_epi8(r0, next), b1);
+                const __m128i c = _mm_mask_blend_epi8(lower, a1, _mm_shuffle_epi8(r2, column));
+                const __m128i d = _mm_mask_blend_epi8(lower, b1, _mm_shuffle_epi8(r2, next));
+                const __m256i top = mix16(_mm256_cvtepu8_epi16(a), _mm256_cvtepu8_epi16(b), fx);
+                const __m256i bottom = mix16(_mm256_cvtepu8_epi16(c), _mm256_cvtepu8_epi16(d), fx);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(outs[k] + first),
+                                 _mm256_cvtepi16_epi8(mix16(top, bottom, fy)));
             }
-            // A third row exists where a lane needs it: its upper row is at most the one
-            // before the last.
-            const std::uint8_t* third = row + (lower != 0 ? 2 : 1) * std::ptrdiff_t(p.stride);
-            const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-            const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + p.stride));
-            const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(third));
-            const __m128i a1 = _mm_shuffle_epi8(r1, column);
-            const __m128i b1 = _mm_shuffle_epi8(r1, next);
-            a = _mm_mask_blend_epi8(lower, _mm_shuffle_epi8(r0, column), a1);
-            b = _mm_mask_blend_epi8(lower, _mm_shuffle_epi8(r0, next), b1);
-            c = _mm_mask_blend_epi8(lower, a1, _mm_shuffle_epi8(r2, column));
-            d = _mm_mask_blend_epi8(lower, b1, _mm_shuffle_epi8(r2, next));
-        } else {
-            const __m512i sx = _mm512_add_epi32(
-                _mm512_set1_epi32(g.x), _mm512_mullo_epi32(lane, _mm512_set1_epi32(g.stepX)));
-            const __m512i sy = _mm512_add_epi32(
-                _mm512_set1_epi32(g.y), _mm512_mullo_epi32(lane, _mm512_set1_epi32(g.stepY)));
-            const __m512i cx = _mm512_min_epi32(_mm512_max_epi32(sx, zero), limitX);
-            const __m512i cy = _mm512_min_epi32(_mm512_max_epi32(sy, zero), limitY);
-            const __m512i ix = _mm512_min_epi32(_mm512_srai_epi32(cx, 8), lastColumn);
-            const __m512i iy = _mm512_min_epi32(_mm512_srai_epi32(cy, 8), lastRow);
+            continue;
+        }
+        const __m512i sx = _mm512_add_epi32(_mm512_set1_epi32(g.x),
+                                            _mm512_mullo_epi32(lane, _mm512_set1_epi32(g.stepX)));
+        const __m512i sy = _mm512_add_epi32(_mm512_set1_epi32(g.y),
+                                            _mm512_mullo_epi32(lane, _mm512_set1_epi32(g.stepY)));
+        const __m512i cx = _mm512_min_epi32(_mm512_max_epi32(sx, zero), limitX);
+        const __m512i cy = _mm512_min_epi32(_mm512_max_epi32(sy, zero), limitY);
+        const __m512i ix = _mm512_min_epi32(_mm512_srai_epi32(cx, 8), lastColumn);
+        const __m512i iy = _mm512_min_epi32(_mm512_srai_epi32(cy, 8), lastRow);
+        const __m256i fx = _mm512_cvtepi32_epi16(_mm512_sub_epi32(cx, _mm512_slli_epi32(ix, 8)));
+        const __m256i fy = _mm512_cvtepi32_epi16(_mm512_sub_epi32(cy, _mm512_slli_epi32(iy, 8)));
+        for (size_t k = 0; k < N; ++k) {
+            const PlaneView& plane = planes[k];
+            const __m512i stride = _mm512_set1_epi32(plane.stride);
             const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(iy, stride), ix);
+            // Gathered reads start at most here: a 32-bit read from the lower row ends in
+            // the plane.
+            const __m512i lastRead = _mm512_set1_epi32(
+                int((plane.height - 2) * std::int64_t(plane.stride) + plane.width - 4));
             if (_mm512_cmpgt_epi32_mask(at, lastRead) != 0) {
-                samplePlaneRowPlain(p, &step, kGroup, out + first);
+                samplePlaneRowPlain(plane, &step, kGroup, outs[k] + first);
                 continue;
             }
-            fx = _mm512_cvtepi32_epi16(_mm512_sub_epi32(cx, _mm512_slli_epi32(ix, 8)));
-            fy = _mm512_cvtepi32_epi16(_mm512_sub_epi32(cy, _mm512_slli_epi32(iy, 8)));
-            const __m512i upper = _mm512_i32gather_epi32(at, p.bits, 1);
-            const __m512i lower = _mm512_i32gather_epi32(_mm512_add_epi32(at, stride), p.bits, 1);
-            a = _mm512_cvtepi32_epi8(_mm512_and_si512(upper, low));
-            b = _mm512_cvtepi32_epi8(_mm512_and_si512(_mm512_srli_epi32(upper, 8), low));
-            c = _mm512_cvtepi32_epi8(_mm512_and_si512(lower, low));
-            d = _mm512_cvtepi32_epi8(_mm512_and_si512(_mm512_srli_epi32(lower, 8), low));
+            const __m512i upper = _mm512_i32gather_epi32(at, plane.bits, 1);
+            const __m512i below =
+                _mm512_i32gather_epi32(_mm512_add_epi32(at, stride), plane.bits, 1);
+            const __m128i a = _mm512_cvtepi32_epi8(_mm512_and_si512(upper, low));
+            const __m128i b =
+                _mm512_cvtepi32_epi8(_mm512_and_si512(_mm512_srli_epi32(upper, 8), low));
+            const __m128i c = _mm512_cvtepi32_epi8(_mm512_and_si512(below, low));
+            const __m128i d =
+                _mm512_cvtepi32_epi8(_mm512_and_si512(_mm512_srli_epi32(below, 8), low));
+            const __m256i top = mix16(_mm256_cvtepu8_epi16(a), _mm256_cvtepu8_epi16(b), fx);
+            const __m256i bottom = mix16(_mm256_cvtepu8_epi16(c), _mm256_cvtepu8_epi16(d), fx);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(outs[k] + first),
+                             _mm256_cvtepi16_epi8(mix16(top, bottom, fy)));
         }
-        const __m256i top = mix16(_mm256_cvtepu8_epi16(a), _mm256_cvtepu8_epi16(b), fx);
-        const __m256i bottom = mix16(_mm256_cvtepu8_epi16(c), _mm256_cvtepu8_epi16(d), fx);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + first),
-                         _mm256_cvtepi16_epi8(mix16(top, bottom, fy)));
     }
     if (first < count)
-        samplePlaneRowPlain(p, steps + first / kGroup, count - first, out + first);
+        for (size_t k = 0; k < N; ++k)
+            samplePlaneRowPlain(planes[k], steps + first / kGroup, count - first, outs[k] + first);
 }
 
 #pragma GCC diagnostic pop
@@ -206,15 +221,28 @@ FRAMBOLT_AVX512 void samplePlaneRowAvx512(const PlaneView& p, const SampleStep* 
 
 #endif
 
-bool samplePlaneRowVector(const PlaneView& plane, const SampleStep* steps, int count,
-                          std::uint8_t* out)
+namespace {
+
+bool vectorRows()
 {
 #if FRAMBOLT_PLANAR_AVX512
     static const bool avx512 = __builtin_cpu_supports("avx512f") &&
                                __builtin_cpu_supports("avx512bw") &&
                                __builtin_cpu_supports("avx512vl");
-    if (avx512) {
-        samplePlaneRowAvx512(plane, steps, count, out);
+    return avx512;
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+bool samplePlaneRowVector(const PlaneView& plane, const SampleStep* steps, int count,
+                          std::uint8_t* out)
+{
+#if FRAMBOLT_PLANAR_AVX512
+    if (vectorRows()) {
+        samplePlaneRowsAvx512<1>({plane}, steps, count, {out});
         return true;
     }
 #endif
@@ -222,6 +250,25 @@ bool samplePlaneRowVector(const PlaneView& plane, const SampleStep* steps, int c
     (void)steps;
     (void)count;
     (void)out;
+    return false;
+}
+
+bool samplePlanePairRowVector(const PlaneView& first, const PlaneView& second,
+                              const SampleStep* steps, int count, std::uint8_t* firstOut,
+                              std::uint8_t* secondOut)
+{
+#if FRAMBOLT_PLANAR_AVX512
+    if (vectorRows() && first.width == second.width && first.height == second.height) {
+        samplePlaneRowsAvx512<2>({first, second}, steps, count, {firstOut, secondOut});
+        return true;
+    }
+#endif
+    (void)first;
+    (void)second;
+    (void)steps;
+    (void)count;
+    (void)firstOut;
+    (void)secondOut;
     return false;
 }
 
@@ -263,8 +310,14 @@ rowPositions(const PlaneMapping& m, double py, int count, double width, double h
     }
 }
 
-void drawPlane(const PlaneView& source, const PlaneMapping& m, std::uint8_t* target, int stride,
-               int width, int height)
+// The rows of one target plane, or of two of one size at the same positions (`second` set).
+struct TargetPlane {
+    std::uint8_t* bits = nullptr;
+    int stride = 0;
+};
+
+void drawPlanes(const PlaneView& source, const PlaneView* secondSource, const PlaneMapping& m,
+                TargetPlane target, TargetPlane second, int width, int height)
 {
     const int groups = (width + kGroup - 1) / kGroup;
     std::vector<SampleStep> steps(static_cast<size_t>(groups));
@@ -274,9 +327,17 @@ void drawPlane(const PlaneView& source, const PlaneMapping& m, std::uint8_t* tar
         rowPositions(m, y + 0.5, groups + 1, source.width, source.height, xs.data(), ys.data());
         for (size_t g = 0; g < size_t(groups); ++g)
             steps[g] = {xs[g], ys[g], (xs[g + 1] - xs[g]) / kGroup, (ys[g + 1] - ys[g]) / kGroup};
-        std::uint8_t* row = target + std::ptrdiff_t(y) * stride;
-        if (!samplePlaneRowVector(source, steps.data(), width, row))
+        std::uint8_t* row = target.bits + std::ptrdiff_t(y) * target.stride;
+        if (!secondSource) {
+            if (!samplePlaneRowVector(source, steps.data(), width, row))
+                samplePlaneRowPlain(source, steps.data(), width, row);
+            continue;
+        }
+        std::uint8_t* secondRow = second.bits + std::ptrdiff_t(y) * second.stride;
+        if (!samplePlanePairRowVector(source, *secondSource, steps.data(), width, row, secondRow)) {
             samplePlaneRowPlain(source, steps.data(), width, row);
+            samplePlaneRowPlain(*secondSource, steps.data(), width, secondRow);
+        }
     }
 }
 
@@ -292,14 +353,7 @@ bool usable(QSize size)
 
 bool planarProjectionIsFast()
 {
-#if FRAMBOLT_PLANAR_AVX512
-    static const bool avx512 = __builtin_cpu_supports("avx512f") &&
-                               __builtin_cpu_supports("avx512bw") &&
-                               __builtin_cpu_supports("avx512vl");
-    return avx512;
-#else
-    return false;
-#endif
+    return detail::vectorRows();
 }
 
 bool drawPlanarProjection(const PlanarPicture& picture, const QTransform& pictureToTarget,
@@ -323,18 +377,18 @@ bool drawPlanarProjection(const PlanarPicture& picture, const QTransform& pictur
     const auto half = [](int side) { return (side + 1) / 2; };
     const PlaneView pictureLuma{picture.planes[0], picture.strides[0], picture.size.width(),
                                 picture.size.height()};
-    drawPlane(pictureLuma, luma, target.planes[0], target.strides[0], target.size.width(),
-              target.size.height());
+    drawPlanes(pictureLuma, nullptr, luma, {target.planes[0], target.strides[0]}, {},
+               target.size.width(), target.size.height());
     // A chroma sample stands for a 2×2 block: chroma points are half the luma ones on both
     // sides.
     const PlaneMapping chroma =
         PlaneMapping::of(QTransform::fromScale(2, 2) * toPicture * QTransform::fromScale(0.5, 0.5));
-    for (size_t plane = 1; plane < 3; ++plane) {
-        const PlaneView pictureChroma{picture.planes[plane], picture.strides[plane],
-                                      half(picture.size.width()), half(picture.size.height())};
-        drawPlane(pictureChroma, chroma, target.planes[plane], target.strides[plane],
-                  half(target.size.width()), half(target.size.height()));
-    }
+    const PlaneView cb{picture.planes[1], picture.strides[1], half(picture.size.width()),
+                       half(picture.size.height())};
+    const PlaneView cr{picture.planes[2], picture.strides[2], cb.width, cb.height};
+    drawPlanes(cb, &cr, chroma, {target.planes[1], target.strides[1]},
+               {target.planes[2], target.strides[2]}, half(target.size.width()),
+               half(target.size.height()));
     return true;
 }
 

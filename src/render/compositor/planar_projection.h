@@ -52,6 +52,11 @@ void samplePlaneRowPlain(const PlaneView& plane, const SampleStep* steps, int co
                          std::uint8_t* out);
 bool samplePlaneRowVector(const PlaneView& plane, const SampleStep* steps, int count,
                           std::uint8_t* out);
+// The vector rows of two planes of one size at the same positions at once (the chroma
+// planes); false, writing nothing, where there are none.
+bool samplePlanePairRowVector(const PlaneView& first, const PlaneView& second,
+                              const SampleStep* steps, int count, std::uint8_t* firstOut,
+                              std::uint8_t* secondOut);
 
 } // namespace detail
 
