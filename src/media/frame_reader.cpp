@@ -260,9 +260,12 @@ struct FrameReader::State {
         }
         planes.size = QSize(kept->width, kept->height);
         planes.colours = {*standard, isFullRange(kept.get())};
-        planes.image = [kept] {
+        // Drawn on the thread that asks, into the memory the reader's dropped pictures gave
+        // back (the pool is thread-safe and outlives the reader while a picture holds it).
+        planes.image = [kept, pool = images] {
             thread_local SwsPtr scaler;
-            auto image = pixelsOf(kept.get(), QSize(kept->width, kept->height), 0, scaler, nullptr);
+            auto image =
+                pixelsOf(kept.get(), QSize(kept->width, kept->height), 0, scaler, pool.get());
             return image ? std::move(*image) : QImage();
         };
         planes.owner = std::move(kept);

@@ -119,6 +119,15 @@ FRAMBOLT_AVX512 void samplePlaneRowsAvx512(const std::array<PlaneView, N>& plane
     // Inside: no clamp reached, the right and lower neighbours within the planes.
     const std::int32_t insideX = ((p.width - 2) << 8) + 255;
     const std::int32_t insideY = ((p.height - 2) << 8) + 255;
+    // Each plane's rows, and where its gathered reads start at most: a 32-bit read from the
+    // lower row ends in the plane.
+    std::array<__m512i, N> strides;
+    std::array<__m512i, N> lastReads;
+    for (size_t k = 0; k < N; ++k) {
+        strides[k] = _mm512_set1_epi32(planes[k].stride);
+        lastReads[k] = _mm512_set1_epi32(
+            int((planes[k].height - 2) * std::int64_t(planes[k].stride) + planes[k].width - 4));
+    }
     int first = 0;
     for (; first + kGroup <= count; first += kGroup) {
         const SampleStep& step = steps[first / kGroup];
@@ -185,13 +194,9 @@ FRAMBOLT_AVX512 void samplePlaneRowsAvx512(const std::array<PlaneView, N>& plane
         const __m256i fy = _mm512_cvtepi32_epi16(_mm512_sub_epi32(cy, _mm512_slli_epi32(iy, 8)));
         for (size_t k = 0; k < N; ++k) {
             const PlaneView& plane = planes[k];
-            const __m512i stride = _mm512_set1_epi32(plane.stride);
+            const __m512i stride = strides[k];
             const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(iy, stride), ix);
-            // Gathered reads start at most here: a 32-bit read from the lower row ends in
-            // the plane.
-            const __m512i lastRead = _mm512_set1_epi32(
-                int((plane.height - 2) * std::int64_t(plane.stride) + plane.width - 4));
-            if (_mm512_cmpgt_epi32_mask(at, lastRead) != 0) {
+            if (_mm512_cmpgt_epi32_mask(at, lastReads[k]) != 0) {
                 samplePlaneRowPlain(plane, &step, kGroup, outs[k] + first);
                 continue;
             }
