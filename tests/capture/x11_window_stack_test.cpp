@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -158,10 +159,12 @@ TEST(X11WindowStack, WithOpenboxTheStackingListAndFramesAreUsed)
     const auto first = server.createWindow({{100, 100, 300, 200}, "first", "First", Qt::red, 0});
     const auto second =
         server.createWindow({{200, 150, 300, 200}, "second", "Second", Qt::blue, 0});
-    // Wait for openbox to manage both (they then carry frame extents).
+    // Wait for openbox to manage both (they then carry frame extents). One look per try:
+    // openbox may reparent a window between two.
     ASSERT_TRUE(waitUntil([&] {
-        return (*stack)->windowsAt({250, 200}).size() == 2 &&
-               (*stack)->windowsAt({250, 200})[0].bounds.width() > 300;
+        const auto seen = (*stack)->windowsAt({250, 200});
+        return seen.size() == 2 &&
+               std::ranges::all_of(seen, [](const auto& w) { return w.bounds.width() > 300; });
     }));
     const auto top = selectableWindow(**stack, {250, 200}, 0, {});
     ASSERT_TRUE(top.has_value());
@@ -169,7 +172,9 @@ TEST(X11WindowStack, WithOpenboxTheStackingListAndFramesAreUsed)
     const auto lower = top->id == first ? second : first;
     EXPECT_GT(top->bounds.height(), 200); // the frame's title bar counts
     writer.setCardinal(top->id, "_NET_WM_WINDOW_OPACITY", 0);
-    EXPECT_EQ(selectableWindow(**stack, {250, 200}, 0, {})->id, lower);
+    const auto uncovered = selectableWindow(**stack, {250, 200}, 0, {});
+    ASSERT_TRUE(uncovered.has_value());
+    EXPECT_EQ(uncovered->id, lower);
 
     wm.terminate();
     wm.waitForFinished(3000);
