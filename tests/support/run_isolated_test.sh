@@ -100,7 +100,8 @@ if [ -n "$client" ] && [ -n "$probe" ]; then
     # killed client takes its run with it.
     for signal in TERM KILL; do
         rm -f "$scratch/lingering"
-        TMPDIR=$zygotes "$client" "$probe" linger "$scratch/lingering" >/dev/null &
+        TMPDIR=$zygotes "$client" "$probe" linger "$scratch/lingering" >/dev/null \
+            2>"$scratch/stopped-$signal" &
         runner=$!
         until [ -s "$scratch/lingering" ]; do sleep 0.05; done
         lingering=$(cat "$scratch/lingering")
@@ -113,6 +114,19 @@ if [ -n "$client" ] && [ -n "$probe" ]; then
         check "what a run left behind is stopped (SIG$signal)" '[ -n "$left" ] && gone "$left"'
     done
     check "a signal that stopped a run is its client's status" '[ "$term_status" = 143 ]'
+    # A run that dies of a signal nobody sent through the client (a crash) is said to have.
+    rm -f "$scratch/lingering"
+    TMPDIR=$zygotes "$client" "$probe" linger "$scratch/lingering" >/dev/null 2>"$scratch/crash" &
+    runner=$!
+    until [ -s "$scratch/lingering" ]; do sleep 0.05; done
+    kill -SEGV "$(cat "$scratch/lingering")"
+    wait $runner
+    status=$?
+    check "a crashed run's status is the signal's" '[ $status = 139 ]'
+    check "a crashed run is said to have ended on its signal" \
+        'grep -q "ended on signal 11" "$scratch/crash"'
+    check "a run stopped through its client is not said to have crashed" \
+        '! grep -q "ended on signal" "$scratch/stopped-TERM"'
     # The zygotes would leave by themselves a minute later.
     for zygote in $(pgrep -fx "$probe --gtest_list_tests"); do kill -TERM "$zygote"; done
 fi

@@ -32,9 +32,11 @@
 extern char** environ;
 
 static int server = -1;
+static volatile sig_atomic_t forwarded = 0;
 
 static void forward(int signal_number)
 {
+    forwarded = signal_number;
     unsigned char byte = (unsigned char)signal_number;
     if (server >= 0 && write(server, &byte, 1) < 0) {
         /* the zygote is gone; the result read fails and says so */
@@ -248,7 +250,13 @@ int main(int argc, char** argv)
     }
     if (WIFEXITED(result.status))
         return WEXITSTATUS(result.status);
-    if (WIFSIGNALED(result.status))
+    if (WIFSIGNALED(result.status)) {
+        /* A crash is said here, since a run that dies of a signal prints nothing of it itself,
+         * and its status alone reads like any failure. */
+        if (WTERMSIG(result.status) != forwarded)
+            fprintf(stderr, "frambolt_test_client: %s ended on signal %d (%s)\n", program,
+                    WTERMSIG(result.status), strsignal(WTERMSIG(result.status)));
         return 128 + WTERMSIG(result.status);
+    }
     return 2;
 }
