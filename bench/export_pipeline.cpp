@@ -174,8 +174,10 @@ int main(int argc, char** argv)
     if (!ffmpeg({"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=" + length, "-f", "lavfi", "-i",
                  recordedSound, "-c:v", "libx264", "-preset", "ultrafast", "-g", "60", "-c:a",
                  "aac", "-shortest", screen}) ||
+        // The camera in 4:2:0, as every camera recording of ours and nearly every camera's is;
+        // left to itself the tool would keep its RGB test picture's full chroma (4:4:4).
         !ffmpeg({"-f", "lavfi", "-i", "testsrc=s=320x240:r=30:d=" + length, "-c:v", "libx264",
-                 "-preset", "ultrafast", camera})) {
+                 "-preset", "ultrafast", "-pix_fmt", "yuv420p", camera})) {
         std::fprintf(stderr, "could not generate the project's media\n");
         return 1;
     }
