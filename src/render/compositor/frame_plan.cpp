@@ -44,16 +44,16 @@ FrameClipTiming clipTiming(const TimelineClip& clip)
     return timing;
 }
 
-// The camera's own time: the offset plus the time into the clip times its rate. Unlike the
-// main source it does not run ahead during an incoming scene transition.
-// Whether every pixel of the camera clip's pictures is: a video's are, a picture's only without
-// alpha; unknown sources are taken as not.
+// Whether every pixel of the camera clip's pictures is opaque: a video's are, a picture's only
+// without alpha; unknown sources are taken as not.
 bool cameraFrameIsOpaque(const FrameProjectSnapshot& snapshot, const TimelineClip& camera)
 {
     const FrameSourceFacts* facts = snapshot.facts(camera.sourceURL);
     return facts && (facts->isVideo || !facts->hasAlpha);
 }
 
+// The camera's own time: the offset plus the time into the clip times its rate. Unlike the
+// main source it does not run ahead during an incoming scene transition.
 double cameraSourceTime(const TimelineClip& clip, double time)
 {
     const double offset = std::max(clip.sourceStartOffset, 0.0);

@@ -315,12 +315,14 @@ rowPositions(const PlaneMapping& m, double py, int count, double width, double h
     }
 }
 
-// The rows of one target plane, or of two of one size at the same positions (`second` set).
+// A plane drawn into.
 struct TargetPlane {
     std::uint8_t* bits = nullptr;
     int stride = 0;
 };
 
+// The rows of one target plane from `source`, or of two of one size at the same positions
+// (`secondSource` set, drawn into `second`).
 void drawPlanes(const PlaneView& source, const PlaneView* secondSource, const PlaneMapping& m,
                 TargetPlane target, TargetPlane second, int width, int height)
 {
