@@ -1,7 +1,8 @@
 // Exporting a generated 60 s 1080p30 project (a tilted, rounded window at zoom 1.5 over a
 // wallpaper, a camera bubble, the recorded pointer, a caption every 3 s drawn by the real
 // annotation painter, a tone over room noise) to MP4 with sound, against two references measured
-// in the same run, taking turns five times; the medians are compared:
+// in the same run, taking turns five times (x264 alone right after the export); the medians are
+// compared, and the export with x264 alone within each round:
 // - the fair floor: the ffmpeg command-line tool encoding the same composed frames (captions
 //   included), read as raw BGRA from a pipe, with identical libx264 settings, and the same
 //   sound (the recording's) as AAC at the export's bit rate (the first 4 s of frames
@@ -300,6 +301,23 @@ int main(int argc, char** argv)
             convert.waitForFinished(-1);
         }
 
+        // x264 alone: frames already in the encoder's format, read from a file, no sound.
+        cpuStart = cpuNow();
+        stolenStart = bench::stolenSeconds();
+        timer.restart();
+        const bool encoded = ffmpeg(QStringList{"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
+                                                size, "-r", QString::number(kFps), "-stream_loop",
+                                                "-1", "-i", converted, "-frames:v",
+                                                QString::number(total)} +
+                                    x264 + QStringList{dir.filePath("x264.mp4")});
+        x264Seconds.push_back(timer.nsecsElapsed() / 1e9);
+        x264Cpu.push_back(cpuNow() - cpuStart);
+        x264Stolen.push_back(bench::stolenSeconds() - stolenStart);
+        if (!encoded) {
+            std::fprintf(stderr, "the x264-alone reference failed\n");
+            return 1;
+        }
+
         // The fair floor: the held frames fed to the tool over and over, with the recording's
         // sound encoded as the export encodes it.
         cpuStart = cpuNow();
@@ -328,22 +346,6 @@ int main(int argc, char** argv)
         floorCpu.push_back(cpuNow() - cpuStart); // the tool's and this process's writing
         floorStolen.push_back(bench::stolenSeconds() - stolenStart);
 
-        // x264 alone: frames already in the encoder's format, read from a file, no sound.
-        cpuStart = cpuNow();
-        stolenStart = bench::stolenSeconds();
-        timer.restart();
-        const bool encoded = ffmpeg(QStringList{"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
-                                                size, "-r", QString::number(kFps), "-stream_loop",
-                                                "-1", "-i", converted, "-frames:v",
-                                                QString::number(total)} +
-                                    x264 + QStringList{dir.filePath("x264.mp4")});
-        x264Seconds.push_back(timer.nsecsElapsed() / 1e9);
-        x264Cpu.push_back(cpuNow() - cpuStart);
-        x264Stolen.push_back(bench::stolenSeconds() - stolenStart);
-        if (!encoded) {
-            std::fprintf(stderr, "the x264-alone reference failed\n");
-            return 1;
-        }
         std::printf("round %d: export %.2f s (%.1f s CPU, %.1f s stolen), fair floor %.2f s "
                     "(%.1f s CPU, %.1f s stolen), x264 alone %.2f s (%.1f s CPU, %.1f s stolen)\n",
                     round + 1, exportSeconds.back(), exportCpu.back(), exportStolen.back(),
@@ -368,6 +370,15 @@ int main(int argc, char** argv)
                 exportWall / floorWall, median(exportCpu) / median(floorCpu));
     std::printf("export / x264 alone = %.2fx real, %.2fx CPU (goal <= 1.15x real)\n",
                 exportWall / x264Wall, median(exportCpu) / median(x264Cpu));
+    // The same within each round, the two run back to back: a host whose speed drifts over the
+    // minutes of the run moves both sides of one round alike.
+    std::vector<double> roundRatios;
+    for (size_t i = 0; i < exportSeconds.size(); ++i)
+        roundRatios.push_back(exportSeconds[i] / x264Seconds[i]);
+    std::printf("export / x264 alone of the same round = %.2fx real (median; rounds from %.2fx "
+                "to %.2fx)\n",
+                median(roundRatios), *std::ranges::min_element(roundRatios),
+                *std::ranges::max_element(roundRatios));
     cpu_set_t cores;
     CPU_ZERO(&cores);
     sched_getaffinity(0, sizeof(cores), &cores);
