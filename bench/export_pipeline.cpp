@@ -305,11 +305,11 @@ int main(int argc, char** argv)
         cpuStart = cpuNow();
         stolenStart = bench::stolenSeconds();
         timer.restart();
-        const bool encoded = ffmpeg(QStringList{"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
-                                                size, "-r", QString::number(kFps), "-stream_loop",
-                                                "-1", "-i", converted, "-frames:v",
-                                                QString::number(total)} +
-                                    x264 + QStringList{dir.filePath("x264.mp4")});
+        const bool encoded =
+            ffmpeg(QStringList{"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", size, "-r",
+                               QString::number(kFps), "-stream_loop", "-1", "-i", converted,
+                               "-frames:v", QString::number(total)} +
+                   x264 + QStringList{dir.filePath("x264.mp4")});
         x264Seconds.push_back(timer.nsecsElapsed() / 1e9);
         x264Cpu.push_back(cpuNow() - cpuStart);
         x264Stolen.push_back(bench::stolenSeconds() - stolenStart);
