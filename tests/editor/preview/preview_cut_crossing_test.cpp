@@ -362,8 +362,8 @@ EditorSession twoFileSession(const QString& projects, const QString& red, const 
 
 // The distinct frames the main player presents across the cut of a twoFileSession(), at the
 // timeline times they show, with the main player after the cut and whether each frame's
-// colour is its file's. A failure lists the frames near the cut, with the playhead and the
-// player that showed each.
+// colour is its file's. A failure lists the frames near the cut, with the playhead, its largest
+// move since the frame before and the player that showed each.
 class PresentedFrames {
 public:
     PresentedFrames(PreviewPlayback& playback, const EditorViewState& state, QString red,
@@ -432,11 +432,17 @@ public:
             << "a frame of the other file at " << m_wrongColours.front();
         if (::testing::Test::HasFailure()) {
             std::ostringstream trace;
-            for (const Shown& frame : m_trace)
+            const std::vector<double>& steps = m_steps.steps();
+            for (size_t i = 0; i < m_trace.size(); ++i) {
+                const Shown& frame = m_trace[i];
                 if (std::abs(frame.time - m_cut) < 0.6)
                     trace << frame.time << (frame.isBlueFile ? "B" : "R") << "@" << frame.playhead
-                          << "/" << static_cast<const void*>(frame.player) << " ";
-            ADD_FAILURE() << "frames near the cut (time, file, playhead, player): " << trace.str();
+                          << "+" << (i < steps.size() ? steps[i] : -1.0) << "/"
+                          << static_cast<const void*>(frame.player) << " ";
+            }
+            ADD_FAILURE() << "frames near the cut (time, file, playhead, the playhead's largest "
+                             "move since the frame before, player): "
+                          << trace.str();
         }
     }
 
