@@ -185,7 +185,14 @@ Measured measure(const QString& path)
                   QStringLiteral("movie=%1,signalstats").arg(path), QStringLiteral("-show_entries"),
                   QStringLiteral("frame=pts_time:frame_tags=lavfi.signalstats.YAVG"),
                   QStringLiteral("-of"), QStringLiteral("csv=p=0")});
-    frames.waitForFinished(60000);
+    const bool finished = frames.waitForFinished(60000);
+    if (!finished || frames.exitCode() != 0) {
+        ADD_FAILURE() << "ffprobe did not read the frames of " << path.toStdString() << ": "
+                      << (finished ? frames.readAllStandardError().toStdString()
+                                   : std::string("still running after a minute"));
+        frames.kill();
+        frames.waitForFinished();
+    }
     for (const QByteArray& line : frames.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.trimmed().split(',');
         if (fields.size() != 2)
