@@ -109,11 +109,11 @@ foreach(frambolt_program core platform project media render export capture cloud
             endif()
         endforeach()
         # Playback timed against the wall clock (at each cut, into another file's player, after
-        # a press of Space, the journey's play across its cuts), and a recording whose sound is placed against its
-        # picture within a frame: run alone, so the tests beside it don't take the processor
-        # from the player or the recorder it measures. Tests that only wait beside it were seen
-        # to hold up the switch at a cut by a fifth of a second on a loaded machine, and to
-        # starve the recorder's grabber of half its frames.
+        # a press of Space, the journey's play across its cuts), and a recording whose sound is
+        # placed against its picture within a frame: run alone, so the tests beside it don't
+        # take the processor from the player or the recorder it measures. Tests that only wait
+        # beside it were seen to hold up the switch at a cut by a fifth of a second on a loaded
+        # machine, and to starve the recorder's grabber of half its frames.
         if(frambolt_test MATCHES
            "PreviewCutCrossingTest|PreviewCutIntoAnotherFileTest|SpaceOnAnIdleEditorShowsALaterFrame|FirstHourJourneyTest|RecordingCopySoundTest")
             set_tests_properties("${frambolt_test}" PROPERTIES RUN_SERIAL TRUE)

@@ -390,7 +390,8 @@ public:
                 m_lastWasBlue = isBlueFile;
                 m_shown.push_back(t);
                 m_steps.shown();
-                m_trace.push_back({t, isBlueFile, main, state.playbackTime});
+                m_trace.push_back(
+                    {t, isBlueFile, main, state.playbackTime, m_steps.steps().back()});
                 if (t >= cut - 1e-6 && !m_mainAfterCut) {
                     m_mainAfterCut = main;
                     m_firstAfterCutIsBlue = isBlueFile;
@@ -432,14 +433,11 @@ public:
             << "a frame of the other file at " << m_wrongColours.front();
         if (::testing::Test::HasFailure()) {
             std::ostringstream trace;
-            const std::vector<double>& steps = m_steps.steps();
-            for (size_t i = 0; i < m_trace.size(); ++i) {
-                const Shown& frame = m_trace[i];
+            for (const Shown& frame : m_trace)
                 if (std::abs(frame.time - m_cut) < 0.6)
                     trace << frame.time << (frame.isBlueFile ? "B" : "R") << "@" << frame.playhead
-                          << "+" << (i < steps.size() ? steps[i] : -1.0) << "/"
+                          << "+" << frame.playheadStep << "/"
                           << static_cast<const void*>(frame.player) << " ";
-            }
             ADD_FAILURE() << "frames near the cut (time, file, playhead, the playhead's largest "
                              "move since the frame before, player): "
                           << trace.str();
@@ -461,6 +459,7 @@ private:
         bool isBlueFile;
         const PreviewMediaPlayer* player;
         double playhead;
+        double playheadStep; // the playhead's largest move since the frame before
     };
     std::vector<Shown> m_trace;
 };
