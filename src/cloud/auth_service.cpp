@@ -70,7 +70,14 @@ AuthService::configureFirebaseIfNeeded()
 
     m_http = std::make_unique<HttpClient>();
     m_identity = std::make_unique<IdentityClient>(
-        *m_http, loaded->apiKey, environmentValue(m_environment, "FIREBASE_AUTH_EMULATOR_HOST"));
+        *m_http, loaded->apiKey, environmentValue(m_environment, "FIREBASE_AUTH_EMULATOR_HOST"),
+        environmentValue(m_environment, "FRAMBOLT_AUTH_EMULATOR_READY_FILE"));
+    if (IdentityServiceWait* wait = m_identity->serviceWait()) {
+        if (m_serviceWaitPatience)
+            wait->setPatience(*m_serviceWaitPatience);
+        connect(wait, &IdentityServiceWait::noticeChanged, this,
+                &AuthService::identityServiceNoticeChanged);
+    }
     QPointer<AuthService> self(this);
     m_session = std::make_unique<IdentitySession>(
         *m_identity, *m_store, QStringLiteral("firebase-session:%1").arg(loaded->projectID),
@@ -91,6 +98,19 @@ AuthService::configureFirebaseIfNeeded()
         });
     m_firebaseConfiguration = *loaded;
     return *loaded;
+}
+
+std::optional<QString> AuthService::identityServiceNotice() const
+{
+    const IdentityServiceWait* wait = m_identity ? m_identity->serviceWait() : nullptr;
+    return wait ? wait->notice() : std::nullopt;
+}
+
+void AuthService::setIdentityServicePatience(std::chrono::milliseconds patience)
+{
+    m_serviceWaitPatience = patience;
+    if (IdentityServiceWait* wait = m_identity ? m_identity->serviceWait() : nullptr)
+        wait->setPatience(patience);
 }
 
 void AuthService::startObservingAuthState(StateHandler handler)

@@ -75,6 +75,13 @@ public:
     void currentIDToken(Callback<QString> done);
     void refreshCurrentUserProfile(Callback<AuthSignInResult> done);
 
+    // What a request to the identity service waits for while it waits ("Waiting for the
+    // sign-in service at 127.0.0.1:9099…"); none while nothing waits. Only an emulator is
+    // waited for (see IdentityServiceWait).
+    std::optional<QString> identityServiceNotice() const;
+    // How long a request waits for the emulator before it fails; tests shorten it.
+    void setIdentityServicePatience(std::chrono::milliseconds patience);
+
     // Description of the last configuration failure met by startObservingAuthState.
     std::optional<QString> configurationError() const { return m_configurationError; }
 
@@ -96,6 +103,10 @@ public:
     // a configured cloud project.
     DocumentClient* documentClient();
 
+signals:
+    void identityServiceNoticeChanged();
+
+public:
     // The session of the identity service; absent until configured. For tests and owners
     // that need the raw session (e.g. token expiry in tests).
     IdentitySession* identitySession() const { return m_session.get(); }
@@ -120,6 +131,7 @@ private:
     // The running Google sign-in, a child of the service; it deletes itself once it ended.
     QPointer<GoogleSignInFlow> m_googleFlow;
     std::chrono::milliseconds m_googleTimeLimit = std::chrono::minutes(5);
+    std::optional<std::chrono::milliseconds> m_serviceWaitPatience;
 
     std::optional<int> m_authListenerHandle;
     // Changes with every listener report; a profile that arrives after a later report

@@ -1,7 +1,7 @@
 #include "cloud/identity_client.h"
 
-#include <QDeadlineTimer>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -71,16 +71,20 @@ int seconds(const nlohmann::json& object, const char* key)
     return ok && value > 0 ? value : 3600;
 }
 
+IdentityError networkError()
+{
+    return IdentityError{IdentityError::networkErrorCode,
+                         QStringLiteral("Network error (such as timeout, interrupted "
+                                        "connection or unreachable host) has occurred."),
+                         {}};
+}
+
 // Transport failures and unreadable answers as identity errors; HTTP errors carry the
 // service's code in {"error": {"message": …}}.
 std::optional<IdentityError> failureOf(const HttpResult& result, nlohmann::json& body)
 {
-    if (!result) {
-        return IdentityError{IdentityError::networkErrorCode,
-                             QStringLiteral("Network error (such as timeout, interrupted "
-                                            "connection or unreachable host) has occurred."),
-                             {}};
-    }
+    if (!result)
+        return networkError();
     auto parsed = result->json();
     if (!result->isSuccess()) {
         QString serverMessage;
@@ -162,10 +166,16 @@ std::expected<RefreshedTokens, IdentityError> decodeRefreshedTokensReply(const H
     return tokens;
 }
 
-IdentityClient::IdentityClient(HttpClient& http, QString apiKey, QString emulatorHost)
+IdentityClient::IdentityClient(HttpClient& http, QString apiKey, QString emulatorHost,
+                               QString emulatorReadyFile)
     : m_http(http), m_apiKey(std::move(apiKey)), m_emulatorHost(std::move(emulatorHost))
 {
+    if (usesEmulator())
+        m_serviceWait =
+            std::make_unique<IdentityServiceWait>(m_emulatorHost, std::move(emulatorReadyFile));
 }
+
+IdentityClient::~IdentityClient() = default;
 
 QUrl IdentityClient::accountsUrl(const QString& operation) const
 {
@@ -181,44 +191,71 @@ QUrl IdentityClient::accountsUrl(const QString& operation) const
     return url;
 }
 
-void IdentityClient::send(const HttpRequest& request, HttpCallback done)
+void IdentityClient::send(const HttpRequest& request, ServiceCallback done)
 {
-    if (!usesEmulator()) {
-        m_http.send(request, std::move(done));
+    if (usesEmulator()) {
+        sendToEmulator(request, std::move(done));
         return;
     }
-    struct Attempt {
-        HttpRequest request;
-        HttpCallback done;
-        QDeadlineTimer patience;
-        std::weak_ptr<IdentityClient*> client;
-    };
-    auto attempt = std::make_shared<Attempt>(
-        Attempt{request, std::move(done), QDeadlineTimer(kEmulatorStartPatienceMs), m_self});
-    auto run = std::make_shared<std::function<void()>>();
-    *run = [attempt, weakRun = std::weak_ptr<std::function<void()>>(run)] {
-        const auto client = attempt->client.lock();
-        if (!client)
+    m_http.send(request, [done = std::move(done)](HttpResult result) {
+        if (!result)
+            done(std::unexpected(networkError()));
+        else
+            done(std::move(*result));
+    });
+}
+
+void IdentityClient::sendToEmulator(const HttpRequest& request, ServiceCallback done)
+{
+    // The wait runs the callback only while it (and with it this client) exists.
+    IdentityServiceWait* wait = m_serviceWait.get();
+    HttpClient* http = &m_http;
+    wait->whenReady([wait, http, request, done = std::move(done)](auto ready) {
+        if (!ready) {
+            done(std::unexpected(ready.error()));
             return;
-        (*client)->m_http.send(
-            attempt->request, [attempt, retry = weakRun.lock()](HttpResult result) {
-                const bool refused = !result && result.error().kind == HttpError::Kind::transport &&
-                                     result.error().code == QNetworkReply::ConnectionRefusedError;
-                if (!refused || attempt->patience.hasExpired() || !retry) {
-                    attempt->done(std::move(result));
-                    return;
-                }
-                QTimer::singleShot(kEmulatorRetryIntervalMs, [retry] { (*retry)(); });
-            });
-    };
-    (*run)();
+        }
+        // A host other than the local emulator gets as long for its answer as it had to
+        // take the connection.
+        HttpRequest sent = request;
+        const int answerLimit = static_cast<int>(wait->patience().count());
+        if (!wait->isLocal() && (sent.idleTimeoutMs == 0 || sent.idleTimeoutMs > answerLimit))
+            sent.idleTimeoutMs = answerLimit;
+        struct Answer {
+            bool arrived = false;
+            bool noticeHeld = false;
+        };
+        auto answer = std::make_shared<Answer>();
+        QPointer<IdentityServiceWait> guard(wait);
+        QTimer::singleShot(kSlowAnswerNoticeMs, wait, [wait, answer] {
+            if (answer->arrived)
+                return;
+            answer->noticeHeld = true;
+            wait->holdNotice();
+        });
+        http->send(sent, [guard, answer, done](HttpResult result) {
+            answer->arrived = true;
+            if (answer->noticeHeld && guard)
+                guard->releaseNotice();
+            if (!result) {
+                done(std::unexpected(guard ? guard->unansweredError() : networkError()));
+                return;
+            }
+            done(std::move(*result));
+        });
+    });
 }
 
 void IdentityClient::postAccounts(const QString& operation, const nlohmann::json& body,
                                   Callback<IdentityTokens> done)
 {
     send(HttpRequest::json("POST", accountsUrl(operation), body),
-         [done = std::move(done)](HttpResult result) { done(decodeIdentityTokensReply(result)); });
+         [done = std::move(done)](auto answer) {
+             if (!answer)
+                 done(std::unexpected(answer.error()));
+             else
+                 done(decodeIdentityTokensReply(*answer));
+         });
 }
 
 void IdentityClient::signUp(const QString& email, const QString& password,
@@ -261,7 +298,18 @@ void IdentityClient::createAuthUri(const QString& providerId, const QString& con
                                              {"continueUri", continueUri.toStdString()},
                                              {"identifier", identifier.toStdString()}});
     request.totalTimeoutMs = 60'000;
-    send(request, std::move(done));
+    if (!usesEmulator()) {
+        m_http.send(request, std::move(done));
+        return;
+    }
+    sendToEmulator(request, [done = std::move(done)](auto answer) {
+        if (!answer)
+            done(std::unexpected(HttpError{HttpError::Kind::transport,
+                                           QNetworkReply::ConnectionRefusedError,
+                                           answer.error().message}));
+        else
+            done(std::move(*answer));
+    });
 }
 
 std::optional<QUrl> IdentityClient::emulatorAccountChooserURL(const QString& providerId,
@@ -288,9 +336,13 @@ void IdentityClient::sendPasswordResetEmail(const QString& email, Callback<void>
 {
     send(HttpRequest::json("POST", accountsUrl(QStringLiteral("sendOobCode")),
                            {{"requestType", "PASSWORD_RESET"}, {"email", email.toStdString()}}),
-         [done = std::move(done)](HttpResult result) {
+         [done = std::move(done)](auto answer) {
+             if (!answer) {
+                 done(std::unexpected(answer.error()));
+                 return;
+             }
              nlohmann::json reply;
-             if (auto failure = failureOf(result, reply)) {
+             if (auto failure = failureOf(*answer, reply)) {
                  done(std::unexpected(*failure));
                  return;
              }
@@ -319,8 +371,12 @@ void IdentityClient::refreshIdToken(const QString& refreshToken, Callback<Refres
     request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
     request.body = form.query(QUrl::FullyEncoded).toLatin1();
 
-    send(request,
-         [done = std::move(done)](HttpResult result) { done(decodeRefreshedTokensReply(result)); });
+    send(request, [done = std::move(done)](auto answer) {
+        if (!answer)
+            done(std::unexpected(answer.error()));
+        else
+            done(decodeRefreshedTokensReply(*answer));
+    });
 }
 
 } // namespace frambolt

@@ -8,6 +8,8 @@
 // Thread contract: main thread only; callbacks run on the main thread.
 
 #include "cloud/http_client.h"
+#include "cloud/identity_error.h"
+#include "cloud/identity_service_wait.h"
 
 #include <QString>
 
@@ -17,26 +19,6 @@
 #include <optional>
 
 namespace frambolt {
-
-// A failure of the identity layer. `code` follows the numbering of the platform's auth
-// client (17009 wrong password, 17020 network, 17995 session storage refused, …) so callers
-// can test for a code; `message` is the sentence to show; `serverCode` the service's own
-// code ("INVALID_PASSWORD") when the service answered.
-struct IdentityError {
-    static constexpr int keychainErrorCode = 17995;
-    static constexpr int networkErrorCode = 17020;
-    static constexpr int internalErrorCode = 17999;
-
-    int code = internalErrorCode;
-    QString message;
-    QString serverCode;
-
-    QString description() const { return message; }
-    bool operator==(const IdentityError&) const = default;
-
-    // Maps a service error code ("EMAIL_EXISTS", "WEAK_PASSWORD : …") to an error.
-    static IdentityError fromServerMessage(const QString& serverMessage);
-};
 
 // The result of any sign-in: the user and a fresh token pair.
 struct IdentityTokens {
@@ -66,8 +48,12 @@ public:
     template <class T>
     using Callback = std::function<void(std::expected<T, IdentityError>)>;
 
-    // `emulatorHost` is "host:port" (FIREBASE_AUTH_EMULATOR_HOST) or empty.
-    IdentityClient(HttpClient& http, QString apiKey, QString emulatorHost);
+    // `emulatorHost` is "host:port" (FIREBASE_AUTH_EMULATOR_HOST) or empty; `emulatorReadyFile`
+    // names the file the local emulator's start creates once it is ready (see
+    // IdentityServiceWait), or is empty.
+    IdentityClient(HttpClient& http, QString apiKey, QString emulatorHost,
+                   QString emulatorReadyFile = {});
+    ~IdentityClient();
 
     void signUp(const QString& email, const QString& password, Callback<IdentityTokens> done);
     void signInWithPassword(const QString& email, const QString& password,
@@ -90,17 +76,21 @@ public:
     void refreshIdToken(const QString& refreshToken, Callback<RefreshedTokens> done);
 
     bool usesEmulator() const { return !m_emulatorHost.isEmpty(); }
+    // The wait for the emulator before each request; null without an emulator.
+    IdentityServiceWait* serviceWait() const { return m_serviceWait.get(); }
 
-    // How long a request waits for a local emulator that is still starting (its port refuses
-    // connections) before the refusal is the answer.
-    static constexpr int kEmulatorStartPatienceMs = 120000;
-    static constexpr int kEmulatorRetryIntervalMs = 250;
+    // Milliseconds after which a request to an emulator that took it but has not answered
+    // yet shows the wait's notice.
+    static constexpr int kSlowAnswerNoticeMs = 1000;
 
 private:
-    // Sends `request`; with an emulator, a refused connection is tried again until the
-    // emulator answers or the patience runs out, so the application need not wait for the
-    // emulator before it starts.
-    void send(const HttpRequest& request, HttpCallback done);
+    // The answer of the service, or, with an emulator, why none came: it was not ready
+    // within the wait's patience, or took the request and did not answer.
+    using ServiceCallback = std::function<void(std::expected<HttpResponse, IdentityError>)>;
+    // Sends `request`; with an emulator, only once it can answer (see IdentityServiceWait).
+    // Transport failures of the real service are reported as identity network errors.
+    void send(const HttpRequest& request, ServiceCallback done);
+    void sendToEmulator(const HttpRequest& request, ServiceCallback done);
     QUrl accountsUrl(const QString& operation) const;
     void postAccounts(const QString& operation, const nlohmann::json& body,
                       Callback<IdentityTokens> done);
@@ -108,8 +98,7 @@ private:
     HttpClient& m_http;
     QString m_apiKey;
     QString m_emulatorHost;
-    // Pending retries hold it weakly and give up once the client is gone.
-    std::shared_ptr<IdentityClient*> m_self = std::make_shared<IdentityClient*>(this);
+    std::unique_ptr<IdentityServiceWait> m_serviceWait;
 };
 
 } // namespace frambolt

@@ -110,7 +110,8 @@ void SignInForm::finishCancelled()
 
 std::optional<SignInForm::Message>
 SignInForm::message(const std::optional<QString>& configurationProblem,
-                    const std::optional<QString>& gateMessage) const
+                    const std::optional<QString>& gateMessage,
+                    const std::optional<QString>& serviceNotice) const
 {
     if (configurationProblem)
         return Message{*configurationProblem, true, false};
@@ -118,6 +119,8 @@ SignInForm::message(const std::optional<QString>& configurationProblem,
         return Message{*errorMessage, false, true};
     if (infoMessage)
         return Message{*infoMessage, false, false};
+    if (serviceNotice && isWorking)
+        return Message{*serviceNotice, false, false};
     if (gateMessage)
         return Message{*gateMessage, true, false};
     return std::nullopt;

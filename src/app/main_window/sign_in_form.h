@@ -52,9 +52,11 @@ struct SignInForm {
         bool isError;
     };
     // The first message that applies: a configuration problem, then the form's error, its
-    // notice, then the gate's message.
+    // notice, while a request runs what it waits for (`serviceNotice`), then the gate's
+    // message.
     std::optional<Message> message(const std::optional<QString>& configurationProblem,
-                                   const std::optional<QString>& gateMessage) const;
+                                   const std::optional<QString>& gateMessage,
+                                   const std::optional<QString>& serviceNotice = {}) const;
 };
 
 } // namespace frambolt

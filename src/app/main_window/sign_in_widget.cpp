@@ -182,6 +182,8 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
     connect(&m_model.accountSession(), &AccountSession::authStateChanged, this,
             &SignInDialog::render);
     connect(&m_model.accountGate(), &AccountGate::gateChanged, this, &SignInDialog::render);
+    connect(&m_accounts.authService(), &AuthService::identityServiceNoticeChanged, this,
+            &SignInDialog::render);
     render();
 }
 
@@ -229,7 +231,8 @@ void SignInDialog::render()
     else
         configurationProblem = m_accounts.authService().configurationError();
     const auto message =
-        m_form.message(configurationProblem, m_model.accountGate().authenticationGateMessage());
+        m_form.message(configurationProblem, m_model.accountGate().authenticationGateMessage(),
+                       m_accounts.authService().identityServiceNotice());
     m_message->setVisible(message.has_value());
     if (message) {
         m_message->setText(message->text);

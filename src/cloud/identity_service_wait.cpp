@@ -1,0 +1,167 @@
+#include "cloud/identity_service_wait.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <utility>
+
+namespace frambolt {
+
+namespace {
+
+// How long one connection probe may take; a host that drops the connection attempt costs
+// this much of the patience per probe.
+constexpr std::chrono::milliseconds kConnectLimit{3'000};
+
+QString durationText(std::chrono::milliseconds span)
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(span).count();
+    if (seconds >= 120 && seconds % 60 == 0)
+        return QStringLiteral("%1 minutes").arg(seconds / 60);
+    if (seconds == 1)
+        return QStringLiteral("1 second");
+    return QStringLiteral("%1 seconds").arg(std::max<qint64>(seconds, 1));
+}
+
+} // namespace
+
+struct IdentityServiceWait::Probe {
+    Done done;
+    QDeadlineTimer patience;
+    std::chrono::milliseconds nextRetry = kFirstRetry;
+    bool holdsNotice = false;
+};
+
+IdentityServiceWait::IdentityServiceWait(QString host, QString readyFile, QObject* parent)
+    : QObject(parent), m_host(std::move(host)), m_readyFile(std::move(readyFile)),
+      m_patience(isLocal() ? kLocalPatience : kOtherHostPatience)
+{
+}
+
+IdentityServiceWait::~IdentityServiceWait() = default;
+
+void IdentityServiceWait::whenReady(Done done)
+{
+    auto probe = std::make_shared<Probe>();
+    probe->done = std::move(done);
+    probe->patience = QDeadlineTimer(m_patience);
+    step(probe);
+}
+
+void IdentityServiceWait::step(const std::shared_ptr<Probe>& probe)
+{
+    if (probe->patience.hasExpired()) {
+        finish(probe, std::unexpected(notReadyError()));
+        return;
+    }
+    if (isLocal() && !QFileInfo::exists(m_readyFile)) {
+        retryLater(probe);
+        return;
+    }
+    const QUrl address(QStringLiteral("http://") + m_host);
+    auto* socket = new QTcpSocket(this);
+    auto settled = std::make_shared<bool>(false);
+    connect(socket, &QTcpSocket::connected, this, [this, probe, socket, settled] {
+        if (std::exchange(*settled, true))
+            return;
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+        finish(probe, {});
+    });
+    // A refusal, a host that cannot be found, or no answer within the limit.
+    const auto failed = [this, probe, socket, settled] {
+        if (std::exchange(*settled, true))
+            return;
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+        retryLater(probe);
+    };
+    connect(socket, &QTcpSocket::errorOccurred, this, failed);
+    const auto limit = std::min<qint64>(kConnectLimit.count(), probe->patience.remainingTime());
+    auto* limitTimer = new QTimer(socket);
+    limitTimer->setSingleShot(true);
+    connect(limitTimer, &QTimer::timeout, this, failed);
+    limitTimer->start(static_cast<int>(std::max<qint64>(limit, 1)));
+    socket->connectToHost(address.host(), static_cast<quint16>(address.port(80)));
+}
+
+void IdentityServiceWait::retryLater(const std::shared_ptr<Probe>& probe)
+{
+    if (!probe->holdsNotice) {
+        probe->holdsNotice = true;
+        holdNotice();
+    }
+    const auto delay = std::min<qint64>(probe->nextRetry.count(),
+                                        std::max<qint64>(probe->patience.remainingTime(), 0));
+    probe->nextRetry = std::min(probe->nextRetry * 2, kLongestRetry);
+    QTimer::singleShot(delay, this, [this, probe] { step(probe); });
+}
+
+void IdentityServiceWait::finish(const std::shared_ptr<Probe>& probe,
+                                 std::expected<void, IdentityError> result)
+{
+    if (probe->holdsNotice) {
+        probe->holdsNotice = false;
+        releaseNotice();
+    }
+    if (auto done = std::exchange(probe->done, nullptr))
+        done(std::move(result));
+}
+
+std::optional<QString> IdentityServiceWait::notice() const
+{
+    if (m_noticeHolds == 0)
+        return std::nullopt;
+    return QStringLiteral("Waiting for the sign-in service at %1…").arg(m_host);
+}
+
+void IdentityServiceWait::holdNotice()
+{
+    if (m_noticeHolds++ == 0)
+        emit noticeChanged();
+}
+
+void IdentityServiceWait::releaseNotice()
+{
+    if (m_noticeHolds > 0 && --m_noticeHolds == 0)
+        emit noticeChanged();
+}
+
+QString IdentityServiceWait::whatToCheck() const
+{
+    if (isLocal())
+        return QStringLiteral("Check the local identity emulator's messages in the terminal that "
+                              "started Frambolt (scripts/run); starting Frambolt again starts "
+                              "the emulator again.");
+    return QStringLiteral("Check that an identity emulator runs at %1, the address "
+                          "FIREBASE_AUTH_EMULATOR_HOST names.")
+        .arg(m_host);
+}
+
+IdentityError IdentityServiceWait::notReadyError() const
+{
+    const QString what = isLocal() ? QStringLiteral("The local sign-in service at %1 was not "
+                                                    "ready within %2.")
+                                   : QStringLiteral("The sign-in service at %1 did not answer "
+                                                    "within %2.");
+    return IdentityError{IdentityError::networkErrorCode,
+                         what.arg(m_host, durationText(m_patience)) + QLatin1Char(' ') +
+                             whatToCheck(),
+                         {}};
+}
+
+IdentityError IdentityServiceWait::unansweredError() const
+{
+    return IdentityError{IdentityError::networkErrorCode,
+                         QStringLiteral("The sign-in service at %1 did not answer. ").arg(m_host) +
+                             whatToCheck(),
+                         {}};
+}
+
+} // namespace frambolt
