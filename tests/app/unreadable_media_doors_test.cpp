@@ -266,5 +266,28 @@ TEST_F(UnreadableMediaDoorsTest, TheEditorsDoorsRefuseThemByNameAndReason)
     EXPECT_TRUE(window.isVisible());
 }
 
+// One import of several files of which most are refused: the status line counts the files that
+// came in, and the editor's message names each refused file and why.
+TEST_F(UnreadableMediaDoorsTest, AnImportOfSeveralFilesNamesEveryRefusedOne)
+{
+    EditorWindow& window = openEditor();
+    const std::vector<QString> refused = makeUnreadableFiles("mixed");
+    std::vector<QUrl> urls{QUrl::fromLocalFile(home.filePath("in/good.mp4"))};
+    for (const QString& path : refused)
+        urls.push_back(QUrl::fromLocalFile(path));
+    urls.push_back(QUrl::fromLocalFile(home.filePath("in/picture.png")));
+
+    auto& imports = window.editor().controllers().imports();
+    imports.importMediaGalleryAssets(urls);
+    ASSERT_TRUE(test::waitFor([&] {
+        return imports.mediaGallery().statusMessage == QStringLiteral("Imported 2 files");
+    })) << imports.mediaGallery().statusMessage.value_or(QString()).toStdString();
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        const QString named = QFileInfo(refused[i]).fileName() + ": " + kUnreadableCases[i].reason;
+        EXPECT_TRUE(test::waitFor([&] { return editorMessages(window).contains(named); }))
+            << named.toStdString() << " not in " << editorMessages(window).toStdString();
+    }
+}
+
 } // namespace
 } // namespace frambolt

@@ -472,6 +472,12 @@ void ImportController::importMediaGalleryAssets(const std::vector<QUrl>& urls,
             gallery.setStatus(status.message, status.isError);
             for (const QString& failure : result.failureMessages)
                 logMediaImport(QStringLiteral("Media gallery import failed: ") + failure);
+            // The status line names at most the first refusal (none beside a count of the
+            // files that came in): the editor's message names every refused file and why.
+            if (result.failureMessages.size() > (status.isError ? 1u : 0u))
+                state().playback.exportMessage =
+                    QStringList(result.failureMessages.begin(), result.failureMessages.end())
+                        .join(QLatin1Char('\n'));
             m_editor.announceStateChanged();
         });
 }
