@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# scripts/with-local-accounts as scripts/run uses it, with the real identity emulator:
+#   with_local_accounts_test.sh <source dir>
+# The command it runs sees the emulator's host and a ready file that appears once the emulator
+# has loaded the kept accounts: a sign-in right then finds the account made in the run before.
+# The accounts are kept also when another run's emulators of the same demo project come and go
+# in the shared temporary folder meanwhile (here: the note of where their hub listens removed,
+# as their end removes it). Exits 77 (skipped) without firebase-tools.
+set -euo pipefail
+source_dir=$(cd "$1" && pwd)
+if [ ! -x "$source_dir/.cache/node/node_modules/.bin/firebase" ]; then
+    echo "firebase-tools is not installed (scripts/setup node installs it)"
+    exit 77
+fi
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/frambolt-local-accounts-test.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export HOME=$scratch/home XDG_DATA_HOME=$scratch/home/.local/share TMPDIR=$scratch/tmp
+mkdir -p "$HOME" "$TMPDIR"
+
+# The command of one run: waits for the ready file, then makes or checks the account.
+cat >"$scratch/command.sh" <<'COMMAND'
+#!/usr/bin/env bash
+set -euo pipefail
+[ -n "${FRAMBOLT_AUTH_EMULATOR_READY_FILE:-}" ] || { echo "no ready file named"; exit 1; }
+for _ in $(seq 1 600); do
+    [ -e "$FRAMBOLT_AUTH_EMULATOR_READY_FILE" ] && break
+    sleep 0.2
+done
+[ -e "$FRAMBOLT_AUTH_EMULATOR_READY_FILE" ] || { echo "the emulator was never ready"; exit 1; }
+url="http://$FIREBASE_AUTH_EMULATOR_HOST/identitytoolkit.googleapis.com/v1/accounts:$1?key=k"
+status=$(curl -s -o "$TMPDIR/reply" -w '%{http_code}' -H 'Content-Type: application/json' \
+    -d '{"email":"kept@example.test","password":"kept-pass-1","returnSecureToken":true}' "$url")
+[ "$status" = 200 ] || { echo "$1 answered $status: $(cat "$TMPDIR/reply")"; exit 1; }
+# Another run's emulators of the demo project ended: their note in the shared folder is gone.
+rm -f "$TMPDIR"/hub-*.json
+COMMAND
+chmod +x "$scratch/command.sh"
+
+cd "$source_dir"
+bash scripts/with-local-accounts "$scratch/command.sh" signUp >"$scratch/first.log" 2>&1 ||
+    { cat "$scratch/first.log"; echo "FAIL: the first run could not make the account"; exit 1; }
+bash scripts/with-local-accounts "$scratch/command.sh" signInWithPassword >"$scratch/second.log" 2>&1 ||
+    { cat "$scratch/second.log"; echo "FAIL: the next run did not find the account"; exit 1; }
+echo "PASS"
