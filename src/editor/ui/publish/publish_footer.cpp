@@ -2,6 +2,7 @@
 
 #include "editor/editor_read_port.h"
 #include "editor/model/export/export_share_history.h"
+#include "editor/model/publish/publish_button_reasons.h"
 #include "editor/ui/publish/publish_buttons.h"
 #include "editor/ui/publish/publish_panel_look.h"
 #include "editor/publish/project_publish_controller.h"
@@ -149,6 +150,12 @@ void PublishFooter::refresh()
     m_youtube->setEnabled(publish.projectPublishHasYouTubeSubmissionPayload() && !busy);
     m_x->setText(panel.isSubmittingX ? QStringLiteral("Posting...") : QStringLiteral("Post to X"));
     m_x->setEnabled(publish.projectPublishHasXSubmissionPayload() && !busy);
+    // An off button says what it waits for when the pointer rests on it (a disabled widget
+    // still gets its tooltip); an enabled one needs no words.
+    const ProjectPublishForm& filled = m_reads.publishForm();
+    m_share->setToolTip(publish_button_reasons::share(filled, busy).value_or(QString()));
+    m_youtube->setToolTip(publish_button_reasons::youTube(filled, busy).value_or(QString()));
+    m_x->setToolTip(publish_button_reasons::x(filled, busy).value_or(QString()));
 
     const ProjectPublishForm& form = m_reads.publishForm();
     const auto& share = form.lastFramboltShareSubmission;

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,37 @@ TEST_F(ProjectPublishPaneTest, FormShowsTheStateAndTheFooterFollowsIt)
     title->setFocus();
     QTest::keyClicks(title, QStringLiteral("Typed"));
     EXPECT_EQ(form.title, QStringLiteral("Typed"));
+}
+
+// An off publish button says why when the pointer rests on it: the hover of a real pointer
+// move brings up its tooltip although the button is disabled, and the words follow the form.
+TEST_F(ProjectPublishPaneTest, AnOffPublishButtonSaysWhyOnHover)
+{
+    ProjectPublishForm& form = editor->publishForm();
+    const auto hoverTip = [&](const char* name) -> std::string {
+        QToolTip::hideText();
+        QTest::mouseMove(pane.get(), QPoint(1, 1));
+        EXPECT_TRUE(waitFor([] { return !QToolTip::isVisible(); }, 5000));
+        auto* button = child<QPushButton>(name);
+        EXPECT_FALSE(button->isEnabled()) << name;
+        QTest::mouseMove(button, button->rect().center());
+        if (!waitFor([] { return QToolTip::isVisible(); }, 5000))
+            return "(no tooltip)";
+        return QToolTip::text().toStdString();
+    };
+    pane->activateWindow();
+    EXPECT_EQ(hoverTip("publishYouTubeButton"),
+              "Posting to YouTube needs an exported video, a title and a description.");
+    EXPECT_EQ(hoverTip("publishXButton"), "Write the post's text first.");
+    EXPECT_EQ(hoverTip("publishShareButton"), "Export a video first, or choose one manually.");
+
+    form.attachedVideoURL = media.file(QStringLiteral("take.mov"));
+    form.title = QStringLiteral("A title");
+    form.xPostText = QStringLiteral("Posted.");
+    pane->refresh();
+    EXPECT_EQ(hoverTip("publishYouTubeButton"), "Posting to YouTube needs a description.");
+    EXPECT_TRUE(child<QPushButton>("publishXButton")->toolTip().isEmpty());
+    EXPECT_TRUE(child<QPushButton>("publishShareButton")->toolTip().isEmpty());
 }
 
 TEST_F(ProjectPublishPaneTest, TheCoverSurfaceShowsTheIngredientsUntilACoverIsGenerated)
