@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTcpServer>
+
 namespace frambolt {
 namespace {
 
@@ -92,6 +94,40 @@ TEST_F(AIBackendClientTest, AddsTheSignedInUsersIDTokenOnlyWhereTheCallerLacksOn
               failure(FramboltPublishCoverServiceError::missingAPIKey));
     EXPECT_EQ(tokenRequests, 3);
     EXPECT_EQ(server.requests().size(), before);
+}
+
+// A service that cannot be reached (its port refuses the connection) is named in the failure,
+// with its address and what to check, instead of the system's bare "Connection refused".
+TEST_F(AIBackendClientTest, AnUnreachableServiceIsNamedWithWhatToCheck)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QString address = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+    probe.close();
+
+    const FramboltAIBackendCaller caller{QUrl(address + "/demo-frambolt/us-central1/"), "uid-1",
+                                         "id-token-1"};
+    for (const QString& message :
+         {metadata(caller).error().message, cover(caller).error().message}) {
+        EXPECT_TRUE(message.contains("could not reach the Frambolt AI functions at " + address +
+                                     " (Connection refused)"))
+            << message.toStdString();
+        EXPECT_TRUE(
+            message.contains("Check the functions address (FRAMBOLT_FIREBASE_FUNCTIONS_URL"))
+            << message.toStdString();
+    }
+
+    // A provider's own API: the address, and the network to check.
+    GeminiService direct(*backend, QUrl(address), CloudEnvironment{});
+    const auto package = awaitResult<GeminiPublishPackage>([&](auto done) {
+        direct.generatePublishPackage(std::nullopt, "context", "captions", "",
+                                      QStringLiteral("AIzaTestKey0123456789012345678901234567"),
+                                      done);
+    });
+    ASSERT_FALSE(package);
+    EXPECT_EQ(package.error().message, "Gemini publish copy could not reach " + address +
+                                           " (Connection refused). Check that this computer is "
+                                           "online.");
 }
 
 TEST(AIErrorTable, GivesEachCaseItsSentenceAndTheServersWordsWhereThereAreAny)

@@ -32,7 +32,7 @@ void AIBackendClient::authorize(FramboltAIBackendCaller caller,
     });
 }
 
-void AIBackendClient::sendRequest(HttpRequest request, const QString& what,
+void AIBackendClient::sendRequest(HttpRequest request, const QString& what, ServiceAddressHint hint,
                                   std::function<void(HttpResult)> then)
 {
     if (m_waitCapMs > 0) {
@@ -43,7 +43,12 @@ void AIBackendClient::sendRequest(HttpRequest request, const QString& what,
     }
     qCInfo(lcCloud) << what << "request," << request.body.size() << "bytes, time-out"
                     << request.idleTimeoutMs / 1000 << "s";
-    m_http.send(request, std::move(then));
+    const QUrl url = request.url;
+    m_http.send(request, [what, hint, url, then = std::move(then)](HttpResult result) {
+        if (!result)
+            result = std::unexpected(unreachableServiceError(result.error(), what, url, hint));
+        then(std::move(result));
+    });
 }
 
 void AIBackendClient::logFailure(const QString& what, const AIServiceFailure& failure)

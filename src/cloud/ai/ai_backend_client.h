@@ -12,6 +12,7 @@
 
 #include "cloud/ai/ai_access.h"
 #include "cloud/ai/ai_backend_request.h"
+#include "cloud/ai/unreachable_service.h"
 #include "cloud/ai/worker_task.h"
 #include "cloud/http_client.h"
 
@@ -61,7 +62,8 @@ public:
         HttpRequest request =
             functionsRequest(caller.functionsBaseURL.value_or(QUrl()), call.function, call.body,
                              caller.idToken, call.timeoutSeconds, call.totalSeconds);
-        send<T>(std::move(request), what, thread, std::move(decode), std::move(done));
+        sendTo<T>(std::move(request), what, ServiceAddressHint::functions, thread,
+                  std::move(decode), std::move(done));
     }
 
     // Sends a request a feature built (a provider's own API with the user's key in a header)
@@ -70,28 +72,8 @@ public:
     void send(HttpRequest request, const QString& what, AIReplyThread thread,
               AIReplyDecoder<T> decode, AICallback<T> done)
     {
-        AICallback<T> logged = [what, done = std::move(done)](AIResult<T> result) {
-            if (!result)
-                logFailure(what, result.error());
-            done(std::move(result));
-        };
-        QPointer<AIBackendClient> self(this);
-        sendRequest(std::move(request), what,
-                    [self, thread, decode = std::move(decode),
-                     logged = std::move(logged)](HttpResult result) mutable {
-                        if (!self)
-                            return;
-                        if (thread == AIReplyThread::main) {
-                            logged(decode(result));
-                            return;
-                        }
-                        runOnWorker<AIResult<T>>(
-                            self.data(),
-                            [decode = std::move(decode), result = std::move(result)] {
-                                return decode(result);
-                            },
-                            std::move(logged));
-                    });
+        sendTo<T>(std::move(request), what, ServiceAddressHint::internet, thread, std::move(decode),
+                  std::move(done));
     }
 
     // Answers `failure` on the next event-loop turn: a check before anything is sent.
@@ -119,7 +101,37 @@ public:
     void setWaitCapForTesting(int milliseconds) { m_waitCapMs = milliseconds; }
 
 private:
-    void sendRequest(HttpRequest request, const QString& what,
+    // Sends as send() says; a call that does not reach its service fails with words that name
+    // the service (`what`), its address and what `hint` says to check.
+    template <class T>
+    void sendTo(HttpRequest request, const QString& what, ServiceAddressHint hint,
+                AIReplyThread thread, AIReplyDecoder<T> decode, AICallback<T> done)
+    {
+        AICallback<T> logged = [what, done = std::move(done)](AIResult<T> result) {
+            if (!result)
+                logFailure(what, result.error());
+            done(std::move(result));
+        };
+        QPointer<AIBackendClient> self(this);
+        sendRequest(std::move(request), what, hint,
+                    [self, thread, decode = std::move(decode),
+                     logged = std::move(logged)](HttpResult result) mutable {
+                        if (!self)
+                            return;
+                        if (thread == AIReplyThread::main) {
+                            logged(decode(result));
+                            return;
+                        }
+                        runOnWorker<AIResult<T>>(
+                            self.data(),
+                            [decode = std::move(decode), result = std::move(result)] {
+                                return decode(result);
+                            },
+                            std::move(logged));
+                    });
+    }
+
+    void sendRequest(HttpRequest request, const QString& what, ServiceAddressHint hint,
                      std::function<void(HttpResult)> then);
     static void logFailure(const QString& what, const AIServiceFailure& failure);
 

@@ -1,5 +1,7 @@
 #include "cloud/assistant/project_chat_run.h"
 
+#include "cloud/ai/unreachable_service.h"
+
 #include "cloud/assistant/chat_text.h"
 #include "cloud/assistant/project_chat_prompts.h"
 #include "cloud/assistant/reply_parser.h"
@@ -170,12 +172,16 @@ void ProjectChatRun::startCall(const QUrl& url, const QByteArray& bearer,
         if (self)
             onChunk(piece);
     };
-    handlers.done = [this, self,
+    handlers.done = [this, self, url,
                      onDone = std::move(onDone)](std::expected<void, HttpError> result) {
         if (!self || m_finished)
             return;
         if (!result) {
-            fail(Error::transferFailed(result.error()));
+            const bool functions =
+                m_request.functionsBaseURL && isSameOrigin(url, *m_request.functionsBaseURL);
+            fail(Error::transferFailed(unreachableServiceError(
+                result.error(), QStringLiteral("Nimbra"), url,
+                functions ? ServiceAddressHint::functions : ServiceAddressHint::internet)));
             return;
         }
         if (!m_head) {
