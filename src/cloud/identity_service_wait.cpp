@@ -1,5 +1,7 @@
 #include "cloud/identity_service_wait.h"
 
+#include "cloud/cloud_log.h"
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QTcpSocket>
@@ -55,7 +57,9 @@ void IdentityServiceWait::whenReady(Done done)
 void IdentityServiceWait::step(const std::shared_ptr<Probe>& probe)
 {
     if (probe->patience.hasExpired()) {
-        finish(probe, std::unexpected(notReadyError()));
+        const IdentityError error = notReadyError();
+        qCWarning(lcCloud).noquote() << error.message;
+        finish(probe, std::unexpected(error));
         return;
     }
     if (isLocal() && !QFileInfo::exists(m_readyFile)) {
@@ -94,6 +98,9 @@ void IdentityServiceWait::step(const std::shared_ptr<Probe>& probe)
 void IdentityServiceWait::retryLater(const std::shared_ptr<Probe>& probe)
 {
     if (!probe->holdsNotice) {
+        // Once per request that waits; the probes themselves are not logged.
+        qCInfo(lcCloud).noquote() << "Waiting for the sign-in service at" << m_host
+                                  << (isLocal() ? "(the local emulator, until it is ready)" : "");
         probe->holdsNotice = true;
         holdNotice();
     }
