@@ -99,8 +99,12 @@ void IdentityServiceWait::retryLater(const std::shared_ptr<Probe>& probe)
 {
     if (!probe->holdsNotice) {
         // Once per request that waits; the probes themselves are not logged.
-        qCInfo(lcCloud).noquote() << "Waiting for the sign-in service at" << m_host
-                                  << (isLocal() ? "(the local emulator, until it is ready)" : "");
+        qCInfo(lcCloud).noquote() << QStringLiteral("Waiting for the sign-in service at %1%2")
+                                         .arg(m_host, isLocal()
+                                                          ? QStringLiteral(
+                                                                " (the local emulator, until it is "
+                                                                "ready)")
+                                                          : QString());
         probe->holdsNotice = true;
         holdNotice();
     }
