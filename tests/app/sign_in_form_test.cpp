@@ -90,6 +90,22 @@ TEST(SignInForm, MessageOrderAndResults)
     EXPECT_EQ(configuration->text, "Firebase auth is not configured. Missing: App ID.");
     EXPECT_EQ(SignInForm{}.message(std::nullopt, "gate")->text, "gate");
     EXPECT_FALSE(SignInForm{}.message(std::nullopt, std::nullopt));
+
+    // What a running request waits for shows in white while it runs, and behind a
+    // configuration problem; once the request ended, its answer shows instead.
+    const QString waiting = "Waiting for the sign-in service at 127.0.0.1:9099…";
+    SignInForm running;
+    running.email = "a@example.test";
+    running.password = "pw";
+    ASSERT_TRUE(running.beginSubmit());
+    const auto notice = running.message(std::nullopt, std::nullopt, waiting);
+    EXPECT_EQ(notice->text, waiting);
+    EXPECT_FALSE(notice->isError || notice->isWarning);
+    EXPECT_EQ(running.message("Missing: App ID.", std::nullopt, waiting)->text, "Missing: App ID.");
+    running.finishFailure("The sign-in service at 127.0.0.1:9099 did not answer.");
+    EXPECT_EQ(running.message(std::nullopt, std::nullopt, waiting)->text,
+              "The sign-in service at 127.0.0.1:9099 did not answer.");
+    EXPECT_FALSE(SignInForm{}.message(std::nullopt, std::nullopt, waiting));
 }
 
 } // namespace
