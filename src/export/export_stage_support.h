@@ -7,6 +7,7 @@
 // Thread contract: blocking helpers of the export's worker thread.
 
 #include "core/feature_error.h"
+#include "core/file_claim.h"
 #include "export/encoder_profiles.h"
 #include "export/export_progress_update.h"
 #include "export/video_export_run.h"
@@ -34,10 +35,12 @@ QString secondsText(double seconds);
 // A new "frambolt-export-<kind>-<uuid>.<extension>" path in the temporary folder.
 QString temporaryExportPath(const QString& kind, const QString& extension);
 
-// Removes a file when the scope ends (a missing file is fine).
+// Claims a temporary file for this process (creating it empty) and removes it when the scope
+// ends (a missing file is fine). The claim keeps the start-up clean-up of a later copy away
+// from it while this one runs.
 class TemporaryFileGuard {
 public:
-    explicit TemporaryFileGuard(QString path) : m_path(std::move(path)) {}
+    explicit TemporaryFileGuard(QString path) : m_path(std::move(path)), m_claim(m_path) {}
     ~TemporaryFileGuard();
     TemporaryFileGuard(const TemporaryFileGuard&) = delete;
     TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
@@ -45,6 +48,7 @@ public:
 
 private:
     QString m_path;
+    FileClaim m_claim; // let go after the file was removed
 };
 
 // The stretch of the progress bar one stage reports over, with its texts.
