@@ -74,11 +74,11 @@ int main(int argc, char* argv[])
                      &QCoreApplication::quit);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &shell,
                      [&shell, &instance] { shell.aboutToQuit([&instance] { instance.reset(); }); });
-    shell.start();
     // What an export or an optimisation cut off by a kill left behind goes now, off this thread.
     frambolt::startLeftoverWorkFileCleanup(&shell, [&shell](const QString& line) {
         shell.model().appLog().appendLog(line);
     });
+    shell.start();
     shell.openFiles(files);
     // A build started by the update helper reports that it came up once its event loop runs.
     QTimer::singleShot(0, [] { frambolt::markRunningBuildHealthy(); });
