@@ -26,7 +26,7 @@ namespace frambolt {
 
 // Error 8 "Video export cancelled.".
 FeatureError cancelledExportError();
-// A media error as an export failure's detail.
+// A media error as an export failure's detail; a full disk's as kDiskFullErrorCode.
 FeatureError mediaFeatureError(const MediaError& error);
 
 // "1.234s", "invalid" for a number that is not finite.
@@ -72,8 +72,14 @@ struct StageSpan {
 struct StageAttemptFailure {
     enum class Kind { create, videoAppend, audioAppend, finish, read, cancelled } kind;
     MediaError error;
+    // Set: the error the whole export ends with (see endsTheExport), whatever the kind.
+    std::optional<FeatureError> ending = std::nullopt;
 };
 using StageAttempt = std::function<std::expected<void, StageAttemptFailure>()>;
+
+// The error a failed attempt ends the whole export with (an undrawable layer, a full disk), or
+// none when another profile or pipeline may still succeed.
+std::optional<FeatureError> endingError(const StageAttemptFailure& failure);
 
 // The candidates a stage can use from `source`, in order, with the two log lines that list
 // them.
