@@ -174,5 +174,52 @@ TEST_F(LargePictureExportTest, APictureThatCannotBeReadEndsTheExportNamingItsLay
         << m_recorded.lines().join('\n').toStdString();
 }
 
+// A huge uploaded background is read small enough to load and shows round the window; one
+// that lies on disk but cannot be read ends the export naming it instead of the plain colour.
+TEST_F(LargePictureExportTest, ABackgroundPictureShowsOrEndsTheExportNamingIt)
+{
+    const QString damaged = m_dir.filePath("backdrop.png");
+    ASSERT_TRUE(QFile::copy(s_square, damaged));
+    for (const QString& background : {s_square, damaged}) {
+        SCOPED_TRACE(background.toStdString());
+        ZelEditorState look = test::fullStageLook();
+        look.backgroundModeRawValue = QStringLiteral("Image");
+        look.uploadedBackgroundURL = QUrl::fromLocalFile(background);
+        look.backgroundColor = RGBAColorData::fromQColor(Qt::black);
+        look.paddingAmount = 80;
+        TimelineProject timeline = TimelineProject::empty(QStringLiteral("backdrop"));
+        timeline.append(test::videoClip(s_wide, 0, 0.3), TimelineTrackKind::screen);
+        const auto snapshot = test::exportSnapshot(timeline, kPictureStage, look, 10);
+        if (background == damaged) {
+            QFile file(damaged);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            const QByteArray head = file.read(64);
+            file.resize(0);
+            file.seek(0);
+            file.write(head + QByteArray(256, '\x5a'));
+        }
+        const QString output = m_dir.filePath("backdrop.mp4");
+        auto exported = exportTimeline(snapshot, output);
+        if (background == damaged) {
+            ASSERT_FALSE(exported);
+            EXPECT_EQ(exported.error().code, kUndrawableLayerErrorCode);
+            EXPECT_TRUE(exported.error().message.contains("“backdrop.png”"))
+                << exported.error().message.toStdString();
+            EXPECT_FALSE(QFile::exists(output));
+            continue;
+        }
+        ASSERT_TRUE(exported) << exported.error().message.toStdString();
+        auto reader = FrameReader::open(output);
+        ASSERT_TRUE(reader);
+        auto frame = (*reader)->frameAt(MediaTime::fromSeconds(0.1));
+        ASSERT_TRUE(frame);
+        // The picture's blue, dimmed as every stage background is (the colour instead: black).
+        const QColor corner = frame->image.pixelColor(3, 3);
+        EXPECT_TRUE(corner.blue() > 120 && corner.blue() > 3 * corner.red())
+            << qPrintable(corner.name());
+        QFile::remove(output);
+    }
+}
+
 } // namespace
 } // namespace frambolt
