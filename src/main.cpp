@@ -75,9 +75,8 @@ int main(int argc, char* argv[])
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &shell,
                      [&shell, &instance] { shell.aboutToQuit([&instance] { instance.reset(); }); });
     // What an export or an optimisation cut off by a kill left behind goes now, off this thread.
-    frambolt::startLeftoverWorkFileCleanup(&shell, [&shell](const QString& line) {
-        shell.model().appLog().appendLog(line);
-    });
+    frambolt::startLeftoverWorkFileCleanup(
+        &shell, [&shell](const QString& line) { shell.model().appLog().appendLog(line); });
     shell.start();
     shell.openFiles(files);
     // A build started by the update helper reports that it came up once its event loop runs.

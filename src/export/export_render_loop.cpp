@@ -71,10 +71,14 @@ std::optional<FeatureError> undrawableLayerError(const FrameProjectSnapshot& sna
             continue;
         // The layer by its name on the timeline; the reason names its file.
         QString layer = url.fileName();
-        const std::optional<QUuid> clipID = failure.need.role == SourceFrameRole::transitionMain &&
-                                                    frame.plan.sceneTransition
-                                                ? std::optional(frame.plan.sceneTransition->nextClipID)
-                                                : frame.plan.screenClipID;
+        std::optional<QUuid> clipID = frame.plan.screenClipID;
+        const auto* incoming = frame.plan.sceneTransition ? &*frame.plan.sceneTransition : nullptr;
+        if (failure.need.role == SourceFrameRole::camera)
+            clipID = frame.plan.cameraClipID;
+        else if (failure.need.role == SourceFrameRole::transitionMain && incoming)
+            clipID = incoming->nextClipID;
+        else if (failure.need.role == SourceFrameRole::transitionCamera && incoming)
+            clipID = incoming->nextCameraClipID;
         for (const TimelineTrack& track : snapshot.timeline.tracks)
             for (const TimelineClip& clip : track.clips)
                 if (clipID && clip.id == *clipID && !clip.name.isEmpty())
@@ -105,8 +109,9 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
     reading.pixelsPerSecondPerThread = 1920.0 * 1080.0 * 30.0;
     reading.planarPictures = input.planarFrames && input.encoderPictures.has_value();
     std::shared_ptr<FrameSource> source =
-        input.source ? input.source
-                     : std::make_shared<ReaderFrameSource>(reading, input.snapshot.settings.stageSize);
+        input.source
+            ? input.source
+            : std::make_shared<ReaderFrameSource>(reading, input.snapshot.settings.stageSize);
 
     std::mutex mutex;
     // Each waiting side has its own signal, so that a step wakes only the thread it lets go

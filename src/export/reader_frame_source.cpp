@@ -38,7 +38,8 @@ ReaderFrameSource::Lane& ReaderFrameSource::lane(const SourceFrameNeed& need)
     if (!isBackgroundRole(need.role) && isPictureFile(path)) {
         QSize bound = m_pictureBound;
         if (!m_options.maximumSize.isEmpty())
-            bound = bound.isEmpty() ? m_options.maximumSize : bound.boundedTo(m_options.maximumSize);
+            bound =
+                bound.isEmpty() ? m_options.maximumSize : bound.boundedTo(m_options.maximumSize);
         auto picture = imageThumbnail(path, bound);
         if (picture)
             lane.picture = std::move(*picture);

@@ -27,9 +27,9 @@ namespace frambolt {
 // smaller. The decoders that can scale while they decode (PNG, JPEG and the other common
 // formats) never hold more than that size, so a picture of any size costs at most
 // 4 × bound width × bound height bytes per lane (64 MiB at the default bound, 32 MiB for a
-// 4K export) however large its file is. A file that fails to open is not tried again. With the options'
-// planarPictures, picture() hands out the main window's video frames as the decoder's planes
-// where they allow it; every other role and frame() always come as images.
+// 4K export) however large its file is. A file that fails to open is not tried again. With the
+// options' planarPictures, picture() hands out the main window's video frames as the decoder's
+// planes where they allow it; every other role and frame() always come as images.
 //
 // Thread contract: thread-safe; calls are serialised by m_mutex, so one instance decodes one
 // frame at a time. Export gives its render thread an instance of its own, the preview's

@@ -108,8 +108,8 @@ renderAttempt(const VideoExportContext& context, VideoExportRun& run, const Rend
         encoder.cancel();
         QFile::remove(stage.outputPath);
         if (!rendered.error().cancelled && endsTheExport(rendered.error().error))
-            return std::unexpected(StageAttemptFailure{StageAttemptFailure::Kind::read, {},
-                                                       rendered.error().error});
+            return std::unexpected(
+                StageAttemptFailure{StageAttemptFailure::Kind::read, {}, rendered.error().error});
         if (rendered.error().cancelled || !sinkFailure)
             return std::unexpected(cancelledRenderAttempt());
         return std::unexpected(*sinkFailure);

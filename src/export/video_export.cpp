@@ -110,8 +110,8 @@ std::expected<void, FeatureError> exportVideo(const ExportPlanningSnapshot& plan
     context.composition = std::move(*composition);
     if (run.isCancelled())
         return std::unexpected(cancelledExportError());
-    if (auto background = undrawableBackgroundError(context.planning.frames,
-                                                    pictures.backgroundPictures.get()))
+    if (auto background =
+            undrawableBackgroundError(context.planning.frames, pictures.backgroundPictures.get()))
         return std::unexpected(*background);
 
     run.report({0.13, std::nullopt, QStringLiteral("Preparing layers"),

@@ -119,7 +119,8 @@ TEST(LeftoverWorkFiles, RemovesWhatNoLiveProcessClaims)
         << qPrintable(lines.join('\n'));
     EXPECT_TRUE(lines.contains("Removed left-over work file " + optimisation + " (4.0 kB)"))
         << qPrintable(lines.join('\n'));
-    EXPECT_EQ(lines.last().toStdString(), "Start-up clean-up removed 3 left-over work file(s), 6.9 kB");
+    EXPECT_EQ(lines.last().toStdString(),
+              "Start-up clean-up removed 3 left-over work file(s), 6.9 kB");
 
     // Once the live writer is gone too, its file goes at the next start.
     liveWriter.killHard();

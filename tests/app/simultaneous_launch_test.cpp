@@ -39,7 +39,8 @@ protected:
     void SetUp() override
     {
         if (!QFileInfo(applicationBinary()).isExecutable())
-            GTEST_SKIP() << "the application binary is not built: " << qPrintable(applicationBinary());
+            GTEST_SKIP() << "the application binary is not built: "
+                         << qPrintable(applicationBinary());
         ASSERT_TRUE(QDir().mkpath(temporary()));
         environment = QProcessEnvironment::systemEnvironment();
         // The copies' sockets and temporary files lie in this test's own folder.

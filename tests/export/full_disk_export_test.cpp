@@ -23,8 +23,8 @@ bool run(const QString& program, const QStringList& arguments, QString* output =
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    const bool ran = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
-                     process.exitCode() == 0;
+    const bool ran = process.waitForFinished(30000) &&
+                     process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (output)
         *output = QString::fromLocal8Bit(process.readAll()).trimmed();
     return ran;
@@ -36,10 +36,10 @@ public:
     SmallDisk(const QString& folder, int megabytes, qint64 freeBytes) : m_folder(folder)
     {
         QDir().mkpath(folder);
-        m_mounted = run(QStringLiteral("mount"),
-                        {"-t", "tmpfs", "-o", QStringLiteral("size=%1m").arg(megabytes), "tmpfs",
-                         folder},
-                        &m_why);
+        m_mounted =
+            run(QStringLiteral("mount"),
+                {"-t", "tmpfs", "-o", QStringLiteral("size=%1m").arg(megabytes), "tmpfs", folder},
+                &m_why);
         if (!m_mounted)
             return;
         QFile filler(QDir(folder).filePath(QStringLiteral("filler.bin")));
@@ -85,8 +85,8 @@ TEST_F(FullDiskExportTest, FailsNamingTheFullDiskAndLeavesNothingOfItsOwn)
         if (!disk.mounted())
             GTEST_SKIP() << "cannot mount a tmpfs here (" << disk.why().toStdString()
                          << "); run as root to test a full disk";
-        const QString output = QDir(temporaryFull ? m_dir.filePath("out") : small)
-                                   .filePath("export.mp4");
+        const QString output =
+            QDir(temporaryFull ? m_dir.filePath("out") : small).filePath("export.mp4");
         QDir().mkpath(QFileInfo(output).absolutePath());
         const QString temporary = temporaryFull ? small : m_dir.filePath("tmp");
         QDir().mkpath(temporary);
@@ -103,7 +103,8 @@ TEST_F(FullDiskExportTest, FailsNamingTheFullDiskAndLeavesNothingOfItsOwn)
 
         TimelineProject timeline = TimelineProject::empty(QStringLiteral("full"));
         timeline.append(test::videoClip(m_source, 0, 3), TimelineTrackKind::screen);
-        const auto snapshot = test::exportSnapshot(timeline, QSize(640, 360), test::fullStageLook());
+        const auto snapshot =
+            test::exportSnapshot(timeline, QSize(640, 360), test::fullStageLook());
         ExportPictureServices pictures;
         pictures.backgroundPictures = test::shippedBackgroundPictures();
         test::RecordedRun recorded;

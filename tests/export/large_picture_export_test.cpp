@@ -25,13 +25,12 @@ constexpr QSize kPictureStage(320, 180);
 bool writeLargePng(const QString& path, QSize size, const QString& colour)
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                  QStringLiteral("color=c=%1:s=%2x%3,format=rgb24")
-                      .arg(colour)
-                      .arg(size.width())
-                      .arg(size.height()),
-                  "-frames:v", "1", path});
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                            QStringLiteral("color=c=%1:s=%2x%3,format=rgb24")
+                                                .arg(colour)
+                                                .arg(size.width())
+                                                .arg(size.height()),
+                                            "-frames:v", "1", path});
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0 && QFile::exists(path);
 }
 
@@ -41,13 +40,13 @@ bool writeLargePng(const QString& path, QSize size, const QString& colour)
     if (image.isNull())
         return ::testing::AssertionFailure() << "no picture";
     const QColor seen = image.pixelColor(image.width() / 2, image.height() / 2);
-    const int off = std::max({std::abs(seen.red() - colour.red()),
-                              std::abs(seen.green() - colour.green()),
-                              std::abs(seen.blue() - colour.blue())});
+    const int off =
+        std::max({std::abs(seen.red() - colour.red()), std::abs(seen.green() - colour.green()),
+                  std::abs(seen.blue() - colour.blue())});
     if (off <= 12)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "centre is " << qPrintable(seen.name()) << ", not "
-                                         << qPrintable(colour.name());
+    return ::testing::AssertionFailure()
+           << "centre is " << qPrintable(seen.name()) << ", not " << qPrintable(colour.name());
 }
 
 class LargePictureExportTest : public ::testing::Test {
@@ -87,8 +86,8 @@ protected:
         ExportPictureServices pictures;
         pictures.backgroundPictures = test::shippedBackgroundPictures();
         VideoExportRun run = m_recorded.makeRun();
-        return exportVideo(snapshot, pictures,
-                           test::videoJob(snapshot, VideoExportFormat::mp4, 10), output, run);
+        return exportVideo(snapshot, pictures, test::videoJob(snapshot, VideoExportFormat::mp4, 10),
+                           output, run);
     }
 
     static inline QTemporaryDir* s_dir = nullptr;
@@ -120,11 +119,14 @@ TEST_F(LargePictureExportTest, ThePreviewDrawsEachPicture)
 {
     ExportPlanningSnapshot snapshot = twoPictures(s_square, s_wide);
     snapshot.frames.settings.target = FrameRenderTarget::preview;
-    FrameRenderer renderer(std::make_shared<ReaderFrameSource>(), test::shippedBackgroundPictures());
-    for (const auto& [time, colour] : {std::pair{0.25, kSquareBlue}, std::pair{0.75, kWideOrange}}) {
+    FrameRenderer renderer(std::make_shared<ReaderFrameSource>(),
+                           test::shippedBackgroundPictures());
+    for (const auto& [time, colour] :
+         {std::pair{0.25, kSquareBlue}, std::pair{0.75, kWideOrange}}) {
         auto rendered = renderer.render(snapshot.frames, time);
         ASSERT_TRUE(rendered);
-        EXPECT_TRUE(rendered->failures.empty()) << rendered->failures.front().error.message.toStdString();
+        EXPECT_TRUE(rendered->failures.empty())
+            << rendered->failures.front().error.message.toStdString();
         EXPECT_TRUE(showsAtCentre(finishedFrameImage(*rendered, nullptr), colour)) << time;
     }
 }
@@ -136,7 +138,8 @@ TEST_F(LargePictureExportTest, TheExportShowsEachPicture)
     ASSERT_TRUE(exported) << exported.error().message.toStdString();
     auto reader = FrameReader::open(output);
     ASSERT_TRUE(reader);
-    for (const auto& [time, colour] : {std::pair{0.25, kSquareBlue}, std::pair{0.75, kWideOrange}}) {
+    for (const auto& [time, colour] :
+         {std::pair{0.25, kSquareBlue}, std::pair{0.75, kWideOrange}}) {
         auto frame = (*reader)->frameAt(MediaTime::fromSeconds(time));
         ASSERT_TRUE(frame);
         EXPECT_TRUE(showsAtCentre(frame->image, colour)) << time;

@@ -23,8 +23,8 @@ void removeMatching(const QString& folder, const QString& pattern, LeftoverClean
     if (folder.isEmpty())
         return;
     const QDir dir(folder);
-    const QStringList names = dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
-                                            QDir::Name);
+    const QStringList names = dir.entryList(
+        {pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
         QString why;
@@ -99,22 +99,22 @@ void startLeftoverWorkFileCleanup(QObject* context, std::function<void(const QSt
 {
     const QString temporary = QDir::tempPath();
     // The guard is only read on the main thread, where `context` lives.
-    QThreadPool::globalInstance()->start(
-        [context = QPointer<QObject>(context), log = std::move(log), temporary] {
-            const QStringList lines = leftoverCleanupLogLines(
-                removeLeftoverWorkFiles(temporary, optimisationCopyFolders()));
-            if (lines.isEmpty())
-                return;
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [context, log, lines] {
-                    if (!context || !log)
-                        return;
-                    for (const QString& line : lines)
-                        log(line);
-                },
-                Qt::QueuedConnection);
-        });
+    QThreadPool::globalInstance()->start([context = QPointer<QObject>(context),
+                                          log = std::move(log), temporary] {
+        const QStringList lines =
+            leftoverCleanupLogLines(removeLeftoverWorkFiles(temporary, optimisationCopyFolders()));
+        if (lines.isEmpty())
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [context, log, lines] {
+                if (!context || !log)
+                    return;
+                for (const QString& line : lines)
+                    log(line);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace frambolt
