@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace frambolt {
 namespace {
 
@@ -91,6 +93,13 @@ TEST(LeftoverWorkFiles, RemovesWhatNoLiveProcessClaims)
     const QString link = media.filePath(".frambolt-opt-link.mp4");
     ASSERT_TRUE(QFile::link(outside, link));
 
+    // Another user's, in a shared temporary folder (made so where this test may give files away).
+    const QString othersFile = tmp.filePath("frambolt-export-audio-" + uuid() + ".m4a");
+    writeFile(othersFile, 7);
+    const bool givenAway = ::chown(QFile::encodeName(othersFile).constData(), 65534, 65534) == 0;
+    if (!givenAway)
+        QFile::remove(othersFile);
+
     ClaimingProcess killedWriter(killed);
     ClaimingProcess liveWriter(heldElsewhere);
     ASSERT_TRUE(killedWriter.started() && liveWriter.started()) << "flock(1) could not run";
@@ -113,6 +122,7 @@ TEST(LeftoverWorkFiles, RemovesWhatNoLiveProcessClaims)
     for (const QString& path : kept + QStringList{heldElsewhere, heldHere, heldOptimisation, link})
         EXPECT_TRUE(QFileInfo(path).isSymLink() || QFile::exists(path)) << qPrintable(path);
     EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_EQ(QFile::exists(othersFile), givenAway);
 
     const QStringList lines = leftoverCleanupLogLines(report);
     EXPECT_TRUE(lines.contains("Removed left-over work file " + audio + " (900 bytes)"))

@@ -6,10 +6,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
+
+#include <unistd.h>
 
 namespace frambolt {
 
@@ -27,6 +30,9 @@ void removeMatching(const QString& folder, const QString& pattern, LeftoverClean
         {pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
+        // Another user's copy (a shared temporary folder) keeps its own files.
+        if (QFileInfo(path).ownerId() != ::getuid())
+            continue;
         QString why;
         if (const auto bytes = removeUnclaimedFile(path, &why))
             report.removed.push_back({path, *bytes});

@@ -34,8 +34,8 @@ struct LeftoverCleanupReport {
 };
 
 // Removes the unclaimed "frambolt-export-*" files at the top of `temporaryFolder` and the
-// unclaimed ".frambolt-opt-*" files at the top of each of `libraryFolders`. Regular files
-// only; links and folders stay.
+// unclaimed ".frambolt-opt-*" files at the top of each of `libraryFolders`. Regular files of
+// this user only; links, folders and other users' files stay.
 LeftoverCleanupReport removeLeftoverWorkFiles(const QString& temporaryFolder,
                                               const QStringList& libraryFolders);
 
