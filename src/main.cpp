@@ -1,5 +1,6 @@
 #include "app/app_log.h"
 #include "app/shell/application_shell.h"
+#include "app/shell/leftover_work_files.h"
 #include "app/shell/process_memory.h"
 #include "app/shell/single_instance.h"
 #include "cloud/updates/update_installation.h"
@@ -13,6 +14,11 @@
 
 int main(int argc, char* argv[])
 {
+    // First of all, before a window, a log file or a hot key exists: one copy per user. The
+    // lock is taken or refused in one step, so of two launches at once exactly one gets it.
+    auto instanceLock = std::make_unique<frambolt::InstanceLock>(
+        frambolt::InstanceLock::pathFor(frambolt::SingleInstance::defaultServerName()));
+    instanceLock->tryLock();
     // Before any thread starts: a few allocator arenas, so what an editor freed can go back to
     // the system when it closes.
     frambolt::configureApplicationAllocator();
@@ -27,9 +33,13 @@ int main(int argc, char* argv[])
             files << QFileInfo(argument).absoluteFilePath();
 
     // One copy per user: a later launch hands its files to the running copy and exits.
-    auto instance = std::make_unique<frambolt::SingleInstance>();
+    auto instance = std::make_unique<frambolt::SingleInstance>(
+        frambolt::SingleInstance::defaultServerName(), std::move(instanceLock));
     switch (instance->start(files)) {
     case frambolt::SingleInstance::Role::secondary: return 0;
+    case frambolt::SingleInstance::Role::unanswered:
+        qCWarning(frambolt::lcApp, "Frambolt: another copy is running but took no files; exiting");
+        return 1;
     case frambolt::SingleInstance::Role::failed:
         qCWarning(frambolt::lcApp,
                   "Frambolt: could not claim the single-instance socket; continuing alone");
@@ -64,6 +74,9 @@ int main(int argc, char* argv[])
                      &QCoreApplication::quit);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &shell,
                      [&shell, &instance] { shell.aboutToQuit([&instance] { instance.reset(); }); });
+    // What an export or an optimisation cut off by a kill left behind goes now, off this thread.
+    frambolt::startLeftoverWorkFileCleanup(
+        &shell, [&shell](const QString& line) { shell.model().appLog().appendLog(line); });
     shell.start();
     shell.openFiles(files);
     // A build started by the update helper reports that it came up once its event loop runs.

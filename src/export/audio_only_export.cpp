@@ -1,5 +1,7 @@
 #include "export/audio_only_export.h"
 
+#include "export/export_errors.h"
+
 #include "media/audio_mixer.h"
 
 #include <QFile>
@@ -127,6 +129,8 @@ writeAudioOnlyMix(const AudioMixPlan& plan, const QString& path, EditorExportAud
         const MediaError& error = written.error();
         switch (error.code) {
         case MediaErrorCode::cancelled: return std::unexpected(audioExportError(11));
+        case MediaErrorCode::diskFull:
+            return std::unexpected(exportError(kDiskFullErrorCode, error.message));
         case MediaErrorCode::decodeFailed:
             return std::unexpected(audioExportError(10, error.message));
         default: return std::unexpected(audioExportError(12, error.message));

@@ -14,4 +14,18 @@ inline FeatureError exportError(int code, const QString& message)
     return FeatureError{kExportErrorDomain, code, message};
 }
 
+// A layer of the timeline (a picture) that could not be drawn: the export ends, naming it,
+// instead of writing frames without it.
+inline constexpr int kUndrawableLayerErrorCode = 61;
+// The disk an output or temporary file is written to is full ("the disk holding … is full").
+inline constexpr int kDiskFullErrorCode = 62;
+
+// Whether `error` is one that no other encoder profile or pipeline can mend, so an export
+// ends with it at once instead of trying the next: an undrawable layer, a full disk.
+inline bool endsTheExport(const FeatureError& error)
+{
+    return error.domain == kExportErrorDomain &&
+           (error.code == kUndrawableLayerErrorCode || error.code == kDiskFullErrorCode);
+}
+
 } // namespace frambolt

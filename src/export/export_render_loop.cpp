@@ -1,10 +1,12 @@
 #include "export/export_render_loop.h"
 
 #include "core/background_thread_priority.h"
+#include "export/export_errors.h"
 #include "export/export_frame_annotations.h"
 #include "export/reader_frame_source.h"
 #include "render/compositor/compositor_image_operations.h"
 #include "render/backgrounds/stage_background.h"
+#include "render/compositor/frame_snapshot_builder.h"
 
 #include <QThread>
 
@@ -51,6 +53,45 @@ int defaultExportWorkerCount()
     return std::max(QThread::idealThreadCount() - 1, 1);
 }
 
+namespace {
+
+// A still picture of the frame (a picture segment, its incoming scene or a camera picture)
+// that could not be read: the export ends naming the layer, for a frame drawn without it would
+// show the background in its place. Videos that miss a frame go on, as the telemetry counts.
+std::optional<FeatureError> undrawableLayerError(const FrameProjectSnapshot& snapshot,
+                                                 const FetchedFrame& frame)
+{
+    for (const SourceFrameFailure& failure : frame.failures) {
+        const QUrl& url = failure.need.sourceURL;
+        const FrameSourceFacts* facts = snapshot.facts(url);
+        if (facts ? facts->isVideo : isVideoSourceFile(url))
+            continue;
+        if (failure.need.role == SourceFrameRole::backgroundVideo ||
+            failure.need.role == SourceFrameRole::transitionBackgroundVideo)
+            continue;
+        // The layer by its name on the timeline; the reason names its file.
+        QString layer = url.fileName();
+        std::optional<QUuid> clipID = frame.plan.screenClipID;
+        const auto* incoming = frame.plan.sceneTransition ? &*frame.plan.sceneTransition : nullptr;
+        if (failure.need.role == SourceFrameRole::camera)
+            clipID = frame.plan.cameraClipID;
+        else if (failure.need.role == SourceFrameRole::transitionMain && incoming)
+            clipID = incoming->nextClipID;
+        else if (failure.need.role == SourceFrameRole::transitionCamera && incoming)
+            clipID = incoming->nextCameraClipID;
+        for (const TimelineTrack& track : snapshot.timeline.tracks)
+            for (const TimelineClip& clip : track.clips)
+                if (clipID && clip.id == *clipID && !clip.name.isEmpty())
+                    layer = clip.name;
+        return exportError(kUndrawableLayerErrorCode,
+                           QStringLiteral("The layer “%1” could not be drawn: %2")
+                               .arg(layer, failure.error.message));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::expected<ExportRenderStats, ExportRenderFailure>
 runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
                     const ExportFrameSink& sink, std::stop_token stop)
@@ -68,7 +109,9 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
     reading.pixelsPerSecondPerThread = 1920.0 * 1080.0 * 30.0;
     reading.planarPictures = input.planarFrames && input.encoderPictures.has_value();
     std::shared_ptr<FrameSource> source =
-        input.source ? input.source : std::make_shared<ReaderFrameSource>(reading);
+        input.source
+            ? input.source
+            : std::make_shared<ReaderFrameSource>(reading, input.snapshot.settings.stageSize);
 
     std::mutex mutex;
     // Each waiting side has its own signal, so that a step wakes only the thread it lets go
@@ -83,6 +126,7 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
     std::atomic<int64_t> planarFrames = 0;
     bool aborted = false;
     bool decodeDone = false;
+    std::optional<FeatureError> layerFailure; // a picture layer that could not be read
 
     auto abortAll = [&] {
         {
@@ -112,6 +156,14 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
             for (const SourceFrameFailure& failure : fetched->failures)
                 if (failure.need.role == SourceFrameRole::main)
                     run.countMissingMainSource(failure.need.sourceURL.fileName());
+            if (auto undrawable = undrawableLayerError(input.snapshot, *fetched)) {
+                {
+                    std::lock_guard lock(mutex);
+                    layerFailure = std::move(undrawable);
+                }
+                abortAll();
+                return;
+            }
             PlannedExportFrame frame{index, time, std::move(*fetched)};
             {
                 std::lock_guard lock(mutex);
@@ -237,6 +289,8 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
     decoder.join();
     workers.clear();
     stats.planarFrames = planarFrames.load();
+    if (layerFailure)
+        return std::unexpected(ExportRenderFailure{false, *layerFailure});
     if (stop.stop_requested() || run.isCancelled())
         return std::unexpected(ExportRenderFailure{true, {}});
     if (failure)

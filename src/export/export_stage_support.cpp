@@ -18,6 +18,8 @@ FeatureError cancelledExportError()
 
 FeatureError mediaFeatureError(const MediaError& error)
 {
+    if (error.code == MediaErrorCode::diskFull)
+        return exportError(kDiskFullErrorCode, error.message);
     return FeatureError{QStringLiteral("Frambolt.Media"), int(error.code), error.message};
 }
 
@@ -59,6 +61,8 @@ FeatureError attemptError(const QString& label, const QString& preset,
                           const StageAttemptFailure& failure)
 {
     using Kind = StageAttemptFailure::Kind;
+    if (auto ending = endingError(failure))
+        return *ending;
     switch (failure.kind) {
     case Kind::create:
         return exportError(
@@ -70,6 +74,15 @@ FeatureError attemptError(const QString& label, const QString& preset,
 }
 
 } // namespace
+
+std::optional<FeatureError> endingError(const StageAttemptFailure& failure)
+{
+    if (failure.ending)
+        return failure.ending;
+    if (failure.error.code == MediaErrorCode::diskFull)
+        return mediaFeatureError(failure.error);
+    return std::nullopt;
+}
 
 std::expected<void, FeatureError> runPresetAttempt(VideoExportRun& run, const QString& label,
                                                    const QString& preset,

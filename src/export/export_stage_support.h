@@ -7,6 +7,7 @@
 // Thread contract: blocking helpers of the export's worker thread.
 
 #include "core/feature_error.h"
+#include "core/file_claim.h"
 #include "export/encoder_profiles.h"
 #include "export/export_progress_update.h"
 #include "export/video_export_run.h"
@@ -25,7 +26,7 @@ namespace frambolt {
 
 // Error 8 "Video export cancelled.".
 FeatureError cancelledExportError();
-// A media error as an export failure's detail.
+// A media error as an export failure's detail; a full disk's as kDiskFullErrorCode.
 FeatureError mediaFeatureError(const MediaError& error);
 
 // "1.234s", "invalid" for a number that is not finite.
@@ -34,10 +35,12 @@ QString secondsText(double seconds);
 // A new "frambolt-export-<kind>-<uuid>.<extension>" path in the temporary folder.
 QString temporaryExportPath(const QString& kind, const QString& extension);
 
-// Removes a file when the scope ends (a missing file is fine).
+// Claims a temporary file for this process (creating it empty) and removes it when the scope
+// ends (a missing file is fine). The claim keeps the start-up clean-up of a later copy away
+// from it while this one runs.
 class TemporaryFileGuard {
 public:
-    explicit TemporaryFileGuard(QString path) : m_path(std::move(path)) {}
+    explicit TemporaryFileGuard(QString path) : m_path(std::move(path)), m_claim(m_path) {}
     ~TemporaryFileGuard();
     TemporaryFileGuard(const TemporaryFileGuard&) = delete;
     TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
@@ -45,6 +48,7 @@ public:
 
 private:
     QString m_path;
+    FileClaim m_claim; // let go after the file was removed
 };
 
 // The stretch of the progress bar one stage reports over, with its texts.
@@ -68,8 +72,14 @@ struct StageSpan {
 struct StageAttemptFailure {
     enum class Kind { create, videoAppend, audioAppend, finish, read, cancelled } kind;
     MediaError error;
+    // Set: the error the whole export ends with (see endsTheExport), whatever the kind.
+    std::optional<FeatureError> ending = std::nullopt;
 };
 using StageAttempt = std::function<std::expected<void, StageAttemptFailure>()>;
+
+// The error a failed attempt ends the whole export with (an undrawable layer, a full disk), or
+// none when another profile or pipeline may still succeed.
+std::optional<FeatureError> endingError(const StageAttemptFailure& failure);
 
 // The candidates a stage can use from `source`, in order, with the two log lines that list
 // them.

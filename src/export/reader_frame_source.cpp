@@ -22,7 +22,10 @@ bool isPictureFile(const QString& path)
 
 } // namespace
 
-ReaderFrameSource::ReaderFrameSource(FrameReaderOptions options) : m_options(options) {}
+ReaderFrameSource::ReaderFrameSource(FrameReaderOptions options, QSize pictureBound)
+    : m_options(options), m_pictureBound(pictureBound)
+{
+}
 
 ReaderFrameSource::Lane& ReaderFrameSource::lane(const SourceFrameNeed& need)
 {
@@ -33,7 +36,11 @@ ReaderFrameSource::Lane& ReaderFrameSource::lane(const SourceFrameNeed& need)
     Lane& lane = m_lanes[key];
     const QString path = need.sourceURL.toLocalFile();
     if (!isBackgroundRole(need.role) && isPictureFile(path)) {
-        auto picture = imageThumbnail(path, m_options.maximumSize);
+        QSize bound = m_pictureBound;
+        if (!m_options.maximumSize.isEmpty())
+            bound =
+                bound.isEmpty() ? m_options.maximumSize : bound.boundedTo(m_options.maximumSize);
+        auto picture = imageThumbnail(path, bound);
         if (picture)
             lane.picture = std::move(*picture);
         else

@@ -22,16 +22,25 @@ namespace frambolt {
 // decode positions; frames asked for in rising time order decode forward without seeking.
 // Background videos go through BackgroundVideoFrameProvider, which falls back to nearby or
 // earlier frames when one cannot be read. Picture files are decoded once, turned upright by
-// their EXIF orientation. A file that fails to open is not tried again. With the options'
-// planarPictures, picture() hands out the main window's video frames as the decoder's planes
-// where they allow it; every other role and frame() always come as images.
+// their EXIF orientation, at the size they are needed at: fitted within the picture bound (the
+// export's stage size, or kDefaultPictureBound), or the options' maximumSize when that is
+// smaller. The decoders that can scale while they decode (PNG, JPEG and the other common
+// formats) never hold more than that size, so a picture of any size costs at most
+// 4 × bound width × bound height bytes per lane (64 MiB at the default bound, 32 MiB for a
+// 4K export) however large its file is. A file that fails to open is not tried again. With the
+// options' planarPictures, picture() hands out the main window's video frames as the decoder's
+// planes where they allow it; every other role and frame() always come as images.
 //
 // Thread contract: thread-safe; calls are serialised by m_mutex, so one instance decodes one
 // frame at a time. Export gives its render thread an instance of its own, the preview's
 // worker another.
 class ReaderFrameSource final : public FrameSource {
 public:
-    explicit ReaderFrameSource(FrameReaderOptions options = {});
+    // Big enough for any stage the preview or a still shows, 4K included.
+    static constexpr QSize kDefaultPictureBound{4096, 4096};
+
+    explicit ReaderFrameSource(FrameReaderOptions options = {},
+                               QSize pictureBound = kDefaultPictureBound);
 
     std::expected<QImage, FrameSourceError> frame(const SourceFrameNeed& need) override;
     std::expected<Picture, FrameSourceError> picture(const SourceFrameNeed& need) override;
@@ -49,6 +58,7 @@ private:
     std::expected<Picture, FrameSourceError> read(const SourceFrameNeed& need, bool planes);
 
     FrameReaderOptions m_options;
+    QSize m_pictureBound;
     std::mutex m_mutex;
     std::map<LaneKey, Lane> m_lanes; // guarded by m_mutex
 };

@@ -107,6 +107,9 @@ renderAttempt(const VideoExportContext& context, VideoExportRun& run, const Rend
     if (!rendered) {
         encoder.cancel();
         QFile::remove(stage.outputPath);
+        if (!rendered.error().cancelled && endsTheExport(rendered.error().error))
+            return std::unexpected(
+                StageAttemptFailure{StageAttemptFailure::Kind::read, {}, rendered.error().error});
         if (rendered.error().cancelled || !sinkFailure)
             return std::unexpected(cancelledRenderAttempt());
         return std::unexpected(*sinkFailure);
@@ -153,6 +156,8 @@ std::expected<void, FeatureError> readerWriterPass(const VideoExportContext& con
         return {};
     }
     QFile::remove(stage.outputPath);
+    if (auto ending = endingError(done.error()))
+        return std::unexpected(*ending);
     using Kind = StageAttemptFailure::Kind;
     switch (done.error().kind) {
     case Kind::create:
@@ -211,6 +216,10 @@ std::expected<void, FeatureError> renderStage(const VideoExportContext& context,
         }
         run.log(QStringLiteral("%1: Preset %2 failed -> %3")
                     .arg(stage.label, preset, detailedExportErrorDescription(done.error())));
+        if (endsTheExport(done.error())) {
+            QFile::remove(stage.outputPath);
+            return std::unexpected(done.error());
+        }
     }
     run.log(stage.label + QStringLiteral(": Encoder presets exhausted; retrying with "
                                          "reader/writer compositor pipeline."));

@@ -168,6 +168,8 @@ transcodeStage(const VideoExportContext& context, VideoExportRun& run, const QSt
             return std::unexpected(cancelledExportError());
         run.log(QStringLiteral("%1: Preset %2 failed -> %3")
                     .arg(label, preset, detailedExportErrorDescription(done.error())));
+        if (endsTheExport(done.error()))
+            return std::unexpected(done.error());
         last = done.error();
     }
     return std::unexpected(*last);

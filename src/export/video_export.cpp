@@ -2,7 +2,13 @@
 
 #include "export/export_composition_builder.h"
 #include "export/export_diagnostics.h"
+#include "export/export_errors.h"
 #include "export/export_stage_support.h"
+#include "project/file_system.h"
+#include "render/backgrounds/background_pictures.h"
+#include "render/backgrounds/stage_background.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -47,6 +53,34 @@ int64_t wholeFrameCount(const ExportTimeRange& range, const ExportFrameRate& rat
                std::ceil(std::max(range.duration.seconds(), 0.1) * rate.framesPerSecond() - 1e-6)));
 }
 
+// A background picture that lies on disk but cannot be read: the export ends naming it rather
+// than drawing the plain colour in its place. (A background whose file is gone draws the colour,
+// as it always has.)
+std::optional<FeatureError> undrawableBackgroundError(const FrameProjectSnapshot& frames,
+                                                      BackgroundPictures* pictures)
+{
+    if (!pictures)
+        return std::nullopt;
+    std::vector<const ZelEditorState*> looks{&frames.projectLook};
+    for (const TimelineTrack& track : frames.timeline.tracks)
+        for (const TimelineClip& clip : track.clips)
+            if (clip.editorState)
+                looks.push_back(&*clip.editorState);
+    for (const ZelEditorState* look : looks) {
+        if (backgroundMode(*look) != EditorBackgroundMode::image || !look->uploadedBackgroundURL ||
+            !look->uploadedBackgroundURL->isLocalFile())
+            continue;
+        const QUrl& url = *look->uploadedBackgroundURL;
+        const QString path = FileSystem::standardizedFileURL(url).toLocalFile();
+        if (QFileInfo(path).isFile() && pictures->uploadedImage(url).isNull())
+            return exportError(kUndrawableLayerErrorCode,
+                               QStringLiteral("The background picture “%1” could not be drawn: "
+                                              "it can't be decoded.")
+                                   .arg(QFileInfo(path).fileName()));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::expected<void, FeatureError> exportVideo(const ExportPlanningSnapshot& planning,
@@ -76,6 +110,9 @@ std::expected<void, FeatureError> exportVideo(const ExportPlanningSnapshot& plan
     context.composition = std::move(*composition);
     if (run.isCancelled())
         return std::unexpected(cancelledExportError());
+    if (auto background =
+            undrawableBackgroundError(context.planning.frames, pictures.backgroundPictures.get()))
+        return std::unexpected(*background);
 
     run.report({0.13, std::nullopt, QStringLiteral("Preparing layers"),
                 QStringLiteral("Resolving camera overlays, backgrounds, annotations, "

@@ -220,6 +220,8 @@ std::expected<void, MediaError> checkDecodableMedia(const QString& path, Promise
     if (promised == PromisedMedia::picture) {
         if (!readableImageSize(path, file))
             return refuse(MediaErrorCode::notMedia, QStringLiteral("can't be read as a picture"));
+        if (auto failure = pictureDecodeFailure(path, file))
+            return refuse(MediaErrorCode::decodeFailed, *failure);
         return {};
     }
     return checkStreams(path, promised, refuse);

@@ -23,10 +23,11 @@ enum class PromisedMedia { video, picture, sound };
 //    the file (a file cut short is refused even where its index comes first), and its first
 //    frame decodes;
 //  - sound: the same for its first audio stream and first samples;
-//  - picture: its header is one of a picture format this build decodes, with a size.
+//  - picture: its header is one of a picture format this build decodes, with a size, and it
+//    decodes at a small size (HEIF: its header only).
 // The error's message reads "<file name>: <reason>" ("clip.mp4: the file is empty"), ready to
-// be shown and logged. Only the header, the index and the first frame are read, never the
-// whole file.
+// be shown and logged. Only the header, the index and the first frame are read of a movie or a
+// sound, never the whole file; a picture is decoded (at a small size where its reader can).
 //
 // `file`, when not -1, is the file already open; pictures are read through it (from its
 // start, its offset left where it was).

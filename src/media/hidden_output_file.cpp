@@ -18,6 +18,7 @@ HiddenOutputFile::HiddenOutputFile(const QString& destination, const QString& ex
     m_path = info.absolutePath() + QStringLiteral("/.frambolt-opt-") +
              QUuid::createUuid().toString(QUuid::WithoutBraces) +
              (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    m_claim.emplace(m_path);
 }
 
 HiddenOutputFile::~HiddenOutputFile()

@@ -4,9 +4,12 @@
 // destination's folder, so the final rename never crosses file systems) and renamed over the
 // destination in one step once it is complete. Until then the destination is untouched, and
 // nothing is ever removed first. An output that is not put in place is removed when the
-// object goes.
+// object goes. While the object lives the file is claimed for this process (see FileClaim), so a
+// later copy's start-up clean-up leaves it alone; it is created empty at once for that.
 //
 // Thread contract: one thread at a time.
+
+#include "core/file_claim.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +37,7 @@ public:
 private:
     QString m_destination;
     QString m_path;
+    std::optional<FileClaim> m_claim;
     bool m_released = false;
 };
 

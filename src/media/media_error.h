@@ -15,6 +15,7 @@ enum class MediaErrorCode {
     encoderUnavailable,
     encodeFailed,
     writeFailed,
+    diskFull, // no room left where the file is written; the message names the folder
     invalidArgument,
     cancelled,
 };

@@ -280,6 +280,33 @@ std::optional<QSize> detail::readableImageSize(const QString& path, int file)
     return size.isEmpty() ? std::nullopt : std::optional<QSize>(size);
 }
 
+std::optional<QString> detail::pictureDecodeFailure(const QString& path, int file)
+{
+    if (isHeif(path))
+        return std::nullopt;
+    QFile device;
+    const off_t offset = file >= 0 ? ::lseek(file, 0, SEEK_CUR) : -1;
+    if (file >= 0 && (offset < 0 || ::lseek(file, 0, SEEK_SET) < 0 ||
+                      !device.open(file, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)))
+        return QStringLiteral("the file can't be read");
+    if (file < 0)
+        device.setFileName(path);
+    QImageReader reader(&device);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (stored.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(fitWithin(stored, QSize(64, 64)));
+    QImage image;
+    std::optional<QString> failure;
+    if (!reader.read(&image) || image.isNull())
+        failure = QStringLiteral("the picture can't be decoded (%1)").arg(reader.errorString());
+    if (file >= 0) {
+        device.close();
+        ::lseek(file, offset, SEEK_SET);
+    }
+    return failure;
+}
+
 std::expected<QImage, MediaError> mediaThumbnail(const QString& path, MediaTime time,
                                                  QSize maximumSize)
 {

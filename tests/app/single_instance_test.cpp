@@ -1,5 +1,6 @@
 #include "app/shell/single_instance.h"
 
+#include "platform/instance_lock.h"
 #include "support/fixtures.h"
 #include "support/event_loop_waits.h"
 
@@ -63,6 +64,42 @@ TEST_F(SingleInstanceTest, ARunningCopyMayRefuseToQuit)
     recording = false;
     EXPECT_EQ(runSecondCopy({"quit"}), 0);
     EXPECT_EQ(quits, 1);
+}
+
+// The lock is one holder's at a time, and free again once that holder is gone.
+TEST_F(SingleInstanceTest, TheLockHasOneHolderAtATime)
+{
+    const QString path = InstanceLock::pathFor(name);
+    auto first = std::make_unique<InstanceLock>(path);
+    InstanceLock second(path);
+    ASSERT_TRUE(first->tryLock());
+    EXPECT_FALSE(second.tryLock());
+    first.reset();
+    EXPECT_TRUE(second.tryLock());
+}
+
+// A launch that comes while the lock's holder is not listening yet (it took the lock an
+// instant before) waits for it and hands its file over, instead of starting a second copy.
+TEST_F(SingleInstanceTest, ALaunchWaitsForAHolderThatIsNotListeningYet)
+{
+    auto lock = std::make_unique<InstanceLock>(InstanceLock::pathFor(name));
+    ASSERT_TRUE(lock->tryLock());
+    QProcess later;
+    later.start(test::helperProgram(QStringLiteral("single_instance_child")),
+                {name, QStringLiteral("open"), QStringLiteral("/tmp/late.zel")});
+    ASSERT_TRUE(later.waitForStarted(10000));
+    // It does not give up while nobody listens.
+    EXPECT_FALSE(later.waitForFinished(1000));
+
+    SingleInstance first(name, std::move(lock));
+    ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
+    QStringList received;
+    QObject::connect(&first, &SingleInstance::filesReceived,
+                     [&](const QStringList& files) { received += files; });
+    EXPECT_TRUE(test::waitFor([&] { return later.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(later.exitCode(), 0);
+    test::waitFor([&] { return !received.isEmpty(); });
+    EXPECT_EQ(received, QStringList{"/tmp/late.zel"});
 }
 
 TEST_F(SingleInstanceTest, ALeftOverSocketDoesNotBlockTheNextStart)

@@ -105,6 +105,12 @@ TEST_F(DecodableMediaTest, UndecodableFilesAreRefusedByNameAndReason)
     writeDecodableCase(path("notes.png"), "These are notes, not pixels.\n");
     // A picture's signature without the header that gives its size.
     writeDecodableCase(path("head.png"), decodableCaseBytes(path("photo.png")).left(12));
+    // Its whole header, then damaged pixel data: only decoding tells.
+    QByteArray damaged = decodableCaseBytes(path("photo.png"));
+    const qsizetype pixels = damaged.indexOf("IDAT") + 4;
+    ASSERT_GT(pixels, 4);
+    damaged.replace(pixels, damaged.size() - pixels, QByteArray(damaged.size() - pixels, '\x5a'));
+    writeDecodableCase(path("damaged.png"), damaged);
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.mp4")).constData(), 0600), 0);
     QFile::copy(path("clip.mov"), path("mute.m4a"));
 
@@ -137,6 +143,8 @@ TEST_F(DecodableMediaTest, UndecodableFilesAreRefusedByNameAndReason)
          "notes.png: can't be read as a picture"},
         {"head.png", PromisedMedia::picture, MediaErrorCode::notMedia,
          "head.png: can't be read as a picture"},
+        {"damaged.png", PromisedMedia::picture, MediaErrorCode::decodeFailed,
+         "damaged.png: the picture can't be decoded ("},
         {"x.mp4", PromisedMedia::picture, MediaErrorCode::notMedia,
          "x.mp4: it is a folder, not a file"},
     };

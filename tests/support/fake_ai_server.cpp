@@ -234,8 +234,9 @@ FakeAIServer::decodeDataURL(const std::string& dataURL)
 
 std::string FakeAIServer::tinyPNG()
 {
-    return QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEklEQVR4nGP4z8DA"
-                                  "wMDAxMDAAAAmJAQEn0eB2gAAAABJRU5ErkJggg==")
+    // A whole 2 × 2 picture: the media library decodes what it takes in.
+    return QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGM4YaMB"
+                                  "RAwQCgAjXgSxbgN+HAAAAABJRU5ErkJggg==")
         .toStdString();
 }
 

@@ -1,10 +1,12 @@
 #include "app/shell/single_instance.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -15,8 +17,10 @@ namespace {
 constexpr qint64 kMaxMessageBytes = 1 << 20;
 } // namespace
 
-SingleInstance::SingleInstance(QString serverName, QObject* parent)
-    : QObject(parent), m_serverName(std::move(serverName)), m_mayQuit([] { return true; })
+SingleInstance::SingleInstance(QString serverName, std::unique_ptr<InstanceLock> lock,
+                               QObject* parent)
+    : QObject(parent), m_serverName(std::move(serverName)), m_lock(std::move(lock)),
+      m_mayQuit([] { return true; })
 {
 }
 
@@ -47,17 +51,35 @@ bool SingleInstance::sendMessage(const QByteArray& message, QByteArray* reply, i
 
 SingleInstance::Role SingleInstance::start(const QStringList& files)
 {
+    if (!m_lock)
+        m_lock = std::make_unique<InstanceLock>(InstanceLock::pathFor(m_serverName));
     const QByteArray open = QJsonDocument(QJsonObject{{"command", "open"},
                                                       {"files", QJsonArray::fromStringList(files)}})
                                 .toJson(QJsonDocument::Compact);
-    QByteArray reply;
-    if (sendMessage(open, &reply, 1000) && reply == "ok")
-        return Role::secondary;
+    QElapsedTimer waited;
+    waited.start();
+    while (true) {
+        if (m_lock->tryLock())
+            return listen();
+        const bool lockable = m_lock->lastError().isEmpty();
+        QByteArray reply;
+        if (sendMessage(open, &reply, 1000) && reply == "ok")
+            return Role::secondary;
+        if (!lockable)
+            return listen(); // no lock to be had: the socket alone decides, as it can
+        // The holder may still be on its way to listening, or just gone.
+        if (waited.elapsed() >= kHandOverWaitMs)
+            return Role::unanswered;
+        QThread::msleep(20);
+    }
+}
 
+SingleInstance::Role SingleInstance::listen()
+{
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_serverName)) {
-        // Nobody answered, so the socket file is left over from a copy that ended.
+        // Whoever made the socket file is gone: the lock is ours (or there is none).
         QLocalServer::removeServer(m_serverName);
         if (!m_server->listen(m_serverName)) {
             m_server.reset();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/instance_lock.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -10,25 +12,39 @@ class QLocalServer;
 
 namespace frambolt {
 
-// One running copy per user. The first process listens on a per-user local socket; a later
-// launch hands its file arguments to it over that socket and exits. Nothing is ever killed:
-// a newer copy may only ask the running one to quit, and the running one may refuse.
+// One running copy per user. The copy that holds the instance lock (InstanceLock, taken in one
+// step, so two launches at once never both get it) is the primary and listens on a per-user
+// local socket; a later launch hands its file arguments to it over that socket and exits,
+// waiting a few seconds for a primary that has the lock but is not listening yet. Nothing is
+// ever killed: a newer copy may only ask the running one to quit, and the running one may
+// refuse.
 //
 // Thread contract: main thread only.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    enum class Role { primary, secondary, failed };
+    // failed: this copy holds the lock but could not listen (it runs alone, unreachable);
+    // unanswered: another copy holds the lock and took no files within the wait.
+    enum class Role { primary, secondary, failed, unanswered };
     enum class QuitAnswer { quitting, refused, noAnswer };
 
-    // `serverName` defaults to a name unique to this user.
-    explicit SingleInstance(QString serverName = defaultServerName(), QObject* parent = nullptr);
+    // `serverName` defaults to a name unique to this user; the lock file is named after it
+    // (InstanceLock::pathFor). `lock`: the lock for that file when the caller took it earlier
+    // (main() does, before anything else starts); else start() makes it.
+    explicit SingleInstance(QString serverName = defaultServerName(),
+                            std::unique_ptr<InstanceLock> lock = nullptr,
+                            QObject* parent = nullptr);
     ~SingleInstance() override;
 
     static QString defaultServerName();
 
-    // Becomes the primary copy when no other copy answers; otherwise hands `files` (absolute
-    // paths) to the running copy and reports `secondary`.
+    // How long a later launch waits for the lock's holder to take its files.
+    static constexpr int kHandOverWaitMs = 10000;
+
+    // Becomes the primary copy when it gets the lock; otherwise hands `files` (absolute paths)
+    // to the running copy and reports `secondary`, or `unanswered` when that copy took none
+    // within kHandOverWaitMs. A copy whose lock file cannot be opened at all falls back to the
+    // socket alone.
     Role start(const QStringList& files);
     // Asks the running copy to quit (for a newer copy taking over); waits up to `timeoutMs`.
     QuitAnswer requestQuit(int timeoutMs = 3000);
@@ -44,10 +60,12 @@ signals:
     void quitRequested();
 
 private:
+    Role listen();
     void handleConnection();
     bool sendMessage(const QByteArray& message, QByteArray* reply, int timeoutMs);
 
     QString m_serverName;
+    std::unique_ptr<InstanceLock> m_lock; // held for as long as this copy is the primary
     std::unique_ptr<QLocalServer> m_server;
     std::function<bool()> m_mayQuit;
 };

@@ -3,6 +3,8 @@
 #include "media/detail/ffmpeg_handles.h"
 #include "media/container_profile.h"
 
+#include "core/disk_space.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -18,8 +20,15 @@ void setContainerCodecTag(AVCodecParameters& parameters)
     parameters.codec_tag = parameters.codec_id == AV_CODEC_ID_HEVC ? MKTAG('h', 'v', 'c', '1') : 0;
 }
 
+MediaError diskFullError(const QString& path)
+{
+    return makeError(MediaErrorCode::diskFull, diskFullMessage(QFileInfo(path).absolutePath()));
+}
+
 MediaError writeError(const QString& path, int result)
 {
+    if (result < 0 && isDiskFullErrno(AVUNERROR(result)))
+        return diskFullError(path);
     return makeError(MediaErrorCode::writeFailed,
                      QStringLiteral("Writing “%1” failed (%2).")
                          .arg(QFileInfo(path).fileName(), describeAvError(result)));
@@ -33,6 +42,8 @@ std::expected<void, MediaError> openOutputFile(AVFormatContext* format, const QS
     av_freep(&format->url);
     format->url = av_strdup(encoded.constData());
     int result = avio_open(&format->pb, encoded.constData(), AVIO_FLAG_WRITE);
+    if (result < 0 && isDiskFullErrno(AVUNERROR(result)))
+        return std::unexpected(diskFullError(path));
     if (result < 0)
         return std::unexpected(
             makeError(MediaErrorCode::writeFailed,

@@ -24,8 +24,11 @@ const char* muxerName(ContainerFormat container);
 // chooses.
 void setContainerCodecTag(AVCodecParameters& parameters);
 
-// "Writing “<file>” failed (<FFmpeg's text>)."
+// "Writing “<file>” failed (<FFmpeg's text>)."; a full disk's error (diskFullError) when
+// `result` says there is no room left.
 MediaError writeError(const QString& path, int result);
+// MediaErrorCode::diskFull, "the disk holding <the file's folder> is full".
+MediaError diskFullError(const QString& path);
 
 // Creates the file at `path` for `format` and writes the container header; MP4 and M4A files
 // are laid out for fast start when they are finished.

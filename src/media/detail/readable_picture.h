@@ -14,4 +14,9 @@ namespace frambolt::detail {
 // the file already open (read from its start, its offset put back), or -1.
 std::optional<QSize> readableImageSize(const QString& path, int file = -1);
 
+// Why a picture whose header readableImageSize accepts still cannot be drawn, found by decoding
+// it at a small size (the readers that scale while decoding hold no more than that); none
+// when it decodes. HEIF pictures are taken on their header. `file` as above.
+std::optional<QString> pictureDecodeFailure(const QString& path, int file = -1);
+
 } // namespace frambolt::detail

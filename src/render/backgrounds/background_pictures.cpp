@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace frambolt {
@@ -80,6 +82,17 @@ QImage BackgroundPictures::cachedOrLoaded(const QString& path)
     }
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    // A picture of more than kMaximumPixels is read scaled down to about that many while it
+    // decodes (what a 4K stage shows of it, blurred or not), so a huge picture neither fails
+    // the reader's allocation limit nor holds more than 4 bytes × kMaximumPixels.
+    const QSize stored = reader.size();
+    const double pixels = double(stored.width()) * stored.height();
+    if (stored.isValid() && pixels > kMaximumPixels &&
+        reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        const double scale = std::sqrt(kMaximumPixels / pixels);
+        reader.setScaledSize(QSize(std::max(1, int(stored.width() * scale)),
+                                   std::max(1, int(stored.height() * scale))));
+    }
     QImage image = reader.read();
     if (image.isNull())
         return {};

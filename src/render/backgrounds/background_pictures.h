@@ -60,6 +60,8 @@ private:
     // Most recently used first; at most kCacheCount entries. Guarded by m_mutex.
     std::list<std::pair<QString, QImage>> m_cache;
     static constexpr std::size_t kCacheCount = 24;
+    // The most pixels a picture is kept at (64 MiB of pixels); a larger one is read scaled down.
+    static constexpr double kMaximumPixels = 4096.0 * 4096.0;
 
     struct StageBackground {
         FrameRequest key; // what decides the background only (sameStaticBackground)

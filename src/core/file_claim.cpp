@@ -1,0 +1,94 @@
+#include "core/file_claim.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace frambolt {
+
+namespace {
+
+bool sameFile(int fd, const QByteArray& path)
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+} // namespace
+
+FileClaim::FileClaim(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    // A clean-up that took the file between our open and our lock removed it: the name then
+    // names no file, or another one, and the claim is taken again on what is there now.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return;
+        int locked = 0;
+        do
+            locked = ::flock(fd, LOCK_SH);
+        while (locked < 0 && errno == EINTR);
+        if (locked == 0 && sameFile(fd, encoded)) {
+            m_fd = fd;
+            return;
+        }
+        ::close(fd);
+        if (locked != 0)
+            return;
+    }
+}
+
+FileClaim::~FileClaim()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FileClaim::FileClaim(FileClaim&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+FileClaim& FileClaim::operator=(FileClaim&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+std::optional<qint64> removeUnclaimedFile(const QString& path, QString* why)
+{
+    if (why)
+        why->clear();
+    const QByteArray encoded = QFile::encodeName(path);
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        if (why && errno != ENOENT)
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    std::optional<qint64> removed;
+    struct stat info {};
+    // Held while the name goes, so that no writer claims the file in between.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        sameFile(fd, encoded)) {
+        if (::unlink(encoded.constData()) == 0)
+            removed = qint64(info.st_size);
+        else if (why)
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ::close(fd);
+    return removed;
+}
+
+} // namespace frambolt
