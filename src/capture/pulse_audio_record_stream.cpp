@@ -28,6 +28,7 @@ struct PulseAudioRecordStream::State {
         if (stream) {
             pa_stream_set_read_callback(stream, nullptr, nullptr);
             pa_stream_set_state_callback(stream, nullptr, nullptr);
+            pa_stream_set_moved_callback(stream, nullptr, nullptr);
             pa_stream_disconnect(stream);
             pa_stream_unref(stream);
         }
@@ -51,17 +52,32 @@ struct PulseAudioRecordStream::State {
         pa_threaded_mainloop_signal(static_cast<State*>(self)->loop, 0);
     }
 
+    // The stream ended for good (loop lock held): its sound is lost from here on.
+    void lose(const QString& reason)
+    {
+        if (!running)
+            return;
+        running = false;
+        pa_stream_set_read_callback(stream, nullptr, nullptr);
+        if (onFailure)
+            onFailure(QStringLiteral("The source stopped delivering sound (%1).").arg(reason));
+    }
+
     static void streamChanged(pa_stream* stream, void* opaque)
     {
         auto* self = static_cast<State*>(opaque);
         const pa_stream_state_t state = pa_stream_get_state(stream);
-        if (self->running && (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)) {
-            self->running = false;
-            if (self->onFailure)
-                self->onFailure(QStringLiteral("The microphone stopped delivering sound (%1).")
-                                    .arg(self->contextError()));
-        }
+        if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
+            self->lose(self->contextError());
         pa_threaded_mainloop_signal(self->loop, 0);
+    }
+
+    // Streams are connected with PA_STREAM_DONT_MOVE, so the server ends them when their
+    // source goes away instead of moving them; a move asked for by another client still
+    // happens, and sound from a source the user did not choose is not this stream's sound.
+    static void streamMoved(pa_stream*, void* opaque)
+    {
+        static_cast<State*>(opaque)->lose(QStringLiteral("moved to another source"));
     }
 
     static void readable(pa_stream* stream, size_t, void* opaque)
@@ -138,14 +154,15 @@ PulseAudioRecordStream::open(const std::optional<QString>& source, int sampleRat
         return fail(s.contextError());
     pa_stream_set_state_callback(s.stream, &State::streamChanged, &s);
     pa_stream_set_read_callback(s.stream, &State::readable, &s);
+    pa_stream_set_moved_callback(s.stream, &State::streamMoved, &s);
     pa_buffer_attr attributes{};
     attributes.maxlength = std::uint32_t(-1);
     attributes.fragsize = std::uint32_t(sampleRate / 50 * channels * int(sizeof(float))); // 20 ms
     const QByteArray name = source ? source->toUtf8() : QByteArray();
-    if (pa_stream_connect_record(s.stream, source ? name.constData() : nullptr, &attributes,
-                                 pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY |
-                                                   PA_STREAM_INTERPOLATE_TIMING |
-                                                   PA_STREAM_AUTO_TIMING_UPDATE)) < 0)
+    if (pa_stream_connect_record(
+            s.stream, source ? name.constData() : nullptr, &attributes,
+            pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
+                              PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_DONT_MOVE)) < 0)
         return fail(s.contextError());
     while (true) {
         const pa_stream_state_t state = pa_stream_get_state(s.stream);

@@ -16,7 +16,9 @@ namespace frambolt {
 // them (interleaved 32-bit float, about 20 ms at a time), each chunk with the moment its
 // first sample was captured: the arrival time less the stream's latency, since some sources
 // deliver in bursts seconds after the fact. Unlike a blocking read, it can be closed at any
-// moment, also while its source delivers nothing.
+// moment, also while its source delivers nothing. It records its source and no other: when
+// the source goes away (unplugged, its module unloaded, the server gone) or the stream is
+// moved elsewhere, the failure callback runs once and no more samples come.
 //
 // Thread contract: open and destroy on any one thread. The callbacks run on the stream's
 // own thread and must not destroy the stream; after the destructor returns none runs.

@@ -298,6 +298,11 @@ ScreenCaptureService::startRecording(const RecordingOptions& options,
             handleExternalRecordingStopIfNeeded();
     };
 
+    events.audioSourceLost = [this, lost = onRecordingDeviceLost](const RecordingDeviceLoss& loss) {
+        if (lost)
+            deliverToOwner([lost, loss] { lost(loss); });
+    };
+
     const int fps = rawValue(options.frameRate);
     CaptureAudioSources audio;
     if (options.includeSystemAudio)

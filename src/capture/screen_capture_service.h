@@ -2,6 +2,7 @@
 
 #include "capture/capture_options.h"
 #include "capture/capture_pickers.h"
+#include "capture/recording_device_loss.h"
 #include "capture/screen_capture_error.h"
 #include "capture/screen_capture_stream.h"
 #include "capture/x11_session.h"
@@ -61,6 +62,9 @@ public:
     std::function<void(CaptureOutputKind)> onInteractiveCaptureOutputSwitchRequested;
     std::function<void()> onRecordingStopInitiatedExternally;
     std::function<void()> onRecordingStoppedExternally;
+    // The microphone or the system audio of the running recording went away; the recording
+    // goes on with that track silent. Delivered like the external-stop callbacks.
+    std::function<void(const RecordingDeviceLoss&)> onRecordingDeviceLost;
 
     // Recording lifecycle.
     std::expected<RecordingStartResult, ScreenCaptureServiceError>

@@ -1,6 +1,7 @@
 #include "capture/screen_capture_stream.h"
 
-#include "capture/pulse_audio_source.h"
+#include "capture/capture_log.h"
+#include "capture/pulse_audio_record_stream.h"
 #include "capture/real_time_encoder.h"
 #include "capture/x11_session.h"
 #include "core/media_time.h"
@@ -39,6 +40,8 @@ constexpr std::int64_t audioHoldLimitFrames = std::int64_t(screenAudioRate) * 3;
 // After a stop, sound captured before the last frame's end is still read for at most this long
 // (a source that hands its sound over in bursts sends the last one late).
 constexpr std::chrono::seconds audioDrainLimit{3};
+// Silence is written to a lost source's track in pieces of at most this many sample frames.
+constexpr std::int64_t silencePieceFrames = screenAudioRate / 10;
 
 // The first sound of a track, held until the sound server's word on its age can be trusted.
 // Right after a monitor stream connects to a sink that was rendering far ahead, the server
@@ -67,11 +70,17 @@ struct Output {
     std::optional<Clock::time_point> lastFrameEnd; // when that frame's slot ends; State::mutex
     // Once stopping: one past the last frame's slot. The sound ends with the picture there.
     std::optional<std::int64_t> endSlot; // guarded by State::mutex
+    // The start of the first queued frame's slot: where the file's time 0 lies; State::mutex.
+    std::optional<Clock::time_point> firstQueuedAt;
+    // Per audio track: its source is gone, the track is kept up with the picture in silence.
+    std::vector<bool> audioLost;
+    std::int64_t videoEnd = 0; // one past the last encoded frame, in slots from firstSlot
 };
 
 struct QueuedFrame {
     std::shared_ptr<Output> output;
-    int audioSource = -1; // >= 0: a chunk of samples from that source
+    int audioSource = -1;    // >= 0: a chunk of samples from that source
+    bool sourceLost = false; // with audioSource: the source is gone after the chunks before
     std::vector<float> samples;
     std::chrono::nanoseconds latency{}; // audio: the server's word on the chunk end's age
     QImage image;
@@ -132,9 +141,11 @@ struct ScreenCaptureStream::State {
     int fps = 30;
     ScreenCaptureStreamEvents events;
     std::shared_ptr<X11Session> session;
-    std::vector<std::unique_ptr<PulseAudioSource>> audioSources; // source i feeds audio track i
-    std::vector<QString> audioTitles;                            // the tracks' names
-    std::vector<std::thread> audioThreads;
+    // Source i feeds audio track i; closed by stopCapture() and before the rest of the state
+    // goes, so that no sound callback outlives what it uses.
+    std::vector<std::unique_ptr<PulseAudioRecordStream>> audioSources;
+    std::vector<QString> audioTitles;          // the tracks' names
+    std::vector<RecordingDevice> audioDevices; // what each track records
 
     mutable std::mutex mutex;
     std::condition_variable changed;
@@ -152,7 +163,12 @@ struct ScreenCaptureStream::State {
     bool stopRequested = false;     // grabbing ends, audio reading once drained; guarded by mutex
     Clock::time_point audioEndAt;   // sound captured before this is still read; mutex
     Clock::time_point audioDrainDeadline; // guarded by mutex
-    bool encoderExit = false;             // the encode thread ends; guarded by mutex
+    // Per audio source, guarded by mutex: gone for good; the capture time its sound reached.
+    std::vector<bool> sourceGone;
+    std::vector<Clock::time_point> soundCoveredUntil;
+    bool audioClosed = false;    // no more sound is taken (the stop has drained); mutex
+    double completedSeconds = 0; // picture of the files completed so far; mutex
+    bool encoderExit = false;    // the encode thread ends; guarded by mutex
     bool running = false;
     ScreenCaptureStreamStats stats; // guarded by mutex
     QString encoderText;            // guarded by mutex
@@ -214,8 +230,8 @@ struct ScreenCaptureStream::State {
         } else if (!out->firstFrameAt) {
             out->encoder->cancel();
             failure = QStringLiteral("Screen recording captured no frames.");
-        } else if (auto finished = (placeHeldAudio(*out), writeSilenceForQuietTracks(*out),
-                                    out->encoder->finish());
+        } else if (auto finished = (placeHeldAudio(*out), keepLostTracksUp(*out),
+                                    writeSilenceForQuietTracks(*out), out->encoder->finish());
                    !finished) {
             failure = finished.error().message;
         }
@@ -223,6 +239,10 @@ struct ScreenCaptureStream::State {
             if (events.outputFailed)
                 events.outputFailed(failure);
             return std::unexpected(failure);
+        }
+        {
+            std::lock_guard lock(mutex);
+            completedSeconds += double(out->videoEnd) / fps;
         }
         if (reportFinished && events.outputFinished)
             events.outputFinished();
@@ -307,6 +327,8 @@ struct ScreenCaptureStream::State {
                         item.grabbedAt = slotStart(captured);
                         item.slot = captured;
                         item.grabbedAtWall = wall;
+                        if (!output->firstQueuedAt)
+                            output->firstQueuedAt = slotStart(captured);
                         output->lastSlot = captured;
                         output->lastFrameEnd = slotStart(captured + 1);
                         queue.push_back(std::move(item));
@@ -319,42 +341,117 @@ struct ScreenCaptureStream::State {
         }
     }
 
-    // Reads one source until the stop, and after it until the source has handed over what it
-    // captured before the last frame ended: the server holds recent sound for a while.
-    void audioLoop(int index)
+    // A chunk of sound of source `index` whose first sample was captured at `capturedAt`, on
+    // that source's own thread: queued for the attached output; once stopping, only sound
+    // captured before the last frame ended.
+    void samplesArrived(int index, const float* data, int frames, Clock::time_point capturedAt)
     {
-        raiseCurrentThreadForRealTimeWork();
-        PulseAudioSource& source = *audioSources[std::size_t(index)];
-        const auto chunkDuration =
-            std::chrono::nanoseconds(audioChunkFrames * 1'000'000'000LL / screenAudioRate);
-        while (true) {
-            std::vector<float> samples;
-            auto read = source.read(samples, audioChunkFrames);
-            // The chunk ends where the next unread sample begins.
-            const std::chrono::nanoseconds latency = source.latency();
-            const auto capturedAt = Clock::now() - latency;
+        const auto i = std::size_t(index);
+        const Clock::time_point end =
+            capturedAt +
+            std::chrono::nanoseconds(std::int64_t(frames) * 1'000'000'000LL / screenAudioRate);
+        // The server's word on the age of the chunk's end.
+        const auto latency = std::max(std::chrono::nanoseconds::zero(),
+                                      std::chrono::nanoseconds(Clock::now() - end));
+        std::lock_guard lock(mutex);
+        if (audioClosed || sourceGone[i] || frames <= 0)
+            return;
+        soundCoveredUntil[i] = std::max(soundCoveredUntil[i], end);
+        const bool afterEnd = stopRequested && capturedAt >= audioEndAt;
+        if (output && !output->failed && !afterEnd) {
+            ++output->pending;
+            QueuedFrame item;
+            item.output = output;
+            item.audioSource = index;
+            item.samples.assign(data, data + std::size_t(frames) * screenAudioChannels);
+            item.latency = latency;
+            item.grabbedAt = end;
+            queue.push_back(std::move(item));
+        }
+        changed.notify_all();
+    }
+
+    // Source `index` is gone (its device unplugged, the server gone, the stream moved away):
+    // no sound is taken from it any more, and its track goes on in silence from where its
+    // sound ended. Reported once, on the source's thread, with the moment in the recording.
+    void sourceLost(int index, const QString& reason)
+    {
+        const auto i = std::size_t(index);
+        RecordingDeviceLoss loss;
+        {
             std::lock_guard lock(mutex);
-            if (!read) {
-                if (output && !stopRequested && events.outputFailed)
-                    events.outputFailed(
-                        QStringLiteral("Recording audio failed: %1").arg(read.error()));
+            if (audioClosed || sourceGone[i])
                 return;
-            }
-            const bool afterEnd = stopRequested && capturedAt - chunkDuration >= audioEndAt;
-            if (output && !output->failed && !afterEnd) {
+            sourceGone[i] = true;
+            changed.notify_all();
+            if (stopRequested)
+                return;
+            loss.device = audioDevices[i];
+            loss.at = completedSeconds;
+            if (output && output->firstQueuedAt)
+                loss.at += std::max(
+                    0.0,
+                    std::chrono::duration<double>(Clock::now() - *output->firstQueuedAt).count());
+            if (output) {
                 ++output->pending;
                 QueuedFrame item;
                 item.output = output;
                 item.audioSource = index;
-                item.samples = std::move(samples);
-                item.latency = latency;
-                item.grabbedAt = capturedAt;
+                item.sourceLost = true;
                 queue.push_back(std::move(item));
-                changed.notify_all();
             }
-            if (stopRequested &&
-                (!output || capturedAt >= audioEndAt || Clock::now() >= audioDrainDeadline))
-                return;
+        }
+        qCWarning(lcCapture).noquote() << audioTitles[i] << "lost at" << loss.at << "s:" << reason;
+        if (events.audioSourceLost)
+            events.audioSourceLost(loss);
+    }
+
+    // Whether the stop may complete the file: every source still there has handed over its
+    // sound up to the end of the last frame. Caller holds the lock.
+    bool soundDrained() const
+    {
+        if (!output)
+            return true;
+        for (std::size_t i = 0; i < sourceGone.size(); ++i)
+            if (!sourceGone[i] && soundCoveredUntil[i] < audioEndAt)
+                return false;
+        return true;
+    }
+
+    // A lost source's track from here on, on the encode thread: what it held is placed, and
+    // silence keeps it as long as the picture.
+    void loseTrack(Output& out, int track)
+    {
+        const auto t = std::size_t(track);
+        if (out.audioLost[t])
+            return;
+        if (!out.audioStarted[t])
+            placeHeldAudio(out, track);
+        out.heldAudio[t] = HeldAudio{};
+        out.audioStarted[t] = true;
+        out.audioLost[t] = true;
+        keepLostTracksUp(out);
+    }
+
+    // Silence on every lost source's track up to the end of the last encoded frame.
+    void keepLostTracksUp(Output& out)
+    {
+        static const std::vector<float> silence(
+            std::size_t(silencePieceFrames) * screenAudioChannels, 0.0f);
+        if (!out.firstFrameAt)
+            return;
+        const std::int64_t until = out.videoEnd * screenAudioRate / fps;
+        for (int track = 0; track < int(out.audioLost.size()); ++track) {
+            if (!out.audioLost[std::size_t(track)])
+                continue;
+            std::int64_t& end = out.audioEnd[std::size_t(track)];
+            while (!out.failed && end < until) {
+                const std::int64_t from = end;
+                appendPlacedAudio(out, track, silence.data(),
+                                  std::min(silencePieceFrames, until - from), from);
+                if (end == from)
+                    break; // nothing more fits before the picture's end
+            }
         }
     }
 
@@ -367,6 +464,8 @@ struct ScreenCaptureStream::State {
         if (out.failed)
             return;
         const auto track = std::size_t(chunk.audioSource);
+        if (chunk.sourceLost)
+            return loseTrack(out, int(track));
         const auto frames = std::int64_t(chunk.samples.size() / screenAudioChannels);
         if (out.audioStarted[track]) {
             appendPlacedAudio(out, int(track), chunk.samples.data(), frames, std::nullopt);
@@ -528,8 +627,12 @@ struct ScreenCaptureStream::State {
                     if (events.outputFailed)
                         events.outputFailed(appended.error().message);
                 } else {
-                    std::lock_guard lock(mutex);
-                    ++stats.framesWritten;
+                    {
+                        std::lock_guard lock(mutex);
+                        ++stats.framesWritten;
+                    }
+                    out.videoEnd = std::max(out.videoEnd, index + 1);
+                    keepLostTracksUp(out);
                 }
                 if (firstFrame && !out.failed && events.outputStarted)
                     events.outputStarted(frame.grabbedAtWall.toLocalTime());
@@ -554,6 +657,7 @@ ScreenCaptureStream::ScreenCaptureStream(std::unique_ptr<State> state) : m_state
 ScreenCaptureStream::~ScreenCaptureStream()
 {
     (void)stopCapture();
+    m_state->audioSources.clear(); // a stream never started: its callbacks end before the state
 }
 
 std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
@@ -571,26 +675,44 @@ ScreenCaptureStream::create(const CaptureSource& source, QSize outputSize, int f
     state->fps = framesPerSecond;
     state->events = std::move(events);
     state->session = std::move(*session);
+    State& s = *state;
+    // The sources' callbacks start with them, so the per-source state is there first.
+    const auto tracks = std::size_t(audio.systemAudio.has_value()) + std::size_t(audio.microphone);
+    s.sourceGone.assign(tracks, false);
+    s.soundCoveredUntil.assign(tracks, Clock::time_point{});
+    s.stats.audioFramesWritten.assign(tracks, 0);
+    const auto openSource = [&s](const std::optional<QString>& name, RecordingDevice device,
+                                 const QString& title) {
+        const int index = int(s.audioSources.size());
+        s.audioTitles.push_back(title);
+        s.audioDevices.push_back(device);
+        auto opened = PulseAudioRecordStream::open(
+            name, screenAudioRate, screenAudioChannels,
+            [&s, index](const float* data, int frames, Clock::time_point capturedAt) {
+                s.samplesArrived(index, data, frames, capturedAt);
+            },
+            [&s, index](const QString& reason) { s.sourceLost(index, reason); });
+        if (opened)
+            s.audioSources.push_back(std::move(*opened));
+        return opened.has_value() ? QString() : opened.error();
+    };
+    // A stream that failed leaves the opened ones to the state's end (the stream's destructor).
+    auto stream = std::unique_ptr<ScreenCaptureStream>(new ScreenCaptureStream(std::move(state)));
     if (audio.systemAudio) {
-        auto monitor =
-            PulseAudioSource::open(*audio.systemAudio, screenAudioRate, screenAudioChannels);
-        if (!monitor)
+        if (const QString error = openSource(*audio.systemAudio, RecordingDevice::systemAudio,
+                                             QStringLiteral("System Audio"));
+            !error.isEmpty())
             return std::unexpected(
-                QStringLiteral("System audio could not be recorded: %1").arg(monitor.error()));
-        state->audioSources.push_back(std::move(*monitor));
-        state->audioTitles.push_back(QStringLiteral("System Audio"));
+                QStringLiteral("System audio could not be recorded: %1").arg(error));
     }
     if (audio.microphone) {
-        auto mic =
-            PulseAudioSource::open(audio.microphoneSource, screenAudioRate, screenAudioChannels);
-        if (!mic)
+        if (const QString error = openSource(audio.microphoneSource, RecordingDevice::microphone,
+                                             QStringLiteral("Microphone"));
+            !error.isEmpty())
             return std::unexpected(
-                QStringLiteral("The microphone could not be recorded: %1").arg(mic.error()));
-        state->audioSources.push_back(std::move(*mic));
-        state->audioTitles.push_back(QStringLiteral("Microphone"));
+                QStringLiteral("The microphone could not be recorded: %1").arg(error));
     }
-    state->stats.audioFramesWritten.assign(state->audioSources.size(), 0);
-    return std::unique_ptr<ScreenCaptureStream>(new ScreenCaptureStream(std::move(state)));
+    return stream;
 }
 
 std::expected<void, QString> ScreenCaptureStream::startCapture()
@@ -627,8 +749,6 @@ std::expected<void, QString> ScreenCaptureStream::startCapture()
     s.encodeThread = std::thread([&s] { s.encodeLoop(); });
     s.grabThread = std::thread([&s] { s.grabLoop(); });
     s.spareThread = std::thread([&s] { s.spareLoop(); });
-    for (int i = 0; i < int(s.audioSources.size()); ++i)
-        s.audioThreads.emplace_back([&s, i] { s.audioLoop(i); });
     return {};
 }
 
@@ -654,9 +774,13 @@ std::expected<void, QString> ScreenCaptureStream::stopCapture()
         s.grabThread.join();
     if (s.spareThread.joinable())
         s.spareThread.join();
-    for (std::thread& t : s.audioThreads)
-        t.join();
-    s.audioThreads.clear();
+    {
+        // What the sources captured before the last frame ended is still coming in.
+        std::unique_lock lock(s.mutex);
+        s.changed.wait_until(lock, s.audioDrainDeadline, [&s] { return s.soundDrained(); });
+        s.audioClosed = true;
+    }
+    s.audioSources.clear(); // no sound callback runs from here on
     // The encode thread is still running: it writes what is queued, then the file is
     // completed, and only then does the thread end.
     auto result = s.finishOutput(false);
@@ -697,10 +821,15 @@ ScreenCaptureStream::addRecordingOutput(const RecordingOutputConfig& config)
     auto out = std::make_shared<Output>();
     out->config = config;
     out->encoder = std::move(*encoder);
-    out->audioStarted.assign(s.audioSources.size(), false);
-    out->heldAudio.resize(s.audioSources.size());
-    out->audioEnd.assign(s.audioSources.size(), 0);
+    out->audioStarted.assign(s.audioTitles.size(), false);
+    out->heldAudio.resize(s.audioTitles.size());
+    out->audioEnd.assign(s.audioTitles.size(), 0);
     std::lock_guard lock(s.mutex);
+    // A source lost before this file began leaves its track silent from the start.
+    out->audioLost = s.sourceGone;
+    for (std::size_t track = 0; track < out->audioLost.size(); ++track)
+        if (out->audioLost[track])
+            out->audioStarted[track] = true;
     s.encoderText = QStringLiteral("%1 %2x%3 at %4 fps, preset %5, %6 kbit/s")
                         .arg(settings.video->codec == VideoCodec::hevc ? QStringLiteral("HEVC")
                                                                        : QStringLiteral("H.264"))

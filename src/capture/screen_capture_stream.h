@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/capture_options.h"
+#include "capture/recording_device_loss.h"
 
 #include <QDateTime>
 #include <QRect>
@@ -48,6 +49,10 @@ struct ScreenCaptureStreamEvents {
     std::function<void(const QString&)> outputFailed;
     std::function<void()> outputFinished; // the file was completed on its own
     std::function<void(const QString&)> streamStoppedExternally; // window gone, X lost
+    // An audio source went away (or was moved by someone else): its track is silent from
+    // then on, in this file and those after a resume, and no other source is recorded in its
+    // place. Called once per source, at most a few tens of milliseconds after the server said.
+    std::function<void(const RecordingDeviceLoss&)> audioSourceLost;
 };
 
 // Counters of a running stream, for logs and benchmarks.
@@ -57,7 +62,7 @@ struct ScreenCaptureStreamStats {
     std::int64_t framesDropped = 0;   // slots missed (late grab or full queue)
     std::int64_t framesQueueFull = 0; // of those, grabbed while the encoder was behind
     // Per audio track (system audio first, then the microphone): sample frames written to
-    // files, the silence of quiet tracks not counted.
+    // files, the silence of quiet tracks not counted, that of a lost source's track counted.
     std::vector<std::int64_t> audioFramesWritten;
 };
 
@@ -74,7 +79,8 @@ struct ScreenCaptureStreamStats {
 class ScreenCaptureStream {
 public:
     // With system audio and/or the microphone, the sound server's streams are opened here
-    // and a failure to open one fails the creation. Each goes to an audio track of its own:
+    // and a failure to open one fails the creation. Each records its source only: the server
+    // is told never to move it to another one. Each goes to an audio track of its own:
     // system audio first, named "System Audio", then the microphone, named "Microphone".
     static std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
     create(const CaptureSource& source, QSize outputSize, int framesPerSecond,
