@@ -27,6 +27,9 @@ struct CapturePreviewHandlers {
     std::optional<std::function<void()>> addToExisting;
     std::function<void()> saveToDesktop;
     std::function<void()> discard;
+    // A line the card shows about the take ("Microphone lost from 0:05 to the end"); empty
+    // when there is nothing to say.
+    QString notice;
 };
 
 class CapturePresentation {

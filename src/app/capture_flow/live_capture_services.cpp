@@ -63,6 +63,10 @@ public:
             if (onRecordingStoppedExternally)
                 onRecordingStoppedExternally();
         };
+        m_service.onRecordingDeviceLost = [this](const RecordingDeviceLoss& loss) {
+            if (onRecordingDeviceLost)
+                onRecordingDeviceLost(loss);
+        };
     }
     bool isInert() const override { return false; }
 
@@ -215,6 +219,11 @@ public:
     {
         RecordingSelectionHUD::setPaused(paused);
         m_hud.setPaused(paused);
+    }
+    bool showNotice(const QString& text) override
+    {
+        RecordingSelectionHUD::showNotice(text);
+        return m_hud.showNotice(text);
     }
     RecordingSelectionHUDService& service() { return m_hud; }
 

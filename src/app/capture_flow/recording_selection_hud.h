@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 #include <utility>
 
 namespace frambolt {
@@ -36,6 +37,13 @@ public:
     virtual void dismiss() { ++dismissals; }
     // After a successful pause (true) or resume (false).
     virtual void setPaused(bool paused) { isPaused = paused; }
+    // Says something about the running recording ("Microphone disconnected") until the HUD
+    // is dismissed; false when the HUD shows no panel to say it on.
+    virtual bool showNotice(const QString& text)
+    {
+        notices.push_back(text);
+        return true;
+    }
     // Presses the strip's controls as a click would.
     void pressStop() const
     {
@@ -51,6 +59,7 @@ public:
     int dismissals = 0;
     bool isPaused = false;
     std::optional<QRectF> presentedFrame;
+    std::vector<QString> notices;
 
 protected:
     std::function<void()> m_onStop;

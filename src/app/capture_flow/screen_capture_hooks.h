@@ -10,6 +10,7 @@
 #include "app/services/app_service.h"
 #include "capture/capture_options.h"
 #include "capture/capture_pickers.h"
+#include "capture/recording_device_loss.h"
 
 #include <QDateTime>
 #include <QString>
@@ -30,6 +31,9 @@ public:
     std::function<void(CaptureOutputKind)> onInteractiveCaptureOutputSwitchRequested;
     std::function<void()> onRecordingStopInitiatedExternally;
     std::function<void()> onRecordingStoppedExternally;
+    // The running recording lost its microphone or system audio and goes on without it
+    // (main thread).
+    std::function<void(const RecordingDeviceLoss&)> onRecordingDeviceLost;
 
     // Finishes an open picker as cancelled.
     virtual void cancelPendingInteractiveSelection() { ++cancelledSelections; }

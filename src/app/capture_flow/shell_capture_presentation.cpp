@@ -18,9 +18,9 @@ void ShellCapturePresentation::showCapturePreview(const EditorSession& session,
                                                   CapturePreviewHandlers handlers)
 {
     previewSession = session;
-    m_navigator.showCapturePreview(session, std::move(handlers.openEditor),
-                                   std::move(handlers.addToExisting),
-                                   std::move(handlers.saveToDesktop), std::move(handlers.discard));
+    m_navigator.showCapturePreview(
+        session, std::move(handlers.openEditor), std::move(handlers.addToExisting),
+        std::move(handlers.saveToDesktop), std::move(handlers.discard), handlers.notice);
 }
 
 int ShellCapturePresentation::editorWindowCount() const

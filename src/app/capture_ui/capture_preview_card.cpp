@@ -165,9 +165,10 @@ void CapturePreviewActionButton::paintEvent(QPaintEvent*)
 
 CapturePreviewCardView::CapturePreviewCardView(const EditorSession& session,
                                                const QImage& thumbnail, double previewHeight,
-                                               Actions actions, double cardRadius, QWidget* parent)
+                                               Actions actions, double cardRadius, QWidget* parent,
+                                               const QString& notice)
     : QWidget(parent), m_session(session), m_thumbnail(thumbnail), m_previewHeight(previewHeight),
-      m_cardRadius(cardRadius), m_layer(new CapturePreviewInteractionLayer(this)),
+      m_cardRadius(cardRadius), m_notice(notice), m_layer(new CapturePreviewInteractionLayer(this)),
       m_close(new CloseButton(this))
 {
     setFixedWidth(int(capture_preview::cardWidth));
@@ -185,6 +186,14 @@ CapturePreviewCardView::CapturePreviewCardView(const EditorSession& session,
         caption->setFont(uiFont(11, QFont::Medium));
         caption->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 128);"));
         column->addWidget(caption);
+    }
+    if (!notice.isEmpty()) {
+        auto* line = new QLabel(notice, this);
+        line->setObjectName(QStringLiteral("frambolt.capture.preview.notice"));
+        line->setWordWrap(true);
+        line->setFont(uiFont(11, QFont::Medium));
+        line->setStyleSheet(QStringLiteral("color: rgb(255, 159, 10);"));
+        column->addWidget(line);
     }
     const QColor indigo = QColor::fromRgbF(0.35f, 0.34f, 0.84f, 0.92f);
     const QColor faint = QColor::fromRgbF(1, 1, 1, 0.1f);

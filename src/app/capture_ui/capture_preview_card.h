@@ -76,9 +76,11 @@ public:
         std::function<void()> onDiscard;
     };
 
+    // `notice`, when given, is a line under the thumbnail about the take itself ("Microphone
+    // lost from 0:05 to the end").
     CapturePreviewCardView(const EditorSession& session, const QImage& thumbnail,
                            double previewHeight, Actions actions, double cardRadius,
-                           QWidget* parent = nullptr);
+                           QWidget* parent = nullptr, const QString& notice = {});
 
     CapturePreviewInteractionLayer& interactionLayer() const { return *m_layer; }
     QAbstractButton* button(const QString& title) const;
@@ -86,6 +88,7 @@ public:
     bool showsPlayBadge() const { return m_session.mediaType == EditorMediaType::video; }
     bool showsCaption() const { return m_session.mediaType == EditorMediaType::image; }
     double cardRadius() const { return m_cardRadius; }
+    QString notice() const { return m_notice; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -95,6 +98,7 @@ private:
     QImage m_thumbnail;
     double m_previewHeight;
     double m_cardRadius;
+    QString m_notice;
     CapturePreviewInteractionLayer* m_layer;
     QAbstractButton* m_close;
 };

@@ -76,7 +76,7 @@ void CapturePreviewPanel::showCapturePreview(const EditorSession& session,
                                              std::function<void()> onOpenEditor,
                                              std::optional<std::function<void()>> onAddToExisting,
                                              std::function<void()> onSaveToDesktop,
-                                             std::function<void()> onDiscard)
+                                             std::function<void()> onDiscard, const QString& notice)
 {
     dismissCapturePreview(true);
     m_pendingSave = onSaveToDesktop;
@@ -85,7 +85,7 @@ void CapturePreviewPanel::showCapturePreview(const EditorSession& session,
     const std::optional<QImage> thumbnail = makeCapturePreviewThumbnail(session);
     const double previewHeight = capture_preview::previewHeight(
         thumbnail ? std::optional(QSizeF(thumbnail->size())) : std::nullopt);
-    const QSizeF size = capture_preview::panelSize(previewHeight, onAddToExisting.has_value());
+    QSizeF size = capture_preview::panelSize(previewHeight, onAddToExisting.has_value());
 
     auto closingFirst = [this](std::function<void()> action) {
         return [this, action] {
@@ -111,9 +111,14 @@ void CapturePreviewPanel::showCapturePreview(const EditorSession& session,
     panel->setAttribute(Qt::WA_AlwaysShowToolTips);
     panel->setAttribute(Qt::WA_TranslucentBackground);
     panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->resize(size.toSize());
     auto* card = new CapturePreviewCardView(session, thumbnail.value_or(QImage()), previewHeight,
-                                            actions, capture_preview::cardRadius, panel);
+                                            actions, capture_preview::cardRadius, panel, notice);
+    // A notice makes the card taller than the laid-out size by its lines.
+    if (!notice.isEmpty()) {
+        const double insets = capture_preview::panelTopInset + capture_preview::panelBottomInset;
+        size.setHeight(std::max(size.height(), card->height() + insets));
+    }
+    panel->resize(size.toSize());
     // Bottom-trailing inside the padding (34 top, leading and trailing; 42 bottom).
     card->move(int(size.width() - capture_preview::panelTopInset - card->width()),
                int(size.height() - capture_preview::panelBottomInset - card->height()));

@@ -30,7 +30,8 @@ public:
     // remembered save and discard without running them) and then runs the caller's action.
     void showCapturePreview(const EditorSession& session, std::function<void()> onOpenEditor,
                             std::optional<std::function<void()>> onAddToExisting,
-                            std::function<void()> onSaveToDesktop, std::function<void()> onDiscard);
+                            std::function<void()> onSaveToDesktop, std::function<void()> onDiscard,
+                            const QString& notice = {});
     // Forgets the remembered save and discard, closes the panel, and with `runHandler` then
     // runs the forgotten save.
     void dismissCapturePreview(bool runHandler);

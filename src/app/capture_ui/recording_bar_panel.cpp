@@ -169,6 +169,8 @@ void RecordingBarPanel::createWindows()
         refreshControls();
         if (!m_visible)
             return;
+        // A device chosen or switched on: whether it is attached (refreshes the controls).
+        m_model.recordingOrchestrator().refreshMissingDevices();
         if (cameraChanged)
             m_preview->setPreferredCameraID(now.selectedCameraDeviceID);
         syncCameraPreview();
@@ -176,6 +178,8 @@ void RecordingBarPanel::createWindows()
             refreshSources(systemToggled);
     });
     connect(&m_model.appUpdates(), &AppUpdates::updatesChanged, this,
+            &RecordingBarPanel::refreshControls);
+    connect(&m_model.recordingOrchestrator(), &RecordingOrchestrator::missingDevicesChanged, this,
             &RecordingBarPanel::refreshControls);
     connect(m_levels.get(), &AudioLevelMonitor::microphoneLevelChanged, m_bar,
             [this](double level) {
@@ -280,6 +284,7 @@ void RecordingBarPanel::appear()
     m_preview->setPreferredCameraID(m_seenSources.selectedCameraDeviceID);
     syncCameraPreview();
     refreshSources(false);
+    m_model.recordingOrchestrator().refreshMissingDevices();
     refreshControls();
 }
 
@@ -349,23 +354,26 @@ void RecordingBarPanel::refreshControls()
 
     struct Source {
         SourceKind kind;
+        RecordingDevice device;
         bool on;
         const QString& name;
         const char* onIcon;
         const char* offIcon;
     };
     const Source sources[] = {
-        {SourceKind::camera, prefs.includeCamera, prefs.selectedCameraDisplayName, "video",
-         "video.slash"},
-        {SourceKind::microphone, prefs.includeMicrophone, prefs.selectedMicrophoneDisplayName,
-         "mic", "mic.slash"},
-        {SourceKind::systemAudio, prefs.includeSystemAudio, prefs.selectedSystemAudioDisplayName,
-         "speaker.wave.2", "speaker.slash"},
+        {SourceKind::camera, RecordingDevice::camera, prefs.includeCamera,
+         prefs.selectedCameraDisplayName, "video", "video.slash"},
+        {SourceKind::microphone, RecordingDevice::microphone, prefs.includeMicrophone,
+         prefs.selectedMicrophoneDisplayName, "mic", "mic.slash"},
+        {SourceKind::systemAudio, RecordingDevice::systemAudio, prefs.includeSystemAudio,
+         prefs.selectedSystemAudioDisplayName, "speaker.wave.2", "speaker.slash"},
     };
+    const RecordingOrchestrator& recorder = m_model.recordingOrchestrator();
     for (const Source& source : sources) {
         BarControl& toggle = m_bar->sourceToggle(source.kind);
-        toggle.setText(sourceToggleTitle(source.kind, source.on, source.name));
-        toggle.setToolTip(sourceToggleToolTip(source.kind, source.on));
+        const bool missing = recorder.isDeviceMissing(source.device);
+        toggle.setText(sourceToggleTitle(source.kind, source.on, source.name, missing));
+        toggle.setToolTip(sourceToggleToolTip(source.kind, source.on, missing));
         toggle.setIconName(QString::fromLatin1(source.on ? source.onIcon : source.offIcon));
         toggle.setSourceOn(source.on);
     }

@@ -125,8 +125,10 @@ QString shortcutTitle(const ShortcutSettings& settings, CaptureMode mode)
     return selectionKeySequence(settings, mode).toString(QKeySequence::PortableText);
 }
 
-QString sourceToggleTitle(SourceKind kind, bool on, const QString& deviceName)
+QString sourceToggleTitle(SourceKind kind, bool on, const QString& deviceName, bool missing)
 {
+    if (on && missing)
+        return sourceToggleTitle(kind, on, deviceName) + QStringLiteral(" (missing)");
     switch (kind) {
     case SourceKind::camera:
         return !on                    ? QStringLiteral("No Cam")
@@ -143,11 +145,14 @@ QString sourceToggleTitle(SourceKind kind, bool on, const QString& deviceName)
                                   : deviceName;
 }
 
-QString sourceToggleToolTip(SourceKind kind, bool on)
+QString sourceToggleToolTip(SourceKind kind, bool on, bool missing)
 {
     const QString device = kind == SourceKind::camera       ? QStringLiteral("camera")
                            : kind == SourceKind::microphone ? QStringLiteral("microphone")
                                                             : QStringLiteral("system audio");
+    if (on && missing)
+        return QStringLiteral("The chosen %1 is not connected. Turn the %1 off")
+            .arg(kind == SourceKind::systemAudio ? QStringLiteral("audio output") : device);
     if (on)
         return QStringLiteral("Turn the %1 off").arg(device);
     return kind == SourceKind::systemAudio

@@ -107,12 +107,14 @@ QString modeHoverID(CaptureMode mode);
 QString shortcutTitle(const ShortcutSettings& settings, CaptureMode mode);
 
 // The source toggles' titles: the chosen device's name (its fallback when empty) while on,
-// the off text otherwise.
+// the off text otherwise; a chosen device that is not attached (or was lost by the running
+// recording) is marked: "TestMic (missing)".
 enum class SourceKind { camera, microphone, systemAudio };
-QString sourceToggleTitle(SourceKind kind, bool on, const QString& deviceName);
+QString sourceToggleTitle(SourceKind kind, bool on, const QString& deviceName,
+                          bool missing = false);
 // The source toggles' tool tips: what a click does ("Turn the camera off", "Choose a camera
-// and turn it on", …).
-QString sourceToggleToolTip(SourceKind kind, bool on);
+// and turn it on", …), and for a missing device that it is not connected.
+QString sourceToggleToolTip(SourceKind kind, bool on, bool missing = false);
 // The tool tips of the open and options buttons, and of the application menu's button (a bar
 // on a desktop without a tray).
 QString openButtonToolTip();

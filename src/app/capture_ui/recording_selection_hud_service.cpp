@@ -8,6 +8,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 
 #include <vector>
@@ -122,10 +123,44 @@ void RecordingSelectionHUDService::show(std::optional<QRectF> hudFrameOnScreen, 
     m_stopPanel->show();
 }
 
+bool RecordingSelectionHUDService::showNotice(const QString& text)
+{
+    if (!m_stopPanel)
+        return false;
+    if (!m_noticePanel) {
+        m_noticePanel = std::make_unique<QLabel>(
+            nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                         Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+        m_noticePanel->setObjectName(QStringLiteral("frambolt.recording.hud.notice"));
+        m_noticePanel->setWindowTitle(QStringLiteral("Frambolt recording notice"));
+        m_noticePanel->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_noticePanel->setAlignment(Qt::AlignCenter);
+        QFont font;
+        font.setPixelSize(12);
+        font.setWeight(QFont::DemiBold);
+        m_noticePanel->setFont(font);
+        m_noticePanel->setStyleSheet(QStringLiteral(
+            "QLabel { color: white; background: rgb(196, 98, 0); border-radius: 8px; }"));
+    }
+    m_noticePanel->setText(text);
+    // The strip's width, just below it (above it at the bottom of its screen), so it stays out
+    // of the recorded area as the strip does.
+    const QRect strip = m_stopPanel->geometry();
+    QRect place(strip.left(), strip.bottom() + 5, strip.width(), strip.height());
+    const QScreen* on = QGuiApplication::screenAt(strip.center());
+    if (on && place.bottom() > on->geometry().bottom())
+        place.moveBottom(strip.top() - 5);
+    m_noticePanel->setGeometry(place);
+    m_noticePanel->show();
+    m_noticePanel->raise();
+    return true;
+}
+
 void RecordingSelectionHUDService::dismiss()
 {
     closeLater(m_overlayPanel);
     closeLater(m_stopPanel);
+    closeLater(m_noticePanel);
 }
 
 } // namespace frambolt

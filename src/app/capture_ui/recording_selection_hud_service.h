@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QScreen;
 
 namespace frambolt {
@@ -45,12 +46,16 @@ public:
     void setReadyToStop();
     // After a successful pause (true) or resume (false).
     void setPaused(bool paused);
+    // Shows `text` beside the strip ("Microphone disconnected") until the HUD is dismissed;
+    // false when no strip is shown to put it beside.
+    bool showNotice(const QString& text);
 
     // The first screen containing the centre of a screen-space rect, else the primary one.
     static QScreen* screen(const QRectF& rectOnScreen);
 
     RecordingHUDOverlay* overlayPanel() const { return m_overlayPanel.get(); }
     RecordingHUDControls* stopPanel() const { return m_stopPanel.get(); }
+    QLabel* noticePanel() const { return m_noticePanel.get(); }
 
 signals:
     void stateChanged();
@@ -61,6 +66,7 @@ private:
     std::function<bool()> m_hasCompositingManager;
     std::unique_ptr<RecordingHUDOverlay> m_overlayPanel;
     std::unique_ptr<RecordingHUDControls> m_stopPanel;
+    std::unique_ptr<QLabel> m_noticePanel;
     RecordingHUDStopButtonState m_state;
 };
 

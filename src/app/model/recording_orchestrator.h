@@ -12,6 +12,7 @@
 #include "app/capture_flow/capture_presentation.h"
 #include "app/capture_flow/capture_step.h"
 #include "app/capture_flow/screen_capture_hooks.h"
+#include "app/model/recording_device_check.h"
 #include "app/services/recording_flow.h"
 #include "capture/recording_artifacts.h"
 #include "project/editor_session.h"
@@ -50,6 +51,8 @@ struct ActiveRecording {
     std::optional<QString> mouseTraceCursorStyleRawValue;
     std::optional<QString> mouseTraceCursorSizeRawValue;
     std::optional<QUrl> mouseTraceCursorCustomImageURL;
+    // The inputs the recording lost while it ran, in the order they went.
+    std::vector<RecordingDeviceLoss> deviceLosses;
 
     bool operator==(const ActiveRecording&) const = default;
 };
@@ -86,6 +89,8 @@ class RecordingOrchestrator : public QObject {
 signals:
     // availableWindows() holds a newly loaded list.
     void availableWindowsChanged();
+    // missingDevices() changed.
+    void missingDevicesChanged();
 
 public:
     using Done = std::function<void()>;
@@ -120,6 +125,18 @@ public:
     void pauseRecording(Done done = {});
     void resumeRecording(Done done = {});
 
+    // --- chosen devices ----------------------------------------------------------------
+    // The switched-on inputs whose chosen device is not attached (as last checked, or lost
+    // by the running recording).
+    const std::vector<MissingRecordingDevice>& missingDevices() const { return m_missingDevices; }
+    bool isDeviceMissing(RecordingDevice device) const;
+    // Lists the attached devices again; a device lost by the running recording stays missing
+    // until the recording ends.
+    void refreshMissingDevices();
+    // The running recording lost an input: said on the HUD (a notice when it shows no strip),
+    // logged, kept for the capture preview card, and the bar shows the device missing.
+    void handleRecordingDeviceLost(const RecordingDeviceLoss& loss);
+
     // --- screenshot -------------------------------------------------------------------------
     void captureScreenshot(std::optional<std::uint32_t> selectedDisplayID,
                            std::optional<std::uint32_t> preselectedWindowID,
@@ -134,7 +151,7 @@ public:
                             std::vector<QUrl> auxiliaryArtifactURLs,
                             std::vector<RecordingOptimizationTarget> optimizationTargets,
                             std::vector<QUuid> autoCaptionSourceClipIDs,
-                            std::vector<QUuid> autoCleanAudioSourceClipIDs);
+                            std::vector<QUuid> autoCleanAudioSourceClipIDs, QString notice = {});
     // The session with its files brought into the media library; none when one failed.
     std::optional<EditorSession> importedCapturePreviewSession(const EditorSession& session);
 
@@ -170,6 +187,9 @@ private:
                              AspectRatioPreset ratioPreset);
 
     void finishStop(const std::shared_ptr<StopOutcome>& stop);
+    // Asks before a start with chosen devices missing; true when the start goes on.
+    bool confirmMissingDevicesBeforeStart();
+    void setMissingDevices(std::vector<MissingRecordingDevice> missing);
 
     void finishScreenshot(const std::shared_ptr<ScreenshotAttempt>& attempt,
                           const CaptureStep<CapturedScreenshot>& result);
@@ -181,6 +201,7 @@ private:
     ActiveRecording m_active;
     std::vector<CaptureWindow> m_availableWindows;
     std::vector<QPointer<QWidget>> m_captureHiddenWindows;
+    std::vector<MissingRecordingDevice> m_missingDevices;
     // Bumped by every start that publishes a recording; a pause or resume that finishes
     // after its recording stopped changes nothing.
     quint64 m_recordingRun = 0;

@@ -18,7 +18,8 @@ void RecordingOrchestrator::showCapturePreview(
     std::optional<TimelineProject> timelineProject, std::optional<QUrl> mouseTraceSidecarURL,
     std::vector<QUrl> auxiliaryArtifactURLs,
     std::vector<RecordingOptimizationTarget> optimizationTargets,
-    std::vector<QUuid> autoCaptionSourceClipIDs, std::vector<QUuid> autoCleanAudioSourceClipIDs)
+    std::vector<QUuid> autoCaptionSourceClipIDs, std::vector<QUuid> autoCleanAudioSourceClipIDs,
+    QString notice)
 {
     const QUrl primary = FileSystem::standardizedFileURL(url);
     EditorSession session = buildEditorSession(primary, preferredDuration);
@@ -34,6 +35,7 @@ void RecordingOrchestrator::showCapturePreview(
 
     QPointer<RecordingOrchestrator> self(this);
     CapturePreviewHandlers handlers;
+    handlers.notice = std::move(notice);
     handlers.saveToDesktop = m_model.captureFlow().saveCaptureToDesktopAction(
         primary, auxiliaryArtifactURLs, mouseTraceSidecarURL, optimizationTargets);
     handlers.discard = [flow = QPointer<CaptureFlow>(&m_model.captureFlow()), primary,
@@ -159,8 +161,8 @@ void ModelRecordingFlow::startCaptureSelectionFlow(CaptureMode mode)
     if (!m_orchestrator)
         return;
     ++*m_selectionsRunning;
-    m_orchestrator->startCaptureSelectionFlow(
-        mode, [running = m_selectionsRunning] { --*running; });
+    m_orchestrator->startCaptureSelectionFlow(mode,
+                                              [running = m_selectionsRunning] { --*running; });
 }
 
 void ModelRecordingFlow::stopRecording()

@@ -86,6 +86,8 @@ void RecordingOrchestrator::continueStartAfterWindowTarget(
 {
     if (startWasCancelled(*attempt))
         return failStart(attempt, CaptureStepError::cancelled(), false, false);
+    if (!confirmMissingDevicesBeforeStart() || startWasCancelled(*attempt))
+        return failStart(attempt, CaptureStepError::cancelled(), false, false);
     const CapturePreferences& preferences = m_model.preferences().capturePreferences();
     attempt->includeCamera = preferences.includeCamera;
     attempt->includeMicrophone = preferences.includeMicrophone;

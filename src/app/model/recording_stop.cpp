@@ -284,10 +284,12 @@ void RecordingOrchestrator::finishStop(const std::shared_ptr<StopOutcome>& stop)
         showCapturePreview(screen->url, assembly.clipDuration, std::move(assembly.timeline),
                            screen->mouseTraceSidecarURL, std::move(assembly.auxiliaryArtifactURLs),
                            targets, std::move(assembly.autoCaptionSourceClipIDs),
-                           std::move(assembly.autoCleanAudioSourceClipIDs));
+                           std::move(assembly.autoCleanAudioSourceClipIDs),
+                           recordingDeviceLossSummary(stop->snapshot.deviceLosses));
     }
 
     m_model.captureFlow().setRecordingFlag(&RecordingState::isStoppingRecording, false);
+    refreshMissingDevices();
     restoreDesktopIconsIfNeeded();
     restoreHiddenWindowsAfterRecordingIfNeeded();
     NotificationBus::instance().post(notification_names::framboltShowRecordingBar);

@@ -70,11 +70,12 @@ public:
     // The capture preview card shown after a capture (see CapturePreviewPanel).
     void showCapturePreview(const EditorSession& session, std::function<void()> onOpenEditor,
                             std::optional<std::function<void()>> onAddToExisting,
-                            std::function<void()> onSaveToDesktop, std::function<void()> onDiscard)
+                            std::function<void()> onSaveToDesktop, std::function<void()> onDiscard,
+                            const QString& notice = {})
     {
         m_capturePreview.showCapturePreview(session, std::move(onOpenEditor),
                                             std::move(onAddToExisting), std::move(onSaveToDesktop),
-                                            std::move(onDiscard));
+                                            std::move(onDiscard), notice);
     }
     void dismissCapturePreview(bool runHandler)
     {

@@ -143,8 +143,29 @@ public:
     int hides = 0;
 };
 
+// Answers every confirmation with `answer` and keeps what was asked.
+class AnsweringDialogs final : public AppModelDialogs {
+public:
+    bool answer = false;
+    QStringList asked; // title, then message
+    std::optional<QUrl> runOpenPanel(const OpenPanelRequest&) override { return std::nullopt; }
+    std::optional<int> runSourcePicker(const QString&, const QString&,
+                                       const std::vector<MediaSourceOption>&, int) override
+    {
+        return std::nullopt;
+    }
+    bool runConfirmation(const QString& title, const QString& message, const QString&) override
+    {
+        asked << title << message;
+        return answer;
+    }
+    void openFolder(const QUrl&) override {}
+    void openWithDefaultApplication(const QUrl&) override {}
+};
+
 class RecordingFlowTest : public test::TempHomeTest {
 protected:
+    std::shared_ptr<AnsweringDialogs> dialogs = std::make_shared<AnsweringDialogs>();
     FakeScreen* screen = nullptr;
     FakeCamera* camera = nullptr;
     std::shared_ptr<CountingPresentation> presentation = std::make_shared<CountingPresentation>();
@@ -165,6 +186,7 @@ protected:
         };
         options.services.mouseTrace = [] { return std::make_unique<FixedPointer>(); };
         options.services.recordingFlow = [] { return std::make_unique<ModelRecordingFlow>(); };
+        options.dialogs = dialogs;
         model = std::make_unique<AppModel>(std::move(options));
         model->recordingOrchestrator().setPresentation(presentation);
         model->accountSession().applyAuthenticatedResult(
@@ -393,6 +415,59 @@ TEST_F(RecordingFlowTest, AStopHandsTheRecordingToThePreviewCard)
     const QStringList before = model->appLog().logs();
     run([&](auto done) { model->recordingOrchestrator().stopRecording(done); });
     EXPECT_EQ(model->appLog().logs(), before);
+}
+
+// A microphone lost while recording: the HUD says so, the bar shows it missing, and the card
+// says from when the take has no microphone; a loss reported after the stop changes nothing.
+TEST_F(RecordingFlowTest, ALostMicrophoneIsSaidOnTheHUDTheBarAndTheCard)
+{
+    model->preferences().setCapturePreference(&CapturePreferences::includeMicrophone, true);
+    model->preferences().setCapturePreference(&CapturePreferences::selectedMicrophoneDisplayName,
+                                              QStringLiteral("TestMic"));
+    startRecording();
+    RecordingOrchestrator& recorder = model->recordingOrchestrator();
+    ASSERT_FALSE(recorder.isDeviceMissing(RecordingDevice::microphone));
+    screen->onRecordingDeviceLost(RecordingDeviceLoss{RecordingDevice::microphone, 5.4});
+    ASSERT_TRUE(
+        test::waitFor([&] { return recorder.isDeviceMissing(RecordingDevice::microphone); }));
+    EXPECT_EQ(model->services().recordingSelectionHUDService->notices,
+              std::vector<QString>{"Microphone disconnected"});
+    EXPECT_EQ(recorder.missingDevices().front().name, "TestMic");
+    EXPECT_TRUE(logged("Microphone disconnected at 5.4 s; the recording goes on without it"));
+
+    run([&](auto done) { recorder.stopRecording(done); });
+    ASSERT_TRUE(presentation->previewHandlers);
+    EXPECT_EQ(presentation->previewHandlers->notice, "Microphone lost from 0:05 to the end");
+    EXPECT_FALSE(recorder.isDeviceMissing(RecordingDevice::microphone)) << "no device chosen";
+    screen->onRecordingDeviceLost(RecordingDeviceLoss{RecordingDevice::systemAudio, 9});
+    test::settle();
+    EXPECT_EQ(model->services().recordingSelectionHUDService->notices.size(), 1u);
+}
+
+// A start whose chosen microphone is not attached asks first: declined, nothing records;
+// confirmed, the recording starts (with the default device) and the bar shows it missing.
+TEST_F(RecordingFlowTest, AStartWithTheChosenMicrophoneMissingAsksFirst)
+{
+    model->preferences().setCapturePreference(&CapturePreferences::includeMicrophone, true);
+    model->preferences().setCapturePreference(&CapturePreferences::selectedMicrophoneDeviceID,
+                                              std::optional(QStringLiteral("frambolt-gone-mic")));
+    model->preferences().setCapturePreference(&CapturePreferences::selectedMicrophoneDisplayName,
+                                              QStringLiteral("TestMic"));
+    startRecording();
+    ASSERT_EQ(dialogs->asked.size(), 2u);
+    EXPECT_EQ(dialogs->asked[0], "Microphone Not Connected");
+    EXPECT_TRUE(
+        dialogs->asked[1].startsWith("The microphone \u201cTestMic\u201d is not connected."))
+        << dialogs->asked[1].toStdString();
+    EXPECT_EQ(screen->starts, 0);
+    EXPECT_FALSE(model->captureFlow().recordingState().isRecording);
+    EXPECT_TRUE(model->recordingOrchestrator().isDeviceMissing(RecordingDevice::microphone));
+
+    dialogs->answer = true;
+    startRecording();
+    EXPECT_EQ(screen->starts, 1);
+    EXPECT_TRUE(model->captureFlow().recordingState().isRecording);
+    EXPECT_TRUE(logged("Recording with the default device"));
 }
 
 TEST_F(RecordingFlowTest, AScreenStopFailureShowsNoCardButTheCameraIsStillReported)

@@ -1,0 +1,89 @@
+// The chosen devices of a recording: missing ones asked about before the start and shown as
+// missing on the bar, and an input lost while recording said on the HUD and kept for the card.
+#include "app/model/recording_orchestrator_async.h"
+
+#include "app/app_model.h"
+#include "app/services/media_device_catalog.h"
+
+#include <algorithm>
+
+namespace frambolt {
+
+bool RecordingOrchestrator::isDeviceMissing(RecordingDevice device) const
+{
+    return std::any_of(m_missingDevices.begin(), m_missingDevices.end(),
+                       [&](const MissingRecordingDevice& m) { return m.device == device; });
+}
+
+void RecordingOrchestrator::setMissingDevices(std::vector<MissingRecordingDevice> missing)
+{
+    if (missing == m_missingDevices)
+        return;
+    m_missingDevices = std::move(missing);
+    emit missingDevicesChanged();
+}
+
+void RecordingOrchestrator::refreshMissingDevices()
+{
+    MediaDeviceCatalog& catalog = *m_model.services().mediaDeviceService;
+    const AttachedCaptureDevices attached{catalog.cameraOptions(), catalog.microphoneOptions(),
+                                          catalog.audioOutputOptions()};
+    std::vector<MissingRecordingDevice> missing =
+        missingChosenDevices(m_model.preferences().capturePreferences(), attached);
+    // What the running recording lost stays missing for it, even if the device came back: the
+    // recording does not take it up again.
+    if (m_model.captureFlow().recordingState().isRecording) {
+        for (const MissingRecordingDevice& lost : m_missingDevices)
+            if (std::none_of(missing.begin(), missing.end(), [&](const MissingRecordingDevice& m) {
+                    return m.device == lost.device;
+                }))
+                missing.push_back(lost);
+    }
+    setMissingDevices(std::move(missing));
+}
+
+bool RecordingOrchestrator::confirmMissingDevicesBeforeStart()
+{
+    refreshMissingDevices();
+    if (m_missingDevices.empty())
+        return true;
+    QStringList names;
+    for (const MissingRecordingDevice& device : m_missingDevices)
+        names << recordingDeviceTitle(device.device) + QStringLiteral(" \"") + device.name +
+                     QStringLiteral("\"");
+    m_model.appLog().appendLog(QStringLiteral("Chosen device not connected: ") +
+                               names.join(QStringLiteral(", ")));
+    const bool confirmed = m_model.dialogs().runConfirmation(
+        missingDevicesTitle(m_missingDevices), missingDevicesMessage(m_missingDevices),
+        missingDevicesConfirmLabel());
+    m_model.appLog().appendLog(confirmed ? QStringLiteral("Recording with the default device")
+                                         : QStringLiteral("Recording start cancelled: device "
+                                                          "not connected"));
+    return confirmed;
+}
+
+void RecordingOrchestrator::handleRecordingDeviceLost(const RecordingDeviceLoss& loss)
+{
+    if (!m_model.captureFlow().recordingState().isRecording)
+        return;
+    m_active.deviceLosses.push_back(loss);
+    const QString notice = recordingDeviceLostNotice(loss.device);
+    m_model.appLog().appendLog(QStringLiteral("%1 at %2 s; the recording goes on without it")
+                                   .arg(notice, QString::number(loss.at, 'f', 1)));
+    const AppServices& services = m_model.services();
+    if (!services.recordingSelectionHUDService->showNotice(notice))
+        services.toastService->show(notice, 4.0);
+
+    const CapturePreferences& p = m_model.preferences().capturePreferences();
+    const QString name =
+        loss.device == RecordingDevice::microphone ? p.selectedMicrophoneDisplayName
+        : loss.device == RecordingDevice::camera   ? p.selectedCameraDisplayName
+                                                   : p.selectedSystemAudioDisplayName;
+    if (!isDeviceMissing(loss.device)) {
+        std::vector<MissingRecordingDevice> missing = m_missingDevices;
+        missing.push_back({loss.device, name});
+        setMissingDevices(std::move(missing));
+    }
+}
+
+} // namespace frambolt

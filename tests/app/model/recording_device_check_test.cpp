@@ -1,0 +1,72 @@
+// Which chosen inputs count as missing before a recording, and what the start and the card say.
+#include "app/model/recording_device_check.h"
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+TEST(RecordingDeviceCheck, OnlySwitchedOnChosenDevicesThatAreNotAttachedAreMissing)
+{
+    const AttachedCaptureDevices attached{
+        {{"cam-1", "Studio Cam"}}, {{"mic-1", "USB Mic"}}, {{"sink-1", "Speakers"}}};
+    struct Case {
+        const char* name;
+        std::function<void(CapturePreferences&)> choose;
+        std::vector<MissingRecordingDevice> missing;
+    };
+    const std::vector<Case> cases = {
+        {"attached", [](CapturePreferences& p) { p.selectedMicrophoneDeviceID = "mic-1"; }, {}},
+        {"no device chosen follows the default",
+         [](CapturePreferences& p) { p.selectedMicrophoneDeviceID.reset(); },
+         {}},
+        {"gone",
+         [](CapturePreferences& p) { p.selectedMicrophoneDeviceID = "mic-9"; },
+         {{RecordingDevice::microphone, "TestMic"}}},
+        {"gone but switched off",
+         [](CapturePreferences& p) {
+             p.selectedMicrophoneDeviceID = "mic-9";
+             p.includeMicrophone = false;
+         },
+         {}},
+        {"the default output is never missing",
+         [](CapturePreferences& p) { p.selectedSystemAudioDeviceID = "default"; },
+         {}},
+        {"camera and output gone, named by id without a name",
+         [](CapturePreferences& p) {
+             p.selectedCameraDeviceID = "cam-9";
+             p.selectedSystemAudioDeviceID = "sink-9";
+             p.selectedSystemAudioDisplayName.clear();
+         },
+         {{RecordingDevice::camera, "Old Cam"}, {RecordingDevice::systemAudio, "sink-9"}}},
+    };
+    for (const Case& c : cases) {
+        CapturePreferences p;
+        p.includeCamera = p.includeMicrophone = p.includeSystemAudio = true;
+        p.selectedCameraDeviceID = "cam-1";
+        p.selectedCameraDisplayName = "Old Cam";
+        p.selectedMicrophoneDisplayName = "TestMic";
+        p.selectedSystemAudioDeviceID = "sink-1";
+        p.selectedSystemAudioDisplayName = "Speakers";
+        c.choose(p);
+        EXPECT_EQ(missingChosenDevices(p, attached), c.missing) << c.name;
+    }
+}
+
+TEST(RecordingDeviceCheck, TheQuestionAndTheCardNameEachLostInput)
+{
+    const std::vector<MissingRecordingDevice> two = {{RecordingDevice::camera, "Old Cam"},
+                                                     {RecordingDevice::systemAudio, "Speakers"}};
+    EXPECT_EQ(missingDevicesTitle(two), "Devices Not Connected");
+    EXPECT_TRUE(missingDevicesMessage(two).startsWith(
+        "The camera \u201cOld Cam\u201d is not connected.\n"
+        "The audio output \u201cSpeakers\u201d is not connected.\n"));
+    EXPECT_EQ(recordingDeviceLossSummary({}), "");
+    EXPECT_EQ(recordingDeviceLossSummary(
+                  {{RecordingDevice::systemAudio, 0.4}, {RecordingDevice::microphone, 3725.9}}),
+              "System audio lost from 0:00 to the end\n"
+              "Microphone lost from 1:02:05 to the end");
+}
+
+} // namespace
+} // namespace frambolt
