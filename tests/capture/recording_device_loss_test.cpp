@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -92,6 +93,16 @@ struct LossCase {
 
 class RecordingDeviceLossTest : public ::testing::TestWithParam<LossCase> {};
 
+// Seconds of picture before and after the loss: 2 and 2, or "before,after" from
+// FRAMBOLT_DEVICE_LOSS_SOAK (scripts/soak/device_loss.sh records 5 s and 15 s).
+std::pair<double, double> recordedSpans()
+{
+    const QStringList given = qEnvironmentVariable("FRAMBOLT_DEVICE_LOSS_SOAK").split(',');
+    if (given.size() == 2 && given[0].toDouble() > 0 && given[1].toDouble() > 0)
+        return {given[0].toDouble(), given[1].toDouble()};
+    return {2.0, 2.0};
+}
+
 // The chosen source's module is unloaded 2 s in while another source has sound: the loss is
 // reported within a second, the recording goes on, its sound track lasts as long as the picture
 // and is silent from the loss on (not the other source's sound).
@@ -149,18 +160,20 @@ TEST_P(RecordingDeviceLossTest, ALostSourceLeavesItsTrackSilentToTheEndAndIsRepo
     const int fps = rawValue(options.frameRate);
     auto started = service.startRecording(options, QDir(folder.path()).filePath("out"));
     ASSERT_TRUE(started) << started.error().description().toStdString();
-    ASSERT_TRUE(recordPictureFor(service, 2.0, fps));
+    const auto [before, after] = recordedSpans();
+    ASSERT_TRUE(recordPictureFor(service, before, fps));
 
     ASSERT_TRUE(unloadModuleWith(chosenModule));
     QElapsedTimer sinceUnload;
     sinceUnload.start();
     ASSERT_TRUE(test::waitFor([&] { return !losses.empty(); }, 10'000)) << "no loss reported";
-    EXPECT_LT(sinceUnload.elapsed(), 1000);
+    const qint64 reportedAfterMs = sinceUnload.elapsed();
+    EXPECT_LT(reportedAfterMs, 1000);
     ASSERT_EQ(losses.size(), 1u);
     EXPECT_EQ(losses[0].device, c.device);
-    EXPECT_GT(losses[0].at, 1.5);
-    EXPECT_LT(losses[0].at, 10.0);
-    ASSERT_TRUE(recordPictureFor(service, 2.0, fps));
+    EXPECT_GT(losses[0].at, before - 0.5);
+    EXPECT_LT(losses[0].at, before + 8.0);
+    ASSERT_TRUE(recordPictureFor(service, after, fps));
     auto stopped = service.stopRecording();
     ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
 
@@ -183,6 +196,12 @@ TEST_P(RecordingDeviceLossTest, ALostSourceLeavesItsTrackSilentToTheEndAndIsRepo
     EXPECT_LT(test::rmsLevel(samples, from, span), 1e-4);
     EXPECT_LT(test::toneAmplitude(samples, from, span, c.otherHz), 1e-4)
         << "the other source's sound is in the gap";
+    std::printf("device loss figures (%s): video %.3f s, audio %.3f s, difference %+.1f ms "
+                "(one AAC frame %.1f ms); lost at %.2f s, reported %lld ms after the unload; "
+                "gap RMS %.2g, other source's tone %.2g\n",
+                c.name, *video, *audio, (*audio - *video) * 1000, kAacFrameSeconds * 1000, lostAt,
+                static_cast<long long>(reportedAfterMs), test::rmsLevel(samples, from, span),
+                test::toneAmplitude(samples, from, span, c.otherHz));
 }
 
 INSTANTIATE_TEST_SUITE_P(
