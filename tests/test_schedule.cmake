@@ -44,6 +44,7 @@ set(frambolt_long_tests
     "^app\\.EditorWindowTest\\.ThePerformanceToggleShowsItsPaneAndAnUnknownQualityReadsBalanced$" 20
     "^export\\.StillImageExportTest\\.WritesEachFormatOfTheComposedFrame$" 20
     "^capture\\.SystemAudio\\.TheChosenMicrophoneAndAnOutputThatIsGoneAreRecorded$" 20
+    "^capture\\.Sources/RecordingDeviceLossTest$" 16
     "^app\\.EditorWindowTest\\.ARatioClickIsOneUndoStepAndOneSaveAndTheSelectedRatioNothing$" 20
     "^app\\.EditorWindowTest\\.EscapeEndsTitleEditingThenClosesThePreviewThenDeselects$" 19
     "^capture\\.ScreenRecording\\." 19
