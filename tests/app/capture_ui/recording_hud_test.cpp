@@ -10,6 +10,7 @@
 #include "support/event_loop_waits.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -88,6 +89,31 @@ TEST(RecordingHUD, DisplayModeOnOneScreenShowsNothingWindowModeShowsBadgesAndStr
     EXPECT_EQ(hud.overlayPanel(), nullptr);
     hud.dismiss();
     hud.dismiss();
+}
+
+// A lost device is said beside the strip, outside the recorded area, until the HUD goes; a
+// display recording on one screen has no strip to say it on.
+TEST(RecordingHUD, ANoticeAppearsBesideTheStripOutsideTheRecordedArea)
+{
+    RecordingSelectionHUDService hud([] { return false; });
+    if (QGuiApplication::screens().size() == 1) {
+        hud.show(onScreen(QGuiApplication::primaryScreen()->geometry()), CaptureMode::display,
+                 AspectRatioPreset::free, {}, {});
+        EXPECT_FALSE(hud.showNotice(QStringLiteral("Microphone disconnected")));
+    }
+    const QRect area(300, 200, 800, 450);
+    hud.show(onScreen(area), CaptureMode::region, AspectRatioPreset::free, {}, {});
+    ASSERT_TRUE(hud.showNotice(QStringLiteral("Microphone disconnected")));
+    QLabel* notice = hud.noticePanel();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(waitFor([&] { return notice->isVisible(); }));
+    EXPECT_EQ(notice->text(), "Microphone disconnected");
+    EXPECT_FALSE(notice->geometry().intersects(area));
+    EXPECT_FALSE(notice->geometry().intersects(hud.stopPanel()->geometry()));
+    spinEventLoop(200);
+    saveScreenshot(QStringLiteral("hud-device-lost"));
+    hud.dismiss();
+    EXPECT_EQ(hud.noticePanel(), nullptr);
 }
 
 TEST(RecordingHUD, ClicksReachTheControlsAndPassThroughTheFrame)
