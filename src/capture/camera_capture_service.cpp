@@ -1,6 +1,7 @@
 #include "capture/camera_capture_service.h"
 
 #include "capture/capture_device_resolver.h"
+#include "capture/capture_log.h"
 #include "capture/capture_file_names.h"
 #include "capture/pulse_audio_record_stream.h"
 #include "capture/real_time_encoder.h"
@@ -66,6 +67,7 @@ struct QueuedItem {
 
 struct CameraCaptureService::State {
     std::shared_ptr<CameraSource> camera;
+    std::function<void(const RecordingDeviceLoss&)>* onDeviceLost = nullptr; // the service's
 
     // Configuration; main thread.
     bool isConfigured = false;
@@ -101,6 +103,11 @@ struct CameraCaptureService::State {
     CameraRecordingStats stats;
     std::unique_ptr<Encoder> encoder; // used by the encode thread while it runs
     bool withAudio = false;
+    // Gone during this recording: the camera's picture holds `lastImage`, the microphone's
+    // track is silent, each from then to the end.
+    bool cameraLost = false;
+    bool microphoneLost = false;
+    QImage lastImage;
 
     // The files of the running recording; main thread.
     QString recordedPath;
@@ -125,6 +132,7 @@ struct CameraCaptureService::State {
             return;
         }
         lastVideoTime = time;
+        lastImage = frame.image;
         queue.push_back({frame.image, {}, time, false});
         ++queuedVideo;
         changed.notify_all();
@@ -205,11 +213,50 @@ struct CameraCaptureService::State {
         queue.push_back(std::move(item));
     }
 
-    void failed(const QString& message)
+    // The camera or the microphone went away: the recording goes on without it (see the
+    // class comment), reported once with its moment on the recording's timeline.
+    void deviceLost(RecordingDevice device, const QString& reason)
     {
-        std::lock_guard lock(mutex);
-        if (recording && !writingError)
-            writingError = message;
+        RecordingDeviceLoss loss{device, 0};
+        {
+            std::lock_guard lock(mutex);
+            bool& lost = device == RecordingDevice::camera ? cameraLost : microphoneLost;
+            if (!recording || lost)
+                return;
+            lost = true;
+            changed.notify_all(); // a stop waiting for the microphone's sound
+            if (firstFrameAt)
+                loss.at = std::max(0.0, recordingTime(paused ? pausedAt : Clock::now()));
+        }
+        qCWarning(lcCapture).noquote()
+            << "Camera recording lost its" << recordingDeviceTitle(device).toLower() << "at"
+            << loss.at << "s:" << reason;
+        if (onDeviceLost && *onDeviceLost)
+            (*onDeviceLost)(loss);
+    }
+
+    // At the stop, with `stoppedAt` the recording's end on its timeline: a lost camera's last
+    // picture is shown again at the end and a lost microphone's track is silent up to it, so
+    // that both tracks last as long as the recording. Caller holds the lock.
+    void extendLostTracks(double stoppedAt)
+    {
+        const double frame = 1.0 / std::max(1.0, camera->frameRate());
+        if (cameraLost && !lastImage.isNull() && stoppedAt - frame > lastVideoTime) {
+            lastVideoTime = stoppedAt - frame;
+            queue.push_back({lastImage, {}, lastVideoTime, false});
+            ++queuedVideo;
+        }
+        if (withAudio && microphoneLost && firstFrameAt) {
+            // A little silence placed just before the end; the encoder fills the gap to it.
+            constexpr int tail = audioRate / 100;
+            const double end = lastVideoTime + frame;
+            QueuedItem silence;
+            silence.samples.assign(std::size_t(tail) * audioChannels, 0.0f);
+            silence.time = std::max(0.0, end - double(tail) / audioRate);
+            silence.placeAudio = true;
+            queue.push_back(std::move(silence));
+        }
+        changed.notify_all();
     }
 
     void encodeLoop()
@@ -245,6 +292,8 @@ struct CameraCaptureService::State {
                 writingError = written.error().message;
             else if (written && !item.image.isNull())
                 ++stats.framesWritten;
+            else if (written)
+                stats.audioFramesWritten += std::int64_t(item.samples.size() / audioChannels);
         }
     }
 
@@ -261,7 +310,7 @@ struct CameraCaptureService::State {
         };
         CameraSource::Subscriber subscriber{
             [this](const CameraFrame& frame) { frameArrived(frame); },
-            [this](const QString& message) { failed(message); }};
+            [this](const QString& message) { deviceLost(RecordingDevice::camera, message); }};
         auto ticket = camera->subscribe(cameraDeviceID, CameraProfile::recording, subscriber);
         if (!ticket) {
             release();
@@ -280,7 +329,9 @@ struct CameraCaptureService::State {
                 [this](const float* samples, int frames, Clock::time_point at) {
                     samplesArrived(samples, frames, at);
                 },
-                [this](const QString& message) { failed(message); });
+                [this](const QString& message) {
+                    deviceLost(RecordingDevice::microphone, message);
+                });
             if (!opened || !*opened) {
                 release();
                 return std::unexpected(
@@ -318,6 +369,9 @@ struct CameraCaptureService::State {
         queue.clear();
         queuedVideo = 0;
         encoderExit = false;
+        cameraLost = false;
+        microphoneLost = false;
+        lastImage = QImage();
     }
 };
 
@@ -325,6 +379,7 @@ CameraCaptureService::CameraCaptureService(std::shared_ptr<CameraSource> camera)
     : m_state(std::make_unique<State>())
 {
     m_state->camera = std::move(camera);
+    m_state->onDeviceLost = &onDeviceLost;
 }
 
 CameraCaptureService::~CameraCaptureService()
@@ -378,11 +433,11 @@ CameraCaptureService::startRecording(const QDir& outputDirectory, VideoExportFor
     // container once the recording ends.
     const ContainerProfile& profile = containerProfile(exportFormat);
     const bool converted = profile.container != kCameraRecordingContainer;
-    const QString requested =
-        converted ? freeCaptureFilePath(outputDirectory, QStringLiteral("camera"),
-                                        profile.extension, {sourceSuffix}, now)
-                  : freeCaptureFilePath(outputDirectory, QStringLiteral("camera"),
-                                        profile.extension, now);
+    const QString requested = converted
+                                  ? freeCaptureFilePath(outputDirectory, QStringLiteral("camera"),
+                                                        profile.extension, {sourceSuffix}, now)
+                                  : freeCaptureFilePath(outputDirectory, QStringLiteral("camera"),
+                                                        profile.extension, now);
     const QString recorded = converted ? companionCapturePath(requested, sourceSuffix) : requested;
 
     EncoderSettings settings;
@@ -456,15 +511,18 @@ std::expected<QUrl, CameraCaptureServiceError> CameraCaptureService::stopRecordi
         std::unique_lock lock(s.mutex);
         if (!s.recording)
             return std::unexpected(CameraError::of(CameraError::Code::noActiveRecording));
+        const auto stoppedAt = Clock::now();
+        if (s.firstFrameAt && !s.writingError)
+            s.extendLostTracks(s.recordingTime(s.paused ? s.pausedAt : stoppedAt));
         s.recording = false;
         if (s.withAudio && s.firstFrameAt && !s.writingError) {
             // Sound reaches the recorder a little (some sources: seconds) after it was
             // captured: wait for what was captured before the stop, at most a few seconds.
-            const auto stoppedAt = Clock::now();
             s.draining = true;
             s.audioUntil = s.lastVideoTime + 1.0 / std::max(1.0, s.camera->frameRate());
             s.changed.wait_for(lock, std::chrono::milliseconds(2500), [&] {
-                return s.coveredUntil >= stoppedAt || s.writingError.has_value();
+                return s.coveredUntil >= stoppedAt || s.microphoneLost ||
+                       s.writingError.has_value();
             });
             s.draining = false;
         }

@@ -2,12 +2,14 @@
 
 #include "capture/camera_source.h"
 #include "capture/capture_options.h"
+#include "capture/recording_device_loss.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QUrl>
 
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -60,7 +62,8 @@ struct CameraCaptureServiceError {
 // Counters of the current or last recording, for logs and benchmarks.
 struct CameraRecordingStats {
     std::int64_t framesWritten = 0;
-    std::int64_t framesDropped = 0; // arrived while the encoder was behind
+    std::int64_t framesDropped = 0;      // arrived while the encoder was behind
+    std::int64_t audioFramesWritten = 0; // sample frames of sound written
 };
 
 // Records the camera, and the microphone beside it, into "camera-<stamp>.mov", or for MP4
@@ -68,6 +71,9 @@ struct CameraRecordingStats {
 // re-encoding). Pictures come from the process's camera source (H.264 at the camera's own
 // size, each at the moment it arrived); the microphone is recorded as AAC. The file starts
 // with the first picture, and paused spans are left out of picture and sound alike.
+// A camera or microphone that goes away while recording ends nothing: the file keeps what was
+// recorded, the picture holds its last frame and the sound is silent from then on, both to the
+// end of the recording, and `onDeviceLost` says so. Neither is ever replaced by another device.
 //
 // Thread contract: main thread, except stopRecording(), which waits for the file to be
 // completed and converted and so belongs on a worker thread. Pictures and sound arrive on
@@ -78,6 +84,10 @@ public:
     ~CameraCaptureService();
     CameraCaptureService(const CameraCaptureService&) = delete;
     CameraCaptureService& operator=(const CameraCaptureService&) = delete;
+
+    // Installed by the owner before a recording; called on the camera's or the sound server's
+    // thread, once per device and recording, at most a few milliseconds after the loss.
+    std::function<void(const RecordingDeviceLoss&)> onDeviceLost;
 
     // Makes sure the camera (and, when asked, the microphone) is open for these devices;
     // the same devices again change nothing. A microphone that was asked for but cannot be

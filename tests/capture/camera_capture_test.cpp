@@ -12,8 +12,10 @@
 #include "support/event_loop_waits.h"
 #include "support/ffprobe_json.h"
 #include "support/private_sound_server.h"
+#include "support/tone_analysis.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -21,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 namespace frambolt {
 namespace {
@@ -220,6 +224,114 @@ TEST_F(CameraCapture, PreparingKeepsTheCameraWhileTheDevicesStayTheSame)
     EXPECT_TRUE(camera->isRunning());
     service.stopPreparedSession();
     EXPECT_FALSE(camera->isRunning());
+}
+
+// The generated camera, unplugged on the test's word: its reads fail from then on as a V4L2
+// camera's do when its cable is pulled (no real camera can be pulled out here).
+std::shared_ptr<CameraSource> unpluggableCamera(std::shared_ptr<std::atomic<bool>> unplugged)
+{
+    class Unpluggable final : public CameraBackend {
+    public:
+        Unpluggable(std::unique_ptr<CameraBackend> inner, std::shared_ptr<std::atomic<bool>> gone)
+            : m_inner(std::move(inner)), m_gone(std::move(gone))
+        {
+        }
+        std::expected<CameraPicture, QString> readFrame() override
+        {
+            auto picture = m_inner->readFrame();
+            if (*m_gone)
+                return std::unexpected(QStringLiteral("No such device"));
+            return picture;
+        }
+        void interrupt() override { m_inner->interrupt(); }
+        QSize frameSize() const override { return m_inner->frameSize(); }
+        double frameRate() const override { return m_inner->frameRate(); }
+
+    private:
+        std::unique_ptr<CameraBackend> m_inner;
+        std::shared_ptr<std::atomic<bool>> m_gone;
+    };
+    return std::make_shared<CameraSource>(
+        generatedCameraLister(),
+        [open = generatedCameraOpener(), unplugged](
+            const CaptureDevice& device,
+            CameraProfile profile) -> std::expected<std::unique_ptr<CameraBackend>, QString> {
+            auto inner = open(device, profile);
+            if (!inner)
+                return std::unexpected(inner.error());
+            return std::make_unique<Unpluggable>(std::move(*inner), unplugged);
+        });
+}
+
+// The camera or the camera's microphone goes away 1.5 s (or more) into a recording that runs
+// 1.5 s more:
+// the file is kept, the loss is reported within a second, and picture and sound both last as
+// long as the recording: the picture holds its last frame, the sound is silent.
+TEST_F(CameraCapture, ALostCameraOrMicrophoneKeepsTheFileAndItsLength)
+{
+    for (const RecordingDevice device : {RecordingDevice::camera, RecordingDevice::microphone}) {
+        SCOPED_TRACE(recordingDeviceTitle(device).toStdString());
+        PrivateSoundServer server = withMicrophone();
+        ASSERT_TRUE(server.isRunning());
+        auto unplugged = std::make_shared<std::atomic<bool>>(false);
+        CameraCaptureService service(unpluggableCamera(unplugged));
+        std::vector<RecordingDeviceLoss> losses;
+        std::mutex lossesMutex;
+        service.onDeviceLost = [&](const RecordingDeviceLoss& loss) {
+            std::lock_guard lock(lossesMutex);
+            losses.push_back(loss);
+        };
+        const auto started = service.startRecording(QDir(dir.path()), VideoExportFormat::mov, true,
+                                                    std::nullopt, std::nullopt);
+        ASSERT_TRUE(started) << started.error().description().toStdString();
+        ASSERT_TRUE(waitForFrames(service, 45));
+        // The sine source hands its sound over in bursts: some of it is in the file first.
+        ASSERT_TRUE(test::waitFor([&] { return service.stats().audioFramesWritten >= 24000; }));
+        QElapsedTimer sinceLoss;
+        sinceLoss.start();
+        if (device == RecordingDevice::camera)
+            *unplugged = true;
+        else
+            ASSERT_TRUE(server.unloadModuleWith(QStringLiteral("source_name=capx_mic")));
+        ASSERT_TRUE(test::waitFor(
+            [&] {
+                std::lock_guard lock(lossesMutex);
+                return !losses.empty();
+            },
+            10000));
+        EXPECT_LT(sinceLoss.elapsed(), 1000);
+        const std::int64_t framesAtLoss = service.stats().framesWritten;
+        test::spinEventLoop(1500);
+        const QDateTime stopAt = QDateTime::currentDateTime();
+        const auto stopped = service.stopRecording();
+        ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
+        ASSERT_EQ(losses.size(), 1u);
+        EXPECT_EQ(losses[0].device, device);
+        EXPECT_GT(losses[0].at, 1.4);
+
+        const QString path = stopped->toLocalFile();
+        const QJsonObject probe = test::probeWithFfprobe(path);
+        const double video =
+            number(test::ffprobeStream(probe, QStringLiteral("video")), "duration");
+        const double audio =
+            number(test::ffprobeStream(probe, QStringLiteral("audio")), "duration");
+        const double recorded = service.recordingStartedAt()->msecsTo(stopAt) / 1000.0;
+        EXPECT_NEAR(video, recorded, 0.2);
+        EXPECT_NEAR(audio, video, 1024.0 / 48000 + 1.0 / 30);
+        if (device == RecordingDevice::camera) {
+            // No picture came after the loss; the last one shows to the end.
+            EXPECT_LE(service.stats().framesWritten, framesAtLoss + 2);
+            const auto held = stampAt(path, losses[0].at + 0.2);
+            const auto atEnd = stampAt(path, video - 0.05);
+            ASSERT_TRUE(held && atEnd);
+            EXPECT_EQ(atEnd->number, held->number);
+        } else {
+            const auto samples = test::decodeStereo48k(path);
+            EXPECT_GT(test::toneAmplitude(samples, 0.1, 0.3, 440), 0.01);
+            EXPECT_LT(test::rmsLevel(samples, losses[0].at + 0.3, video - losses[0].at - 0.4),
+                      1e-4);
+        }
+    }
 }
 
 TEST(CameraCaptureNames, ACameraNameKeepsItsSourceFileFree)

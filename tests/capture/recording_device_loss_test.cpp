@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,24 +38,6 @@ std::optional<QString> pactl(const QStringList& arguments)
     if (!p.waitForFinished(10000) || p.exitCode() != 0)
         return std::nullopt;
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Unloads the module loaded with the argument `argument` ("source_name=capx_mic").
-bool unloadModuleWith(const QString& argument)
-{
-    const QRegularExpression line(QStringLiteral("^(\\d+)\\t\\S+\\t(.*)$"),
-                                  QRegularExpression::MultilineOption);
-    auto it = line.globalMatch(
-        pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")})
-            .value_or(QString()));
-    while (it.hasNext()) {
-        const auto match = it.next();
-        if (match.captured(2)
-                .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)
-                .contains(argument))
-            return pactl({QStringLiteral("unload-module"), match.captured(1)}).has_value();
-    }
-    return false;
 }
 
 // The stream's duration in seconds as ffprobe reads it; none without such a stream.
@@ -163,7 +144,7 @@ TEST_P(RecordingDeviceLossTest, ALostSourceLeavesItsTrackSilentToTheEndAndIsRepo
     const auto [before, after] = recordedSpans();
     ASSERT_TRUE(recordPictureFor(service, before, fps));
 
-    ASSERT_TRUE(unloadModuleWith(chosenModule));
+    ASSERT_TRUE(sound.unloadModuleWith(chosenModule));
     QElapsedTimer sinceUnload;
     sinceUnload.start();
     ASSERT_TRUE(test::waitFor([&] { return !losses.empty(); }, 10'000)) << "no loss reported";

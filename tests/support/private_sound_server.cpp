@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <csignal>
@@ -71,6 +72,32 @@ PrivateSoundServer::~PrivateSoundServer()
         qputenv("PULSE_SERVER", *m_saved);
     else
         qunsetenv("PULSE_SERVER");
+}
+
+bool PrivateSoundServer::unloadModuleWith(const QString& argument) const
+{
+    const auto run = [](const QStringList& arguments) -> std::optional<QString> {
+        QProcess p;
+        p.start(QStringLiteral("pactl"), arguments);
+        if (!p.waitForFinished(10000) || p.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const auto modules =
+        run({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")});
+    if (!m_running || !modules)
+        return false;
+    // "index<TAB>name<TAB>arguments<TAB>…"
+    const QRegularExpression line(QStringLiteral("^(\\d+)\\t\\S+\\t(.*)$"),
+                                  QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(*modules); it.hasNext();) {
+        const auto match = it.next();
+        const QStringList arguments =
+            match.captured(2).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        if (arguments.contains(argument))
+            return run({QStringLiteral("unload-module"), match.captured(1)}).has_value();
+    }
+    return false;
 }
 
 } // namespace frambolt::test

@@ -24,6 +24,9 @@ public:
     PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
 
     bool isRunning() const { return m_running; }
+    // Unloads the module loaded with the argument `argument` ("source_name=capx_mic"), as a
+    // device that goes away; false when no such module is loaded or pactl fails.
+    bool unloadModuleWith(const QString& argument) const;
 
 private:
     QTemporaryDir m_dir;

@@ -9,10 +9,12 @@
 #include "app/capture_flow/capture_step.h"
 #include "app/services/app_service.h"
 #include "capture/capture_options.h"
+#include "capture/recording_device_loss.h"
 
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace frambolt {
@@ -22,6 +24,10 @@ class CameraRecorder : public AppService {
 public:
     QString name() const override { return QStringLiteral("CameraCaptureService"); }
     bool isInert() const override { return true; }
+
+    // The running camera recording lost its camera or its microphone and goes on without it
+    // (main thread).
+    std::function<void(const RecordingDeviceLoss&)> onRecordingDeviceLost;
 
     // Worker: opens the camera (and microphone) for these devices.
     virtual CaptureStep<void> prepareRecording(bool includeMicrophone,

@@ -12,6 +12,7 @@
 #include "capture/screen_capture_service.h"
 #include "core/cursor_kind.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace frambolt {
@@ -140,6 +141,22 @@ public:
     explicit LiveCameraRecorder(std::shared_ptr<CameraSource> camera = CameraSource::shared())
         : m_camera(std::move(camera))
     {
+        // The service reports on its devices' threads; the hook is called on the main thread,
+        // and not at all once this recorder is gone.
+        m_relay->deliver = [this](const RecordingDeviceLoss& loss) {
+            if (onRecordingDeviceLost)
+                onRecordingDeviceLost(loss);
+        };
+        m_camera.onDeviceLost =
+            [relay = std::weak_ptr<Relay>(m_relay)](const RecordingDeviceLoss& loss) {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [relay, loss] {
+                        if (const auto alive = relay.lock())
+                            alive->deliver(loss);
+                    },
+                    Qt::QueuedConnection);
+            };
     }
     bool isInert() const override { return false; }
     CaptureStep<void> prepareRecording(bool includeMicrophone,
@@ -164,6 +181,10 @@ public:
     CaptureStep<QUrl> stopRecording() override { return mapped(m_camera.stopRecording()); }
 
 private:
+    struct Relay {
+        std::function<void(const RecordingDeviceLoss&)> deliver;
+    };
+    std::shared_ptr<Relay> m_relay = std::make_shared<Relay>();
     CameraCaptureService m_camera;
 };
 

@@ -14,16 +14,17 @@ RecordingOrchestrator::RecordingOrchestrator(AppModel& model, QObject* parent)
     m_screenPool.setMaxThreadCount(1);
     m_workerPool.setMaxThreadCount(4);
     QPointer<RecordingOrchestrator> self(this);
-    m_model.services().screenCaptureService->onRecordingDeviceLost =
-        [self](const RecordingDeviceLoss& loss) {
-            QMetaObject::invokeMethod(
-                self,
-                [self, loss] {
-                    if (self)
-                        self->handleRecordingDeviceLost(loss);
-                },
-                Qt::QueuedConnection);
-        };
+    const auto lost = [self](const RecordingDeviceLoss& loss) {
+        QMetaObject::invokeMethod(
+            self,
+            [self, loss] {
+                if (self)
+                    self->handleRecordingDeviceLost(loss);
+            },
+            Qt::QueuedConnection);
+    };
+    m_model.services().screenCaptureService->onRecordingDeviceLost = lost;
+    m_model.services().cameraCaptureService->onRecordingDeviceLost = lost;
 }
 
 RecordingOrchestrator::~RecordingOrchestrator()
