@@ -3,6 +3,8 @@
 // playing 440 Hz, a 900 Hz microphone), xdotool input and the real ffmpeg.
 #include "app/shell/application_shell.h"
 #include "app/capture_ui/capture_preview_card.h"
+#include "app/capture_ui/recording_bar_panel.h"
+#include "app/capture_ui/recording_bar_widget.h"
 #include "app/capture_ui/recording_hud_controls.h"
 #include "app/capture_ui/region_selection_view.h"
 #include "app/capture_ui/selection_action_button.h"
@@ -30,7 +32,11 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -207,6 +213,110 @@ TEST_F(RecordingEndToEndTest, AnAreaRecordingOpensInTheEditorWithBothSounds)
         EXPECT_GT(expected, 0.01) << "track " << track;
         EXPECT_GT(expected, 10 * other) << "track " << track;
     }
+}
+
+// The chosen microphone's module is unloaded mid-recording while another source has sound:
+// the HUD says so within a second, the recording goes on and its microphone track lasts as
+// long as the picture and is silent from then on, the card says from when, the bar marks the
+// microphone missing, and the next start asks before recording without it.
+TEST_F(RecordingEndToEndTest, ALostMicrophoneIsSaidAndNeverReplacedByAnotherSource)
+{
+    test::PrivateSoundServer sound(
+        test::PrivateSoundServer::nullSinkOnly()
+            << QStringLiteral("module-sine-source source_name=e2e_mic rate=48000 frequency=900")
+            << QStringLiteral("module-sine-source source_name=e2e_other rate=48000 frequency=1500"),
+        QStringLiteral("e2e_other"));
+    if (!sound.isRunning())
+        GTEST_SKIP() << "pulseaudio with sine sources could not be started";
+    AppPreferences& preferences = model().preferences();
+    preferences.setCapturePreference(&CapturePreferences::includeMicrophone, true);
+    preferences.setCapturePreference(&CapturePreferences::selectedMicrophoneDeviceID,
+                                     std::optional(QStringLiteral("e2e_mic")));
+    preferences.setCapturePreference(&CapturePreferences::selectedMicrophoneDisplayName,
+                                     QStringLiteral("TestMic"));
+    const auto pickAreaAndRecord = [&] {
+        test::pressKeys(QStringLiteral("ctrl+shift+2"));
+        RegionSelectionView* picker = nullptr;
+        ASSERT_TRUE(test::waitFor([&] {
+            picker = visibleTopLevel<RegionSelectionView>();
+            return picker && picker->holdsKeyboard();
+        })) << logText();
+        test::dragPointer({260, 260}, {780, 620});
+        ASSERT_TRUE(test::waitFor([&] { return !picker->recordButton().isHidden(); }));
+        test::spinEventLoop(100);
+        test::clickAt(centreOf(picker->recordButton()));
+    };
+    pickAreaAndRecord();
+    ASSERT_TRUE(
+        test::waitFor([&] { return model().captureFlow().recordingState().isRecording; }, 15000))
+        << logText();
+    RecordingHUDControls* hud = nullptr;
+    ASSERT_TRUE(test::waitFor([&] { return (hud = visibleTopLevel<RecordingHUDControls>()); }));
+    recordFor(2.0);
+
+    ASSERT_TRUE(sound.unloadModuleWith(QStringLiteral("source_name=e2e_mic")));
+    QElapsedTimer sinceUnload;
+    sinceUnload.start();
+    QLabel* notice = nullptr;
+    ASSERT_TRUE(test::waitFor([&] {
+        notice = visibleTopLevel<QLabel>();
+        return notice && notice->text() == QStringLiteral("Microphone disconnected");
+    })) << logText();
+    EXPECT_LT(sinceUnload.elapsed(), 1000);
+    test::saveScreenshot(QStringLiteral("recflow-microphone-lost"));
+    recordFor(2.0);
+    test::clickAt(centreOf(hud->stopButton()));
+    ASSERT_TRUE(test::waitFor([&] { return !model().captureFlow().recordingState().isRecording; }));
+
+    CapturePreviewPanel& card = shell->navigator().capturePreviewPanel();
+    ASSERT_TRUE(test::waitFor([&] { return card.card() && card.panel()->isVisible(); }, 30000))
+        << logText();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Microphone lost from 0:0[1-4] to the end$"))
+                    .match(card.card()->notice())
+                    .hasMatch())
+        << card.card()->notice().toStdString();
+    test::spinEventLoop(200);
+    test::saveScreenshot(QStringLiteral("recflow-card-microphone-lost"));
+
+    const QString file = model().captureFlow().recordingState().latestCaptureURL->toLocalFile();
+    const QJsonObject probe = test::probeWithFfprobe(file);
+    const double video =
+        test::ffprobeStream(probe, "video").value("duration").toString().toDouble();
+    const double audio =
+        test::ffprobeStream(probe, "audio").value("duration").toString().toDouble();
+    EXPECT_NEAR(audio, video, 1024.0 / 48000 + 0.002);
+    const auto samples = test::decodeStereo48k(file);
+    EXPECT_GT(test::toneAmplitude(samples, 0.5, 1.0, 900), 0.01) << "the chosen microphone";
+    const double gapFrom = 2.0 + 1.0; // the unload, and the server's last buffered sound
+    EXPECT_LT(test::rmsLevel(samples, gapFrom, video - gapFrom - 0.05), 1e-4);
+    EXPECT_LT(test::toneAmplitude(samples, gapFrom, video - gapFrom - 0.05, 1500), 1e-4)
+        << "the other source was recorded in the microphone's place";
+
+    // The bar shows the microphone missing, and the next start asks first (declined here).
+    auto* panel = dynamic_cast<RecordingBarPanel*>(&shell->recordingBar());
+    ASSERT_TRUE(panel && panel->bar());
+    ASSERT_TRUE(test::waitFor([&] {
+        return panel->bar()->sourceToggle(recording_bar::SourceKind::microphone).text() ==
+               QStringLiteral("Missing: TestMic");
+    })) << panel->bar()->sourceToggle(recording_bar::SourceKind::microphone).text().toStdString();
+    QString asked;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                asked = box->text() + QLatin1Char('\n') + box->informativeText();
+                box->reject();
+            }
+    });
+    answer.start(50);
+    card.dismissCapturePreview(false);
+    pickAreaAndRecord();
+    ASSERT_TRUE(test::waitFor([&] { return logged("Recording start cancelled: device"); }))
+        << logText();
+    EXPECT_TRUE(asked.startsWith(QStringLiteral(
+        "Microphone Not Connected\nThe microphone \u201cTestMic\u201d is not connected.")))
+        << asked.toStdString();
+    EXPECT_FALSE(model().captureFlow().recordingState().isRecording);
 }
 
 TEST_F(RecordingEndToEndTest, AWindowScreenshotReachesTheClipboardAndTheCard)
