@@ -127,8 +127,9 @@ QString shortcutTitle(const ShortcutSettings& settings, CaptureMode mode)
 
 QString sourceToggleTitle(SourceKind kind, bool on, const QString& deviceName, bool missing)
 {
+    // The mark goes first: a long name is cut short at the end.
     if (on && missing)
-        return sourceToggleTitle(kind, on, deviceName) + QStringLiteral(" (missing)");
+        return QStringLiteral("Missing: ") + sourceToggleTitle(kind, on, deviceName);
     switch (kind) {
     case SourceKind::camera:
         return !on                    ? QStringLiteral("No Cam")

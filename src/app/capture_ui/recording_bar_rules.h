@@ -108,7 +108,7 @@ QString shortcutTitle(const ShortcutSettings& settings, CaptureMode mode);
 
 // The source toggles' titles: the chosen device's name (its fallback when empty) while on,
 // the off text otherwise; a chosen device that is not attached (or was lost by the running
-// recording) is marked: "TestMic (missing)".
+// recording) is marked, ahead of its name since a long title is cut short: "Missing: TestMic".
 enum class SourceKind { camera, microphone, systemAudio };
 QString sourceToggleTitle(SourceKind kind, bool on, const QString& deviceName,
                           bool missing = false);

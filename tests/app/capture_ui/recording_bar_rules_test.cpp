@@ -151,9 +151,8 @@ TEST(RecordingBarRulesTest, ControlTexts)
     EXPECT_EQ(sourceToggleTitle(SourceKind::systemAudio, true, {}), "System audio");
     EXPECT_EQ(sourceToggleTitle(SourceKind::systemAudio, false, {}), "No Audio");
     // A chosen device that is not attached is marked, not shown as if it were there.
-    EXPECT_EQ(sourceToggleTitle(SourceKind::microphone, true, "TestMic", true),
-              "TestMic (missing)");
-    EXPECT_EQ(sourceToggleTitle(SourceKind::camera, true, {}, true), "Camera (missing)");
+    EXPECT_EQ(sourceToggleTitle(SourceKind::microphone, true, "TestMic", true), "Missing: TestMic");
+    EXPECT_EQ(sourceToggleTitle(SourceKind::camera, true, {}, true), "Missing: Camera");
     EXPECT_EQ(sourceToggleTitle(SourceKind::microphone, false, "TestMic", true), "No Mic");
     EXPECT_EQ(sourceToggleToolTip(SourceKind::microphone, true, true),
               "The chosen microphone is not connected. Turn the microphone off");
