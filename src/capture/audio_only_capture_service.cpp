@@ -2,6 +2,7 @@
 
 #include "capture/capture_device_resolver.h"
 #include "capture/capture_file_names.h"
+#include "capture/capture_log.h"
 #include "capture/pulse_audio_record_stream.h"
 #include "media/encoder.h"
 
@@ -48,6 +49,10 @@ struct AudioOnlyCaptureService::State {
     Clock::time_point coveredUntil; // the sound that arrived reaches this moment
     bool draining = false;          // stopped; sound captured before the stop still comes in
     std::optional<QString> writingError;
+    // The microphone's stream ended (its source went away); the next preparation opens it
+    // again. A recording then goes on in silence to its stop.
+    bool microphoneGone = false;
+    std::optional<Clock::time_point> firstSampleAt; // when the file's first sample was captured
 
     // A chunk captured from `capturedAt` on. Sound captured before the start is left out;
     // after a stop only sound captured before it is still taken.
@@ -68,8 +73,11 @@ struct AudioOnlyCaptureService::State {
         changed.notify_all();
         if (first >= end)
             return;
-        if (!firstSampleWallClockDate)
+        if (!firstSampleWallClockDate) {
             firstSampleWallClockDate = QDateTime::currentDateTime();
+            firstSampleAt = capturedAt +
+                            std::chrono::microseconds(std::int64_t(first) * 1'000'000 / sampleRate);
+        }
         auto appended = encoder->appendAudioSamples(samples + first * channels, end - first);
         if (!appended) {
             writingError = appended.error().message.isEmpty()
@@ -81,26 +89,59 @@ struct AudioOnlyCaptureService::State {
         samplesWritten += end - first;
     }
 
-    void failed(const QString& message)
+    // The microphone went away: what was recorded is kept and the file goes on in silence to
+    // the stop (see keepLostSoundUp); no other microphone is taken in its place.
+    void microphoneLost(const QString& message)
     {
         std::lock_guard lock(mutex);
-        if (isRecording && !writingError)
-            writingError = message;
+        microphoneGone = true;
+        changed.notify_all(); // a stop waiting for the microphone's sound
+        if (isRecording)
+            qCWarning(lcCapture).noquote() << "Audio recording lost its microphone:" << message;
+    }
+
+    // After the microphone went away during the recording: silence from the last sound to
+    // `stoppedAt`, so the file lasts as long as the recording. The caller holds the lock.
+    void keepLostSoundUp(Clock::time_point stoppedAt)
+    {
+        if (!microphoneGone || !firstSampleAt || !encoder || writingError)
+            return;
+        const auto until = std::int64_t(
+            std::chrono::duration<double>(stoppedAt - *firstSampleAt).count() * sampleRate);
+        const std::vector<float> silence(std::size_t(sampleRate / 10) * channels, 0.0f);
+        while (samplesWritten < until) {
+            const auto frames = std::min<std::int64_t>(sampleRate / 10, until - samplesWritten);
+            if (!encoder->appendAudioSamples(silence.data(), frames)) {
+                writingError = QStringLiteral("Audio samples could not be written.");
+                return;
+            }
+            lastChunkStart = samplesWritten;
+            samplesWritten += frames;
+        }
     }
 
     std::expected<void, AudioOnlyError>
     configureIfNeeded(const std::optional<QString>& microphoneDeviceID)
     {
-        if (isConfigured && microphone &&
+        bool gone = false;
+        {
+            std::lock_guard lock(mutex);
+            gone = microphoneGone;
+        }
+        if (isConfigured && microphone && !gone &&
             (microphoneDeviceID ? microphoneDeviceID == configuredMicrophoneDeviceID : true))
             return {};
         microphone.reset();
+        {
+            std::lock_guard lock(mutex);
+            microphoneGone = false;
+        }
         auto opened = PulseAudioRecordStream::openMicrophone(
             microphoneDeviceID, sampleRate, channels,
             [this](const float* samples, int frames, Clock::time_point at) {
                 samplesArrived(samples, frames, at);
             },
-            [this](const QString& message) { failed(message); });
+            [this](const QString& message) { microphoneLost(message); });
         if (!opened)
             return std::unexpected(
                 AudioOnlyError::of(AudioOnlyError::Code::cannotAddInput, opened.error()));
@@ -119,6 +160,7 @@ struct AudioOnlyCaptureService::State {
         outputPath.clear();
         startedAt.reset();
         firstSampleWallClockDate.reset();
+        firstSampleAt.reset();
         samplesWritten = 0;
         lastChunkStart = -1;
     }
@@ -189,9 +231,11 @@ AudioOnlyCaptureService::stopRecording()
     s.stopRequestedAt = Clock::now();
     s.draining = true;
     s.changed.wait_for(lock, std::chrono::milliseconds(2500), [&] {
-        return s.coveredUntil >= s.stopRequestedAt || s.writingError.has_value();
+        return s.coveredUntil >= s.stopRequestedAt || s.microphoneGone ||
+               s.writingError.has_value();
     });
     s.draining = false;
+    s.keepLostSoundUp(s.stopRequestedAt);
     if (!s.encoder || s.outputPath.isEmpty()) {
         s.resetWriterState();
         return std::unexpected(AudioOnlyError::of(AudioOnlyError::Code::noActiveRecording));
@@ -247,6 +291,12 @@ bool AudioOnlyCaptureService::isRecording() const
 std::optional<QString> AudioOnlyCaptureService::configuredMicrophoneDeviceID() const
 {
     return m_state->configuredMicrophoneDeviceID;
+}
+
+double AudioOnlyCaptureService::writtenSeconds() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return double(m_state->samplesWritten) / sampleRate;
 }
 
 double AudioOnlyCaptureService::resolvedDuration(std::optional<double> sampleSpan,

@@ -69,7 +69,9 @@ struct AudioOnlyRecordingArtifact {
 
 // Records the microphone alone into "audio-<stamp>.m4a" (AAC, mono, 44.1 kHz, 128 kbit/s)
 // for a voice-over. The microphone stays open between recordings while the voice-over mode
-// is armed; the file's sound starts with the first sound the microphone delivers.
+// is armed; the file's sound starts with the first sound the microphone delivers. A
+// microphone that goes away while recording ends nothing: the file keeps what was recorded and
+// is silent from then to the stop, and no other microphone is taken in its place.
 //
 // Thread contract: main thread, except stopRecording(), which completes the file and may run
 // on a worker thread. The sound arrives on the sound server's thread.
@@ -92,6 +94,8 @@ public:
 
     bool isRecording() const;
     std::optional<QString> configuredMicrophoneDeviceID() const;
+    // Seconds of sound written to the running recording's file so far (any thread).
+    double writtenSeconds() const;
 
     // The length a stop reports: the span of the sound written, from the first chunk to the
     // end of the last, when above 0.05 s, else the time since the start when that is, else

@@ -108,6 +108,8 @@ struct CameraCaptureService::State {
     bool cameraLost = false;
     bool microphoneLost = false;
     QImage lastImage;
+    bool microphoneGone = false; // the open microphone's stream ended; the next preparation
+                                 // opens it again
 
     // The files of the running recording; main thread.
     QString recordedPath;
@@ -220,6 +222,8 @@ struct CameraCaptureService::State {
         RecordingDeviceLoss loss{device, 0};
         {
             std::lock_guard lock(mutex);
+            if (device == RecordingDevice::microphone)
+                microphoneGone = true;
             bool& lost = device == RecordingDevice::camera ? cameraLost : microphoneLost;
             if (!recording || lost)
                 return;
@@ -303,6 +307,10 @@ struct CameraCaptureService::State {
     {
         isConfigured = false;
         microphone.reset();
+        {
+            std::lock_guard lock(mutex);
+            microphoneGone = false;
+        }
         const auto release = [&] {
             if (cameraTicket)
                 camera->unsubscribe(*cameraTicket);
@@ -397,7 +405,12 @@ CameraCaptureService::prepareRecording(bool includeMicrophone,
                                        const std::optional<QString>& microphoneDeviceID)
 {
     State& s = *m_state;
-    const bool keep = s.isConfigured && s.camera->isRunning() &&
+    bool microphoneGone = false;
+    {
+        std::lock_guard lock(s.mutex);
+        microphoneGone = s.microphoneGone;
+    }
+    const bool keep = s.isConfigured && s.camera->isRunning() && !microphoneGone &&
                       s.configuredIncludeMicrophone == includeMicrophone &&
                       s.configuredCameraDeviceID &&
                       (!cameraDeviceID || *cameraDeviceID == *s.configuredCameraDeviceID) &&

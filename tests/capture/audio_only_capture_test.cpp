@@ -2,8 +2,10 @@
 // and a pipe source nobody writes to (a microphone that never delivers sound).
 #include "capture/audio_only_capture_service.h"
 
+#include "support/event_loop_waits.h"
 #include "support/ffprobe_json.h"
 #include "support/private_sound_server.h"
+#include "support/tone_analysis.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,6 +72,53 @@ TEST(AudioOnlyCapture, RecordsTheMicrophoneAsMonoAacM4a)
     ASSERT_TRUE(service.stopRecording());
     EXPECT_NE(second->outputURL, started->outputURL);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+// The microphone's module is unloaded during a voice-over: the file is kept, lasts until the
+// stop and is silent after the loss; the next recording opens the microphone again.
+TEST(AudioOnlyCapture, ALostMicrophoneKeepsTheFileSilentToTheStop)
+{
+    PrivateSoundServer sound({QStringLiteral("module-null-sink sink_name=capx_null"),
+                              QStringLiteral("module-sine-source source_name=capx_mic "
+                                             "rate=48000 frequency=440"),
+                              QStringLiteral("module-sine-source source_name=capx_mic2 "
+                                             "rate=48000 frequency=440")},
+                             QStringLiteral("capx_mic"));
+    if (!sound.isRunning())
+        GTEST_SKIP() << "pulseaudio could not be started";
+    QTemporaryDir dir;
+    AudioOnlyCaptureService service;
+    const auto started = service.startRecording(QDir(dir.path()), QStringLiteral("capx_mic"));
+    ASSERT_TRUE(started) << started.error().description().toStdString();
+    // The sine source hands its sound over in bursts: some of it is in the file first.
+    ASSERT_TRUE(test::waitFor([&] { return service.writtenSeconds() >= 0.5; }));
+    const double beforeLoss = service.writtenSeconds();
+    ASSERT_TRUE(sound.unloadModuleWith(QStringLiteral("source_name=capx_mic")));
+    const auto lostAt = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto artifact = service.stopRecording();
+    ASSERT_TRUE(artifact) << artifact.error().description().toStdString();
+    const double afterLoss =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - lostAt).count();
+
+    const QString path = artifact->url.toLocalFile();
+    const double duration = test::ffprobeStream(test::probeWithFfprobe(path), "audio")
+                                .value("duration")
+                                .toString()
+                                .toDouble();
+    EXPECT_NEAR(duration, artifact->duration, 0.1);
+    EXPECT_GT(duration, beforeLoss + afterLoss - 0.1) << "the file ends at the loss";
+    const auto samples = test::decodeStereo48k(path);
+    EXPECT_GT(test::rmsLevel(samples, 0.1, 0.3), 0.01);
+    EXPECT_LT(test::rmsLevel(samples, duration - afterLoss + 0.1, afterLoss - 0.2), 1e-4);
+
+    // The next voice-over opens a microphone afresh instead of keeping the one that went away.
+    const auto next = service.startRecording(QDir(dir.path()), std::nullopt);
+    ASSERT_TRUE(next) << next.error().description().toStdString();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const auto second = service.stopRecording();
+    ASSERT_TRUE(second) << second.error().description().toStdString();
+    EXPECT_EQ(service.configuredMicrophoneDeviceID(), "capx_mic2");
 }
 
 TEST(AudioOnlyCapture, AStopBeforeAnySoundLeavesNoFile)
