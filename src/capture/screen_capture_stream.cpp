@@ -28,7 +28,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t initialSpareFrames = 4;
 constexpr int screenAudioRate = 48000;
 constexpr int screenAudioChannels = 2;
-constexpr int audioChunkFrames = screenAudioRate / 50; // 20 ms
 // A chunk whose sound the server says is at most this old tells where its track belongs, once
 // no fresher word (by more than the jitter) has come for a quarter of a second: the server's
 // word may still be falling towards the truth.
