@@ -3,7 +3,7 @@
 // the owner clip, undo step, snapshot, queueing the write), reported as a ratio to one bare
 // encode of the same project measured in the same run (goal: under 0.3x). Encoding, hashing
 // and writing run on the editor's writer thread; after the run the last write is waited for
-// and read back.
+// and read back. Printed beside it: the looks built and the saves queued per edit.
 
 #include "core/atomic_file.h"
 #include "editor/shell/frambolt_editor_view.h"
@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -83,6 +84,11 @@ struct Editor {
     QSettings settings{dir.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
     std::unique_ptr<FramboltEditorView> view;
     double lastPadding = 0;
+    // Over every committed edit the benchmark ran: the edits, the looks built and the saves
+    // queued (goal: one look and one save an edit).
+    std::uint64_t edits = 0;
+    std::uint64_t looksBuilt = 0;
+    std::uint64_t saves = 0;
 
     Editor()
     {
@@ -120,12 +126,17 @@ Editor& editor()
 void BM_CommittedEdit(benchmark::State& state)
 {
     Editor& e = editor();
+    const std::uint64_t looksBefore = e.view->segmentState().looksBuilt();
+    const std::uint64_t savesBefore = e.view->document().savesQueued();
     for (auto _ : state) {
         const double padding = ++e.lastPadding;
         e.view->commitLook(
             [padding](EditorLookEdit& edit) { edit.look().paddingAmount = padding; });
         QCoreApplication::processEvents(); // finished writes report back: GUI-thread work too
     }
+    e.edits += state.iterations();
+    e.looksBuilt += e.view->segmentState().looksBuilt() - looksBefore;
+    e.saves += e.view->document().savesQueued() - savesBefore;
 }
 
 void BM_BareEncode(benchmark::State& state)
@@ -149,6 +160,12 @@ int main(int argc, char** argv)
     return bench::runBenchmarks(
         argc, argv, [] { editor(); },
         [](const bench::TimesReporter& times) {
+            const Editor& e = editor();
+            if (e.edits > 0)
+                std::printf("\nPer committed edit: %.2f looks built, %.2f saves queued (goal: 1 "
+                            "and 1)\n",
+                            double(e.looksBuilt) / double(e.edits),
+                            double(e.saves) / double(e.edits));
             const bool landed = editor().lastEditLanded();
             const auto commit = times.time("BM_CommittedEdit");
             const auto encode = times.time("BM_BareEncode");

@@ -231,6 +231,7 @@ void ProjectDocumentController::autosaveProject()
     if (!m_projectFileURL)
         return;
     m_writer.write(writeRequest(m_snapshot(), *m_projectFileURL));
+    ++m_savesQueued;
     emit saveQueued();
 }
 

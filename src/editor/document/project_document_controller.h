@@ -16,6 +16,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -94,6 +95,8 @@ public:
     // window and quitting call it so the last edit reaches the file.
     void waitForPendingWrites() { m_writer.waitForPendingWrites(); }
     bool hasPendingWrites() const { return m_writer.hasPendingWrites(); }
+    // How many saves were queued since the document was made (what the benchmarks read).
+    std::uint64_t savesQueued() const { return m_savesQueued; }
 
     // Saving after edits is suspended while a version is restored or previewed.
     void setRestoringProjectVersion(bool value) { m_isRestoringVersion = value; }
@@ -144,6 +147,7 @@ private:
     bool m_isRestoringVersion = false;
     bool m_isPreviewingVersion = false;
     SaveStatus m_saveStatus;
+    std::uint64_t m_savesQueued = 0;
     std::shared_ptr<const ZelProjectFile> m_latestSnapshot; // as written, shared with the write
     std::optional<QString> m_latestHash;
     ProjectFileWriter m_writer; // last: its results reach the members above

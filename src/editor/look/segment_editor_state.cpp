@@ -270,6 +270,7 @@ void SegmentEditorState::markAnnotationsChanged()
 
 ZelEditorState SegmentEditorState::currentEditorState()
 {
+    ++m_looksBuilt;
     std::optional<QUuid> ownerID = m_tracker.editorStateUIOwnerScreenClipID();
     if (!ownerID)
         ownerID = m_context.editorStateTargetScreenClipID();

@@ -15,6 +15,7 @@
 
 #include <QUuid>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -77,6 +78,8 @@ public:
     // The look captured from the working state. Refreshes the annotation serialisation cache
     // when the annotations changed since the last capture.
     ZelEditorState currentEditorState();
+    // How many looks currentEditorState() built (what the benchmarks read).
+    std::uint64_t looksBuilt() const { return m_looksBuilt; }
 
     // Gives every segment without a look `seedState` with its zoom reset for that segment.
     void ensureScreenClipEditorStatesSeededIfNeeded(const ZelEditorState& seedState);
@@ -104,6 +107,7 @@ private:
     AnnotationListBinding& m_annotations;
     Hooks m_hooks;
     EditorAnnotationSerializationCache m_serializationCache;
+    std::uint64_t m_looksBuilt = 0;
 };
 
 } // namespace frambolt
