@@ -99,6 +99,8 @@ struct Editor {
         };
         view = std::make_unique<FramboltEditorView>(longSession(), settings, options);
         view->openProjectFileOnAppear();
+        // Started as a window starts it: the change notice and its rules follow every commit.
+        view->startEditorOnAppear({});
         const TimelineClip first = view->state().editorTimeline.tracks[0].clips[0];
         view->segmentState().applyEditorState(*first.editorState, true, true, first);
         QCoreApplication::processEvents(); // the apply settles

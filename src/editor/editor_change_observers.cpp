@@ -11,56 +11,8 @@ namespace frambolt {
 
 namespace {
 
-using Values = EditorObservedValues;
-using Differs = bool (*)(const Values&, const Values&);
-
-template <auto Member>
-bool differs(const Values& a, const Values& b)
-{
-    return a.*Member != b.*Member;
-}
-
-// Observer n is kObservers[n - 1].
-constexpr std::array<Differs, kEditorObservedValueCount> kObservers = {
-    differs<&Values::selectedWallpaperPresetID>,
-    differs<&Values::uploadedBackgroundVideoURL>,
-    differs<&Values::backgroundMode>,
-    differs<&Values::editorPreviewQualityRawValue>,
-    differs<&Values::editorPreviewBackgroundBlurEnabled>,
-    differs<&Values::editorPreviewMotionEffectsEnabled>,
-    differs<&Values::editorPreviewSceneTransitionsEnabled>,
-    differs<&Values::editorPreviewTimelineWaveformsEnabled>,
-    differs<&Values::selectedGradientStyle>,
-    differs<&Values::includeMicrophone>,
-    differs<&Values::selectedMicrophoneDeviceID>,
-    differs<&Values::includeCamera>,
-    differs<&Values::selectedCameraDeviceID>,
-    differs<&Values::annotationLineWidth>,
-    differs<&Values::currentEditorState>,
-    differs<&Values::editorCameraClipIdentity>,
-    differs<&Values::previewAudioSourceIdentity>,
-    differs<&Values::playbackTime>,
-    differs<&Values::isPlaybackActive>,
-    differs<&Values::isScrubbingTimeline>,
-    differs<&Values::selectedScreenClipID>,
-    differs<&Values::selectedCameraClipID>,
-    differs<&Values::selectedAudioClipID>,
-    differs<&Values::isGeneratingCaptions>,
-    differs<&Values::isCleaningAudio>,
-    differs<&Values::selectedAnnotationID>,
-    differs<&Values::projectFileURL>,
-    differs<&Values::editorWindowNumber>,
-    differs<&Values::isCodeModeWindowPresented>,
-    differs<&Values::showMediaGalleryDrawer>,
-    differs<&Values::isProjectChatEnabled>,
-    differs<&Values::isProjectPublishEnabled>,
-    differs<&Values::isProjectVersionsEnabled>,
-    differs<&Values::isEditorPerformanceSettingsEnabled>,
-    differs<&Values::isProjectTitleFieldFocused>,
-};
-
-// Reactions that close panels or reset tabs feed further passes; this bounds a cycle of
-// reactions that would otherwise never settle.
+// Rules that close panels or reset tabs feed further passes; this bounds a cycle of rules that
+// would otherwise never settle.
 constexpr int kMaximumPasses = 8;
 
 } // namespace
@@ -77,11 +29,38 @@ void applyLineWidthToAnnotation(EditorAnnotation& annotation, double lineWidth)
         annotation.fontSize = textFontSizeForLineWidth(lineWidth);
 }
 
+// One rule: `step` reads the value it follows, and reacts when it differs from the one it last
+// saw (true then); `rebase` takes the present value as the one last seen.
+struct EditorChangeObservers::Rule {
+    const char* name;
+    std::function<void()> rebase;
+    std::function<bool()> step;
+};
+
+template <typename T>
+void EditorChangeObservers::follow(const char* name, std::function<T()> read,
+                                   std::function<void(const T&)> react)
+{
+    auto last = std::make_shared<T>();
+    m_rules.push_back(Rule{
+        name, [read, last] { *last = read(); },
+        [this, name, read, react, last] {
+            T now = read();
+            if (now == *last)
+                return false;
+            *last = now;
+            if (m_hooks.reactionRan)
+                m_hooks.reactionRan(name);
+            react(now);
+            return true;
+        }});
+}
+
 struct EditorChangeObservers::Groups {
     TimelineProject timeline;
     EditorSelection selection;
     std::tuple<double, bool, bool, std::optional<QUuid>> playhead;
-    std::pair<ZelEditorState, EditorCanvasRatio> look;
+    EditorCanvasRatio canvasRatio{};
     std::tuple<bool, bool, bool, bool, bool, bool, bool, bool, bool, EditorTool, double, bool,
                QString, QString, bool, bool, bool, bool, std::optional<QUrl>, bool, QString,
                QString, EditorWorkspaceState>
@@ -95,52 +74,10 @@ EditorChangeObservers::EditorChangeObservers(EditorObserverContext context,
                                              EditorObserverHooks& hooks)
     : m_context(std::move(context)), m_hooks(hooks)
 {
+    addRules();
 }
 
 EditorChangeObservers::~EditorChangeObservers() = default;
-
-EditorObservedValues EditorChangeObservers::observe() const
-{
-    const EditorViewState& s = m_context.state;
-    const EditorSettings& settings = m_context.settings;
-    const EditorCaptureSourceChoice sources =
-        m_context.captureSources ? m_context.captureSources() : EditorCaptureSourceChoice{};
-    Values v;
-    v.selectedWallpaperPresetID = s.backgroundPresets.selectedWallpaperPresetID;
-    v.uploadedBackgroundVideoURL = s.backgroundMedia.uploadedBackgroundVideoURL;
-    v.backgroundMode = s.look.backgroundMode;
-    v.editorPreviewQualityRawValue = settings.editorPreviewQualityRawValue();
-    v.editorPreviewBackgroundBlurEnabled = settings.editorPreviewBackgroundBlurEnabled();
-    v.editorPreviewMotionEffectsEnabled = settings.editorPreviewMotionEffectsEnabled();
-    v.editorPreviewSceneTransitionsEnabled = settings.editorPreviewSceneTransitionsEnabled();
-    v.editorPreviewTimelineWaveformsEnabled = settings.editorPreviewTimelineWaveformsEnabled();
-    v.selectedGradientStyle = s.backgroundPresets.selectedGradientStyle;
-    v.includeMicrophone = sources.includeMicrophone;
-    v.selectedMicrophoneDeviceID = sources.selectedMicrophoneDeviceID;
-    v.includeCamera = sources.includeCamera;
-    v.selectedCameraDeviceID = sources.selectedCameraDeviceID;
-    v.annotationLineWidth = s.tools.annotationLineWidth;
-    v.currentEditorState = m_context.currentEditorState();
-    v.playbackTime = s.playbackTime;
-    v.isPlaybackActive = s.playback.isPlaybackActive;
-    v.isScrubbingTimeline = s.playback.isScrubbingTimeline;
-    v.selectedScreenClipID = s.selection.selectedScreenClipID;
-    v.selectedCameraClipID = s.selection.selectedCameraClipID;
-    v.selectedAudioClipID = s.selection.selectedAudioClipID;
-    v.isGeneratingCaptions = s.captionTasks.isGeneratingCaptions;
-    v.isCleaningAudio = s.captionTasks.isCleaningAudio;
-    v.selectedAnnotationID = s.selection.selectedAnnotationID;
-    v.projectFileURL = m_context.document.projectFileURL();
-    v.editorWindowNumber = s.livePreview.editorWindowNumber;
-    v.isCodeModeWindowPresented = s.panels.isCodeModeWindowPresented;
-    v.showMediaGalleryDrawer = s.panels.showMediaGalleryDrawer;
-    v.isProjectChatEnabled = s.panels.isProjectChatEnabled;
-    v.isProjectPublishEnabled = s.panels.isProjectPublishEnabled;
-    v.isProjectVersionsEnabled = s.versions.isProjectVersionsEnabled;
-    v.isEditorPerformanceSettingsEnabled = s.panels.isEditorPerformanceSettingsEnabled;
-    v.isProjectTitleFieldFocused = m_context.document.isProjectTitleFieldFocused();
-    return v;
-}
 
 EditorChangeObservers::Groups EditorChangeObservers::groupValues() const
 {
@@ -154,7 +91,7 @@ EditorChangeObservers::Groups EditorChangeObservers::groupValues() const
     g.selection = s.selection;
     g.playhead = {s.playbackTime, s.playback.isPlaybackActive, s.playback.isScrubbingTimeline,
                   s.currentScreenClipID};
-    g.look = {m_context.currentEditorState(), s.canvasRatio};
+    g.canvasRatio = s.canvasRatio;
     g.panels = {s.panels.isEditorPerformanceSettingsEnabled,
                 s.panels.showExportOptions,
                 s.panels.isCodeModeWindowPresented,
@@ -186,7 +123,8 @@ EditorChangeObservers::Groups EditorChangeObservers::groupValues() const
 
 void EditorChangeObservers::attach()
 {
-    m_last = observe();
+    for (const Rule& rule : m_rules)
+        rule.rebase();
     m_lastGroups = std::make_unique<Groups>(groupValues());
     m_lastGroups->timeline = m_context.state.editorTimeline;
     m_attached = true;
@@ -197,22 +135,12 @@ EditorChange EditorChangeObservers::flush()
     if (!m_attached)
         return {};
     for (int pass = 0; pass < kMaximumPasses; ++pass) {
-        const Values now = observe();
-        const Values before = m_last;
-        // The values seen now are the ones reactions compare with: a reaction that changes a
-        // value makes the next pass react to that change.
-        m_last = now;
         bool reacted = false;
-        for (int index = 0; index < kEditorObservedValueCount; ++index) {
-            if (!kObservers[std::size_t(index)](before, now))
-                continue;
-            reacted = true;
-            react(index + 1, now);
-        }
+        for (const Rule& rule : m_rules)
+            reacted = rule.step() || reacted;
         if (!reacted)
             break;
     }
-    m_last = observe();
 
     Groups now = groupValues();
     EditorChange changed;
@@ -240,7 +168,7 @@ EditorChange EditorChangeObservers::flush()
         changed |= EditorChange::playhead;
     if (now.selection != m_lastGroups->selection)
         changed |= EditorChange::selection;
-    if (now.look != m_lastGroups->look)
+    if (now.canvasRatio != m_lastGroups->canvasRatio)
         changed |= EditorChange::look;
     if (now.panels != m_lastGroups->panels)
         changed |= EditorChange::panels;
@@ -250,107 +178,148 @@ EditorChange EditorChangeObservers::flush()
     return changed;
 }
 
-void EditorChangeObservers::react(int number, const EditorObservedValues& now)
+void EditorChangeObservers::addRules()
+{
+    EditorViewState& s = m_context.state;
+    const EditorSettings& settings = m_context.settings;
+    follow<EditorBackgroundMode>(
+        "background mode", [&s] { return s.look.backgroundMode; },
+        [this](const EditorBackgroundMode& mode) {
+            if (mode != EditorBackgroundMode::gradient)
+                resetGradientHandles();
+        });
+    follow<std::tuple<QString, bool, bool, bool, bool>>(
+        "preview preferences",
+        [&settings] {
+            return std::tuple(settings.editorPreviewQualityRawValue(),
+                              settings.editorPreviewBackgroundBlurEnabled(),
+                              settings.editorPreviewMotionEffectsEnabled(),
+                              settings.editorPreviewSceneTransitionsEnabled(),
+                              settings.editorPreviewTimelineWaveformsEnabled());
+        },
+        [this](const auto&) { call(m_hooks.handleEditorPerformanceSettingsChange); });
+    follow<EditorGradientStyle>(
+        "gradient style", [&s] { return s.backgroundPresets.selectedGradientStyle; },
+        [this](const EditorGradientStyle&) { resetGradientHandles(); });
+    follow<EditorCaptureSourceChoice>(
+        "capture sources",
+        [this] {
+            return m_context.captureSources ? m_context.captureSources()
+                                            : EditorCaptureSourceChoice{};
+        },
+        [this](const auto&) { call(m_hooks.handleTimelineQuickRecordingSourceStateChanged); });
+    follow<double>(
+        editor_rule::annotationLineWidth, [&s] { return s.tools.annotationLineWidth; },
+        [this](const double& width) { applyLineWidth(width); });
+    follow<double>(
+        "playback time", [&s] { return s.playbackTime; },
+        [this, &s](const double&) {
+            if (!s.playback.isPlaybackActive || s.playback.isScrubbingTimeline)
+                call(m_hooks.synchronizeSceneTransitionVideoPlayer);
+        });
+    follow<bool>(
+        "playing", [&s] { return s.playback.isPlaybackActive; },
+        [this, &s](const bool& playing) {
+            if (playing) {
+                s.pointer.hoveredPreviewLayerTarget.reset();
+                s.pointer.hoveredAnnotationID.reset();
+            }
+            call(m_hooks.synchronizeSceneTransitionVideoPlayer);
+        });
+    follow<bool>(
+        "scrubbing", [&s] { return s.playback.isScrubbingTimeline; },
+        [this](const bool&) { call(m_hooks.synchronizeSceneTransitionVideoPlayer); });
+    addSelectionRules();
+    follow<bool>(
+        "generating captions", [&s] { return s.captionTasks.isGeneratingCaptions; },
+        [this](const bool&) { call(m_hooks.runNextQueuedCaptionGenerationRequestIfNeeded); });
+    follow<bool>(
+        "cleaning audio", [&s] { return s.captionTasks.isCleaningAudio; },
+        [this](const bool&) { call(m_hooks.runNextQueuedAudioCleanupRequestIfNeeded); });
+    follow<std::optional<QUuid>>(
+        "selected annotation", [&s] { return s.selection.selectedAnnotationID; },
+        [this, &s](const auto&) {
+            s.captionTasks.isAnnotationWordTimingJSONEditorExpanded = false;
+            s.captionTasks.annotationWordTimingJSONDraft = QStringLiteral("[]");
+            s.captionTasks.annotationWordTimingJSONErrorMessage.reset();
+            s.inspectorTabs.selectedAnnotationInspectorTab = AnnotationInspectorTab::style;
+            call(m_hooks.syncSelectedTextColorPickerState);
+        });
+    auto updateWindow = [this, &s] {
+        if (m_hooks.updateEditorWindowProjectFileURL)
+            m_hooks.updateEditorWindowProjectFileURL(s.livePreview.editorWindowNumber,
+                                                     m_context.document.projectFileURL());
+    };
+    follow<std::optional<QUrl>>(
+        "project file", [this] { return m_context.document.projectFileURL(); },
+        [this, updateWindow](const auto&) {
+            call(m_hooks.syncEditableProjectTitleWithFileURL);
+            updateWindow();
+        });
+    follow<std::optional<int>>(
+        "window number", [&s] { return s.livePreview.editorWindowNumber; },
+        [updateWindow](const auto&) { updateWindow(); });
+    addPanelRules();
+    follow<bool>(
+        "title field focus", [this] { return m_context.document.isProjectTitleFieldFocused(); },
+        [this](const bool& focused) {
+            if (!focused && m_context.document.isEditingProjectTitle())
+                call(m_hooks.finishProjectTitleEditing);
+        });
+}
+
+void EditorChangeObservers::addSelectionRules()
+{
+    EditorViewState& s = m_context.state;
+    follow<std::optional<QUuid>>(
+        "selected screen clip", [&s] { return s.selection.selectedScreenClipID; },
+        [this](const auto&) {
+            fixScreenInspectorTab();
+            clearCaptionMessages();
+        });
+    follow<std::optional<QUuid>>(
+        "selected camera clip", [&s] { return s.selection.selectedCameraClipID; },
+        [this](const auto&) {
+            fixCameraInspectorTab();
+            clearCaptionMessages();
+        });
+    follow<std::optional<QUuid>>(
+        "selected audio clip", [&s] { return s.selection.selectedAudioClipID; },
+        [this](const auto&) { clearCaptionMessages(); });
+}
+
+// The side panels open one at a time: opening one closes the others, whose closing rules run
+// in the next pass.
+void EditorChangeObservers::addPanelRules()
 {
     EditorViewState& s = m_context.state;
     EditorWorkspaceState& w = m_context.workspace;
-    if (m_hooks.reactionRan)
-        m_hooks.reactionRan(number);
-    switch (number) {
-    case 1:
-        if (m_hooks.warmWallpaper)
-            m_hooks.warmWallpaper(now.selectedWallpaperPresetID);
-        break;
-    case 2: call(m_hooks.configureBackgroundVideoPlayerIfNeeded); break;
-    case 3:
-        call(m_hooks.updateBackgroundVideoPlaybackState);
-        if (now.backgroundMode != EditorBackgroundMode::gradient) {
-            s.backgroundPresets.selectedGradientColorHandle.reset();
-            s.backgroundPresets.gradientDragHandle.reset();
-        }
-        break;
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8: call(m_hooks.handleEditorPerformanceSettingsChange); break;
-    case 9:
-        s.backgroundPresets.selectedGradientColorHandle.reset();
-        s.backgroundPresets.gradientDragHandle.reset();
-        break;
-    case 10:
-    case 11:
-    case 12:
-    case 13: call(m_hooks.handleTimelineQuickRecordingSourceStateChanged); break;
-    case 14: applyLineWidth(now.annotationLineWidth); break;
-    case 15:
-        if (m_hooks.editorStatePipeline)
-            m_hooks.editorStatePipeline(now.currentEditorState);
-        break;
-    case 16: call(m_hooks.handleCameraClipChange); break;
-    case 17: call(m_hooks.handleAudioClipChange); break;
-    case 18:
-        if (!now.isPlaybackActive || now.isScrubbingTimeline) {
-            call(m_hooks.synchronizeSceneTransitionVideoPlayer);
-            call(m_hooks.syncSelectedZoomKeyframeToPlaybackTime);
-        }
-        break;
-    case 19:
-        if (now.isPlaybackActive) {
-            s.pointer.hoveredPreviewLayerTarget.reset();
-            s.pointer.hoveredAnnotationID.reset();
-        } else {
-            call(m_hooks.syncSelectedZoomKeyframeToPlaybackTime);
-        }
-        call(m_hooks.synchronizeSceneTransitionVideoPlayer);
-        break;
-    case 20: call(m_hooks.synchronizeSceneTransitionVideoPlayer); break;
-    case 21:
-        call(m_hooks.syncSelectedZoomKeyframeToPlaybackTime);
-        fixScreenInspectorTab();
-        s.captionTasks.captionGenerationMessage.reset();
-        s.captionTasks.captionGenerationErrorMessage.reset();
-        break;
-    case 22:
-        fixCameraInspectorTab();
-        s.captionTasks.captionGenerationMessage.reset();
-        s.captionTasks.captionGenerationErrorMessage.reset();
-        break;
-    case 23:
-        s.captionTasks.captionGenerationMessage.reset();
-        s.captionTasks.captionGenerationErrorMessage.reset();
-        break;
-    case 24: call(m_hooks.runNextQueuedCaptionGenerationRequestIfNeeded); break;
-    case 25: call(m_hooks.runNextQueuedAudioCleanupRequestIfNeeded); break;
-    case 26:
-        s.captionTasks.isAnnotationWordTimingJSONEditorExpanded = false;
-        s.captionTasks.annotationWordTimingJSONDraft = QStringLiteral("[]");
-        s.captionTasks.annotationWordTimingJSONErrorMessage.reset();
-        s.inspectorTabs.selectedAnnotationInspectorTab = AnnotationInspectorTab::style;
-        call(m_hooks.syncSelectedTextColorPickerState);
-        break;
-    case 27: call(m_hooks.syncEditableProjectTitleWithFileURL); [[fallthrough]];
-    case 28:
-        if (m_hooks.updateEditorWindowProjectFileURL)
-            m_hooks.updateEditorWindowProjectFileURL(now.editorWindowNumber, now.projectFileURL);
-        break;
-    case 29:
-        if (now.isCodeModeWindowPresented) {
-            call(m_hooks.refreshCodeModeDraftFromProject);
-        } else {
+    follow<bool>(
+        "code mode window", [&s] { return s.panels.isCodeModeWindowPresented; },
+        [this, &w](const bool& presented) {
+            if (presented) {
+                call(m_hooks.refreshCodeModeDraftFromProject);
+                return;
+            }
             w.isCodeEditorFocused = false;
             w.isCodeModeSearchFieldFocused = false;
             w.isCodeModeReplaceFieldFocused = false;
-        }
-        break;
-    case 30:
-        if (now.showMediaGalleryDrawer)
-            call(m_hooks.reloadMediaGallery);
-        else
-            w.isMediaGalleryDropTargeted = false;
-        break;
-    case 31:
-        if (now.isProjectChatEnabled) {
+        });
+    follow<bool>(
+        "media gallery drawer", [&s] { return s.panels.showMediaGalleryDrawer; },
+        [this, &w](const bool& shown) {
+            if (shown)
+                call(m_hooks.reloadMediaGallery);
+            else
+                w.isMediaGalleryDropTargeted = false;
+        });
+    follow<bool>(
+        "chat panel", [&s] { return s.panels.isProjectChatEnabled; },
+        [this, &s, &w](const bool& open) {
+            if (!open) {
+                w.isProjectChatFieldFocused = false;
+                return;
+            }
             closePanel(s.panels.isEditorPerformanceSettingsEnabled);
             closePanel(s.versions.isProjectVersionsEnabled);
             closePanel(s.panels.isProjectPublishEnabled);
@@ -359,46 +328,55 @@ void EditorChangeObservers::react(int number, const EditorObservedValues& now)
                 m_hooks.postToNextTurn(focusChat);
             else
                 focusChat();
-        } else {
-            w.isProjectChatFieldFocused = false;
-        }
-        break;
-    case 32:
-        if (now.isProjectPublishEnabled) {
+        });
+    follow<bool>(
+        "publish panel", [&s] { return s.panels.isProjectPublishEnabled; },
+        [this, &s, &w](const bool& open) {
+            if (!open) {
+                w.hasFocusedProjectPublishField = false;
+                w.isProjectPublishPromptPresented = false;
+                call(m_hooks.persistProjectPublishState);
+                return;
+            }
             closePanel(s.panels.isEditorPerformanceSettingsEnabled);
             closePanel(s.versions.isProjectVersionsEnabled);
             closePanel(s.panels.isProjectChatEnabled);
             w.rightSidebarWidth = std::max(w.rightSidebarWidth, 420.0);
             call(m_hooks.ensureProjectPublishDefaultsIfNeeded);
-        } else {
-            w.hasFocusedProjectPublishField = false;
-            w.isProjectPublishPromptPresented = false;
-            call(m_hooks.persistProjectPublishState);
-        }
-        break;
-    case 33:
-        if (now.isProjectVersionsEnabled) {
+        });
+    follow<bool>(
+        "versions panel", [&s] { return s.versions.isProjectVersionsEnabled; },
+        [this, &s](const bool& open) {
+            if (!open) {
+                call(m_hooks.discardProjectVersionPreviewIfNeeded);
+                return;
+            }
             closePanel(s.panels.isEditorPerformanceSettingsEnabled);
             closePanel(s.panels.isProjectChatEnabled);
             closePanel(s.panels.isProjectPublishEnabled);
             call(m_hooks.refreshProjectVersionEntries);
-        } else {
-            call(m_hooks.discardProjectVersionPreviewIfNeeded);
-        }
-        break;
-    case 34:
-        if (now.isEditorPerformanceSettingsEnabled) {
+        });
+    follow<bool>(
+        "performance panel", [&s] { return s.panels.isEditorPerformanceSettingsEnabled; },
+        [this, &s](const bool& open) {
+            if (!open)
+                return;
             closePanel(s.panels.isProjectChatEnabled);
             closePanel(s.panels.isProjectPublishEnabled);
             closePanel(s.versions.isProjectVersionsEnabled);
-        }
-        break;
-    case 35:
-        if (!now.isProjectTitleFieldFocused && m_context.document.isEditingProjectTitle())
-            call(m_hooks.finishProjectTitleEditing);
-        break;
-    default: break;
-    }
+        });
+}
+
+void EditorChangeObservers::resetGradientHandles()
+{
+    m_context.state.backgroundPresets.selectedGradientColorHandle.reset();
+    m_context.state.backgroundPresets.gradientDragHandle.reset();
+}
+
+void EditorChangeObservers::clearCaptionMessages()
+{
+    m_context.state.captionTasks.captionGenerationMessage.reset();
+    m_context.state.captionTasks.captionGenerationErrorMessage.reset();
 }
 
 void EditorChangeObservers::fixScreenInspectorTab()

@@ -1,17 +1,24 @@
 #pragma once
 
-// The editor's reactive rules. Every command of FramboltEditorView runs inside a change scope;
-// when the outermost scope ends, the observers compare the 35 observed values with what they
-// were at the end of the previous scope and run the reaction of each value that differs, in
-// the table's order, once per distinct value (a value set twice in one command reacts once,
-// to its last value; one set and set back does not react). Reactions may change observed
-// values themselves (closing a panel, resetting a tab); those follow-ups run in further
-// passes of the same flush. Then the kinds that changed go into the editor's change notice,
-// which tells the panes what to repaint.
+// The editor's reactive rules: what follows, inside the editor, from a value of its state
+// changing, and the kinds of state a command changed beyond those it named.
 //
-// Reactions whose work belongs to components that are not part of the editor shell (players,
-// caption and clean-up queues, version history, the media gallery, the publish panel) are
-// hooks at their position in the table; an unset hook does nothing.
+// Every command of FramboltEditorView runs inside a change scope; when the outermost scope
+// ends, each rule compares the value it follows with the one it last saw and reacts when they
+// differ: a value set twice in one command reacts once, to its last value; one set and set
+// back does not react. A rule may change a value another rule follows (opening a panel closes
+// the others, whose closing rules then run); the rules run again until none reacts, a bounded
+// number of passes. Then the kinds that changed go into the editor's change notice, which tells
+// the panes what to repaint.
+//
+// The look of the segment being edited is no value a rule follows: the commands that change it
+// name it (commitLook, the applies of a stored look) and the state tracker, which sees every
+// look the editor takes, reports the ones it did not see before (EditorStateTracker's state
+// change hook), so the look is never built to be compared.
+//
+// Reactions whose work belongs to components outside the editor's core (players, caption and
+// clean-up queues, version history, the media gallery, the publish panel, the window) are the
+// hooks below, which those components set; an unset hook does nothing.
 //
 // Thread contract: main thread only.
 
@@ -25,10 +32,10 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace frambolt {
 
@@ -41,86 +48,53 @@ struct EditorCaptureSourceChoice {
     std::optional<QString> selectedMicrophoneDeviceID;
     bool includeCamera = false;
     std::optional<QString> selectedCameraDeviceID;
+
+    friend bool operator==(const EditorCaptureSourceChoice&,
+                           const EditorCaptureSourceChoice&) = default;
 };
 
-// The observed values, numbered in table order.
-struct EditorObservedValues {
-    QString selectedWallpaperPresetID;                 // 1
-    std::optional<QUrl> uploadedBackgroundVideoURL;    // 2
-    EditorBackgroundMode backgroundMode{};             // 3
-    QString editorPreviewQualityRawValue;              // 4
-    bool editorPreviewBackgroundBlurEnabled = true;    // 5
-    bool editorPreviewMotionEffectsEnabled = true;     // 6
-    bool editorPreviewSceneTransitionsEnabled = true;  // 7
-    bool editorPreviewTimelineWaveformsEnabled = true; // 8
-    EditorGradientStyle selectedGradientStyle{};       // 9
-    bool includeMicrophone = false;                    // 10
-    std::optional<QString> selectedMicrophoneDeviceID; // 11
-    bool includeCamera = false;                        // 12
-    std::optional<QString> selectedCameraDeviceID;     // 13
-    double annotationLineWidth = 0;                    // 14
-    ZelEditorState currentEditorState;                 // 15
-    std::optional<QString> editorCameraClipIdentity;   // 16
-    std::optional<QString> previewAudioSourceIdentity; // 17
-    double playbackTime = 0;                           // 18
-    bool isPlaybackActive = false;                     // 19
-    bool isScrubbingTimeline = false;                  // 20
-    std::optional<QUuid> selectedScreenClipID;         // 21
-    std::optional<QUuid> selectedCameraClipID;         // 22
-    std::optional<QUuid> selectedAudioClipID;          // 23
-    bool isGeneratingCaptions = false;                 // 24
-    bool isCleaningAudio = false;                      // 25
-    std::optional<QUuid> selectedAnnotationID;         // 26
-    std::optional<QUrl> projectFileURL;                // 27
-    std::optional<int> editorWindowNumber;             // 28
-    bool isCodeModeWindowPresented = false;            // 29
-    bool showMediaGalleryDrawer = false;               // 30
-    bool isProjectChatEnabled = false;                 // 31
-    bool isProjectPublishEnabled = false;              // 32
-    bool isProjectVersionsEnabled = false;             // 33
-    bool isEditorPerformanceSettingsEnabled = false;   // 34
-    bool isProjectTitleFieldFocused = false;           // 35
-};
-
-inline constexpr int kEditorObservedValueCount = 35;
-
-// Reactions owned by other components, each called where its observer's reaction runs.
+// Reactions owned by other components, each called by the rule of the value it follows.
 struct EditorObserverHooks {
-    std::function<void(const QString& wallpaperID)> warmWallpaper;        // 1
-    std::function<void()> configureBackgroundVideoPlayerIfNeeded;         // 2
-    std::function<void()> updateBackgroundVideoPlaybackState;             // 3
-    std::function<void()> handleEditorPerformanceSettingsChange;          // 4-8
-    std::function<void()> handleTimelineQuickRecordingSourceStateChanged; // 10-13
-    std::function<void(const ZelEditorState&)> editorStatePipeline;       // 15
-    std::function<void()> handleCameraClipChange;                         // 16
-    std::function<void()> handleAudioClipChange;                          // 17
-    std::function<void()> synchronizeSceneTransitionVideoPlayer;          // 18-20
-    std::function<void()> syncSelectedZoomKeyframeToPlaybackTime;         // 18, 19, 21
-    std::function<void()> runNextQueuedCaptionGenerationRequestIfNeeded;  // 24
-    std::function<void()> runNextQueuedAudioCleanupRequestIfNeeded;       // 25
-    std::function<void()> syncSelectedTextColorPickerState;               // 26
-    std::function<void()> syncEditableProjectTitleWithFileURL;            // 27
+    // The preview's quality, blur, motion, transition or waveform preference changed.
+    std::function<void()> handleEditorPerformanceSettingsChange;
+    // A capture source of the application model changed.
+    std::function<void()> handleTimelineQuickRecordingSourceStateChanged;
+    // The playhead moved while paused or scrubbing, playing started or ended, scrubbing
+    // started or ended.
+    std::function<void()> synchronizeSceneTransitionVideoPlayer;
+    // A caption generation or an audio clean-up finished: the next queued one may start.
+    std::function<void()> runNextQueuedCaptionGenerationRequestIfNeeded;
+    std::function<void()> runNextQueuedAudioCleanupRequestIfNeeded;
+    // Another annotation is selected.
+    std::function<void()> syncSelectedTextColorPickerState;
+    // The project file moved.
+    std::function<void()> syncEditableProjectTitleWithFileURL;
+    // The project file or the editor window's number changed.
     std::function<void(std::optional<int>, std::optional<QUrl>)> updateEditorWindowProjectFileURL;
-    std::function<void()> refreshCodeModeDraftFromProject;      // 29
-    std::function<void()> reloadMediaGallery;                   // 30
-    std::function<void()> ensureProjectPublishDefaultsIfNeeded; // 32
-    std::function<void()> persistProjectPublishState;           // 32
-    std::function<void()> refreshProjectVersionEntries;         // 33
-    std::function<void()> discardProjectVersionPreviewIfNeeded; // 33
-    std::function<void()> finishProjectTitleEditing;            // 35
+    // The Code Mode window opened.
+    std::function<void()> refreshCodeModeDraftFromProject;
+    // The media gallery drawer opened.
+    std::function<void()> reloadMediaGallery;
+    // The publish panel opened; it closed (the form is saved with the project).
+    std::function<void()> ensureProjectPublishDefaultsIfNeeded;
+    std::function<void()> persistProjectPublishState;
+    // The versions panel opened; it closed.
+    std::function<void()> refreshProjectVersionEntries;
+    std::function<void()> discardProjectVersionPreviewIfNeeded;
+    // The title field lost the focus while the title was being edited.
+    std::function<void()> finishProjectTitleEditing;
     // The chat field takes focus one event-loop turn after the chat opens.
     std::function<void(std::function<void()>)> postToNextTurn;
-    // Called with each observer number whose reaction ran, in order (diagnostics and tests).
-    std::function<void(int)> reactionRan;
+    // Called with the name of each rule whose reaction ran, in order (diagnostics and tests).
+    std::function<void(const char* rule)> reactionRan;
 };
 
-// What the reactions read and write.
+// What the rules read and write.
 struct EditorObserverContext {
     EditorViewState& state;
     EditorWorkspaceState& workspace;
     EditorSettings& settings;
     ProjectDocumentController& document;
-    std::function<ZelEditorState()> currentEditorState;
     std::function<EditorCaptureSourceChoice()> captureSources; // unset: nothing included
     std::function<std::optional<TimelineClip>()> selectedScreenClip;
     std::function<std::optional<TimelineClip>()> selectedCameraClip;
@@ -128,6 +102,11 @@ struct EditorObserverContext {
     // Replaces the live annotation with the same ID.
     std::function<void(const EditorAnnotation&)> assignAnnotation;
 };
+
+// The names of the rules, as reactionRan reports them.
+namespace editor_rule {
+inline constexpr const char* annotationLineWidth = "annotation line width";
+} // namespace editor_rule
 
 class EditorChangeObservers {
 public:
@@ -139,20 +118,26 @@ public:
     void attach();
     bool isAttached() const { return m_attached; }
     // Runs the reactions of what changed since the last flush and reports the kinds that
-    // changed (the time and the playhead apart: the playhead when more than the time moved).
-    // Nothing runs before attach().
+    // changed (the time and the playhead apart: the playhead when more than the time moved),
+    // the look apart: the commands and the state tracker name it. Nothing runs before
+    // attach().
     EditorChange flush();
 
-    EditorObservedValues observe() const;
-
 private:
+    struct Rule;
     struct Groups;
+    template <typename T>
+    void follow(const char* name, std::function<T()> read, std::function<void(const T&)> react);
+    void addRules();
+    void addPanelRules();
+    void addSelectionRules();
     Groups groupValues() const;
-    void react(int number, const EditorObservedValues& now);
     void closePanel(bool& flag) { flag = false; }
     void fixScreenInspectorTab();
     void fixCameraInspectorTab();
     void applyLineWidth(double width);
+    void resetGradientHandles();
+    void clearCaptionMessages();
     void call(const std::function<void()>& hook) const
     {
         if (hook)
@@ -162,7 +147,7 @@ private:
     EditorObserverContext m_context;
     EditorObserverHooks& m_hooks;
     bool m_attached = false;
-    EditorObservedValues m_last;
+    std::vector<Rule> m_rules;
     std::unique_ptr<Groups> m_lastGroups;
 };
 

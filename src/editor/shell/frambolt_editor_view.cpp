@@ -312,12 +312,24 @@ void FramboltEditorView::waitForPendingWrites()
 
 void FramboltEditorView::editorStateDidChange()
 {
-    m_tracker->editorStateChanged(m_segment->currentEditorState());
+    // The look is built once: the tracker records it, writes it onto its segment, and the save
+    // it asks for snapshots the same look.
+    const ZelEditorState look = m_segment->currentEditorState();
+    const std::uint64_t pushesBefore = m_history.pushCount();
+    m_lookBeingSaved = &look;
+    m_tracker->editorStateChanged(look);
+    m_lookBeingSaved = nullptr;
+    // The step the tracker pushed holds the look before, and the look it recorded is this one,
+    // written onto its segment: the flush has nothing to settle for it.
+    if (m_history.pushCount() != pushesBefore && m_settledPushCount == pushesBefore &&
+        m_tracker->programmaticEditorStateSyncDepth() == 0 && !m_tracker->isApplyingEditorState())
+        m_settledPushCount = m_history.pushCount();
 }
 
 ZelProjectFile FramboltEditorView::currentProjectSnapshot(bool includePublishState)
 {
-    const ZelEditorState live = m_segment->currentEditorState();
+    const ZelEditorState live =
+        m_lookBeingSaved ? *m_lookBeingSaved : m_segment->currentEditorState();
     const QString ratio = m_state.canvasRatioRawValue();
     ProjectSnapshotInput input;
     input.projectID = m_state.currentProjectID;

@@ -190,6 +190,8 @@ private:
 
     // The change pipeline of the look: write-back onto the segment, undo step, save.
     void editorStateDidChange();
+    // The look editorStateDidChange built, while the save it asks for snapshots it.
+    const ZelEditorState* m_lookBeingSaved = nullptr;
     void runSaveChain();
 
     EditorSession m_session;

@@ -1,6 +1,10 @@
 #include "editor/shell/frambolt_editor_view.h"
 
+#include "editor/import/import_controller.h"
 #include "editor/look/segment_editor_state.h"
+#include "editor/media_gallery/media_gallery_model.h"
+#include "editor/recording/lane_recording_controller.h"
+#include "editor/workspace/workspace_controller.h"
 #include "editor/editing_context/timeline_selection.h"
 #include "project/timeline_queries.h"
 
@@ -21,7 +25,6 @@ void FramboltEditorView::createChangeObservers()
 {
     EditorObserverContext context{m_state, m_controllers.workspace().observedState(), m_settings,
                                   *m_document};
-    context.currentEditorState = [this] { return m_segment->currentEditorState(); };
     context.captureSources = m_captureSources;
     context.selectedScreenClip = [this] { return m_context->selectedScreenClip(); };
     context.selectedCameraClip = [this]() -> std::optional<TimelineClip> {
@@ -65,6 +68,9 @@ void FramboltEditorView::createChangeObservers()
         });
     };
     m_observers = std::make_unique<EditorChangeObservers>(std::move(context), m_observerHooks);
+    // Every look the tracker takes that differs from the last one it took: the look goes with
+    // the next notice, whatever changed it (a command, an apply, a timeline edit settling it).
+    m_tracker->setStateChangeHook([this] { m_pendingChange |= EditorChange::look; });
 }
 
 void FramboltEditorView::announceChange(EditorChange kinds)

@@ -8,9 +8,13 @@
 #include "project/timeline_queries.h"
 #include "project/zel_project_service.h"
 #include "support/temp_home.h"
+#include "editor/document/project_document_controller.h"
+#include "editor/look/background_look_controller.h"
+#include "editor/look/segment_editor_state.h"
 #include "editor/timeline/timeline_controller.h"
 #include "editor/workspace/workspace_controller.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -139,8 +143,8 @@ TEST_F(EditorWindowRulesTest, LineWidthSizesASizelessTextOnceForTheLastValueOfAC
         const auto& list = view->state().annotations;
         return std::ranges::find(list, id, &EditorAnnotation::id)->fontSize;
     };
-    std::vector<int> reactions;
-    view->observerHooks().reactionRan = [&](int number) { reactions.push_back(number); };
+    std::vector<std::string> reactions;
+    view->observerHooks().reactionRan = [&](const char* rule) { reactions.push_back(rule); };
 
     struct Case {
         QUuid annotation;
@@ -158,7 +162,7 @@ TEST_F(EditorWindowRulesTest, LineWidthSizesASizelessTextOnceForTheLastValueOfAC
                 c.width); // set twice: one reaction, to the last value
         }
         EXPECT_EQ(fontSize(c.annotation), c.fontSize) << c.width;
-        EXPECT_EQ(std::ranges::count(reactions, 14), 1) << c.width;
+        EXPECT_EQ(std::ranges::count(reactions, editor_rule::annotationLineWidth), 1) << c.width;
     }
 
     // Set and set back within one command: no reaction at all.
@@ -168,7 +172,7 @@ TEST_F(EditorWindowRulesTest, LineWidthSizesASizelessTextOnceForTheLastValueOfAC
         view->controllers().workspace().setAnnotationLineWidth(3);
         view->controllers().workspace().setAnnotationLineWidth(6);
     }
-    EXPECT_EQ(std::ranges::count(reactions, 14), 0);
+    EXPECT_EQ(std::ranges::count(reactions, editor_rule::annotationLineWidth), 0);
 }
 
 TEST_F(EditorWindowRulesTest, HoverLeavingClearsOnlyItsOwnControl)
@@ -369,6 +373,37 @@ TEST_F(EditorWindowRulesTest, ScrollingToALayerCentresItWithinTheTrack)
         view->controllers().timeline().view().scrollTimelineToScreenClip(c.clip);
         EXPECT_DOUBLE_EQ(view->state().chrome.timelineHorizontalScrollOffset, c.offset)
             << c.zoomPercent;
+    }
+}
+
+// A command of the look builds the stored look once (the undo step, the write-back onto its
+// segment and the save all take that one), queues one save and sends one notice naming the
+// look, on an editor started as its window starts it.
+TEST_F(EditorWindowRulesTest, ALookCommandBuildsTheLookOnceAndSavesOnce)
+{
+    auto view = open(sessionWith({test::screenClip(0, 8)}));
+    auto& background = view->controllers().backgroundLook();
+    const std::vector<std::pair<const char*, std::function<void()>>> commands = {
+        {"colour", [&] { background.setBackgroundColour({0.2, 0.4, 0.6, 1}); }},
+        {"mode", [&] { background.setBackgroundMode(EditorBackgroundMode::gradient); }},
+        {"gradient", [&] { background.setGradientStyle(EditorGradientStyle::radial); }},
+        {"padding",
+         [&] { view->commitLook([](EditorLookEdit& edit) { edit.look().paddingAmount = 31; }); }},
+    };
+    std::vector<EditorChange> notices;
+    QObject::connect(view.get(), &FramboltEditorView::changed,
+                     [&](EditorChange change) { notices.push_back(change); });
+    for (const auto& [name, command] : commands) {
+        QCoreApplication::processEvents();
+        view->waitForPendingWrites();
+        const std::uint64_t looks = view->segmentState().looksBuilt();
+        const std::uint64_t saves = view->document().savesQueued();
+        notices.clear();
+        command();
+        EXPECT_EQ(view->segmentState().looksBuilt() - looks, 1u) << name;
+        EXPECT_EQ(view->document().savesQueued() - saves, 1u) << name;
+        ASSERT_EQ(notices.size(), 1u) << name;
+        EXPECT_TRUE(notices.front().has(EditorChange::look)) << name;
     }
 }
 
