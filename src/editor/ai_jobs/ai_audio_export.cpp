@@ -170,4 +170,20 @@ void AIAudioExporter::exportAudio(const AIAudioExportStretch& stretch, const QSt
     });
 }
 
+void AIAudioExporter::exportAudioForRun(const AIAudioExportStretch& stretch, const QString& prefix,
+                                        const AIAudioExportMessages& messages, RunSteps steps)
+{
+    exportAudio(stretch, prefix, messages,
+                [steps = std::move(steps)](std::expected<QString, FeatureError> written) {
+                    if (!steps.isActive()) {
+                        if (written)
+                            QFile::remove(*written);
+                        return;
+                    }
+                    if (!written)
+                        return steps.failed(written.error().message);
+                    steps.written(*written);
+                });
+}
+
 } // namespace frambolt

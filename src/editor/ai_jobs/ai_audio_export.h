@@ -69,6 +69,17 @@ public:
     void exportAudio(const AIAudioExportStretch& stretch, const QString& prefix,
                      const AIAudioExportMessages& messages, Done done);
 
+    // The first step of an AI run that sends sound: the export, then, on the main thread, the
+    // file handed to `written` while the run is still active (`isActive`), the failure's
+    // message to `failed`; a file whose run ended meanwhile is deleted, and nothing is called.
+    struct RunSteps {
+        std::function<bool()> isActive;
+        std::function<void(const QString& message)> failed;
+        std::function<void(const QString& path)> written;
+    };
+    void exportAudioForRun(const AIAudioExportStretch& stretch, const QString& prefix,
+                           const AIAudioExportMessages& messages, RunSteps steps);
+
 private:
     struct Job;
     std::vector<std::shared_ptr<Job>> m_jobs;

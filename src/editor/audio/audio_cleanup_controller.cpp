@@ -51,7 +51,8 @@ std::expected<QString, QString> userCleanedSoundsFolder()
 
 FeatureError audioCleaningError(int code)
 {
-    return FeatureError{QString::fromLatin1(kAudioCleaningErrorDomain), code, cleanupSentence(code)};
+    return FeatureError{QString::fromLatin1(kAudioCleaningErrorDomain), code,
+                        cleanupSentence(code)};
 }
 
 // The run under way: what it took when it started.
@@ -65,8 +66,7 @@ struct AudioCleanupController::Run {
 
 AudioCleanupController::AudioCleanupController(EditorCommitPort& editor,
                                                AudioCleanupEditorLinks links, QObject* parent)
-    : QObject(parent), m_editor(editor), m_links(std::move(links)),
-      m_queue([this]() -> auto& {
+    : QObject(parent), m_editor(editor), m_links(std::move(links)), m_queue([this]() -> auto& {
           return m_editor.workingState().captionTasks.pendingAudioCleanupClipIDs;
       })
 {
@@ -316,19 +316,13 @@ void AudioCleanupController::exportAudio(std::uint64_t id)
                                        audio.sourceDuration};
     const AIAudioExportMessages messages{QString::fromLatin1(kAudioCleaningErrorDomain),
                                          kCleanupMissingAudio, kCleanupPreparationFailure};
-    m_exporter.exportAudio(stretch, QStringLiteral("frambolt-cleanvoice"), messages,
-                           [this, id](std::expected<QString, FeatureError> written) {
-                               Run* run = activeRun(id);
-                               if (!run) {
-                                   if (written)
-                                       QFile::remove(*written);
-                                   return;
-                               }
-                               if (!written)
-                                   return failRun(id, written.error().message);
-                               run->exportedPath = *written;
-                               sendAudio(id);
-                           });
+    m_exporter.exportAudioForRun(stretch, QStringLiteral("frambolt-cleanvoice"), messages,
+                                 {[this, id] { return activeRun(id) != nullptr; },
+                                  [this, id](const QString& message) { failRun(id, message); },
+                                  [this, id](const QString& path) {
+                                      activeRun(id)->exportedPath = path;
+                                      sendAudio(id);
+                                  }});
 }
 
 void AudioCleanupController::sendAudio(std::uint64_t id)

@@ -407,19 +407,13 @@ void CaptionGenerationController::exportAudio(std::uint64_t id)
     const AIAudioExportMessages messages{QString::fromLatin1(kCaptionGenerationErrorDomain),
                                          sentence(1), sentence(2)};
     // The exporter is a member: its answer never outlives this controller.
-    m_exporter.exportAudio(stretch, QStringLiteral("frambolt-captions"), messages,
-                           [this, id](std::expected<QString, FeatureError> written) {
-                               Run* run = activeRun(id);
-                               if (!run) {
-                                   if (written)
-                                       QFile::remove(*written);
-                                   return;
-                               }
-                               if (!written)
-                                   return failRun(id, written.error().message);
-                               run->audioPath = *written;
-                               transcribe(id);
-                           });
+    m_exporter.exportAudioForRun(stretch, QStringLiteral("frambolt-captions"), messages,
+                                 {[this, id] { return activeRun(id) != nullptr; },
+                                  [this, id](const QString& message) { failRun(id, message); },
+                                  [this, id](const QString& path) {
+                                      activeRun(id)->audioPath = path;
+                                      transcribe(id);
+                                  }});
 }
 
 void CaptionGenerationController::transcribe(std::uint64_t id)
