@@ -5,7 +5,7 @@
 #include "editor/preview/preview_media_player.h"
 #include "editor/ui/media/editor_video_player_view.h"
 #include "editor/ui/media/html_annotation_view.h"
-#include "editor/ui/publish/publish_buttons.h"
+#include "editor/ui/publish/controls/publish_buttons.h"
 #include "editor/support/one_segment_editor_fixture.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"

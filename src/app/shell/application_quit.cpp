@@ -1,5 +1,5 @@
 #include "app/shell/application_quit.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "app/editor_windows/editor_window.h"
 #include "app/model/app_log.h"

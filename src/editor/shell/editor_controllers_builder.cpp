@@ -1,5 +1,5 @@
 #include "editor/shell/editor_controllers_builder.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/assistant/assistant_conversation.h"
 #include "editor/assistant/assistant_preview_frame.h"

@@ -1,5 +1,5 @@
 #include "editor/ui/chrome_button.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/ui/editor_icons.h"
 #include "editor/workspace/workspace_controller.h"

@@ -1,5 +1,5 @@
 #include "editor/ui/editor_performance_pane.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/preview/editor_performance_monitor.h"
 #include "editor/ui/editor_icons.h"

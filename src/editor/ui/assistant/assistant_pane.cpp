@@ -1,5 +1,5 @@
 #include "editor/ui/assistant/assistant_pane.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "cloud/assistant/chat_text.h"
 #include "core/clock_text.h"

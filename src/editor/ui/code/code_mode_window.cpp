@@ -1,5 +1,5 @@
 #include "editor/ui/code/code_mode_window.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/code/code_mode_controller.h"
 #include "editor/ui/code/code_mode_buttons.h"

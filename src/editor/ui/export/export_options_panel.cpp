@@ -1,5 +1,5 @@
 #include "editor/ui/export/export_options_panel.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "capture/capture_options.h"
 #include "editor/export/export_controller.h"

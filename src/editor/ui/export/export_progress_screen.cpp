@@ -1,5 +1,5 @@
 #include "editor/ui/export/export_progress_screen.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/export/export_controller.h"

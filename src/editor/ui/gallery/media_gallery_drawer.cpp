@@ -1,5 +1,5 @@
 #include "editor/ui/gallery/media_gallery_drawer.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/import/dropped_media_files.h"
 #include "editor/media_gallery/media_gallery_model.h"

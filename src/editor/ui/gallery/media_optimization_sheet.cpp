@@ -1,5 +1,5 @@
 #include "editor/ui/gallery/media_optimization_sheet.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/media_gallery/media_gallery_optimization.h"
 #include "editor/media_gallery/media_optimization_estimates.h"

@@ -1,5 +1,5 @@
 #include "editor/ui/inspector/inspector_panel.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/editor_read_port.h"
 #include "editor/shell/editor_controllers.h"
@@ -12,7 +12,7 @@
 #include "editor/ui/inspector/screen/screen_layer_pane.h"
 #include "editor/ui/inspector/zoom/clip_speed_row.h"
 #include "editor/ui/inspector/zoom/zoom_tab.h"
-#include "editor/ui/inspector/timing/annotation_animation_rows.h"
+#include "editor/ui/inspector/annotation/annotation_animation_rows.h"
 #include "editor/ui/inspector/timing/clip_timing_rows.h"
 
 #include <QAbstractSpinBox>

@@ -1,5 +1,5 @@
 #include "editor/ui/inspector/sidebar_resize_handle.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/motion/hover_fade.h"

@@ -1,5 +1,5 @@
 #include "editor/ui/preview/live_preview_stage_widget.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/preview/frame_snapshot_publisher.h"
 #include "editor/preview/preview_transition_player.h"

@@ -1,7 +1,7 @@
 #include "editor/ui/publish/project_publish_pane.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
-#include "editor/ui/publish/publish_buttons.h"
+#include "editor/ui/publish/controls/publish_buttons.h"
 #include "editor/ui/publish/publish_form_page.h"
 #include "editor/ui/publish/publish_panel_look.h"
 #include "editor/publish/cover/publish_cover_controller.h"

@@ -3,7 +3,7 @@
 #include "editor/editor_read_port.h"
 #include "editor/model/export/export_share_history.h"
 #include "editor/model/publish/publish_button_reasons.h"
-#include "editor/ui/publish/publish_buttons.h"
+#include "editor/ui/publish/controls/publish_buttons.h"
 #include "editor/ui/publish/publish_panel_look.h"
 #include "editor/publish/project_publish_controller.h"
 

@@ -3,7 +3,7 @@
 #include "editor/editor_read_port.h"
 #include "editor/ui/publish/publish_cover_surface.h"
 
-#include "editor/ui/publish/publish_buttons.h"
+#include "editor/ui/publish/controls/publish_buttons.h"
 #include "editor/ui/publish/publish_footer.h"
 #include "editor/ui/publish/publish_panel_look.h"
 #include "editor/ui/publish/publish_top_card.h"

@@ -1,5 +1,5 @@
 #include "editor/ui/shell/editor_top_bar.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_controller.h"

@@ -1,5 +1,5 @@
 #include "editor/ui/shell/editor_workspace.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"

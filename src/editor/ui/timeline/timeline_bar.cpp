@@ -1,5 +1,5 @@
 #include "editor/ui/timeline/timeline_bar.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/editor_read_port.h"
 #include "editor/ui/editor_palette.h"

@@ -8,7 +8,7 @@
 // (tools/timeline_tools.h): their hover and drags are the bar's, never the editor's.
 
 #include "editor/ui/horizontal_scroll_sync.h"
-#include "editor/ui/timeline/timeline_bar_frame.h"
+#include "editor/ui/timeline/tools/timeline_bar_frame.h"
 
 #include <QWidget>
 

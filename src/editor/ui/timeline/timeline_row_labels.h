@@ -4,7 +4,7 @@
 // the row is hidden, its lane buttons (show or hide the row, record into it, mute it).
 
 #include "editor/timeline/timeline_lane_controls.h"
-#include "editor/ui/timeline/timeline_bar_frame.h"
+#include "editor/ui/timeline/tools/timeline_bar_frame.h"
 
 #include <QRectF>
 #include <QWidget>

@@ -5,7 +5,7 @@
 // moves the playhead (the ruler scrub tool); playback pauses for the drag and resumes
 // afterwards when it ran.
 
-#include "editor/ui/timeline/timeline_bar_frame.h"
+#include "editor/ui/timeline/tools/timeline_bar_frame.h"
 #include "editor/ui/widget_backdrop.h"
 
 #include <QImage>

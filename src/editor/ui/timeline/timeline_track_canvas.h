@@ -10,7 +10,7 @@
 // tools/timeline_tools.h), which takes the moves and the release.
 
 #include "editor/timeline/timeline_zoom_cues.h"
-#include "editor/ui/timeline/timeline_bar_frame.h"
+#include "editor/ui/timeline/tools/timeline_bar_frame.h"
 #include "editor/ui/timeline/tools/timeline_tools.h"
 #include "editor/ui/widget_backdrop.h"
 

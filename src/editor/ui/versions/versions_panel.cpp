@@ -1,5 +1,5 @@
 #include "editor/ui/versions/versions_panel.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/versions/versions_controller.h"
 #include "editor/model/versions/version_history_texts.h"

@@ -13,7 +13,7 @@
 #include "editor/ui/inspector/annotation/annotation_tab_build.h"
 #include "editor/ui/inspector/inspector_panel.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
-#include "editor/ui/inspector/timing/annotation_animation_rows.h"
+#include "editor/ui/inspector/annotation/annotation_animation_rows.h"
 #include "editor/ui/inspector/timing/timing_row_parts.h"
 
 #include "editor/shell/frambolt_editor_view.h"

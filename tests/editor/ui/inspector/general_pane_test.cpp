@@ -5,7 +5,7 @@
 
 #include "editor/ui/inspector/general/background_pickers.h"
 #include "editor/ui/inspector/general/background_preview_card.h"
-#include "editor/ui/inspector/inspector_pane_registry.h"
+#include "editor/ui/inspector/registry/inspector_pane_registry.h"
 #include "editor/ui/inspector/general/general_pane.h"
 #include "editor/ui/inspector/inspector_panel.h"
 #include "editor/ui/inspector/layout/general_segmented_control.h"

@@ -2,7 +2,7 @@
 // pane's caption button, the sidebar's resize rule and drag commands, and the shared rows over
 // counting bindings.
 
-#include "editor/ui/inspector/inspector_pane_choice.h"
+#include "editor/ui/inspector/registry/inspector_pane_choice.h"
 #include "editor/ui/inspector/annotation/container_position_picker.h"
 #include "editor/model/annotation_look/annotation_look_rules.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"

@@ -3,7 +3,7 @@
 // builds its lent place, as a host pane does. Set FRAMBOLT_SCREENSHOT_DIR to keep pictures of
 // the animation section, the screen trim row and the camera action row.
 
-#include "editor/ui/inspector/timing/annotation_animation_rows.h"
+#include "editor/ui/inspector/annotation/annotation_animation_rows.h"
 #include "editor/ui/inspector/timing/clip_timing_rows.h"
 #include "editor/ui/inspector/timing/range_track.h"
 #include "editor/ui/inspector/timing/timing_row_parts.h"

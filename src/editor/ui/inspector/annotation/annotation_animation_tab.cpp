@@ -3,9 +3,9 @@
 #include "editor/model/annotation_look/annotation_look_rules.h"
 #include "editor/editing_context/timeline_editing_context.h"
 #include "editor/editor_read_port.h"
-#include "editor/ui/inspector/inspector_pane_registry.h"
+#include "editor/ui/inspector/registry/inspector_pane_registry.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
-#include "editor/ui/inspector/timing/annotation_animation_rows.h"
+#include "editor/ui/inspector/annotation/annotation_animation_rows.h"
 #include "render/transitions/transition_models.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 

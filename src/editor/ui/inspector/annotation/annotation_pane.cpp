@@ -1,5 +1,5 @@
 #include "editor/ui/inspector/annotation/annotation_pane.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/editor_read_port.h"
 #include "editor/ui/inspector/annotation/annotation_animation_tab.h"

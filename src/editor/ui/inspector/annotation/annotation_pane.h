@@ -12,7 +12,7 @@
 
 #include "editor/model/annotation_look/annotation_look_rules.h"
 #include "editor/ui/inspector/annotation/annotation_pane_parts.h"
-#include "editor/ui/inspector/inspector_pane_registry.h"
+#include "editor/ui/inspector/registry/inspector_pane_registry.h"
 
 #include <QWidget>
 

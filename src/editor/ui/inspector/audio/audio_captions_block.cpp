@@ -1,5 +1,5 @@
 #include "editor/ui/inspector/audio/audio_captions_block.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/ui/inspector/audio/wrapping_row_layout.h"
 
@@ -11,7 +11,7 @@
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/audio/audio_pane_parts.h"
 #include "editor/ui/inspector/audio/caption_settings_card.h"
-#include "editor/ui/inspector/inspector_pane_choice.h"
+#include "editor/ui/inspector/registry/inspector_pane_choice.h"
 #include "project/timeline_queries.h"
 #include "editor/captions/caption_generation_controller.h"
 

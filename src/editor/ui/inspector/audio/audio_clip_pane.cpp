@@ -1,5 +1,5 @@
 #include "editor/ui/inspector/audio/audio_clip_pane.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/model/timeline/linked_audio_preference.h"
 #include "editor/editor_read_port.h"

@@ -1,5 +1,5 @@
 #include "editor/ui/inspector/audio/cleanup_section.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/model/audio/cleanup_presentation.h"
 #include "editor/model/timeline/linked_audio_preference.h"

@@ -1,5 +1,5 @@
 #include "editor/ui/inspector/camera/camera_clip_pane.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/bindings/inspector_bindings_controller.h"
 #include "editor/camera/camera_inspector_tab.h"

@@ -10,7 +10,7 @@
 // Thread contract: main thread only.
 
 #include "editor/camera/camera_clip_timing.h"
-#include "editor/ui/inspector/inspector_pane_registry.h"
+#include "editor/ui/inspector/registry/inspector_pane_registry.h"
 #include "render/editor_options.h"
 
 #include <QUuid>

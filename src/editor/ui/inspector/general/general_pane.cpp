@@ -1,5 +1,5 @@
 #include "editor/ui/inspector/general/general_pane.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/editing_context/timeline_editing_context.h"
 #include "editor/editor_read_port.h"
@@ -7,7 +7,7 @@
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/general/background_pickers.h"
 #include "editor/ui/inspector/general/background_preview_card.h"
-#include "editor/ui/inspector/inspector_pane_registry.h"
+#include "editor/ui/inspector/registry/inspector_pane_registry.h"
 #include "editor/ui/inspector/layout/layout_preset_controls.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "project/timeline_queries.h"

@@ -1,5 +1,5 @@
 #include "editor/ui/inspector/layout/layout_preset_controls.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/editor_read_port.h"
 #include "editor/ui/inspector/layout/general_segmented_control.h"

@@ -1,5 +1,5 @@
 #include "editor/ui/inspector/screen/default_zoom_options.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/editor_read_port.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"

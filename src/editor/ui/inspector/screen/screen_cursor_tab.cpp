@@ -1,5 +1,5 @@
 #include "editor/ui/inspector/screen/screen_cursor_tab.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/editor_read_port.h"
 #include "editor/model/screen/screen_cursor_rules.h"

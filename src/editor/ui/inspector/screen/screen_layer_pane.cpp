@@ -1,5 +1,5 @@
 #include "editor/ui/inspector/screen/screen_layer_pane.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/model/clips/clip_media_presence.h"
 #include "editor/editing_context/timeline_editing_context.h"

@@ -11,7 +11,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/ui/inspector/inspector_pane_registry.h"
+#include "editor/ui/inspector/registry/inspector_pane_registry.h"
 #include "render/editor_options.h"
 
 #include <QWidget>

@@ -1,5 +1,5 @@
 #include "editor/ui/inspector/timing/clip_timing_rows.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/editing_context/timeline_editing_context.h"
 #include "editor/editor_read_port.h"

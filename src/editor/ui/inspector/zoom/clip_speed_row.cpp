@@ -1,5 +1,5 @@
 #include "editor/ui/inspector/zoom/clip_speed_row.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/editor_read_port.h"
 #include "editor/model/look/zoom_keyframe_timing.h"

@@ -1,5 +1,5 @@
 #include "editor/ui/inspector/zoom/zoom_tab.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/editor_read_port.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"

@@ -1,10 +1,10 @@
 #include "editor/ui/publish/cover/publish_cover_pane.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/ui/publish/cover/cover_attachment_tile.h"
 #include "editor/ui/publish/cover/cover_media_picker.h"
 #include "editor/ui/publish/cover/cover_style_tile.h"
-#include "editor/ui/publish/publish_buttons.h"
+#include "editor/ui/publish/controls/publish_buttons.h"
 #include "editor/publish/cover/publish_cover_controller.h"
 
 #include <QFontDatabase>

@@ -2,7 +2,7 @@
 
 #include "editor/editor_read_port.h"
 #include "editor/model/timeline/timeline_gestures.h"
-#include "editor/ui/timeline/timeline_bar_frame.h"
+#include "editor/ui/timeline/tools/timeline_bar_frame.h"
 #include "project/timeline_queries.h"
 #include "editor/timeline/timeline_controller.h"
 #include "editor/clips/clip_source_durations.h"

@@ -1,7 +1,7 @@
 #include "editor/ui/timeline/tools/layer_reorder_tool.h"
 
 #include "editor/model/timeline/timeline_screen_row.h"
-#include "editor/ui/timeline/timeline_bar_frame.h"
+#include "editor/ui/timeline/tools/timeline_bar_frame.h"
 #include "editor/timeline/timeline_controller.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "editor/ui/timeline/tools/row_item_tool.h"
 
 #include "editor/model/timeline/timeline_gestures.h"
-#include "editor/ui/timeline/timeline_bar_frame.h"
+#include "editor/ui/timeline/tools/timeline_bar_frame.h"
 #include "editor/ui/timeline/tools/timeline_hover_tool.h"
 #include "editor/timeline/timeline_controller.h"
 

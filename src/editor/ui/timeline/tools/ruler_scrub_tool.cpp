@@ -1,6 +1,6 @@
 #include "editor/ui/timeline/tools/ruler_scrub_tool.h"
 
-#include "editor/ui/timeline/timeline_bar_frame.h"
+#include "editor/ui/timeline/tools/timeline_bar_frame.h"
 #include "editor/preview/preview_controller.h"
 
 namespace frambolt {

@@ -5,7 +5,7 @@
 #include "editor/ui/publish/cover/cover_attachment_tile.h"
 #include "editor/ui/publish/cover/cover_media_picker.h"
 #include "editor/ui/publish/cover/cover_style_tile.h"
-#include "editor/ui/publish/publish_buttons.h"
+#include "editor/ui/publish/controls/publish_buttons.h"
 #include "project/file_system.h"
 #include "support/widget_screenshots.h"
 #include "editor/import/import_controller.h"

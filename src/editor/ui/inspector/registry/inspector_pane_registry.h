@@ -7,7 +7,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/ui/inspector/inspector_pane_choice.h"
+#include "editor/ui/inspector/registry/inspector_pane_choice.h"
 
 #include <functional>
 #include <map>

@@ -1,8 +1,9 @@
 #pragma once
 
-// A receiver follows the editor's change notices that name any of the kinds it shows: a pane
-// that shows the running time follows EditorChange::time, one that shows only a group follows
-// that group's kind, and one that shows everything else follows every kind but the time.
+// The read port's side, for what shows the editor's state (its widgets, the window): a receiver
+// follows the editor's change notices that name any of the kinds it shows. A pane that shows
+// the running time follows EditorChange::time, one that shows only a group follows that
+// group's kind, and one that shows everything else follows every kind but the time.
 
 #include "editor/editor_change.h"
 #include "editor/editor_read_port.h"

@@ -1,4 +1,4 @@
-#include "editor/ui/inspector/inspector_pane_choice.h"
+#include "editor/ui/inspector/registry/inspector_pane_choice.h"
 
 #include "project/timeline_queries.h"
 

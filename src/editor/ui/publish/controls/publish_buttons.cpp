@@ -1,5 +1,5 @@
-#include "editor/ui/publish/publish_buttons.h"
-#include "editor/shell/editor_change_follow.h"
+#include "editor/ui/publish/controls/publish_buttons.h"
+#include "editor/editor_change_follow.h"
 
 #include "editor/workspace/workspace_controller.h"
 
