@@ -42,18 +42,17 @@ void EditorChangeObservers::follow(const char* name, std::function<T()> read,
                                    std::function<void(const T&)> react)
 {
     auto last = std::make_shared<T>();
-    m_rules.push_back(Rule{
-        name, [read, last] { *last = read(); },
-        [this, name, read, react, last] {
-            T now = read();
-            if (now == *last)
-                return false;
-            *last = now;
-            if (m_hooks.reactionRan)
-                m_hooks.reactionRan(name);
-            react(now);
-            return true;
-        }});
+    m_rules.push_back(Rule{name, [read, last] { *last = read(); },
+                           [this, name, read, react, last] {
+                               T now = read();
+                               if (now == *last)
+                                   return false;
+                               *last = now;
+                               if (m_hooks.reactionRan)
+                                   m_hooks.reactionRan(name);
+                               react(now);
+                               return true;
+                           }});
 }
 
 struct EditorChangeObservers::Groups {

@@ -384,7 +384,10 @@ TEST_F(EditorWindowRulesTest, ALookCommandBuildsTheLookOnceAndSavesOnce)
     auto view = open(sessionWith({test::screenClip(0, 8)}));
     auto& background = view->controllers().backgroundLook();
     const std::vector<std::pair<const char*, std::function<void()>>> commands = {
-        {"colour", [&] { background.setBackgroundColour({0.2, 0.4, 0.6, 1}); }},
+        {"colour",
+         [&] {
+             background.setBackgroundColour({0.2, 0.4, 0.6, 1});
+         }},
         {"mode", [&] { background.setBackgroundMode(EditorBackgroundMode::gradient); }},
         {"gradient", [&] { background.setGradientStyle(EditorGradientStyle::radial); }},
         {"padding",
