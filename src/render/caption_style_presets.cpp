@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace frambolt {
 
@@ -101,170 +102,93 @@ std::optional<QString> matchedFontFamily(const QString& preferred, const QString
     return std::nullopt;
 }
 
+namespace {
+
+// A preset's values; an absent colour, width, radius or padding keeps the default style's. The
+// first of `typefaces` the machine has is the font; none of them: the system's.
+struct PresetValues {
+    CaptionStylePreset preset;
+    QStringList typefaces;
+    double size, weight, lineHeight;
+    std::optional<RGBAColorData> text, background, stroke;
+    std::optional<double> strokeWidth, corner, padding;
+    double shadow, containerShadow;
+    // The text's vertical offset is the one DM Sans is drawn with, not the default style's.
+    bool elevated;
+    std::optional<double> letterSpacing;
+};
+
+// Every preset but the default one, whose values are the default style's.
+const std::vector<PresetValues>& presetTable()
+{
+    using P = CaptionStylePreset;
+    using Colour = RGBAColorData;
+    const Colour clear = kClear;
+    // clang-format off
+    static const std::vector<PresetValues> table = {
+        // preset, typefaces, size, weight, line height, text, background, stroke,
+        // stroke width, corner, padding, shadow, container shadow, elevated, letter spacing
+        {P::clean, {"Inter"}, 28, kSemibold, 1.0, {}, clear, clear,
+         0, {}, {}, 24, 0, false, {}},
+        {P::bold, {"Bricolage Grotesque"}, 30, kBold, 1.1, {}, Colour{0.05, 0.05, 0.07, 0.86},
+         clear, 0, 20, 16, 18, 82, true, {}},
+        {P::outline, {"Oswald"}, 30, kBlack, 1.3, {}, clear, Colour{0, 0, 0, 0.96},
+         4, {}, {}, 0, 0, true, {}},
+        {P::highlight, {"Nunito"}, 30, kBold, 1.3, Colour{0.07, 0.07, 0.09, 1},
+         Colour{0.99, 0.86, 0.24, 0.98}, clear, 0, 12, 14, 8, 20, true, {}},
+        {P::neon, {"Space Grotesk"}, 28, kBold, 1.2, {}, Colour{0.11, 0.10, 0.28, 0.94},
+         Colour{0.15, 0.88, 0.97, 0.92}, 1.5, 16, 15, 16, 42, true, {}},
+        {P::glass, {"Google Sans", "Google Sans Text", "DM Sans", "Inter"}, 27, kSemibold, 1.2,
+         {}, Colour{1, 1, 1, 0.18}, Colour{1, 1, 1, 0.28}, 1, 20, 15, 18, 0, true, {}},
+        {P::bubble, {"DM Sans"}, 28, kBlack, 1.25, {}, Colour{0.92, 0.22, 0.57, 0.96}, clear,
+         0, 28, 16, 14, 32, true, {}},
+        {P::lime, {"Playfair Display"}, 29, kBold, 1.1, Colour{0.08, 0.08, 0.10, 1},
+         Colour{0.71, 0.94, 0.27, 0.98}, clear, 0, 12, 14, 10, 20, false, {}},
+        {P::orange, {"Newsreader"}, 29, kBold, 1.1, {}, Colour{0.95, 0.45, 0.17, 0.98}, clear,
+         0, 12, 14, 10, 20, true, {}},
+        {P::serif, {"Instrument Serif"}, 29, kBold, 1.25, Colour{0.98, 0.95, 0.88, 1},
+         Colour{0.14, 0.11, 0.16, 0.82}, clear, 0, 10, 14, 10, 26, true, {}},
+        {P::mono, {}, 25, kMedium, 1.1, Colour{0.55, 0.97, 0.74, 1},
+         Colour{0.05, 0.08, 0.09, 0.92}, Colour{0.18, 0.29, 0.25, 0.92}, 1, 8, 12, 0, 0, false,
+         0},
+    };
+    // clang-format on
+    return table;
+}
+
+PresetValues presetValues(CaptionStylePreset preset, const CaptionStyleSettings& base)
+{
+    const auto& table = presetTable();
+    const auto found = std::ranges::find(table, preset, &PresetValues::preset);
+    if (found != table.end())
+        return *found;
+    return {preset,
+            {},
+            base.fontSize,
+            base.fontWeight,
+            1.0,
+            {},
+            {},
+            {},
+            {},
+            {},
+            {},
+            base.shadowStrength,
+            base.containerShadowStrength,
+            false,
+            {}};
+}
+
+} // namespace
+
 CaptionStyleSettings captionStyleSettings(CaptionStylePreset preset,
                                           const QStringList& fontFamilies)
 {
     const CaptionStyleSettings base = resolvedCaptionStyle(std::nullopt);
+    const PresetValues v = presetValues(preset, base);
     CaptionStyleSettings s = base;
-    struct Values {
-        QStringList typefaces;
-        double size, weight, lineHeight;
-        std::optional<RGBAColorData> text, background, stroke;
-        std::optional<double> strokeWidth, corner, padding;
-        double shadow, containerShadow;
-        bool elevated;
-    };
-    const RGBAColorData clear = kClear;
-    Values v;
-    switch (preset) {
-    case CaptionStylePreset::defaultPreset:
-        v = {{},
-             base.fontSize,
-             base.fontWeight,
-             1.0,
-             {},
-             {},
-             {},
-             {},
-             {},
-             {},
-             base.shadowStrength,
-             base.containerShadowStrength,
-             false};
-        break;
-    case CaptionStylePreset::clean:
-        v = {{"Inter"}, 28, kSemibold, 1.0, {}, clear, clear, 0, {}, {}, 24, 0, false};
-        break;
-    case CaptionStylePreset::bold:
-        v = {{"Bricolage Grotesque"},
-             30,
-             kBold,
-             1.1,
-             {},
-             RGBAColorData{0.05, 0.05, 0.07, 0.86},
-             clear,
-             0,
-             20,
-             16,
-             18,
-             82,
-             true};
-        break;
-    case CaptionStylePreset::outline:
-        v = {{"Oswald"}, 30, kBlack, 1.3, {}, clear, RGBAColorData{0, 0, 0, 0.96},
-             4,          {}, {},     0,   0,  true};
-        break;
-    case CaptionStylePreset::highlight:
-        v = {{"Nunito"},
-             30,
-             kBold,
-             1.3,
-             RGBAColorData{0.07, 0.07, 0.09, 1},
-             RGBAColorData{0.99, 0.86, 0.24, 0.98},
-             clear,
-             0,
-             12,
-             14,
-             8,
-             20,
-             true};
-        break;
-    case CaptionStylePreset::neon:
-        v = {{"Space Grotesk"},
-             28,
-             kBold,
-             1.2,
-             {},
-             RGBAColorData{0.11, 0.10, 0.28, 0.94},
-             RGBAColorData{0.15, 0.88, 0.97, 0.92},
-             1.5,
-             16,
-             15,
-             16,
-             42,
-             true};
-        break;
-    case CaptionStylePreset::glass:
-        v = {{"Google Sans", "Google Sans Text", "DM Sans", "Inter"},
-             27,
-             kSemibold,
-             1.2,
-             {},
-             RGBAColorData{1, 1, 1, 0.18},
-             RGBAColorData{1, 1, 1, 0.28},
-             1,
-             20,
-             15,
-             18,
-             0,
-             true};
-        break;
-    case CaptionStylePreset::bubble:
-        v = {{"DM Sans"}, 28, kBlack, 1.25, {},  RGBAColorData{0.92, 0.22, 0.57, 0.96}, clear, 0,
-             28,          16, 14,     32,   true};
-        break;
-    case CaptionStylePreset::lime:
-        v = {{"Playfair Display"},
-             29,
-             kBold,
-             1.1,
-             RGBAColorData{0.08, 0.08, 0.10, 1},
-             RGBAColorData{0.71, 0.94, 0.27, 0.98},
-             clear,
-             0,
-             12,
-             14,
-             10,
-             20,
-             false};
-        break;
-    case CaptionStylePreset::orange:
-        v = {{"Newsreader"},
-             29,
-             kBold,
-             1.1,
-             {},
-             RGBAColorData{0.95, 0.45, 0.17, 0.98},
-             clear,
-             0,
-             12,
-             14,
-             10,
-             20,
-             true};
-        break;
-    case CaptionStylePreset::serif:
-        v = {{"Instrument Serif"},
-             29,
-             kBold,
-             1.25,
-             RGBAColorData{0.98, 0.95, 0.88, 1},
-             RGBAColorData{0.14, 0.11, 0.16, 0.82},
-             clear,
-             0,
-             10,
-             14,
-             10,
-             26,
-             true};
-        break;
-    case CaptionStylePreset::mono:
-        v = {{},
-             25,
-             kMedium,
-             1.1,
-             RGBAColorData{0.55, 0.97, 0.74, 1},
-             RGBAColorData{0.05, 0.08, 0.09, 0.92},
-             RGBAColorData{0.18, 0.29, 0.25, 0.92},
-             1,
-             8,
-             12,
-             0,
-             0,
-             false};
-        s.letterSpacing = 0;
-        break;
-    }
+    if (v.letterSpacing)
+        s.letterSpacing = *v.letterSpacing;
     s.fontName = base.fontName;
     if (!v.typefaces.isEmpty()) {
         s.fontName.reset();
