@@ -171,6 +171,162 @@ private:
     MediaGalleryAssetKind m_kind = MediaGalleryAssetKind::image;
 };
 
+// An edit of the sheet's options, applied to the run's options as they are then.
+using OptionsChange = std::function<void(std::function<void(Options&)>)>;
+
+// Empties the card. The old rows go now, out of sight (one of them may hold the segment being
+// clicked, so they are deleted on the next turn).
+void clearRows(QVBoxLayout* rows)
+{
+    while (QLayoutItem* child = rows->takeAt(0)) {
+        if (QWidget* widget = child->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete child;
+    }
+}
+
+// The source's size and format beside the estimate of the result.
+QWidget* sourceFactsRow(const MediaGalleryItem& item, const Options& options,
+                        const MediaFileFacts& facts, const QString& format, QWidget* card)
+{
+    auto* sourceRow = new QWidget(card);
+    auto* source = new QHBoxLayout(sourceRow);
+    source->setContentsMargins(0, 0, 0, 14);
+    source->setSpacing(8);
+    const std::int64_t estimate = mediaOptimizationEstimatedOutputSize(item, options, facts);
+    source->addWidget(optimizationLabel(byteCountText(item.fileSize), 11, QFont::Medium,
+                                        editor_palette::white(0.6), sourceRow));
+    source->addWidget(
+        optimizationLabel(format, 11, QFont::Medium, editor_palette::white(0.46), sourceRow));
+    source->addStretch(1);
+    QLabel* estimateLabel =
+        optimizationLabel(QStringLiteral("~") + byteCountText(estimate), 11, QFont::DemiBold,
+                          editor_palette::white(0.72), sourceRow);
+    estimateLabel->setObjectName(QStringLiteral("estimate"));
+    source->addWidget(estimateLabel);
+    return sourceRow;
+}
+
+// Destination and quality, and the resolution and frame rate where the kind has them.
+void addChoiceRows(QVBoxLayout* rows, QWidget* card, const MediaGalleryItem& item,
+                   const Options& options, const OptionsChange& change)
+{
+    using Mode = MediaGalleryOptimizationDestinationMode;
+    rows->addWidget(optimizationDivider(card));
+    rows->addWidget(optimizationSegmentedRow<Mode>(
+        QStringLiteral("Destination"),
+        {{Mode::replace, QStringLiteral("Replace")},
+         {Mode::saveAsNew, QStringLiteral("Save as New")}},
+        options.destinationMode, 260,
+        [change](Mode mode) { change([mode](Options& o) { o.destinationMode = mode; }); }, card));
+    rows->addWidget(optimizationDivider(card));
+    rows->addWidget(optimizationSegmentedRow<MediaOptimizationQuality>(
+        QStringLiteral("Quality"),
+        {{MediaOptimizationQuality::best, QStringLiteral("Best")},
+         {MediaOptimizationQuality::high, QStringLiteral("High")},
+         {MediaOptimizationQuality::balanced, QStringLiteral("Balanced")},
+         {MediaOptimizationQuality::compact, QStringLiteral("Compact")}},
+        options.quality, 240,
+        [change](MediaOptimizationQuality q) { change([q](Options& o) { o.quality = q; }); },
+        card));
+    if (item.kind == MediaGalleryAssetKind::image || item.kind == MediaGalleryAssetKind::video) {
+        rows->addWidget(optimizationDivider(card));
+        rows->addWidget(optimizationSegmentedRow<MediaOptimizationResolution>(
+            QStringLiteral("Resolution"),
+            {{MediaOptimizationResolution::original, QStringLiteral("Original")},
+             {MediaOptimizationResolution::p720, QStringLiteral("720p")},
+             {MediaOptimizationResolution::p1080, QStringLiteral("1080p")},
+             {MediaOptimizationResolution::p4k, QStringLiteral("4K")}},
+            options.resolution, 240,
+            [change](MediaOptimizationResolution r) {
+                change([r](Options& o) { o.resolution = r; });
+            },
+            card));
+    }
+    if (item.kind == MediaGalleryAssetKind::video) {
+        rows->addWidget(optimizationDivider(card));
+        rows->addWidget(optimizationSegmentedRow<MediaOptimizationFPS>(
+            QStringLiteral("FPS"),
+            {{MediaOptimizationFPS::original, QStringLiteral("Original")},
+             {MediaOptimizationFPS::fps24, QStringLiteral("24 fps")},
+             {MediaOptimizationFPS::fps30, QStringLiteral("30 fps")},
+             {MediaOptimizationFPS::fps60, QStringLiteral("60 fps")}},
+            options.fps, 240,
+            [change](MediaOptimizationFPS f) { change([f](Options& o) { o.fps = f; }); }, card));
+    }
+}
+
+// The format: kept where the file is replaced, else chosen among those of the kind.
+void addFormatRows(QVBoxLayout* rows, QWidget* card, const MediaGalleryItem& item,
+                   const Options& options, const QString& format, const OptionsChange& change)
+{
+    using Mode = MediaGalleryOptimizationDestinationMode;
+    rows->addWidget(optimizationDivider(card));
+    if (options.destinationMode == Mode::replace) {
+        auto* value = new QWidget;
+        value->setFixedWidth(220);
+        auto* valueLayout = new QHBoxLayout(value);
+        valueLayout->setContentsMargins(0, 0, 0, 0);
+        valueLayout->addStretch();
+        QLabel* formatValue =
+            optimizationLabel(format, 11, QFont::Medium, editor_palette::white(0.82), value);
+        formatValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        formatValue->setFixedWidth(180);
+        valueLayout->addWidget(formatValue);
+        rows->addWidget(optimizationRow(QStringLiteral("Format"), value, 14, card));
+        QLabel* note = optimizationLabel(QStringLiteral("Replace keeps the existing file format."),
+                                         10.5, QFont::Normal, editor_palette::white(0.48), card);
+        note->setContentsMargins(0, 0, 0, 14);
+        rows->addWidget(note);
+    } else if (item.kind == MediaGalleryAssetKind::image) {
+        rows->addWidget(optimizationSegmentedRow<ImageExportFormat>(
+            QStringLiteral("Format"),
+            {{ImageExportFormat::png, QStringLiteral("PNG")},
+             {ImageExportFormat::jpg, QStringLiteral("JPG")},
+             {ImageExportFormat::tiff, QStringLiteral("TIFF")},
+             {ImageExportFormat::heic, QStringLiteral("HEIC")}},
+            options.imageFormat, 240,
+            [change](ImageExportFormat f) { change([f](Options& o) { o.imageFormat = f; }); },
+            card));
+    } else if (item.kind == MediaGalleryAssetKind::video) {
+        rows->addWidget(optimizationSegmentedRow<VideoExportFormat>(
+            QStringLiteral("Format"),
+            {{VideoExportFormat::mov, QStringLiteral("MOV")},
+             {VideoExportFormat::mp4, QStringLiteral("MP4")}},
+            options.videoFormat, 240,
+            [change](VideoExportFormat f) { change([f](Options& o) { o.videoFormat = f; }); },
+            card));
+    } else if (item.kind == MediaGalleryAssetKind::sound) {
+        rows->addWidget(optimizationSegmentedRow<MediaOptimizationAudioFormatOption>(
+            QStringLiteral("Format"),
+            {{MediaOptimizationAudioFormatOption::m4a, QStringLiteral("M4A")},
+             {MediaOptimizationAudioFormatOption::mp3, QStringLiteral("MP3")},
+             {MediaOptimizationAudioFormatOption::wav, QStringLiteral("WAV")},
+             {MediaOptimizationAudioFormatOption::aiff, QStringLiteral("AIFF")}},
+            options.audioFormat, 240,
+            [change](MediaOptimizationAudioFormatOption f) {
+                change([f](Options& o) { o.audioFormat = f; });
+            },
+            card));
+    }
+}
+
+// Why the run cannot start, under the rows; nothing when it can.
+void addValidationRow(QVBoxLayout* rows, QWidget* card, const std::optional<QString>& validation)
+{
+    if (!validation)
+        return;
+    rows->addWidget(optimizationDivider(card));
+    QLabel* message =
+        optimizationLabel(*validation, 10.5, QFont::Medium, media_gallery_style::red(0.88), card);
+    message->setObjectName(QStringLiteral("validation"));
+    message->setWordWrap(true);
+    message->setContentsMargins(0, 12, 0, 0);
+    rows->addWidget(message);
+}
+
 } // namespace
 
 MediaOptimizationSheet::MediaOptimizationSheet(const EditorReadPort& reads,
@@ -262,144 +418,22 @@ void MediaOptimizationSheet::rebuild()
     m_closeButton->setEnabled(!running);
 
     setUpdatesEnabled(false);
-    // The old rows go now, out of sight (one of them may hold the segment being clicked, so
-    // they are deleted on the next turn); the new ones are shown now: a layout counts only
-    // shown widgets, and a sheet sized before they appear would squeeze them into a corner.
-    while (QLayoutItem* child = m_cardLayout->takeAt(0)) {
-        if (QWidget* widget = child->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete child;
-    }
-    const auto change = [&run](std::function<void(Options&)> edit) {
+    // The new rows are shown at the end: a layout counts only shown widgets, and a sheet sized
+    // before they appear would squeeze them into a corner.
+    clearRows(m_cardLayout);
+    const OptionsChange change = [&run](std::function<void(Options&)> edit) {
         Options next = run.options();
         edit(next);
         run.setOptions(next);
     };
-
-    // Source facts and the estimate.
-    auto* sourceRow = new QWidget(m_card);
-    auto* source = new QHBoxLayout(sourceRow);
-    source->setContentsMargins(0, 0, 0, 14);
-    source->setSpacing(8);
     const QString format = mediaOptimizationResolvedFormatTitle(item, options);
-    const std::int64_t estimate = mediaOptimizationEstimatedOutputSize(
-        item, options, facts.facts(item).value_or(MediaFileFacts{}));
-    source->addWidget(optimizationLabel(byteCountText(item.fileSize), 11, QFont::Medium,
-                                        editor_palette::white(0.6), sourceRow));
-    source->addWidget(
-        optimizationLabel(format, 11, QFont::Medium, editor_palette::white(0.46), sourceRow));
-    source->addStretch(1);
-    QLabel* estimateLabel =
-        optimizationLabel(QStringLiteral("~") + byteCountText(estimate), 11, QFont::DemiBold,
-                          editor_palette::white(0.72), sourceRow);
-    estimateLabel->setObjectName(QStringLiteral("estimate"));
-    source->addWidget(estimateLabel);
-    m_cardLayout->addWidget(sourceRow);
-
-    using Mode = MediaGalleryOptimizationDestinationMode;
-    m_cardLayout->addWidget(optimizationDivider(m_card));
-    m_cardLayout->addWidget(optimizationSegmentedRow<Mode>(
-        QStringLiteral("Destination"),
-        {{Mode::replace, QStringLiteral("Replace")},
-         {Mode::saveAsNew, QStringLiteral("Save as New")}},
-        options.destinationMode, 260,
-        [change](Mode mode) { change([mode](Options& o) { o.destinationMode = mode; }); }, m_card));
-    m_cardLayout->addWidget(optimizationDivider(m_card));
-    m_cardLayout->addWidget(optimizationSegmentedRow<MediaOptimizationQuality>(
-        QStringLiteral("Quality"),
-        {{MediaOptimizationQuality::best, QStringLiteral("Best")},
-         {MediaOptimizationQuality::high, QStringLiteral("High")},
-         {MediaOptimizationQuality::balanced, QStringLiteral("Balanced")},
-         {MediaOptimizationQuality::compact, QStringLiteral("Compact")}},
-        options.quality, 240,
-        [change](MediaOptimizationQuality q) { change([q](Options& o) { o.quality = q; }); },
-        m_card));
-    if (item.kind == MediaGalleryAssetKind::image || item.kind == MediaGalleryAssetKind::video) {
-        m_cardLayout->addWidget(optimizationDivider(m_card));
-        m_cardLayout->addWidget(optimizationSegmentedRow<MediaOptimizationResolution>(
-            QStringLiteral("Resolution"),
-            {{MediaOptimizationResolution::original, QStringLiteral("Original")},
-             {MediaOptimizationResolution::p720, QStringLiteral("720p")},
-             {MediaOptimizationResolution::p1080, QStringLiteral("1080p")},
-             {MediaOptimizationResolution::p4k, QStringLiteral("4K")}},
-            options.resolution, 240,
-            [change](MediaOptimizationResolution r) {
-                change([r](Options& o) { o.resolution = r; });
-            },
-            m_card));
-    }
-    if (item.kind == MediaGalleryAssetKind::video) {
-        m_cardLayout->addWidget(optimizationDivider(m_card));
-        m_cardLayout->addWidget(optimizationSegmentedRow<MediaOptimizationFPS>(
-            QStringLiteral("FPS"),
-            {{MediaOptimizationFPS::original, QStringLiteral("Original")},
-             {MediaOptimizationFPS::fps24, QStringLiteral("24 fps")},
-             {MediaOptimizationFPS::fps30, QStringLiteral("30 fps")},
-             {MediaOptimizationFPS::fps60, QStringLiteral("60 fps")}},
-            options.fps, 240,
-            [change](MediaOptimizationFPS f) { change([f](Options& o) { o.fps = f; }); }, m_card));
-    }
-    m_cardLayout->addWidget(optimizationDivider(m_card));
-    if (options.destinationMode == Mode::replace) {
-        auto* value = new QWidget;
-        value->setFixedWidth(220);
-        auto* valueLayout = new QHBoxLayout(value);
-        valueLayout->setContentsMargins(0, 0, 0, 0);
-        valueLayout->addStretch();
-        QLabel* formatValue =
-            optimizationLabel(format, 11, QFont::Medium, editor_palette::white(0.82), value);
-        formatValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        formatValue->setFixedWidth(180);
-        valueLayout->addWidget(formatValue);
-        m_cardLayout->addWidget(optimizationRow(QStringLiteral("Format"), value, 14, m_card));
-        QLabel* note = optimizationLabel(QStringLiteral("Replace keeps the existing file format."),
-                                         10.5, QFont::Normal, editor_palette::white(0.48), m_card);
-        note->setContentsMargins(0, 0, 0, 14);
-        m_cardLayout->addWidget(note);
-    } else if (item.kind == MediaGalleryAssetKind::image) {
-        m_cardLayout->addWidget(optimizationSegmentedRow<ImageExportFormat>(
-            QStringLiteral("Format"),
-            {{ImageExportFormat::png, QStringLiteral("PNG")},
-             {ImageExportFormat::jpg, QStringLiteral("JPG")},
-             {ImageExportFormat::tiff, QStringLiteral("TIFF")},
-             {ImageExportFormat::heic, QStringLiteral("HEIC")}},
-            options.imageFormat, 240,
-            [change](ImageExportFormat f) { change([f](Options& o) { o.imageFormat = f; }); },
-            m_card));
-    } else if (item.kind == MediaGalleryAssetKind::video) {
-        m_cardLayout->addWidget(optimizationSegmentedRow<VideoExportFormat>(
-            QStringLiteral("Format"),
-            {{VideoExportFormat::mov, QStringLiteral("MOV")},
-             {VideoExportFormat::mp4, QStringLiteral("MP4")}},
-            options.videoFormat, 240,
-            [change](VideoExportFormat f) { change([f](Options& o) { o.videoFormat = f; }); },
-            m_card));
-    } else if (item.kind == MediaGalleryAssetKind::sound) {
-        m_cardLayout->addWidget(optimizationSegmentedRow<MediaOptimizationAudioFormatOption>(
-            QStringLiteral("Format"),
-            {{MediaOptimizationAudioFormatOption::m4a, QStringLiteral("M4A")},
-             {MediaOptimizationAudioFormatOption::mp3, QStringLiteral("MP3")},
-             {MediaOptimizationAudioFormatOption::wav, QStringLiteral("WAV")},
-             {MediaOptimizationAudioFormatOption::aiff, QStringLiteral("AIFF")}},
-            options.audioFormat, 240,
-            [change](MediaOptimizationAudioFormatOption f) {
-                change([f](Options& o) { o.audioFormat = f; });
-            },
-            m_card));
-    }
+    m_cardLayout->addWidget(sourceFactsRow(
+        item, options, facts.facts(item).value_or(MediaFileFacts{}), format, m_card));
+    addChoiceRows(m_cardLayout, m_card, item, options, change);
+    addFormatRows(m_cardLayout, m_card, item, options, format, change);
     const std::optional<QString> validation =
         mediaOptimizationValidationMessage(item, options, run.service().isFFmpegAvailable());
-    if (validation) {
-        m_cardLayout->addWidget(optimizationDivider(m_card));
-        QLabel* message = optimizationLabel(*validation, 10.5, QFont::Medium,
-                                            media_gallery_style::red(0.88), m_card);
-        message->setObjectName(QStringLiteral("validation"));
-        message->setWordWrap(true);
-        message->setContentsMargins(0, 12, 0, 0);
-        m_cardLayout->addWidget(message);
-    }
+    addValidationRow(m_cardLayout, m_card, validation);
 
     // Footer.
     m_footerIsError = run.statusMessage() && run.statusIsError();

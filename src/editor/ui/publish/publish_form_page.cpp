@@ -100,7 +100,28 @@ PublishFormPage::PublishFormPage(const EditorReadPort& reads, ProjectPublishCont
     m_topCard = new PublishTopCard(publish, publishCover, content);
     column->addWidget(m_topCard);
 
-    // The cover card.
+    column->addWidget(buildCoverCard(publishCover, content));
+    column->addWidget(buildMetadataCard(content));
+    column->addWidget(buildXCard(content));
+    column->addWidget(buildChaptersCard(content));
+    column->addStretch();
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+
+    auto* divider = new QFrame(this);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,20);"));
+    outer->addWidget(divider);
+    m_footer = new PublishFooter(reads, publish, workspace, this);
+    outer->addWidget(m_footer);
+
+    connectFields(publish, workspace);
+    refresh();
+}
+
+// The cover: its picture, the generate button shown on hover, the hook.
+QFrame* PublishFormPage::buildCoverCard(PublishCoverController& publishCover, QWidget* content)
+{
     QFrame* coverCard = publish_look::card(content);
     coverCard->setObjectName(QStringLiteral("publishCoverCard"));
     coverCard->setStyleSheet(coverCard->styleSheet().replace(QStringLiteral("#publishCard"),
@@ -125,13 +146,17 @@ PublishFormPage::PublishFormPage(const EditorReadPort& reads, ProjectPublishCont
     m_coverHook->setPlaceholderText(
         QStringLiteral("Generated separately as a 1-5 word thumbnail hook"));
     coverLayout->addWidget(m_coverHook);
-    column->addWidget(coverCard);
     new HoverWatcher(coverCard, [this](bool on) {
         m_hoveringCover = on;
         refreshHeaderButtons();
     });
 
-    // The metadata card.
+    return coverCard;
+}
+
+// The title with its generate button shown on hover, the description, the keywords.
+QFrame* PublishFormPage::buildMetadataCard(QWidget* content)
+{
     QFrame* metadataCard = publish_look::card(content);
     auto* metadata = static_cast<QVBoxLayout*>(metadataCard->layout());
     auto* titleGroup = new QWidget(metadataCard);
@@ -165,18 +190,25 @@ PublishFormPage::PublishFormPage(const EditorReadPort& reads, ProjectPublishCont
     m_keywords->setObjectName(QStringLiteral("publishKeywords"));
     m_keywords->setPlaceholderText(QStringLiteral("keyword 1, keyword 2, keyword 3"));
     metadata->addWidget(m_keywords);
-    column->addWidget(metadataCard);
 
-    // The X card.
+    return metadataCard;
+}
+
+QFrame* PublishFormPage::buildXCard(QWidget* content)
+{
     QFrame* xCard = publish_look::card(content);
     xCard->layout()->addWidget(publish_look::fieldLabel(QStringLiteral("X Post")));
     m_xPost = new QPlainTextEdit(xCard);
     m_xPost->setObjectName(QStringLiteral("publishXPost"));
     m_xPost->setMinimumHeight(92);
     xCard->layout()->addWidget(m_xPost);
-    column->addWidget(xCard);
 
-    // The chapters card, only with chapters.
+    return xCard;
+}
+
+// The chapters, shown only with chapters.
+QFrame* PublishFormPage::buildChaptersCard(QWidget* content)
+{
     QFrame* chaptersCard = publish_look::card(content);
     chaptersCard->setObjectName(QStringLiteral("publishChapters"));
     chaptersCard->setStyleSheet(chaptersCard->styleSheet().replace(
@@ -190,18 +222,12 @@ PublishFormPage::PublishFormPage(const EditorReadPort& reads, ProjectPublishCont
     m_chapterRows->setSpacing(6);
     chaptersCard->layout()->addWidget(rows);
     m_chaptersCard = chaptersCard;
-    column->addWidget(chaptersCard);
-    column->addStretch();
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
+    return chaptersCard;
+}
 
-    auto* divider = new QFrame(this);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,20);"));
-    outer->addWidget(divider);
-    m_footer = new PublishFooter(reads, publish, workspace, this);
-    outer->addWidget(m_footer);
-
+void PublishFormPage::connectFields(ProjectPublishController& publish,
+                                    WorkspaceController& workspace)
+{
     // Typing edits the form; no save until the next one.
     auto edit = [&publish](auto change) { publish.editForm(change); };
     connect(m_coverHook, &QLineEdit::textEdited, this,
@@ -227,13 +253,12 @@ PublishFormPage::PublishFormPage(const EditorReadPort& reads, ProjectPublishCont
         m_footer->refresh();
     });
     using enum ProjectPublishHoverButtonTarget;
-    attachPublishHoverHighlight(m_coverGenerate, reads, workspace, coverGenerateHeader);
-    attachPublishHoverHighlight(m_metadataGenerate, reads, workspace, metadataGenerateHeader);
+    attachPublishHoverHighlight(m_coverGenerate, m_reads, workspace, coverGenerateHeader);
+    attachPublishHoverHighlight(m_metadataGenerate, m_reads, workspace, metadataGenerateHeader);
     connect(m_coverGenerate, &QPushButton::clicked, this,
             [&publish] { publish.setCoverPromptPresented(true); });
     connect(m_metadataGenerate, &QPushButton::clicked, this,
             [&publish] { publish.setMetadataPromptPresented(true); });
-    refresh();
 }
 
 void PublishFormPage::refreshHeaderButtons()

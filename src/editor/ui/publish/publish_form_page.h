@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -40,6 +41,13 @@ public:
     void refresh();
 
 private:
+    // The constructor's parts: the cards of the form, each added to `content`, and the fields'
+    // connections.
+    QFrame* buildCoverCard(PublishCoverController& publishCover, QWidget* content);
+    QFrame* buildMetadataCard(QWidget* content);
+    QFrame* buildXCard(QWidget* content);
+    QFrame* buildChaptersCard(QWidget* content);
+    void connectFields(ProjectPublishController& publish, WorkspaceController& workspace);
     void refreshChapters();
     void refreshHeaderButtons();
 
