@@ -106,6 +106,45 @@ protected:
     }
 };
 
+// The title with its symbol, and what the settings apply to.
+QWidget* performanceHeader()
+{
+    auto* header = new QWidget;
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(16, 14, 16, 12);
+    headerColumn->setSpacing(4);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(7);
+    auto* icon = new QLabel;
+    QPixmap symbol(QSize(26, 26));
+    symbol.fill(Qt::transparent);
+    {
+        QPainter p(&symbol);
+        editor_icons::drawIcon(p, QStringLiteral("speedometer"), QRectF(0, 0, 26, 26),
+                               editor_palette::white(0.88));
+    }
+    symbol.setDevicePixelRatio(2);
+    icon->setPixmap(symbol);
+    titleRow->addWidget(icon);
+    titleRow->addWidget(label(QStringLiteral("Editor performance"), 14, QFont::DemiBold, 0.94));
+    titleRow->addStretch();
+    headerColumn->addLayout(titleRow);
+    headerColumn->addWidget(label(QStringLiteral("Live preview only. Exports stay full quality."),
+                                  11, QFont::Normal, 0.58));
+    return header;
+}
+
+QWidget* performanceDivider()
+{
+    auto* line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette p = line->palette();
+    p.setColor(QPalette::Window, editor_palette::white(0.08));
+    line->setPalette(p);
+    return line;
+}
+
 } // namespace
 
 EditorPerformancePulse::EditorPerformancePulse(EditorPerformanceMonitor& monitor, QWidget* parent)
@@ -198,39 +237,8 @@ EditorPerformancePane::EditorPerformancePane(const EditorReadPort& reads,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QWidget;
-    auto* headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(16, 14, 16, 12);
-    headerColumn->setSpacing(4);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(7);
-    auto* icon = new QLabel;
-    QPixmap symbol(QSize(26, 26));
-    symbol.fill(Qt::transparent);
-    {
-        QPainter p(&symbol);
-        editor_icons::drawIcon(p, QStringLiteral("speedometer"), QRectF(0, 0, 26, 26),
-                               editor_palette::white(0.88));
-    }
-    symbol.setDevicePixelRatio(2);
-    icon->setPixmap(symbol);
-    titleRow->addWidget(icon);
-    titleRow->addWidget(label(QStringLiteral("Editor performance"), 14, QFont::DemiBold, 0.94));
-    titleRow->addStretch();
-    headerColumn->addLayout(titleRow);
-    headerColumn->addWidget(label(QStringLiteral("Live preview only. Exports stay full quality."),
-                                  11, QFont::Normal, 0.58));
-    column->addWidget(header);
-    auto divider = [] {
-        auto* line = new QWidget;
-        line->setFixedHeight(1);
-        line->setAutoFillBackground(true);
-        QPalette p = line->palette();
-        p.setColor(QPalette::Window, editor_palette::white(0.08));
-        line->setPalette(p);
-        return line;
-    };
-    column->addWidget(divider());
+    column->addWidget(performanceHeader());
+    column->addWidget(performanceDivider());
 
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -247,6 +255,25 @@ EditorPerformancePane::EditorPerformancePane(const EditorReadPort& reads,
     auto* body = new QVBoxLayout(content);
     body->setContentsMargins(16, 14, 16, 14);
     body->setSpacing(14);
+    body->addLayout(buildQualityButtons(content));
+    body->addWidget(performanceDivider());
+
+    body->addLayout(buildToggleRows());
+    m_summary = label(QString(), 10.5, QFont::Normal, 0.5);
+    m_summary->setObjectName(QStringLiteral("performanceSummary"));
+    m_summary->setWordWrap(true);
+    body->addWidget(m_summary);
+    body->addStretch();
+    scroll->setWidget(content);
+    column->addWidget(scroll, 1);
+
+    followEditorChanges(reads, EditorChange::panels, this, &EditorPerformancePane::refresh);
+    refresh();
+}
+
+// One button a preview quality, each storing its quality.
+QVBoxLayout* EditorPerformancePane::buildQualityButtons(QWidget* content)
+{
     auto* quality = new QVBoxLayout;
     quality->setSpacing(8);
     quality->addWidget(label(QStringLiteral("Preview quality"), 11, QFont::Medium, 0.78));
@@ -263,9 +290,12 @@ EditorPerformancePane::EditorPerformancePane(const EditorReadPort& reads,
         m_qualityButtons.push_back(button);
     }
     quality->addLayout(buttons);
-    body->addLayout(quality);
-    body->addWidget(divider());
+    return quality;
+}
 
+// One switch a preview effect, each storing whether the effect is on.
+QVBoxLayout* EditorPerformancePane::buildToggleRows()
+{
     struct Row {
         const char* title;
         const char* detail;
@@ -310,17 +340,7 @@ EditorPerformancePane::EditorPerformancePane(const EditorReadPort& reads,
         m_toggles.push_back(toggle);
         toggles->addWidget(box);
     }
-    body->addLayout(toggles);
-    m_summary = label(QString(), 10.5, QFont::Normal, 0.5);
-    m_summary->setObjectName(QStringLiteral("performanceSummary"));
-    m_summary->setWordWrap(true);
-    body->addWidget(m_summary);
-    body->addStretch();
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
-
-    followEditorChanges(reads, EditorChange::panels, this, &EditorPerformancePane::refresh);
-    refresh();
+    return toggles;
 }
 
 void EditorPerformancePane::refresh()

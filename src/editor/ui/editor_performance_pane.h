@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QTimer;
+class QVBoxLayout;
 
 namespace frambolt {
 
@@ -66,6 +67,9 @@ public:
                           QWidget* parent = nullptr);
 
 private:
+    // The constructor's parts.
+    QVBoxLayout* buildQualityButtons(QWidget* content);
+    QVBoxLayout* buildToggleRows();
     void refresh();
 
     const EditorReadPort& m_reads;

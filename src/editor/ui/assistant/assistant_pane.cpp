@@ -35,7 +35,45 @@ AssistantPane::AssistantPane(const EditorReadPort& reads, AssistantConversation&
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    // Access card.
+    layout->addWidget(buildAccessCard());
+    layout->addWidget(buildTranscript(), 1);
+    // Action card.
+    m_actionHolder = new QWidget;
+    m_actionLayout = new QVBoxLayout(m_actionHolder);
+    m_actionLayout->setContentsMargins(0, 0, 0, 0);
+    m_actionLayout->setSpacing(0);
+    layout->addWidget(m_actionHolder);
+
+    layout->addWidget(assistantRule());
+    m_composer = new AssistantComposer;
+    layout->addWidget(m_composer);
+    connect(m_composer, &AssistantComposer::draftEdited, &m_conversation,
+            &AssistantConversation::setDraft);
+    connect(m_composer, &AssistantComposer::submitted, &m_conversation,
+            &AssistantConversation::submit);
+    connect(m_composer, &AssistantComposer::fieldFocusChanged, this, [this](bool focused) {
+        if (m_workspace.state().isProjectChatFieldFocused != focused)
+            m_workspace.setProjectChatFieldFocused(focused);
+    });
+
+    connect(&m_conversation, &AssistantConversation::changed, this, &AssistantPane::refresh);
+    followEditorChanges(m_reads, EditorChange::everythingButTime(), this, [this] {
+        // The editor asks for the field's focus when the pane opens.
+        if (m_workspace.state().isProjectChatFieldFocused && isVisible() &&
+            !m_composer->field()->hasFocus())
+            m_composer->field()->setFocus(Qt::OtherFocusReason);
+    });
+    m_liveTick.setInterval(1000);
+    connect(&m_liveTick, &QTimer::timeout, this, &AssistantPane::refresh);
+    // The relative times ("2 min ago") move on only while the pane is shown.
+    m_minuteTick.setInterval(60'000);
+    connect(&m_minuteTick, &QTimer::timeout, this, &AssistantPane::refresh);
+    refresh();
+}
+
+// The access card: why the assistant cannot answer yet, and the key field.
+QWidget* AssistantPane::buildAccessCard()
+{
     auto* accessHolder = new QWidget;
     auto* accessLayout = new QVBoxLayout(accessHolder);
     accessLayout->setContentsMargins(16, 14, 16, 10);
@@ -77,10 +115,14 @@ AssistantPane::AssistantPane(const EditorReadPort& reads, AssistantConversation&
     card->addWidget(m_accessMessage);
     card->addWidget(m_keyField);
     accessLayout->addWidget(m_accessCard);
-    layout->addWidget(accessHolder);
     m_accessCard->setProperty("holder", QVariant::fromValue<QObject*>(accessHolder));
 
-    // Transcript.
+    return accessHolder;
+}
+
+// The transcript: the card shown while it is empty, the messages, the working row.
+QWidget* AssistantPane::buildTranscript()
+{
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("assistantTranscript"));
     m_scroll->setWidgetResizable(true);
@@ -133,40 +175,8 @@ AssistantPane::AssistantPane(const EditorReadPort& reads, AssistantConversation&
     m_list->addWidget(m_workingRow);
     m_list->addStretch(1);
     m_scroll->setWidget(content);
-    layout->addWidget(m_scroll, 1);
 
-    // Action card.
-    m_actionHolder = new QWidget;
-    m_actionLayout = new QVBoxLayout(m_actionHolder);
-    m_actionLayout->setContentsMargins(0, 0, 0, 0);
-    m_actionLayout->setSpacing(0);
-    layout->addWidget(m_actionHolder);
-
-    layout->addWidget(assistantRule());
-    m_composer = new AssistantComposer;
-    layout->addWidget(m_composer);
-    connect(m_composer, &AssistantComposer::draftEdited, &m_conversation,
-            &AssistantConversation::setDraft);
-    connect(m_composer, &AssistantComposer::submitted, &m_conversation,
-            &AssistantConversation::submit);
-    connect(m_composer, &AssistantComposer::fieldFocusChanged, this, [this](bool focused) {
-        if (m_workspace.state().isProjectChatFieldFocused != focused)
-            m_workspace.setProjectChatFieldFocused(focused);
-    });
-
-    connect(&m_conversation, &AssistantConversation::changed, this, &AssistantPane::refresh);
-    followEditorChanges(m_reads, EditorChange::everythingButTime(), this, [this] {
-        // The editor asks for the field's focus when the pane opens.
-        if (m_workspace.state().isProjectChatFieldFocused && isVisible() &&
-            !m_composer->field()->hasFocus())
-            m_composer->field()->setFocus(Qt::OtherFocusReason);
-    });
-    m_liveTick.setInterval(1000);
-    connect(&m_liveTick, &QTimer::timeout, this, &AssistantPane::refresh);
-    // The relative times ("2 min ago") move on only while the pane is shown.
-    m_minuteTick.setInterval(60'000);
-    connect(&m_minuteTick, &QTimer::timeout, this, &AssistantPane::refresh);
-    refresh();
+    return m_scroll;
 }
 
 void AssistantPane::showEvent(QShowEvent* event)

@@ -45,6 +45,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The constructor's parts.
+    QWidget* buildAccessCard();
+    QWidget* buildTranscript();
     void refreshAccessCard();
     void refreshTranscript();
     void refreshActionCard();

@@ -152,7 +152,41 @@ ExportOptionsPanel::ExportOptionsPanel(const EditorReadPort& reads, ExportContro
     heading->setText(QStringLiteral("Export Settings"));
     column->addWidget(heading);
 
-    const EditorSettings& settings = reads.settings();
+    addSettingCards();
+    addDestinationCard();
+    addEstimatesCard();
+    // Share links and audio only: the video target's.
+    m_shareCard = new ExportShareHistoryCard(reads, exports);
+    m_shareCard->setFixedWidth(kPanelWidth - 28);
+    column->addWidget(m_shareCard);
+    m_audioOnly = new AudioOnlyButton(this);
+    m_audioOnly->setText(QStringLiteral("Export Audio Only"));
+    m_audioOnly->setFixedWidth(kPanelWidth - 28);
+    connect(m_audioOnly, &QPushButton::clicked, this, [this] { m_exports.startExport(true); });
+    column->addWidget(m_audioOnly);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(10);
+    actions->addStretch(1);
+    m_close = smallButton(QStringLiteral("Close"), "bordered");
+    connect(m_close, &QPushButton::clicked, this,
+            [this] { m_workspace.setShowExportOptions(false); });
+    actions->addWidget(m_close);
+    m_primary = smallButton(QStringLiteral("Export Now"), "prominent");
+    m_primary->setDefault(true);
+    connect(m_primary, &QPushButton::clicked, this, [this] { m_exports.startExport(false); });
+    actions->addWidget(m_primary);
+    column->addLayout(actions);
+
+    followEditorChanges(reads, EditorChange::everythingButTime(), this,
+                        &ExportOptionsPanel::refresh);
+    refresh();
+}
+
+// The settings' rows: the target, then the image's and the video's cards.
+void ExportOptionsPanel::addSettingCards()
+{
+    const EditorSettings& settings = m_reads.settings();
     const auto write = [this](auto setter) {
         return [this, setter](auto value) {
             m_workspace.changeStoredSettings([&](EditorSettings& s) { (s.*setter)(value); });
@@ -204,8 +238,11 @@ ExportOptionsPanel::ExportOptionsPanel(const EditorReadPort& reads, ExportContro
         m_videoQualityCard, QStringLiteral("Sound"), raw,
         [&settings] { return settings.exportSoundQuality(); },
         write(&EditorSettings::setExportSoundQuality));
+}
 
-    // Destination.
+// Where the file goes, and the buttons choosing and revealing the folder.
+void ExportOptionsPanel::addDestinationCard()
+{
     QWidget* destination = addCard();
     auto* dest = static_cast<QVBoxLayout*>(destination->layout());
     dest->setSpacing(4);
@@ -230,8 +267,11 @@ ExportOptionsPanel::ExportOptionsPanel(const EditorReadPort& reads, ExportContro
     folderButtons->addWidget(m_reveal);
     folderButtons->addStretch(1);
     dest->addLayout(folderButtons);
+}
 
-    // Estimates.
+// The estimated size and time, and the summary under them.
+void ExportOptionsPanel::addEstimatesCard()
+{
     QWidget* estimates = addCard();
     auto* est = static_cast<QVBoxLayout*>(estimates->layout());
     est->setSpacing(8);
@@ -260,33 +300,6 @@ ExportOptionsPanel::ExportOptionsPanel(const EditorReadPort& reads, ExportContro
     m_summary->setElideMode(Qt::ElideRight);
     m_summary->setMinimumScale(0.85);
     est->addWidget(m_summary);
-
-    // Share links and audio only: the video target's.
-    m_shareCard = new ExportShareHistoryCard(reads, exports);
-    m_shareCard->setFixedWidth(kPanelWidth - 28);
-    column->addWidget(m_shareCard);
-    m_audioOnly = new AudioOnlyButton(this);
-    m_audioOnly->setText(QStringLiteral("Export Audio Only"));
-    m_audioOnly->setFixedWidth(kPanelWidth - 28);
-    connect(m_audioOnly, &QPushButton::clicked, this, [this] { m_exports.startExport(true); });
-    column->addWidget(m_audioOnly);
-
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(10);
-    actions->addStretch(1);
-    m_close = smallButton(QStringLiteral("Close"), "bordered");
-    connect(m_close, &QPushButton::clicked, this,
-            [this] { m_workspace.setShowExportOptions(false); });
-    actions->addWidget(m_close);
-    m_primary = smallButton(QStringLiteral("Export Now"), "prominent");
-    m_primary->setDefault(true);
-    connect(m_primary, &QPushButton::clicked, this, [this] { m_exports.startExport(false); });
-    actions->addWidget(m_primary);
-    column->addLayout(actions);
-
-    followEditorChanges(reads, EditorChange::everythingButTime(), this,
-                        &ExportOptionsPanel::refresh);
-    refresh();
 }
 
 QWidget* ExportOptionsPanel::addCard()

@@ -62,6 +62,10 @@ private:
     void addTabRow(QWidget* card, const QString& title, std::function<QString(E)> titleFor,
                    std::function<E()> read, std::function<void(E)> write);
     QWidget* addCard();
+    // The constructor's cards.
+    void addSettingCards();
+    void addDestinationCard();
+    void addEstimatesCard();
     void fitToContent();
 
     const EditorReadPort& m_reads;

@@ -185,33 +185,7 @@ MediaPreviewSheet::MediaPreviewSheet(const EditorReadPort& reads,
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(14);
 
-    // Header.
-    auto* header = new QHBoxLayout;
-    header->setSpacing(10);
-    auto* badge = new PreviewKindBadge(this);
-    m_badge = badge;
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    m_title = previewLabel(QString(), 15, QFont::DemiBold, 0.96, this);
-    m_fileName = previewLabel(QString(), 11, QFont::Medium, 0.54, this);
-    titles->addWidget(m_title);
-    titles->addWidget(m_fileName);
-    m_delete = new CodeModeIconButton(QStringLiteral("trash"), false,
-                                      QStringLiteral("Delete from Media Folder"), this);
-    m_reveal = new CodeModeIconButton(QStringLiteral("folder"), false,
-                                      QStringLiteral("Show in File Manager"), this);
-    m_add =
-        new CodeModeIconButton(QStringLiteral("plus"), true, QStringLiteral("Add to Editor"), this);
-    m_close = new CodeModeIconButton(QStringLiteral("xmark"), false, QStringLiteral("Close"), this);
-    header->addWidget(m_badge);
-    header->addLayout(titles, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(6);
-    for (QWidget* button : {static_cast<QWidget*>(m_delete), static_cast<QWidget*>(m_reveal),
-                            static_cast<QWidget*>(m_add), static_cast<QWidget*>(m_close)})
-        buttons->addWidget(button);
-    header->addLayout(buttons);
-    column->addLayout(header);
+    column->addLayout(buildHeader());
 
     // Content.
     m_content = new QWidget(this);
@@ -225,36 +199,7 @@ MediaPreviewSheet::MediaPreviewSheet(const EditorReadPort& reads,
     m_pictureView = new PreviewPictureView(m_stack);
     m_video = new EditorVideoPlayerView(VideoGravity::resizeAspect, m_stack);
 
-    m_sound = new QWidget(m_stack);
-    auto* soundColumn = new QVBoxLayout(m_sound);
-    soundColumn->setContentsMargins(24, 24, 24, 24);
-    soundColumn->setSpacing(20);
-    soundColumn->addStretch();
-    auto* soundSymbol = new PreviewSymbolView(60, m_sound);
-    soundSymbol->set(QStringLiteral("waveform.circle.fill"),
-                     kindColor(MediaGalleryAssetKind::sound, 0.92));
-    soundColumn->addWidget(soundSymbol, 0, Qt::AlignHCenter);
-    m_waveform = new MediaPreviewWaveformView(m_sound);
-    soundColumn->addWidget(m_waveform);
-    soundColumn->addStretch();
-
-    PreviewSymbolView* jsonSymbol = nullptr;
-    QLabel* jsonTitle =
-        previewLabel(QStringLiteral("Mouse Trace JSON"), 18, QFont::DemiBold, 0.92, this);
-    m_jsonSubtitle = previewLabel(QString(), 12, QFont::Normal, 0.56, this);
-    m_json = previewSymbolColumn(&jsonSymbol, 60, &jsonTitle, &m_jsonSubtitle, 6, m_stack);
-    jsonSymbol->set(QStringLiteral("curlybraces.square"),
-                    kindColor(MediaGalleryAssetKind::json, 0.92));
-
-    PreviewSymbolView* unavailableSymbol = nullptr;
-    QLabel* unavailableTitle =
-        previewLabel(QStringLiteral("Preview unavailable"), 14, QFont::DemiBold, 0.9, this);
-    m_unavailable =
-        previewSymbolColumn(&unavailableSymbol, 52, &unavailableTitle, nullptr, 12, m_stack);
-    m_unavailable->setProperty("symbolView", QVariant::fromValue<QObject*>(unavailableSymbol));
-    for (QWidget* page :
-         {m_pictureView, static_cast<QWidget*>(m_video), m_sound, m_json, m_unavailable})
-        m_stack->addWidget(page);
+    addPreviewPages();
     m_transport = new MediaPreviewTransportBar(reads, mediaGalleryPreview, workspace, m_content);
     m_transport->hide();
     column->addWidget(m_content, 1);
@@ -297,6 +242,74 @@ MediaPreviewSheet::MediaPreviewSheet(const EditorReadPort& reads,
     connect(&timeline.waveforms(), &TimelineWaveformLoader::timelineWaveformsChanged, this,
             &MediaPreviewSheet::refreshSound);
     followItem();
+}
+
+// The kind, the title and file name, and the buttons.
+QHBoxLayout* MediaPreviewSheet::buildHeader()
+{
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    auto* badge = new PreviewKindBadge(this);
+    m_badge = badge;
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    m_title = previewLabel(QString(), 15, QFont::DemiBold, 0.96, this);
+    m_fileName = previewLabel(QString(), 11, QFont::Medium, 0.54, this);
+    titles->addWidget(m_title);
+    titles->addWidget(m_fileName);
+    m_delete = new CodeModeIconButton(QStringLiteral("trash"), false,
+                                      QStringLiteral("Delete from Media Folder"), this);
+    m_reveal = new CodeModeIconButton(QStringLiteral("folder"), false,
+                                      QStringLiteral("Show in File Manager"), this);
+    m_add =
+        new CodeModeIconButton(QStringLiteral("plus"), true, QStringLiteral("Add to Editor"), this);
+    m_close = new CodeModeIconButton(QStringLiteral("xmark"), false, QStringLiteral("Close"), this);
+    header->addWidget(m_badge);
+    header->addLayout(titles, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    for (QWidget* button : {static_cast<QWidget*>(m_delete), static_cast<QWidget*>(m_reveal),
+                            static_cast<QWidget*>(m_add), static_cast<QWidget*>(m_close)})
+        buttons->addWidget(button);
+    header->addLayout(buttons);
+
+    return header;
+}
+
+// The pages of the kinds the picture and the player do not show: a sound, a pointer trace, a
+// file that cannot be previewed; all of them put on the stack.
+void MediaPreviewSheet::addPreviewPages()
+{
+    m_sound = new QWidget(m_stack);
+    auto* soundColumn = new QVBoxLayout(m_sound);
+    soundColumn->setContentsMargins(24, 24, 24, 24);
+    soundColumn->setSpacing(20);
+    soundColumn->addStretch();
+    auto* soundSymbol = new PreviewSymbolView(60, m_sound);
+    soundSymbol->set(QStringLiteral("waveform.circle.fill"),
+                     kindColor(MediaGalleryAssetKind::sound, 0.92));
+    soundColumn->addWidget(soundSymbol, 0, Qt::AlignHCenter);
+    m_waveform = new MediaPreviewWaveformView(m_sound);
+    soundColumn->addWidget(m_waveform);
+    soundColumn->addStretch();
+
+    PreviewSymbolView* jsonSymbol = nullptr;
+    QLabel* jsonTitle =
+        previewLabel(QStringLiteral("Mouse Trace JSON"), 18, QFont::DemiBold, 0.92, this);
+    m_jsonSubtitle = previewLabel(QString(), 12, QFont::Normal, 0.56, this);
+    m_json = previewSymbolColumn(&jsonSymbol, 60, &jsonTitle, &m_jsonSubtitle, 6, m_stack);
+    jsonSymbol->set(QStringLiteral("curlybraces.square"),
+                    kindColor(MediaGalleryAssetKind::json, 0.92));
+
+    PreviewSymbolView* unavailableSymbol = nullptr;
+    QLabel* unavailableTitle =
+        previewLabel(QStringLiteral("Preview unavailable"), 14, QFont::DemiBold, 0.9, this);
+    m_unavailable =
+        previewSymbolColumn(&unavailableSymbol, 52, &unavailableTitle, nullptr, 12, m_stack);
+    m_unavailable->setProperty("symbolView", QVariant::fromValue<QObject*>(unavailableSymbol));
+    for (QWidget* page :
+         {m_pictureView, static_cast<QWidget*>(m_video), m_sound, m_json, m_unavailable})
+        m_stack->addWidget(page);
 }
 
 void MediaPreviewSheet::followItem()

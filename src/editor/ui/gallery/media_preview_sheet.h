@@ -15,6 +15,7 @@
 
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
 
@@ -60,6 +61,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The constructor's parts.
+    QHBoxLayout* buildHeader();
+    void addPreviewPages();
     void followItem();
     void refreshFacts();
     void refreshSound();

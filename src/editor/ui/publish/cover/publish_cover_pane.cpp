@@ -93,6 +93,45 @@ PublishCoverPane::PublishCoverPane(const EditorReadPort& reads,
     auto* pageColumn = new QVBoxLayout(page);
     pageColumn->setContentsMargins(0, 0, 0, 0);
     pageColumn->setSpacing(0);
+    QHBoxLayout* titleRow = buildTitleRow(page);
+    pageColumn->addLayout(titleRow);
+
+    auto* scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { ") + kCoverPaneBackground +
+                          QStringLiteral(" }"));
+    auto* content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("publishCoverContent"));
+    content->setStyleSheet(QStringLiteral("#publishCoverContent { ") + kCoverPaneBackground +
+                           QStringLiteral(" }"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+
+    addSourceRows(column, content);
+    column->addLayout(buildPromptBlock(content));
+    addGenerateRows(column, content);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    pageColumn->addWidget(scroll, 1);
+    m_stack->addWidget(page);
+
+    m_picker = new CoverMediaPicker(m_publishCover, m_imports, this);
+    m_stack->addWidget(m_picker);
+
+    connect(&m_publishCover, &PublishCoverController::changed, this, [this] { refresh(); });
+    followEditorChanges(m_reads, EditorChange::everythingButTime(), this, [this] { followForm(); });
+    m_seenTitle = m_reads.publishForm().title;
+    m_seenCoverText = m_reads.publishForm().coverText;
+    refresh();
+}
+
+// The title row: close, title, the count of reference images and the button adding them.
+QHBoxLayout* PublishCoverPane::buildTitleRow(QWidget* page)
+{
     auto* titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(12, 8, 12, 8);
     titleRow->setSpacing(8);
@@ -125,23 +164,12 @@ PublishCoverPane::PublishCoverPane(const EditorReadPort& reads,
     connect(m_addImages, &QAbstractButton::clicked, this,
             [this] { m_publishCover.addCoverAttachments(); });
     titleRow->addWidget(m_addImages);
-    pageColumn->addLayout(titleRow);
+    return titleRow;
+}
 
-    auto* scroll = new QScrollArea(page);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { ") + kCoverPaneBackground +
-                          QStringLiteral(" }"));
-    auto* content = new QWidget(scroll);
-    content->setObjectName(QStringLiteral("publishCoverContent"));
-    content->setStyleSheet(QStringLiteral("#publishCoverContent { ") + kCoverPaneBackground +
-                           QStringLiteral(" }"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
-
+// The reference images and the cover styles, each a sideways row.
+void PublishCoverPane::addSourceRows(QVBoxLayout* column, QWidget* content)
+{
     auto* references = new QVBoxLayout;
     references->setSpacing(8);
     references->addWidget(coverCaption(QStringLiteral("Reference Images"), content));
@@ -158,7 +186,11 @@ PublishCoverPane::PublishCoverPane(const EditorReadPort& reads,
     QWidget* styleHost = nullptr;
     styles->addWidget(coverSidewaysRow(m_styleSection, styleHost, m_styleRow, 72 + 6 + 16, 120));
     column->addWidget(m_styleSection);
+}
 
+// The prompt that is sent, with the one that would be sent shown while it is empty.
+QVBoxLayout* PublishCoverPane::buildPromptBlock(QWidget* content)
+{
     auto* promptBlock = new QVBoxLayout;
     promptBlock->setSpacing(6);
     promptBlock->addWidget(coverCaption(QStringLiteral("Actual Prompt"), content));
@@ -189,8 +221,13 @@ PublishCoverPane::PublishCoverPane(const EditorReadPort& reads,
             m_publishCover.setCoverPrompt(m_prompt->toPlainText());
     });
     promptBlock->addWidget(m_prompt);
-    column->addLayout(promptBlock);
 
+    return promptBlock;
+}
+
+// The hook, the cost and the generate button.
+void PublishCoverPane::addGenerateRows(QVBoxLayout* column, QWidget* content)
+{
     m_hook = new QLabel(content);
     m_hook->setObjectName(QStringLiteral("publishCoverHook"));
     m_hook->setWordWrap(true);
@@ -223,19 +260,6 @@ PublishCoverPane::PublishCoverPane(const EditorReadPort& reads,
     });
     actions->addWidget(m_generate);
     column->addLayout(actions);
-    column->addStretch(1);
-    scroll->setWidget(content);
-    pageColumn->addWidget(scroll, 1);
-    m_stack->addWidget(page);
-
-    m_picker = new CoverMediaPicker(m_publishCover, m_imports, this);
-    m_stack->addWidget(m_picker);
-
-    connect(&m_publishCover, &PublishCoverController::changed, this, [this] { refresh(); });
-    followEditorChanges(m_reads, EditorChange::everythingButTime(), this, [this] { followForm(); });
-    m_seenTitle = m_reads.publishForm().title;
-    m_seenCoverText = m_reads.publishForm().coverText;
-    refresh();
 }
 
 void PublishCoverPane::showEvent(QShowEvent* event)

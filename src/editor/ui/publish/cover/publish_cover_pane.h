@@ -20,6 +20,7 @@ class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QStackedLayout;
+class QVBoxLayout;
 
 namespace frambolt {
 
@@ -53,6 +54,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The constructor's parts.
+    QHBoxLayout* buildTitleRow(QWidget* page);
+    void addSourceRows(QVBoxLayout* column, QWidget* content);
+    QVBoxLayout* buildPromptBlock(QWidget* content);
+    void addGenerateRows(QVBoxLayout* column, QWidget* content);
     void refresh();
     void rebuildAttachmentRow();
     void rebuildStyleRow();
