@@ -195,19 +195,12 @@ TimelineRowCountSummary timelineRowCountSummary(const TimelineEditingContext& co
     return {annotationRows + 3, annotationRows};
 }
 
-std::vector<EditorTimelineTrackRow>
-timelineRows(const TimelineEditingContext& context,
-             const std::optional<TimelineClipRenderWindow>& annotationRenderWindow,
-             const TimelineItemInteraction& interaction)
-{
-    const TimelineProject& timeline = context.timeline();
-    const double duration = context.timelineDuration();
-    const LinkedAudioMedia& media = context.services().media;
-    const std::vector<const TimelineClip*> screenClips = currentScreenTrackClips(timeline);
-    const std::vector<TimelineClip> segments = segmentsWithoutLooks(timeline);
-    std::vector<EditorTimelineTrackRow> rows;
-    rows.reserve(5);
+namespace {
 
+EditorTimelineTrackRow screenRow(const TimelineProject& timeline, double duration,
+                                 const LinkedAudioMedia& media,
+                                 const std::vector<const TimelineClip*>& screenClips)
+{
     EditorTimelineTrackRow screen;
     screen.id = timeline_row_id::screen();
     screen.title = QStringLiteral("Layers");
@@ -227,8 +220,13 @@ timelineRows(const TimelineEditingContext& context,
         item.selectionTarget = selection::Screen{clip.id};
         return item;
     });
-    rows.push_back(std::move(screen));
+    return screen;
+}
 
+EditorTimelineTrackRow cameraRow(const TimelineProject& timeline, double duration,
+                                 const LinkedAudioMedia& media,
+                                 const std::vector<TimelineClip>& segments)
+{
     EditorTimelineTrackRow camera;
     camera.id = timeline_row_id::camera();
     camera.title = QStringLiteral("Camera");
@@ -248,8 +246,11 @@ timelineRows(const TimelineEditingContext& context,
                     item.selectionTarget = selection::Camera{clip.id};
                     return item;
                 });
-    rows.push_back(std::move(camera));
+    return camera;
+}
 
+EditorTimelineTrackRow audioRow(const TimelineProject& timeline, double duration)
+{
     EditorTimelineTrackRow audio;
     audio.id = timeline_row_id::audio();
     audio.title = QStringLiteral("Audio");
@@ -265,9 +266,19 @@ timelineRows(const TimelineEditingContext& context,
         item.selectionTarget = selection::Audio{clip.id};
         return item;
     });
-    rows.push_back(std::move(audio));
+    return audio;
+}
 
-    // One walk over every annotation counts both kinds and makes both rows' items.
+// The text and shape rows (one row saying there are none when there are neither), from one
+// walk over every annotation that counts both kinds and makes both rows' items.
+void appendAnnotationRows(std::vector<EditorTimelineTrackRow>& rows,
+                          const TimelineEditingContext& context,
+                          const std::vector<const TimelineClip*>& screenClips,
+                          const std::vector<TimelineClip>& segments,
+                          const std::optional<TimelineClipRenderWindow>& annotationRenderWindow,
+                          const TimelineItemInteraction& interaction)
+{
+    const double duration = context.timelineDuration();
     QHash<QUuid, const TimelineClip*> lookup;
     for (const TimelineClip& segment : segments)
         lookup.insert(segment.id, &segment);
@@ -316,7 +327,7 @@ timelineRows(const TimelineEditingContext& context,
         });
     if (summary.textAnnotationCount == 0 && summary.shapeAnnotationCount == 0) {
         rows.push_back(annotationRow(true));
-        return rows;
+        return;
     }
     const auto appendRow = [&](bool text, int count, int visibleCount,
                                std::vector<EditorTimelineClipItem>& items) {
@@ -331,6 +342,26 @@ timelineRows(const TimelineEditingContext& context,
     };
     appendRow(true, summary.textAnnotationCount, summary.visibleTextAnnotationCount, textItems);
     appendRow(false, summary.shapeAnnotationCount, summary.visibleShapeAnnotationCount, shapeItems);
+}
+
+} // namespace
+
+std::vector<EditorTimelineTrackRow>
+timelineRows(const TimelineEditingContext& context,
+             const std::optional<TimelineClipRenderWindow>& annotationRenderWindow,
+             const TimelineItemInteraction& interaction)
+{
+    const TimelineProject& timeline = context.timeline();
+    const double duration = context.timelineDuration();
+    const LinkedAudioMedia& media = context.services().media;
+    const std::vector<const TimelineClip*> screenClips = currentScreenTrackClips(timeline);
+    const std::vector<TimelineClip> segments = segmentsWithoutLooks(timeline);
+    std::vector<EditorTimelineTrackRow> rows;
+    rows.reserve(5);
+    rows.push_back(screenRow(timeline, duration, media, screenClips));
+    rows.push_back(cameraRow(timeline, duration, media, segments));
+    rows.push_back(audioRow(timeline, duration));
+    appendAnnotationRows(rows, context, screenClips, segments, annotationRenderWindow, interaction);
     return rows;
 }
 

@@ -445,17 +445,16 @@ projectChatTextTargetContexts(const std::vector<ProjectChatFocusedClipContext>& 
     return targets;
 }
 
-std::optional<ProjectChatFocusedEditContext>
-projectChatFocusedEditContext(const ProjectChatEditorReading& reading, const QString& routingText,
-                              const ZelProjectFile& baseProject)
-{
-    const bool captionsLikely = projectChatLikelyTargetsCaptions(routingText);
-    const bool visibleTextLikely = projectChatLikelyTargetsUserVisibleText(routingText);
-    const std::vector<TimelineClip> segments = screenTrackClips(reading.timeline);
-    ProjectChatFocusedEditContext record = focusedBase(reading, baseProject);
-    FocusClips focus;
-    const auto screenKind = QStringLiteral("screen");
+namespace {
 
+// The primary target from the selection (else the screen clip at the playhead) and the clips it
+// draws on; false when there is none, or when the selected sound's captions live in too many
+// segments for a focused context.
+bool focusOnSelection(ProjectChatFocusedEditContext& record, FocusClips& focus,
+                      const ProjectChatEditorReading& reading,
+                      const std::vector<TimelineClip>& segments, bool captionsLikely)
+{
+    const auto screenKind = QStringLiteral("screen");
     if (const auto screen = projectChatSelectedClip(reading, TimelineTrackKind::screen)) {
         record.primaryTargetClipID = screen->id;
         record.primaryTargetKindRawValue = screenKind;
@@ -483,7 +482,7 @@ projectChatFocusedEditContext(const ProjectChatEditorReading& reading, const QSt
         const std::vector<TimelineClip> owners =
             projectChatCaptionOwnerScreenClips(reading, audio->id);
         if (owners.size() >= 3)
-            return std::nullopt;
+            return false;
         if (owners.empty() || !captionsLikely) {
             record.primaryTargetClipID = audio->id;
             record.primaryTargetKindRawValue = QStringLiteral("audio");
@@ -506,34 +505,36 @@ projectChatFocusedEditContext(const ProjectChatEditorReading& reading, const QSt
             "The active screen clip at the playhead is the smallest local edit target.");
         focus.add(*active, TimelineTrackKind::screen, reading.editorState(*active));
     } else {
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
 
-    if (visibleTextLikely) {
-        int qualified = 0;
-        for (const TimelineClip& clip : segments) {
-            if (qualified == kProjectChatMaxVisibleTextClips)
-                break;
-            const ZelEditorState look = reading.editorState(clip);
-            if (!std::ranges::any_of(look.annotations, showsText))
-                continue;
-            ++qualified;
-            focus.add(clip, TimelineTrackKind::screen, look);
-        }
-        if (qualified > 0) {
-            record.primaryTargetReason =
-                QStringLiteral("The user is targeting visible text layers, so the focused context "
-                               "includes screen clips that contain text annotations.");
-        }
+// The segments showing text, for a request that targets visible text.
+void focusOnVisibleText(ProjectChatFocusedEditContext& record, FocusClips& focus,
+                        const ProjectChatEditorReading& reading,
+                        const std::vector<TimelineClip>& segments)
+{
+    int qualified = 0;
+    for (const TimelineClip& clip : segments) {
+        if (qualified == kProjectChatMaxVisibleTextClips)
+            break;
+        const ZelEditorState look = reading.editorState(clip);
+        if (!std::ranges::any_of(look.annotations, showsText))
+            continue;
+        ++qualified;
+        focus.add(clip, TimelineTrackKind::screen, look);
     }
-    if (focus.clips().empty())
-        return std::nullopt;
-    record.focusClips = std::move(focus.clips());
-    record.textTargets = projectChatTextTargetContexts(record.focusClips);
+    if (qualified > 0) {
+        record.primaryTargetReason =
+            QStringLiteral("The user is targeting visible text layers, so the focused context "
+                           "includes screen clips that contain text annotations.");
+    }
+}
 
-    record.schema = QString::fromLatin1(kProjectChatSurgicalSchema);
-    record.requestMode = QStringLiteral("focused_operations");
-    record.projectBaseline = ProjectChatProjectBaselineContext{baseProject.editorState};
+// What the focused context tells the assistant about editing it.
+void addFocusedNotes(ProjectChatFocusedEditContext& record, bool visibleTextLikely)
+{
     record.notes = {
         QStringLiteral("Prefer replace_clip_editor_state for one or more clips in focusClips when "
                        "that is enough for the requested edit."),
@@ -573,6 +574,32 @@ projectChatFocusedEditContext(const ProjectChatEditorReading& reading, const QSt
             "live in the owner screen clip editorState.annotations array with "
             "annotation.sourceClipID matching that camera or audio clip ID.");
     }
+}
+
+} // namespace
+
+std::optional<ProjectChatFocusedEditContext>
+projectChatFocusedEditContext(const ProjectChatEditorReading& reading, const QString& routingText,
+                              const ZelProjectFile& baseProject)
+{
+    const bool captionsLikely = projectChatLikelyTargetsCaptions(routingText);
+    const bool visibleTextLikely = projectChatLikelyTargetsUserVisibleText(routingText);
+    const std::vector<TimelineClip> segments = screenTrackClips(reading.timeline);
+    ProjectChatFocusedEditContext record = focusedBase(reading, baseProject);
+    FocusClips focus;
+    if (!focusOnSelection(record, focus, reading, segments, captionsLikely))
+        return std::nullopt;
+    if (visibleTextLikely)
+        focusOnVisibleText(record, focus, reading, segments);
+    if (focus.clips().empty())
+        return std::nullopt;
+    record.focusClips = std::move(focus.clips());
+    record.textTargets = projectChatTextTargetContexts(record.focusClips);
+
+    record.schema = QString::fromLatin1(kProjectChatSurgicalSchema);
+    record.requestMode = QStringLiteral("focused_operations");
+    record.projectBaseline = ProjectChatProjectBaselineContext{baseProject.editorState};
+    addFocusedNotes(record, visibleTextLikely);
     record.supportedOperations = {QStringLiteral("replace_clip_editor_state"),
                                   QStringLiteral("replace_project_editor_state"),
                                   QStringLiteral("replace_source_caption_segments")};
