@@ -269,20 +269,14 @@ TransitionVisualState textStartAnimationUnitState(const ZelAnnotation& annotatio
             start.blurRadius * r, 1 + (start.scale - 1) * r};
 }
 
-std::optional<QImage>
-uncachedRenderedTextAnnotationImage(const TextAnnotationRenderRequest& request,
-                                    const TextAnnotationRenderMetrics& metrics,
-                                    const TextRenderEnvironment& environment)
-{
-    const QSizeF canvas = metrics.canvasSize;
-    if (canvas.width() <= 0.5 || canvas.height() <= 0.5)
-        return std::nullopt;
-    const ZelAnnotation& annotation = request.annotation;
-    const QString& value = request.value;
-    const double s = request.scale;
-    const QRectF box = metrics.boxRectFromTop();
+namespace {
 
-    // Box layer.
+// The box under the text: its container shadow, material, fill and stroke.
+QImage textBoxLayer(const TextAnnotationRenderRequest& request, const QSizeF& canvas,
+                    const QRectF& box)
+{
+    const ZelAnnotation& annotation = request.annotation;
+    const double s = request.scale;
     QImage image = transparentCanvas(canvas);
     {
         QPainter painter(&image);
@@ -308,17 +302,14 @@ uncachedRenderedTextAnnotationImage(const TextAnnotationRenderRequest& request,
         }
     }
 
-    // Text placement.
-    const double h = resolvedTextHorizontalPadding(annotation);
-    const double v = resolvedTextVerticalPadding(annotation);
-    const QRectF content = box.adjusted(s * h, s * v, -s * h, -s * v);
-    const AttributedText text = attributedTextForRendering(
-        annotation, value, s, request.includeShadow, request.timelineTime, environment.resolveFont);
-    TextLayoutSnapshot layout(text, std::max(content.width(), 1.0));
-    const auto overflowPadding =
-        activeWordOverflowPadding(annotation, value, s, request.timelineTime);
-    if (overflowPadding)
-        layout.computeActiveWordOverflow(*text.activeWordRange, *overflowPadding);
+    return image;
+}
+
+// Where the laid-out text's origin goes in `content`: the text rectangle aligned in the content
+// as the annotation asks, moved by its content offsets.
+QPointF textLayoutOrigin(const ZelAnnotation& annotation, const QRectF& content,
+                         const TextLayoutSnapshot& layout)
+{
     const QRectF used = layout.usedRect();
     const double lo = layout.leadingOverflow();
     const double to = layout.trailingOverflow();
@@ -340,80 +331,124 @@ uncachedRenderedTextAnnotationImage(const TextAnnotationRenderRequest& request,
     const double oy = content.height() * resolvedTextContentOffsetY(annotation) / 100;
     // The used rectangle's bottom sits on the text rectangle's bottom; a positive Y offset
     // moves the text up.
-    const QPointF origin(tx + lo - used.left() + ox, ty + th - used.bottom() - oy);
+    return QPointF(tx + lo - used.left() + ox, ty + th - used.bottom() - oy);
+}
+
+// The pill behind the active word, on each of its lines.
+void drawActiveWordPills(QPainter& painter, const ZelAnnotation& annotation, double s,
+                         const AttributedText& text, const TextLayoutSnapshot& layout,
+                         QPointF origin)
+{
+    const auto pillColor = resolvedTextActiveWordBackgroundColor(annotation);
+    if (pillColor && pillColor->alpha > 0.001 && text.activeWordRange) {
+        for (const QRectF& word : layout.enclosingRects(*text.activeWordRange)) {
+            if (word.height() <= 0.0001 || word.width() <= 0.0001)
+                continue;
+            const double lineHeight = std::max(text.lineHeight, word.height());
+            QRectF pill(word.left(), word.center().y() - lineHeight / 2, word.width(), lineHeight);
+            pill = QRectF(pill.toAlignedRect()).adjusted(0, -0.5, 0, 0.5);
+            const QRectF drawn =
+                activeWordBackgroundDrawRect(pill, annotation, s).translated(origin);
+            const double radius =
+                std::min(drawn.height() / 2, std::max(0.22 * drawn.height(), 2.0));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(pillColor->qColor());
+            painter.drawRoundedRect(drawn, radius, radius);
+        }
+    }
+}
+
+// The glyphs, whole or one start-animation unit at a time (each with its opacity, offset, scale
+// and blur at the request's time).
+void drawTextGlyphs(QPainter& painter, const TextAnnotationRenderRequest& request,
+                    const TextRenderEnvironment& environment, const AttributedText& text,
+                    const TextLayoutSnapshot& layout, QPointF origin, const QSizeF& canvas)
+{
+    const ZelAnnotation& annotation = request.annotation;
+    const QString& value = request.value;
+    std::vector<StartAnimationUnit> units;
+    const TextStartAnimationMode mode = resolvedTextStartAnimationMode(annotation);
+    if (annotation.geometry.asText() && mode != TextStartAnimationMode::all) {
+        const auto ranges = textStartAnimationCharacterRanges(mode, value);
+        for (int i = 0; i < static_cast<int>(ranges.size()); ++i) {
+            const QRectF bounds = layout.boundingRect(ranges[static_cast<std::size_t>(i)]);
+            if (bounds.isNull() || bounds.width() <= 0.0001 || bounds.height() <= 0.0001)
+                continue;
+            units.push_back({i, ranges[static_cast<std::size_t>(i)], bounds.translated(origin)});
+        }
+    }
+    const QRectF everything(QPointF(0, 0), canvas);
+    if (units.empty()) {
+        drawGlyphsWithShadow(painter, layout, origin, std::nullopt, text.shadow, everything);
+    } else {
+        for (const StartAnimationUnit& unit : units) {
+            const TransitionVisualState state = textStartAnimationUnitState(
+                annotation, unit.index, request.timelineTime, environment.timelineDuration);
+            if (state.opacity <= 0.001)
+                continue;
+            const QPointF centre = unit.bounds.center();
+            QTransform transform;
+            transform.translate(state.horizontalOffset + centre.x(),
+                                state.verticalOffset + centre.y());
+            transform.scale(state.scale, state.scale);
+            transform.translate(-centre.x(), -centre.y());
+            painter.save();
+            painter.setTransform(transform);
+            if (state.blurRadius > 0.5) {
+                QImage unitLayer = transparentCanvas(canvas);
+                {
+                    QPainter p(&unitLayer);
+                    p.setRenderHint(QPainter::Antialiasing);
+                    drawGlyphsWithShadow(p, layout, origin, unit.range, text.shadow, unit.bounds);
+                }
+                gaussianBlurInPlace(unitLayer, state.blurRadius);
+                painter.setOpacity(state.opacity);
+                painter.drawImage(QPointF(0, 0), unitLayer);
+            } else {
+                painter.setOpacity(state.opacity);
+                drawGlyphsWithShadow(painter, layout, origin, unit.range, text.shadow, unit.bounds);
+            }
+            painter.restore();
+        }
+    }
+}
+
+} // namespace
+
+std::optional<QImage>
+uncachedRenderedTextAnnotationImage(const TextAnnotationRenderRequest& request,
+                                    const TextAnnotationRenderMetrics& metrics,
+                                    const TextRenderEnvironment& environment)
+{
+    const QSizeF canvas = metrics.canvasSize;
+    if (canvas.width() <= 0.5 || canvas.height() <= 0.5)
+        return std::nullopt;
+    const ZelAnnotation& annotation = request.annotation;
+    const QString& value = request.value;
+    const double s = request.scale;
+    const QRectF box = metrics.boxRectFromTop();
+    QImage image = textBoxLayer(request, canvas, box);
+
+    // Text placement.
+    const double h = resolvedTextHorizontalPadding(annotation);
+    const double v = resolvedTextVerticalPadding(annotation);
+    const QRectF content = box.adjusted(s * h, s * v, -s * h, -s * v);
+    const AttributedText text = attributedTextForRendering(
+        annotation, value, s, request.includeShadow, request.timelineTime, environment.resolveFont);
+    TextLayoutSnapshot layout(text, std::max(content.width(), 1.0));
+    const auto overflowPadding =
+        activeWordOverflowPadding(annotation, value, s, request.timelineTime);
+    if (overflowPadding)
+        layout.computeActiveWordOverflow(*text.activeWordRange, *overflowPadding);
+    const QPointF origin = textLayoutOrigin(annotation, content, layout);
 
     // Text layer.
     QImage textLayer = transparentCanvas(canvas);
     {
         QPainter painter(&textLayer);
         painter.setRenderHint(QPainter::Antialiasing);
-        const auto pillColor = resolvedTextActiveWordBackgroundColor(annotation);
-        if (pillColor && pillColor->alpha > 0.001 && text.activeWordRange) {
-            for (const QRectF& word : layout.enclosingRects(*text.activeWordRange)) {
-                if (word.height() <= 0.0001 || word.width() <= 0.0001)
-                    continue;
-                const double lineHeight = std::max(text.lineHeight, word.height());
-                QRectF pill(word.left(), word.center().y() - lineHeight / 2, word.width(),
-                            lineHeight);
-                pill = QRectF(pill.toAlignedRect()).adjusted(0, -0.5, 0, 0.5);
-                const QRectF drawn =
-                    activeWordBackgroundDrawRect(pill, annotation, s).translated(origin);
-                const double radius =
-                    std::min(drawn.height() / 2, std::max(0.22 * drawn.height(), 2.0));
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(pillColor->qColor());
-                painter.drawRoundedRect(drawn, radius, radius);
-            }
-        }
-
-        std::vector<StartAnimationUnit> units;
-        const TextStartAnimationMode mode = resolvedTextStartAnimationMode(annotation);
-        if (annotation.geometry.asText() && mode != TextStartAnimationMode::all) {
-            const auto ranges = textStartAnimationCharacterRanges(mode, value);
-            for (int i = 0; i < static_cast<int>(ranges.size()); ++i) {
-                const QRectF bounds = layout.boundingRect(ranges[static_cast<std::size_t>(i)]);
-                if (bounds.isNull() || bounds.width() <= 0.0001 || bounds.height() <= 0.0001)
-                    continue;
-                units.push_back(
-                    {i, ranges[static_cast<std::size_t>(i)], bounds.translated(origin)});
-            }
-        }
-        const QRectF everything(QPointF(0, 0), canvas);
-        if (units.empty()) {
-            drawGlyphsWithShadow(painter, layout, origin, std::nullopt, text.shadow, everything);
-        } else {
-            for (const StartAnimationUnit& unit : units) {
-                const TransitionVisualState state = textStartAnimationUnitState(
-                    annotation, unit.index, request.timelineTime, environment.timelineDuration);
-                if (state.opacity <= 0.001)
-                    continue;
-                const QPointF centre = unit.bounds.center();
-                QTransform transform;
-                transform.translate(state.horizontalOffset + centre.x(),
-                                    state.verticalOffset + centre.y());
-                transform.scale(state.scale, state.scale);
-                transform.translate(-centre.x(), -centre.y());
-                painter.save();
-                painter.setTransform(transform);
-                if (state.blurRadius > 0.5) {
-                    QImage unitLayer = transparentCanvas(canvas);
-                    {
-                        QPainter p(&unitLayer);
-                        p.setRenderHint(QPainter::Antialiasing);
-                        drawGlyphsWithShadow(p, layout, origin, unit.range, text.shadow,
-                                             unit.bounds);
-                    }
-                    gaussianBlurInPlace(unitLayer, state.blurRadius);
-                    painter.setOpacity(state.opacity);
-                    painter.drawImage(QPointF(0, 0), unitLayer);
-                } else {
-                    painter.setOpacity(state.opacity);
-                    drawGlyphsWithShadow(painter, layout, origin, unit.range, text.shadow,
-                                         unit.bounds);
-                }
-                painter.restore();
-            }
-        }
+        drawActiveWordPills(painter, annotation, s, text, layout, origin);
+        drawTextGlyphs(painter, request, environment, text, layout, origin, canvas);
     }
 
     QPainter composite(&image);
