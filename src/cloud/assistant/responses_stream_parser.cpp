@@ -241,22 +241,8 @@ void ResponsesStreamParser::handleEvent(QByteArrayView bytes)
 {
     const auto data = parseJsonLimited(bytes.constData(), bytes.size());
     const QString transport = transportCaseName(m_transport);
-
-    if (data) {
-        if (auto error = OpenAIProjectChatStreamErrorEnvelope::decode(*data);
-            error && error->message) {
-            const QString message = error->message->trimmed();
-            if (!message.isEmpty()) {
-                if (logging()) {
-                    log(QStringLiteral("stream %1 error envelope message=%2")
-                            .arg(transport, parser::diagnosticPreview(message, 240)));
-                }
-                m_reachedEnd = true; // the server ended the answer with its error
-                fail(Error::requestFailed(message));
-                return;
-            }
-        }
-    }
+    if (data && failedWithErrorEnvelope(*data, transport))
+        return;
     ++m_eventCount;
     const QByteArray nameBytes = m_hasEventName ? m_eventName : QByteArray();
     const auto is = [&nameBytes](const char* kind) { return nameBytes == kind; };
@@ -265,86 +251,117 @@ void ResponsesStreamParser::handleEvent(QByteArrayView bytes)
         m_reachedEnd = true;
 
     if (is("response.created") || is("response.in_progress")) {
-        const QString name = QString::fromUtf8(nameBytes);
-        if (data) {
-            if (auto envelope = decodeStreamResponseEnvelope(*data))
-                mergeMetadata(*envelope);
-        }
-        if (!m_seenEventNames.contains(name)) {
-            m_seenEventNames.insert(name);
-            if (logging()) {
-                const bool hasID = m_responseID && !m_responseID->isEmpty();
-                log(QStringLiteral("stream %1 event=%2 responseID=%3 tokens=%4")
-                        .arg(transport, name,
-                             hasID ? QStringLiteral("true") : QStringLiteral("false"),
-                             number(m_totalTokens.value_or(0))));
-            }
-        }
-        requestProgress(Phase::preparingContext);
+        handleLifecycleEvent(nameBytes, data ? &*data : nullptr, transport);
         return;
     }
-
-    if (is("response.output_text.done")) {
-        if (!data)
-            return;
-        const auto envelope = OpenAIProjectChatStreamDoneEnvelope::decode(*data);
-        if (!envelope)
-            return;
-        const QString text = envelope->text ? envelope->text->trimmed() : QString();
-        if (logging()) {
-            log(QStringLiteral("stream %1 output_text.done textChars=%2 textPreview=%3")
-                    .arg(transport, number(chat_text::characterCount(text)),
-                         parser::diagnosticPreview(text, 2000)));
-        }
-        if (text.isEmpty())
-            return;
-        replaceOutput(text);
-        m_textDue = true;
-        requestProgress(Phase::draftingResponse);
-        return;
-    }
-
-    if (is("response.completed")) {
-        if (!data)
-            return;
-        auto envelope = decodeStreamResponseEnvelope(*data);
-        if (!envelope)
-            return;
-        mergeMetadata(*envelope);
-        const QString text = envelope->resolvedOutputText().trimmed();
-        m_finalEnvelope = std::move(envelope);
-        if (!text.isEmpty())
-            replaceOutput(text);
-        if (logging()) {
-            log(QStringLiteral("stream %1 completed outputChars=%2 tokens=%3")
-                    .arg(transport, number(m_outputCharacters.count()),
-                         number(m_totalTokens.value_or(0))));
-        }
-        requestProgress(Phase::finalizingResponse);
-        return;
-    }
-
-    if (is("error")) {
-        if (!data)
-            return;
-        const auto envelope = decodeStreamResponseEnvelope(*data);
-        if (!envelope)
-            return;
-        mergeMetadata(*envelope);
-        if (logging()) {
-            log(QStringLiteral("stream %1 error event body %2")
-                    .arg(transport, parser::responseDataDiagnosticSummary(bytes.toByteArray())));
-        }
-        if (auto structured = envelope->structuredReply())
-            fail(Error::requestFailed(structured->assistantMessage));
-        else
-            fail(Error::requestFailed(envelope->resolvedOutputText().trimmed()));
-        return;
-    }
-
     if (!data)
         return;
-    const auto envelope = decodeStreamResponseEnvelope(*data);
+    if (is("response.output_text.done"))
+        handleTextDone(*data, transport);
+    else if (is("response.completed"))
+        handleCompleted(*data, transport);
+    else if (is("error"))
+        handleErrorEvent(bytes, *data, transport);
+    else
+        handleEnvelopeEvent(*data, transport);
+}
+
+bool ResponsesStreamParser::failedWithErrorEnvelope(const nlohmann::json& data,
+                                                    const QString& transport)
+{
+    const auto error = OpenAIProjectChatStreamErrorEnvelope::decode(data);
+    if (!error || !error->message)
+        return false;
+    const QString message = error->message->trimmed();
+    if (message.isEmpty())
+        return false;
+    if (logging()) {
+        log(QStringLiteral("stream %1 error envelope message=%2")
+                .arg(transport, parser::diagnosticPreview(message, 240)));
+    }
+    m_reachedEnd = true; // the server ended the answer with its error
+    fail(Error::requestFailed(message));
+    return true;
+}
+
+void ResponsesStreamParser::handleLifecycleEvent(const QByteArray& nameBytes,
+                                                 const nlohmann::json* data,
+                                                 const QString& transport)
+{
+    const QString name = QString::fromUtf8(nameBytes);
+    if (data) {
+        if (auto envelope = decodeStreamResponseEnvelope(*data))
+            mergeMetadata(*envelope);
+    }
+    if (!m_seenEventNames.contains(name)) {
+        m_seenEventNames.insert(name);
+        if (logging()) {
+            const bool hasID = m_responseID && !m_responseID->isEmpty();
+            log(QStringLiteral("stream %1 event=%2 responseID=%3 tokens=%4")
+                    .arg(transport, name, hasID ? QStringLiteral("true") : QStringLiteral("false"),
+                         number(m_totalTokens.value_or(0))));
+        }
+    }
+    requestProgress(Phase::preparingContext);
+}
+
+void ResponsesStreamParser::handleTextDone(const nlohmann::json& data, const QString& transport)
+{
+    const auto envelope = OpenAIProjectChatStreamDoneEnvelope::decode(data);
+    if (!envelope)
+        return;
+    const QString text = envelope->text ? envelope->text->trimmed() : QString();
+    if (logging()) {
+        log(QStringLiteral("stream %1 output_text.done textChars=%2 textPreview=%3")
+                .arg(transport, number(chat_text::characterCount(text)),
+                     parser::diagnosticPreview(text, 2000)));
+    }
+    if (text.isEmpty())
+        return;
+    replaceOutput(text);
+    m_textDue = true;
+    requestProgress(Phase::draftingResponse);
+}
+
+void ResponsesStreamParser::handleCompleted(const nlohmann::json& data, const QString& transport)
+{
+    auto envelope = decodeStreamResponseEnvelope(data);
+    if (!envelope)
+        return;
+    mergeMetadata(*envelope);
+    const QString text = envelope->resolvedOutputText().trimmed();
+    m_finalEnvelope = std::move(envelope);
+    if (!text.isEmpty())
+        replaceOutput(text);
+    if (logging()) {
+        log(QStringLiteral("stream %1 completed outputChars=%2 tokens=%3")
+                .arg(transport, number(m_outputCharacters.count()),
+                     number(m_totalTokens.value_or(0))));
+    }
+    requestProgress(Phase::finalizingResponse);
+}
+
+void ResponsesStreamParser::handleErrorEvent(QByteArrayView bytes, const nlohmann::json& data,
+                                             const QString& transport)
+{
+    const auto envelope = decodeStreamResponseEnvelope(data);
+    if (!envelope)
+        return;
+    mergeMetadata(*envelope);
+    if (logging()) {
+        log(QStringLiteral("stream %1 error event body %2")
+                .arg(transport, parser::responseDataDiagnosticSummary(bytes.toByteArray())));
+    }
+    if (auto structured = envelope->structuredReply())
+        fail(Error::requestFailed(structured->assistantMessage));
+    else
+        fail(Error::requestFailed(envelope->resolvedOutputText().trimmed()));
+}
+
+void ResponsesStreamParser::handleEnvelopeEvent(const nlohmann::json& data,
+                                                const QString& transport)
+{
+    const auto envelope = decodeStreamResponseEnvelope(data);
     if (!envelope)
         return;
     mergeMetadata(*envelope);

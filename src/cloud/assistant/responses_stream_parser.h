@@ -23,6 +23,8 @@
 #include "cloud/assistant/project_chat_types.h"
 #include "cloud/assistant/response_envelopes.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <QByteArrayView>
 #include <QSet>
 #include <QStringList>
@@ -74,6 +76,17 @@ private:
     bool handleLine(QByteArrayView line);
     void flushCurrentEvent();
     void handleEvent(QByteArrayView data);
+    // The parts of handleEvent, by the event's name: an error envelope (true when it ended the
+    // answer), the response's start, the text done, the completion, the error event, and any
+    // other event carrying a response envelope.
+    bool failedWithErrorEnvelope(const nlohmann::json& data, const QString& transport);
+    void handleLifecycleEvent(const QByteArray& name, const nlohmann::json* data,
+                              const QString& transport);
+    void handleTextDone(const nlohmann::json& data, const QString& transport);
+    void handleCompleted(const nlohmann::json& data, const QString& transport);
+    void handleErrorEvent(QByteArrayView bytes, const nlohmann::json& data,
+                          const QString& transport);
+    void handleEnvelopeEvent(const nlohmann::json& data, const QString& transport);
     void handleDeltaEvent(QByteArrayView data);
     void appendDelta(const QString& delta);
     void mergeMetadata(const OpenAIProjectChatResponseEnvelope& envelope);
