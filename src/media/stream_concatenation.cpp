@@ -52,12 +52,14 @@ MediaError setupError()
 
 } // namespace
 
-std::expected<int, MediaError> concatenateStreams(const QStringList& inputPaths,
-                                                  const QString& outputPath,
-                                                  ContainerFormat container,
-                                                  ConcatenatedStreams streams)
+namespace {
+
+using Tracks = std::map<std::pair<AVMediaType, int>, AVStream*>;
+
+// The inputs with a picture span or duration, in order; the first that cannot be opened fails.
+std::expected<std::vector<ConcatenationInput>, MediaError>
+openConcatenationInputs(const QStringList& inputPaths)
 {
-    const bool videoOnly = streams == ConcatenatedStreams::videoOnly;
     std::vector<ConcatenationInput> inputs;
     for (const QString& path : inputPaths) {
         auto input = openInput(path);
@@ -87,17 +89,14 @@ std::expected<int, MediaError> concatenateStreams(const QStringList& inputPaths,
         inputs.push_back(
             {QFileInfo(path).fileName(), std::move(*input), start, duration, pictureEnd});
     }
-    if (inputs.empty())
-        return 0;
+    return inputs;
+}
 
-    AVFormatContext* rawOutput = nullptr;
-    avformat_alloc_output_context2(&rawOutput, nullptr, muxerName(container), nullptr);
-    if (!rawOutput)
-        return std::unexpected(setupError());
-    OutputFormatPtr output(rawOutput);
-
-    // Output streams, created in the order the inputs first show them.
-    std::map<std::pair<AVMediaType, int>, AVStream*> tracks;
+// The output streams, created in the order the inputs first show them; false when one cannot
+// be made.
+bool createOutputStreams(AVFormatContext* output, const std::vector<ConcatenationInput>& inputs,
+                         bool videoOnly, Tracks& tracks)
+{
     for (const ConcatenationInput& input : inputs) {
         const auto positions = typePositions(input.format.get(), videoOnly);
         for (unsigned i = 0; i < input.format->nb_streams; ++i) {
@@ -107,9 +106,9 @@ std::expected<int, MediaError> concatenateStreams(const QStringList& inputPaths,
             const auto key = std::make_pair(in->codecpar->codec_type, positions[i]);
             if (tracks.contains(key))
                 continue;
-            AVStream* out = avformat_new_stream(output.get(), nullptr);
+            AVStream* out = avformat_new_stream(output, nullptr);
             if (!out || avcodec_parameters_copy(out->codecpar, in->codecpar) < 0)
-                return std::unexpected(setupError());
+                return false;
             setContainerCodecTag(*out->codecpar);
             out->time_base = in->time_base;
             // Track names ("System Audio", "Microphone") and the like stay with their track.
@@ -117,65 +116,103 @@ std::expected<int, MediaError> concatenateStreams(const QStringList& inputPaths,
             tracks.emplace(key, out);
         }
     }
+    return true;
+}
+
+// Copies one input's packets to the output, shifted to start at `cursor` seconds; decode times
+// rise strictly across the joins (`lastDts`, per output stream).
+std::expected<void, MediaError> copyInputPackets(ConcatenationInput& input, AVFormatContext* output,
+                                                 const Tracks& tracks, bool videoOnly,
+                                                 double cursor,
+                                                 std::map<int, std::int64_t>& lastDts,
+                                                 const QString& outputPath)
+{
+    PacketPtr packet = makePacket();
+    const auto positions = typePositions(input.format.get(), videoOnly);
+    while (true) {
+        const int result = av_read_frame(input.format.get(), packet.get());
+        if (result == AVERROR_EOF)
+            return {};
+        if (result < 0)
+            return std::unexpected(makeError(MediaErrorCode::decodeFailed,
+                                             QStringLiteral("Reading “%1” failed (%2).")
+                                                 .arg(input.fileName, describeAvError(result))));
+        const int index = packet->stream_index;
+        if (index < 0 || unsigned(index) >= input.format->nb_streams || positions[index] < 0) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        const AVStream* in = input.format->streams[index];
+        if (in->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && packet->pts != AV_NOPTS_VALUE &&
+            double(packet->pts) * av_q2d(in->time_base) >= input.pictureEndSeconds) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        AVStream* out = tracks.at({in->codecpar->codec_type, positions[index]});
+        const std::int64_t offset =
+            std::llround((cursor - input.startSeconds) * out->time_base.den / out->time_base.num);
+        av_packet_rescale_ts(packet.get(), in->time_base, out->time_base);
+        if (packet->pts != AV_NOPTS_VALUE)
+            packet->pts += offset;
+        if (packet->dts != AV_NOPTS_VALUE) {
+            packet->dts += offset;
+            auto [last, fresh] = lastDts.try_emplace(out->index, packet->dts);
+            if (!fresh) {
+                if (packet->dts <= last->second) {
+                    const std::int64_t shift = last->second + 1 - packet->dts;
+                    packet->dts += shift;
+                    if (packet->pts != AV_NOPTS_VALUE && packet->pts < packet->dts)
+                        packet->pts = packet->dts;
+                }
+                last->second = packet->dts;
+            }
+        }
+        packet->stream_index = out->index;
+        packet->pos = -1;
+        if (const int written = av_interleaved_write_frame(output, packet.get()); written < 0)
+            return std::unexpected(writeError(outputPath, written));
+    }
+}
+
+} // namespace
+
+std::expected<int, MediaError> concatenateStreams(const QStringList& inputPaths,
+                                                  const QString& outputPath,
+                                                  ContainerFormat container,
+                                                  ConcatenatedStreams streams)
+{
+    const bool videoOnly = streams == ConcatenatedStreams::videoOnly;
+    auto opened = openConcatenationInputs(inputPaths);
+    if (!opened)
+        return std::unexpected(opened.error());
+    std::vector<ConcatenationInput>& inputs = *opened;
+    if (inputs.empty())
+        return 0;
+
+    AVFormatContext* rawOutput = nullptr;
+    avformat_alloc_output_context2(&rawOutput, nullptr, muxerName(container), nullptr);
+    if (!rawOutput)
+        return std::unexpected(setupError());
+    OutputFormatPtr output(rawOutput);
+    Tracks tracks;
+    if (!createOutputStreams(output.get(), inputs, videoOnly, tracks))
+        return std::unexpected(setupError());
 
     auto failWith = [&](MediaError error) -> std::expected<int, MediaError> {
         output.reset();
         QFile::remove(outputPath);
         return std::unexpected(std::move(error));
     };
-    if (auto opened = openOutputFile(output.get(), outputPath, container); !opened)
-        return failWith(opened.error());
+    if (auto file = openOutputFile(output.get(), outputPath, container); !file)
+        return failWith(file.error());
 
-    PacketPtr packet = makePacket();
-    std::map<int, std::int64_t> lastDts; // per output stream
+    std::map<int, std::int64_t> lastDts;
     double cursor = 0;
     for (ConcatenationInput& input : inputs) {
-        const auto positions = typePositions(input.format.get(), videoOnly);
-        while (true) {
-            const int result = av_read_frame(input.format.get(), packet.get());
-            if (result == AVERROR_EOF)
-                break;
-            if (result < 0)
-                return failWith(makeError(MediaErrorCode::decodeFailed,
-                                          QStringLiteral("Reading “%1” failed (%2).")
-                                              .arg(input.fileName, describeAvError(result))));
-            const int index = packet->stream_index;
-            if (index < 0 || unsigned(index) >= input.format->nb_streams || positions[index] < 0) {
-                av_packet_unref(packet.get());
-                continue;
-            }
-            const AVStream* in = input.format->streams[index];
-            if (in->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && packet->pts != AV_NOPTS_VALUE &&
-                double(packet->pts) * av_q2d(in->time_base) >= input.pictureEndSeconds) {
-                av_packet_unref(packet.get());
-                continue;
-            }
-            AVStream* out = tracks.at({in->codecpar->codec_type, positions[index]});
-            const std::int64_t offset = std::llround((cursor - input.startSeconds) *
-                                                     out->time_base.den / out->time_base.num);
-            av_packet_rescale_ts(packet.get(), in->time_base, out->time_base);
-            if (packet->pts != AV_NOPTS_VALUE)
-                packet->pts += offset;
-            if (packet->dts != AV_NOPTS_VALUE) {
-                packet->dts += offset;
-                auto [last, fresh] = lastDts.try_emplace(out->index, packet->dts);
-                if (!fresh) {
-                    // Decode times must rise strictly across the joins.
-                    if (packet->dts <= last->second) {
-                        const std::int64_t shift = last->second + 1 - packet->dts;
-                        packet->dts += shift;
-                        if (packet->pts != AV_NOPTS_VALUE && packet->pts < packet->dts)
-                            packet->pts = packet->dts;
-                    }
-                    last->second = packet->dts;
-                }
-            }
-            packet->stream_index = out->index;
-            packet->pos = -1;
-            if (const int written = av_interleaved_write_frame(output.get(), packet.get());
-                written < 0)
-                return failWith(writeError(outputPath, written));
-        }
+        if (auto copied = copyInputPackets(input, output.get(), tracks, videoOnly, cursor, lastDts,
+                                           outputPath);
+            !copied)
+            return failWith(copied.error());
         cursor += input.durationSeconds;
     }
     if (const int result = av_write_trailer(output.get()); result < 0)
