@@ -34,6 +34,7 @@ namespace frambolt {
 
 class CodeModeController;
 struct EditorExportJobRun;
+struct ExportJobWork;
 
 class ExportController : public QObject {
     Q_OBJECT
@@ -138,6 +139,9 @@ private:
                                     const QString& detail);
     void applyExporterProgress(const EditorExportProgressUpdate& update, bool audioOnly);
     void runExportAfterYield(std::shared_ptr<EditorExportJobRun> run);
+    // runExportAfterYield's parts.
+    ExportJobWork exportJobWork(const EditorExportJobRun& run, const QString& output);
+    void logExportStart(const ExportJobWork& work);
     void finishExport(const std::shared_ptr<EditorExportJobRun>& run,
                       std::expected<QString, FeatureError> result);
     // The video follow-up: the file attached to the publish panel, then the automatic share,

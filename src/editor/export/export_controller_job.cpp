@@ -190,39 +190,7 @@ void ExportController::runExportAfterYield(std::shared_ptr<EditorExportJobRun> r
         0.06, std::nullopt, QStringLiteral("Collecting media"),
         QStringLiteral("Loading source clips, audio, camera layers, and export settings."));
 
-    ExportJobWork work;
-    work.kind = run->kind;
-    work.project = m_editor.currentProjectSnapshot(false);
-    work.sessionMouseTraceURL = m_editor.session().mouseTraceSidecarURL;
-    work.projectBaselineDuration = m_editor.workingState().currentProjectBaselineDuration;
-    work.projectTitleStem = m_editor.document().normalizedProjectTitleStem();
-    work.frameSettings.target = FrameRenderTarget::exportVideo;
-    const QSizeF previewStage = m_editor.workingState().livePreview.livePreviewStageSize;
-    if (previewStage.width() > 0 && previewStage.height() > 0)
-        work.frameSettings.previewStageSize = previewStage;
-    // The one job every export stage reads.
-    work.video = VideoExportJob(
-        m_editor.settings().exportVideoFormat(),
-        ExportFrameRate::perSecond(rawValue(m_editor.settings().exportFPS())),
-        videoExportStageSize(m_editor.workingState().canvasRatio,
-                             m_editor.settings().exportResolution()),
-        m_editor.settings().exportVideoQuality(), m_editor.settings().exportSoundQuality());
-    work.audioFormat = m_editor.settings().exportAudioFormat();
-    work.audioQuality = m_editor.settings().exportAudioQuality();
-    work.imageTime = m_editor.workingState().playbackTime;
-    work.canvasRatio = m_editor.workingState().canvasRatio;
-    work.imagePixelDensity = m_editor.settings().exportImagePixelDensity();
-    work.imageFormat = pendingExport().options.imageFormat;
-    work.imageQuality = m_editor.settings().exportImageQuality();
-    work.backgroundPictures = m_exportJobServices.backgroundPictures;
-    work.annotations = m_exportJobServices.annotations;
-    work.segmentation.plan = {m_exportJobServices.segmentThresholdSeconds,
-                              m_exportJobServices.segmentSeconds};
-    work.segmentation.tempRoot = m_exportJobServices.segmentTempRoot;
-    work.segmentation.namingPath = output;
-    if (run->resumeSegmentDirectoryURL)
-        work.segmentation.resumeFolder = run->resumeSegmentDirectoryURL->toLocalFile();
-    work.segmentation.snapshotHash = exportJobSnapshotHash(work);
+    ExportJobWork work = exportJobWork(*run, output);
 
     // 12. The one exporter, on a worker. Its reports reach this editor while it lives; its
     // log lines reach the application log even after the window went away.
@@ -251,7 +219,71 @@ void ExportController::runExportAfterYield(std::shared_ptr<EditorExportJobRun> r
         });
     };
 
-    switch (run->kind) {
+    logExportStart(work);
+    run->started = true;
+    const std::stop_token stop = run->stop.get_token();
+    QThreadPool::globalInstance()->start(
+        [self, run, work = std::move(work), output, progress, log, appendLog, stop] {
+            auto result = runExportJobWork(work, output, progress, log, stop);
+            postToMainThread([self, run, appendLog, result = std::move(result)]() mutable {
+                if (self) {
+                    self->finishExport(run, std::move(result));
+                    return;
+                }
+                // The window went away meanwhile: the file is in place, only the log hears of it.
+                if (!appendLog)
+                    return;
+                appendLog(result ? kEditorLogPrefix + QStringLiteral("Export complete: ") + *result
+                                 : kEditorLogPrefix + QStringLiteral("Export failed: ") +
+                                       detailedExportErrorDescription(result.error()));
+            });
+        });
+}
+
+// The snapshot the worker renders: the project, the settings and the services it reads.
+ExportJobWork ExportController::exportJobWork(const EditorExportJobRun& run, const QString& output)
+{
+    ExportJobWork work;
+    work.kind = run.kind;
+    work.project = m_editor.currentProjectSnapshot(false);
+    work.sessionMouseTraceURL = m_editor.session().mouseTraceSidecarURL;
+    work.projectBaselineDuration = m_editor.workingState().currentProjectBaselineDuration;
+    work.projectTitleStem = m_editor.document().normalizedProjectTitleStem();
+    work.frameSettings.target = FrameRenderTarget::exportVideo;
+    const QSizeF previewStage = m_editor.workingState().livePreview.livePreviewStageSize;
+    if (previewStage.width() > 0 && previewStage.height() > 0)
+        work.frameSettings.previewStageSize = previewStage;
+    // The one job every export stage reads.
+    work.video = VideoExportJob(
+        m_editor.settings().exportVideoFormat(),
+        ExportFrameRate::perSecond(rawValue(m_editor.settings().exportFPS())),
+        videoExportStageSize(m_editor.workingState().canvasRatio,
+                             m_editor.settings().exportResolution()),
+        m_editor.settings().exportVideoQuality(), m_editor.settings().exportSoundQuality());
+    work.audioFormat = m_editor.settings().exportAudioFormat();
+    work.audioQuality = m_editor.settings().exportAudioQuality();
+    work.imageTime = m_editor.workingState().playbackTime;
+    work.canvasRatio = m_editor.workingState().canvasRatio;
+    work.imagePixelDensity = m_editor.settings().exportImagePixelDensity();
+    work.imageFormat = pendingExport().options.imageFormat;
+    work.imageQuality = m_editor.settings().exportImageQuality();
+    work.backgroundPictures = m_exportJobServices.backgroundPictures;
+    work.annotations = m_exportJobServices.annotations;
+    work.segmentation.plan = {m_exportJobServices.segmentThresholdSeconds,
+                              m_exportJobServices.segmentSeconds};
+    work.segmentation.tempRoot = m_exportJobServices.segmentTempRoot;
+    work.segmentation.namingPath = output;
+    if (run.resumeSegmentDirectoryURL)
+        work.segmentation.resumeFolder = run.resumeSegmentDirectoryURL->toLocalFile();
+    work.segmentation.snapshotHash = exportJobSnapshotHash(work);
+
+    return work;
+}
+
+// The export log's first line for the job, and the image's first progress step.
+void ExportController::logExportStart(const ExportJobWork& work)
+{
+    switch (work.kind) {
     case ExportJobKind::audioOnly:
         appendExportLog(QStringLiteral("Audio export starting format=M4A quality=") +
                         rawValue(work.audioQuality));
@@ -274,24 +306,6 @@ void ExportController::runExportAfterYield(std::shared_ptr<EditorExportJobRun> r
                 "Composing the current frame with layers, annotations, and background."));
         break;
     }
-    run->started = true;
-    const std::stop_token stop = run->stop.get_token();
-    QThreadPool::globalInstance()->start(
-        [self, run, work = std::move(work), output, progress, log, appendLog, stop] {
-            auto result = runExportJobWork(work, output, progress, log, stop);
-            postToMainThread([self, run, appendLog, result = std::move(result)]() mutable {
-                if (self) {
-                    self->finishExport(run, std::move(result));
-                    return;
-                }
-                // The window went away meanwhile: the file is in place, only the log hears of it.
-                if (!appendLog)
-                    return;
-                appendLog(result ? kEditorLogPrefix + QStringLiteral("Export complete: ") + *result
-                                 : kEditorLogPrefix + QStringLiteral("Export failed: ") +
-                                       detailedExportErrorDescription(result.error()));
-            });
-        });
 }
 
 void ExportController::finishExport(const std::shared_ptr<EditorExportJobRun>& run,
