@@ -168,6 +168,20 @@ private:
     // After a tick: times the next one for the cut into another player that comes first.
     void timeTickForCut();
     void setMainVideoPlaybackState(const std::optional<TimelineClip>& clip);
+    // What synchronizeScreenMediaForCurrentTime found about the move to the segment at the
+    // playhead, and its parts for the main player and the layers' players.
+    struct MainVideoCut {
+        bool hard = false; // another segment, another file or a forced seek
+        bool forceSeek = false;
+        bool sourceChanged = false;
+        bool sameClip = false;
+        bool continuesPrevious = false; // the file plays straight through the cut
+    };
+    void syncMainVideoAtCut(const std::optional<TimelineClip>& active, const MainVideoCut& cut,
+                            double sourceTime, const std::vector<TimelineClip>& trackClips);
+    void syncLayerPlayers(const std::optional<TimelineClip>& active,
+                          const std::optional<TimelineClip>& camera, bool seekCameraNow,
+                          bool seekAudioNow, bool forceSeek);
     double nextCameraPlaybackBoundary(double time) const;
     std::optional<std::pair<double, double>>
     sceneTransitionFastPathWindow(const TimelineClip& clip, const ZelEditorState& state) const;

@@ -192,57 +192,15 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
 
     m_cutIntoAnotherPlayerAt.reset();
     if (playable) {
-        if (hard) {
-            const bool adopted = ensureVideoPlayerLoaded(*active);
-            // A cut into the piece of the same file that follows on plays on: a seek would
-            // drop the frames decoded ahead and hold the picture while decoding from a key
-            // frame.
-            // A player that fell behind (decoding on a busy machine) still plays on through a
-            // cut that continues in the file: the frames it owes are the ones that come next,
-            // and catching up costs less than a seek that decodes from the key frame again.
-            const bool playsOn =
-                !forceSeek && !sourceChanged && !adopted && m_videoPlayer &&
-                (continuesPrevious ? previewPlayerPlaysThroughTo(*m_videoPlayer, sourceTime)
-                                   : previewPlayerPlaysOnAt(*m_videoPlayer, sourceTime));
-            // The player prepared before a cut starts from the clip's first frame and catches
-            // up with a playhead a tick past the cut.
-            const bool startsPrepared = !forceSeek && adopted && m_videoPlayer &&
-                                        previewPlayerStartsOnAt(*m_videoPlayer, sourceTime);
-            if (playsOn || startsPrepared) {
-                loaded.lastMainSeekClipID = active->id;
-                loaded.lastMainSeekTime = sourceTime;
-            } else {
-                seekMainVideo(sourceTime, active->id,
-                              (forceSeek || sourceChanged || !sameClip) && !adopted);
-            }
-        } else {
-            ensureVideoPlayerLoaded(*active);
-        }
-        // Before a cut into another player the picture stays on the clip's last frame until
-        // the switch: the frame at the clip's end is the first of what was cut away.
-        const double end = active->startTime + previewClipLength(*active);
-        m_cutIntoAnotherPlayerAt =
-            previewCutIntoAnotherPlayer(*active, *trackClips) ? std::optional(end) : std::nullopt;
-        if (m_videoPlayer)
-            m_videoPlayer->setPresentationLimit(
-                m_cutIntoAnotherPlayerAt ? std::optional(m_mainSourceMapping->sourceTime(end))
-                                         : std::nullopt);
-        setMainVideoPlaybackState(active);
+        syncMainVideoAtCut(active, {hard, forceSeek, sourceChanged, sameClip, continuesPrevious},
+                           sourceTime, *trackClips);
     } else if (m_videoPlayer) {
         m_videoPlayer->pause();
         m_videoPlayer.reset();
         emit previewFrameChanged();
     }
 
-    configureCameraPlayerIfNeeded();
-    if (seekCameraNow)
-        seekCamera(m_state.playbackTime, forceSeek);
-    setCameraPlaybackState(camera);
-
-    m_mix->configureAudioPlayerIfNeeded();
-    if (seekAudioNow)
-        seekAudio(m_state.playbackTime, forceSeek);
-    updatePreviewPlayerMutedState(active, camera);
+    syncLayerPlayers(active, camera, seekCameraNow, seekAudioNow, forceSeek);
 
     if (PreviewMediaPlayer* sound = audioPlayer()) {
         if (m_state.playback.isPlaybackActive && m_state.playbackTime < sound->duration())
@@ -269,6 +227,69 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
     }
     ensurePlaybackClockMode();
     recordSync(start, forceSeek);
+}
+
+// The main player at a synchronisation of a playable segment: loaded, and sought unless it plays
+// on through the cut or starts prepared at it; the presentation limit before a cut into another
+// player; its play state.
+void PreviewPlayback::syncMainVideoAtCut(const std::optional<TimelineClip>& active,
+                                         const MainVideoCut& cut, double sourceTime,
+                                         const std::vector<TimelineClip>& trackClips)
+{
+    LoadedSourceState& loaded = m_state.loadedSources;
+    if (cut.hard) {
+        const bool adopted = ensureVideoPlayerLoaded(*active);
+        // A cut into the piece of the same file that follows on plays on: a seek would
+        // drop the frames decoded ahead and hold the picture while decoding from a key
+        // frame.
+        // A player that fell behind (decoding on a busy machine) still plays on through a
+        // cut that continues in the file: the frames it owes are the ones that come next,
+        // and catching up costs less than a seek that decodes from the key frame again.
+        const bool playsOn =
+            !cut.forceSeek && !cut.sourceChanged && !adopted && m_videoPlayer &&
+            (cut.continuesPrevious ? previewPlayerPlaysThroughTo(*m_videoPlayer, sourceTime)
+                                   : previewPlayerPlaysOnAt(*m_videoPlayer, sourceTime));
+        // The player prepared before a cut starts from the clip's first frame and catches
+        // up with a playhead a tick past the cut.
+        const bool startsPrepared = !cut.forceSeek && adopted && m_videoPlayer &&
+                                    previewPlayerStartsOnAt(*m_videoPlayer, sourceTime);
+        if (playsOn || startsPrepared) {
+            loaded.lastMainSeekClipID = active->id;
+            loaded.lastMainSeekTime = sourceTime;
+        } else {
+            seekMainVideo(sourceTime, active->id,
+                          (cut.forceSeek || cut.sourceChanged || !cut.sameClip) && !adopted);
+        }
+    } else {
+        ensureVideoPlayerLoaded(*active);
+    }
+    // Before a cut into another player the picture stays on the clip's last frame until
+    // the switch: the frame at the clip's end is the first of what was cut away.
+    const double end = active->startTime + previewClipLength(*active);
+    m_cutIntoAnotherPlayerAt =
+        previewCutIntoAnotherPlayer(*active, trackClips) ? std::optional(end) : std::nullopt;
+    if (m_videoPlayer)
+        m_videoPlayer->setPresentationLimit(
+            m_cutIntoAnotherPlayerAt ? std::optional(m_mainSourceMapping->sourceTime(end))
+                                     : std::nullopt);
+    setMainVideoPlaybackState(active);
+}
+
+// The camera and sound players at a synchronisation: configured, sought where asked, their play
+// and mute states.
+void PreviewPlayback::syncLayerPlayers(const std::optional<TimelineClip>& active,
+                                       const std::optional<TimelineClip>& camera,
+                                       bool seekCameraNow, bool seekAudioNow, bool forceSeek)
+{
+    configureCameraPlayerIfNeeded();
+    if (seekCameraNow)
+        seekCamera(m_state.playbackTime, forceSeek);
+    setCameraPlaybackState(camera);
+
+    m_mix->configureAudioPlayerIfNeeded();
+    if (seekAudioNow)
+        seekAudio(m_state.playbackTime, forceSeek);
+    updatePreviewPlayerMutedState(active, camera);
 }
 
 bool PreviewPlayback::holdsAtCut(const TimelineClip& clip, bool forceSeek, bool sourceChanged)
