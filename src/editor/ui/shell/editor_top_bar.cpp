@@ -108,14 +108,38 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(0);
 
-    // Left: the canvas ratio control.
+    row->addWidget(buildRatioControl());
+    row->addStretch(1);
+
+    row->addWidget(buildRightGroup());
+
+    buildCentreGroup();
+
+    // The export options, a popup window under the options control.
+    m_exportOptions = new ExportOptionsPanel(editor, editor.controllers().exports(),
+                                             editor.controllers().workspace(), this);
+    m_exportOptions->setWindowFlags(Qt::Popup);
+    m_exportOptions->installEventFilter(this);
+
+    followEditorChanges(editor, EditorChange::everythingButTime(), this, &EditorTopBar::refresh);
+    connect(&editor.document(), &ProjectDocumentController::saveStatusChanged, this,
+            &EditorTopBar::refresh);
+    connect(&editor.document(), &ProjectDocumentController::projectFileURLChanged, this,
+            &EditorTopBar::refresh);
+    refresh();
+}
+
+// The canvas ratio control, one segment a ratio.
+QWidget* EditorTopBar::buildRatioControl()
+{
     QWidget* ratios = segmentedFrame(188);
     auto* ratioRow = static_cast<QHBoxLayout*>(ratios->layout());
     const auto& ratioCases = allCases<EditorCanvasRatio>();
     for (std::size_t i = 0; i < ratioCases.size(); ++i) {
         const EditorCanvasRatio ratio = ratioCases[i];
-        auto* button = new ChromeButton(editor, editor.controllers().workspace(), HoverArea::topBar,
-                                        QStringLiteral("ratio_") + rawValue(ratio));
+        auto* button =
+            new ChromeButton(m_editor, m_editor.controllers().workspace(), HoverArea::topBar,
+                             QStringLiteral("ratio_") + rawValue(ratio));
         button->setText(rawValue(ratio));
         button->setLook(segmentButtonLook(0.96));
         button->setMinimumHeight(20);
@@ -127,10 +151,12 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
             ratioRow->addWidget(verticalDivider(4));
         m_controls.push_back(button);
     }
-    row->addWidget(ratios);
-    row->addStretch(1);
+    return ratios;
+}
 
-    // Right: panel toggles, divider, export target, export button, options.
+// The panel toggles, a divider, the export target, the export button and its options.
+QWidget* EditorTopBar::buildRightGroup()
+{
     m_rightGroup = new QWidget;
     auto* right = new QHBoxLayout(m_rightGroup);
     right->setContentsMargins(0, 0, 0, 0);
@@ -144,8 +170,9 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     targets->layout()->setSpacing(2);
     for (const auto& [target, title] : {std::pair{EditorExportTarget::image, "IMAGE"},
                                         std::pair{EditorExportTarget::video, "VIDEO"}}) {
-        auto* button = new ChromeButton(editor, editor.controllers().workspace(), HoverArea::topBar,
-                                        QStringLiteral("export_target_") + rawValue(target));
+        auto* button =
+            new ChromeButton(m_editor, m_editor.controllers().workspace(), HoverArea::topBar,
+                             QStringLiteral("export_target_") + rawValue(target));
         button->setText(QString::fromLatin1(title));
         button->setLook(segmentButtonLook(0.95));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -159,7 +186,7 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     }
     right->addWidget(targets);
 
-    auto* exportButton = new ChromeButton(editor, editor.controllers().workspace(),
+    auto* exportButton = new ChromeButton(m_editor, m_editor.controllers().workspace(),
                                           HoverArea::topBar, QStringLiteral("top_export_action"));
     exportButton->setText(QStringLiteral("EXPORT"));
     ChromeButtonLook exportLook;
@@ -178,8 +205,8 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     right->addWidget(exportButton);
     m_controls.push_back(exportButton);
 
-    auto* options = new ChromeButton(editor, editor.controllers().workspace(), HoverArea::topBar,
-                                     QStringLiteral("top_export_options"));
+    auto* options = new ChromeButton(m_editor, m_editor.controllers().workspace(),
+                                     HoverArea::topBar, QStringLiteral("top_export_options"));
     ChromeButtonLook optionsLook;
     optionsLook.radius = 6;
     optionsLook.iconSize = 9;
@@ -196,9 +223,13 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     });
     right->addWidget(options);
     m_controls.push_back(options);
-    row->addWidget(m_rightGroup);
+    return m_rightGroup;
+}
 
-    // Centre: title, save status and frames per second, over the whole width.
+// The title, the save status, the import progress and the frames per second, laid over the
+// whole width.
+void EditorTopBar::buildCentreGroup()
+{
     m_centre = new QWidget(this);
     m_centre->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* centre = new QHBoxLayout(m_centre);
@@ -226,24 +257,11 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     m_importProgress->setFont(labelFont());
     m_importProgress->setVisible(false);
     centre->addWidget(m_importProgress);
-    m_fps = new EditorFPSIndicator(editor.controllers().preview().performanceMonitor());
+    m_fps = new EditorFPSIndicator(m_editor.controllers().preview().performanceMonitor());
     centre->addWidget(m_fps);
-    connect(&editor.controllers().preview().performanceMonitor(),
+    connect(&m_editor.controllers().preview().performanceMonitor(),
             &EditorPerformanceMonitor::snapshotPublished, this, &EditorTopBar::placeCentreGroup,
             Qt::QueuedConnection);
-
-    // The export options, a popup window under the options control.
-    m_exportOptions = new ExportOptionsPanel(editor, editor.controllers().exports(),
-                                             editor.controllers().workspace(), this);
-    m_exportOptions->setWindowFlags(Qt::Popup);
-    m_exportOptions->installEventFilter(this);
-
-    followEditorChanges(editor, EditorChange::everythingButTime(), this, &EditorTopBar::refresh);
-    connect(&editor.document(), &ProjectDocumentController::saveStatusChanged, this,
-            &EditorTopBar::refresh);
-    connect(&editor.document(), &ProjectDocumentController::projectFileURLChanged, this,
-            &EditorTopBar::refresh);
-    refresh();
 }
 
 QWidget* EditorTopBar::segmentedFrame(int width)

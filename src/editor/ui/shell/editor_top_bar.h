@@ -31,6 +31,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The constructor's parts.
+    QWidget* buildRatioControl();
+    QWidget* buildRightGroup();
+    void buildCentreGroup();
     void refresh();
     void placeCentreGroup();
     QWidget* segmentedFrame(int width);
