@@ -6,7 +6,9 @@
 #include "app/editor_windows/editor_session_builder.h"
 #include "app/shell/notification_bus.h"
 #include "app/shell/system_sleep_monitor.h"
+#include "app/shell/application_quit.h"
 #include "app/shell/window_navigator.h"
+#include "app/model/app_log.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/media_gallery/media_gallery_thumbnails.h"
 #include "editor/media_gallery/media_preview_controller.h"
@@ -713,14 +715,23 @@ TEST_F(EditorWindowTest, AProjectThatCannotBeSavedSaysSoAndClosingOffersAnotherF
     std::vector<QString> reasons;
     window->setUnsavedCloseChooser([&](const QString& reason) {
         reasons.push_back(reason);
-        return reasons.size() == 1
+        return reasons.size() <= 2
                    ? UnsavedCloseDecision{}
                    : UnsavedCloseDecision{UnsavedCloseDecision::Kind::saveElsewhere, elsewhere};
     });
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->close());
+    // Quitting asks the same: kept open, the application does not quit.
+    AppLog log;
+    ApplicationQuit quit(navigator, log);
+    int quits = 0;
+    quit.setQuitAction([&] { ++quits; });
+    quit.requestQuit();
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(quit.isQuitting());
     ASSERT_EQ(reasons.size(), 2u);
+    EXPECT_TRUE(window->close());
+    ASSERT_EQ(reasons.size(), 3u);
     EXPECT_FALSE(reasons[0].isEmpty());
     const auto project = readProject(elsewhere);
     ASSERT_TRUE(project);

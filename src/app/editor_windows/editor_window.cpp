@@ -406,27 +406,37 @@ void EditorWindow::closeEvent(QCloseEvent* event)
         QMainWindow::closeEvent(event);
         return;
     }
-    while (!m_editor->controllers().versions().saveOnClose()) {
-        const QString reason = m_editor->document().saveStatus().reason;
-        const UnsavedCloseDecision decision = m_unsavedCloseChooser
-                                                  ? m_unsavedCloseChooser(reason)
-                                                  : askWhatToDoWithUnsavedProject(reason);
-        if (decision.kind == UnsavedCloseDecision::Kind::keepOpen) {
-            event->ignore();
-            return;
-        }
-        if (decision.kind == UnsavedCloseDecision::Kind::closeWithoutSaving)
-            break;
-        if (m_editor->controllers().versions().saveProjectElsewhere(decision.url))
-            break;
+    if (!settleUnsavedProject()) {
+        event->ignore();
+        return;
     }
     m_closed = true;
+    m_editor->document().stopSaveRetries();
     // A running export goes on to its file; only its idle-sleep prevention ends here.
     m_editor->controllers().exports().handleEditorWindowDisappearForExport();
     m_monitors->removeKeyMonitor();
     m_monitors->removeSidebarFocusClickMonitor();
     run(m_editor->windowActionHooks().tearDown);
     QMainWindow::closeEvent(event);
+}
+
+bool EditorWindow::settleUnsavedProject()
+{
+    if (m_closed || !m_hasAppeared)
+        return true;
+    while (!m_editor->controllers().versions().saveOnClose()) {
+        const QString reason = m_editor->document().saveStatus().reason;
+        const UnsavedCloseDecision decision = m_unsavedCloseChooser
+                                                  ? m_unsavedCloseChooser(reason)
+                                                  : askWhatToDoWithUnsavedProject(reason);
+        if (decision.kind == UnsavedCloseDecision::Kind::keepOpen)
+            return false;
+        if (decision.kind == UnsavedCloseDecision::Kind::closeWithoutSaving)
+            return true;
+        if (m_editor->controllers().versions().saveProjectElsewhere(decision.url))
+            return true;
+    }
+    return true;
 }
 
 UnsavedCloseDecision EditorWindow::askWhatToDoWithUnsavedProject(const QString& reason)
