@@ -513,9 +513,9 @@ TEST_F(RecordingBarEndToEndTest, WindowsClosedByTheWindowManagerBringTheBarBack)
             test::waitFor([&] { return panel->isVisible() && panel->bar()->isVisible(); }, 20000))
             << logText();
         test::spinEventLoop(300);
-        test::saveScreenshot(QStringLiteral("recbar-e2e-wm-closed-%1")
-                                 .arg(logsFirst ? QStringLiteral("logs-first")
-                                                : QStringLiteral("editor-first")));
+        test::saveScreenshot(
+            QStringLiteral("recbar-e2e-wm-closed-%1")
+                .arg(logsFirst ? QStringLiteral("logs-first") : QStringLiteral("editor-first")));
         ASSERT_TRUE(test::waitFor([&] { return guard.isNull(); }));
     }
 }
