@@ -465,6 +465,24 @@ TEST_F(EditorWindowTest, AChangedCanvasLeavesNothingOfTheOldStageOnScreen)
         onScreen.save(folder + QStringLiteral("/editor-ratio-9x16-stage.png"));
 }
 
+// The window is named after its project file: the default file a new project gets at its
+// first save, or the file it was opened from, whatever title the file stores (a copy made
+// outside the application keeps the title of the file it was copied from).
+TEST_F(EditorWindowTest, TheTitleIsTheProjectFilesOwnName)
+{
+    EditorWindow* made = open();
+    ASSERT_TRUE(made->projectFileURL());
+    const QString file = made->projectFileURL()->toLocalFile();
+    EXPECT_EQ(made->windowTitle(), QFileInfo(file).fileName());
+    EXPECT_TRUE(made->windowTitle().startsWith(QStringLiteral("edit-")))
+        << made->windowTitle().toStdString();
+
+    const QString copy = home.filePath(QStringLiteral("проект 1.zel"));
+    ASSERT_TRUE(QFile::copy(file, copy));
+    EditorWindow* opened = open(QUrl::fromLocalFile(copy));
+    EXPECT_EQ(opened->windowTitle(), QStringLiteral("проект 1.zel"));
+}
+
 TEST_F(EditorWindowTest, NotificationsReachOnlyTheirWindow)
 {
     EditorWindow* first = open();
