@@ -1,4 +1,5 @@
 #include "core/atomic_file.h"
+#include "core/disk_space.h"
 #include "core/rename_without_replacing.h"
 
 #include <QDir>
@@ -17,19 +18,14 @@
 
 namespace frambolt {
 
-QString diskFullSentence(const QString& folder)
-{
-    return QStringLiteral("the disk holding %1 is full").arg(QDir::toNativeSeparators(folder));
-}
-
 namespace {
 
 // Why writing `file` into `folder` failed, naming the disk when it is full (the toolkit
 // reports ENOSPC and EDQUOT as a resource error).
 QString writeFailureSentence(const QFileDevice& file, const QString& folder)
 {
-    if (file.error() == QFileDevice::ResourceError || errno == ENOSPC || errno == EDQUOT)
-        return diskFullSentence(folder);
+    if (file.error() == QFileDevice::ResourceError || isDiskFullErrno(errno))
+        return diskFullMessage(folder);
     return file.errorString();
 }
 

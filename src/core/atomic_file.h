@@ -9,14 +9,10 @@
 
 namespace frambolt {
 
-// "the disk holding <folder> is full": the reason a write into `folder` failed for want of
-// space (or of the user's quota), as the failures below report it.
-QString diskFullSentence(const QString& folder);
-
 // Writes bytes to a file so that readers see either the old or the new content, never a
 // mix: the bytes go to a temporary file in the same folder, which then replaces the target.
 // Parent folders are created. On failure the previous file is left as it was and the
-// error is a readable sentence (diskFullSentence when the disk is full).
+// error is a readable sentence (diskFullMessage of its folder when the disk is full).
 std::expected<void, QString> writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // Writes bytes to a new file that never replaces an existing one: `pathFor(n)` names the

@@ -17,6 +17,7 @@
 #include "save_survival_project.h"
 
 #include "app/services/settings_store.h"
+#include "core/disk_space.h"
 #include "editor/document/project_document_controller.h"
 #include "editor/document/project_file_writer.h"
 #include "project/project_version_store.h"
@@ -172,7 +173,7 @@ int fullDisk(const QString& folder)
     check("full-disk-announced-once", failures == 1);
     check("full-disk-old-file-intact", readWholeFile(path) == before);
     check("full-disk-reason-names-the-disk",
-          controller.saveStatus().reason == diskFullSentence(folder));
+          controller.saveStatus().reason == diskFullMessage(folder));
     const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     check("full-disk-no-temporary-file-left",
           QSet<QString>(left.begin(), left.end()) ==
