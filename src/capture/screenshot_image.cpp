@@ -1,5 +1,7 @@
 #include "capture/screenshot_image.h"
 
+#include "media/still_image_encoding.h"
+
 #include <QBuffer>
 #include <QImageWriter>
 
@@ -146,13 +148,13 @@ QByteArray encodeTiff(const QImage& image)
 
 } // namespace
 
-bool canEncodeHeic()
-{
-    return QImageWriter::supportedImageFormats().contains("heic");
-}
-
 QByteArray encodeScreenshot(const QImage& image, ImageExportFormat format, CaptureQuality quality)
 {
+    const double compression = screenshotCompressionQuality(quality);
+    // JPEG and HEIC screenshots carry no alpha: flattened onto opaque pixels first.
+    if (format == ImageExportFormat::heic)
+        return encodeHEIC(image.convertToFormat(QImage::Format_RGB32), compression)
+            .value_or(QByteArray());
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -162,19 +164,12 @@ QByteArray encodeScreenshot(const QImage& image, ImageExportFormat format, Captu
     case ImageExportFormat::tiff: return encodeTiff(image);
     case ImageExportFormat::jpg:
         writer.setFormat("jpeg");
-        writer.setQuality(int(std::lround(screenshotCompressionQuality(quality) * 100)));
+        writer.setQuality(int(std::lround(compression * 100)));
         break;
-    case ImageExportFormat::heic:
-        if (!canEncodeHeic())
-            return {};
-        writer.setFormat("heic");
-        writer.setQuality(int(std::lround(screenshotCompressionQuality(quality) * 100)));
-        break;
+    case ImageExportFormat::heic: break; // above
     }
-    // JPEG and HEIC carry no alpha: flatten onto opaque pixels first.
-    const QImage source = format == ImageExportFormat::jpg || format == ImageExportFormat::heic
-                              ? image.convertToFormat(QImage::Format_RGB32)
-                              : image;
+    const QImage source =
+        format == ImageExportFormat::jpg ? image.convertToFormat(QImage::Format_RGB32) : image;
     if (!writer.write(source))
         return {};
     return bytes;

@@ -25,10 +25,8 @@ std::optional<QImage> cropToScreenSelection(const QImage& image, const QRectF& s
 // the nearest integer and at least 2.
 QImage resizedImageIfNeeded(const QImage& image, double scale);
 
-// Encoded bytes in the format, empty when encoding fails (or HEIC is not available here).
+// Encoded bytes in the format, empty when encoding fails. HEIC goes through the stills'
+// encoder (libheif), as exported stills do.
 QByteArray encodeScreenshot(const QImage& image, ImageExportFormat format, CaptureQuality quality);
-
-// Whether this build can write HEIC screenshots.
-bool canEncodeHeic();
 
 } // namespace frambolt

@@ -1,4 +1,5 @@
 #include "core/atomic_file.h"
+#include "core/disk_space.h"
 #include "core/rename_without_replacing.h"
 
 #include <QDir>
@@ -17,6 +18,19 @@
 
 namespace frambolt {
 
+namespace {
+
+// Why writing `file` into `folder` failed, naming the disk when it is full (the toolkit
+// reports ENOSPC and EDQUOT as a resource error).
+QString writeFailureSentence(const QFileDevice& file, const QString& folder)
+{
+    if (file.error() == QFileDevice::ResourceError || isDiskFullErrno(errno))
+        return diskFullMessage(folder);
+    return file.errorString();
+}
+
+} // namespace
+
 std::expected<void, QString> writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo info(path);
@@ -26,13 +40,17 @@ std::expected<void, QString> writeFileAtomically(const QString& path, const QByt
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return std::unexpected(file.errorString());
+    // The bytes go to a temporary file beside the target; a failure removes it (cancelWriting,
+    // or commit itself) and leaves the target as it was.
+    errno = 0;
     if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
+        const QString error = writeFailureSentence(file, info.absolutePath());
         file.cancelWriting();
         return std::unexpected(error);
     }
+    errno = 0;
     if (!file.commit())
-        return std::unexpected(file.errorString());
+        return std::unexpected(writeFailureSentence(file, info.absolutePath()));
     return {};
 }
 
@@ -92,9 +110,10 @@ std::expected<QString, QString> writeNewFileAtomically(const std::function<QStri
     if (!temporary.open())
         return std::unexpected(temporary.errorString());
     // Readable like any file the application saves, not only by its owner.
+    errno = 0;
     if (temporary.write(bytes) != bytes.size() || !temporary.flush() ||
         ::fchmod(temporary.handle(), 0644) != 0 || ::fsync(temporary.handle()) != 0)
-        return std::unexpected(temporary.errorString());
+        return std::unexpected(writeFailureSentence(temporary, first.absolutePath()));
     const QByteArray temporaryName = QFile::encodeName(temporary.fileName());
     for (int attempt = 1;; ++attempt) {
         const QString path = pathFor(attempt);

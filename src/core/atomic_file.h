@@ -12,7 +12,7 @@ namespace frambolt {
 // Writes bytes to a file so that readers see either the old or the new content, never a
 // mix: the bytes go to a temporary file in the same folder, which then replaces the target.
 // Parent folders are created. On failure the previous file is left as it was and the
-// error is a readable sentence.
+// error is a readable sentence (diskFullMessage of its folder when the disk is full).
 std::expected<void, QString> writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // Writes bytes to a new file that never replaces an existing one: `pathFor(n)` names the

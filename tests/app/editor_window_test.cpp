@@ -6,7 +6,9 @@
 #include "app/editor_windows/editor_session_builder.h"
 #include "app/shell/notification_bus.h"
 #include "app/shell/system_sleep_monitor.h"
+#include "app/shell/application_quit.h"
 #include "app/shell/window_navigator.h"
+#include "app/model/app_log.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/media_gallery/media_gallery_thumbnails.h"
 #include "editor/media_gallery/media_preview_controller.h"
@@ -50,6 +52,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -406,6 +409,80 @@ TEST_F(EditorWindowTest, ARatioClickIsOneUndoStepAndOneSaveAndTheSelectedRatioNo
         20000));
 }
 
+// A text layer whose layout follows the stage's size: the frame of the new canvas arrives
+// after the stage has been measured anew, and still nothing of the old stage stays drawn.
+TEST_F(EditorWindowTest, AChangedCanvasLeavesNothingOfTheOldStageOnScreen)
+{
+    EditorWindow* window = open();
+    FramboltEditorView& editor = window->editor();
+    EditorAnnotation text;
+    text.id = QUuid::createUuid();
+    text.tool = EditorTool::text;
+    text.geometry = AnnotationGeometry::text({0.5, 0.4}, "Hello, space test");
+    text.color = {1, 1, 1, 1};
+    text.fontSize = 120;
+    text.startTime = 0;
+    text.duration = 10;
+    editor.commitLook([&](EditorLookEdit& edit) { edit.annotations() = {text}; });
+    editor.setPlaybackTime(1, false);
+    ASSERT_TRUE(test::waitFor([&] { return !canvas(window)->lastFrame().isNull(); }, 20000));
+    test::spinEventLoop(500);
+
+    topBarControl(window, QStringLiteral("ratio_9:16"))->click();
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            const QImage frame = canvas(window)->lastFrame();
+            return !frame.isNull() && frame.height() > frame.width();
+        },
+        20000));
+
+    // What the screen shows of the stage's area is what a fresh paint of it draws: nothing of
+    // the wide picture stays around the narrow canvas.
+    LivePreviewStageWidget* stage = canvas(window);
+    test::spinEventLoop(500);
+    const QRect area(stage->mapToGlobal(QPoint(0, 0)), stage->size());
+    const QImage onScreen =
+        stage->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    const QImage painted = stage->grab().toImage().scaled(onScreen.size());
+    const QRectF narrow = livePreviewStageRect(QSizeF(stage->size()), EditorCanvasRatio::ratio9x16);
+    int differing = 0;
+    int compared = 0;
+    for (int y = 4; y < onScreen.height() - 4; y += 6) {
+        for (int x = 4; x < onScreen.width() - 4; x += 6) {
+            if (narrow.adjusted(-12, -12, 12, 12).contains(QPointF(x, y)))
+                continue; // the stage, its outline and shadow
+            const QColor a = onScreen.pixelColor(x, y);
+            const QColor b = painted.pixelColor(x, y);
+            ++compared;
+            differing += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                   std::abs(a.blue() - b.blue())}) > 24;
+        }
+    }
+    ASSERT_GT(compared, 100);
+    EXPECT_LT(differing, compared / 100)
+        << differing << " of " << compared << " points around the stage are stale";
+    if (const QString folder = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR"); !folder.isEmpty())
+        onScreen.save(folder + QStringLiteral("/editor-ratio-9x16-stage.png"));
+}
+
+// The window is named after its project file: the default file a new project gets at its
+// first save, or the file it was opened from, whatever title the file stores (a copy made
+// outside the application keeps the title of the file it was copied from).
+TEST_F(EditorWindowTest, TheTitleIsTheProjectFilesOwnName)
+{
+    EditorWindow* made = open();
+    ASSERT_TRUE(made->projectFileURL());
+    const QString file = made->projectFileURL()->toLocalFile();
+    EXPECT_EQ(made->windowTitle(), QFileInfo(file).fileName());
+    EXPECT_TRUE(made->windowTitle().startsWith(QStringLiteral("edit-")))
+        << made->windowTitle().toStdString();
+
+    const QString copy = home.filePath(QStringLiteral("проект 1.zel"));
+    ASSERT_TRUE(QFile::copy(file, copy));
+    EditorWindow* opened = open(QUrl::fromLocalFile(copy));
+    EXPECT_EQ(opened->windowTitle(), QStringLiteral("проект 1.zel"));
+}
+
 TEST_F(EditorWindowTest, NotificationsReachOnlyTheirWindow)
 {
     EditorWindow* first = open();
@@ -713,14 +790,23 @@ TEST_F(EditorWindowTest, AProjectThatCannotBeSavedSaysSoAndClosingOffersAnotherF
     std::vector<QString> reasons;
     window->setUnsavedCloseChooser([&](const QString& reason) {
         reasons.push_back(reason);
-        return reasons.size() == 1
+        return reasons.size() <= 2
                    ? UnsavedCloseDecision{}
                    : UnsavedCloseDecision{UnsavedCloseDecision::Kind::saveElsewhere, elsewhere};
     });
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->close());
+    // Quitting asks the same: kept open, the application does not quit.
+    AppLog log;
+    ApplicationQuit quit(navigator, log);
+    int quits = 0;
+    quit.setQuitAction([&] { ++quits; });
+    quit.requestQuit();
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(quit.isQuitting());
     ASSERT_EQ(reasons.size(), 2u);
+    EXPECT_TRUE(window->close());
+    ASSERT_EQ(reasons.size(), 3u);
     EXPECT_FALSE(reasons[0].isEmpty());
     const auto project = readProject(elsewhere);
     ASSERT_TRUE(project);

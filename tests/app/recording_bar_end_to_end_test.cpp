@@ -35,6 +35,7 @@
 #include "support/media_generator.h"
 #include "support/private_sound_server.h"
 #include "support/temp_home.h"
+#include "support/window_manager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +48,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -462,6 +464,60 @@ TEST_F(RecordingBarEndToEndTest, WithoutATrayTheBarIsTheWayBackAndItsMenuQuits)
     chooseFromTheBarsMenu(QStringLiteral("Quit app"));
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(shell->applicationQuit().question(), nullptr);
+}
+
+// The same way back when the windows are closed by the window manager (Alt+F4 under openbox),
+// in either order: the bar returns once the last of them has gone.
+TEST_F(RecordingBarEndToEndTest, WindowsClosedByTheWindowManagerBringTheBarBack)
+{
+    const auto activeWindowID = [] {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+        xdotool.waitForFinished(5000);
+        return WId(QString::fromLatin1(xdotool.readAllStandardOutput()).trimmed().toULongLong());
+    };
+    test::WindowManager manager;
+    ASSERT_TRUE(manager.manages()) << "openbox could not be started";
+    const auto closeThroughTheWindowManager = [&](QWidget& window) {
+        ASSERT_TRUE(test::waitFor([&] { return window.isVisible(); }));
+        test::xdotool({QStringLiteral("windowactivate"), QString::number(window.winId())});
+        // openbox closes the window it has focused; the toolkit may learn of the focus later.
+        ASSERT_TRUE(test::waitFor([&] { return activeWindowID() == window.winId(); }, 20000));
+        test::pressKeys(QStringLiteral("alt+F4"));
+        ASSERT_TRUE(test::waitFor([&] { return !window.isVisible(); }, 20000));
+    };
+    for (const bool logsFirst : {true, false}) {
+        SCOPED_TRACE(logsFirst ? "logs closed first" : "editor closed first");
+        if (shell->mainWindow().isVisible())
+            closeThroughTheWindowManager(shell->mainWindow());
+        EditorWindow* editor = openGeneratedVideo(2);
+        ASSERT_NE(editor, nullptr);
+        const QPointer<EditorWindow> guard(editor);
+        QMenu* windowMenu = test::submenuTitled(*editor->menuBar(), QStringLiteral("Window"));
+        ASSERT_NE(windowMenu, nullptr);
+        for (QAction* action : windowMenu->actions())
+            if (action->text() == QStringLiteral("Show Logs"))
+                action->trigger();
+        ASSERT_TRUE(test::waitFor([&] { return shell->mainWindow().isVisible(); }));
+        ASSERT_TRUE(test::waitFor([&] { return !panel->isVisible(); }));
+        // The editor's own Code Mode window goes with it.
+        editor->editor().controllers().workspace().setCodeModeWindowPresented(true);
+        test::settle();
+        QWidget& first = logsFirst ? static_cast<QWidget&>(shell->mainWindow()) : *editor;
+        QWidget& last = logsFirst ? *editor : static_cast<QWidget&>(shell->mainWindow());
+        closeThroughTheWindowManager(first);
+        test::settle();
+        EXPECT_FALSE(panel->isVisible()) << "another window is still open";
+        closeThroughTheWindowManager(last);
+        EXPECT_TRUE(
+            test::waitFor([&] { return panel->isVisible() && panel->bar()->isVisible(); }, 20000))
+            << logText();
+        test::spinEventLoop(300);
+        test::saveScreenshot(
+            QStringLiteral("recbar-e2e-wm-closed-%1")
+                .arg(logsFirst ? QStringLiteral("logs-first") : QStringLiteral("editor-first")));
+        ASSERT_TRUE(test::waitFor([&] { return guard.isNull(); }));
+    }
 }
 
 // Quit while an export runs asks first; kept, the export's progress stays on screen, the

@@ -5,6 +5,7 @@
 #include "capture/screenshot_image.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -163,6 +164,30 @@ TEST(ScreenshotImage, CropScaleAndEncode)
         encodeScreenshot(detailed, ImageExportFormat::tiff, CaptureQuality::best);
     EXPECT_TRUE(tiff.startsWith(QByteArray("II*\0", 4)));
     EXPECT_GE(tiff.size(), 256 * 256 * 3);
+
+    // HEIC through libheif, read back by libheif's own tool; best keeps more than compact.
+    const QByteArray heic =
+        encodeScreenshot(detailed, ImageExportFormat::heic, CaptureQuality::best);
+    ASSERT_FALSE(heic.isEmpty());
+    EXPECT_EQ(heic.mid(4, 8), QByteArray("ftypheic"));
+    EXPECT_GT(heic.size(),
+              encodeScreenshot(detailed, ImageExportFormat::heic, CaptureQuality::compact).size());
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("shot.heic")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(heic);
+    file.close();
+    QProcess convert;
+    convert.start(QStringLiteral("heif-convert"),
+                  {file.fileName(), dir.filePath(QStringLiteral("shot.png"))});
+    ASSERT_TRUE(convert.waitForFinished(30000));
+    ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+    const QImage back(dir.filePath(QStringLiteral("shot.png")));
+    ASSERT_EQ(back.size(), detailed.size());
+    const QColor expected = detailed.pixelColor(200, 60);
+    const QColor decoded = back.pixelColor(200, 60);
+    EXPECT_NEAR(decoded.red(), expected.red(), 24);
+    EXPECT_NEAR(decoded.green(), expected.green(), 24);
 }
 
 TEST(CaptureFileNames, StampAndNeverReplacingNames)

@@ -10,12 +10,14 @@
 //     Forking spares each round the start of a new program, which takes far longer than a save.
 //   save_survival_child full-disk <folder>
 //     Mounts a small tmpfs on <folder> in a mount namespace of its own, runs an editor's save
-//     chain into it until the disk is full and after space returns, and prints what it saw
+//     chain into it until the disk is full, lets it try again on its own until space returns,
+//     and prints what it saw
 //     as "check <name> <0|1>" lines. Exits 77 when no tmpfs can be mounted here.
 
 #include "save_survival_project.h"
 
 #include "app/services/settings_store.h"
+#include "core/disk_space.h"
 #include "editor/document/project_document_controller.h"
 #include "editor/document/project_file_writer.h"
 #include "project/project_version_store.h"
@@ -24,7 +26,10 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 
 #include <cstdio>
 #include <iostream>
@@ -167,13 +172,33 @@ int fullDisk(const QString& folder)
     check("full-disk-reason-given", !controller.saveStatus().reason.isEmpty());
     check("full-disk-announced-once", failures == 1);
     check("full-disk-old-file-intact", readWholeFile(path) == before);
+    check("full-disk-reason-names-the-disk",
+          controller.saveStatus().reason == diskFullMessage(folder));
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    check("full-disk-no-temporary-file-left",
+          QSet<QString>(left.begin(), left.end()) ==
+              QSet<QString>{QFileInfo(path).fileName(), QStringLiteral("filler")});
     print(QStringLiteral("reason %1").arg(controller.saveStatus().reason));
 
-    QFile::remove(filler);
-    generation = 3;
-    controller.autosaveProject();
+    // Tried again on its own while the disk stays full: still the old file, still not saved.
+    check("full-disk-retry-scheduled", controller.isSaveRetryScheduled());
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     controller.waitForPendingWrites();
+    check("full-disk-retry-still-not-saved", !controller.saveStatus().saved && failures == 1 &&
+                                                 readWholeFile(path) == before &&
+                                                 controller.isSaveRetryScheduled());
+
+    // Space returns: the project is saved without another edit.
+    generation = 3;
+    QFile::remove(filler);
+    waited.restart();
+    while (!controller.saveStatus().saved && waited.elapsed() < 30'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     check("after-space-returns-saved", controller.saveStatus().saved);
+    check("after-space-returns-no-retry", !controller.isSaveRetryScheduled());
     const auto after = readWholeFile(path);
     const auto written = after ? ZelProjectService().decodeProject(*after)
                                : std::unexpected(ZelProjectServiceError::invalidFile);

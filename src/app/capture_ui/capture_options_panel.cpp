@@ -3,6 +3,7 @@
 #include "app/app_model.h"
 #include "app/capture_flow/capture_settings_rules.h"
 #include "capture/desktop_icons_service.h"
+#include "editor/ui/editor_palette.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -80,7 +81,7 @@ CaptureOptionsPanel::CaptureOptionsPanel(AppModel& model, std::function<void()> 
 {
     setObjectName(QStringLiteral("frambolt.recordingBar.options"));
     setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet(QString::fromLatin1(kStyle));
+    setStyleSheet(QString::fromLatin1(kStyle) + editor_palette::darkCheckBoxIndicatorStyleSheet());
     setFixedWidth(360);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);

@@ -3,6 +3,7 @@
 #include "app/app_model.h"
 #include "app/capture_flow/capture_settings_rules.h"
 #include "capture/desktop_icons_service.h"
+#include "editor/ui/editor_palette.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,7 +101,8 @@ CaptureSettingsPopover::CaptureSettingsPopover(AppModel& model, QWidget* parent)
     setObjectName(QStringLiteral("frambolt_capture_settings"));
     // A click on the gear button while open only closes the popover.
     setAttribute(Qt::WA_NoMouseReplay);
-    setStyleSheet(QString::fromLatin1(kPopoverStyle));
+    setStyleSheet(QString::fromLatin1(kPopoverStyle) +
+                  editor_palette::darkCheckBoxIndicatorStyleSheet());
     resize(320, 520);
     build();
     connect(&model.preferences(), &AppPreferences::capturePreferencesChanged, this,

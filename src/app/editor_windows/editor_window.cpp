@@ -38,6 +38,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMessageBox>
@@ -145,7 +146,14 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
       m_windowNumber(nextEditorWindowNumber()),
       m_editor(new FramboltEditorView(session, editorSettings, editorOptions(model), this))
 {
-    setWindowTitle(session.title.isEmpty() ? QStringLiteral("Frambolt") : session.title);
+    // Named after the project file itself (a copied or renamed file keeps the title stored in
+    // it); a new project, until its first save gives it a file, after what it was made from.
+    const auto showTitle = [this](const std::optional<QUrl>& projectFile) {
+        const QString name =
+            projectFile ? QFileInfo(projectFile->toLocalFile()).fileName() : m_session.title;
+        setWindowTitle(name.isEmpty() ? QStringLiteral("Frambolt") : name);
+    };
+    showTitle(session.projectFileURL);
     setMinimumSize(1024, 768);
     buildEditorMenuBar(*menuBar(), *this, model, c);
 
@@ -157,11 +165,13 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
                 m_editor->controllers().workspace().changeStoredSettings([](EditorSettings&) {});
             });
     }
-    m_editor->observerHooks().updateEditorWindowProjectFileURL = [this](std::optional<int>,
-                                                                        std::optional<QUrl> url) {
-        if (url)
+    m_editor->observerHooks().updateEditorWindowProjectFileURL =
+        [this, showTitle](std::optional<int>, std::optional<QUrl> url) {
+            if (!url)
+                return;
+            showTitle(url);
             emit projectFileURLChanged(*url);
-    };
+        };
 
     EditorPaneContext context{*m_editor, applicationBackgroundPictures(),
                               sharedHTMLSnapshotCache()};
@@ -406,27 +416,37 @@ void EditorWindow::closeEvent(QCloseEvent* event)
         QMainWindow::closeEvent(event);
         return;
     }
-    while (!m_editor->controllers().versions().saveOnClose()) {
-        const QString reason = m_editor->document().saveStatus().reason;
-        const UnsavedCloseDecision decision = m_unsavedCloseChooser
-                                                  ? m_unsavedCloseChooser(reason)
-                                                  : askWhatToDoWithUnsavedProject(reason);
-        if (decision.kind == UnsavedCloseDecision::Kind::keepOpen) {
-            event->ignore();
-            return;
-        }
-        if (decision.kind == UnsavedCloseDecision::Kind::closeWithoutSaving)
-            break;
-        if (m_editor->controllers().versions().saveProjectElsewhere(decision.url))
-            break;
+    if (!settleUnsavedProject()) {
+        event->ignore();
+        return;
     }
     m_closed = true;
+    m_editor->document().stopSaveRetries();
     // A running export goes on to its file; only its idle-sleep prevention ends here.
     m_editor->controllers().exports().handleEditorWindowDisappearForExport();
     m_monitors->removeKeyMonitor();
     m_monitors->removeSidebarFocusClickMonitor();
     run(m_editor->windowActionHooks().tearDown);
     QMainWindow::closeEvent(event);
+}
+
+bool EditorWindow::settleUnsavedProject()
+{
+    if (m_closed || !m_hasAppeared)
+        return true;
+    while (!m_editor->controllers().versions().saveOnClose()) {
+        const QString reason = m_editor->document().saveStatus().reason;
+        const UnsavedCloseDecision decision = m_unsavedCloseChooser
+                                                  ? m_unsavedCloseChooser(reason)
+                                                  : askWhatToDoWithUnsavedProject(reason);
+        if (decision.kind == UnsavedCloseDecision::Kind::keepOpen)
+            return false;
+        if (decision.kind == UnsavedCloseDecision::Kind::closeWithoutSaving)
+            return true;
+        if (m_editor->controllers().versions().saveProjectElsewhere(decision.url))
+            return true;
+    }
+    return true;
 }
 
 UnsavedCloseDecision EditorWindow::askWhatToDoWithUnsavedProject(const QString& reason)

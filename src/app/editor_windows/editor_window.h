@@ -66,6 +66,11 @@ public:
         m_unsavedCloseChooser = std::move(chooser);
     }
 
+    // Saves the project once more and, when that fails, asks what to do (the chooser): true
+    // when the window may go (saved, saved elsewhere, or the user chose to lose the changes),
+    // false when the user keeps it open. Closing and quitting both ask this.
+    bool settleUnsavedProject();
+
     // This window is the application's focused window (menu commands act only there).
     bool isFocusedEditorWindow() const;
 

@@ -129,6 +129,17 @@ void ApplicationQuit::exportsChanged()
 
 void ApplicationQuit::quitNow()
 {
+    // A project that cannot be saved is not left behind without asking; kept open, the
+    // application goes on running.
+    for (QWidget* widget : m_navigator.editorWindows()) {
+        auto* window = qobject_cast<EditorWindow*>(widget);
+        if (window && !window->settleUnsavedProject()) {
+            m_state = State::running;
+            m_log.appendLog(QStringLiteral("Quit cancelled: a project is not saved"));
+            WindowNavigator::focus(window);
+            return;
+        }
+    }
     m_state = State::quit;
     m_log.appendLog(QStringLiteral("Quitting Frambolt"));
     if (m_quit)

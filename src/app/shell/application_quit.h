@@ -20,6 +20,8 @@ class WindowNavigator;
 // exports and quits once each has ended (the exporter removes its unfinished file); "Keep
 // Exporting" leaves the windows and their progress on screen and quits when the last export
 // has ended. Either way every line the exports log is written before the application quits.
+// Before it quits, each editor window saves its project once more; one that cannot be saved
+// asks what to do, and keeping it open cancels the quit.
 //
 // Thread contract: main thread only.
 class ApplicationQuit : public QObject {

@@ -80,10 +80,38 @@ void CodeModeController::refreshCodeModeDraftFromProject()
     m_editor.announceStateChanged();
 }
 
+void CodeModeController::revealInCodeMode(qsizetype location, qsizetype length)
+{
+    CodeModeState& c = m_editor.workingState().codeMode;
+    c.codeModeRevealedRange = CodeModeTextRange{location, length};
+    ++c.codeModeRevealRevision;
+}
+
 void CodeModeController::setCodeModeSearchQuery(const QString& query)
 {
     EditorChangeScope scope(m_editor);
     m_editor.workingState().codeMode.codeModeSearchQuery = query;
+    if (!query.isEmpty())
+        if (const qsizetype at = codeModeEditorStore().text.indexOf(query, 0, Qt::CaseSensitive);
+            at >= 0)
+            revealInCodeMode(at, query.size());
+    m_editor.announceStateChanged();
+}
+
+void CodeModeController::findNextInCodeMode(qsizetype from)
+{
+    EditorChangeScope scope(m_editor);
+    const QString& query = m_editor.state().codeMode.codeModeSearchQuery;
+    const QString& text = codeModeEditorStore().text;
+    qsizetype at = query.isEmpty() ? -1 : text.indexOf(query, from, Qt::CaseSensitive);
+    if (at < 0 && !query.isEmpty())
+        at = text.indexOf(query, 0, Qt::CaseSensitive);
+    if (query.isEmpty())
+        setCodeModeStatus(QStringLiteral("Search is empty"), true);
+    else if (at < 0)
+        setCodeModeStatus(QStringLiteral("No match"), true);
+    else
+        revealInCodeMode(at, query.size());
     m_editor.announceStateChanged();
 }
 
@@ -102,8 +130,10 @@ void CodeModeController::replaceNextInCodeMode()
         setCodeModeStatus(QStringLiteral("Search is empty"), true);
     } else if (auto text = replacingFirstOccurrence(codeModeEditorStore().text,
                                                     c.codeModeSearchQuery, c.codeModeReplaceText)) {
+        const qsizetype at = codeModeEditorStore().text.indexOf(c.codeModeSearchQuery);
         setCodeModeDraft(*text);
         setCodeModeStatus(QStringLiteral("Replaced 1"), false);
+        revealInCodeMode(at, c.codeModeReplaceText.size());
     } else {
         setCodeModeStatus(QStringLiteral("No match"), true);
     }
@@ -118,8 +148,10 @@ void CodeModeController::replaceAllInCodeMode()
         setCodeModeStatus(QStringLiteral("Search is empty"), true);
     } else if (auto result = replacingAllOccurrences(
                    codeModeEditorStore().text, c.codeModeSearchQuery, c.codeModeReplaceText)) {
+        const qsizetype first = codeModeEditorStore().text.indexOf(c.codeModeSearchQuery);
         setCodeModeDraft(result->text);
         setCodeModeStatus(QStringLiteral("Replaced %1").arg(result->count), false);
+        revealInCodeMode(first, c.codeModeReplaceText.size());
     } else {
         setCodeModeStatus(QStringLiteral("No match"), true);
     }

@@ -36,9 +36,14 @@ public:
     // The text follows the project without a status (after loads and publish saves); while
     // the window is closed, from its next read on.
     void refreshCodeModeDraftSilently();
+    // The search text; its first match in the text is revealed, as a find field does.
     void setCodeModeSearchQuery(const QString& query);
     void setCodeModeReplaceText(const QString& text);
-    // Replace and All: literal, case-sensitive, always from the start of the text.
+    // Return in the search field: reveals the next match at or after `from` (a position in
+    // the text), else the first one; "Search is empty" or "No match" when there is none.
+    void findNextInCodeMode(qsizetype from);
+    // Replace and All: literal, case-sensitive, always from the start of the text. Each
+    // reveals what it wrote: Replace the replaced text, All the first of its replacements.
     void replaceNextInCodeMode();
     void replaceAllInCodeMode();
     // The decoded project when the text is a valid project of this editor's source and media
@@ -55,6 +60,7 @@ public:
 
 private:
     void setCodeModeStatus(std::optional<QString> message, bool isError);
+    void revealInCodeMode(qsizetype location, qsizetype length);
     // The current project encoded as its file would hold it.
     std::expected<QString, QString> encodedCurrentProjectText();
 

@@ -8,9 +8,14 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace frambolt {
 
 namespace {
+
+constexpr int kFirstSaveRetryMs = 500;
+constexpr int kLongestSaveRetryMs = 16'000;
 
 ProjectDocumentController::ProjectsDirectoryProvider defaultProjectsDirectory()
 {
@@ -36,6 +41,9 @@ ProjectDocumentController::ProjectDocumentController(QUuid projectID, QUrl sourc
 {
     m_editableTitle = normalizedProjectTitleStem();
     m_layoutAnchor = m_editableTitle + QStringLiteral(".zel");
+    m_retryTimer.setSingleShot(true);
+    m_retryTimer.setInterval(kFirstSaveRetryMs);
+    connect(&m_retryTimer, &QTimer::timeout, this, &ProjectDocumentController::retrySave);
 }
 
 ProjectDocumentController::~ProjectDocumentController() = default;
@@ -213,6 +221,7 @@ bool ProjectDocumentController::handleWriteResult(ProjectFileWriter::Result resu
 void ProjectDocumentController::reportSaveResult(const std::expected<QString, QString>& result)
 {
     const SaveStatus next = result ? SaveStatus{} : SaveStatus{false, result.error()};
+    scheduleSaveRetry(next.saved);
     if (next == m_saveStatus)
         return;
     const bool startsFailing = m_saveStatus.saved && !next.saved;
@@ -220,6 +229,44 @@ void ProjectDocumentController::reportSaveResult(const std::expected<QString, QS
     emit saveStatusChanged();
     if (startsFailing)
         emit saveFailed(next.reason);
+}
+
+void ProjectDocumentController::scheduleSaveRetry(bool saved)
+{
+    if (saved) {
+        m_retryTimer.stop();
+        m_retryTimer.setInterval(kFirstSaveRetryMs);
+        return;
+    }
+    if (m_retriesStopped)
+        return;
+    // A failure while a try was waiting (an edit's save failed too) moves the try on.
+    const int next = m_saveStatus.saved
+                         ? kFirstSaveRetryMs
+                         : std::min(m_retryTimer.interval() * 2, kLongestSaveRetryMs);
+    m_retryTimer.start(next);
+}
+
+void ProjectDocumentController::retrySave()
+{
+    if (m_saveStatus.saved || m_retriesStopped)
+        return;
+    // A write still on its way reports first; a version being restored or previewed is not
+    // saved over. Either way the try comes again later.
+    if (m_writer.hasPendingWrites() || m_isRestoringVersion || m_isPreviewingVersion) {
+        m_retryTimer.start();
+        return;
+    }
+    // The title being typed is not committed by a try the user did not ask for.
+    ensureProjectFileURLIfNeeded();
+    if (m_projectFileURL)
+        m_writer.write(writeRequest(m_snapshot(), *m_projectFileURL));
+}
+
+void ProjectDocumentController::stopSaveRetries()
+{
+    m_retriesStopped = true;
+    m_retryTimer.stop();
 }
 
 void ProjectDocumentController::autosaveProject()

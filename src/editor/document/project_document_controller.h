@@ -5,14 +5,17 @@
 // thread and leaves encoding, hashing and writing to a worker (ProjectFileWriter): saves are
 // written in order and a save still waiting is replaced by a newer one. A failed save is never
 // silent: the controller keeps a visible "not saved" status with the reason, announces it once
-// per failure streak and tries again on the next edit. It never writes over a file that holds
-// another project, nor over one that changed since this window last wrote or opened it.
+// per failure streak and tries again on its own, 0.5 s after the failure and then at doubling
+// intervals up to 16 s, until a save succeeds (an edit saves at once, as always). It never writes
+// over a file that holds another project, nor over one that changed since this window last wrote or
+// opened it.
 
 #include "editor/document/project_file_writer.h"
 #include "project/zel_project_file.h"
 #include "project/zel_project_service.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QString>
 #include <QUrl>
 
@@ -103,6 +106,11 @@ public:
     void setPreviewingProjectVersion(bool value) { m_isPreviewingVersion = value; }
 
     const SaveStatus& saveStatus() const { return m_saveStatus; }
+    // The window is closing: no save is tried on its own any more.
+    void stopSaveRetries();
+    // Whether a save is to be tried on its own after a failure, and when (ms from the failure).
+    bool isSaveRetryScheduled() const { return m_retryTimer.isActive(); }
+    int saveRetryIntervalMs() const { return m_retryTimer.interval(); }
     // True when the last save failed: a closing window should offer to save elsewhere.
     bool needsSaveElsewhereOnClose() const { return !m_saveStatus.saved; }
 
@@ -127,6 +135,9 @@ private:
     bool handleWriteResult(ProjectFileWriter::Result result);
     void handleProjectPersist(std::shared_ptr<const ZelProjectFile> project, QString contentHash);
     void reportSaveResult(const std::expected<QString, QString>& result);
+    // After a failure: the next try, each one later than the last; after a success: none.
+    void scheduleSaveRetry(bool saved);
+    void retrySave();
 
     QUuid m_projectID;
     QUrl m_sourceURL;
@@ -148,6 +159,8 @@ private:
     bool m_isPreviewingVersion = false;
     SaveStatus m_saveStatus;
     std::uint64_t m_savesQueued = 0;
+    QTimer m_retryTimer; // single shot: the next try of a save that failed
+    bool m_retriesStopped = false;
     std::shared_ptr<const ZelProjectFile> m_latestSnapshot; // as written, shared with the write
     std::optional<QString> m_latestHash;
     ProjectFileWriter m_writer; // last: its results reach the members above

@@ -24,4 +24,18 @@ QPalette darkPalette()
     return p;
 }
 
+QString darkCheckBoxIndicatorStyleSheet()
+{
+    return QStringLiteral(R"(
+QCheckBox::indicator { width: 14px; height: 14px; border-radius: 4px;
+                       border: 1px solid rgba(255,255,255,120); background: rgba(255,255,255,20); }
+QCheckBox::indicator:hover { border-color: rgba(255,255,255,190); }
+QCheckBox::indicator:checked { border-color: #5956d6; background: #5956d6;
+                               image: url(:/icons/checkmark.svg); }
+QCheckBox::indicator:disabled { border-color: rgba(255,255,255,50); background: transparent; }
+QCheckBox::indicator:checked:disabled { border-color: rgba(89,86,214,110);
+                                        background: rgba(89,86,214,110); }
+)");
+}
+
 } // namespace frambolt::editor_palette

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QString>
 
 namespace frambolt::editor_palette {
 
@@ -32,5 +33,10 @@ inline QColor base()
 
 // A dark palette for the window and every widget in it.
 QPalette darkPalette();
+
+// Style sheet rules that draw a check box's box on a dark surface: a light outline, and an
+// indigo fill with a white mark while checked. A sheet that gives check boxes a text colour
+// needs them, since the toolkit's own box takes the mark in that colour on a white fill.
+QString darkCheckBoxIndicatorStyleSheet();
 
 } // namespace frambolt::editor_palette

@@ -392,6 +392,25 @@ TEST_F(RecordingBarTest, TheOptionsPopoverWritesThePreferences)
     EXPECT_TRUE(captions->toolTip().isEmpty());
     EXPECT_FALSE(options.switchNamed("Hide desktop icons while capturing")->isEnabled());
 
+    // On the dark panel a checked box is drawn checked (an indigo fill), an unchecked one not.
+    const auto indigoPixels = [](QCheckBox& box) {
+        const QImage image = box.grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < std::min(image.width(), 24); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.blue() > c.red() + 60 && c.blue() > c.green() + 60;
+            }
+        return count;
+    };
+    for (const char* name : {"Optimize video after recording", "Show floating capture preview"}) {
+        QCheckBox& box = *options.switchNamed(name);
+        box.setChecked(true);
+        EXPECT_GT(indigoPixels(box), 40) << name;
+        box.setChecked(false);
+        EXPECT_EQ(indigoPixels(box), 0) << name;
+    }
+
     options.openFullSettingsButton().click();
     EXPECT_FALSE(options.isVisible());
     EXPECT_EQ(settingsOpened, 1);

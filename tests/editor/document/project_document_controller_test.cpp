@@ -2,6 +2,7 @@
 
 #include "core/atomic_file.h"
 #include "editor/support/editor_test_support.h"
+#include "support/event_loop_waits.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -162,6 +163,46 @@ TEST_F(ProjectDocumentControllerTest, FailedSavesStayVisibleAnnounceOnceAndRetry
     EXPECT_TRUE(c->saveStatus().saved);
     EXPECT_FALSE(c->needsSaveElsewhereOnClose());
     EXPECT_TRUE(QFile::exists(folder + "/Demo.zel"));
+}
+
+// A save that failed is tried again on its own, each time later (to 16 s at most), until one
+// succeeds; then no try is left waiting and the next failure starts again at 0.5 s.
+TEST_F(ProjectDocumentControllerTest, AFailedSaveIsTriedAgainOnItsOwnLessOftenEachTime)
+{
+    auto c = controller();
+    projectsAvailable = false;
+    c->autosaveProject();
+    c->waitForPendingWrites();
+    ASSERT_FALSE(c->saveStatus().saved);
+    EXPECT_TRUE(c->isSaveRetryScheduled());
+    EXPECT_EQ(c->saveRetryIntervalMs(), 500);
+    // The try runs without an edit and fails again: the next one waits twice as long.
+    int tries = 0;
+    QObject::connect(c.get(), &ProjectDocumentController::saveStatusChanged, [&] { ++tries; });
+    const int snapshotsBefore = snapshots;
+    ASSERT_TRUE(test::waitFor([&] { return c->saveRetryIntervalMs() == 1000; }, 5000));
+    EXPECT_EQ(snapshots, snapshotsBefore) << "no folder, so no snapshot was taken";
+    EXPECT_EQ(tries, 0) << "the same failure again changes nothing on screen";
+    for (const int next : {2000, 4000, 8000, 16000, 16000}) {
+        c->autosaveProject();
+        c->waitForPendingWrites();
+        EXPECT_EQ(c->saveRetryIntervalMs(), next);
+    }
+    projectsAvailable = true;
+    c->autosaveProject();
+    c->waitForPendingWrites();
+    EXPECT_TRUE(c->saveStatus().saved);
+    EXPECT_FALSE(c->isSaveRetryScheduled());
+    EXPECT_EQ(c->saveRetryIntervalMs(), 500);
+
+    // A closing window's controller tries nothing more.
+    projectsAvailable = false;
+    c->setProjectFileURL(std::nullopt);
+    c->stopSaveRetries();
+    c->autosaveProject();
+    c->waitForPendingWrites();
+    EXPECT_FALSE(c->saveStatus().saved);
+    EXPECT_FALSE(c->isSaveRetryScheduled());
 }
 
 TEST_F(ProjectDocumentControllerTest, VersionPreviewAndRestoreWriteNothing)

@@ -3,7 +3,8 @@
 // 200 times; after each kill the file is a complete generation the child wrote, never
 // missing, truncated or mixed, and never older than the last save the child finished. A full
 // disk during a save (a real tmpfs in a mount namespace of the child's own) leaves the old
-// file and a visible "not saved" state, and the next save after space returns is written.
+// file, no temporary file and a visible "not saved" state that names the disk, and once space
+// returns the project is saved again on its own, without another edit.
 
 #include "helpers/save_survival_project.h"
 #include "project/zel_project_service.h"
@@ -231,7 +232,7 @@ TEST_F(SaveSurvivalTest, AKilledVersionSaveLeavesEveryVersionWhole)
     });
 }
 
-TEST_F(SaveSurvivalTest, AFullDiskKeepsTheOldFileAndTheNextSaveAfterSpaceReturnsIsWritten)
+TEST_F(SaveSurvivalTest, AFullDiskKeepsTheOldFileNamesTheDiskAndSavesOnItsOwnOnceSpaceReturns)
 {
     const QString folder = dir.filePath(QStringLiteral("small-disk"));
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -251,14 +252,16 @@ TEST_F(SaveSurvivalTest, AFullDiskKeepsTheOldFileAndTheNextSaveAfterSpaceReturns
         else if (line.startsWith("reason "))
             reason = QString::fromUtf8(line.mid(7));
     }
-    for (const char* name :
-         {"first-save-written", "full-disk-save-not-saved", "full-disk-reason-given",
-          "full-disk-announced-once", "full-disk-old-file-intact", "after-space-returns-saved",
-          "after-space-returns-new-file"}) {
+    for (const char* name : {"first-save-written", "full-disk-save-not-saved",
+                             "full-disk-reason-given", "full-disk-announced-once",
+                             "full-disk-old-file-intact", "full-disk-reason-names-the-disk",
+                             "full-disk-no-temporary-file-left", "full-disk-retry-scheduled",
+                             "full-disk-retry-still-not-saved", "after-space-returns-saved",
+                             "after-space-returns-no-retry", "after-space-returns-new-file"}) {
         ASSERT_TRUE(checks.contains(name)) << name << " was not reached";
         EXPECT_TRUE(checks[name]) << name;
     }
-    EXPECT_TRUE(reason.contains(QStringLiteral("space"), Qt::CaseInsensitive))
+    EXPECT_EQ(reason, QStringLiteral("the disk holding %1 is full").arg(folder))
         << qPrintable(reason);
 }
 

@@ -116,6 +116,8 @@ CodeModePanel::CodeModePanel(const EditorReadPort& reads, CodeModeController& co
 
     connect(m_search, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_codeMode.setCodeModeSearchQuery(text); });
+    connect(m_search, &QLineEdit::returnPressed, this,
+            [this] { m_codeMode.findNextInCodeMode(m_codeEditor->textCursor().selectionEnd()); });
     connect(m_replace, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_codeMode.setCodeModeReplaceText(text); });
     const auto reportFocus = [this](CodeModeField field, bool EditorWorkspaceState::*flag) {
@@ -131,6 +133,8 @@ CodeModePanel::CodeModePanel(const EditorReadPort& reads, CodeModeController& co
                                           &EditorWorkspaceState::isCodeModeReplaceFieldFocused);
     m_codeEditor->focusChanged =
         reportFocus(CodeModeField::editor, &EditorWorkspaceState::isCodeEditorFocused);
+    // A newly opened window shows the text from its start, not what an earlier one revealed.
+    m_codeEditor->skipRevealsUpTo(m_reads.state().codeMode.codeModeRevealRevision);
     refresh();
 }
 
@@ -148,6 +152,7 @@ void CodeModePanel::refresh()
         m_replace->setText(c.codeModeReplaceText);
     m_codeEditor->applyOwnerState(m_codeMode.codeModeEditorStore(), c.codeModeEditorRevision,
                                   c.codeModeSearchQuery, m_workspace.state().isCodeEditorFocused);
+    m_codeEditor->revealIfNeeded(c.codeModeRevealedRange, c.codeModeRevealRevision);
 }
 
 void CodeModePanel::paintEvent(QPaintEvent*)

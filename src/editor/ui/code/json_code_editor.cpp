@@ -28,6 +28,12 @@ JSONCodeEditor::JSONCodeEditor(QWidget* parent) : FocusReportingTextEdit(parent)
     setUndoRedoEnabled(true);
     setBackgroundVisible(false);
 
+    // The revealed match stays marked while the search field holds the keyboard.
+    QPalette colours = palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
+    setPalette(colours);
+
     m_highlighter = new JSONSyntaxHighlighter(document());
     m_gutter = new CodeLineNumberGutter([this] { return visibleGutterLines(); }, this);
     updateGutterThickness();
@@ -110,6 +116,22 @@ bool JSONCodeEditor::applyProgrammaticTextIfNeeded(const QString& text, int revi
     updateGutterThickness();
     m_gutter->update();
     return true;
+}
+
+void JSONCodeEditor::revealIfNeeded(const std::optional<CodeModeTextRange>& range, int revision)
+{
+    if (revision <= m_revealedRevision)
+        return;
+    m_revealedRevision = revision;
+    if (!range)
+        return;
+    const ClampedTextRange clamped = clampedTextRange(int(range->location), int(range->length),
+                                                      int(document()->characterCount() - 1));
+    QTextCursor cursor(document());
+    cursor.setPosition(clamped.location);
+    cursor.setPosition(clamped.location + clamped.length, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    centerCursor();
 }
 
 void JSONCodeEditor::textDidChange()

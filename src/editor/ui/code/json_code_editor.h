@@ -6,11 +6,14 @@
 // Its owner hands in a shared text store, a revision, the search text and the wanted focus
 // (`applyOwnerState`). Typing copies the text into the store and tells nobody; the owner replaces
 // the text by writing the store and moving the revision on, and each revision is applied once.
+// A match the owner reveals is selected (drawn as selected also while the search field has
+// the keyboard) and scrolled into the middle of the view.
 // Search marks are refreshed 0.08 s after typing stops, at once when the owner's text or the
 // search text changes; the token colours follow every change line by line.
 //
 // Thread contract: main thread only.
 
+#include "editor/model/code/code_mode_state.h"
 #include "editor/model/code/code_mode_text_store.h"
 #include "editor/ui/code/code_line_number_gutter.h"
 #include "editor/ui/code/focus_reporting_text_edit.h"
@@ -39,6 +42,10 @@ public:
                                        const QString& searchQuery);
     // Marks every occurrence of the search text now.
     void applyHighlighting();
+    // Selects `range` (clamped to the text) and scrolls it to the middle of the view, once per
+    // revision: a revision already shown, or one before `skipRevealsUpTo`, does nothing.
+    void revealIfNeeded(const std::optional<CodeModeTextRange>& range, int revision);
+    void skipRevealsUpTo(int revision) { m_revealedRevision = revision; }
 
     // Bookkeeping of the text and of what the marks show.
     int editGeneration() const { return m_editGeneration; }
@@ -72,6 +79,7 @@ private:
     int m_editGeneration = 0;
     int m_seenDocumentRevision = -1;
     int m_highlightedGeneration = INT_MIN;
+    int m_revealedRevision = INT_MIN;
     std::optional<QString> m_highlightedSearchQuery;
     QTimer m_highlightTimer;
 };

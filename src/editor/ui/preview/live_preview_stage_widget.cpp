@@ -96,9 +96,13 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
                 learnPresentationLead(requested->second);
             }
             m_requests.erase(m_requests.begin(), m_requests.upper_bound(result.generation));
-            // Only the stage changes with a new frame.
-            update(stageRect().toAlignedRect().adjusted(-kChromeReach, -kChromeReach, kChromeReach,
-                                                        kChromeReach));
+            // Only the stage changes with a new frame, unless the stage itself moved or changed
+            // its shape (a canvas ratio): then what the old stage covered is drawn anew too.
+            if (stageRect() == m_paintedStage)
+                update(stageRect().toAlignedRect().adjusted(-kChromeReach, -kChromeReach,
+                                                            kChromeReach, kChromeReach));
+            else
+                update();
             emit framePresented();
         },
         frameAnnotationPainter(FrameAnnotationServices{
@@ -391,6 +395,7 @@ void LivePreviewStageWidget::paintEvent(QPaintEvent*)
     // What lies beneath the stage, tinted, and the stage's corners and outline are drawn once
     // per size; each frame is one copy of them and the frame itself, laid unscaled.
     ensureChrome(stage);
+    m_paintedStage = stage;
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, m_tintedBackdrop);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

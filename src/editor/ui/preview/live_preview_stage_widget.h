@@ -154,6 +154,7 @@ private:
     std::uint64_t m_generation = 0;
     std::uint64_t m_deliveredGeneration = 0; // of the last frame that arrived
     QImage m_frame;
+    QRectF m_paintedStage; // the stage as the last paint laid it out
     double m_frameTime = 0;
     std::optional<double> m_frameSourceTime;
     struct RequestRecord {

@@ -213,6 +213,70 @@ TEST_F(CodeModeWindowTest, FollowsTheEditorsFlagAndItsCommands)
     EXPECT_FALSE(editor->controllers().workspace().state().isCodeEditorFocused);
 }
 
+// Search and Replace show what they found or changed: the match is selected and scrolled
+// into view, also when it lies far down the text, so the user sees which occurrence a
+// Replace changed before Apply.
+TEST_F(CodeModeWindowTest, SearchAndReplaceSelectAndScrollToEachMatch)
+{
+    CodeModePanel* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    JSONCodeEditor* text = panel->codeEditor();
+    ASSERT_TRUE(test::waitFor([&] { return text->isVisible() && text->viewport()->height() > 0; }));
+    const QString query = QStringLiteral("\"paddingAmount\"");
+    const QString document = text->documentText();
+    const qsizetype first = document.indexOf(query);
+    const qsizetype second = document.indexOf(query, first + 1);
+    ASSERT_GE(second, 0) << "the project's look and the segment's";
+    const auto selection = [&] {
+        const QTextCursor cursor = text->textCursor();
+        return std::pair{qsizetype(cursor.selectionStart()), cursor.selectedText()};
+    };
+    const auto shown = [&] { return text->viewport()->rect().contains(text->cursorRect()); };
+    ASSERT_GT(document.left(second).count('\n'), document.left(first).count('\n') + 60)
+        << "the two matches lie more than a view apart";
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        qsizetype at;
+        QString selected;
+    };
+    const QString replacement = QStringLiteral("\"paddingAmountChanged\"");
+    for (const Step& step : std::vector<Step>{
+             {"typing the search text finds the first match",
+              [&] { QTest::keyClicks(panel->searchField(), query); }, first, query},
+             {"Return goes on to the next match",
+              [&] { QTest::keyClick(panel->searchField(), Qt::Key_Return); }, second, query},
+             {"Return after the last match starts again at the first",
+              [&] { QTest::keyClick(panel->searchField(), Qt::Key_Return); }, first, query},
+             {"Return again: the far match, scrolled to",
+              [&] { QTest::keyClick(panel->searchField(), Qt::Key_Return); }, second, query},
+             {"Replace selects what it wrote, where the first match was",
+              [&] {
+                  QTest::keyClicks(panel->replaceField(), replacement);
+                  QTest::mouseClick(panel->button(QStringLiteral("Replace")), Qt::LeftButton);
+              },
+              first, replacement},
+             {"All selects the first of its replacements (the rest of the matches)",
+              [&] { QTest::mouseClick(panel->button(QStringLiteral("All")), Qt::LeftButton); },
+              second + replacement.size() - query.size(), replacement},
+         }) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        ASSERT_TRUE(test::waitFor([&] { return selection().second == step.selected; }))
+            << selection().second.toStdString();
+        EXPECT_EQ(selection().first, step.at);
+        EXPECT_TRUE(shown()) << "the selection is outside the view";
+    }
+    EXPECT_EQ(window->statusLabel()->text(), "Replaced 1");
+
+    // A search that finds nothing leaves the selection where it was and says so on Return.
+    QTest::keyClicks(panel->searchField(), QStringLiteral("nowhere in the text"));
+    QTest::keyClick(panel->searchField(), Qt::Key_Return);
+    EXPECT_EQ(window->statusLabel()->text(), "No match");
+    EXPECT_EQ(selection().second, replacement);
+}
+
 // The look stands in the document twice (the project's and its segment's copy); a single
 // Replace changes the first one. Applying it changes the editor's look, and an Apply that
 // changes nothing does not claim it did.

@@ -21,6 +21,8 @@
 #include <QSlider>
 #include <QTest>
 
+#include <QFontMetricsF>
+
 #include <gtest/gtest.h>
 
 namespace frambolt {
@@ -349,6 +351,33 @@ TEST(InspectorRowsTest, TheTabControlWritesTheClickedTabEvenWhenShown)
 
 namespace frambolt {
 namespace {
+
+// A label too wide for its segment (the cursor styles in the narrowest sidebar) is drawn
+// smaller, whole, rather than cut; one that fits keeps the strip's size.
+TEST(InspectorSegmentedStripTest, ALabelTooWideForItsSegmentIsDrawnSmallerNotCut)
+{
+    QFont font;
+    font.setPointSizeF(12);
+    font.setWeight(QFont::DemiBold);
+    const QStringList titles = {"Default", "Light", "Contrast", "Custom"};
+    for (const double stripWidth : {600.0, 276.0}) { // the narrowest sidebar holds 276
+        SCOPED_TRACE(stripWidth);
+        std::vector<InspectorStripSegment> segments;
+        for (const QString& title : titles)
+            segments.push_back({title});
+        InspectorSegmentedStrip strip(std::move(segments), [] { return std::optional(0); });
+        strip.resize(int(stripWidth), 32);
+        for (int index = 0; index < strip.count(); ++index) {
+            const double width = strip.segmentRect(index).width() - 6; // inside the plate
+            const QFont fitted = fittedStripLabelFont(font, titles[index], width);
+            EXPECT_LE(QFontMetricsF(fitted).horizontalAdvance(titles[index]), width)
+                << titles[index].toStdString();
+            EXPECT_GE(fitted.pointSizeF(), 9);
+            if (QFontMetricsF(font).horizontalAdvance(titles[index]) <= width)
+                EXPECT_EQ(fitted.pointSizeF(), 12) << titles[index].toStdString();
+        }
+    }
+}
 
 TEST(InspectorSegmentedStripTest, HoverEasesInAndOutAndJumpsWhileTheSidebarResizes)
 {

@@ -5,6 +5,7 @@
 
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
@@ -12,6 +13,18 @@
 namespace frambolt {
 
 namespace palette = editor_palette;
+
+QFont fittedStripLabelFont(const QFont& font, const QString& text, double width)
+{
+    constexpr double kSmallestPoints = 9;
+    QFont fitted = font;
+    for (double points = font.pointSizeF();
+         points > kSmallestPoints && QFontMetricsF(fitted).horizontalAdvance(text) > width;) {
+        points = std::max(points - 0.5, kSmallestPoints);
+        fitted.setPointSizeF(points);
+    }
+    return fitted;
+}
 
 InspectorSegmentedStrip::InspectorSegmentedStrip(std::vector<InspectorStripSegment> segments,
                                                  std::function<std::optional<int>()> current,
@@ -120,7 +133,12 @@ void InspectorSegmentedStrip::paintEvent(QPaintEvent*)
             s.draw(p, segment, ink);
         } else {
             p.setPen(ink);
-            p.drawText(segment, Qt::AlignCenter, s.text);
+            const QRectF label =
+                segment.adjusted(m_style.plateInsetX + 1, 0, -m_style.plateInsetX - 1, 0);
+            p.setFont(fittedStripLabelFont(font, s.text, label.width()));
+            p.drawText(label, Qt::AlignCenter,
+                       p.fontMetrics().elidedText(s.text, Qt::ElideRight, int(label.width())));
+            p.setFont(font);
         }
         if (index + 1 < count()) {
             const double x = segment.right() + m_style.separatorPadding;

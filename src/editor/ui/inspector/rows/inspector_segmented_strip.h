@@ -9,6 +9,7 @@
 //
 // Thread contract: main thread only.
 
+#include <QFont>
 #include <QWidget>
 
 #include <functional>
@@ -42,6 +43,10 @@ struct InspectorStripStyle {
     double textOpacity = 0.72;
     double selectedPlateOpacity = 0.18;
 };
+
+// The label font of a segment: `font`, or a smaller one (by half points, 9 pt at least) when
+// `text` is wider than `width` at its size; a label wider still is elided.
+QFont fittedStripLabelFont(const QFont& font, const QString& text, double width);
 
 class InspectorSegmentedStrip : public QWidget {
     Q_OBJECT
