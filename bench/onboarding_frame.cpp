@@ -3,14 +3,19 @@
 // outline) against one QPainter::drawImage of an 888x668 artwork into an image of the same
 // size, in the same run (goal: under 25x). Then the CPU seconds per second of the whole window
 // shown for 5 s with every layer's clock running; the redraw's layers are timed one by one too,
-// to tell where a frame goes. Needs a display for the window part, e.g. run it
-// through tests/support/run_isolated.sh --x11.
+// to tell where a frame goes. The sign-in window's 490x760 artwork pane is measured the same
+// way: one redraw at rest and one mid cross-fade against one drawImage of its size (goal: a
+// frame at rest under 4x), and the CPU seconds per second of the pane shown for 5 s. Needs a
+// display for the window parts, e.g. run it through tests/support/run_isolated.sh --x11.
 #include "app/app_model.h"
 #include "app/app_model_test_support.h"
 #include "app/onboarding/artwork_cycle_state.h"
 #include "app/onboarding/artwork_slideshow.h"
 #include "app/onboarding/onboarding_artwork.h"
 #include "app/onboarding/permission_welcome_dialog.h"
+#include "app/onboarding/canvas_geometry.h"
+#include "app/onboarding/sign_in_artwork_backdrop.h"
+#include "app/onboarding/sign_in_artwork_caption.h"
 #include "app/onboarding/welcome_screen_painter.h"
 #include "platform/secret_store.h"
 #include "support/temp_home.h"
@@ -21,6 +26,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -136,6 +142,63 @@ void WelcomeWindowShown(benchmark::State& state)
     }
 }
 
+constexpr QSize kSignInPane(490, 760);
+
+void SignInDrawImageReference(benchmark::State& state)
+{
+    const QImage source =
+        artwork().scaled(kSignInPane).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage target(kSignInPane, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&target);
+        p.drawImage(0, 0, source);
+        p.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+// One redraw of the sign-in pane through its paint event, `intoSlot` seconds into an artwork's
+// 5 s slot (4.55: mid cross-fade) and the pointer over the pane.
+void SignInPaneRedraw(benchmark::State& state, double intoSlot)
+{
+    SignInArtworkBackdrop backdrop(OnboardingArtwork::signInArtworks());
+    backdrop.resize(kSignInPane);
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, 500), QPointF(300, 500), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&backdrop, &move);
+    QImage target(kSignInPane, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        backdrop.setCycleOrigin(onboardingSecondsNow() - intoSlot);
+        backdrop.render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+void SignInPaneAtRest(benchmark::State& state)
+{
+    SignInPaneRedraw(state, 1.0);
+}
+
+void SignInPaneCrossFade(benchmark::State& state)
+{
+    SignInPaneRedraw(state, 4.55);
+}
+
+void SignInPaneShown(benchmark::State& state)
+{
+    for (auto _ : state) {
+        SignInArtworkBackdrop backdrop(OnboardingArtwork::signInArtworks());
+        new SignInArtworkCaption(&backdrop);
+        backdrop.resize(kSignInPane);
+        backdrop.show();
+        QEventLoop loop;
+        QTimer::singleShot(kShownSeconds * 1000, &loop, &QEventLoop::quit);
+        const double before = cpuSeconds(RUSAGE_SELF);
+        loop.exec();
+        state.SetIterationTime((cpuSeconds(RUSAGE_SELF) - before) / kShownSeconds);
+    }
+}
+
 } // namespace
 
 BENCHMARK(DrawImageReference)->Unit(benchmark::kMicrosecond);
@@ -145,6 +208,10 @@ BENCHMARK(LayerLightField)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LayerArtifactsAndOutline)->Unit(benchmark::kMicrosecond);
 // The iteration time is CPU seconds per second shown.
 BENCHMARK(WelcomeWindowShown)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SignInDrawImageReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SignInPaneAtRest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SignInPaneCrossFade)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SignInPaneShown)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -158,6 +225,18 @@ int main(int argc, char** argv)
                             redraw->cpu / reference->cpu, redraw->cpu, reference->cpu);
             if (const auto shown = times.time("WelcomeWindowShown/iterations:1/manual_time"))
                 std::printf("welcome window shown: %.3f CPU seconds per second\n",
+                            shown->real / 1000);
+            const auto signInReference = times.time("SignInDrawImageReference");
+            for (const char* name : {"SignInPaneAtRest", "SignInPaneCrossFade"}) {
+                const auto pane = times.time(name);
+                if (pane && signInReference && signInReference->cpu > 0)
+                    std::printf("%s / drawImage = %.1fx CPU (%.0f us / %.0f us, goal at rest "
+                                "< 4x)\n",
+                                name, pane->cpu / signInReference->cpu, pane->cpu,
+                                signInReference->cpu);
+            }
+            if (const auto shown = times.time("SignInPaneShown/iterations:1/manual_time"))
+                std::printf("sign-in pane shown: %.3f CPU seconds per second\n",
                             shown->real / 1000);
         });
 }

@@ -6,7 +6,7 @@
 //
 // Thread contract: main thread only.
 
-#include "app/onboarding/artwork_slideshow.h"
+#include "app/onboarding/sign_in_backdrop_frame.h"
 
 #include <QWidget>
 
@@ -20,6 +20,9 @@ class SignInArtworkBackdrop : public QWidget {
     Q_OBJECT
 public:
     SignInArtworkBackdrop(std::vector<QImage> artworks, QWidget* parent = nullptr);
+
+    // The gradient shown without artworks, top-left to bottom-right.
+    static const std::array<QColor, 3> kFallbackGradient;
 
     void setCycleOrigin(double origin);
     double cycleOrigin() const { return m_origin; }
@@ -35,7 +38,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    ArtworkSlideshow m_slideshow;
+    SignInBackdropFrame m_frame;
     double m_origin = 0;
     std::optional<QPointF> m_pointer;
     AnimationTicker* m_atmosphereTicker;

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace frambolt {
 
 namespace {
@@ -78,7 +80,14 @@ void SignInArtworkCaption::paintEvent(QPaintEvent*)
         paintLayer(layer);
     }
     QPainter p(this);
-    p.drawPixmap(0, 0, m_layer);
+    // In bands of rows: the whole pane's rows at once are handed to the raster engine's thread
+    // pool on every frame of the backdrop beneath.
+    const int band = 64;
+    for (int top = 0; top < m_layer.height(); top += band) {
+        const int rows = std::min(band, m_layer.height() - top);
+        p.drawPixmap(QRectF(0, top / ratio, m_layer.width() / ratio, rows / ratio), m_layer,
+                     QRectF(0, top, m_layer.width(), rows));
+    }
 }
 
 void SignInArtworkCaption::paintLayer(QPainter& p) const

@@ -1,5 +1,6 @@
 #include "app/onboarding/sign_in_atmosphere_painter.h"
 
+#include "app/onboarding/banded_image_draw.h"
 #include "app/onboarding/canvas_geometry.h"
 #include "app/onboarding/onboarding_colors.h"
 #include "app/onboarding/onboarding_tables.h"
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace frambolt {
 
@@ -27,16 +30,7 @@ double starFract(double v)
 
 using CoverageStops = std::initializer_list<std::pair<double, double>>; // location, coverage
 
-// Keeps `layer` where a top-to-bottom coverage gradient allows it.
-void maskVertically(QImage& layer, CoverageStops stops)
-{
-    QPainter p(&layer);
-    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    QLinearGradient mask(QPointF(0, 0), QPointF(0, layer.height()));
-    for (const auto& [at, coverage] : stops)
-        mask.setColorAt(at, onboarding::white(coverage));
-    p.fillRect(layer.rect(), mask);
-}
+using RowFlags = std::vector<std::uint8_t>;
 
 QImage blankLayer(QSize size)
 {
@@ -45,7 +39,70 @@ QImage blankLayer(QSize size)
     return image;
 }
 
-void paintStars(QPainter& p, double w, double h, double t)
+constexpr int kMaskBand = 64;
+
+// Calls visit(top, rows) for each run of flagged rows, top to bottom.
+template <typename Visit> void forEachRun(const RowFlags& flags, Visit visit)
+{
+    const int height = int(flags.size());
+    for (int y = 0; y < height;) {
+        if (!flags[std::size_t(y)]) {
+            ++y;
+            continue;
+        }
+        const int top = y;
+        while (y < height && flags[std::size_t(y)])
+            ++y;
+        visit(top, y - top);
+    }
+}
+
+void flagRows(RowFlags& flags, int top, int bottom) // bottom included
+{
+    const int last = int(flags.size()) - 1;
+    for (int y = std::max(top, 0); y <= std::min(bottom, last); ++y)
+        flags[std::size_t(y)] = 1;
+}
+
+// Rows top … top + rows − 1 of `image`, sharing its pixels.
+QImage rowsOf(QImage& image, int top, int rows)
+{
+    return QImage(image.scanLine(top), image.width(), rows, image.bytesPerLine(), image.format());
+}
+
+QImage rowsOf(const QImage& image, int top, int rows)
+{
+    return QImage(image.constScanLine(top), image.width(), rows, image.bytesPerLine(),
+                  image.format());
+}
+
+// Keeps the flagged rows of `layer` where a top-to-bottom coverage gradient over the whole
+// height allows them, then blends those rows into `group`. Rows not flagged are transparent in
+// the layer, and a transparent pixel blended with either mode leaves the group's pixel as it
+// is, so they are skipped.
+void maskAndBlend(QImage& group, QImage& layer, const RowFlags& drawn, CoverageStops stops,
+                  ImageBlendMode mode, double opacity)
+{
+    {
+        QPainter p(&layer);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        QLinearGradient mask(QPointF(0, 0), QPointF(0, layer.height()));
+        for (const auto& [at, coverage] : stops)
+            mask.setColorAt(at, onboarding::white(coverage));
+        // In bands: a fill of more rows is handed out to the raster engine's thread pool,
+        // whose hand-offs cost more than the fill.
+        forEachRun(drawn, [&](int top, int rows) {
+            for (int y = top; y < top + rows; y += kMaskBand)
+                p.fillRect(QRect(0, y, layer.width(), std::min(kMaskBand, top + rows - y)), mask);
+        });
+    }
+    forEachRun(drawn, [&](int top, int rows) {
+        QImage into = rowsOf(group, top, rows);
+        blendImage(into, rowsOf(std::as_const(layer), top, rows), mode, opacity);
+    });
+}
+
+void paintStars(QPainter& p, double w, double h, double t, RowFlags& drawn)
 {
     for (const StarParticle& s : StarParticle::stars()) {
         const double travel = std::pow(starFract(s.phase + t * s.speed), 2.65);
@@ -62,25 +119,36 @@ void paintStars(QPainter& p, double w, double h, double t)
         const double trail = std::max(travel * s.trailLength, 0.0);
         const double tx = dx * trail, ty = dy * trail;
         if (trail > 0.6) {
-            const QRectF streak = QRectF(x - half - 0.55 * tx, y - half - 0.55 * ty,
-                                         side + std::abs(tx), side + std::abs(ty))
-                                      .toAlignedRect();
+            const QRect streak = QRectF(x - half - 0.55 * tx, y - half - 0.55 * ty,
+                                        side + std::abs(tx), side + std::abs(ty))
+                                     .toAlignedRect();
+            flagRows(drawn, streak.top(), streak.bottom());
             QLinearGradient g(QPointF(x - tx, y - ty), QPointF(x, y));
             g.setColorAt(0, withOpacity(s.color, twinkle * s.opacity * 0.06));
             g.setColorAt(1, withOpacity(s.color, twinkle * s.opacity * 0.18));
             p.fillRect(streak, g);
         }
-        p.fillRect(QRectF(x - half, y - half, side, side).toAlignedRect(),
-                   withOpacity(s.color, twinkle * s.opacity));
+        const QRect square = QRectF(x - half, y - half, side, side).toAlignedRect();
+        flagRows(drawn, square.top(), square.bottom());
+        p.fillRect(square, withOpacity(s.color, twinkle * s.opacity));
     }
 }
 
-void paintGrid(QPainter& p, double w, double h, double t, QPointF pointer)
+void paintGrid(QPainter& p, double w, double h, double t, QPointF pointer, RowFlags& drawn)
 {
+    // Every line lies between the horizon and the bottom; its pen spreads under 2 points.
+    flagRows(drawn, int(std::floor(gridHorizon(h, pointer))) - 2, int(std::ceil(h)));
     p.setRenderHint(QPainter::Antialiasing);
-    for (const GridLine& line : perspectiveGridLines(t, w, h, pointer)) {
-        p.setPen(QPen(onboarding::white(line.opacity), line.width));
-        p.drawLine(line.from, line.to);
+    const std::vector<GridLine> lines = perspectiveGridLines(t, w, h, pointer);
+    // Clipped to bands of rows: a line's spans over many rows at once are handed out to the
+    // raster engine's thread pool, whose hand-offs cost more than the line.
+    const int first = std::max(0, int(std::floor(gridHorizon(h, pointer))) - 2);
+    for (int top = first; top < int(std::ceil(h)); top += kMaskBand) {
+        p.setClipRect(QRect(0, top, int(std::ceil(w)), kMaskBand));
+        for (const GridLine& line : lines) {
+            p.setPen(QPen(onboarding::white(line.opacity), line.width));
+            p.drawLine(line.from, line.to);
+        }
     }
 }
 
@@ -98,64 +166,117 @@ void paintScanLines(QPainter& p, double w, double h, double t)
     p.fillRect(QRectF(0, bandY, w, 58), band);
 }
 
+// The rows of a picture of full-width strokes whose first pixel is drawn.
+void flagFullWidthRows(const QImage& image, RowFlags& drawn)
+{
+    for (int y = 0; y < image.height(); ++y)
+        if (reinterpret_cast<const std::uint32_t*>(image.constScanLine(y))[0] != 0)
+            drawn[std::size_t(y)] = 1;
+}
+
 } // namespace
 
-void paintSignInAtmosphere(QPainter& painter, QSizeF size, double t, QPointF pointer)
+void SignInAtmosphere::resize(QSize pixels)
 {
-    const double w = size.width(), h = size.height();
-    if (w <= 0 || h <= 0)
-        return;
-    const QSize pixels(int(std::ceil(w)), int(std::ceil(h)));
-    // Each layer is blended into the group over whole rows with the raster engine's arithmetic:
-    // the engine blends Screen and Overlay a pixel at a time, over the whole pane every frame.
-    QImage group = blankLayer(pixels);
+    m_size = pixels;
+    m_group = blankLayer(pixels);
+    m_glowGroup = QImage();
+    for (Layer* layer : {&m_stars, &m_grid, &m_scanLines}) {
+        layer->image = blankLayer(pixels);
+        layer->drawnRows.assign(std::size_t(pixels.height()), 0);
+    }
+}
 
-    // Glows, overlay at 0.62.
+void SignInAtmosphere::clearDrawnRows(Layer& layer)
+{
+    forEachRun(layer.drawnRows, [&](int top, int rows) {
+        std::memset(layer.image.scanLine(top), 0, std::size_t(layer.image.bytesPerLine()) * rows);
+    });
+    std::fill(layer.drawnRows.begin(), layer.drawnRows.end(), 0);
+}
+
+void SignInAtmosphere::updateGlows(QSize pixels, double t, QPointF pointer)
+{
+    const double w = pixels.width(), h = pixels.height();
+    const double px = pointer.x(), py = pointer.y();
+    const auto eighths = [](QPointF c) {
+        return QPointF(std::round(c.x() * 8) / 8, std::round(c.y() * 8) / 8);
+    };
+    const QPointF a =
+        eighths({std::clamp(0.52 + 0.08 * px + 0.015 * std::sin(0.12 * t), 0.18, 0.82) * w,
+                 std::clamp(0.76 + 0.04 * py + 0.01 * std::cos(0.09 * t), 0.55, 0.92) * h});
+    const QPointF b = eighths({std::clamp(0.35 - 0.05 * px, 0.1, 0.6) * w,
+                               std::clamp(0.22 - 0.04 * py, 0.08, 0.42) * h});
+    if (!m_glowGroup.isNull() && a == m_glowA && b == m_glowB)
+        return;
+    m_glowA = a;
+    m_glowB = b;
+    QImage glows = blankLayer(pixels);
+    QPainter p(&glows);
+    QRadialGradient glowA(a, 260, a, 10);
+    glowA.setColorAt(0, onboarding::white(0.18));
+    glowA.setColorAt(0.5, rgba(0.48, 0.79, 1.0, 0.16));
+    glowA.setColorAt(1, rgba(0.48, 0.79, 1.0, 0));
+    p.fillRect(glows.rect(), glowA);
+    QRadialGradient glowB(b, 220);
+    glowB.setColorAt(0, rgba(0.91, 0.44, 0.72, 0.18));
+    glowB.setColorAt(1, rgba(0.91, 0.44, 0.72, 0));
+    p.fillRect(glows.rect(), glowB);
+    p.end();
+    m_glowGroup = blankLayer(pixels);
+    blendImage(m_glowGroup, glows, ImageBlendMode::Overlay, 0.62);
+}
+
+const QImage& SignInAtmosphere::group(QSize pixels, double t, QPointF pointer)
+{
+    if (pixels.isEmpty()) {
+        m_group = QImage();
+        m_size = QSize();
+        return m_group;
+    }
+    if (pixels != m_size)
+        resize(pixels);
+    const double w = pixels.width(), h = pixels.height();
+    // Each layer is blended into the group over whole rows with the raster engine's arithmetic:
+    // the engine blends Screen and Overlay a pixel at a time.
+    updateGlows(pixels, t, pointer);
+    std::memcpy(m_group.bits(), m_glowGroup.constBits(), std::size_t(m_group.sizeInBytes()));
     {
-        QImage glows = blankLayer(pixels);
-        QPainter p(&glows);
-        const double px = pointer.x(), py = pointer.y();
-        const QPointF a(std::clamp(0.52 + 0.08 * px + 0.015 * std::sin(0.12 * t), 0.18, 0.82) * w,
-                        std::clamp(0.76 + 0.04 * py + 0.01 * std::cos(0.09 * t), 0.55, 0.92) * h);
-        QRadialGradient glowA(a, 260, a, 10);
-        glowA.setColorAt(0, onboarding::white(0.18));
-        glowA.setColorAt(0.5, rgba(0.48, 0.79, 1.0, 0.16));
-        glowA.setColorAt(1, rgba(0.48, 0.79, 1.0, 0));
-        p.fillRect(glows.rect(), glowA);
-        const QPointF b(std::clamp(0.35 - 0.05 * px, 0.1, 0.6) * w,
-                        std::clamp(0.22 - 0.04 * py, 0.08, 0.42) * h);
-        QRadialGradient glowB(b, 220);
-        glowB.setColorAt(0, rgba(0.91, 0.44, 0.72, 0.18));
-        glowB.setColorAt(1, rgba(0.91, 0.44, 0.72, 0));
-        p.fillRect(glows.rect(), glowB);
+        clearDrawnRows(m_stars);
+        QPainter p(&m_stars.image);
+        paintStars(p, w, h, t, m_stars.drawnRows);
         p.end();
-        blendImage(group, glows, ImageBlendMode::Overlay, 0.62);
+        maskAndBlend(m_group, m_stars.image, m_stars.drawnRows,
+                     {{0, 0.26}, {0.12, 1}, {0.82, 1}, {1, 0}}, ImageBlendMode::Screen, 0.9);
     }
     {
-        QImage stars = blankLayer(pixels);
-        QPainter p(&stars);
-        paintStars(p, w, h, t);
+        clearDrawnRows(m_grid);
+        QPainter p(&m_grid.image);
+        paintGrid(p, w, h, t, pointer, m_grid.drawnRows);
         p.end();
-        maskVertically(stars, {{0, 0.26}, {0.12, 1}, {0.82, 1}, {1, 0}});
-        blendImage(group, stars, ImageBlendMode::Screen, 0.9);
+        maskAndBlend(m_group, m_grid.image, m_grid.drawnRows,
+                     {{0, 0}, {0.46, 0}, {0.6, 0.18}, {0.76, 1}, {1, 1}}, ImageBlendMode::Overlay,
+                     0.94);
     }
     {
-        QImage grid = blankLayer(pixels);
-        QPainter p(&grid);
-        paintGrid(p, w, h, t, pointer);
-        p.end();
-        maskVertically(grid, {{0, 0}, {0.46, 0}, {0.6, 0.18}, {0.76, 1}, {1, 1}});
-        blendImage(group, grid, ImageBlendMode::Overlay, 0.94);
-    }
-    {
-        QImage lines = blankLayer(pixels);
-        QPainter p(&lines);
+        clearDrawnRows(m_scanLines);
+        QPainter p(&m_scanLines.image);
         paintScanLines(p, w, h, t);
         p.end();
-        maskVertically(lines, {{0, 0.2}, {0.08, 1}, {0.92, 1}, {1, 0.2}});
-        blendImage(group, lines, ImageBlendMode::Overlay, 0.58);
+        flagFullWidthRows(m_scanLines.image, m_scanLines.drawnRows);
+        maskAndBlend(m_group, m_scanLines.image, m_scanLines.drawnRows,
+                     {{0, 0.2}, {0.08, 1}, {0.92, 1}, {1, 0.2}}, ImageBlendMode::Overlay, 0.58);
     }
-    painter.drawImage(QRectF(0, 0, w, h), group);
+    return m_group;
+}
+
+void SignInAtmosphere::paint(QPainter& painter, QSizeF size, double t, QPointF pointer)
+{
+    if (!(size.width() > 0) || !(size.height() > 0))
+        return;
+    const QImage& picture =
+        group(QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))), t, pointer);
+    drawImageInBands(painter, picture);
 }
 
 } // namespace frambolt

@@ -1,16 +1,54 @@
 #pragma once
 
 // The sign-in pane's atmosphere: two glows, the star field, the perspective grid and the scan
-// lines, composited as one group over what the painter holds. A pure function of the canvas
-// size, the time (seconds on the onboarding clock) and the normalised pointer.
+// lines, composited as one group to be drawn over the artwork. Each group is a pure function
+// of the canvas size, the time (seconds on the onboarding clock) and the normalised pointer.
+//
+// A frame costs little more than the rows its strokes touch: the layers' pictures stay
+// allocated at the last size and only the rows a frame drew are cleared, masked and blended;
+// the glows, which drift a tenth of a point a second, are drawn again only when a centre moves
+// by 1/8 point (their centres are rounded to 1/8 point, under a level of any channel apart).
+//
+// Thread contract: one painter thread at a time (the main thread in the window).
 
+#include <QImage>
 #include <QPointF>
 #include <QSizeF>
+
+#include <cstdint>
+#include <vector>
 
 class QPainter;
 
 namespace frambolt {
 
-void paintSignInAtmosphere(QPainter& painter, QSizeF size, double t, QPointF pointer);
+class SignInAtmosphere {
+public:
+    // The group for a canvas of `pixels` at time t with the normalised pointer: ARGB32
+    // premultiplied, transparent where no layer draws. Valid until the next call.
+    const QImage& group(QSize pixels, double t, QPointF pointer);
+    // Draws group() for `size` (rounded up to whole pixels) at the painter's origin.
+    void paint(QPainter& painter, QSizeF size, double t, QPointF pointer);
+
+private:
+    // A layer's picture and the rows its last frame drew into (1: drawn).
+    struct Layer {
+        QImage image;
+        std::vector<std::uint8_t> drawnRows;
+    };
+
+    void resize(QSize pixels);
+    void updateGlows(QSize pixels, double t, QPointF pointer);
+    static void clearDrawnRows(Layer& layer);
+
+    QSize m_size;
+    QImage m_group;
+    QImage m_glowGroup; // the glows alone, blended into an empty group
+    QPointF m_glowA{-1e9, -1e9};
+    QPointF m_glowB{-1e9, -1e9};
+    Layer m_stars;
+    Layer m_grid;
+    Layer m_scanLines;
+};
 
 } // namespace frambolt
