@@ -1,0 +1,238 @@
+#include "app/onboarding/sign_in_backdrop_frame.h"
+
+#include "app/onboarding/artwork_cycle_state.h"
+#include "app/onboarding/artwork_slideshow.h"
+#include "app/onboarding/canvas_geometry.h"
+#include "app/onboarding/onboarding_colors.h"
+#include "app/onboarding/onboarding_tables.h"
+#include "app/onboarding/sign_in_artwork_backdrop.h"
+#include "support/image_compare.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace frambolt::sign_in_backdrop_frame_test {
+namespace {
+
+using onboarding::rgba;
+using onboarding::white;
+
+constexpr QSize kPane(490, 760);
+
+QImage artwork(QColor a, QColor b)
+{
+    QImage image(640, 480, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 640, 480);
+    g.setColorAt(0, a);
+    g.setColorAt(1, b);
+    p.fillRect(image.rect(), g);
+    p.fillRect(QRect(200, 150, 120, 90), Qt::white);
+    return image;
+}
+
+std::vector<QImage> artworks()
+{
+    return {artwork(QColor(20, 40, 120), QColor(200, 120, 60)),
+            artwork(QColor(120, 20, 90), QColor(30, 180, 200))};
+}
+
+// The pane drawn the plain way, every layer whole and blended by the painter, as a frame was
+// drawn before anything was kept between frames.
+QImage referenceFrame(std::vector<QImage> pictures, double t, double origin, QPointF pointer)
+{
+    const double w = kPane.width(), h = kPane.height();
+    const auto blank = [] {
+        QImage image(kPane, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        return image;
+    };
+    const auto masked = [&](QImage layer, std::initializer_list<std::pair<double, double>> stops) {
+        QPainter p(&layer);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        QLinearGradient mask(QPointF(0, 0), QPointF(0, h));
+        for (const auto& [at, coverage] : stops)
+            mask.setColorAt(at, white(coverage));
+        p.fillRect(layer.rect(), mask);
+        return layer;
+    };
+    QImage group = blank();
+    const auto blend = [&](const QImage& layer, QPainter::CompositionMode mode, double opacity) {
+        QPainter p(&group);
+        p.setCompositionMode(mode);
+        p.setOpacity(opacity);
+        p.drawImage(0, 0, layer);
+    };
+    {
+        QImage glows = blank();
+        QPainter p(&glows);
+        const double px = pointer.x(), py = pointer.y();
+        const QPointF a(std::clamp(0.52 + 0.08 * px + 0.015 * std::sin(0.12 * t), 0.18, 0.82) * w,
+                        std::clamp(0.76 + 0.04 * py + 0.01 * std::cos(0.09 * t), 0.55, 0.92) * h);
+        QRadialGradient glowA(a, 260, a, 10);
+        glowA.setColorAt(0, white(0.18));
+        glowA.setColorAt(0.5, rgba(0.48, 0.79, 1.0, 0.16));
+        glowA.setColorAt(1, rgba(0.48, 0.79, 1.0, 0));
+        p.fillRect(glows.rect(), glowA);
+        const QPointF b(std::clamp(0.35 - 0.05 * px, 0.1, 0.6) * w,
+                        std::clamp(0.22 - 0.04 * py, 0.08, 0.42) * h);
+        QRadialGradient glowB(b, 220);
+        glowB.setColorAt(0, rgba(0.91, 0.44, 0.72, 0.18));
+        glowB.setColorAt(1, rgba(0.91, 0.44, 0.72, 0));
+        p.fillRect(glows.rect(), glowB);
+        p.end();
+        blend(glows, QPainter::CompositionMode_Overlay, 0.62);
+    }
+    {
+        QImage stars = blank();
+        QPainter p(&stars);
+        for (const StarParticle& s : StarParticle::stars()) {
+            const double phase = s.phase + t * s.speed;
+            const double travel = std::pow(phase - std::floor(phase), 2.65);
+            const double dx = std::cos(s.angle) * s.horizontalRange;
+            const double dy = std::sin(s.angle) * s.verticalRange;
+            const double x = 0.52 * w + travel * w * dx, y = 0.48 * h + travel * h * dy;
+            if (x < -8 || x > w + 8 || y < -8 || y > 0.92 * h)
+                continue;
+            const double twinkle =
+                0.86 + 0.14 * (std::sin(t * s.twinkleSpeed + s.twinklePhase) + 1) / 2;
+            const double side = s.baseSize + travel * s.sizeGrowth, half = side / 2;
+            const double trail = std::max(travel * s.trailLength, 0.0);
+            const double tx = dx * trail, ty = dy * trail;
+            if (trail > 0.6) {
+                QLinearGradient g(QPointF(x - tx, y - ty), QPointF(x, y));
+                g.setColorAt(0, onboarding::withOpacity(s.color, twinkle * s.opacity * 0.06));
+                g.setColorAt(1, onboarding::withOpacity(s.color, twinkle * s.opacity * 0.18));
+                p.fillRect(QRectF(x - half - 0.55 * tx, y - half - 0.55 * ty,
+                                  side + std::abs(tx), side + std::abs(ty))
+                               .toAlignedRect(),
+                           g);
+            }
+            p.fillRect(QRectF(x - half, y - half, side, side).toAlignedRect(),
+                       onboarding::withOpacity(s.color, twinkle * s.opacity));
+        }
+        p.end();
+        blend(masked(stars, {{0, 0.26}, {0.12, 1}, {0.82, 1}, {1, 0}}),
+              QPainter::CompositionMode_Screen, 0.9);
+    }
+    {
+        QImage grid = blank();
+        QPainter p(&grid);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (const GridLine& line : perspectiveGridLines(t, w, h, pointer)) {
+            p.setPen(QPen(white(line.opacity), line.width));
+            p.drawLine(line.from, line.to);
+        }
+        p.end();
+        blend(masked(grid, {{0, 0}, {0.46, 0}, {0.6, 0.18}, {0.76, 1}, {1, 1}}),
+              QPainter::CompositionMode_Overlay, 0.94);
+    }
+    {
+        QImage lines = blank();
+        QPainter p(&lines);
+        for (const ScanLine& line : signInScanLines(t, h))
+            p.fillRect(QRectF(0, line.y, w, 1), white(line.opacity));
+        const double bandY = signInBandTop(t, h);
+        QLinearGradient band(QPointF(0, bandY), QPointF(0, bandY + 58));
+        band.setColorAt(0, white(0));
+        band.setColorAt(0.24, white(0.02));
+        band.setColorAt(0.5, rgba(0.6, 0.86, 1.0, 0.08));
+        band.setColorAt(0.76, white(0.02));
+        band.setColorAt(1, white(0));
+        p.fillRect(QRectF(0, bandY, w, 58), band);
+        p.end();
+        blend(masked(lines, {{0, 0.2}, {0.08, 1}, {0.92, 1}, {1, 0.2}}),
+              QPainter::CompositionMode_Overlay, 0.58);
+    }
+
+    QImage frame(kPane, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(QColor(29, 29, 32));
+    QPainter p(&frame);
+    p.fillRect(frame.rect(), QColor::fromRgbF(0, 0, 0, 0.24f));
+    ArtworkSlideshow slideshow(std::move(pictures), SignInArtworkBackdrop::kFallbackGradient);
+    const auto count = slideshow.artworkCount();
+    slideshow.paint(p, kPane, ArtworkCycleState::at(t, origin, count));
+    p.drawImage(0, 0, group);
+    QLinearGradient fall(QPointF(0, 0), QPointF(0, h));
+    fall.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.02f));
+    fall.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0.28f));
+    p.fillRect(frame.rect(), fall);
+    QLinearGradient sheen(QPointF(0, 0), QPointF(w / 2, h / 2));
+    sheen.setColorAt(0, QColor::fromRgbF(1, 1, 1, 0.12f));
+    sheen.setColorAt(1, QColor::fromRgbF(1, 1, 1, 0));
+    p.fillRect(frame.rect(), sheen);
+    QLinearGradient dim(QPointF(0, 0), QPointF(w, h));
+    dim.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.08f));
+    dim.setColorAt(0.5, QColor::fromRgbF(0, 0, 0, 0));
+    dim.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0.12f));
+    p.fillRect(frame.rect(), dim);
+    return frame;
+}
+
+QImage keptFrame(SignInBackdropFrame& frame, double t, double origin, QPointF pointer)
+{
+    QImage image(kPane, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(29, 29, 32));
+    QPainter p(&image);
+    frame.paint(p, kPane, t, origin, pointer);
+    return image;
+}
+
+// One frame object draws a run of ticks, so whatever it keeps from a frame (the still
+// layers, the rows the strokes drew, the glows) is carried into the next; each tick must
+// still look as the plain drawing does. A level or two apart is the rounding of drawing the
+// kept layers as one picture each; a stroke left over from an earlier tick, a missed star or a
+// stale artwork is dozens of levels off.
+TEST(SignInBackdropFrame, KeptLayersDrawWhatThePlainFrameDraws)
+{
+    constexpr double origin = 800'000'000;
+    struct Tick {
+        double intoCycle; // seconds after the slideshow's origin
+        QPointF pointer;  // normalised
+        const char* what;
+    };
+    const Tick ticks[] = {
+        {1.0, {0, -0.08}, "at rest, no pointer"},
+        {1.0 + 1.0 / 30, {0, -0.08}, "the next tick"},
+        {2.5, {0.8, 0.9}, "the pointer low right: horizon and glows move"},
+        {4.3, {-0.9, -0.7}, "cross-fade starting, pointer high left"},
+        {4.55, {0.2, 0.3}, "mid cross-fade"},
+        {5.02, {0.2, 0.3}, "the next artwork at rest"},
+        {7.0, {0, -0.08}, "the pointer gone"},
+    };
+    for (const bool withArtworks : {true, false}) {
+        SignInBackdropFrame frame(withArtworks ? artworks() : std::vector<QImage>{},
+                                  SignInArtworkBackdrop::kFallbackGradient);
+        for (const Tick& tick : ticks) {
+            SCOPED_TRACE(std::string(tick.what) + (withArtworks ? ", artworks" : ", gradient"));
+            const double t = origin + tick.intoCycle;
+            const QImage reference = referenceFrame(withArtworks ? artworks() : std::vector<QImage>{},
+                                                    t, origin, tick.pointer);
+            QString why;
+            EXPECT_TRUE(test::imagesMatch(keptFrame(frame, t, origin, tick.pointer), reference, 3,
+                                          1e9, &why))
+                << why.toStdString();
+        }
+    }
+}
+
+TEST(SignInBackdropFrame, AnEmptyPaneDrawsNothingAndTheNextSizeDrawsAgain)
+{
+    SignInBackdropFrame frame(artworks(), SignInArtworkBackdrop::kFallbackGradient);
+    QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    QPainter p(&image);
+    frame.paint(p, QSize(0, 760), 10, 0, {0, 0});
+    EXPECT_EQ(image.pixel(3, 3), QColor(Qt::red).rgb());
+    frame.paint(p, QSize(4, 4), 10, 0, {0, 0});
+    p.end();
+    EXPECT_NE(image.pixel(3, 3), QColor(Qt::red).rgb());
+}
+
+} // namespace
+} // namespace frambolt::sign_in_backdrop_frame_test
