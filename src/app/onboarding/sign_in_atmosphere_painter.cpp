@@ -76,27 +76,57 @@ QImage rowsOf(const QImage& image, int top, int rows)
                   image.format());
 }
 
-// Keeps the flagged rows of `layer` where a top-to-bottom coverage gradient over the whole
-// height allows them, then blends those rows into `group`. Rows not flagged are transparent in
-// the layer, and a transparent pixel blended with either mode leaves the group's pixel as it
-// is, so they are skipped.
-void maskAndBlend(QImage& group, QImage& layer, const RowFlags& drawn, CoverageStops stops,
-                  ImageBlendMode mode, double opacity)
+// The coverage of a top-to-bottom mask gradient at each row of a picture `height` rows high:
+// the gradient drawn with DestinationIn over a column of opaque white, as it is drawn over a
+// whole layer (a vertical gradient is the same along a row).
+std::vector<std::uint8_t> maskCoverage(int height, CoverageStops stops)
 {
+    QImage column(1, height, QImage::Format_ARGB32_Premultiplied);
+    column.fill(Qt::white);
     {
-        QPainter p(&layer);
+        QPainter p(&column);
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        QLinearGradient mask(QPointF(0, 0), QPointF(0, layer.height()));
+        QLinearGradient mask(QPointF(0, 0), QPointF(0, height));
         for (const auto& [at, coverage] : stops)
             mask.setColorAt(at, onboarding::white(coverage));
-        // In bands: a fill of more rows is handed out to the raster engine's thread pool,
-        // whose hand-offs cost more than the fill.
-        forEachRun(drawn, [&](int top, int rows) {
-            for (int y = top; y < top + rows; y += kMaskBand)
-                p.fillRect(QRect(0, y, layer.width(), std::min(kMaskBand, top + rows - y)), mask);
-        });
+        p.fillRect(column.rect(), mask);
     }
+    std::vector<std::uint8_t> byRow(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        byRow[std::size_t(y)] = std::uint8_t(qAlpha(column.pixel(0, y)));
+    return byRow;
+}
+
+// Each channel of each pixel times a / 255, rounded as the raster engine's DestinationIn
+// rounds.
+[[gnu::always_inline]] inline std::uint32_t scaledPixel(std::uint32_t x, std::uint32_t a)
+{
+    std::uint32_t t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
+__attribute__((target_clones("avx2", "default"))) void
+scaleRow(std::uint32_t* __restrict row, int width, std::uint32_t a)
+{
+    for (int i = 0; i < width; ++i)
+        row[i] = scaledPixel(row[i], a);
+}
+
+// Keeps the flagged rows of `layer` where the mask's coverage allows them, then blends those
+// rows into `group`. Rows not flagged are transparent in the layer, and a transparent pixel
+// blended with either mode leaves the group's pixel as it is, so they are skipped.
+void maskAndBlend(QImage& group, QImage& layer, const RowFlags& drawn,
+                  const std::vector<std::uint8_t>& coverage, ImageBlendMode mode, double opacity)
+{
     forEachRun(drawn, [&](int top, int rows) {
+        for (int y = top; y < top + rows; ++y) {
+            const std::uint8_t a = coverage[std::size_t(y)];
+            if (a != 255)
+                scaleRow(reinterpret_cast<std::uint32_t*>(layer.scanLine(y)), layer.width(), a);
+        }
         QImage into = rowsOf(group, top, rows);
         blendImage(into, rowsOf(std::as_const(layer), top, rows), mode, opacity);
     });
@@ -146,6 +176,10 @@ void paintGrid(QPainter& p, double w, double h, double t, QPointF pointer, RowFl
     for (int top = first; top < int(std::ceil(h)); top += kMaskBand) {
         p.setClipRect(QRect(0, top, int(std::ceil(w)), kMaskBand));
         for (const GridLine& line : lines) {
+            const double reach = line.width + 1;
+            if (std::max(line.from.y(), line.to.y()) + reach < top ||
+                std::min(line.from.y(), line.to.y()) - reach > top + kMaskBand)
+                continue;
             p.setPen(QPen(onboarding::white(line.opacity), line.width));
             p.drawLine(line.from, line.to);
         }
@@ -166,14 +200,6 @@ void paintScanLines(QPainter& p, double w, double h, double t)
     p.fillRect(QRectF(0, bandY, w, 58), band);
 }
 
-// The rows of a picture of full-width strokes whose first pixel is drawn.
-void flagFullWidthRows(const QImage& image, RowFlags& drawn)
-{
-    for (int y = 0; y < image.height(); ++y)
-        if (reinterpret_cast<const std::uint32_t*>(image.constScanLine(y))[0] != 0)
-            drawn[std::size_t(y)] = 1;
-}
-
 } // namespace
 
 void SignInAtmosphere::resize(QSize pixels)
@@ -181,10 +207,18 @@ void SignInAtmosphere::resize(QSize pixels)
     m_size = pixels;
     m_group = blankLayer(pixels);
     m_glowGroup = QImage();
-    for (Layer* layer : {&m_stars, &m_grid, &m_scanLines}) {
+    for (Layer* layer : {&m_stars, &m_grid}) {
         layer->image = blankLayer(pixels);
         layer->drawnRows.assign(std::size_t(pixels.height()), 0);
     }
+    m_groupRows.assign(std::size_t(pixels.height()), 0);
+    m_scanLineColumn = QImage(1, pixels.height(), QImage::Format_ARGB32_Premultiplied);
+    m_scanLineRow = QImage(pixels.width(), 1, QImage::Format_ARGB32_Premultiplied);
+    m_starCoverage = maskCoverage(pixels.height(), {{0, 0.26}, {0.12, 1}, {0.82, 1}, {1, 0}});
+    m_gridCoverage =
+        maskCoverage(pixels.height(), {{0, 0}, {0.46, 0}, {0.6, 0.18}, {0.76, 1}, {1, 1}});
+    m_scanLineCoverage =
+        maskCoverage(pixels.height(), {{0, 0.2}, {0.08, 1}, {0.92, 1}, {1, 0.2}});
 }
 
 void SignInAtmosphere::clearDrawnRows(Layer& layer)
@@ -195,7 +229,7 @@ void SignInAtmosphere::clearDrawnRows(Layer& layer)
     std::fill(layer.drawnRows.begin(), layer.drawnRows.end(), 0);
 }
 
-void SignInAtmosphere::updateGlows(QSize pixels, double t, QPointF pointer)
+bool SignInAtmosphere::updateGlows(QSize pixels, double t, QPointF pointer)
 {
     const double w = pixels.width(), h = pixels.height();
     const double px = pointer.x(), py = pointer.y();
@@ -208,7 +242,7 @@ void SignInAtmosphere::updateGlows(QSize pixels, double t, QPointF pointer)
     const QPointF b = eighths({std::clamp(0.35 - 0.05 * px, 0.1, 0.6) * w,
                                std::clamp(0.22 - 0.04 * py, 0.08, 0.42) * h});
     if (!m_glowGroup.isNull() && a == m_glowA && b == m_glowB)
-        return;
+        return false;
     m_glowA = a;
     m_glowB = b;
     QImage glows = blankLayer(pixels);
@@ -225,6 +259,7 @@ void SignInAtmosphere::updateGlows(QSize pixels, double t, QPointF pointer)
     p.end();
     m_glowGroup = blankLayer(pixels);
     blendImage(m_glowGroup, glows, ImageBlendMode::Overlay, 0.62);
+    return true;
 }
 
 const QImage& SignInAtmosphere::group(QSize pixels, double t, QPointF pointer)
@@ -238,36 +273,63 @@ const QImage& SignInAtmosphere::group(QSize pixels, double t, QPointF pointer)
         resize(pixels);
     const double w = pixels.width(), h = pixels.height();
     // Each layer is blended into the group over whole rows with the raster engine's arithmetic:
-    // the engine blends Screen and Overlay a pixel at a time.
-    updateGlows(pixels, t, pointer);
-    std::memcpy(m_group.bits(), m_glowGroup.constBits(), std::size_t(m_group.sizeInBytes()));
+    // the engine blends Screen and Overlay a pixel at a time. The group starts as the glows:
+    // all of it when they moved, else only the rows the last frame's strokes changed.
+    if (updateGlows(pixels, t, pointer)) {
+        std::memcpy(m_group.bits(), m_glowGroup.constBits(), std::size_t(m_group.sizeInBytes()));
+    } else {
+        forEachRun(m_groupRows, [&](int top, int rows) {
+            std::memcpy(m_group.scanLine(top), m_glowGroup.constScanLine(top),
+                        std::size_t(m_group.bytesPerLine()) * rows);
+        });
+    }
+    std::fill(m_groupRows.begin(), m_groupRows.end(), 0);
+    const auto touched = [&](const RowFlags& rows) {
+        for (std::size_t y = 0; y < rows.size(); ++y)
+            m_groupRows[y] |= rows[y];
+    };
     {
         clearDrawnRows(m_stars);
         QPainter p(&m_stars.image);
         paintStars(p, w, h, t, m_stars.drawnRows);
         p.end();
-        maskAndBlend(m_group, m_stars.image, m_stars.drawnRows,
-                     {{0, 0.26}, {0.12, 1}, {0.82, 1}, {1, 0}}, ImageBlendMode::Screen, 0.9);
+        maskAndBlend(m_group, m_stars.image, m_stars.drawnRows, m_starCoverage,
+                     ImageBlendMode::Screen, 0.9);
+        touched(m_stars.drawnRows);
     }
     {
         clearDrawnRows(m_grid);
         QPainter p(&m_grid.image);
         paintGrid(p, w, h, t, pointer, m_grid.drawnRows);
         p.end();
-        maskAndBlend(m_group, m_grid.image, m_grid.drawnRows,
-                     {{0, 0}, {0.46, 0}, {0.6, 0.18}, {0.76, 1}, {1, 1}}, ImageBlendMode::Overlay,
-                     0.94);
+        maskAndBlend(m_group, m_grid.image, m_grid.drawnRows, m_gridCoverage,
+                     ImageBlendMode::Overlay, 0.94);
+        touched(m_grid.drawnRows);
     }
-    {
-        clearDrawnRows(m_scanLines);
-        QPainter p(&m_scanLines.image);
-        paintScanLines(p, w, h, t);
-        p.end();
-        flagFullWidthRows(m_scanLines.image, m_scanLines.drawnRows);
-        maskAndBlend(m_group, m_scanLines.image, m_scanLines.drawnRows,
-                     {{0, 0.2}, {0.08, 1}, {0.92, 1}, {1, 0.2}}, ImageBlendMode::Overlay, 0.58);
-    }
+    blendScanLines(t);
     return m_group;
+}
+
+void SignInAtmosphere::blendScanLines(double t)
+{
+    // Every stroke of the scan lines spans the width and is the same along its row, so one
+    // column of them, masked, gives each row's colour; a row is blended as one colour.
+    m_scanLineColumn.fill(Qt::transparent);
+    {
+        QPainter p(&m_scanLineColumn);
+        paintScanLines(p, 1, m_size.height(), t);
+    }
+    for (int y = 0; y < m_size.height(); ++y) {
+        const std::uint32_t drawn =
+            reinterpret_cast<const std::uint32_t*>(m_scanLineColumn.constScanLine(y))[0];
+        const std::uint32_t colour = scaledPixel(drawn, m_scanLineCoverage[std::size_t(y)]);
+        if (colour == 0)
+            continue;
+        m_scanLineRow.fill(colour);
+        QImage into = rowsOf(m_group, y, 1);
+        blendImage(into, m_scanLineRow, ImageBlendMode::Overlay, 0.58);
+        m_groupRows[std::size_t(y)] = 1;
+    }
 }
 
 void SignInAtmosphere::paint(QPainter& painter, QSizeF size, double t, QPointF pointer)

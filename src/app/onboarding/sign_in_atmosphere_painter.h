@@ -5,7 +5,8 @@
 // of the canvas size, the time (seconds on the onboarding clock) and the normalised pointer.
 //
 // A frame costs little more than the rows its strokes touch: the layers' pictures stay
-// allocated at the last size and only the rows a frame drew are cleared, masked and blended;
+// allocated at the last size and only the rows a frame drew are cleared, masked and blended
+// (a scan line, the same along its row, is blended as one colour);
 // the glows, which drift a tenth of a point a second, are drawn again only when a centre moves
 // by 1/8 point (their centres are rounded to 1/8 point, under a level of any channel apart).
 //
@@ -38,7 +39,9 @@ private:
     };
 
     void resize(QSize pixels);
-    void updateGlows(QSize pixels, double t, QPointF pointer);
+    // Draws the glows again when a centre moved or the size changed; true then.
+    bool updateGlows(QSize pixels, double t, QPointF pointer);
+    void blendScanLines(double t);
     static void clearDrawnRows(Layer& layer);
 
     QSize m_size;
@@ -46,9 +49,15 @@ private:
     QImage m_glowGroup; // the glows alone, blended into an empty group
     QPointF m_glowA{-1e9, -1e9};
     QPointF m_glowB{-1e9, -1e9};
+    std::vector<std::uint8_t> m_groupRows; // rows of m_group that differ from m_glowGroup
     Layer m_stars;
     Layer m_grid;
-    Layer m_scanLines;
+    QImage m_scanLineColumn; // the scan lines of one column, 1 pixel wide
+    QImage m_scanLineRow;    // one row of one scan line's colour
+    // Each mask's coverage (0 … 255) by row, at m_size.
+    std::vector<std::uint8_t> m_starCoverage;
+    std::vector<std::uint8_t> m_gridCoverage;
+    std::vector<std::uint8_t> m_scanLineCoverage;
 };
 
 } // namespace frambolt
