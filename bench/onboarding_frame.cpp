@@ -4,8 +4,8 @@
 // size, in the same run (goal: under 25x). Then the CPU seconds per second of the whole window
 // shown for 5 s with every layer's clock running; the redraw's layers are timed one by one too,
 // to tell where a frame goes. The sign-in window's 490x760 artwork pane is measured the same
-// way: one redraw at rest and one mid cross-fade against one drawImage of its size (goal: a
-// frame at rest under 4x), and the CPU seconds per second of the pane shown for 5 s. Needs a
+// way: one redraw at rest and one mid cross-fade against one drawImage of its size, and the
+// CPU seconds per second of the pane shown for 5 s (goal: at most 0.05). Needs a
 // display for the window parts, e.g. run it through tests/support/run_isolated.sh --x11.
 #include "app/app_model.h"
 #include "app/app_model_test_support.h"
@@ -230,13 +230,11 @@ int main(int argc, char** argv)
             for (const char* name : {"SignInPaneAtRest", "SignInPaneCrossFade"}) {
                 const auto pane = times.time(name);
                 if (pane && signInReference && signInReference->cpu > 0)
-                    std::printf("%s / drawImage = %.1fx CPU (%.0f us / %.0f us, goal at rest "
-                                "< 4x)\n",
-                                name, pane->cpu / signInReference->cpu, pane->cpu,
-                                signInReference->cpu);
+                    std::printf("%s / drawImage = %.1fx CPU (%.0f us / %.0f us)\n", name,
+                                pane->cpu / signInReference->cpu, pane->cpu, signInReference->cpu);
             }
             if (const auto shown = times.time("SignInPaneShown/iterations:1/manual_time"))
-                std::printf("sign-in pane shown: %.3f CPU seconds per second\n",
+                std::printf("sign-in pane shown: %.3f CPU seconds per second (goal <= 0.05)\n",
                             shown->real / 1000);
         });
 }

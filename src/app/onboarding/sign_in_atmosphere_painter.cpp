@@ -42,7 +42,8 @@ QImage blankLayer(QSize size)
 constexpr int kMaskBand = 64;
 
 // Calls visit(top, rows) for each run of flagged rows, top to bottom.
-template <typename Visit> void forEachRun(const RowFlags& flags, Visit visit)
+template <typename Visit>
+void forEachRun(const RowFlags& flags, Visit visit)
 {
     const int height = int(flags.size());
     for (int y = 0; y < height;) {
@@ -108,8 +109,8 @@ std::vector<std::uint8_t> maskCoverage(int height, CoverageStops stops)
     return x | t;
 }
 
-__attribute__((target_clones("avx2", "default"))) void
-scaleRow(std::uint32_t* __restrict row, int width, std::uint32_t a)
+__attribute__((target_clones("avx2", "default"))) void scaleRow(std::uint32_t* __restrict row,
+                                                                int width, std::uint32_t a)
 {
     for (int i = 0; i < width; ++i)
         row[i] = scaledPixel(row[i], a);
@@ -217,8 +218,7 @@ void SignInAtmosphere::resize(QSize pixels)
     m_starCoverage = maskCoverage(pixels.height(), {{0, 0.26}, {0.12, 1}, {0.82, 1}, {1, 0}});
     m_gridCoverage =
         maskCoverage(pixels.height(), {{0, 0}, {0.46, 0}, {0.6, 0.18}, {0.76, 1}, {1, 1}});
-    m_scanLineCoverage =
-        maskCoverage(pixels.height(), {{0, 0.2}, {0.08, 1}, {0.92, 1}, {1, 0.2}});
+    m_scanLineCoverage = maskCoverage(pixels.height(), {{0, 0.2}, {0.08, 1}, {0.92, 1}, {1, 0.2}});
 }
 
 void SignInAtmosphere::clearDrawnRows(Layer& layer)
@@ -239,8 +239,8 @@ bool SignInAtmosphere::updateGlows(QSize pixels, double t, QPointF pointer)
     const QPointF a =
         eighths({std::clamp(0.52 + 0.08 * px + 0.015 * std::sin(0.12 * t), 0.18, 0.82) * w,
                  std::clamp(0.76 + 0.04 * py + 0.01 * std::cos(0.09 * t), 0.55, 0.92) * h});
-    const QPointF b = eighths({std::clamp(0.35 - 0.05 * px, 0.1, 0.6) * w,
-                               std::clamp(0.22 - 0.04 * py, 0.08, 0.42) * h});
+    const QPointF b = eighths(
+        {std::clamp(0.35 - 0.05 * px, 0.1, 0.6) * w, std::clamp(0.22 - 0.04 * py, 0.08, 0.42) * h});
     if (!m_glowGroup.isNull() && a == m_glowA && b == m_glowB)
         return false;
     m_glowA = a;

@@ -38,7 +38,7 @@ private:
 
     ArtworkSlideshow m_slideshow;
     SignInAtmosphere m_atmosphere;
-    QImage m_base;               // black and the artwork at rest, at m_baseSize
+    QImage m_base; // black and the artwork at rest, at m_baseSize
     QSize m_baseSize;
     std::int64_t m_baseIndex = -1; // the artwork in m_base (0 without artworks)
     bool m_baseOpaque = false;

@@ -108,8 +108,8 @@ QImage referenceFrame(std::vector<QImage> pictures, double t, double origin, QPo
                 QLinearGradient g(QPointF(x - tx, y - ty), QPointF(x, y));
                 g.setColorAt(0, onboarding::withOpacity(s.color, twinkle * s.opacity * 0.06));
                 g.setColorAt(1, onboarding::withOpacity(s.color, twinkle * s.opacity * 0.18));
-                p.fillRect(QRectF(x - half - 0.55 * tx, y - half - 0.55 * ty,
-                                  side + std::abs(tx), side + std::abs(ty))
+                p.fillRect(QRectF(x - half - 0.55 * tx, y - half - 0.55 * ty, side + std::abs(tx),
+                                  side + std::abs(ty))
                                .toAlignedRect(),
                            g);
             }
@@ -211,8 +211,8 @@ TEST(SignInBackdropFrame, KeptLayersDrawWhatThePlainFrameDraws)
         for (const Tick& tick : ticks) {
             SCOPED_TRACE(std::string(tick.what) + (withArtworks ? ", artworks" : ", gradient"));
             const double t = origin + tick.intoCycle;
-            const QImage reference = referenceFrame(withArtworks ? artworks() : std::vector<QImage>{},
-                                                    t, origin, tick.pointer);
+            const QImage reference = referenceFrame(
+                withArtworks ? artworks() : std::vector<QImage>{}, t, origin, tick.pointer);
             QString why;
             EXPECT_TRUE(test::imagesMatch(keptFrame(frame, t, origin, tick.pointer), reference, 3,
                                           1e9, &why))
