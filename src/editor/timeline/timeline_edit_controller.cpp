@@ -5,6 +5,7 @@
 #include "editor/timeline/audio_split.h"
 #include "editor/clips/camera_track_commit.h"
 #include "editor/clips/screen_track_commit.h"
+#include "editor/model/timeline/editor_timeline.h"
 #include "editor/timeline/timeline_split.h"
 #include "project/timeline_queries.h"
 
