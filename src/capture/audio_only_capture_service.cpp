@@ -200,6 +200,7 @@ AudioOnlyCaptureService::startRecording(const QDir& outputDirectory,
     EncoderSettings settings;
     settings.path = path;
     settings.container = ContainerFormat::m4a;
+    settings.growing = true;
     settings.audio = AudioEncoderSettings{sampleRate, channels, bitRate, {}};
     auto encoder = Encoder::create(settings);
     if (!encoder)
@@ -240,7 +241,8 @@ AudioOnlyCaptureService::stopRecording()
         s.resetWriterState();
         return std::unexpected(AudioOnlyError::of(AudioOnlyError::Code::noActiveRecording));
     }
-    // The encoder deletes its partial file when it is cancelled or dropped unfinished.
+    // The encoder deletes its partial file when it is cancelled or dropped before any sound
+    // reached it; what a failed write left stays (its fragments play).
     if (s.writingError) {
         const QString message = *s.writingError;
         s.encoder->cancel();
@@ -267,7 +269,6 @@ AudioOnlyCaptureService::stopRecording()
     s.resetWriterState();
     lock.unlock();
     if (auto finished = encoder->finish(); !finished) {
-        QFile::remove(path);
         return std::unexpected(
             AudioOnlyError::of(AudioOnlyError::Code::writerFailed, finished.error().message));
     }

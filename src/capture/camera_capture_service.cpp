@@ -456,6 +456,7 @@ CameraCaptureService::startRecording(const QDir& outputDirectory, VideoExportFor
     EncoderSettings settings;
     settings.path = recorded;
     settings.container = kCameraRecordingContainer;
+    settings.growing = true;
     settings.video = cameraVideoSettings(s.camera->frameSize(), s.camera->frameRate());
     if (s.microphone)
         settings.audio =

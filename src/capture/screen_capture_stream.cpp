@@ -224,7 +224,7 @@ struct ScreenCaptureStream::State {
         }
         QString failure;
         if (out->failed) {
-            out->encoder->cancel();
+            out->encoder->cancel(); // keeps the fragments written
             failure = QStringLiteral("Screen recording could not write its file.");
         } else if (!out->firstFrameAt) {
             out->encoder->cancel();
@@ -557,12 +557,19 @@ struct ScreenCaptureStream::State {
                      std::optional<MediaTime> at)
     {
         auto appended = out.encoder->appendTrackAudioSamples(track, samples, frames, at);
-        if (!appended) {
-            out.failed = true;
-            if (events.outputFailed)
-                events.outputFailed(appended.error().message);
-        }
+        if (!appended)
+            reportWriteFailure(out, appended.error().message);
         return appended.has_value();
+    }
+
+    // The output stops taking frames; a full disk is told first.
+    void reportWriteFailure(Output& out, const QString& message)
+    {
+        out.failed = true;
+        if (out.encoder->failedForFullDisk() && events.outputDiskFull)
+            events.outputDiskFull();
+        if (events.outputFailed)
+            events.outputFailed(message);
     }
 
     // Keeps a few frame buffers spare while the encoder falls behind, as far as the kept ones
@@ -622,9 +629,7 @@ struct ScreenCaptureStream::State {
                 auto appended =
                     out.encoder->appendVideoFrame(frame.image, MediaTime::ofFrame(index, fps));
                 if (!appended) {
-                    out.failed = true;
-                    if (events.outputFailed)
-                        events.outputFailed(appended.error().message);
+                    reportWriteFailure(out, appended.error().message);
                 } else {
                     {
                         std::lock_guard lock(mutex);
@@ -807,6 +812,7 @@ ScreenCaptureStream::addRecordingOutput(const RecordingOutputConfig& config)
     settings.path = config.path;
     settings.container = containerProfile(config.format).container;
     settings.video = s.videoSettings(config.quality);
+    settings.growing = true;
     for (const QString& title : s.audioTitles) {
         const AudioEncoderSettings track{screenAudioRate, screenAudioChannels, 160'000, title};
         if (!settings.audio)

@@ -47,6 +47,9 @@ struct CaptureAudioSources {
 struct ScreenCaptureStreamEvents {
     std::function<void(const QDateTime&)> outputStarted; // first frame of a file written
     std::function<void(const QString&)> outputFailed;
+    // Writing failed because the disk is full; called before outputFailed. What the file
+    // holds stays (its fragments play).
+    std::function<void()> outputDiskFull;
     std::function<void()> outputFinished; // the file was completed on its own
     std::function<void(const QString&)> streamStoppedExternally; // window gone, X lost
     // An audio source went away (or was moved by someone else): its track is silent from

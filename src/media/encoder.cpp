@@ -3,6 +3,8 @@
 #include "media/container_profile.h"
 #include "media/detail/ffmpeg_handles.h"
 #include "media/detail/output_file.h"
+#include "media/hidden_output_file.h"
+#include "media/media_log.h"
 #include "media/media_probe.h"
 
 extern "C" {
@@ -67,6 +69,12 @@ int conversionThreads(QSize size)
 
 } // namespace
 
+// A growing file holds no negative time: fragments have no edit list to start a track before
+// zero. Every stamp is moved later by what the encoders start before zero (the AAC priming,
+// the reordering delay of B-frames), in microseconds; the usual layout moves them back
+// (growingFileTimeShift).
+int64_t growingFileTimeOffset(const Encoder::State& state);
+
 bool isVideoCodecAvailable(VideoCodec codec)
 {
     return avcodec_find_encoder_by_name(encoderName(codec)) != nullptr;
@@ -101,17 +109,24 @@ struct Encoder::State {
     bool headerWritten = false;
     bool finished = false;
     bool failed = false;
+    bool diskFull = false;
+    int64_t packetsWritten = 0;
 
     ~State() { discard(); }
 
+    // Closes the output. A growing file that holds media keeps what reached the disk; any
+    // other is deleted.
     void discard()
     {
         if (finished)
             return;
         finished = true;
         const bool opened = format && format->pb;
+        // Stopped, not failed: the muxer's last fragment still goes to the file.
+        if (opened && settings.growing && packetsWritten > 0 && !failed)
+            (void)av_write_trailer(format.get());
         format.reset();
-        if (opened)
+        if (opened && !(settings.growing && packetsWritten > 0))
             QFile::remove(settings.path);
     }
 
@@ -152,12 +167,25 @@ struct Encoder::State {
                 return fail(encodeError(codec == video.get() ? QStringLiteral("video")
                                                              : QStringLiteral("audio"),
                                         result));
+            // A fragment's last sample takes its length from its packet: the encoder may give
+            // none for a picture, which then lasts one frame.
+            if (packet->duration <= 0 && codec->codec_type == AVMEDIA_TYPE_VIDEO &&
+                codec->framerate.num > 0)
+                packet->duration = av_rescale_q(1, av_inv_q(codec->framerate), codec->time_base);
             av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             result = av_interleaved_write_frame(format.get(), packet.get());
             if (result < 0)
-                return fail(writeError(settings.path, result));
+                return failWriting(result);
+            ++packetsWritten;
         }
+    }
+
+    std::expected<void, MediaError> failWriting(int result)
+    {
+        diskFull = isDiskFullResult(result) ||
+                   (format && format->pb && isDiskFullResult(format->pb->error));
+        return fail(writeError(settings.path, result));
     }
 
     std::expected<void, MediaError> send(AVCodecContext* codec, AVStream* stream, AVFrame* frame)
@@ -252,6 +280,21 @@ struct Encoder::State {
         return {};
     }
 };
+
+int64_t growingFileTimeOffset(const Encoder::State& state)
+{
+    int64_t offset = 0;
+    for (const AudioTrack& track : state.audioTracks) {
+        const AVCodecContext& audio = *track.codec;
+        offset = std::max(offset, av_rescale_rnd(audio.initial_padding, AV_TIME_BASE,
+                                                 audio.sample_rate, AV_ROUND_UP));
+    }
+    if (state.video && state.video->framerate.num > 0)
+        offset = std::max(offset, av_rescale_rnd(int64_t(state.video->has_b_frames) * AV_TIME_BASE,
+                                                 state.video->framerate.den,
+                                                 state.video->framerate.num, AV_ROUND_UP));
+    return offset;
+}
 
 Encoder::Encoder(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 
@@ -352,7 +395,11 @@ std::expected<std::unique_ptr<Encoder>, MediaError> Encoder::create(const Encode
                 return std::unexpected(added.error());
     }
 
-    if (auto opened = openOutputFile(rawFormat, settings.path, settings.container); !opened) {
+    const OutputLayout layout = settings.growing ? OutputLayout::growing : OutputLayout::finished;
+    if (settings.growing)
+        rawFormat->output_ts_offset = growingFileTimeOffset(*state);
+    if (auto opened = openOutputFile(rawFormat, settings.path, settings.container, layout);
+        !opened) {
         state->discard();
         return std::unexpected(opened.error());
     }
@@ -468,21 +515,33 @@ std::expected<void, MediaError> Encoder::finish()
     }
     const int result = av_write_trailer(s.format.get());
     if (result < 0)
-        return s.fail(writeError(s.settings.path, result));
+        return s.failWriting(result);
     if (s.format->pb) {
         avio_flush(s.format->pb);
         if (s.format->pb->error < 0)
-            return s.fail(writeError(s.settings.path, s.format->pb->error));
+            return s.failWriting(s.format->pb->error);
         avio_closep(&s.format->pb);
     }
     s.format.reset();
     s.finished = true;
+    if (s.settings.growing) {
+        // The fragments play as they are; the usual layout is what a finished file has, and a
+        // file that cannot get it (no room for the copy) keeps its fragments.
+        if (auto completed = completeGrowingFile(s.settings.path, s.settings.container); !completed)
+            qCWarning(lcMedia).noquote()
+                << "A recording stays in fragments:" << completed.error().message;
+    }
     return {};
 }
 
 void Encoder::cancel()
 {
     m_state->discard();
+}
+
+bool Encoder::failedForFullDisk() const
+{
+    return m_state->diskFull;
 }
 
 QSize Encoder::videoSize() const
@@ -506,7 +565,38 @@ struct CopiedInput {
     std::vector<int> mapping; // input stream → output stream, −1 when left out
     PacketPtr pending;        // the next packet to write, read ahead
     bool ended = false;
+    // A file whose end a kill or a full disk may have cut: it ends at the first packet that
+    // cannot be read whole.
+    bool mayBeCutShort = false;
+    qint64 fileSize = 0;
+    int64_t timeShift = 0; // subtracted from every stamp, in AV_TIME_BASE units
 };
+
+// What a growing file's stamps were moved later by (Encoder's time offset): where its picture
+// starts, as a recording's first frame is at zero; without a picture, the AAC priming.
+int64_t growingFileTimeShift(const AVFormatContext& format)
+{
+    int64_t shift = 0;
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        const AVStream& stream = *format.streams[i];
+        const AVCodecParameters& codec = *stream.codecpar;
+        if (codec.codec_type == AVMEDIA_TYPE_VIDEO && stream.start_time != AV_NOPTS_VALUE)
+            return av_rescale_q(stream.start_time, stream.time_base, AV_TIME_BASE_Q);
+        if (codec.codec_type == AVMEDIA_TYPE_AUDIO && codec.codec_id == AV_CODEC_ID_AAC &&
+            codec.sample_rate > 0)
+            shift =
+                std::max(shift, av_rescale_rnd(1024, AV_TIME_BASE, codec.sample_rate, AV_ROUND_UP));
+    }
+    return shift;
+}
+
+// Whether a packet read from a file that may be cut short lies wholly in the file.
+bool isWhole(const CopiedInput& input, const AVPacket& packet)
+{
+    if (packet.flags & AV_PKT_FLAG_CORRUPT)
+        return false;
+    return packet.pos < 0 || packet.pos + packet.size <= input.fileSize;
+}
 
 std::expected<void, MediaError> readNextPacket(CopiedInput& input)
 {
@@ -514,6 +604,10 @@ std::expected<void, MediaError> readNextPacket(CopiedInput& input)
         av_packet_unref(input.pending.get());
         const int result = av_read_frame(input.format.get(), input.pending.get());
         if (result == AVERROR_EOF) {
+            input.ended = true;
+            return {};
+        }
+        if (input.mayBeCutShort && (result < 0 || !isWhole(input, *input.pending))) {
             input.ended = true;
             return {};
         }
@@ -553,6 +647,8 @@ std::expected<void, MediaError> copyStreams(std::vector<CopiedInput> inputs,
         if (!opened)
             return std::unexpected(opened.error());
         input.format = std::move(*opened);
+        if (input.mayBeCutShort)
+            input.timeShift = growingFileTimeShift(*input.format);
         input.pending = makePacket();
         input.mapping.assign(input.format->nb_streams, -1);
         for (unsigned i = 0; i < input.format->nb_streams; ++i) {
@@ -621,6 +717,13 @@ std::expected<void, MediaError> copyStreams(std::vector<CopiedInput> inputs,
                 in->avg_frame_rate.num > 0 && in->avg_frame_rate.den > 0)
                 packet->duration = av_rescale_q(1, av_inv_q(in->avg_frame_rate), in->time_base);
             const int target = next->mapping[packet->stream_index];
+            if (next->timeShift != 0) {
+                const int64_t shift = av_rescale_q(next->timeShift, AV_TIME_BASE_Q, in->time_base);
+                if (packet->pts != AV_NOPTS_VALUE)
+                    packet->pts -= shift;
+                if (packet->dts != AV_NOPTS_VALUE)
+                    packet->dts -= shift;
+            }
             av_packet_rescale_ts(packet, in->time_base, rawOutput->streams[target]->time_base);
             packet->stream_index = target;
             packet->pos = -1;
@@ -647,6 +750,28 @@ std::expected<void, MediaError> remuxStreams(const QString& inputPath, const QSt
     inputs[0].takeVideo = true;
     inputs[0].takeAudio = true;
     return copyStreams(std::move(inputs), outputPath, container);
+}
+
+std::expected<double, MediaError> completeGrowingFile(const QString& path,
+                                                      ContainerFormat container)
+{
+    HiddenOutputFile output(path);
+    std::vector<CopiedInput> inputs(1);
+    inputs[0].path = path;
+    inputs[0].takeVideo = true;
+    inputs[0].takeAudio = true;
+    inputs[0].mayBeCutShort = true;
+    inputs[0].fileSize = QFileInfo(path).size();
+    if (auto copied = copyStreams(std::move(inputs), output.path(), container); !copied)
+        return std::unexpected(copied.error());
+    auto laidOut = MediaProbe::probe(output.path());
+    if (!laidOut)
+        return std::unexpected(laidOut.error());
+    if (auto replaced = output.replaceDestination(); !replaced)
+        return std::unexpected(makeError(MediaErrorCode::writeFailed,
+                                         QStringLiteral("“%1” could not be replaced (%2).")
+                                             .arg(QFileInfo(path).fileName(), replaced.error())));
+    return laidOut->durationSeconds;
 }
 
 std::expected<void, MediaError> remuxStreams(const QString& videoInputPath,

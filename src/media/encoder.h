@@ -52,6 +52,11 @@ struct EncoderSettings {
     std::optional<VideoEncoderSettings> video;         // m4a allows none
     std::optional<AudioEncoderSettings> audio;         // the first audio track
     std::vector<AudioEncoderSettings> additionalAudio; // further audio tracks, in file order
+    // A file that grows while the user works (a recording): MOV and MP4 are written in
+    // fragments of at most a second, each playable once it is on disk, so a kill, a crash or a
+    // full disk leaves every fragment written before it; finish() then lays the file out as
+    // usual (completeGrowingFile). A failed write keeps what was written.
+    bool growing = false;
 
     bool operator==(const EncoderSettings&) const = default;
 };
@@ -65,7 +70,8 @@ QSize evenEncoderSize(QSize requested);
 // Writes video frames (QImage) and float audio into a MOV, MP4 (fast start) or M4A file.
 // The output appears at `settings.path` as it is written; when writing fails, when
 // cancel() is called or when the encoder is destroyed before finish() succeeded, the
-// partial file is deleted.
+// partial file is deleted, except for a `growing` file that holds media: writing failed or
+// stopped, it keeps every whole fragment written.
 //
 // Thread contract: not thread-safe; one thread at a time (it may move between threads).
 class Encoder {
@@ -95,11 +101,16 @@ public:
                                                             int64_t frameCount,
                                                             std::optional<MediaTime> time = {});
 
-    // Flushes the encoders and completes the file. After an error the file is gone.
+    // Flushes the encoders and completes the file. After an error the file is gone (a
+    // `growing` one stays, in fragments). A growing file whose layout cannot be completed (no
+    // room for the copy) stays in fragments, which play: that is no error.
     std::expected<void, MediaError> finish();
 
-    // Stops writing and deletes the partial output.
+    // Stops writing and deletes the partial output (a `growing` one that holds media stays).
     void cancel();
+
+    // Whether a write failed because the disk is full.
+    bool failedForFullDisk() const;
 
     QSize videoSize() const;
     int64_t writtenVideoFrames() const;
@@ -136,5 +147,13 @@ std::expected<int, MediaError>
 concatenateStreams(const QStringList& inputPaths, const QString& outputPath,
                    ContainerFormat container,
                    ConcatenatedStreams streams = ConcatenatedStreams::all);
+
+// Lays out a MOV or MP4 file written `growing` (in fragments) as the container's usual file
+// (the index in front for MP4), in place, by a stream copy: a hidden copy beside it replaces
+// it once complete. A last fragment that a kill or a full disk cut short ends the copy; every
+// whole sample before it is kept. When the copy fails (no room for it, nothing readable) the
+// file stays as it was. Gives the duration of the laid-out file in seconds.
+std::expected<double, MediaError> completeGrowingFile(const QString& path,
+                                                      ContainerFormat container);
 
 } // namespace frambolt

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace frambolt::detail {
 
 const char* muxerName(ContainerFormat container)
@@ -34,8 +36,13 @@ MediaError writeError(const QString& path, int result)
                          .arg(QFileInfo(path).fileName(), describeAvError(result)));
 }
 
+bool isDiskFullResult(int result)
+{
+    return result == AVERROR(ENOSPC) || result == AVERROR(EDQUOT);
+}
+
 std::expected<void, MediaError> openOutputFile(AVFormatContext* format, const QString& path,
-                                               ContainerFormat container)
+                                               ContainerFormat container, OutputLayout layout)
 {
     const QByteArray encoded = QFile::encodeName(path);
     // The fast-start pass reopens the file by the context's URL.
@@ -50,8 +57,22 @@ std::expected<void, MediaError> openOutputFile(AVFormatContext* format, const QS
                       QStringLiteral("The file “%1” could not be created (%2).")
                           .arg(QFileInfo(path).fileName(), describeAvError(result))));
     AVDictionary* options = nullptr;
-    if (containerProfile(container).fastStart)
+    if (layout == OutputLayout::growing) {
+        // Every fragment starts with its own index (moof) after an empty one up front, so what
+        // is on disk plays without the end of the file. A fragment closes at a key frame or
+        // after a second, and goes to the disk as it closes (a flush point of the muxer).
+        av_dict_set(&options, "movflags", "+frag_keyframe+empty_moov+default_base_moof", 0);
+        av_dict_set(&options, "frag_duration", "1000000", 0);
+        // A track that has no packet yet (sound held until its place is known, a quiet
+        // source) holds the others back no longer than this, in microseconds.
+        format->max_interleave_delta = 500'000;
+        format->flush_packets = 1;
+        // The stamps are made non-negative up front (Encoder's time offset); the muxer's own
+        // shift to zero would undo that for the tracks that start later.
+        format->avoid_negative_ts = AVFMT_AVOID_NEG_TS_MAKE_NON_NEGATIVE;
+    } else if (containerProfile(container).fastStart) {
         av_dict_set(&options, "movflags", "+faststart", 0);
+    }
     result = avformat_write_header(format, &options);
     av_dict_free(&options);
     if (result < 0)

@@ -30,9 +30,18 @@ MediaError writeError(const QString& path, int result);
 // MediaErrorCode::diskFull, "the disk holding <the file's folder> is full".
 MediaError diskFullError(const QString& path);
 
-// Creates the file at `path` for `format` and writes the container header; MP4 and M4A files
-// are laid out for fast start when they are finished.
+// How a file is laid out as it is written.
+enum class OutputLayout {
+    finished, // the container's usual file: MP4 and M4A laid out for fast start at the end
+    growing,  // fragments of at most a second, each written out as it completes
+};
+
+// Creates the file at `path` for `format` and writes the container header.
 std::expected<void, MediaError> openOutputFile(AVFormatContext* format, const QString& path,
-                                               ContainerFormat container);
+                                               ContainerFormat container,
+                                               OutputLayout layout = OutputLayout::finished);
+
+// Whether an FFmpeg result (or an I/O context's error) says the disk is full.
+bool isDiskFullResult(int result);
 
 } // namespace frambolt::detail
