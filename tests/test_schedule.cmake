@@ -28,6 +28,7 @@ set(frambolt_long_tests
     # Its own process: the allocator settings it makes bind only the arenas not yet opened.
     "^editor\\.EditorIdleTest\\.OpeningAndClosingAnEditorFiveTimesLeavesTheMemoryOfTheFirstClose$" 12
     "^media\\.Encoder\\.WritesRequestedCodecsSizeRateAndDuration$" 19
+    "^capture\\.RecordingSurvivalTest$" 20
     "^app\\.RecordingEndToEndTest\\." 28
     "^app\\.RecordingCopySoundTest$" 60
     "^app\\.EditorWindowTest\\.ThePanelsButtonsExportTheSoundAndAStillThroughTheJob$" 26

@@ -205,6 +205,26 @@ std::optional<MouseTraceRecording> MouseTraceRecorder::stop(const QDateTime& rec
     return recording;
 }
 
+std::optional<MouseTraceRecording> MouseTraceRecorder::snapshot(const QDateTime& at) const
+{
+    if (!m_captureAreaOnScreen || !m_startedAt || at < *m_startedAt)
+        return std::nullopt;
+    MouseTraceRecording recording;
+    recording.captureModeRawValue = m_captureModeRawValue;
+    const QRectF area = *m_captureAreaOnScreen;
+    recording.captureAreaOnScreen = {area.x(), area.y(), area.width(), area.height()};
+    recording.sampleIntervalSeconds = m_sampleIntervalSeconds;
+    recording.cursorSampleIntervalSeconds = m_cursorSampleIntervalSeconds;
+    recording.startedAt = *m_startedAt;
+    recording.endedAt = at;
+    recording.cursorStyleRawValue = m_cursorStyleRawValue;
+    recording.cursorSizeRawValue = m_cursorSizeRawValue;
+    recording.cursorCustomImageURL = m_cursorCustomImageURL;
+    recording.samples = m_samples;
+    recording.cursorSamples = m_cursorSamples;
+    return recording;
+}
+
 void MouseTraceRecorder::reset()
 {
     invalidateTimers();

@@ -41,6 +41,8 @@ public:
     // The finished trace, or none (idle, or `end` before the start); the recorder is idle after.
     std::optional<MouseTraceRecording> stop(const QDateTime& recordingEndedAt);
     void reset();
+    // The trace so far, up to `at`, while recording (none otherwise); the recorder goes on.
+    std::optional<MouseTraceRecording> snapshot(const QDateTime& at) const;
 
     bool isRecording() const { return m_startedAt.has_value(); }
     bool isPaused() const { return m_pausedAt.has_value(); }

@@ -8,6 +8,7 @@
 #include "capture/capture_file_names.h"
 #include "capture/capture_targets.h"
 #include "capture/media_device_service.h"
+#include "capture/recording_journal.h"
 #include "capture/recording_segments.h"
 #include "capture/screen_capture_stream.h"
 #include "capture/screen_geometry.h"
@@ -61,6 +62,8 @@ struct ScreenCaptureService::RecordingState {
     bool pendingExternalStopNotification = false;
     bool didNotifyExternalStopInitiated = false;
     std::optional<QString> externallyFinishedRecordingURL;
+    std::optional<RecordingJournalEntry> journal; // the note of the files being written
+    std::optional<QString> diskFullFolder;        // writing stopped: this folder's disk is full
 
     bool hasLiveStream() const { return stream && !streamEnded; }
 };
@@ -287,6 +290,16 @@ ScreenCaptureService::startRecording(const RecordingOptions& options,
         m_state->recordingDidFinish = true;
         handleExternalRecordingStopIfNeeded();
     };
+    events.outputDiskFull = [this, outputDirectory] {
+        std::lock_guard lock(m_mutex);
+        if (m_state->diskFullFolder)
+            return;
+        m_state->diskFullFolder = outputDirectory;
+        if (onRecordingDiskFull)
+            deliverToOwner([notify = onRecordingDiskFull, outputDirectory] {
+                notify(outputDirectory);
+            });
+    };
     events.streamStoppedExternally = [this](const QString& message) {
         qCInfo(lcCapture).noquote() << "Screen stream stopped externally:" << message;
         std::lock_guard lock(m_mutex);
@@ -334,11 +347,15 @@ ScreenCaptureService::startRecording(const RecordingOptions& options,
         m_state->recordingSegmentIndex = 1;
         m_state->activeRecordingOptions = options;
         m_state->activeRecordingOutputDirectory = outputDirectory;
+        m_state->journal = RecordingJournalEntry{QCoreApplication::applicationPid(), extension,
+                                                 {outputPath}, QDateTime::currentDateTimeUtc()};
+        writeRecordingJournal(*m_state->journal);
     }
     previous.reset();
 
     if (auto started = live->startCapture(); !started) {
         clearRecordingState();
+        RecordingJournal().remove(outputPath);
         QFile::remove(outputPath);
         return failWith(started.error());
     }
@@ -346,6 +363,7 @@ ScreenCaptureService::startRecording(const RecordingOptions& options,
     if (!startedAt) {
         (void)live->stopCapture();
         clearRecordingState();
+        RecordingJournal().remove(outputPath);
         QFile::remove(outputPath);
         return std::unexpected(startedAt.error());
     }
@@ -356,6 +374,7 @@ ScreenCaptureService::startRecording(const RecordingOptions& options,
             lock.unlock();
             (void)live->stopCapture();
             clearRecordingState();
+            RecordingJournal().remove(outputPath);
             QFile::remove(outputPath);
             return failWith(message);
         }
@@ -421,7 +440,10 @@ std::expected<QString, ScreenCaptureServiceError> ScreenCaptureService::stopReco
             std::lock_guard lock(m_mutex);
             RecordingState& s = *m_state;
             s.outputAttached = false;
-            if (s.recordingFailureMessage)
+            // A full disk stopped the file, which keeps what was written: a short take.
+            if (s.diskFullFolder)
+                failure.reset();
+            else if (s.recordingFailureMessage)
                 failure = s.recordingFailureMessage;
             else if (!stopped && hadOutput)
                 failure = stopped.error();
@@ -441,6 +463,8 @@ std::expected<QString, ScreenCaptureServiceError> ScreenCaptureService::stopReco
         qCWarning(lcCapture).noquote()
             << "Finalizing the screen recording failed:" << finalized.error().description()
             << "Segments kept:" << m_state->recordingSegmentURLs;
+    } else {
+        removeRecordingJournal(); // handed over: nothing is left to recover
     }
     clearRecordingState();
     return finalized;
@@ -548,6 +572,10 @@ std::expected<QDateTime, ScreenCaptureServiceError> ScreenCaptureService::resume
         config.includeSystemAudio = s.activeRecordingOptions->includeSystemAudio;
         config.includeMicrophone = s.activeRecordingOptions->includeMicrophone;
         s.recordingURL = config.path;
+        if (s.journal) {
+            s.journal->files.append(config.path);
+            writeRecordingJournal(*s.journal);
+        }
         s.recordingOutputStartedAt.reset();
         s.recordingDidFinish = false;
         s.recordingFailureMessage.reset();
@@ -586,6 +614,20 @@ void ScreenCaptureService::handleExternalRecordingStopIfNeeded()
         s.pendingExternalStopNotification = false;
         deliverToOwner(onRecordingStoppedExternally);
     }
+}
+
+void ScreenCaptureService::writeRecordingJournal(const RecordingJournalEntry& entry)
+{
+    if (auto written = RecordingJournal().write(entry); !written)
+        qCWarning(lcCapture).noquote()
+            << "The note of the recording in progress was not written:" << written.error();
+}
+
+void ScreenCaptureService::removeRecordingJournal()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_state->journal)
+        RecordingJournal().remove(m_state->journal->files.front());
 }
 
 QString ScreenCaptureService::recordingEncoderDescription() const

@@ -25,6 +25,7 @@
 namespace frambolt {
 
 class ScreenCaptureStream;
+struct RecordingJournalEntry;
 
 struct RegionCaptureSelectionResult {
     QRectF rect;
@@ -65,6 +66,9 @@ public:
     // The microphone or the system audio of the running recording went away; the recording
     // goes on with that track silent. Delivered like the external-stop callbacks.
     std::function<void(const RecordingDeviceLoss&)> onRecordingDeviceLost;
+    // The disk holding the recording's folder (given) is full: the file stopped growing and
+    // keeps what was written; the owner stops the recording, whose stop hands that file over.
+    std::function<void(const QString&)> onRecordingDiskFull;
 
     // Recording lifecycle.
     std::expected<RecordingStartResult, ScreenCaptureServiceError>
@@ -112,6 +116,9 @@ private:
     void handleExternalRecordingStopIfNeeded(); // m_mutex held
     void notifyExternalStopInitiatedIfNeeded(); // m_mutex held
     void deliverToOwner(std::function<void()> callback);
+    // The note of the recording in progress that the next start recovers after a kill.
+    static void writeRecordingJournal(const RecordingJournalEntry& entry);
+    void removeRecordingJournal();
 
     std::shared_ptr<CaptureSelectionPickers> m_pickers;
     AccessCheck m_hasScreenCaptureAccess;

@@ -3,6 +3,7 @@
 #include "capture/capture_log.h"
 #include "capture/pulse_audio_record_stream.h"
 #include "capture/real_time_encoder.h"
+#include "capture/recording_disk_space.h"
 #include "capture/x11_session.h"
 #include "core/media_time.h"
 #include "core/real_time_thread_priority.h"
@@ -121,17 +122,6 @@ std::size_t startSpareFramesFor(std::size_t spareFrameLimit, int fps)
                       std::max(spareFrameLimit, initialSpareFrames));
 }
 
-double bitsPerPixel(RecordingQuality quality)
-{
-    switch (quality) {
-    case RecordingQuality::best: return 0.12;
-    case RecordingQuality::high: return 0.09;
-    case RecordingQuality::balanced: return 0.07;
-    case RecordingQuality::compact: return 0.045;
-    }
-    return 0.07;
-}
-
 } // namespace
 
 struct ScreenCaptureStream::State {
@@ -189,7 +179,7 @@ struct ScreenCaptureStream::State {
         v.frameRateDenominator = 1;
         v.keyFrameInterval = fps * 2;
         v.bitRate = std::int64_t(double(outputSize.width()) * outputSize.height() * fps *
-                                 bitsPerPixel(quality));
+                                 recordingBitsPerPixel(quality));
         v.preset = QStringLiteral("ultrafast");
         return v;
     }

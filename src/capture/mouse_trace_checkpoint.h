@@ -1,0 +1,52 @@
+#pragma once
+
+// Saves the pointer trace of a running recording beside its video every few seconds (the
+// sidecar a normal stop writes there at the end), so that a kill or a crash keeps the pointer
+// with the picture: the next start finds the trace up to the last save.
+//
+// Thread contract: main thread. Saves run on `pool`, which must run one task at a time, so a
+// later save there (the stop's own) always comes after the last checkpoint.
+
+#include "project/mouse_trace_file.h"
+
+#include <QDateTime>
+#include <QTimer>
+#include <QUrl>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QThreadPool;
+
+namespace frambolt {
+
+class MouseTraceCheckpoint {
+public:
+    using Snapshot = std::function<std::optional<MouseTraceRecording>(const QDateTime&)>;
+
+    MouseTraceCheckpoint(Snapshot snapshot, QThreadPool& pool);
+    ~MouseTraceCheckpoint();
+    MouseTraceCheckpoint(const MouseTraceCheckpoint&) = delete;
+    MouseTraceCheckpoint& operator=(const MouseTraceCheckpoint&) = delete;
+
+    // Saves the trace of the recording at `videoURL` from now on, at once and then every
+    // `intervalMs` (longer when saving takes more than a twentieth of it: a long trace).
+    void start(const QUrl& videoURL, int intervalMs = 2000);
+    // No further save; one already running finishes on the pool.
+    void stop();
+    bool isRunning() const { return m_timer.isActive(); }
+
+private:
+    void save();
+
+    Snapshot m_snapshot;
+    QThreadPool& m_pool;
+    QTimer m_timer;
+    QUrl m_videoURL;
+    int m_intervalMs = 2000;
+    std::shared_ptr<std::atomic<qint64>> m_lastSaveMs; // −1 while a save runs
+};
+
+} // namespace frambolt

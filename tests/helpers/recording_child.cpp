@@ -1,0 +1,173 @@
+// The recording process the recording-survival tests kill and starve of disk space: the screen
+// recorder of the application, with the microphone and the pointer trace, on the display and
+// sound server of the environment (DISPLAY, PULSE_SERVER), into the captures folder of
+// XDG_DATA_HOME or a given folder.
+//
+//   frambolt_recording_child record <fps>
+//     Records the whole display until killed. Prints "started <path>", then every tenth of a
+//     second "progress <seconds of picture written> <seconds of sound written>".
+//   frambolt_recording_child full-disk <folder> <kilobytes> <fps>
+//     Mounts a tmpfs of that size on <folder> in a mount namespace of its own, records into it
+//     until the disk is full, stops, and prints "disk-full <ms from the failed write to the
+//     owner's word>", "title <text>", "stopped <path>" (or "failed <reason>"). Exits 77 when no
+//     tmpfs can be mounted here.
+//
+// Its program name begins with "frambolt": a running one holds its recording notes.
+
+#include "capture/mouse_trace_checkpoint.h"
+#include "capture/mouse_trace_recorder.h"
+#include "capture/pointer_source.h"
+#include "capture/recording_disk_space.h"
+#include "capture/screen_capture_service.h"
+#include "project/file_system.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdio>
+#include <string_view>
+
+#include <sched.h>
+#include <sys/mount.h>
+
+using namespace frambolt;
+
+namespace {
+
+void print(const QString& line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+std::atomic<qint64> failedWriteAtMs{-1};
+QElapsedTimer sinceStart;
+QtMessageHandler defaultHandler = nullptr;
+
+// Notes when the recorder logs its failed write, the moment the disk was found full.
+void watchLog(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("Screen recording output failed")))
+        failedWriteAtMs.store(sinceStart.elapsed());
+    if (defaultHandler)
+        defaultHandler(type, context, message);
+}
+
+RecordingOptions displayWithMicrophone(int fps)
+{
+    RecordingOptions options;
+    options.mode = CaptureMode::display;
+    options.resolution = RecordingResolution::p720;
+    options.frameRate = fps == 60 ? RecordingFrameRate::fps60 : RecordingFrameRate::fps30;
+    options.includeMicrophone = true;
+    return options;
+}
+
+int record(int fps)
+{
+    ScreenCaptureService service;
+    const auto folder = FileSystem::framboltOutputDirectory();
+    if (!folder)
+        return 3;
+    auto started = service.startRecording(displayWithMicrophone(fps), folder->toLocalFile());
+    if (!started) {
+        print(QStringLiteral("failed ") + started.error().description());
+        return 4;
+    }
+    MouseTraceRecorder trace(makeX11PointerSource());
+    QThreadPool savePool;
+    savePool.setMaxThreadCount(1);
+    MouseTraceCheckpoint checkpoint([&trace](const QDateTime& at) { return trace.snapshot(at); },
+                                    savePool);
+    const QDateTime traceStart = QDateTime::currentDateTimeUtc();
+    trace.start(displayWithMicrophone(fps), QRectF(0, 0, 1280, 720), traceStart);
+    checkpoint.start(started->outputURL, 500);
+    print(QStringLiteral("started ") + started->outputURL.toLocalFile());
+    QTimer progress;
+    QObject::connect(&progress, &QTimer::timeout, [&] {
+        const auto stats = service.recordingStats();
+        if (!stats)
+            return;
+        std::int64_t sound = stats->audioFramesWritten.empty() ? 0 : stats->audioFramesWritten[0];
+        print(QStringLiteral("progress %1 %2")
+                  .arg(double(stats->framesWritten) / fps)
+                  .arg(double(sound) / 48000));
+    });
+    progress.start(100);
+    return QCoreApplication::exec();
+}
+
+// A mount namespace of our own with a tmpfs of `kilobytes` on `folder`; the process must
+// still be single-threaded.
+bool mountSmallDisk(const QByteArray& folder, int kilobytes)
+{
+    if (::unshare(CLONE_NEWNS) != 0)
+        return false;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
+    return ::mount("tmpfs", folder.constData(), "tmpfs", 0, options.constData()) == 0;
+}
+
+int fullDisk(const QString& folder, int fps)
+{
+    ScreenCaptureService service;
+    bool stopped = false;
+    service.onRecordingDiskFull = [&](const QString& full) {
+        print(QStringLiteral("disk-full %1").arg(sinceStart.elapsed() - failedWriteAtMs.load()));
+        print(QStringLiteral("title ") + diskFullStopTitle(full));
+        if (const auto stats = service.recordingStats())
+            print(QStringLiteral("written %1").arg(double(stats->framesWritten) / fps));
+        auto result = service.stopRecording();
+        print(result ? QStringLiteral("stopped ") + *result
+                     : QStringLiteral("failed ") + result.error().description());
+        if (result) {
+            // The disk goes with this process's mount namespace: the take is read here.
+            QProcess probe;
+            probe.start(QStringLiteral("ffprobe"),
+                        {QStringLiteral("-v"), QStringLiteral("error"),
+                         QStringLiteral("-show_entries"),
+                         QStringLiteral("stream=codec_type,duration"), QStringLiteral("-of"),
+                         QStringLiteral("csv=p=0"), *result});
+            probe.waitForFinished(30'000);
+            for (const QByteArray& line : probe.readAllStandardOutput().split('\n'))
+                if (!line.trimmed().isEmpty())
+                    print(QStringLiteral("stream ") + QString::fromUtf8(line.trimmed()));
+        }
+        print(QStringLiteral("end"));
+        stopped = true;
+        QCoreApplication::quit();
+    };
+    auto started = service.startRecording(displayWithMicrophone(fps), folder);
+    if (!started) {
+        print(QStringLiteral("failed ") + started.error().description());
+        return 4;
+    }
+    print(QStringLiteral("started ") + started->outputURL.toLocalFile());
+    QTimer::singleShot(120'000, [] { QCoreApplication::exit(5); });
+    const int code = QCoreApplication::exec();
+    return stopped ? 0 : code;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    sinceStart.start();
+    if (argc == 5 && std::string_view(argv[1]) == "full-disk") {
+        // Before Qt starts any thread: unshare needs a single-threaded process.
+        if (!mountSmallDisk(argv[2], std::atoi(argv[3])))
+            return 77;
+        QCoreApplication app(argc, argv);
+        defaultHandler = qInstallMessageHandler(watchLog);
+        return fullDisk(QString::fromLocal8Bit(argv[2]), std::atoi(argv[4]));
+    }
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && std::string_view(argv[1]) == "record")
+        return record(std::atoi(argv[2]));
+    return 2;
+}
