@@ -11,6 +11,9 @@
 //     until the disk is full, stops, and prints "disk-full <ms from the failed write to the
 //     owner's word>", "title <text>", "stopped <path>" (or "failed <reason>"). Exits 77 when no
 //     tmpfs can be mounted here.
+//   frambolt_recording_child recover
+//     Does what the application's next start does: finishes every interrupted recording and
+//     prints its message, one line each.
 //
 // Its program name begins with "frambolt": a running one holds its recording notes.
 
@@ -18,6 +21,7 @@
 #include "capture/mouse_trace_recorder.h"
 #include "capture/pointer_source.h"
 #include "capture/recording_disk_space.h"
+#include "capture/recording_recovery.h"
 #include "capture/screen_capture_service.h"
 #include "project/file_system.h"
 
@@ -169,5 +173,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (argc == 3 && std::string_view(argv[1]) == "record")
         return record(std::atoi(argv[2]));
+    if (argc == 2 && std::string_view(argv[1]) == "recover") {
+        for (const RecoveredRecording& recording : recoverInterruptedRecordings())
+            print(recoveredRecordingMessage(recording));
+        return 0;
+    }
     return 2;
 }
