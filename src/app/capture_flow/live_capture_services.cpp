@@ -68,6 +68,10 @@ public:
             if (onRecordingDeviceLost)
                 onRecordingDeviceLost(loss);
         };
+        m_service.onRecordingDiskFull = [this](const QString& folder) {
+            if (onRecordingDiskFull)
+                onRecordingDiskFull(folder);
+        };
     }
     bool isInert() const override { return false; }
 
@@ -211,6 +215,10 @@ public:
         return m_recorder.stop(recordingEndedAt);
     }
     void reset() override { m_recorder.reset(); }
+    std::optional<MouseTraceRecording> snapshot(const QDateTime& at) override
+    {
+        return m_recorder.snapshot(at);
+    }
     std::optional<QPointF> pointerLocation() override { return m_pointer->pointerLocation(); }
     QString currentCursorKindRawValue() override
     {

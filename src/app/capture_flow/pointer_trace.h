@@ -46,6 +46,13 @@ public:
         return std::nullopt;
     }
     virtual void reset() {}
+    // The trace so far while recording, for the saves that a kill must not lose; none when
+    // idle.
+    virtual std::optional<MouseTraceRecording> snapshot(const QDateTime& at)
+    {
+        Q_UNUSED(at);
+        return std::nullopt;
+    }
     // Screen space (y up); none when it cannot be read.
     virtual std::optional<QPointF> pointerLocation() { return std::nullopt; }
     virtual QString currentCursorKindRawValue() { return QStringLiteral("arrow"); }

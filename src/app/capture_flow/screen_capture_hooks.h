@@ -34,6 +34,9 @@ public:
     // The running recording lost its microphone or system audio and goes on without it
     // (main thread).
     std::function<void(const RecordingDeviceLoss&)> onRecordingDeviceLost;
+    // The disk holding the recording's folder (given) is full: the file keeps what was
+    // written, and the recording is to be stopped.
+    std::function<void(const QString&)> onRecordingDiskFull;
 
     // Finishes an open picker as cancelled.
     virtual void cancelPendingInteractiveSelection() { ++cancelledSelections; }

@@ -5,6 +5,7 @@
 
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
+#include "capture/recording_disk_space.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -78,6 +79,15 @@ void CaptureFlow::installScreenCaptureCallbacks()
             [self] {
                 if (self)
                     self->handleExternalScreenRecordingStopInitiated();
+            },
+            Qt::QueuedConnection);
+    };
+    capture.onRecordingDiskFull = [self](const QString& folder) {
+        QMetaObject::invokeMethod(
+            self,
+            [self, folder] {
+                if (self)
+                    self->handleRecordingDiskFull(folder);
             },
             Qt::QueuedConnection);
     };
@@ -182,6 +192,14 @@ void CaptureFlow::handleExternalScreenRecordingStopInitiated()
 
 void CaptureFlow::handleExternalScreenRecordingStop()
 {
+    handleExternalScreenRecordingStopInitiated();
+}
+
+void CaptureFlow::handleRecordingDiskFull(const QString& folder)
+{
+    m_log.appendLog(diskFullStopTitle(folder));
+    if (m_presentAlert)
+        m_presentAlert(FramboltAlert::make(diskFullStopTitle(folder), diskFullStopDetail(folder)));
     handleExternalScreenRecordingStopInitiated();
 }
 

@@ -70,6 +70,9 @@ public:
                                              std::function<void()> finished = {});
     void handleExternalScreenRecordingStopInitiated();
     void handleExternalScreenRecordingStop();
+    // A full disk stopped the recording's file: said, and the recording stopped (its take is
+    // what was written).
+    void handleRecordingDiskFull(const QString& folder);
     void handleEscapeKeyPress();
     void installEscapeKeyMonitor();
     void updateEscapeCancellationHandling();

@@ -3,6 +3,7 @@
 
 #include "app/app_model.h"
 #include "app/shell/notification_bus.h"
+#include "capture/mouse_trace_checkpoint.h"
 
 #include <algorithm>
 
@@ -25,6 +26,9 @@ RecordingOrchestrator::RecordingOrchestrator(AppModel& model, QObject* parent)
     };
     m_model.services().screenCaptureService->onRecordingDeviceLost = lost;
     m_model.services().cameraCaptureService->onRecordingDeviceLost = lost;
+    m_traceCheckpoint = std::make_unique<MouseTraceCheckpoint>(
+        [this](const QDateTime& at) { return m_model.services().mouseTraceRecorder->snapshot(at); },
+        m_screenPool);
 }
 
 RecordingOrchestrator::~RecordingOrchestrator()

@@ -84,6 +84,8 @@ struct FallbackTraceInputs {
 std::optional<MouseTraceRecording> fallbackMouseTraceRecording(const FallbackTraceInputs& inputs,
                                                                const QDateTime& recordingEndedAt);
 
+class MouseTraceCheckpoint;
+
 class RecordingOrchestrator : public QObject {
     Q_OBJECT
 signals:
@@ -173,6 +175,7 @@ private:
     void continueStartAfterWindowTarget(const std::shared_ptr<StartAttempt>& attempt);
     void continueStartAfterCameraPreflight(const std::shared_ptr<StartAttempt>& attempt);
     void waitForStartDeadline(const std::shared_ptr<StartAttempt>& attempt);
+    void warnOfLowDiskSpaceIfNeeded(const StartAttempt& attempt);
     void commitStart(const std::shared_ptr<StartAttempt>& attempt);
     void publishStart(const std::shared_ptr<StartAttempt>& attempt,
                       const RecordingStartResult& result);
@@ -207,6 +210,9 @@ private:
     quint64 m_recordingRun = 0;
     // The screen engine runs one call at a time; the camera and the rest on the other pool.
     QThreadPool m_screenPool;
+    // Saves the running recording's pointer trace beside it on m_screenPool (one at a time,
+    // before the stop's own save there).
+    std::unique_ptr<MouseTraceCheckpoint> m_traceCheckpoint;
     QThreadPool m_workerPool;
 };
 

@@ -3,6 +3,8 @@
 #include "app/model/recording_orchestrator_async.h"
 
 #include "app/app_model.h"
+#include "capture/recording_disk_space.h"
+#include "capture/screen_geometry.h"
 #include "project/file_system.h"
 
 #include <QFile>
@@ -137,9 +139,26 @@ void RecordingOrchestrator::continueStartAfterCameraPreflight(
 
     if (startWasCancelled(*attempt))
         return failStart(attempt, CaptureStepError::cancelled(), false, false);
+    warnOfLowDiskSpaceIfNeeded(*attempt);
     m_model.services().soundCueService->play(SoundCue::recordingStart);
     attempt->deadline = QDateTime::currentDateTimeUtc().addMSecs(kStartWaitMs);
     waitForStartDeadline(attempt);
+}
+
+// Said before the recording starts, which it then does: Escape during the start's wait
+// still cancels it, as it cancels any start.
+void RecordingOrchestrator::warnOfLowDiskSpaceIfNeeded(const StartAttempt& attempt)
+{
+    const RecordingOptions& options = attempt.options;
+    const QSize size = recordingSize(QSizeF(3840, 2160), options.resolution);
+    const int audioTracks = int(options.includeMicrophone) + int(options.includeSystemAudio);
+    const auto warning = lowDiskSpaceWarning(attempt.capturesFolder, size,
+                                             rawValue(options.frameRate), options.quality,
+                                             audioTracks);
+    if (!warning)
+        return;
+    m_model.appLog().appendLog(QStringLiteral("Low disk space for recording: ") + *warning);
+    m_model.setActiveAlert(FramboltAlert::make(QStringLiteral("Low Disk Space"), *warning));
 }
 
 void RecordingOrchestrator::waitForStartDeadline(const std::shared_ptr<StartAttempt>& attempt)
@@ -211,8 +230,10 @@ void RecordingOrchestrator::publishStart(const std::shared_ptr<StartAttempt>& at
     const QDateTime traceStart = QDateTime::currentDateTimeUtc();
     trace.reset();
     const auto area = trace.resolvedCaptureArea(result.captureAreaOnScreen);
-    if (area)
+    if (area) {
         trace.start(options, *area, traceStart);
+        m_traceCheckpoint->start(result.outputURL);
+    }
     m_active.mouseTraceStartedAt = traceStart;
     m_active.mouseTraceCaptureAreaOnScreen = area;
     m_active.mouseTraceCaptureModeRawValue = rawValue(options.mode);
@@ -297,6 +318,7 @@ void RecordingOrchestrator::cleanUpFailedRecordingStart(bool stopScreenRecording
     const AppServices& services = m_model.services();
     services.recordingSelectionHUDService->dismiss();
     auto rest = [this, then] {
+        m_traceCheckpoint->stop();
         m_model.services().mouseTraceRecorder->reset();
         clearActiveRecording();
         m_model.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, false);

@@ -177,6 +177,7 @@ void RecordingOrchestrator::stopRecording(Done done)
                                  : 0.0;
     stop->endedAt = now;
     PointerTrace& tracer = *services.mouseTraceRecorder;
+    m_traceCheckpoint->stop(); // the stop saves the whole trace after the last checkpoint
     std::optional<MouseTraceRecording> trace = tracer.stop(stop->endedAt);
     if (!trace) {
         const CapturePreferences& p = m_model.preferences().capturePreferences();

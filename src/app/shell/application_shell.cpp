@@ -12,6 +12,7 @@
 #include "app/shell/global_hot_key_registration.h"
 #include "app/shell/file_manager_feedback.h"
 #include "app/capture_flow/live_capture_services.h"
+#include "app/model/interrupted_recordings.h"
 #include "app/model/recording_orchestrator.h"
 #include "app/capture_flow/shell_capture_presentation.h"
 #include "app/shell/notification_bus.h"
@@ -318,6 +319,8 @@ ApplicationShell::~ApplicationShell()
 void ApplicationShell::start()
 {
     m_startup->performStartupIfNeeded();
+    // Once the normal start is reached: recordings a kill or a crash interrupted are finished.
+    recoverInterruptedRecordingsInBackground(*m_model, this);
     // The three capture shortcuts run the menu's selection commands from any application.
     if (!m_hotKeys)
         m_hotKeys = std::make_unique<CaptureHotKeys>(*m_model, menuCommands().startSelection);
