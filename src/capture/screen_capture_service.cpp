@@ -296,9 +296,8 @@ ScreenCaptureService::startRecording(const RecordingOptions& options,
             return;
         m_state->diskFullFolder = outputDirectory;
         if (onRecordingDiskFull)
-            deliverToOwner([notify = onRecordingDiskFull, outputDirectory] {
-                notify(outputDirectory);
-            });
+            deliverToOwner(
+                [notify = onRecordingDiskFull, outputDirectory] { notify(outputDirectory); });
     };
     events.streamStoppedExternally = [this](const QString& message) {
         qCInfo(lcCapture).noquote() << "Screen stream stopped externally:" << message;
@@ -347,8 +346,10 @@ ScreenCaptureService::startRecording(const RecordingOptions& options,
         m_state->recordingSegmentIndex = 1;
         m_state->activeRecordingOptions = options;
         m_state->activeRecordingOutputDirectory = outputDirectory;
-        m_state->journal = RecordingJournalEntry{QCoreApplication::applicationPid(), extension,
-                                                 {outputPath}, QDateTime::currentDateTimeUtc()};
+        m_state->journal = RecordingJournalEntry{QCoreApplication::applicationPid(),
+                                                 extension,
+                                                 {outputPath},
+                                                 QDateTime::currentDateTimeUtc()};
         writeRecordingJournal(*m_state->journal);
     }
     previous.reset();

@@ -24,10 +24,10 @@ void recoverInterruptedRecordingsInBackground(AppModel& model, QObject* context)
             messages << recoveredRecordingMessage(recording);
             model.appLog().appendLog(messages.back());
         }
-        model.setActiveAlert(FramboltAlert::make(
-            recovered.size() == 1 ? QStringLiteral("Recording Recovered")
-                                  : QStringLiteral("Recordings Recovered"),
-            messages.join(QLatin1Char('\n'))));
+        model.setActiveAlert(FramboltAlert::make(recovered.size() == 1
+                                                     ? QStringLiteral("Recording Recovered")
+                                                     : QStringLiteral("Recordings Recovered"),
+                                                 messages.join(QLatin1Char('\n'))));
     });
     watcher->setFuture(QtConcurrent::run([] { return recoverInterruptedRecordings(); }));
 }

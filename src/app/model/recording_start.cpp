@@ -152,9 +152,8 @@ void RecordingOrchestrator::warnOfLowDiskSpaceIfNeeded(const StartAttempt& attem
     const RecordingOptions& options = attempt.options;
     const QSize size = recordingSize(QSizeF(3840, 2160), options.resolution);
     const int audioTracks = int(options.includeMicrophone) + int(options.includeSystemAudio);
-    const auto warning = lowDiskSpaceWarning(attempt.capturesFolder, size,
-                                             rawValue(options.frameRate), options.quality,
-                                             audioTracks);
+    const auto warning = lowDiskSpaceWarning(
+        attempt.capturesFolder, size, rawValue(options.frameRate), options.quality, audioTracks);
     if (!warning)
         return;
     m_model.appLog().appendLog(QStringLiteral("Low disk space for recording: ") + *warning);
