@@ -282,7 +282,10 @@ ScreenCaptureService::startRecording(const RecordingOptions& options,
     events.outputFailed = [this](const QString& message) {
         qCWarning(lcCapture).noquote() << "Screen recording output failed:" << message;
         std::lock_guard lock(m_mutex);
-        m_state->recordingFailureMessage = message;
+        // The first failure is the cause; what follows from it ("could not write its file")
+        // says less.
+        if (!m_state->recordingFailureMessage)
+            m_state->recordingFailureMessage = message;
     };
     events.outputFinished = [this] {
         qCInfo(lcCapture) << "Screen recording output finished";
