@@ -88,6 +88,10 @@ std::optional<QString> finishFiles(const RecordingJournalEntry& entry)
         if (!QFileInfo::exists(file))
             continue;
         auto completed = completeGrowingFile(file, container);
+        if (completed && !(*completed > 0)) {
+            qCWarning(lcCapture).noquote() << "An interrupted recording holds nothing:" << file;
+            continue;
+        }
         if (!completed) {
             // Laid out before the interruption (a segment that ended), or nothing to keep.
             auto probed = MediaProbe::probe(file);
