@@ -125,6 +125,22 @@ TEST_F(CaptureControlTest, ExternalStopFinishesOnlyARunningRecording)
     EXPECT_EQ(flow().stopRecordingCalls, 1);
 }
 
+// A full disk says which folder's disk filled, and stops the recording as a stop from outside
+// does; its take is what the recorder kept.
+TEST_F(CaptureControlTest, AFullDiskIsToldAndStopsTheRecording)
+{
+    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
+    model->services().screenCaptureService->onRecordingDiskFull(QStringLiteral("/media/small"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(model->activeAlert());
+    EXPECT_EQ(model->activeAlert()->title,
+              "Recording stopped: the disk holding /media/small is full");
+    EXPECT_TRUE(model->activeAlert()->message.contains("free"))
+        << model->activeAlert()->message.toStdString();
+    EXPECT_TRUE(model->appLog().logs().filter("the disk holding /media/small is full").size() == 1);
+    EXPECT_EQ(flow().stopRecordingCalls, 1);
+}
+
 TEST_F(CaptureControlTest, PermissionRefreshesLogTheirSnapshot)
 {
     test::TempHome home;
