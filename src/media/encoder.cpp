@@ -73,7 +73,7 @@ int conversionThreads(QSize size)
 // zero. Every stamp is moved later by what the encoders start before zero (the AAC priming,
 // the reordering delay of B-frames), in microseconds; the usual layout moves them back
 // (growingFileTimeShift).
-int64_t growingFileTimeOffset(const Encoder::State& state);
+static int64_t growingFileTimeOffset(const Encoder::State& state);
 
 bool isVideoCodecAvailable(VideoCodec codec)
 {
@@ -281,7 +281,7 @@ struct Encoder::State {
     }
 };
 
-int64_t growingFileTimeOffset(const Encoder::State& state)
+static int64_t growingFileTimeOffset(const Encoder::State& state)
 {
     int64_t offset = 0;
     for (const AudioTrack& track : state.audioTracks) {
