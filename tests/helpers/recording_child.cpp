@@ -5,12 +5,15 @@
 //
 //   frambolt_recording_child record <fps>
 //     Records the whole display until killed. Prints "started <path>", then every tenth of a
-//     second "progress <seconds of picture written> <seconds of sound written>".
+//     second "progress <seconds of picture written> <seconds of sound written> <seconds since
+//     the first frame>" (frames a busy machine drops make the first fall behind the last).
 //   frambolt_recording_child full-disk <folder> <kilobytes> <fps>
 //     Mounts a tmpfs of that size on <folder> in a mount namespace of its own, records into it
-//     until the disk is full, stops, and prints "disk-full <ms from the failed write to the
-//     owner's word>", "title <text>", "stopped <path>" (or "failed <reason>"). Exits 77 when no
-//     tmpfs can be mounted here.
+//     until the disk is full, stops, and prints "elapsed <seconds since the first frame>",
+//     "disk-full <ms from the failed write to the owner's word>", "title <text>", "written
+//     <seconds of picture written>", "stopped <path>" (or "failed <reason>"), then "stream
+//     <type>,<seconds>" per stream of the take as ffprobe reads it. Exits 77 when no tmpfs can
+//     be mounted here.
 //   frambolt_recording_child recover
 //     Does what the application's next start does: finishes every interrupted recording and
 //     prints its message, one line each.
@@ -97,9 +100,12 @@ int record(int fps)
         if (!stats)
             return;
         std::int64_t sound = stats->audioFramesWritten.empty() ? 0 : stats->audioFramesWritten[0];
-        print(QStringLiteral("progress %1 %2")
+        print(QStringLiteral("progress %1 %2 %3")
                   .arg(double(stats->framesWritten) / fps)
-                  .arg(double(sound) / 48000));
+                  .arg(double(sound) / 48000)
+                  .arg(double(started->startedAt.value_or(QDateTime::currentDateTime())
+                                  .msecsTo(QDateTime::currentDateTime())) /
+                       1000));
     });
     progress.start(100);
     return QCoreApplication::exec();
@@ -121,7 +127,10 @@ int fullDisk(const QString& folder, int fps)
 {
     ScreenCaptureService service;
     bool stopped = false;
+    QDateTime firstFrameAt;
     service.onRecordingDiskFull = [&](const QString& full) {
+        print(QStringLiteral("elapsed %1")
+                  .arg(double(firstFrameAt.msecsTo(QDateTime::currentDateTime())) / 1000));
         print(QStringLiteral("disk-full %1").arg(sinceStart.elapsed() - failedWriteAtMs.load()));
         print(QStringLiteral("title ") + diskFullStopTitle(full));
         if (const auto stats = service.recordingStats())
@@ -151,6 +160,7 @@ int fullDisk(const QString& folder, int fps)
         print(QStringLiteral("failed ") + started.error().description());
         return 4;
     }
+    firstFrameAt = started->startedAt.value_or(QDateTime::currentDateTime());
     print(QStringLiteral("started ") + started->outputURL.toLocalFile());
     QTimer::singleShot(120'000, [] { QCoreApplication::exit(5); });
     const int code = QCoreApplication::exec();
