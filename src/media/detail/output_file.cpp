@@ -60,9 +60,11 @@ std::expected<void, MediaError> openOutputFile(AVFormatContext* format, const QS
     if (layout == OutputLayout::growing) {
         // Every fragment starts with its own index (moof) after an empty one up front, so what
         // is on disk plays without the end of the file. A fragment closes at a key frame or
-        // after a second, and goes to the disk as it closes (a flush point of the muxer).
+        // after half a second, and goes to the disk as it closes (a flush point of the muxer):
+        // with the encoder's own delay (its frame threads hold most of a second at 30 fps on
+        // a many-core machine), what is on disk stays within about a second of the picture.
         av_dict_set(&options, "movflags", "+frag_keyframe+empty_moov+default_base_moof", 0);
-        av_dict_set(&options, "frag_duration", "1000000", 0);
+        av_dict_set(&options, "frag_duration", "500000", 0);
         // A track that has no packet yet (sound held until its place is known, a quiet
         // source) holds the others back no longer than this, in microseconds.
         format->max_interleave_delta = 500'000;
