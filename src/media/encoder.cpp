@@ -570,7 +570,24 @@ struct CopiedInput {
     bool mayBeCutShort = false;
     qint64 fileSize = 0;
     int64_t timeShift = 0; // subtracted from every stamp, in AV_TIME_BASE units
+    // Where the picture ends, in the file's own seconds: the sound is cut there (a kill can
+    // leave sound past the last whole frame; a stop's sound ends with its last frame).
+    std::optional<double> pictureEndSeconds;
 };
+
+// The end of the first video stream's picture in the file's seconds, when the file says.
+std::optional<double> pictureEndSeconds(const AVFormatContext& format)
+{
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        const AVStream& stream = *format.streams[i];
+        if (stream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO ||
+            stream.start_time == AV_NOPTS_VALUE || stream.duration == AV_NOPTS_VALUE ||
+            stream.duration <= 0)
+            continue;
+        return double(stream.start_time + stream.duration) * av_q2d(stream.time_base);
+    }
+    return std::nullopt;
+}
 
 // What a growing file's stamps were moved later by (Encoder's time offset): where its picture
 // starts, as a recording's first frame is at zero; without a picture, the AAC priming.
@@ -647,8 +664,10 @@ std::expected<void, MediaError> copyStreams(std::vector<CopiedInput> inputs,
         if (!opened)
             return std::unexpected(opened.error());
         input.format = std::move(*opened);
-        if (input.mayBeCutShort)
+        if (input.mayBeCutShort) {
             input.timeShift = growingFileTimeShift(*input.format);
+            input.pictureEndSeconds = pictureEndSeconds(*input.format);
+        }
         input.pending = makePacket();
         input.mapping.assign(input.format->nb_streams, -1);
         for (unsigned i = 0; i < input.format->nb_streams; ++i) {
@@ -709,6 +728,14 @@ std::expected<void, MediaError> copyStreams(std::vector<CopiedInput> inputs,
             packet->pts != AV_NOPTS_VALUE) {
             const double start = in->start_time != AV_NOPTS_VALUE ? in->start_time : 0;
             keep = (packet->pts - start) * av_q2d(in->time_base) < *audioLimitSeconds - 1e-6;
+        }
+        if (next->pictureEndSeconds && in->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
+            packet->pts != AV_NOPTS_VALUE) {
+            const double base = av_q2d(in->time_base);
+            const double left = *next->pictureEndSeconds - double(packet->pts) * base;
+            keep = keep && left > 1e-6;
+            if (keep && packet->duration > 0 && double(packet->duration) * base > left)
+                packet->duration = std::max<int64_t>(1, std::llround(left / base));
         }
         if (keep) {
             // Some demuxers give no frame durations; the last frame then needs one to keep the

@@ -162,7 +162,8 @@ TEST_F(RecordingSurvivalTest, AKilledRecordingPlaysAndTheNextStartFinishesItWith
     ASSERT_EQ(recovered.size(), 1u);
     const RecoveredRecording& take = recovered.front();
     EXPECT_EQ(take.path, *path);
-    EXPECT_NEAR(take.durationSeconds, streamSeconds(killed, "video"), 0.1);
+    EXPECT_NEAR(take.durationSeconds, streamSeconds(killed, "video"), 0.1)
+        << "the sound is cut where the picture ends";
     const QStringList boxes = topLevelBoxes(take.path);
     EXPECT_FALSE(boxes.contains("moof")) << boxes.join(' ').toStdString();
     EXPECT_LT(boxes.indexOf("moov"), boxes.indexOf("mdat")) << "the index is not in front";
