@@ -1,11 +1,15 @@
 // The application at rest, measured on the real program (bin/frambolt of this build tree) started
 // as scripts/run starts it: against the local identity emulator, signed in (the session is put
-// in a private Secret Service beforehand, as a previous sign-in leaves it), with a private
-// sound server whose microphone plays a tone, under openbox on the display it is given. Each
-// phase waits 5 s and then samples /proc/<pid>/stat for 20 s (FRAMBOLT_BENCH_REST_SECONDS):
-//   (a) only the recording bar, the microphone on (its meter live);
-//   (b) one paused editor on a 1440p60 recording, then a second one on a 1080p recording;
-//   resident memory before the first editor, with one, with two, and after closing both.
+// in a private Secret Service beforehand, as a previous sign-in leaves it), under openbox on the
+// display it is given, with a private sound server whose microphone is metered as a user's is:
+// a null sink that a player (the ffmpeg tool playing pink noise in real time) feeds, and the
+// remapped monitor of that sink as the default source. Each phase waits 5 s and then samples
+// /proc/<pid>/stat for 20 s (FRAMBOLT_BENCH_REST_SECONDS):
+//   (a) only the recording bar, once with the microphone off and once on (its meter live);
+//   (b) one editor on a 1440p60 HEVC recording, played for 4 s and paused, then a second one
+//       on a 1080p recording;
+//   resident memory before the first editor, with one (after it played), with two, and after
+//   closing both.
 // The reference is a bare Qt window of the editor's size shown by this program's own binary
 // (`--reference-window`) over the same span: what an idle toolkit window costs here.
 // Run it on a display large enough for the editors:
@@ -38,6 +42,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include <unistd.h>
@@ -110,7 +115,7 @@ std::optional<QByteArray> signUp(const test::AuthEmulator& emulator)
 {
     QNetworkAccessManager network;
     QNetworkRequest request(QUrl(QStringLiteral("http://%1/identitytoolkit.googleapis.com/v1/"
-                                                 "accounts:signUp?key=local-emulator-key")
+                                                "accounts:signUp?key=local-emulator-key")
                                      .arg(emulator.host())));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     const QJsonObject body{{QStringLiteral("email"), QStringLiteral("rest@example.test")},
@@ -126,9 +131,10 @@ std::optional<QByteArray> signUp(const test::AuthEmulator& emulator)
     const QString refresh = answer.value(QStringLiteral("refreshToken")).toString();
     if (uid.isEmpty() || refresh.isEmpty())
         return std::nullopt;
-    return QJsonDocument(QJsonObject{{QStringLiteral("uid"), uid},
-                                     {QStringLiteral("refreshToken"), refresh},
-                                     {QStringLiteral("email"), QStringLiteral("rest@example.test")}})
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("uid"), uid},
+                           {QStringLiteral("refreshToken"), refresh},
+                           {QStringLiteral("email"), QStringLiteral("rest@example.test")}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -136,11 +142,12 @@ std::optional<QByteArray> signUp(const test::AuthEmulator& emulator)
 QStringList windowsTitled(const QString& title)
 {
     QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--name"), title});
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--name"), title});
     search.waitForFinished(10000);
-    return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'),
-                                                                     Qt::SkipEmptyParts);
+    return QString::fromLatin1(search.readAllStandardOutput())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 bool waitForWindow(const QString& title, int timeoutMs)
@@ -164,6 +171,15 @@ void closeWindow(const QString& title)
                            QStringLiteral("alt+F4")});
 }
 
+// Presses `key` in the window titled `title`, activated first as a user's click would.
+void pressKey(const QString& title, const QString& key)
+{
+    for (const QString& id : windowsTitled(title))
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id,
+                           QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key});
+}
+
 // An idle window of the editor's size, shown until the process is ended.
 int referenceWindow(int argc, char** argv)
 {
@@ -172,6 +188,200 @@ int referenceWindow(int argc, char** argv)
     window.resize(1600, 1000);
     window.show();
     return QApplication::exec();
+}
+
+// The sound a user's microphone hears while a player plays into the null sink it listens to:
+// pink noise played in real time by the ffmpeg tool, until the object is destroyed.
+class SoundPlayer {
+public:
+    SoundPlayer()
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(QStringLiteral("ffmpeg"),
+                        {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                         QStringLiteral("error"), QStringLiteral("-re"), QStringLiteral("-f"),
+                         QStringLiteral("lavfi"), QStringLiteral("-i"),
+                         QStringLiteral("anoisesrc=color=pink:amplitude=0.3:sample_rate=48000"),
+                         QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-f"),
+                         QStringLiteral("pulse"), QStringLiteral("-device"),
+                         QStringLiteral("capx_null"), QStringLiteral("bench player")});
+    }
+    ~SoundPlayer()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    bool isPlaying()
+    {
+        return m_process.waitForStarted() && m_process.state() == QProcess::Running;
+    }
+
+private:
+    QProcess m_process;
+};
+
+void setMicrophoneIncluded(bool included)
+{
+    SettingsStore settings(SettingsStore::standardFilePath());
+    settings.setValue(QStringLiteral("frambolt.pref.includeMicrophone"), included);
+    settings.sync();
+}
+
+// The application as one run of it: started signed in, ended by the destructor.
+class Application {
+public:
+    Application(QString program, QProcessEnvironment environment)
+        : m_program(std::move(program)), m_environment(std::move(environment))
+    {
+        m_process.setProcessEnvironment(m_environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(m_program, {});
+    }
+    ~Application()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(20000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    // Started, and showing its first window (the bar, for a signed-in start).
+    bool showsWindow()
+    {
+        return m_process.waitForStarted() && waitForWindow(QStringLiteral("."), 60000);
+    }
+    qint64 pid() const { return m_process.processId(); }
+
+    // A second launch hands its file to the running copy, as a file manager's would.
+    void open(const QString& path) const
+    {
+        QProcess launch;
+        launch.setProcessEnvironment(m_environment);
+        launch.start(m_program, {path});
+        launch.waitForFinished(60000);
+    }
+
+private:
+    QString m_program;
+    QProcessEnvironment m_environment;
+    QProcess m_process;
+};
+
+struct Recordings {
+    QString large; // 1440p60 HEVC
+    QString small; // 1080p30 H.264
+};
+
+std::optional<Recordings> makeRecordings(const test::TempHome& home)
+{
+    const Recordings recordings{home.filePath(QStringLiteral("rest-1440p60.mp4")),
+                                home.filePath(QStringLiteral("rest-1080p.mp4"))};
+    test::GeneratedVideo video;
+    video.width = 2560;
+    video.height = 1440;
+    video.fps = 60;
+    video.seconds = 6;
+    video.videoCodec = QStringLiteral("libx265");
+    video.extraArguments = {QStringLiteral("-preset"),      QStringLiteral("ultrafast"),
+                            QStringLiteral("-tag:v"),       QStringLiteral("hvc1"),
+                            QStringLiteral("-x265-params"), QStringLiteral("log-level=error")};
+    bool made = test::generateVideo(recordings.large, video);
+    video.width = 1920;
+    video.height = 1080;
+    video.fps = 30;
+    video.seconds = 10;
+    video.videoCodec = QStringLiteral("libx264");
+    video.extraArguments = {QStringLiteral("-preset"), QStringLiteral("ultrafast")};
+    made = made && test::generateVideo(recordings.small, video);
+    if (!made)
+        return std::nullopt;
+    return recordings;
+}
+
+struct Figures {
+    double referenceShare = 0;
+    double barMicrophoneOff = 0;
+    double barShare = 0;
+    double playingShare = 0; // while the 1440p60 editor played
+    double editorShare = 0;
+    double twoEditorsShare = 0;
+    double afterCloseShare = 0;
+    double residentBefore = 0;
+    double residentOne = 0;
+    double residentTwo = 0;
+    double residentAfter = 0;
+};
+
+// The editors' phases on a running application whose bar meters the microphone.
+bool measureEditors(Application& app, const Recordings& recordings, Figures& figures)
+{
+    const qint64 pid = app.pid();
+    figures.barShare = restShare(pid);
+    figures.residentBefore = residentMegabytes(pid);
+
+    app.open(recordings.large);
+    if (!waitForWindow(QStringLiteral("rest-1440p60"), 120000)) {
+        std::printf("the 1440p60 editor did not open\n");
+        return false;
+    }
+    // Played for a few seconds, as a user looks at what they recorded, and paused again.
+    waitMs(2000);
+    pressKey(QStringLiteral("rest-1440p60"), QStringLiteral("space"));
+    const auto playStart = processSeconds(pid);
+    waitMs(4000);
+    const auto playEnd = processSeconds(pid);
+    pressKey(QStringLiteral("rest-1440p60"), QStringLiteral("space"));
+    if (playStart && playEnd)
+        figures.playingShare = (*playEnd - *playStart) / 4 * 100;
+    figures.editorShare = restShare(pid);
+    figures.residentOne = residentMegabytes(pid);
+
+    app.open(recordings.small);
+    if (!waitForWindow(QStringLiteral("rest-1080p"), 120000)) {
+        std::printf("the 1080p editor did not open\n");
+        return false;
+    }
+    figures.twoEditorsShare = restShare(pid);
+    figures.residentTwo = residentMegabytes(pid);
+
+    closeWindow(QStringLiteral("rest-1080p"));
+    closeWindow(QStringLiteral("rest-1440p60"));
+    const QDeadlineTimer closing(60000);
+    while (!closing.hasExpired() && (!windowsTitled(QStringLiteral("rest-1080p")).isEmpty() ||
+                                     !windowsTitled(QStringLiteral("rest-1440p60")).isEmpty()))
+        waitMs(250);
+    figures.afterCloseShare = restShare(pid);
+    figures.residentAfter = residentMegabytes(pid);
+    return true;
+}
+
+void printFigures(const Figures& figures)
+{
+    std::printf("\nrest over %d s after 5 s, %% of one core (reference: an idle Qt window "
+                "%.2f %%)\n",
+                restSeconds(), figures.referenceShare);
+    std::printf("  bar only, microphone off      %6.2f %%\n", figures.barMicrophoneOff);
+    std::printf("  bar only, microphone metered  %6.2f %%   (goal <= 1 %%; <= 2 %% in all)\n",
+                figures.barShare);
+    std::printf(
+        "  one paused editor (1440p60)   %6.2f %%   (goal <= 1 %% above the bar: %.2f %%)\n",
+        figures.editorShare, figures.editorShare - figures.barShare);
+    std::printf("  (the 1440p60 editor playing   %6.0f %%: it played)\n", figures.playingShare);
+    std::printf("  two paused editors            %6.2f %%\n", figures.twoEditorsShare);
+    std::printf("  after closing both            %6.2f %%\n", figures.afterCloseShare);
+    std::printf("resident memory, MB\n");
+    std::printf("  before the first editor       %7.0f\n", figures.residentBefore);
+    std::printf("  one editor (1440p60, played)  %7.0f   (goal <= 700)\n", figures.residentOne);
+    std::printf("  two editors (+1080p)          %7.0f\n", figures.residentTwo);
+    std::printf("  after closing both            %7.0f   (goal <= before + 150: %+.0f)\n",
+                figures.residentAfter, figures.residentAfter - figures.residentBefore);
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3)
+        std::printf("load average at the end %.2f %.2f %.2f (a shared machine's load moves the "
+                    "shares)\n",
+                    load[0], load[1], load[2]);
 }
 
 int run(const QString& program, const QString& self)
@@ -189,10 +399,15 @@ int run(const QString& program, const QString& self)
     }
     test::PrivateSoundServer sound(
         test::PrivateSoundServer::nullSinkOnly()
-            << QStringLiteral("module-sine-source source_name=rest_mic rate=48000 frequency=440"),
+            << QStringLiteral("module-remap-source source_name=rest_mic master=capx_null.monitor"),
         QStringLiteral("rest_mic"));
     if (!sound.isRunning()) {
         std::printf("no private sound server\n");
+        return 1;
+    }
+    SoundPlayer player;
+    if (!player.isPlaying()) {
+        std::printf("the ffmpeg tool could not play into the sound server\n");
         return 1;
     }
     test::AuthEmulator emulator;
@@ -208,115 +423,46 @@ int run(const QString& program, const QString& self)
         std::printf("could not sign the bench's user in\n");
         return 1;
     }
-    {
-        // The bar meters the microphone, as for a user who records with one.
-        SettingsStore settings(SettingsStore::standardFilePath());
-        settings.setValue(QStringLiteral("frambolt.pref.includeMicrophone"), true);
-        settings.sync();
-    }
-
-    const QString large = home.filePath(QStringLiteral("rest-1440p60.mp4"));
-    const QString small = home.filePath(QStringLiteral("rest-1080p.mp4"));
-    test::GeneratedVideo video;
-    video.width = 2560;
-    video.height = 1440;
-    video.fps = 60;
-    video.seconds = 10;
-    video.extraArguments = {QStringLiteral("-preset"), QStringLiteral("ultrafast")};
-    bool made = test::generateVideo(large, video);
-    video.width = 1920;
-    video.height = 1080;
-    video.fps = 30;
-    made = made && test::generateVideo(small, video);
-    if (!made) {
+    const std::optional<Recordings> recordings = makeRecordings(home);
+    if (!recordings) {
         std::printf("ffmpeg could not make the recordings\n");
         return 1;
     }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(emulator.applicationEnvironment());
+    Figures figures;
 
     // The reference first, alone.
     QProcess reference;
     reference.setProcessEnvironment(environment);
     reference.start(self, {QStringLiteral("--reference-window")});
     reference.waitForStarted();
-    const double referenceShare = restShare(reference.processId());
+    figures.referenceShare = restShare(reference.processId());
     reference.kill();
     reference.waitForFinished();
 
-    QProcess app;
-    app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.setStandardOutputFile(QProcess::nullDevice());
-    app.start(program, {});
-    if (!app.waitForStarted()) {
-        std::printf("%s did not start\n", qPrintable(program));
+    // The bar without its microphone: what the meter's cost is read beside.
+    setMicrophoneIncluded(false);
+    {
+        Application app(program, environment);
+        if (!app.showsWindow()) {
+            std::printf("the application showed no window (microphone off)\n");
+            return 1;
+        }
+        figures.barMicrophoneOff = restShare(app.pid());
+    }
+    // The bar meters the microphone, as for a user who records with one.
+    setMicrophoneIncluded(true);
+    Application app(program, environment);
+    if (!app.showsWindow()) {
+        std::printf("the application showed no window\n");
         return 1;
     }
-    const qint64 pid = app.processId();
-    const auto openFile = [&](const QString& path) {
-        // A second launch hands its file to the running copy, as a file manager's would.
-        QProcess launch;
-        launch.setProcessEnvironment(environment);
-        launch.start(program, {path});
-        launch.waitForFinished(60000);
-    };
-    const auto finish = [&](int code) {
-        app.terminate();
-        if (!app.waitForFinished(20000))
-            app.kill();
-        return code;
-    };
-
-    // The bar is the first window a signed-in start shows.
-    if (!waitForWindow(QStringLiteral("."), 60000)) {
-        std::printf("the application showed no window\n");
-        return finish(1);
-    }
-    const double barShare = restShare(pid);
-    const double residentBefore = residentMegabytes(pid);
-
-    openFile(large);
-    if (!waitForWindow(QStringLiteral("rest-1440p60"), 120000)) {
-        std::printf("the 1440p60 editor did not open\n");
-        return finish(1);
-    }
-    const double editorShare = restShare(pid);
-    const double residentOne = residentMegabytes(pid);
-
-    openFile(small);
-    if (!waitForWindow(QStringLiteral("rest-1080p"), 120000)) {
-        std::printf("the 1080p editor did not open\n");
-        return finish(1);
-    }
-    const double twoEditorsShare = restShare(pid);
-    const double residentTwo = residentMegabytes(pid);
-
-    closeWindow(QStringLiteral("rest-1080p"));
-    closeWindow(QStringLiteral("rest-1440p60"));
-    const QDeadlineTimer closing(60000);
-    while (!closing.hasExpired() && (!windowsTitled(QStringLiteral("rest-1080p")).isEmpty() ||
-                                     !windowsTitled(QStringLiteral("rest-1440p60")).isEmpty()))
-        waitMs(250);
-    const double afterCloseShare = restShare(pid);
-    const double residentAfter = residentMegabytes(pid);
-
-    std::printf("\nrest over %d s after 5 s, %% of one core (reference: an idle Qt window "
-                "%.2f %%)\n",
-                restSeconds(), referenceShare);
-    std::printf("  bar only, microphone metered  %6.2f %%   (goal <= 2 %%)\n", barShare);
-    std::printf("  one paused editor (1440p60)   %6.2f %%   (goal <= 1 %% above the bar: %.2f %%)\n",
-                editorShare, editorShare - barShare);
-    std::printf("  two paused editors            %6.2f %%\n", twoEditorsShare);
-    std::printf("  after closing both            %6.2f %%\n", afterCloseShare);
-    std::printf("resident memory, MB\n");
-    std::printf("  before the first editor       %7.0f\n", residentBefore);
-    std::printf("  one editor (1440p60)          %7.0f   (goal <= 700)\n", residentOne);
-    std::printf("  two editors (+1080p)          %7.0f\n", residentTwo);
-    std::printf("  after closing both            %7.0f   (goal <= before + 150: %+.0f)\n",
-                residentAfter, residentAfter - residentBefore);
-    return finish(0);
+    if (!measureEditors(app, *recordings, figures))
+        return 1;
+    printFigures(figures);
+    return 0;
 }
 
 } // namespace
@@ -325,11 +471,15 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && QByteArray(argv[1]) == "--reference-window")
         return referenceWindow(argc, argv);
+    // The recordings are made once per machine, where the tests keep theirs.
+    if (!qEnvironmentVariableIsSet("FRAMBOLT_TEST_MEDIA_CACHE") &&
+        qEnvironmentVariableIsSet("HOME"))
+        qputenv("FRAMBOLT_TEST_MEDIA_CACHE", qgetenv("HOME") + "/.cache/frambolt/test-media");
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    const QString program = QFileInfo(QCoreApplication::applicationDirPath() +
-                                      QStringLiteral("/../bin/frambolt"))
-                                .absoluteFilePath();
+    const QString program =
+        QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/frambolt"))
+            .absoluteFilePath();
     if (!QFileInfo(program).isExecutable()) {
         std::printf("no application at %s: build the frambolt target of this tree\n",
                     qPrintable(program));
