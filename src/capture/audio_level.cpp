@@ -74,6 +74,29 @@ double normalizedAudioLevel(std::span<const float> interleaved, int channels)
                                 AudioSampleFormat{32, true, width * int(sizeof(float)), width});
 }
 
+AudioLevelBlocks::AudioLevelBlocks(int framesPerBlock, int channels)
+    : m_block(std::size_t(std::max(framesPerBlock, 1)) * std::size_t(std::max(channels, 1))),
+      m_channels(std::max(channels, 1))
+{
+}
+
+void AudioLevelBlocks::append(std::span<const float> interleaved,
+                              const std::function<void(double)>& onLevel)
+{
+    const std::size_t width = std::size_t(m_channels);
+    interleaved = interleaved.first(interleaved.size() / width * width);
+    while (!interleaved.empty()) {
+        const std::size_t taken = std::min(interleaved.size(), m_block.size() - m_filled);
+        std::copy_n(interleaved.begin(), taken, m_block.begin() + std::ptrdiff_t(m_filled));
+        m_filled += taken;
+        interleaved = interleaved.subspan(taken);
+        if (m_filled == m_block.size()) {
+            m_filled = 0;
+            onLevel(normalizedAudioLevel(std::span<const float>(m_block), m_channels));
+        }
+    }
+}
+
 double smoothedAudioLevel(double previous, double sample)
 {
     return sample * 0.22 + previous * 0.78;

@@ -6,7 +6,9 @@
 // Thread contract: pure functions, any thread.
 
 #include <cstddef>
+#include <functional>
 #include <span>
+#include <vector>
 
 namespace frambolt {
 
@@ -34,6 +36,24 @@ double normalizedAudioLevel(std::span<const std::byte> data, const AudioSampleFo
 
 // Interleaved 32-bit float samples, the form the sound server hands over here.
 double normalizedAudioLevel(std::span<const float> interleaved, int channels);
+
+// The buffers a meter takes its levels from: one block of `framesPerBlock` interleaved frames,
+// however the sound server cut the sound into chunks (a remapped or monitored source may hand
+// over hundreds of short ones a second). The last block's unfilled part waits for the next
+// chunk. Thread contract: one thread at a time.
+class AudioLevelBlocks {
+public:
+    AudioLevelBlocks(int framesPerBlock, int channels);
+
+    // Appends whole frames of `interleaved` (a trailing part frame is dropped) and calls
+    // `onLevel` with normalizedAudioLevel of each block they complete, in order.
+    void append(std::span<const float> interleaved, const std::function<void(double)>& onLevel);
+
+private:
+    std::vector<float> m_block;
+    std::size_t m_filled = 0;
+    int m_channels;
+};
 
 // The meters move a fifth of the way towards each new buffer's level: 0.22 × new + 0.78 ×
 // previous.

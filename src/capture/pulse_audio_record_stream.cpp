@@ -15,6 +15,8 @@ struct PulseAudioRecordStream::State {
     pa_stream* stream = nullptr;
     int sampleRate = 48000;
     int channels = 1;
+    bool timesChunks = true;
+    int fragmentBytes = 0;
     SamplesCallback onSamples;
     FailureCallback onFailure;
     bool running = false; // the stream reached the ready state; guarded by the loop lock
@@ -86,7 +88,8 @@ struct PulseAudioRecordStream::State {
         // The oldest unread sample was captured `latency` ago.
         pa_usec_t latency = 0;
         int negative = 0;
-        if (pa_stream_get_latency(stream, &latency, &negative) != 0 || negative)
+        if (!self->timesChunks || pa_stream_get_latency(stream, &latency, &negative) != 0 ||
+            negative)
             latency = 0;
         auto capturedAt = std::chrono::steady_clock::now() - std::chrono::microseconds(latency);
         const void* data = nullptr;
@@ -114,11 +117,13 @@ PulseAudioRecordStream::~PulseAudioRecordStream() = default;
 
 std::expected<std::unique_ptr<PulseAudioRecordStream>, QString>
 PulseAudioRecordStream::open(const std::optional<QString>& source, int sampleRate, int channels,
-                             SamplesCallback onSamples, FailureCallback onFailure)
+                             SamplesCallback onSamples, FailureCallback onFailure,
+                             PulseAudioRecordDelivery delivery)
 {
     auto state = std::make_unique<State>();
     state->sampleRate = sampleRate;
     state->channels = channels;
+    state->timesChunks = delivery.timesChunks;
     state->onSamples = std::move(onSamples);
     state->onFailure = std::move(onFailure);
     state->loop = pa_threaded_mainloop_new();
@@ -157,12 +162,16 @@ PulseAudioRecordStream::open(const std::optional<QString>& source, int sampleRat
     pa_stream_set_moved_callback(s.stream, &State::streamMoved, &s);
     pa_buffer_attr attributes{};
     attributes.maxlength = std::uint32_t(-1);
-    attributes.fragsize = std::uint32_t(sampleRate / 50 * channels * int(sizeof(float))); // 20 ms
+    attributes.fragsize = std::uint32_t(std::int64_t(sampleRate) * delivery.fragmentMilliseconds /
+                                        1000 * channels * int(sizeof(float)));
     const QByteArray name = source ? source->toUtf8() : QByteArray();
+    const pa_stream_flags_t timing =
+        delivery.timesChunks
+            ? pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE)
+            : PA_STREAM_NOFLAGS;
     if (pa_stream_connect_record(
             s.stream, source ? name.constData() : nullptr, &attributes,
-            pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
-                              PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_DONT_MOVE)) < 0)
+            pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE | timing)) < 0)
         return fail(s.contextError());
     while (true) {
         const pa_stream_state_t state = pa_stream_get_state(s.stream);
@@ -172,6 +181,8 @@ PulseAudioRecordStream::open(const std::optional<QString>& source, int sampleRat
             return fail(s.contextError());
         pa_threaded_mainloop_wait(s.loop);
     }
+    if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(s.stream))
+        s.fragmentBytes = int(granted->fragsize);
     s.running = true;
     pa_threaded_mainloop_unlock(s.loop);
     return std::unique_ptr<PulseAudioRecordStream>(new PulseAudioRecordStream(std::move(state)));
@@ -180,12 +191,12 @@ PulseAudioRecordStream::open(const std::optional<QString>& source, int sampleRat
 std::expected<std::optional<OpenedCaptureInput<std::unique_ptr<PulseAudioRecordStream>>>, QString>
 PulseAudioRecordStream::openMicrophone(const std::optional<QString>& preferredID, int sampleRate,
                                        int channels, SamplesCallback onSamples,
-                                       FailureCallback onFailure)
+                                       FailureCallback onFailure, PulseAudioRecordDelivery delivery)
 {
     const std::function<std::expected<std::unique_ptr<PulseAudioRecordStream>, QString>(
         const CaptureDevice&)>
         openOne = [&](const CaptureDevice& device) {
-            return open(device.uniqueID, sampleRate, channels, onSamples, onFailure);
+            return open(device.uniqueID, sampleRate, channels, onSamples, onFailure, delivery);
         };
     return CaptureDeviceResolver::openFirstInput(
         CaptureDeviceResolver::inputCandidates(preferredID, CaptureMediaType::audio), openOne);
@@ -199,6 +210,11 @@ int PulseAudioRecordStream::sampleRate() const
 int PulseAudioRecordStream::channels() const
 {
     return m_state->channels;
+}
+
+int PulseAudioRecordStream::fragmentBytes() const
+{
+    return m_state->fragmentBytes;
 }
 
 } // namespace frambolt

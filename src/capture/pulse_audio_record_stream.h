@@ -12,8 +12,17 @@
 
 namespace frambolt {
 
+// What a record stream asks the sound server for. A recording takes fragments of 20 ms, each
+// chunk stamped with its capture time from the server's timing (refreshed ten times a second).
+// A level meter wants a few deliveries a second and no timing: `meter()`.
+struct PulseAudioRecordDelivery {
+    int fragmentMilliseconds = 20; // the server's latency target and largest chunk
+    bool timesChunks = true;       // without, each chunk is stamped with its arrival
+    static PulseAudioRecordDelivery meter() { return {40, false}; }
+};
+
 // A PulseAudio record stream that hands its samples to a callback as the server delivers
-// them (interleaved 32-bit float, about 20 ms at a time), each chunk with the moment its
+// them (interleaved 32-bit float, at most a fragment at a time), each chunk with the moment its
 // first sample was captured: the arrival time less the stream's latency, since some sources
 // deliver in bursts seconds after the fact. Unlike a blocking read, it can be closed at any
 // moment, also while its source delivers nothing. It records its source and no other: when
@@ -32,7 +41,8 @@ public:
     // when no sound server answers or the source cannot be recorded.
     static std::expected<std::unique_ptr<PulseAudioRecordStream>, QString>
     open(const std::optional<QString>& source, int sampleRate, int channels,
-         SamplesCallback onSamples, FailureCallback onFailure = {});
+         SamplesCallback onSamples, FailureCallback onFailure = {},
+         PulseAudioRecordDelivery delivery = {});
     ~PulseAudioRecordStream();
     PulseAudioRecordStream(const PulseAudioRecordStream&) = delete;
     PulseAudioRecordStream& operator=(const PulseAudioRecordStream&) = delete;
@@ -43,10 +53,13 @@ public:
     static std::expected<std::optional<OpenedCaptureInput<std::unique_ptr<PulseAudioRecordStream>>>,
                          QString>
     openMicrophone(const std::optional<QString>& preferredID, int sampleRate, int channels,
-                   SamplesCallback onSamples, FailureCallback onFailure);
+                   SamplesCallback onSamples, FailureCallback onFailure,
+                   PulseAudioRecordDelivery delivery = {});
 
     int sampleRate() const;
     int channels() const;
+    // The largest chunk the server agreed to deliver, in bytes.
+    int fragmentBytes() const;
 
     struct State;
 

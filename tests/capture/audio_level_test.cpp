@@ -74,6 +74,50 @@ TEST(AudioLevelTest, LongBuffersAreSampledWithAStrideAcrossTheWholeBuffer)
     EXPECT_NEAR(normalizedAudioLevel(loudTail, 1), 1 - 3.0103 / 60, 1e-3);
 }
 
+TEST(AudioLevelTest, BlocksGiveOneLevelPerBlockHoweverTheSoundWasCut)
+{
+    // Two seconds of stereo sound whose loudness changes every 700 frames, so each block's
+    // level depends on exactly which frames it holds.
+    constexpr int kBlock = 1920;
+    std::vector<float> sound(2 * 96000);
+    for (std::size_t frame = 0; frame < sound.size() / 2; ++frame) {
+        const double amplitude = 0.01 + 0.9 * double((frame / 700) % 7) / 6;
+        sound[2 * frame] = float(amplitude * ((frame % 2) ? 1 : -1));
+        sound[2 * frame + 1] = float(-amplitude * ((frame % 2) ? 1 : -1));
+    }
+    std::vector<double> expected;
+    for (std::size_t start = 0; start + 2 * kBlock <= sound.size(); start += 2 * kBlock)
+        expected.push_back(
+            normalizedAudioLevel(std::span<const float>(sound).subspan(start, 2 * kBlock), 2));
+    ASSERT_EQ(expected.size(), 50u);
+
+    // Chunks of one frame, of a server's 5 ms, just short of a block, a block, and longer.
+    for (const std::size_t chunkFrames : {1u, 240u, 1919u, 1920u, 4999u}) {
+        AudioLevelBlocks blocks(kBlock, 2);
+        std::vector<double> levels;
+        for (std::size_t start = 0; start < sound.size(); start += 2 * chunkFrames) {
+            const std::size_t length = std::min(2 * chunkFrames, sound.size() - start);
+            blocks.append(std::span<const float>(sound).subspan(start, length),
+                          [&](double level) { levels.push_back(level); });
+        }
+        EXPECT_EQ(levels, expected) << chunkFrames << "-frame chunks";
+    }
+
+    // A part frame at a chunk's end is dropped, not carried into the next frame's channels;
+    // a block still short of its frames gives nothing yet.
+    AudioLevelBlocks blocks(4, 2);
+    std::vector<double> levels;
+    const auto keep = [&](double level) { levels.push_back(level); };
+    const std::vector<float> loud(7, 1.0f);
+    const std::vector<float> quiet(2, 0.001f);
+    blocks.append(loud, keep); // three frames, the seventh sample dropped
+    EXPECT_TRUE(levels.empty());
+    blocks.append(quiet, keep);
+    ASSERT_EQ(levels.size(), 1u);
+    const std::vector<float> block{1, 1, 1, 1, 1, 1, 0.001f, 0.001f};
+    EXPECT_EQ(levels.front(), normalizedAudioLevel(block, 2));
+}
+
 TEST(AudioLevelTest, SmoothingMovesAFifthOfTheWay)
 {
     const double first = smoothedAudioLevel(0, 1.0);
