@@ -13,6 +13,9 @@ namespace frambolt {
 namespace {
 
 constexpr int kSampleRate = 48000;
+// One meter value per 40 ms of sound (25 a second), however short the chunks the server
+// delivers: what a meter shows, without waking the main thread for every chunk.
+constexpr int kBlockFrames = kSampleRate / 25;
 
 } // namespace
 
@@ -102,15 +105,19 @@ void AudioLevelMonitor::open(Channel& channel, std::optional<QString> source, bo
         if (target->generation.load() != generation)
             return;
         const int channels = isSystem ? 2 : 1;
-        auto onSamples = [this, target, generation,
-                          channels](const float* samples, int frames,
-                                    std::chrono::steady_clock::time_point) {
-            const double level = normalizedAudioLevel(
+        // Touched on the stream's thread only.
+        auto blocks = std::make_shared<AudioLevelBlocks>(kBlockFrames, channels);
+        auto onSamples = [this, target, generation, channels,
+                          blocks](const float* samples, int frames,
+                                  std::chrono::steady_clock::time_point) {
+            blocks->append(
                 std::span<const float>(samples, std::size_t(frames) * std::size_t(channels)),
-                channels);
-            QMetaObject::invokeMethod(
-                this, [this, target, generation, level] { publish(*target, generation, level); },
-                Qt::QueuedConnection);
+                [&](double level) {
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, target, generation, level] { publish(*target, generation, level); },
+                        Qt::QueuedConnection);
+                });
         };
         auto onFailure = [this, target, generation](const QString&) {
             QMetaObject::invokeMethod(
@@ -124,11 +131,13 @@ void AudioLevelMonitor::open(Channel& channel, std::optional<QString> source, bo
         std::unique_ptr<PulseAudioRecordStream> stream;
         if (isSystem) {
             const QString monitor = MediaDeviceService::systemAudioMonitorSource(source);
-            if (auto opened = PulseAudioRecordStream::open(monitor, kSampleRate, channels,
-                                                           onSamples, onFailure))
+            if (auto opened =
+                    PulseAudioRecordStream::open(monitor, kSampleRate, channels, onSamples,
+                                                 onFailure, PulseAudioRecordDelivery::meter()))
                 stream = std::move(*opened);
         } else if (auto opened = PulseAudioRecordStream::openMicrophone(
-                       source, kSampleRate, channels, onSamples, onFailure);
+                       source, kSampleRate, channels, onSamples, onFailure,
+                       PulseAudioRecordDelivery::meter());
                    opened && *opened) {
             stream = std::move((*opened)->input);
         }

@@ -13,9 +13,10 @@ namespace frambolt {
 class PulseAudioRecordStream;
 
 // The recording bar's two live levels: a sound-server record stream on the chosen
-// microphone and one on the monitor of the chosen output (what the system plays). Each
-// delivered chunk (about 20 ms) becomes a meter value on the stream's thread; the smoothing
-// and the published levels live on the main thread. Failures show as a level of 0.
+// microphone and one on the monitor of the chosen output (what the system plays). The streams
+// ask the server for 40 ms fragments without timing; each 40 ms of delivered sound, however
+// the server cut it, becomes a meter value on the stream's thread; the smoothing and the
+// published levels live on the main thread. Failures show as a level of 0.
 //
 // Streams open and close on one worker thread of the monitor's, in the order asked, so the
 // main thread never waits for the sound server. Every start carries a generation: a stop

@@ -16,6 +16,7 @@
 #include "support/tone_player.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -76,6 +77,15 @@ TEST_F(LevelMeterTest, BothMetersFollowTheRealSoundAndFallToZeroWhenSwitchedOff)
     // Smoothed: the first published value is a fifth of the first buffer's level.
     ASSERT_FALSE(published.empty());
     EXPECT_LT(published.front(), 0.23);
+    // One value per 40 ms of sound, however the server cuts it: over a second of wall time no
+    // more than a second of sound can have come in (a late wake only delivers less).
+    QElapsedTimer wall;
+    wall.start();
+    const std::size_t before = published.size();
+    test::spinEventLoop(1000);
+    const double seconds = double(wall.elapsed()) / 1000;
+    EXPECT_LE(double(published.size() - before), seconds * 25 + 3)
+        << published.size() - before << " values in " << seconds << " s";
     settleDevices(monitor, 2);
 
     // Repeated starts while running change nothing.
@@ -152,7 +162,8 @@ TEST_F(LevelMeterTest, TheBarStartsSystemAudioOnlyWhenItIsSwitchedOn)
     settleDevices(levels, 0);
 }
 
-TEST_F(LevelMeterTest, TheMicrophoneIsMeteredOnlyWhileOnWithTheBarShownAndRedrawnOnlyWhenItsDotsChange)
+TEST_F(LevelMeterTest,
+       TheMicrophoneIsMeteredOnlyWhileOnWithTheBarShownAndRedrawnOnlyWhenItsDotsChange)
 {
     AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
     options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
