@@ -102,20 +102,21 @@ void BarControl::setMeter(double level, MeterStyle style)
         return;
     m_level = level;
     m_style = style;
-    // A microphone's level moves with every chunk of sound, mostly below the first dot or
-    // within one dot's shade: the control is redrawn only when a dot would look different.
-    const int count = meterDotCount(std::max(width() - 16, 0));
-    const auto shade = [&](double drawn, int index) {
-        return int(std::lround(meterDotOpacity(drawn, index, count, style) * 255));
-    };
-    bool differs = style != m_paintedStyle;
-    for (int i = 0; i < count && !differs; ++i)
-        differs = shade(level, i) != shade(m_paintedLevel, i);
-    if (!differs)
+    const QRectF meter = meterArea();
+    if (style == m_paintedStyle &&
+        !meterLooksDifferent(m_paintedLevel, level, meterDotCount(meter.width()), style))
         return;
     m_paintedLevel = level;
     m_paintedStyle = style;
-    update();
+    // Only the meter's strip: the icon and the title stay as they were drawn.
+    update(meter.toAlignedRect());
+}
+
+QRectF BarControl::meterArea() const
+{
+    const double contentHeight = 16 + 4 + 6;
+    const double top = (height() - contentHeight) / 2;
+    return QRectF(8, top + 20, std::max(width() - 16, 0), 6);
 }
 
 QSize BarControl::sizeHint() const
@@ -161,7 +162,7 @@ void BarControl::leaveEvent(QEvent* event)
     QAbstractButton::leaveEvent(event);
 }
 
-void BarControl::paintEvent(QPaintEvent*)
+void BarControl::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -239,15 +240,19 @@ void BarControl::paintEvent(QPaintEvent*)
     const QColor ink = editor_palette::white(m_sourceOn ? 0.9 : 0.55);
     const double contentHeight = m_sourceOn ? 16 + 4 + 6 : 16;
     const double top = (box.height() - contentHeight) / 2;
-    drawIconCentred(painter, m_iconName, QRectF(8, top + 1, 16, 14), ink);
-    painter.setPen(ink);
-    painter.setFont(barFont(11.5, QFont::Normal));
-    const QRectF titleBox(8 + 16 + 6, top, box.width() - 8 - 16 - 6 - 8, 16);
-    painter.drawText(
-        titleBox, Qt::AlignVCenter | Qt::AlignLeft,
-        painter.fontMetrics().elidedText(text(), Qt::ElideRight, int(titleBox.width())));
+    // A meter's repaint asks for its strip alone; the icon and the title are left out of it.
+    const QRectF row(0, top, box.width(), 16);
+    if (event->rect().intersects(row.toAlignedRect())) {
+        drawIconCentred(painter, m_iconName, QRectF(8, top + 1, 16, 14), ink);
+        painter.setPen(ink);
+        painter.setFont(barFont(11.5, QFont::Normal));
+        const QRectF titleBox(8 + 16 + 6, top, box.width() - 8 - 16 - 6 - 8, 16);
+        painter.drawText(
+            titleBox, Qt::AlignVCenter | Qt::AlignLeft,
+            painter.fontMetrics().elidedText(text(), Qt::ElideRight, int(titleBox.width())));
+    }
     if (m_sourceOn)
-        paintLevelMeter(painter, QRectF(8, top + 20, box.width() - 16, 6), m_level, m_style);
+        paintLevelMeter(painter, meterArea(), m_level, m_style);
     m_paintedLevel = m_level;
     m_paintedStyle = m_style;
 }

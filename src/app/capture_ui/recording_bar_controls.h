@@ -72,6 +72,9 @@ protected:
     bool hitButton(const QPoint& pos) const override;
 
 private:
+    // Where a source toggle that is on draws its meter.
+    QRectF meterArea() const;
+
     Kind m_kind;
     QString m_hoverID;
     BarHover& m_hover;

@@ -73,6 +73,17 @@ double meterDotOpacity(double level, int index, int count, MeterStyle style)
     return fill < 1 ? 0.42 + 0.48 * fill : 0.9;
 }
 
+bool meterLooksDifferent(double shown, double level, int count, MeterStyle style)
+{
+    constexpr double kVisibleOpacityStep = 0.04;
+    for (int i = 0; i < count; ++i) {
+        if (std::abs(meterDotOpacity(level, i, count, style) -
+                     meterDotOpacity(shown, i, count, style)) >= kVisibleOpacityStep)
+            return true;
+    }
+    return false;
+}
+
 CloseButtonState closeButtonState(const RecordingState& state)
 {
     if (state.isStoppingRecording)

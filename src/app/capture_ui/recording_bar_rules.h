@@ -85,6 +85,11 @@ int meterDotCount(double width);
 // The opacity of dot `index` of `count` at `level` (clamped to 0…1). Monochrome dots fade in
 // over one dot's span from 0.42 to 0.9 and rest at 0.18; camera-status dots are 0.9 or 0.16.
 double meterDotOpacity(double level, int index, int count, MeterStyle style);
+// Whether a meter of `count` dots drawn at `shown` would look different at `level`: some dot's
+// opacity moves by at least 0.04 (a twelfth of a dot's fade), as lighting or darkening a dot
+// always does. A microphone's level moves a little with every buffer; the meter is redrawn
+// only for what the eye can tell apart.
+bool meterLooksDifferent(double shown, double level, int count, MeterStyle style);
 
 // The close button, by the recording flags, first match wins.
 enum class CloseButtonState {

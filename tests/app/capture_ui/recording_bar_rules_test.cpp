@@ -94,6 +94,32 @@ TEST(RecordingBarRulesTest, MeterDotsFollowTheLevel)
     EXPECT_EQ(meterDotOpacity(-1.0, 0, 12, MeterStyle::monochrome), 0.18);
 }
 
+TEST(RecordingBarRulesTest, AMeterLooksDifferentOnlyWhenADotVisiblyChanges)
+{
+    struct Case {
+        double shown;
+        double level;
+        MeterStyle style;
+        bool differs;
+    };
+    // 12 dots: dot 6 fades from 0.42 at 0.5 to 0.9 at 0.5833 (0.48 over 1/12 of the level).
+    const Case cases[] = {
+        {0.55, 0.55, MeterStyle::monochrome, false},
+        {0.55, 0.5506, MeterStyle::monochrome, false}, // the fading dot moves by 0.003
+        {0.55, 0.556, MeterStyle::monochrome, false},  // by 0.035
+        {0.55, 0.558, MeterStyle::monochrome, true},   // by 0.046
+        {0.558, 0.55, MeterStyle::monochrome, true},
+        {0.4999, 0.5001, MeterStyle::monochrome, true}, // dot 6 lights
+        {0.1, 0.12, MeterStyle::monochrome, true},
+        {0.0, 0.05, MeterStyle::monochrome, false}, // still below the first dot
+        {0.52, 0.57, MeterStyle::cameraStatus, false},
+        {0.49, 0.51, MeterStyle::cameraStatus, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(meterLooksDifferent(c.shown, c.level, 12, c.style), c.differs)
+            << c.shown << " -> " << c.level;
+}
+
 TEST(RecordingBarRulesTest, CloseButtonStatesFollowTheFlagsFirstMatchWinning)
 {
     struct Case {
