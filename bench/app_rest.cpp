@@ -6,10 +6,10 @@
 // remapped monitor of that sink as the default source. Each phase waits 5 s and then samples
 // /proc/<pid>/stat for 20 s (FRAMBOLT_BENCH_REST_SECONDS):
 //   (a) only the recording bar, once with the microphone off and once on (its meter live);
-//   (b) one editor on a 1440p60 HEVC recording, played for 4 s and paused, then a second one
-//       on a 1080p recording;
-//   resident memory before the first editor, with one (after it played), with two, and after
-//   closing both.
+//   (b) one editor on a 1440p60 HEVC recording, played for 4 s and paused, and after closing
+//       it;
+//   (c) two paused editors, on that recording again and on a 1080p one, and after closing both;
+//   resident memory before the first editor and at the end of each phase.
 // The reference is a bare Qt window of the editor's size shown by this program's own binary
 // (`--reference-window`) over the same span: what an idle toolkit window costs here.
 // Run it on a display large enough for the editors:
@@ -41,6 +41,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -306,13 +307,32 @@ struct Figures {
     double barShare = 0;
     double playingShare = 0; // while the 1440p60 editor played
     double editorShare = 0;
+    double afterPlayedShare = 0;
     double twoEditorsShare = 0;
     double afterCloseShare = 0;
     double residentBefore = 0;
     double residentOne = 0;
+    double residentAfterPlayed = 0;
     double residentTwo = 0;
     double residentAfter = 0;
 };
+
+// Closes the windows with these titles and waits until none is shown.
+bool closeWindows(const QStringList& titles)
+{
+    for (const QString& title : titles)
+        closeWindow(title);
+    const QDeadlineTimer closing(60000);
+    const auto anyShown = [&] {
+        return std::ranges::any_of(titles,
+                                   [](const QString& t) { return !windowsTitled(t).isEmpty(); });
+    };
+    while (!closing.hasExpired() && anyShown())
+        waitMs(250);
+    if (anyShown())
+        std::printf("the editors did not close\n");
+    return !anyShown();
+}
 
 // The editors' phases on a running application whose bar meters the microphone.
 bool measureEditors(Application& app, const Recordings& recordings, Figures& figures)
@@ -338,20 +358,25 @@ bool measureEditors(Application& app, const Recordings& recordings, Figures& fig
     figures.editorShare = restShare(pid);
     figures.residentOne = residentMegabytes(pid);
 
-    app.open(recordings.small);
-    if (!waitForWindow(QStringLiteral("rest-1080p"), 120000)) {
-        std::printf("the 1080p editor did not open\n");
+    // What the played editor leaves behind once it is closed.
+    if (!closeWindows({QStringLiteral("rest-1440p60")}))
         return false;
+    figures.afterPlayedShare = restShare(pid);
+    figures.residentAfterPlayed = residentMegabytes(pid);
+
+    for (const QString& path : {recordings.large, recordings.small}) {
+        app.open(path);
+        const QString title = QFileInfo(path).completeBaseName();
+        if (!waitForWindow(title, 120000)) {
+            std::printf("the %s editor did not open\n", qPrintable(title));
+            return false;
+        }
     }
     figures.twoEditorsShare = restShare(pid);
     figures.residentTwo = residentMegabytes(pid);
 
-    closeWindow(QStringLiteral("rest-1080p"));
-    closeWindow(QStringLiteral("rest-1440p60"));
-    const QDeadlineTimer closing(60000);
-    while (!closing.hasExpired() && (!windowsTitled(QStringLiteral("rest-1080p")).isEmpty() ||
-                                     !windowsTitled(QStringLiteral("rest-1440p60")).isEmpty()))
-        waitMs(250);
+    if (!closeWindows({QStringLiteral("rest-1080p"), QStringLiteral("rest-1440p60")}))
+        return false;
     figures.afterCloseShare = restShare(pid);
     figures.residentAfter = residentMegabytes(pid);
     return true;
@@ -369,12 +394,15 @@ void printFigures(const Figures& figures)
         "  one paused editor (1440p60)   %6.2f %%   (goal <= 1 %% above the bar: %.2f %%)\n",
         figures.editorShare, figures.editorShare - figures.barShare);
     std::printf("  (the 1440p60 editor playing   %6.0f %%: it played)\n", figures.playingShare);
-    std::printf("  two paused editors            %6.2f %%\n", figures.twoEditorsShare);
+    std::printf("  after closing it              %6.2f %%\n", figures.afterPlayedShare);
+    std::printf("  two paused editors (+1080p)   %6.2f %%\n", figures.twoEditorsShare);
     std::printf("  after closing both            %6.2f %%\n", figures.afterCloseShare);
     std::printf("resident memory, MB\n");
     std::printf("  before the first editor       %7.0f\n", figures.residentBefore);
     std::printf("  one editor (1440p60, played)  %7.0f   (goal <= 700)\n", figures.residentOne);
-    std::printf("  two editors (+1080p)          %7.0f\n", figures.residentTwo);
+    std::printf("  after closing it              %7.0f   (goal <= before + 150: %+.0f)\n",
+                figures.residentAfterPlayed, figures.residentAfterPlayed - figures.residentBefore);
+    std::printf("  two editors (1440p60, 1080p)  %7.0f\n", figures.residentTwo);
     std::printf("  after closing both            %7.0f   (goal <= before + 150: %+.0f)\n",
                 figures.residentAfter, figures.residentAfter - figures.residentBefore);
     double load[3] = {};
