@@ -459,6 +459,12 @@ int run(const QString& program, const QString& self)
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(emulator.applicationEnvironment());
+    // A temporary folder of its own: the single-instance socket lives there, and another
+    // copy of the application on this machine (another bench, another user's session as the
+    // same user) would otherwise take this one's launches.
+    const QString temporary = home.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporary);
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
     Figures figures;
 
     // The reference first, alone.
