@@ -19,6 +19,7 @@
 
 #include "bench_support.h"
 #include "support/checkout_directory.h"
+#include "support/vector_level_line.h"
 #include "export/annotation_picture_source.h"
 #include "export/audio_only_export.h"
 #include "export/encoder_profiles.h"
@@ -31,6 +32,9 @@
 #include "export/still_image_export.h"
 #include "export/video_export.h"
 #include "media/audio_mixer.h"
+#include "media/detail/yuv_rows.h"
+#include "render/compositor/planar_projection.h"
+#include "render/compositor/projected_image.h"
 #include "project/file_system.h"
 
 #include <QDir>
@@ -395,5 +399,10 @@ int main(int argc, char** argv)
     std::printf("peak memory of the export = %.0f MB\n", exportPeak);
     std::printf("planning time = %.3f s (%zu instructions)\n", planningSeconds,
                 plan ? plan->instructions.size() : 0);
+    std::printf("%s; frames drawn %s\n", bench::vectorLevelLine().c_str(),
+                planarProjectionIsFast() ? "in the encoder's planes" : "in pixels");
+    bench::printKernelPaths({{"planar projection", planarProjectionPath()},
+                             {"projected image", projectedImagePath()},
+                             {"YUV rows", detail::yuvRowsPath()}});
     return 0;
 }

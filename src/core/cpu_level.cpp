@@ -72,6 +72,11 @@ CpuLevel cpuLevel()
     return overridden == kNoOverride ? switchedLevel() : CpuLevel(overridden);
 }
 
+CpuLevel kernelPathUpTo(CpuLevel fastest)
+{
+    return FRAMBOLT_CPU_X86 ? std::min(cpuLevel(), fastest) : CpuLevel::plain;
+}
+
 const char* cpuLevelName(CpuLevel level)
 {
     switch (level) {

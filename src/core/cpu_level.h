@@ -52,6 +52,10 @@ inline bool cpuLevelIsLowered()
     return cpuLevel() < processorCpuLevel();
 }
 
+// The path a kernel whose fastest is `fastest` takes at cpuLevel(): the lower of the two (plain
+// where kernels have no vector paths), for the kernels to say which path runs.
+CpuLevel kernelPathUpTo(CpuLevel fastest);
+
 // "avx512", "avx2" or "plain": the names FRAMBOLT_CPU takes.
 const char* cpuLevelName(CpuLevel level);
 std::optional<CpuLevel> cpuLevelNamed(std::string_view name);

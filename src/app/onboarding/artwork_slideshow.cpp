@@ -77,6 +77,11 @@ void crossFadeRows(const QImage& from, const QImage& to, double p, int top, int 
 
 } // namespace
 
+CpuLevel artworkCrossFadePath()
+{
+    return kernelPathUpTo(CpuLevel::avx2);
+}
+
 ArtworkSlideshow::ArtworkSlideshow(std::vector<QImage> artworks,
                                    std::array<QColor, 3> fallbackGradient)
     : m_artworks(std::move(artworks)), m_fallback(fallbackGradient)

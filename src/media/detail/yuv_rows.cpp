@@ -318,6 +318,11 @@ FRAMBOLT_AVX2 void bgraRowsToYuv420Avx2(const std::uint8_t* top, const std::uint
 
 #endif
 
+CpuLevel yuvRowsPath()
+{
+    return kernelPathUpTo(CpuLevel::avx2);
+}
+
 void bgraRowsToYuv420(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* yTop,
                       std::uint8_t* yBottom, std::uint8_t* cbRow, std::uint8_t* crRow, int width,
                       const YuvWeights& w)

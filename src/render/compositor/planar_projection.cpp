@@ -563,6 +563,11 @@ bool planarProjectionIsFast()
     return FRAMBOLT_CPU_X86 && cpuLevel() >= CpuLevel::avx2;
 }
 
+CpuLevel planarProjectionPath()
+{
+    return kernelPathUpTo(CpuLevel::avx512);
+}
+
 bool drawPlanarProjection(const PlanarPicture& picture, const QTransform& pictureToTarget,
                           const PlanarTarget& target)
 {

@@ -8,6 +8,7 @@
 //
 // Thread contract: pure functions, callable from any thread.
 
+#include "core/cpu_level.h"
 #include "core/planar_picture.h"
 
 #include <QTransform>
@@ -26,6 +27,9 @@ bool drawPlanarProjection(const PlanarPicture& picture, const QTransform& pictur
 // AVX-512); at the plain level the planes' drawing is no quicker than drawing 32-bit pixels,
 // and callers keep to that.
 bool planarProjectionIsFast();
+
+// The path the planes are sampled with at this process's level (AVX-512, AVX2 or plain).
+CpuLevel planarProjectionPath();
 
 namespace detail {
 

@@ -906,6 +906,11 @@ void layProjectedSamples(QImage& target, const QImage& samples, QPoint topLeft)
     }
 }
 
+CpuLevel projectedImagePath()
+{
+    return kernelPathUpTo(CpuLevel::avx512);
+}
+
 bool drawProjectedImage(QImage& target, const QImage& picture, const QTransform& pictureToTarget,
                         const CoverageMask& coverage)
 {

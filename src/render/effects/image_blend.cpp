@@ -122,6 +122,11 @@ void blendRows(QImage& target, const QImage& source, ImageBlendMode mode, int32_
 
 } // namespace
 
+CpuLevel imageBlendPath()
+{
+    return kernelPathUpTo(CpuLevel::avx2);
+}
+
 bool blendImage(QImage& target, const QImage& source, ImageBlendMode mode, double opacity)
 {
     if (target.format() != QImage::Format_ARGB32_Premultiplied ||

@@ -234,6 +234,11 @@ void BilinearEnlarger::enlargeRows(int top, int count, QImage& band)
     }
 }
 
+CpuLevel imageEnlargePath()
+{
+    return kernelPathUpTo(CpuLevel::avx2);
+}
+
 void enlargeBilinear(const QImage& small, QSize size, QImage& out)
 {
     if (small.isNull() || size.isEmpty()) {
