@@ -36,8 +36,7 @@ std::optional<CpuLevel> readSwitch()
         return std::nullopt;
     const std::optional<CpuLevel> level = cpuLevelNamed(value);
     if (!level)
-        qWarning("FRAMBOLT_CPU=%s is not a vector level (avx512, avx2 or plain); ignored",
-                 value);
+        qWarning("FRAMBOLT_CPU=%s is not a vector level (avx512, avx2 or plain); ignored", value);
     return level;
 }
 

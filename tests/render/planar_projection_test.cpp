@@ -129,7 +129,10 @@ TEST_P(PlanarProjectionPaths, DrawnPlanesEqualThePlainOnes)
         QSize picture, target;
         QPolygonF quad; // where the picture's corners land in the target
     } cases[] = {
-        {"magnified, tilted", {320, 180}, {640, 360}, {{-20, -15}, {650, 10}, {630, 370}, {5, 350}}},
+        {"magnified, tilted",
+         {320, 180},
+         {640, 360},
+         {{-20, -15}, {650, 10}, {630, 370}, {5, 350}}},
         {"shrunk", {640, 360}, {202, 114}, {{0, 0}, {202, 0}, {202, 114}, {0, 114}}},
         {"odd sizes, turned", {99, 61}, {157, 83}, {{30, -10}, {160, 20}, {120, 90}, {-5, 60}}},
     };

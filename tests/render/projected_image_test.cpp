@@ -207,11 +207,21 @@ TEST_P(ProjectedImagePaths, DrawTheSamePixelsAsThePlainPath)
         QSize picture;
         QTransform transform;
     } cases[] = {
-        {"magnified", {160, 90}, quadTransform({160, 90}, {{40, 30}, {580, 10}, {600, 440}, {20, 400}})},
-        {"shrunk", {640, 480}, quadTransform({640, 480}, {{100, 120}, {420, 90}, {400, 300}, {130, 330}})},
-        {"turned steeply", {300, 200}, quadTransform({300, 200}, {{300, 0}, {620, 300}, {320, 470}, {10, 180}})},
-        {"past the edges", {300, 200}, quadTransform({300, 200}, {{-80, -40}, {700, 20}, {660, 520}, {-40, 470}})},
-        {"two by two", {2, 2}, quadTransform({2, 2}, {{300, 100}, {500, 120}, {480, 380}, {310, 360}})},
+        {"magnified",
+         {160, 90},
+         quadTransform({160, 90}, {{40, 30}, {580, 10}, {600, 440}, {20, 400}})},
+        {"shrunk",
+         {640, 480},
+         quadTransform({640, 480}, {{100, 120}, {420, 90}, {400, 300}, {130, 330}})},
+        {"turned steeply",
+         {300, 200},
+         quadTransform({300, 200}, {{300, 0}, {620, 300}, {320, 470}, {10, 180}})},
+        {"past the edges",
+         {300, 200},
+         quadTransform({300, 200}, {{-80, -40}, {700, 20}, {660, 520}, {-40, 470}})},
+        {"two by two",
+         {2, 2},
+         quadTransform({2, 2}, {{300, 100}, {500, 120}, {480, 380}, {310, 360}})},
         {"horizon inside", {400, 300}, QTransform(1.2, 0.1, 0.0018, -0.05, 1.1, 0.0004, 20, 10, 1)},
     };
     for (const auto& c : cases) {

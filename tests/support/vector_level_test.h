@@ -20,8 +20,8 @@ protected:
     {
         if (GetParam() > processorCpuLevel())
             GTEST_SKIP() << "this processor has no " << cpuLevelName(GetParam())
-                         << " path to compare (its level is "
-                         << cpuLevelName(processorCpuLevel()) << ")";
+                         << " path to compare (its level is " << cpuLevelName(processorCpuLevel())
+                         << ")";
     }
 
     // What `run` returns at `level`.
@@ -40,8 +40,8 @@ inline std::string vectorLevelName(const ::testing::TestParamInfo<CpuLevel>& inf
 
 } // namespace frambolt::test
 
-#define FRAMBOLT_VECTOR_LEVELS(Suite)                                                             \
-    INSTANTIATE_TEST_SUITE_P(Levels, Suite,                                                        \
-                             ::testing::Values(::frambolt::CpuLevel::avx2,                         \
-                                               ::frambolt::CpuLevel::avx512),                      \
-                             ::frambolt::test::vectorLevelName)
+#define FRAMBOLT_VECTOR_LEVELS(Suite)                                                              \
+    INSTANTIATE_TEST_SUITE_P(                                                                      \
+        Levels, Suite,                                                                             \
+        ::testing::Values(::frambolt::CpuLevel::avx2, ::frambolt::CpuLevel::avx512),               \
+        ::frambolt::test::vectorLevelName)

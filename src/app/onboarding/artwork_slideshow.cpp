@@ -57,8 +57,8 @@ void crossFadeRowsPlain(const QImage& from, const QImage& to, double p, int top,
 }
 
 #if FRAMBOLT_CPU_X86
-FRAMBOLT_TARGET_AVX2 void crossFadeRowsAvx2(const QImage& from, const QImage& to, double p,
-                                            int top, int rows, QImage& out)
+FRAMBOLT_TARGET_AVX2 void crossFadeRowsAvx2(const QImage& from, const QImage& to, double p, int top,
+                                            int rows, QImage& out)
 {
     crossFadeRowsOf(from, to, p, top, rows, out);
 }

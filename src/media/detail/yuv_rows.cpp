@@ -47,10 +47,10 @@ YuvWeights yuvWeightsOf(ColorStandard standard, bool fullRange)
 namespace {
 
 // Written so the compiler vectorises both loops.
-FRAMBOLT_VECTORISED void
-bgraRowsToYuv420Loops(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* yTop,
-                      std::uint8_t* yBottom, std::uint8_t* cbRow, std::uint8_t* crRow, int width,
-                      const YuvWeights& w)
+FRAMBOLT_VECTORISED void bgraRowsToYuv420Loops(const std::uint8_t* top, const std::uint8_t* bottom,
+                                               std::uint8_t* yTop, std::uint8_t* yBottom,
+                                               std::uint8_t* cbRow, std::uint8_t* crRow, int width,
+                                               const YuvWeights& w)
 {
     const int yr = w.yr, yg = w.yg, yb = w.yb, yo = w.yOffset;
     for (int x = 0; x < width; ++x) {
@@ -74,10 +74,11 @@ bgraRowsToYuv420Loops(const std::uint8_t* top, const std::uint8_t* bottom, std::
 
 // Written like bgraRowsToYuv420Loops, for the compiler to vectorise. A share of 255 − alpha
 // of a value is taken as share · 257 / 65536, which keeps a clear pixel's value exactly.
-FRAMBOLT_VECTORISED void
-premultipliedRowsOverYuv420Loops(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* yTop,
-                            std::uint8_t* yBottom, std::uint8_t* cbRow, std::uint8_t* crRow,
-                            int width, const YuvWeights& w)
+FRAMBOLT_VECTORISED void premultipliedRowsOverYuv420Loops(const std::uint8_t* top,
+                                                          const std::uint8_t* bottom,
+                                                          std::uint8_t* yTop, std::uint8_t* yBottom,
+                                                          std::uint8_t* cbRow, std::uint8_t* crRow,
+                                                          int width, const YuvWeights& w)
 {
     const int yr = w.yr, yg = w.yg, yb = w.yb, yo = w.yOffset;
     const int lumaFloor = (w.yOffset >> 16); // 16 in the studio range, 0 in the full one
@@ -308,8 +309,8 @@ FRAMBOLT_AVX2 void bgraRowsToYuv420Avx2(const std::uint8_t* top, const std::uint
                          chroma16(blocks, crCopy, crWeights, cOffset));
     }
     if (x < width)
-        bgraRowsToYuv420Avx2Loops(top + 4 * x, bottom + 4 * x, yTop + x, yBottom + x,
-                                  cbRow + x / 2, crRow + x / 2, width - x, w);
+        bgraRowsToYuv420Avx2Loops(top + 4 * x, bottom + 4 * x, yTop + x, yBottom + x, cbRow + x / 2,
+                                  crRow + x / 2, width - x, w);
 }
 
 #undef FRAMBOLT_AVX2

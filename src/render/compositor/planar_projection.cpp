@@ -274,9 +274,9 @@ FRAMBOLT_AVX2 void samplePlaneRowsAvx2(const std::array<PlaneView, N>& planes,
     const __m256i lastColumn = _mm256_set1_epi32(p.width - 2);
     const __m256i lastRow = _mm256_set1_epi32(p.height - 2);
     // A gathered 32-bit lane [s, s + 1, …] as s in its low and s + 1 in its high 16 bits.
-    const __m256i firstTwo = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13,
-                                              -1, 0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12,
-                                              -1, 13, -1);
+    const __m256i firstTwo =
+        _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4,
+                         -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
     const std::int32_t insideX = ((p.width - 2) << 8) + 255;
     const std::int32_t insideY = ((p.height - 2) << 8) + 255;
     __m256i strides[N];
@@ -474,9 +474,8 @@ rowPositionsOf(const PlaneMapping& m, double py, int count, double width, double
 using RowPositions = void (*)(const PlaneMapping&, double, int, double, double, std::int32_t*,
                               std::int32_t*);
 
-FRAMBOLT_POSITIONS void rowPositionsPlain(const PlaneMapping& m, double py, int count,
-                                          double width, double height, std::int32_t* xs,
-                                          std::int32_t* ys)
+FRAMBOLT_POSITIONS void rowPositionsPlain(const PlaneMapping& m, double py, int count, double width,
+                                          double height, std::int32_t* xs, std::int32_t* ys)
 {
     rowPositionsOf(m, py, count, width, height, xs, ys);
 }

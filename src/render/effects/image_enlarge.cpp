@@ -39,8 +39,8 @@ std::vector<EnlargeTap> enlargeTaps(int count, int smallCount)
 [[gnu::always_inline]] inline void mixWeightedLoop(const uint8_t* __restrict l,
                                                    const uint8_t* __restrict r,
                                                    const uint16_t* __restrict wl,
-                                                   const uint16_t* __restrict wr,
-                                                   std::size_t count, uint8_t* __restrict o)
+                                                   const uint16_t* __restrict wr, std::size_t count,
+                                                   uint8_t* __restrict o)
 {
     for (std::size_t i = 0; i < count; ++i)
         o[i] = uint8_t(uint16_t(l[i] * wl[i] + r[i] * wr[i]) >> 8);
@@ -124,8 +124,8 @@ namespace {
 // the high half of a 16-bit product exactly.
 #if FRAMBOLT_CPU_X86
 FRAMBOLT_TARGET_AVX2 void mixRowsOfOnePairAvx2(const uint8_t* a, const uint8_t* b,
-                                                          const uint32_t* weights, int rows,
-                                                          int bytes, uint8_t* const* out)
+                                               const uint32_t* weights, int rows, int bytes,
+                                               uint8_t* const* out)
 {
     const __m256i zero = _mm256_setzero_si256();
     int i = 0;
