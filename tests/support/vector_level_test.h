@@ -10,7 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+
+namespace frambolt {
+
+// A level in a test's name and messages by its name ("avx2").
+inline void PrintTo(CpuLevel level, std::ostream* out)
+{
+    *out << cpuLevelName(level);
+}
+
+} // namespace frambolt
 
 namespace frambolt::test {
 

@@ -253,43 +253,136 @@ FRAMBOLT_AVX2 inline __m256i pairWeights(__m256i f)
     return _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), f), _mm256_slli_epi32(f, 16));
 }
 
-// samplePlaneRowsAvx512 in 256-bit registers, the same bytes: the groups whose samples lie
-// inside the planes within sixteen columns of one or two neighbouring pairs of rows take the
-// same 16-bit lanes, with byte blends for its masks; the others gather their neighbours
-// eight lanes at a time and mix them in 32-bit lanes.
+// One group of sixteen samples whose neighbours lie inside the planes within sixteen columns
+// of one pair of rows or of two neighbouring pairs, from column ix0 and row iy0 on: the
+// 16-bit lanes of samplePlaneRowsAvx512, with byte blends for its masks.
+template <size_t N>
+FRAMBOLT_AVX2 void sampleNearGroupAvx2(const std::array<PlaneView, N>& planes, const GroupSteps& g,
+                                       std::int32_t ix0, std::int32_t iy0,
+                                       const std::array<std::uint8_t*, N>& outs, int first)
+{
+    const __m256i lane16 = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i fraction = _mm256_set1_epi16(0xff);
+    const __m256i relativeX =
+        _mm256_add_epi16(_mm256_set1_epi16(std::int16_t(g.x - (ix0 << 8))),
+                         _mm256_mullo_epi16(lane16, _mm256_set1_epi16(std::int16_t(g.stepX))));
+    const __m256i relativeY =
+        _mm256_add_epi16(_mm256_set1_epi16(std::int16_t(g.y - (iy0 << 8))),
+                         _mm256_mullo_epi16(lane16, _mm256_set1_epi16(std::int16_t(g.stepY))));
+    const __m256i fx = _mm256_and_si256(relativeX, fraction);
+    const __m256i fy = _mm256_and_si256(relativeY, fraction);
+    const __m128i column = bytesOf16(_mm256_srli_epi16(relativeX, 8));
+    const __m128i next = _mm_add_epi8(column, _mm_set1_epi8(1));
+    // The lanes whose upper row is the second one loaded, as bytes of all ones.
+    const __m256i lowerWords = _mm256_cmpgt_epi16(relativeY, _mm256_set1_epi16(255));
+    const __m128i lower = _mm_packs_epi16(_mm256_castsi256_si128(lowerWords),
+                                          _mm256_extracti128_si256(lowerWords, 1));
+    const bool anyLower = !_mm_testz_si128(lower, lower);
+    for (size_t k = 0; k < N; ++k) {
+        const std::ptrdiff_t stride = planes[k].stride;
+        const std::uint8_t* row = planes[k].bits + iy0 * stride + ix0;
+        if (iy0 + 3 < planes[0].height) {
+            _mm_prefetch(reinterpret_cast<const char*>(row + 2 * stride + 64), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(row + 3 * stride + 64), _MM_HINT_T0);
+        }
+        // A third row exists where a lane needs it: its upper row is at most the one before the
+        // last.
+        const std::uint8_t* third = row + (anyLower ? 2 : 1) * stride;
+        const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+        const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + stride));
+        const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(third));
+        const __m128i a1 = _mm_shuffle_epi8(r1, column);
+        const __m128i b1 = _mm_shuffle_epi8(r1, next);
+        const __m128i a = _mm_blendv_epi8(_mm_shuffle_epi8(r0, column), a1, lower);
+        const __m128i b = _mm_blendv_epi8(_mm_shuffle_epi8(r0, next), b1, lower);
+        const __m128i c = _mm_blendv_epi8(a1, _mm_shuffle_epi8(r2, column), lower);
+        const __m128i d = _mm_blendv_epi8(b1, _mm_shuffle_epi8(r2, next), lower);
+        const __m256i top = mix16(_mm256_cvtepu8_epi16(a), _mm256_cvtepu8_epi16(b), fx);
+        const __m256i bottom = mix16(_mm256_cvtepu8_epi16(c), _mm256_cvtepu8_epi16(d), fx);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(outs[k] + first),
+                         bytesOf16(mix16(top, bottom, fy)));
+    }
+}
+
+// One group of sixteen samples anywhere: positions clamped as sampleAt clamps them, eight
+// lanes at a time, both neighbours in a row gathered with one 32-bit read and mixed in 32-bit
+// lanes. A plane whose reads would pass its last sample takes the plain way.
+template <size_t N>
+FRAMBOLT_AVX2 void sampleFarGroupAvx2(const std::array<PlaneView, N>& planes,
+                                      const SampleStep& step,
+                                      const std::array<std::uint8_t*, N>& outs, int first)
+{
+    const PlaneView& p = planes[0]; // the size of all
+    const GroupSteps g(step);
+    const __m256i zero = _mm256_setzero_si256();
+    // A gathered 32-bit lane [s, s + 1, …] as s in its low and s + 1 in its high 16 bits.
+    const __m256i firstTwo =
+        _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4,
+                         -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
+    __m256i ix[2], iy[2], weightsX[2], weightsY[2]; // lanes 0…7 and 8…15
+    for (int half = 0; half < 2; ++half) {
+        const __m256i index = _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                               _mm256_set1_epi32(8 * half));
+        const __m256i sx = _mm256_add_epi32(_mm256_set1_epi32(g.x),
+                                            _mm256_mullo_epi32(index, _mm256_set1_epi32(g.stepX)));
+        const __m256i sy = _mm256_add_epi32(_mm256_set1_epi32(g.y),
+                                            _mm256_mullo_epi32(index, _mm256_set1_epi32(g.stepY)));
+        const __m256i cx =
+            _mm256_min_epi32(_mm256_max_epi32(sx, zero), _mm256_set1_epi32((p.width - 1) << 8));
+        const __m256i cy =
+            _mm256_min_epi32(_mm256_max_epi32(sy, zero), _mm256_set1_epi32((p.height - 1) << 8));
+        ix[half] = _mm256_min_epi32(_mm256_srai_epi32(cx, 8), _mm256_set1_epi32(p.width - 2));
+        iy[half] = _mm256_min_epi32(_mm256_srai_epi32(cy, 8), _mm256_set1_epi32(p.height - 2));
+        weightsX[half] = pairWeights(_mm256_sub_epi32(cx, _mm256_slli_epi32(ix[half], 8)));
+        weightsY[half] = pairWeights(_mm256_sub_epi32(cy, _mm256_slli_epi32(iy[half], 8)));
+    }
+    for (size_t k = 0; k < N; ++k) {
+        const PlaneView& plane = planes[k];
+        const __m256i stride = _mm256_set1_epi32(plane.stride);
+        // Where its gathered reads start at most: a 32-bit read from the lower row ends in the
+        // plane.
+        const __m256i lastRead = _mm256_set1_epi32(
+            int((plane.height - 2) * std::int64_t(plane.stride) + plane.width - 4));
+        const __m256i at[2] = {_mm256_add_epi32(_mm256_mullo_epi32(iy[0], stride), ix[0]),
+                               _mm256_add_epi32(_mm256_mullo_epi32(iy[1], stride), ix[1])};
+        const __m256i beyond = _mm256_or_si256(_mm256_cmpgt_epi32(at[0], lastRead),
+                                               _mm256_cmpgt_epi32(at[1], lastRead));
+        if (!_mm256_testz_si256(beyond, beyond)) {
+            samplePlaneRowPlain(plane, &step, kGroup, outs[k] + first);
+            continue;
+        }
+        const auto* base = reinterpret_cast<const int*>(plane.bits);
+        __m256i mixed[2];
+        for (int half = 0; half < 2; ++half) {
+            const __m256i upper = _mm256_i32gather_epi32(base, at[half], 1);
+            const __m256i below =
+                _mm256_i32gather_epi32(base, _mm256_add_epi32(at[half], stride), 1);
+            const __m256i top = mixPairs(_mm256_shuffle_epi8(upper, firstTwo), weightsX[half]);
+            const __m256i bottom = mixPairs(_mm256_shuffle_epi8(below, firstTwo), weightsX[half]);
+            mixed[half] =
+                mixPairs(_mm256_or_si256(top, _mm256_slli_epi32(bottom, 16)), weightsY[half]);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(outs[k] + first),
+                         bytesOf32(mixed[0], mixed[1]));
+    }
+}
+
+// samplePlaneRowsAvx512 in 256-bit registers, the same bytes: each group near (its samples'
+// neighbours inside the planes within sixteen columns of one or two neighbouring pairs of
+// rows) or far.
 template <size_t N>
 FRAMBOLT_AVX2 void samplePlaneRowsAvx2(const std::array<PlaneView, N>& planes,
                                        const SampleStep* steps, int count,
                                        const std::array<std::uint8_t*, N>& outs)
 {
     const PlaneView& p = planes[0]; // the size of all
-    const __m256i lane16 = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m256i fraction = _mm256_set1_epi16(0xff);
-    const __m256i lastOfFirstPair = _mm256_set1_epi16(255);
-    const __m128i one = _mm_set1_epi8(1);
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i limitX = _mm256_set1_epi32((p.width - 1) << 8);
-    const __m256i limitY = _mm256_set1_epi32((p.height - 1) << 8);
-    const __m256i lastColumn = _mm256_set1_epi32(p.width - 2);
-    const __m256i lastRow = _mm256_set1_epi32(p.height - 2);
-    // A gathered 32-bit lane [s, s + 1, …] as s in its low and s + 1 in its high 16 bits.
-    const __m256i firstTwo =
-        _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4,
-                         -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
     const std::int32_t insideX = ((p.width - 2) << 8) + 255;
     const std::int32_t insideY = ((p.height - 2) << 8) + 255;
-    __m256i strides[N];
-    __m256i lastReads[N];
-    for (size_t k = 0; k < N; ++k) {
-        strides[k] = _mm256_set1_epi32(planes[k].stride);
-        lastReads[k] = _mm256_set1_epi32(
-            int((planes[k].height - 2) * std::int64_t(planes[k].stride) + planes[k].width - 4));
-    }
     int first = 0;
     for (; first + kGroup <= count; first += kGroup) {
         const SampleStep& step = steps[first / kGroup];
         const GroupSteps g(step);
+        // The positions step linearly, so the extremes are at the ends.
         const std::int32_t xEnd = g.xAt(kGroup - 1);
         const std::int32_t yEnd = g.yAt(kGroup - 1);
         const std::int32_t xLow = std::min(g.x, xEnd), xHigh = std::max(g.x, xEnd);
@@ -297,86 +390,10 @@ FRAMBOLT_AVX2 void samplePlaneRowsAvx2(const std::array<PlaneView, N>& planes,
         const std::int32_t ix0 = xLow >> 8;
         const std::int32_t iy0 = yLow >> 8;
         if (xLow >= 0 && yLow >= 0 && xHigh <= insideX && yHigh <= insideY &&
-            (xHigh >> 8) - ix0 < 15 && ix0 + 16 <= p.width && (yHigh >> 8) <= iy0 + 1) {
-            const __m256i relativeX = _mm256_add_epi16(
-                _mm256_set1_epi16(std::int16_t(g.x - (ix0 << 8))),
-                _mm256_mullo_epi16(lane16, _mm256_set1_epi16(std::int16_t(g.stepX))));
-            const __m256i relativeY = _mm256_add_epi16(
-                _mm256_set1_epi16(std::int16_t(g.y - (iy0 << 8))),
-                _mm256_mullo_epi16(lane16, _mm256_set1_epi16(std::int16_t(g.stepY))));
-            const __m256i fx = _mm256_and_si256(relativeX, fraction);
-            const __m256i fy = _mm256_and_si256(relativeY, fraction);
-            const __m128i column = bytesOf16(_mm256_srli_epi16(relativeX, 8));
-            const __m128i next = _mm_add_epi8(column, one);
-            // The lanes whose upper row is the second one loaded, as bytes of all ones.
-            const __m256i lowerWords = _mm256_cmpgt_epi16(relativeY, lastOfFirstPair);
-            const __m128i lower = _mm_packs_epi16(_mm256_castsi256_si128(lowerWords),
-                                                  _mm256_extracti128_si256(lowerWords, 1));
-            const bool anyLower = !_mm_testz_si128(lower, lower);
-            for (size_t k = 0; k < N; ++k) {
-                const std::ptrdiff_t stride = planes[k].stride;
-                const std::uint8_t* row = planes[k].bits + iy0 * stride + ix0;
-                if (iy0 + 3 < p.height) {
-                    _mm_prefetch(reinterpret_cast<const char*>(row + 2 * stride + 64), _MM_HINT_T0);
-                    _mm_prefetch(reinterpret_cast<const char*>(row + 3 * stride + 64), _MM_HINT_T0);
-                }
-                const std::uint8_t* third = row + (anyLower ? 2 : 1) * stride;
-                const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-                const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + stride));
-                const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(third));
-                const __m128i a1 = _mm_shuffle_epi8(r1, column);
-                const __m128i b1 = _mm_shuffle_epi8(r1, next);
-                const __m128i a = _mm_blendv_epi8(_mm_shuffle_epi8(r0, column), a1, lower);
-                const __m128i b = _mm_blendv_epi8(_mm_shuffle_epi8(r0, next), b1, lower);
-                const __m128i c = _mm_blendv_epi8(a1, _mm_shuffle_epi8(r2, column), lower);
-                const __m128i d = _mm_blendv_epi8(b1, _mm_shuffle_epi8(r2, next), lower);
-                const __m256i top = mix16(_mm256_cvtepu8_epi16(a), _mm256_cvtepu8_epi16(b), fx);
-                const __m256i bottom = mix16(_mm256_cvtepu8_epi16(c), _mm256_cvtepu8_epi16(d), fx);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(outs[k] + first),
-                                 bytesOf16(mix16(top, bottom, fy)));
-            }
-            continue;
-        }
-        // Lanes 0…7 and 8…15 of the group, clamped as sampleAt clamps them.
-        __m256i ix[2], iy[2], weightsX[2], weightsY[2];
-        for (int half = 0; half < 2; ++half) {
-            const __m256i index = _mm256_add_epi32(lane, _mm256_set1_epi32(8 * half));
-            const __m256i sx = _mm256_add_epi32(
-                _mm256_set1_epi32(g.x), _mm256_mullo_epi32(index, _mm256_set1_epi32(g.stepX)));
-            const __m256i sy = _mm256_add_epi32(
-                _mm256_set1_epi32(g.y), _mm256_mullo_epi32(index, _mm256_set1_epi32(g.stepY)));
-            const __m256i cx = _mm256_min_epi32(_mm256_max_epi32(sx, zero), limitX);
-            const __m256i cy = _mm256_min_epi32(_mm256_max_epi32(sy, zero), limitY);
-            ix[half] = _mm256_min_epi32(_mm256_srai_epi32(cx, 8), lastColumn);
-            iy[half] = _mm256_min_epi32(_mm256_srai_epi32(cy, 8), lastRow);
-            weightsX[half] = pairWeights(_mm256_sub_epi32(cx, _mm256_slli_epi32(ix[half], 8)));
-            weightsY[half] = pairWeights(_mm256_sub_epi32(cy, _mm256_slli_epi32(iy[half], 8)));
-        }
-        for (size_t k = 0; k < N; ++k) {
-            const PlaneView& plane = planes[k];
-            const __m256i at[2] = {_mm256_add_epi32(_mm256_mullo_epi32(iy[0], strides[k]), ix[0]),
-                                   _mm256_add_epi32(_mm256_mullo_epi32(iy[1], strides[k]), ix[1])};
-            const __m256i beyond = _mm256_or_si256(_mm256_cmpgt_epi32(at[0], lastReads[k]),
-                                                   _mm256_cmpgt_epi32(at[1], lastReads[k]));
-            if (!_mm256_testz_si256(beyond, beyond)) {
-                samplePlaneRowPlain(plane, &step, kGroup, outs[k] + first);
-                continue;
-            }
-            const auto* base = reinterpret_cast<const int*>(plane.bits);
-            __m256i mixed[2];
-            for (int half = 0; half < 2; ++half) {
-                const __m256i upper = _mm256_i32gather_epi32(base, at[half], 1);
-                const __m256i below =
-                    _mm256_i32gather_epi32(base, _mm256_add_epi32(at[half], strides[k]), 1);
-                const __m256i top = mixPairs(_mm256_shuffle_epi8(upper, firstTwo), weightsX[half]);
-                const __m256i bottom =
-                    mixPairs(_mm256_shuffle_epi8(below, firstTwo), weightsX[half]);
-                mixed[half] =
-                    mixPairs(_mm256_or_si256(top, _mm256_slli_epi32(bottom, 16)), weightsY[half]);
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(outs[k] + first),
-                             bytesOf32(mixed[0], mixed[1]));
-        }
+            (xHigh >> 8) - ix0 < 15 && ix0 + 16 <= p.width && (yHigh >> 8) <= iy0 + 1)
+            sampleNearGroupAvx2(planes, g, ix0, iy0, outs, first);
+        else
+            sampleFarGroupAvx2(planes, step, outs, first);
     }
     if (first < count)
         for (size_t k = 0; k < N; ++k)
