@@ -7,7 +7,8 @@
 // is the lower of what this processor has and the environment variable FRAMBOLT_CPU
 // ("avx512", "avx2" or "plain"), which lets one machine run each lower path: the suite at
 // `FRAMBOLT_CPU=plain`, a benchmark of the AVX2 path on an AVX-512 machine. FRAMBOLT_CPU is
-// read once, on the first call; an unknown value is reported once on stderr and ignored.
+// read once, on the first call; an unknown value is reported once (a Qt warning: stderr, and
+// the log where one is installed) and ignored.
 //
 // Thread contract: every function is callable from any thread. A ScopedCpuLevel changes the
 // level for every thread; a kernel running meanwhile on another thread takes one level or the
