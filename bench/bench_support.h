@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -94,6 +95,17 @@ inline double cpuSeconds(int who)
     getrusage(who, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The processors this process may run on (what `taskset` leaves it), at least one: a load of
+// "one busy thread per core" beside a pinned benchmark is this many, not the machine's count.
+inline unsigned allowedCores()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return 1;
+    return unsigned(std::max(1, CPU_COUNT(&allowed)));
 }
 
 // Seconds the host of a virtual machine took, so far, from the processors this process may

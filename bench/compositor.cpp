@@ -11,6 +11,11 @@
 // draws into the canvases of its pool once the preview or the export let them go.
 
 #include "support/checkout_directory.h"
+#include "support/vector_level_line.h"
+#include "render/compositor/planar_projection.h"
+#include "render/compositor/projected_image.h"
+#include "render/effects/image_blend.h"
+#include "render/effects/image_enlarge.h"
 #include "render/compositor/frame_compositor.h"
 
 #include <benchmark/benchmark.h>
@@ -169,6 +174,11 @@ public:
             if (name != floor->first)
                 std::printf("%-28s %8.3f ms = %6.2fx the floor (goal <= %.0fx)\n", name.c_str(), ms,
                             ms / floor->second, kGoalRatio);
+        std::printf("%s\n", bench::vectorLevelLine().c_str());
+        bench::printKernelPaths({{"projected image", projectedImagePath()},
+                                 {"planar projection", planarProjectionPath()},
+                                 {"image enlarge", imageEnlargePath()},
+                                 {"image blend", imageBlendPath()}});
     }
 
 private:

@@ -16,6 +16,7 @@
 // them alike; the load average is printed with each. `--busy` or `--idle` and `--prepared` or
 // `--unprepared` keep only those cases.
 // Needs a display: xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_cut_crossing
+#include "bench_support.h"
 #include "playback_workspace.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_controller.h"
@@ -99,7 +100,7 @@ class BusyThreads {
 public:
     BusyThreads()
     {
-        const unsigned count = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned count = bench::allowedCores();
         for (unsigned i = 0; i < count; ++i)
             m_threads.emplace_back([this] {
                 std::uint64_t x = 1;

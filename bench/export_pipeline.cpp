@@ -15,10 +15,14 @@
 // worker count, the cores this process may run on, the peak memory of the export and the
 // planning time. Each side's processor time taken by the host of a virtual machine (steal) is
 // printed beside its times, so that a round the host slowed can be told from a slow export.
-// FRAMBOLT_BENCH_EXPORT_SECONDS shortens the project for a quick look.
+// FRAMBOLT_BENCH_EXPORT_SECONDS shortens the project for a quick look. The vector level and the
+// path each kernel ran are printed last; FRAMBOLT_BENCH_EXPORT_PIXELS=1 draws every frame in
+// pixels even where the window could be drawn straight into the encoder's planes, to compare
+// the two paths at one level.
 
 #include "bench_support.h"
 #include "support/checkout_directory.h"
+#include "support/vector_level_line.h"
 #include "export/annotation_picture_source.h"
 #include "export/audio_only_export.h"
 #include "export/encoder_profiles.h"
@@ -31,6 +35,9 @@
 #include "export/still_image_export.h"
 #include "export/video_export.h"
 #include "media/audio_mixer.h"
+#include "media/detail/yuv_rows.h"
+#include "render/compositor/planar_projection.h"
+#include "render/compositor/projected_image.h"
 #include "project/file_system.h"
 
 #include <QDir>
@@ -254,6 +261,8 @@ int main(int argc, char** argv)
                               "-color_trc",
                               "bt709"};
     const QString converted = dir.filePath("held.yuv");
+    VideoExportHooks hooks;
+    hooks.planarFrames = !qEnvironmentVariableIsSet("FRAMBOLT_BENCH_EXPORT_PIXELS");
     for (int round = 0; round < kRounds; ++round) {
         // The export.
         VideoExportRun run({}, {});
@@ -263,7 +272,7 @@ int main(int argc, char** argv)
         auto exported = exportVideo(
             planning, pictures,
             VideoExportJob(VideoExportFormat::mp4, ExportFrameRate::perSecond(kFps), kStage),
-            dir.filePath("export.mp4"), run);
+            dir.filePath("export.mp4"), run, hooks);
         exportSeconds.push_back(timer.nsecsElapsed() / 1e9);
         exportCpu.push_back(cpuNow() - cpuStart);
         exportStolen.push_back(bench::stolenSeconds() - stolenStart);
@@ -395,5 +404,11 @@ int main(int argc, char** argv)
     std::printf("peak memory of the export = %.0f MB\n", exportPeak);
     std::printf("planning time = %.3f s (%zu instructions)\n", planningSeconds,
                 plan ? plan->instructions.size() : 0);
+    std::printf("%s; frames drawn %s\n", bench::vectorLevelLine().c_str(),
+                hooks.planarFrames && planarProjectionIsFast() ? "in the encoder's planes"
+                                                               : "in pixels");
+    bench::printKernelPaths({{"planar projection", planarProjectionPath()},
+                             {"projected image", projectedImagePath()},
+                             {"YUV rows", detail::yuvRowsPath()}});
     return 0;
 }

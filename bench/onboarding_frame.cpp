@@ -18,7 +18,10 @@
 #include "app/onboarding/sign_in_artwork_caption.h"
 #include "app/onboarding/welcome_screen_painter.h"
 #include "platform/secret_store.h"
+#include "render/effects/image_blend.h"
+#include "render/effects/image_enlarge.h"
 #include "support/temp_home.h"
+#include "support/vector_level_line.h"
 
 #include "bench_support.h"
 
@@ -236,5 +239,9 @@ int main(int argc, char** argv)
             if (const auto shown = times.time("SignInPaneShown/iterations:1/manual_time"))
                 std::printf("sign-in pane shown: %.3f CPU seconds per second (goal <= 0.05)\n",
                             shown->real / 1000);
+            frambolt::bench::printKernelPaths(
+                {{"artwork cross-fade", frambolt::artworkCrossFadePath()},
+                 {"image enlarge", frambolt::imageEnlargePath()},
+                 {"image blend", frambolt::imageBlendPath()}});
         });
 }

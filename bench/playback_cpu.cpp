@@ -16,6 +16,10 @@
 #include "support/media_generator.h"
 #include "support/private_sound_server.h"
 #include "support/temp_home.h"
+#include "support/vector_level_line.h"
+#include "render/compositor/projected_image.h"
+#include "render/effects/image_blend.h"
+#include "render/effects/image_enlarge.h"
 
 #include <QApplication>
 #include <QDir>
@@ -176,6 +180,10 @@ int run()
         playSeconds, editorShare, bareShare);
     std::printf("editor / bare: %.2fx (goal <= 1.5x)\n",
                 bareShare > 0 ? editorShare / bareShare : 0.0);
+    std::printf("%s\n", bench::vectorLevelLine().c_str());
+    bench::printKernelPaths({{"projected image", projectedImagePath()},
+                             {"image enlarge", imageEnlargePath()},
+                             {"image blend", imageBlendPath()}});
     editor.tearDownPlayers();
     return 0;
 }

@@ -389,7 +389,7 @@ Result runCase(const RecordingCase& c, int seconds, const std::string& self,
     pid_t spinner = 0;
     if (c.load != RecordingCase::Load::idle)
         spinner = spawn({self, c.load == RecordingCase::Load::busy ? "--busy" : "--background",
-                         std::to_string(std::thread::hardware_concurrency())});
+                         std::to_string(frambolt::bench::allowedCores())});
     // Let the picture and the busy threads get going.
     std::this_thread::sleep_for(std::chrono::seconds(1));
     r.loadBefore = loadAverage();
@@ -483,7 +483,7 @@ void print(const Result& r, int seconds)
                 : c.load == RecordingCase::Load::background
                     ? "one busy thread per core beside it in the background class"
                     : "idle",
-                r.loadBefore, r.loadAfter, std::thread::hardware_concurrency());
+                r.loadBefore, r.loadAfter, frambolt::bench::allowedCores());
     if (!r.error.isEmpty()) {
         std::printf("  failed: %s\n", qPrintable(r.error));
         return;

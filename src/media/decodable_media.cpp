@@ -158,6 +158,7 @@ std::expected<void, MediaError> checkStreams(const QString& path, PromisedMedia 
 {
     const QString noun = promisedMediaNoun(promised);
     quietFfmpegLog();
+    holdFfmpegToCpuLevel();
     AVFormatContext* raw = nullptr;
     const QByteArray encoded = QFile::encodeName(path);
     int result = avformat_open_input(&raw, encoded.constData(), nullptr, nullptr);

@@ -251,6 +251,7 @@ struct Encoder::State {
         context->time_base = AVRational{1, a.sampleRate};
         if (globalHeader)
             context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        holdFfmpegToCpuLevel();
         const int result = avcodec_open2(context.get(), codec, nullptr);
         if (result < 0)
             return std::unexpected(
@@ -366,6 +367,7 @@ std::expected<std::unique_ptr<Encoder>, MediaError> Encoder::create(const Encode
             av_dict_set(&options, "profile", v.profile.toUtf8().constData(), 0);
         if (v.codec == VideoCodec::hevc)
             av_dict_set(&options, "x265-params", "log-level=error", 0);
+        holdFfmpegToCpuLevel();
         const int result = avcodec_open2(context.get(), codec, &options);
         av_dict_free(&options);
         if (result < 0)

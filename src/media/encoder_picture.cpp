@@ -66,6 +66,7 @@ struct EncoderPictureConverter::State {
     // BGRA (QImage's 32-bit formats in memory on little-endian machines) to YUV 4:2:0.
     SwsPtr makeScaler(QSize from) const
     {
+        holdFfmpegToCpuLevel();
         SwsPtr context(sws_alloc_context());
         if (!context)
             return nullptr;

@@ -252,6 +252,7 @@ V4L2CameraReader::open(const QString& nodePath, QSize maxSize, double maxFrameRa
         av_dict_set(&options, "framerate", QByteArray::number(mode->frameRate).constData(), 0);
         state->frameRate = mode->frameRate;
     }
+    holdFfmpegToCpuLevel();
     int result = avformat_open_input(&raw, path.constData(), v4l2, &options);
     av_dict_free(&options);
     if (result < 0)

@@ -7,6 +7,8 @@
 #include "export/reader_frame_source.h"
 #include "export/still_image_export.h"
 #include "media/media_probe.h"
+#include "render/compositor/planar_projection.h"
+#include "core/cpu_level.h"
 
 #include "media/frame_stamp.h"
 #include "support/ffprobe_json.h"
@@ -468,7 +470,9 @@ TEST_F(VideoExportTest, AWindowFillingTheStageIsDrawnInTheEncodersPlanesAsInPixe
     pictures.annotations = std::make_shared<PainterAnnotationPictureSource>(
         FrameAnnotationServices{}, frameTimelineDuration(timeline), std::nullopt);
 
-    // The render loop draws every frame in planes, or none when told not to.
+    // The render loop draws every frame in planes where this process samples planes with its
+    // vector unit (at the plain level it keeps to pixels), and none when told not to.
+    const bool planesAreFast = planarProjectionIsFast();
     for (const bool planar : {true, false}) {
         ExportRenderInput input;
         input.snapshot = snapshot.frames;
@@ -489,7 +493,8 @@ TEST_F(VideoExportTest, AWindowFillingTheStageIsDrawnInTheEncodersPlanesAsInPixe
             });
         ASSERT_TRUE(stats);
         EXPECT_EQ(pictured, 20);
-        EXPECT_EQ(stats->planarFrames, planar ? 20 : 0);
+        EXPECT_EQ(stats->planarFrames, planar && planesAreFast ? 20 : 0)
+            << "at the " << cpuLevelName(cpuLevel()) << " level";
     }
 
     const auto exportTo = [&](const QString& output, bool planar) {

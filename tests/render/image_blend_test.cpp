@@ -1,5 +1,7 @@
 #include "render/effects/image_blend.h"
 
+#include "support/vector_level_test.h"
+
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -74,4 +76,26 @@ TEST(ImageBlend, RefusesPicturesOfAnotherSizeOrFormat)
 }
 
 } // namespace
+class ImageBlendPaths : public test::VectorLevelTest {};
+FRAMBOLT_VECTOR_LEVELS(ImageBlendPaths);
+
+// Each vector path leaves the plain path's pixels, in both modes at full and partial opacity,
+// on rows that leave every remainder past the vector steps.
+TEST_P(ImageBlendPaths, LeaveThePlainPathsPixels)
+{
+    const QSize size(77, 9);
+    const QImage below = randomPicture(size, 3);
+    const QImage above = randomPicture(size, 4);
+    for (const ImageBlendMode mode : {ImageBlendMode::Screen, ImageBlendMode::Overlay})
+        for (const double opacity : {1.0, 0.62}) {
+            SCOPED_TRACE(testing::Message() << int(mode) << " at " << opacity);
+            const auto blend = [&] {
+                QImage blended = below.copy();
+                EXPECT_TRUE(blendImage(blended, above, mode, opacity));
+                return blended;
+            };
+            EXPECT_EQ(atLevel(GetParam(), blend), atLevel(CpuLevel::plain, blend));
+        }
+}
+
 } // namespace frambolt

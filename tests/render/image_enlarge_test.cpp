@@ -1,5 +1,7 @@
 #include "render/effects/image_enlarge.h"
 
+#include "support/vector_level_test.h"
+
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -124,4 +126,28 @@ TEST(ImageEnlarge, ReusesItsTargetAndLeavesNothingForNothing)
 }
 
 } // namespace
+class ImageEnlargePaths : public test::VectorLevelTest {};
+FRAMBOLT_VECTOR_LEVELS(ImageEnlargePaths);
+
+// Each vector path enlarges to the plain path's pixels: widths that leave remainders past the
+// 32-byte steps, runs of many target rows between two source rows, and a picture barely
+// enlarged.
+TEST_P(ImageEnlargePaths, EnlargeToThePlainPathsPixels)
+{
+    const struct {
+        QSize small, size;
+    } cases[] = {{{5, 4}, {83, 61}}, {{40, 30}, {160, 120}}, {{97, 13}, {101, 300}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.small.width() << "x" << c.small.height() << " to "
+                                        << c.size.width() << "x" << c.size.height());
+        const QImage small = patchwork(c.small);
+        const auto enlarge = [&] {
+            QImage out;
+            enlargeBilinear(small, c.size, out);
+            return out;
+        };
+        EXPECT_EQ(atLevel(GetParam(), enlarge), atLevel(CpuLevel::plain, enlarge));
+    }
+}
+
 } // namespace frambolt

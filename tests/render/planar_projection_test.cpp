@@ -1,9 +1,12 @@
 #include "render/compositor/planar_projection.h"
 
+#include "support/vector_level_test.h"
+
 #include <gtest/gtest.h>
 
 #include <QPolygonF>
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -64,12 +67,16 @@ QTransform planarQuadTransform(QSize picture, const QPolygonF& quad)
 
 } // namespace
 
+class PlanarProjectionPaths : public test::VectorLevelTest {};
+FRAMBOLT_VECTOR_LEVELS(PlanarProjectionPaths);
+
 // The vector rows give the plain rows' bytes for every kind of group: neighbours within sixteen
 // columns of one pair of rows and of two neighbouring pairs (magnified, tilted a little), those
 // further apart (shrunk, turned steeply), and positions clamped beyond every edge, where the
 // last column and row are read; also two planes sampled at once.
-TEST(PlanarProjection, VectorRowsGiveThePlainRowsBytes)
+TEST_P(PlanarProjectionPaths, VectorRowsGiveThePlainRowsBytes)
 {
+    const ScopedCpuLevel level(GetParam());
     const SourcePlanes source(QSize(203, 97));
     const PlaneView plane{source.picture.planes[0], source.picture.strides[0], 203, 97};
     // Another plane of that size, rows laid out otherwise.
@@ -99,8 +106,7 @@ TEST(PlanarProjection, VectorRowsGiveThePlainRowsBytes)
             }
             std::vector<std::uint8_t> plain(size_t(count), 1), vector(size_t(count), 2);
             samplePlaneRowPlain(plane, steps.data(), count, plain.data());
-            if (!samplePlaneRowVector(plane, steps.data(), count, vector.data()))
-                GTEST_SKIP() << "this processor has no vector rows";
+            ASSERT_TRUE(samplePlaneRowVector(plane, steps.data(), count, vector.data()));
             ASSERT_EQ(vector, plain) << count << " samples";
             // Two planes at the same positions at once, as the chroma planes are sampled.
             std::vector<std::uint8_t> secondPlain(size_t(count), 3), secondVector(size_t(count), 4);
@@ -112,6 +118,46 @@ TEST(PlanarProjection, VectorRowsGiveThePlainRowsBytes)
             ASSERT_EQ(secondVector, secondPlain) << count << " samples, second of two";
         }
     }
+}
+
+// Whole pictures drawn at this level give the plain level's planes: magnified and tilted (the
+// usual window), shrunk, and of sizes that leave partial groups and odd chroma planes.
+TEST_P(PlanarProjectionPaths, DrawnPlanesEqualThePlainOnes)
+{
+    const struct {
+        const char* name;
+        QSize picture, target;
+        QPolygonF quad; // where the picture's corners land in the target
+    } cases[] = {
+        {"magnified, tilted",
+         {320, 180},
+         {640, 360},
+         {{-20, -15}, {650, 10}, {630, 370}, {5, 350}}},
+        {"shrunk", {640, 360}, {202, 114}, {{0, 0}, {202, 0}, {202, 114}, {0, 114}}},
+        {"odd sizes, turned", {99, 61}, {157, 83}, {{30, -10}, {160, 20}, {120, 90}, {-5, 60}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SourcePlanes source(c.picture, 11);
+        const QTransform transform = planarQuadTransform(c.picture, c.quad);
+        const auto draw = [&] {
+            TargetPlanes target(c.target);
+            EXPECT_TRUE(drawPlanarProjection(source.picture, transform, target.planes));
+            return std::array{target.y, target.cb, target.cr};
+        };
+        const auto plain = atLevel(CpuLevel::plain, draw);
+        const auto vector = atLevel(GetParam(), draw);
+        EXPECT_EQ(vector[0], plain[0]) << "luma";
+        EXPECT_EQ(vector[1], plain[1]) << "Cb";
+        EXPECT_EQ(vector[2], plain[2]) << "Cr";
+    }
+}
+
+// Only the vector levels count as fast: at the plain level the export keeps to pixels.
+TEST_P(PlanarProjectionPaths, IsFastAtEveryVectorLevelOnly)
+{
+    EXPECT_TRUE(atLevel(GetParam(), planarProjectionIsFast));
+    EXPECT_FALSE(atLevel(CpuLevel::plain, planarProjectionIsFast));
 }
 
 // A picture laid onto a target of its own size unmoved gives back its planes, sample for

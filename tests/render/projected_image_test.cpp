@@ -3,6 +3,7 @@
 
 #include "support/image_compare.h"
 #include "support/render_test_helpers.h"
+#include "support/vector_level_test.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -189,5 +190,59 @@ TEST(ProjectedImage, LaysAPictureThroughItsShapeLikeTheRasterEngine)
             for (int x = 0; x < actual.width(); ++x)
                 if (test::coverageAt(covered, {x, y}) == 0)
                     ASSERT_EQ(actual.pixel(x, y), untouched.pixel(x, y)) << x << "," << y;
+    }
+}
+
+class ProjectedImagePaths : public test::VectorLevelTest {};
+FRAMBOLT_VECTOR_LEVELS(ProjectedImagePaths);
+
+// Each vector path draws the plain path's pixels, bit for bit: magnified (samples picked from
+// loaded columns), shrunk and turned steeply (neighbours loaded one by one), past the target's
+// edges, a picture too small for the vector groups, and a perspective whose horizon crosses the
+// target, where the exact span ends behind the eye are left undrawn.
+TEST_P(ProjectedImagePaths, DrawTheSamePixelsAsThePlainPath)
+{
+    const struct {
+        const char* name;
+        QSize picture;
+        QTransform transform;
+    } cases[] = {
+        {"magnified",
+         {160, 90},
+         quadTransform({160, 90}, {{40, 30}, {580, 10}, {600, 440}, {20, 400}})},
+        {"shrunk",
+         {640, 480},
+         quadTransform({640, 480}, {{100, 120}, {420, 90}, {400, 300}, {130, 330}})},
+        {"turned steeply",
+         {300, 200},
+         quadTransform({300, 200}, {{300, 0}, {620, 300}, {320, 470}, {10, 180}})},
+        {"past the edges",
+         {300, 200},
+         quadTransform({300, 200}, {{-80, -40}, {700, 20}, {660, 520}, {-40, 470}})},
+        {"two by two",
+         {2, 2},
+         quadTransform({2, 2}, {{300, 100}, {500, 120}, {480, 380}, {310, 360}})},
+        {"horizon inside", {400, 300}, QTransform(1.2, 0.1, 0.0018, -0.05, 1.1, 0.0004, 20, 10, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage picture = framedPicture(c.picture);
+        QPainterPath shape;
+        if (QString(c.name) == "horizon inside")
+            shape.addRect(QRectF(0, 0, 640, 480));
+        else
+            shape.addRect(QRectF(QPointF(0, 0), QSizeF(c.picture)));
+        const QPainterPath onTarget =
+            QString(c.name) == "horizon inside" ? shape : c.transform.map(shape);
+        const auto draw = [&] {
+            QImage target = checkeredTarget({640, 480});
+            EXPECT_TRUE(drawProjectedImage(target, picture, c.transform,
+                                           coverageMask(onTarget, target.rect())));
+            return target;
+        };
+        const QImage plain = atLevel(CpuLevel::plain, draw);
+        const QImage vector = atLevel(GetParam(), draw);
+        EXPECT_EQ(test::compareImages(vector, plain).maxChannelDifference, 0);
+        EXPECT_NE(plain, checkeredTarget({640, 480})) << "nothing was drawn";
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/onboarding/banded_image_draw.h"
 
+#include "core/cpu_level.h"
 #include "core/image_transparency.h"
 #include "render/compositor/compositor_image_operations.h"
 
@@ -32,9 +33,10 @@ QImage softened(const QImage& image, double radius)
 // premultiplied picture, into the first rows of `out`: `from` at opacity 1 − p drawn first and
 // `to` at opacity p over it leave `to`·p + `from`·(1 − p)² and let p·(1 − p) of what lay
 // beneath show, which is this picture drawn over it. Channel by channel in one loop the
-// compiler vectorises (AVX2 where the processor has it), instead of two translucent passes.
-__attribute__((target_clones("avx2", "default"))) void
-crossFadeRows(const QImage& from, const QImage& to, double p, int top, int rows, QImage& out)
+// compiler vectorises, instead of two translucent passes; compiled for the plain level and for
+// AVX2 (crossFadeRows picks).
+[[gnu::always_inline]] inline void crossFadeRowsOf(const QImage& from, const QImage& to, double p,
+                                                   int top, int rows, QImage& out)
 {
     const auto wTo = uint16_t(std::lround(std::clamp(p, 0.0, 1.0) * 256));
     const auto wFrom = uint16_t(std::lround((1 - p) * (1 - p) * 256));
@@ -48,7 +50,37 @@ crossFadeRows(const QImage& from, const QImage& to, double p, int top, int rows,
     }
 }
 
+void crossFadeRowsPlain(const QImage& from, const QImage& to, double p, int top, int rows,
+                        QImage& out)
+{
+    crossFadeRowsOf(from, to, p, top, rows, out);
+}
+
+#if FRAMBOLT_CPU_X86
+FRAMBOLT_TARGET_AVX2 void crossFadeRowsAvx2(const QImage& from, const QImage& to, double p, int top,
+                                            int rows, QImage& out)
+{
+    crossFadeRowsOf(from, to, p, top, rows, out);
+}
+#endif
+
+void crossFadeRows(const QImage& from, const QImage& to, double p, int top, int rows, QImage& out)
+{
+#if FRAMBOLT_CPU_X86
+    if (cpuLevel() >= CpuLevel::avx2) {
+        crossFadeRowsAvx2(from, to, p, top, rows, out);
+        return;
+    }
+#endif
+    crossFadeRowsPlain(from, to, p, top, rows, out);
+}
+
 } // namespace
+
+CpuLevel artworkCrossFadePath()
+{
+    return kernelPathUpTo(CpuLevel::avx2);
+}
 
 ArtworkSlideshow::ArtworkSlideshow(std::vector<QImage> artworks,
                                    std::array<QColor, 3> fallbackGradient)

@@ -8,6 +8,8 @@
 
 #include "app/onboarding/artwork_cycle_state.h"
 
+#include "core/cpu_level.h"
+
 #include <QColor>
 #include <QImage>
 #include <QSize>
@@ -19,6 +21,9 @@
 class QPainter;
 
 namespace frambolt {
+
+// The path the one-picture cross-fade takes at this process's level (AVX2 or plain).
+CpuLevel artworkCrossFadePath();
 
 class ArtworkSlideshow {
 public:

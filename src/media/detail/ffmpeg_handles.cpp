@@ -1,6 +1,9 @@
 #include "media/detail/ffmpeg_handles.h"
 
+#include "core/cpu_level.h"
+
 extern "C" {
+#include <libavutil/cpu.h>
 #include <libavutil/display.h>
 }
 
@@ -16,6 +19,20 @@ void quietFfmpegLog()
 {
     static std::once_flag once;
     std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+}
+
+void holdFfmpegToCpuLevel()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const std::optional<CpuLevel> requested = requestedCpuLevel();
+        if (!requested || *requested >= processorCpuLevel())
+            return;
+        int beyond = AV_CPU_FLAG_AVX512 | AV_CPU_FLAG_AVX512ICL;
+        if (*requested == CpuLevel::plain)
+            beyond |= AV_CPU_FLAG_AVX2 | AV_CPU_FLAG_FMA3;
+        av_force_cpu_flags(av_get_cpu_flags() & ~beyond);
+    });
 }
 
 QString describeAvError(int error)
@@ -44,6 +61,7 @@ std::expected<void, MediaError> probeStreamFacts(AVFormatContext* format, const 
 std::expected<InputFormatPtr, MediaError> openInput(const QString& path, InputStreamFacts facts)
 {
     quietFfmpegLog();
+    holdFfmpegToCpuLevel();
     const QFileInfo info(path);
     const QString name = info.fileName();
     if (!info.exists() || !info.isFile())
@@ -72,6 +90,7 @@ std::expected<InputFormatPtr, MediaError> openInput(const QString& path, InputSt
 std::expected<CodecContextPtr, MediaError> openDecoder(const AVStream* stream, int threads,
                                                        bool frameThreads)
 {
+    holdFfmpegToCpuLevel();
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec)
         return std::unexpected(

@@ -69,6 +69,15 @@ inline PacketPtr makePacket()
 // Silences FFmpeg's own logging below fatal (once per process): our calls report failures.
 void quietFfmpegLog();
 
+// Where FRAMBOLT_CPU lowers the process's vector level (core/cpu_level.h) below this
+// processor's, holds FFmpeg's own vector code to it too (av_force_cpu_flags, once per
+// process): at avx2 no AVX-512 code, at plain no AVX2, FMA3 or AVX-512 code either, as a
+// processor of that level runs. Called before a demuxer, codec or scaler is set up, which pick
+// their code then. x264 is left to its own detection: its every path gives the same bytes, so
+// holding it back would only slow the export down and show nothing. ScopedCpuLevel overrides in
+// tests do not reach FFmpeg.
+void holdFfmpegToCpuLevel();
+
 // FFmpeg's text for an error code.
 QString describeAvError(int error);
 

@@ -1,11 +1,13 @@
 #include "media/detail/yuv_rows.h"
 
+#include "core/cpu_level.h"
+
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if FRAMBOLT_CPU_X86
 #include <immintrin.h>
 #define FRAMBOLT_YUV_AVX2 1
 #endif
@@ -36,12 +38,19 @@ YuvWeights yuvWeightsOf(ColorStandard standard, bool fullRange)
             (128 << 18) + (1 << 17)};
 }
 
-// Written so the compiler vectorises both loops (no calls inside, so debug builds optimise it
-// too: recording converts every frame as it comes).
-__attribute__((target_clones("avx2", "default"), optimize("O3"))) void
-bgraRowsToYuv420Plain(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* yTop,
-                      std::uint8_t* yBottom, std::uint8_t* cbRow, std::uint8_t* crRow, int width,
-                      const YuvWeights& w)
+// The loops the compiler vectorises are compiled once for each level (FRAMBOLT_PER_LEVEL): their
+// bodies are always inlined into a function for the plain level and one for AVX2, so the
+// level in force picks one and FRAMBOLT_CPU reaches them too. No calls inside, so debug builds
+// optimise them as well: recording converts every frame as it comes.
+#define FRAMBOLT_VECTORISED __attribute__((optimize("O3"))) [[gnu::always_inline]] inline
+
+namespace {
+
+// Written so the compiler vectorises both loops.
+FRAMBOLT_VECTORISED void bgraRowsToYuv420Loops(const std::uint8_t* top, const std::uint8_t* bottom,
+                                               std::uint8_t* yTop, std::uint8_t* yBottom,
+                                               std::uint8_t* cbRow, std::uint8_t* crRow, int width,
+                                               const YuvWeights& w)
 {
     const int yr = w.yr, yg = w.yg, yb = w.yb, yo = w.yOffset;
     for (int x = 0; x < width; ++x) {
@@ -63,12 +72,13 @@ bgraRowsToYuv420Plain(const std::uint8_t* top, const std::uint8_t* bottom, std::
     }
 }
 
-// Written like bgraRowsToYuv420Plain, for the compiler to vectorise. A share of 255 − alpha
+// Written like bgraRowsToYuv420Loops, for the compiler to vectorise. A share of 255 − alpha
 // of a value is taken as share · 257 / 65536, which keeps a clear pixel's value exactly.
-__attribute__((target_clones("avx2", "default"), optimize("O3"))) void
-premultipliedRowsOverYuv420(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* yTop,
-                            std::uint8_t* yBottom, std::uint8_t* cbRow, std::uint8_t* crRow,
-                            int width, const YuvWeights& w)
+FRAMBOLT_VECTORISED void premultipliedRowsOverYuv420Loops(const std::uint8_t* top,
+                                                          const std::uint8_t* bottom,
+                                                          std::uint8_t* yTop, std::uint8_t* yBottom,
+                                                          std::uint8_t* cbRow, std::uint8_t* crRow,
+                                                          int width, const YuvWeights& w)
 {
     const int yr = w.yr, yg = w.yg, yb = w.yb, yo = w.yOffset;
     const int lumaFloor = (w.yOffset >> 16); // 16 in the studio range, 0 in the full one
@@ -94,6 +104,59 @@ premultipliedRowsOverYuv420(const std::uint8_t* top, const std::uint8_t* bottom,
         cbRow[x] = std::uint8_t(cb < 0 ? 0 : cb > 255 ? 255 : cb);
         crRow[x] = std::uint8_t(cr < 0 ? 0 : cr > 255 ? 255 : cr);
     }
+}
+
+} // namespace
+
+#undef FRAMBOLT_VECTORISED
+
+#define FRAMBOLT_ROWS_ARGUMENTS                                                                    \
+    const std::uint8_t *top, const std::uint8_t *bottom, std::uint8_t *yTop,                       \
+        std::uint8_t *yBottom, std::uint8_t *cbRow, std::uint8_t *crRow, int width,                \
+        const YuvWeights &w
+
+__attribute__((optimize("O3"))) void bgraRowsToYuv420Plain(FRAMBOLT_ROWS_ARGUMENTS)
+{
+    bgraRowsToYuv420Loops(top, bottom, yTop, yBottom, cbRow, crRow, width, w);
+}
+
+namespace {
+
+__attribute__((optimize("O3"))) void premultipliedRowsOverYuv420Plain(FRAMBOLT_ROWS_ARGUMENTS)
+{
+    premultipliedRowsOverYuv420Loops(top, bottom, yTop, yBottom, cbRow, crRow, width, w);
+}
+
+#if FRAMBOLT_YUV_AVX2
+__attribute__((optimize("O3"))) FRAMBOLT_TARGET_AVX2 void
+premultipliedRowsOverYuv420Avx2(FRAMBOLT_ROWS_ARGUMENTS)
+{
+    premultipliedRowsOverYuv420Loops(top, bottom, yTop, yBottom, cbRow, crRow, width, w);
+}
+
+// The tail of the hand-written AVX2 rows, compiled for AVX2 as well.
+__attribute__((optimize("O3"))) FRAMBOLT_TARGET_AVX2 void
+bgraRowsToYuv420Avx2Loops(FRAMBOLT_ROWS_ARGUMENTS)
+{
+    bgraRowsToYuv420Loops(top, bottom, yTop, yBottom, cbRow, crRow, width, w);
+}
+#endif
+
+#undef FRAMBOLT_ROWS_ARGUMENTS
+
+} // namespace
+
+void premultipliedRowsOverYuv420(const std::uint8_t* top, const std::uint8_t* bottom,
+                                 std::uint8_t* yTop, std::uint8_t* yBottom, std::uint8_t* cbRow,
+                                 std::uint8_t* crRow, int width, const YuvWeights& w)
+{
+#if FRAMBOLT_YUV_AVX2
+    if (cpuLevel() >= CpuLevel::avx2) {
+        premultipliedRowsOverYuv420Avx2(top, bottom, yTop, yBottom, cbRow, crRow, width, w);
+        return;
+    }
+#endif
+    premultipliedRowsOverYuv420Plain(top, bottom, yTop, yBottom, cbRow, crRow, width, w);
 }
 
 #if FRAMBOLT_YUV_AVX2
@@ -246,8 +309,8 @@ FRAMBOLT_AVX2 void bgraRowsToYuv420Avx2(const std::uint8_t* top, const std::uint
                          chroma16(blocks, crCopy, crWeights, cOffset));
     }
     if (x < width)
-        bgraRowsToYuv420Plain(top + 4 * x, bottom + 4 * x, yTop + x, yBottom + x, cbRow + x / 2,
-                              crRow + x / 2, width - x, w);
+        bgraRowsToYuv420Avx2Loops(top + 4 * x, bottom + 4 * x, yTop + x, yBottom + x, cbRow + x / 2,
+                                  crRow + x / 2, width - x, w);
 }
 
 #undef FRAMBOLT_AVX2
@@ -256,13 +319,17 @@ FRAMBOLT_AVX2 void bgraRowsToYuv420Avx2(const std::uint8_t* top, const std::uint
 
 #endif
 
+CpuLevel yuvRowsPath()
+{
+    return kernelPathUpTo(CpuLevel::avx2);
+}
+
 void bgraRowsToYuv420(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* yTop,
                       std::uint8_t* yBottom, std::uint8_t* cbRow, std::uint8_t* crRow, int width,
                       const YuvWeights& w)
 {
 #if FRAMBOLT_YUV_AVX2
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+    if (cpuLevel() >= CpuLevel::avx2) {
         FastRows rows;
         rows.y = maddRow(w.yb, w.yg, w.yr);
         rows.cb = maddRow(w.ub, w.ug, w.ur);
@@ -271,6 +338,8 @@ void bgraRowsToYuv420(const std::uint8_t* top, const std::uint8_t* bottom, std::
             bgraRowsToYuv420Avx2(top, bottom, yTop, yBottom, cbRow, crRow, width, w, rows);
             return;
         }
+        bgraRowsToYuv420Avx2Loops(top, bottom, yTop, yBottom, cbRow, crRow, width, w);
+        return;
     }
 #endif
     bgraRowsToYuv420Plain(top, bottom, yTop, yBottom, cbRow, crRow, width, w);

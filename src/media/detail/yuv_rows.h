@@ -6,6 +6,7 @@
 //
 // Thread contract: pure.
 
+#include "core/cpu_level.h"
 #include "media/encoder.h"
 
 #include <cstdint>
@@ -20,6 +21,9 @@ struct YuvWeights {
 };
 
 YuvWeights yuvWeightsOf(ColorStandard standard, bool fullRange);
+
+// The path the rows below take at this process's level (AVX2 or plain).
+CpuLevel yuvRowsPath();
 
 // Two rows of `width` BGRA pixels (alpha ignored; `width` even) to two rows of Y and one row
 // each of Cb and Cr, the chroma from the mean of each 2×2 block. The fastest path this

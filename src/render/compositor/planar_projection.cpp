@@ -1,13 +1,14 @@
 #include "render/compositor/planar_projection.h"
 
+#include "core/cpu_level.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if FRAMBOLT_CPU_X86
 #include <immintrin.h>
-#define FRAMBOLT_PLANAR_AVX512 1
 #endif
 
 namespace frambolt {
@@ -74,17 +75,17 @@ void samplePlaneRowPlain(const PlaneView& plane, const SampleStep* steps, int co
     }
 }
 
-#if FRAMBOLT_PLANAR_AVX512
+#if FRAMBOLT_CPU_X86
 
-#define FRAMBOLT_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+#define FRAMBOLT_AVX512 FRAMBOLT_TARGET_AVX512
 
 // GCC 12's AVX-512 intrinsics start from a deliberately undefined register, which its
 // uninitialised-use warning reports at every call.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-// mix() in sixteen 16-bit lanes.
-FRAMBOLT_AVX512 inline __m256i mix16(__m256i a, __m256i b, __m256i f)
+// mix() in sixteen 16-bit lanes (AVX2, for both vector forms).
+FRAMBOLT_TARGET_AVX2 inline __m256i mix16(__m256i a, __m256i b, __m256i f)
 {
     const __m256i g = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
     const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f));
@@ -224,31 +225,193 @@ FRAMBOLT_AVX512 void samplePlaneRowsAvx512(const std::array<PlaneView, N>& plane
 
 #undef FRAMBOLT_AVX512
 
-#endif
+#define FRAMBOLT_AVX2 FRAMBOLT_TARGET_AVX2
 
-namespace {
-
-bool vectorRows()
+// 16 bytes, in order, from sixteen 16-bit lanes of 0…255.
+FRAMBOLT_AVX2 inline __m128i bytesOf16(__m256i words)
 {
-#if FRAMBOLT_PLANAR_AVX512
-    static const bool avx512 = __builtin_cpu_supports("avx512f") &&
-                               __builtin_cpu_supports("avx512bw") &&
-                               __builtin_cpu_supports("avx512vl");
-    return avx512;
-#else
-    return false;
-#endif
+    return _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
 }
 
-} // namespace
+// 16 bytes, in order, from two registers of eight 32-bit lanes of 0…255 (lanes 0…7, 8…15).
+FRAMBOLT_AVX2 inline __m128i bytesOf32(__m256i first, __m256i second)
+{
+    return bytesOf16(_mm256_permute4x64_epi64(_mm256_packus_epi32(first, second), 0xd8));
+}
+
+// mix() in eight 32-bit lanes, each holding a in its low and b in its high 16 bits, by the
+// weights (256 − f) | f << 16: one multiply-add of each lane's pair.
+FRAMBOLT_AVX2 inline __m256i mixPairs(__m256i pairs, __m256i weights)
+{
+    return _mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_madd_epi16(pairs, weights), _mm256_set1_epi32(128)), 8);
+}
+
+// The weights of mixPairs from eight 32-bit fractions f (0…256).
+FRAMBOLT_AVX2 inline __m256i pairWeights(__m256i f)
+{
+    return _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), f), _mm256_slli_epi32(f, 16));
+}
+
+// One group of sixteen samples whose neighbours lie inside the planes within sixteen columns
+// of one pair of rows or of two neighbouring pairs, from column ix0 and row iy0 on: the
+// 16-bit lanes of samplePlaneRowsAvx512, with byte blends for its masks.
+template <size_t N>
+FRAMBOLT_AVX2 void sampleNearGroupAvx2(const std::array<PlaneView, N>& planes, const GroupSteps& g,
+                                       std::int32_t ix0, std::int32_t iy0,
+                                       const std::array<std::uint8_t*, N>& outs, int first)
+{
+    const __m256i lane16 = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i fraction = _mm256_set1_epi16(0xff);
+    const __m256i relativeX =
+        _mm256_add_epi16(_mm256_set1_epi16(std::int16_t(g.x - (ix0 << 8))),
+                         _mm256_mullo_epi16(lane16, _mm256_set1_epi16(std::int16_t(g.stepX))));
+    const __m256i relativeY =
+        _mm256_add_epi16(_mm256_set1_epi16(std::int16_t(g.y - (iy0 << 8))),
+                         _mm256_mullo_epi16(lane16, _mm256_set1_epi16(std::int16_t(g.stepY))));
+    const __m256i fx = _mm256_and_si256(relativeX, fraction);
+    const __m256i fy = _mm256_and_si256(relativeY, fraction);
+    const __m128i column = bytesOf16(_mm256_srli_epi16(relativeX, 8));
+    const __m128i next = _mm_add_epi8(column, _mm_set1_epi8(1));
+    // The lanes whose upper row is the second one loaded, as bytes of all ones.
+    const __m256i lowerWords = _mm256_cmpgt_epi16(relativeY, _mm256_set1_epi16(255));
+    const __m128i lower = _mm_packs_epi16(_mm256_castsi256_si128(lowerWords),
+                                          _mm256_extracti128_si256(lowerWords, 1));
+    const bool anyLower = !_mm_testz_si128(lower, lower);
+    for (size_t k = 0; k < N; ++k) {
+        const std::ptrdiff_t stride = planes[k].stride;
+        const std::uint8_t* row = planes[k].bits + iy0 * stride + ix0;
+        if (iy0 + 3 < planes[0].height) {
+            _mm_prefetch(reinterpret_cast<const char*>(row + 2 * stride + 64), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(row + 3 * stride + 64), _MM_HINT_T0);
+        }
+        // A third row exists where a lane needs it: its upper row is at most the one before the
+        // last.
+        const std::uint8_t* third = row + (anyLower ? 2 : 1) * stride;
+        const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+        const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + stride));
+        const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(third));
+        const __m128i a1 = _mm_shuffle_epi8(r1, column);
+        const __m128i b1 = _mm_shuffle_epi8(r1, next);
+        const __m128i a = _mm_blendv_epi8(_mm_shuffle_epi8(r0, column), a1, lower);
+        const __m128i b = _mm_blendv_epi8(_mm_shuffle_epi8(r0, next), b1, lower);
+        const __m128i c = _mm_blendv_epi8(a1, _mm_shuffle_epi8(r2, column), lower);
+        const __m128i d = _mm_blendv_epi8(b1, _mm_shuffle_epi8(r2, next), lower);
+        const __m256i top = mix16(_mm256_cvtepu8_epi16(a), _mm256_cvtepu8_epi16(b), fx);
+        const __m256i bottom = mix16(_mm256_cvtepu8_epi16(c), _mm256_cvtepu8_epi16(d), fx);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(outs[k] + first),
+                         bytesOf16(mix16(top, bottom, fy)));
+    }
+}
+
+// One group of sixteen samples anywhere: positions clamped as sampleAt clamps them, eight
+// lanes at a time, both neighbours in a row gathered with one 32-bit read and mixed in 32-bit
+// lanes. A plane whose reads would pass its last sample takes the plain way.
+template <size_t N>
+FRAMBOLT_AVX2 void sampleFarGroupAvx2(const std::array<PlaneView, N>& planes,
+                                      const SampleStep& step,
+                                      const std::array<std::uint8_t*, N>& outs, int first)
+{
+    const PlaneView& p = planes[0]; // the size of all
+    const GroupSteps g(step);
+    const __m256i zero = _mm256_setzero_si256();
+    // A gathered 32-bit lane [s, s + 1, …] as s in its low and s + 1 in its high 16 bits.
+    const __m256i firstTwo =
+        _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4,
+                         -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
+    __m256i ix[2], iy[2], weightsX[2], weightsY[2]; // lanes 0…7 and 8…15
+    for (int half = 0; half < 2; ++half) {
+        const __m256i index = _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                               _mm256_set1_epi32(8 * half));
+        const __m256i sx = _mm256_add_epi32(_mm256_set1_epi32(g.x),
+                                            _mm256_mullo_epi32(index, _mm256_set1_epi32(g.stepX)));
+        const __m256i sy = _mm256_add_epi32(_mm256_set1_epi32(g.y),
+                                            _mm256_mullo_epi32(index, _mm256_set1_epi32(g.stepY)));
+        const __m256i cx =
+            _mm256_min_epi32(_mm256_max_epi32(sx, zero), _mm256_set1_epi32((p.width - 1) << 8));
+        const __m256i cy =
+            _mm256_min_epi32(_mm256_max_epi32(sy, zero), _mm256_set1_epi32((p.height - 1) << 8));
+        ix[half] = _mm256_min_epi32(_mm256_srai_epi32(cx, 8), _mm256_set1_epi32(p.width - 2));
+        iy[half] = _mm256_min_epi32(_mm256_srai_epi32(cy, 8), _mm256_set1_epi32(p.height - 2));
+        weightsX[half] = pairWeights(_mm256_sub_epi32(cx, _mm256_slli_epi32(ix[half], 8)));
+        weightsY[half] = pairWeights(_mm256_sub_epi32(cy, _mm256_slli_epi32(iy[half], 8)));
+    }
+    for (size_t k = 0; k < N; ++k) {
+        const PlaneView& plane = planes[k];
+        const __m256i stride = _mm256_set1_epi32(plane.stride);
+        // Where its gathered reads start at most: a 32-bit read from the lower row ends in the
+        // plane.
+        const __m256i lastRead = _mm256_set1_epi32(
+            int((plane.height - 2) * std::int64_t(plane.stride) + plane.width - 4));
+        const __m256i at[2] = {_mm256_add_epi32(_mm256_mullo_epi32(iy[0], stride), ix[0]),
+                               _mm256_add_epi32(_mm256_mullo_epi32(iy[1], stride), ix[1])};
+        const __m256i beyond = _mm256_or_si256(_mm256_cmpgt_epi32(at[0], lastRead),
+                                               _mm256_cmpgt_epi32(at[1], lastRead));
+        if (!_mm256_testz_si256(beyond, beyond)) {
+            samplePlaneRowPlain(plane, &step, kGroup, outs[k] + first);
+            continue;
+        }
+        const auto* base = reinterpret_cast<const int*>(plane.bits);
+        __m256i mixed[2];
+        for (int half = 0; half < 2; ++half) {
+            const __m256i upper = _mm256_i32gather_epi32(base, at[half], 1);
+            const __m256i below =
+                _mm256_i32gather_epi32(base, _mm256_add_epi32(at[half], stride), 1);
+            const __m256i top = mixPairs(_mm256_shuffle_epi8(upper, firstTwo), weightsX[half]);
+            const __m256i bottom = mixPairs(_mm256_shuffle_epi8(below, firstTwo), weightsX[half]);
+            mixed[half] =
+                mixPairs(_mm256_or_si256(top, _mm256_slli_epi32(bottom, 16)), weightsY[half]);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(outs[k] + first),
+                         bytesOf32(mixed[0], mixed[1]));
+    }
+}
+
+// samplePlaneRowsAvx512 in 256-bit registers, the same bytes: each group near (its samples'
+// neighbours inside the planes within sixteen columns of one or two neighbouring pairs of
+// rows) or far.
+template <size_t N>
+FRAMBOLT_AVX2 void samplePlaneRowsAvx2(const std::array<PlaneView, N>& planes,
+                                       const SampleStep* steps, int count,
+                                       const std::array<std::uint8_t*, N>& outs)
+{
+    const PlaneView& p = planes[0]; // the size of all
+    const std::int32_t insideX = ((p.width - 2) << 8) + 255;
+    const std::int32_t insideY = ((p.height - 2) << 8) + 255;
+    int first = 0;
+    for (; first + kGroup <= count; first += kGroup) {
+        const SampleStep& step = steps[first / kGroup];
+        const GroupSteps g(step);
+        // The positions step linearly, so the extremes are at the ends.
+        const std::int32_t xEnd = g.xAt(kGroup - 1);
+        const std::int32_t yEnd = g.yAt(kGroup - 1);
+        const std::int32_t xLow = std::min(g.x, xEnd), xHigh = std::max(g.x, xEnd);
+        const std::int32_t yLow = std::min(g.y, yEnd), yHigh = std::max(g.y, yEnd);
+        const std::int32_t ix0 = xLow >> 8;
+        const std::int32_t iy0 = yLow >> 8;
+        if (xLow >= 0 && yLow >= 0 && xHigh <= insideX && yHigh <= insideY &&
+            (xHigh >> 8) - ix0 < 15 && ix0 + 16 <= p.width && (yHigh >> 8) <= iy0 + 1)
+            sampleNearGroupAvx2(planes, g, ix0, iy0, outs, first);
+        else
+            sampleFarGroupAvx2(planes, step, outs, first);
+    }
+    if (first < count)
+        for (size_t k = 0; k < N; ++k)
+            samplePlaneRowPlain(planes[k], steps + first / kGroup, count - first, outs[k] + first);
+}
+
+#undef FRAMBOLT_AVX2
+
+#endif
 
 bool samplePlaneRowVector(const PlaneView& plane, const SampleStep* steps, int count,
                           std::uint8_t* out)
 {
-#if FRAMBOLT_PLANAR_AVX512
-    if (vectorRows()) {
-        samplePlaneRowsAvx512<1>({plane}, steps, count, {out});
-        return true;
+#if FRAMBOLT_CPU_X86
+    switch (cpuLevel()) {
+    case CpuLevel::avx512: samplePlaneRowsAvx512<1>({plane}, steps, count, {out}); return true;
+    case CpuLevel::avx2: samplePlaneRowsAvx2<1>({plane}, steps, count, {out}); return true;
+    case CpuLevel::plain: break;
     }
 #endif
     (void)plane;
@@ -262,10 +425,17 @@ bool samplePlanePairRowVector(const PlaneView& first, const PlaneView& second,
                               const SampleStep* steps, int count, std::uint8_t* firstOut,
                               std::uint8_t* secondOut)
 {
-#if FRAMBOLT_PLANAR_AVX512
-    if (vectorRows() && first.width == second.width && first.height == second.height) {
-        samplePlaneRowsAvx512<2>({first, second}, steps, count, {firstOut, secondOut});
-        return true;
+#if FRAMBOLT_CPU_X86
+    if (first.width == second.width && first.height == second.height) {
+        switch (cpuLevel()) {
+        case CpuLevel::avx512:
+            samplePlaneRowsAvx512<2>({first, second}, steps, count, {firstOut, secondOut});
+            return true;
+        case CpuLevel::avx2:
+            samplePlaneRowsAvx2<2>({first, second}, steps, count, {firstOut, secondOut});
+            return true;
+        case CpuLevel::plain: break;
+        }
     }
 #endif
     (void)first;
@@ -293,10 +463,13 @@ struct PlaneMapping {
 
 // The 16.16 centre-based positions of the source points that the target points (16·g + 0.5, py)
 // for g in [0, count) map to, kept within kReach of the plane. Written for the compiler to
-// vectorise.
-__attribute__((target_clones("avx512f", "avx2", "default"), optimize("O3"))) void
-rowPositions(const PlaneMapping& m, double py, int count, double width, double height,
-             std::int32_t* xs, std::int32_t* ys)
+// vectorise, and compiled for each level (rowPositions); divisions and separate products and
+// sums round alike in every form.
+#define FRAMBOLT_POSITIONS __attribute__((optimize("O3", "fp-contract=off")))
+
+FRAMBOLT_POSITIONS [[gnu::always_inline]] inline void
+rowPositionsOf(const PlaneMapping& m, double py, int count, double width, double height,
+               std::int32_t* xs, std::int32_t* ys)
 {
     const double u0 = m.m21 * py + m.m31;
     const double v0 = m.m22 * py + m.m32;
@@ -315,6 +488,48 @@ rowPositions(const PlaneMapping& m, double py, int count, double width, double h
     }
 }
 
+using RowPositions = void (*)(const PlaneMapping&, double, int, double, double, std::int32_t*,
+                              std::int32_t*);
+
+FRAMBOLT_POSITIONS void rowPositionsPlain(const PlaneMapping& m, double py, int count, double width,
+                                          double height, std::int32_t* xs, std::int32_t* ys)
+{
+    rowPositionsOf(m, py, count, width, height, xs, ys);
+}
+
+#if FRAMBOLT_CPU_X86
+FRAMBOLT_POSITIONS FRAMBOLT_TARGET_AVX2 void rowPositionsAvx2(const PlaneMapping& m, double py,
+                                                              int count, double width,
+                                                              double height, std::int32_t* xs,
+                                                              std::int32_t* ys)
+{
+    rowPositionsOf(m, py, count, width, height, xs, ys);
+}
+
+FRAMBOLT_POSITIONS FRAMBOLT_TARGET_AVX512 void rowPositionsAvx512(const PlaneMapping& m, double py,
+                                                                  int count, double width,
+                                                                  double height, std::int32_t* xs,
+                                                                  std::int32_t* ys)
+{
+    rowPositionsOf(m, py, count, width, height, xs, ys);
+}
+#endif
+
+#undef FRAMBOLT_POSITIONS
+
+RowPositions rowPositionsAt(CpuLevel level)
+{
+#if FRAMBOLT_CPU_X86
+    switch (level) {
+    case CpuLevel::avx512: return rowPositionsAvx512;
+    case CpuLevel::avx2: return rowPositionsAvx2;
+    case CpuLevel::plain: break;
+    }
+#endif
+    (void)level;
+    return rowPositionsPlain;
+}
+
 // A plane drawn into.
 struct TargetPlane {
     std::uint8_t* bits = nullptr;
@@ -330,6 +545,7 @@ void drawPlanes(const PlaneView& source, const PlaneView* secondSource, const Pl
     std::vector<SampleStep> steps(static_cast<size_t>(groups));
     std::vector<std::int32_t> xs(static_cast<size_t>(groups) + 1);
     std::vector<std::int32_t> ys(static_cast<size_t>(groups) + 1);
+    const RowPositions rowPositions = rowPositionsAt(cpuLevel());
     for (int y = 0; y < height; ++y) {
         rowPositions(m, y + 0.5, groups + 1, source.width, source.height, xs.data(), ys.data());
         for (size_t g = 0; g < size_t(groups); ++g)
@@ -360,7 +576,12 @@ bool usable(QSize size)
 
 bool planarProjectionIsFast()
 {
-    return detail::vectorRows();
+    return FRAMBOLT_CPU_X86 && cpuLevel() >= CpuLevel::avx2;
+}
+
+CpuLevel planarProjectionPath()
+{
+    return kernelPathUpTo(CpuLevel::avx512);
 }
 
 bool drawPlanarProjection(const PlanarPicture& picture, const QTransform& pictureToTarget,

@@ -8,6 +8,7 @@
 //
 // Thread contract: pure functions, callable from any thread.
 
+#include "core/cpu_level.h"
 #include "core/planar_picture.h"
 
 #include <QTransform>
@@ -22,9 +23,13 @@ namespace frambolt {
 bool drawPlanarProjection(const PlanarPicture& picture, const QTransform& pictureToTarget,
                           const PlanarTarget& target);
 
-// Whether this processor samples planes with its vector unit; without it the planes' drawing
-// is no quicker than drawing 32-bit pixels, and callers keep to that.
+// Whether planes are sampled with the vector unit at this process's level (cpuLevel(): AVX2 or
+// AVX-512); at the plain level the planes' drawing is no quicker than drawing 32-bit pixels,
+// and callers keep to that.
 bool planarProjectionIsFast();
+
+// The path the planes are sampled with at this process's level (AVX-512, AVX2 or plain).
+CpuLevel planarProjectionPath();
 
 namespace detail {
 
@@ -46,8 +51,8 @@ struct SampleStep {
 };
 
 // `count` samples of one row into out[0…count): group g of sixteen from steps[g]. The plain
-// form and the vector one give the same bytes; the vector one returns false, writing
-// nothing, on a processor without it.
+// form and the vector ones (AVX2, AVX-512, at cpuLevel()) give the same bytes; the vector
+// one returns false, writing nothing, at the plain level.
 void samplePlaneRowPlain(const PlaneView& plane, const SampleStep* steps, int count,
                          std::uint8_t* out);
 bool samplePlaneRowVector(const PlaneView& plane, const SampleStep* steps, int count,

@@ -2,6 +2,8 @@
 
 #include "render/compositor/premultiplied_pixel.h"
 
+#include "core/cpu_level.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -10,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if FRAMBOLT_CPU_X86
 #include <immintrin.h>
 #define FRAMBOLT_PROJECTED_AVX2 1
 #endif
@@ -111,7 +113,7 @@ void blendRowPlain(const Picture& p, const Run* runs, int runCount, const uchar*
 
 #if FRAMBOLT_PROJECTED_AVX2
 
-#define FRAMBOLT_AVX2 __attribute__((target("avx2")))
+#define FRAMBOLT_AVX2 FRAMBOLT_TARGET_AVX2
 
 // Eight pixels are worked on as two halves of 16-bit channels, in the order that
 // _mm256_unpacklo_epi8 ("a": pixels 0, 1 | 4, 5) and _mm256_unpackhi_epi8 ("b": pixels 2, 3
@@ -388,7 +390,7 @@ FRAMBOLT_AVX2 void blendRowAvx2(const Picture& p, const Run* runs, int runCount,
 
 #undef FRAMBOLT_AVX2
 
-#define FRAMBOLT_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+#define FRAMBOLT_AVX512 FRAMBOLT_TARGET_AVX512
 
 // GCC 12's AVX-512 intrinsics start from a deliberately undefined register, which its
 // uninitialised-use warning reports at every call.
@@ -629,8 +631,7 @@ FRAMBOLT_SEPARATE_ROUNDING void spanEndsPlain(const Inverse& t, double py, SpanE
 
 #if FRAMBOLT_PROJECTED_AVX2
 
-#define FRAMBOLT_AVX512_ENDS                                                                       \
-    __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq"))) FRAMBOLT_SEPARATE_ROUNDING
+#define FRAMBOLT_AVX512_ENDS FRAMBOLT_TARGET_AVX512 FRAMBOLT_SEPARATE_ROUNDING
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -686,35 +687,92 @@ FRAMBOLT_AVX512_ENDS void spanEndsAvx512(const Inverse& t, double py, SpanEnds& 
 
 #undef FRAMBOLT_AVX512_ENDS
 
+#define FRAMBOLT_AVX2_ENDS FRAMBOLT_TARGET_AVX2 FRAMBOLT_SEPARATE_ROUNDING
+
+// alongRow in four lanes.
+FRAMBOLT_AVX2_ENDS inline __m256d alongRow4(double m, __m256d x, __m256d fromY, double offset)
+{
+    return _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(m), x), fromY),
+                         _mm256_set1_pd(offset));
+}
+
+// fixedPosition in four lanes, NaN alike.
+FRAMBOLT_AVX2_ENDS inline __m128i fixedPosition4(__m256d value, __m256d highest)
+{
+    const __m256d lowest = _mm256_set1_pd(-1.0);
+    value = _mm256_blendv_pd(value, lowest, _mm256_cmp_pd(value, lowest, _CMP_LT_OQ));
+    value = _mm256_blendv_pd(value, highest, _mm256_cmp_pd(highest, value, _CMP_LT_OQ));
+    return _mm256_cvttpd_epi32(_mm256_mul_pd(value, _mm256_set1_pd(65536.0)));
+}
+
+// Four ends at a time, as spanEndsAvx512 works out eight.
+FRAMBOLT_AVX2_ENDS void spanEndsAvx2(const Inverse& t, double py, SpanEnds& ends, int count)
+{
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d highestX = _mm256_set1_pd(t.maxX + 1);
+    const __m256d highestY = _mm256_set1_pd(t.maxY + 1);
+    const __m256d nearest = _mm256_set1_pd(1e-9);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d yu = _mm256_set1_pd(t.m21 * py);
+    const __m256d yv = _mm256_set1_pd(t.m22 * py);
+    const __m256d yw = _mm256_set1_pd(t.m23 * py);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256d x = _mm256_add_pd(_mm256_loadu_pd(ends.columns.data() + i), half);
+        const __m256d u = alongRow4(t.m11, x, yu, t.m31);
+        const __m256d v = alongRow4(t.m12, x, yv, t.m32);
+        __m256d w = alongRow4(t.m13, x, yw, t.m33);
+        const __m256d inFront = _mm256_cmp_pd(w, nearest, _CMP_GT_OQ);
+        w = _mm256_blendv_pd(one, w, inFront);
+        const __m128i fx = fixedPosition4(_mm256_sub_pd(_mm256_div_pd(u, w), half), highestX);
+        const __m128i fy = fixedPosition4(_mm256_sub_pd(_mm256_div_pd(v, w), half), highestY);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.x.data() + i), fx);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(ends.y.data() + i), fy);
+        const int front = _mm256_movemask_pd(inFront);
+        for (int k = 0; k < 4; ++k)
+            ends.inFront[size_t(i + k)] = (front >> k) & 1;
+    }
+    spanEndsPlain(t, py, ends, i, count);
+}
+
+#undef FRAMBOLT_AVX2_ENDS
+
 #endif
 
 #undef FRAMBOLT_SEPARATE_ROUNDING
 
 using SpanEndsRow = void (*)(const Inverse&, double, SpanEnds&, int);
 
-SpanEndsRow spanEndsForThisMachine()
+void spanEndsPlainRow(const Inverse& t, double py, SpanEnds& ends, int count)
+{
+    spanEndsPlain(t, py, ends, 0, count);
+}
+
+SpanEndsRow spanEndsAt(CpuLevel level)
 {
 #if FRAMBOLT_PROJECTED_AVX2
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq"))
-        return spanEndsAvx512;
+    switch (level) {
+    case CpuLevel::avx512: return spanEndsAvx512;
+    case CpuLevel::avx2: return spanEndsAvx2;
+    case CpuLevel::plain: break;
+    }
 #endif
-    return [](const Inverse& t, double py, SpanEnds& ends, int count) {
-        spanEndsPlain(t, py, ends, 0, count);
-    };
+    (void)level;
+    return spanEndsPlainRow;
 }
 
 using BlendRow = void (*)(const Picture&, const Run*, int, const uchar*, std::uint32_t*);
 
-BlendRow blendRowForThisMachine()
+BlendRow blendRowAt(CpuLevel level)
 {
 #if FRAMBOLT_PROJECTED_AVX2
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vl"))
-        return blendRowAvx512;
-    if (__builtin_cpu_supports("avx2"))
-        return blendRowAvx2;
+    switch (level) {
+    case CpuLevel::avx512: return blendRowAvx512;
+    case CpuLevel::avx2: return blendRowAvx2;
+    case CpuLevel::plain: break;
+    }
 #endif
+    (void)level;
     return blendRowPlain;
 }
 
@@ -848,6 +906,11 @@ void layProjectedSamples(QImage& target, const QImage& samples, QPoint topLeft)
     }
 }
 
+CpuLevel projectedImagePath()
+{
+    return kernelPathUpTo(CpuLevel::avx512);
+}
+
 bool drawProjectedImage(QImage& target, const QImage& picture, const QTransform& pictureToTarget,
                         const CoverageMask& coverage)
 {
@@ -870,8 +933,9 @@ bool drawProjectedImage(QImage& target, const QImage& picture, const QTransform&
     // fixed point between them: invisible at the tilts a window takes, and several times
     // cheaper than a division per pixel.
     constexpr int kSpan = 16;
-    static const BlendRow fastest = blendRowForThisMachine();
-    const BlendRow blendRow = p.width >= 2 && p.height >= 2 ? fastest : blendRowPlain;
+    // One level for the whole picture, taken once.
+    const CpuLevel level = cpuLevel();
+    const BlendRow blendRow = p.width >= 2 && p.height >= 2 ? blendRowAt(level) : blendRowPlain;
     // A row has at most this many spans, and one end more.
     const size_t mostEnds = size_t(area.width() / kSpan + 2);
     std::vector<Run> runs(mostEnds);
@@ -879,7 +943,7 @@ bool drawProjectedImage(QImage& target, const QImage& picture, const QTransform&
     const Inverse exact{inverse.m11(), inverse.m12(), inverse.m13(), inverse.m21(),
                         inverse.m22(), inverse.m23(), inverse.m31(), inverse.m32(),
                         inverse.m33(), p.width - 1.0, p.height - 1.0};
-    static const SpanEndsRow spanEnds = spanEndsForThisMachine();
+    const SpanEndsRow spanEnds = spanEndsAt(level);
     SpanEnds ends;
     ends.columns.resize(mostEnds);
     ends.x.resize(mostEnds);

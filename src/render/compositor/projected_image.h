@@ -9,6 +9,8 @@
 //
 // Thread contract: pure functions, callable from any thread.
 
+#include "core/cpu_level.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
@@ -44,5 +46,9 @@ bool drawProjectedImage(QImage& target, const QImage& picture, const QTransform&
 // already weighed by their coverage) with its top left at `topLeft` onto `target`: the same
 // pixels as drawing the picture there afresh.
 void layProjectedSamples(QImage& target, const QImage& samples, QPoint topLeft);
+
+// The path drawProjectedImage samples rows and works out span ends with at this process's
+// level (AVX-512, AVX2 or plain).
+CpuLevel projectedImagePath();
 
 } // namespace frambolt

@@ -1,5 +1,7 @@
 #include "render/effects/image_blend.h"
 
+#include "core/cpu_level.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -78,8 +80,10 @@ blendModeRow(uint32_t* __restrict dest, const uint32_t* __restrict src, int leng
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void
-blendRows(QImage& target, const QImage& source, ImageBlendMode mode, int32_t ca)
+// The rows' loops, which the compiler vectorises, compiled for the plain level and for AVX2
+// (blendRows picks); integer arithmetic, so both give the same bytes.
+[[gnu::always_inline]] inline void blendRowsOf(QImage& target, const QImage& source,
+                                               ImageBlendMode mode, int32_t ca)
 {
     const int width = target.width();
     for (int y = 0; y < target.height(); ++y) {
@@ -92,7 +96,36 @@ blendRows(QImage& target, const QImage& source, ImageBlendMode mode, int32_t ca)
     }
 }
 
+void blendRowsPlain(QImage& target, const QImage& source, ImageBlendMode mode, int32_t ca)
+{
+    blendRowsOf(target, source, mode, ca);
+}
+
+#if FRAMBOLT_CPU_X86
+FRAMBOLT_TARGET_AVX2 void blendRowsAvx2(QImage& target, const QImage& source, ImageBlendMode mode,
+                                        int32_t ca)
+{
+    blendRowsOf(target, source, mode, ca);
+}
+#endif
+
+void blendRows(QImage& target, const QImage& source, ImageBlendMode mode, int32_t ca)
+{
+#if FRAMBOLT_CPU_X86
+    if (cpuLevel() >= CpuLevel::avx2) {
+        blendRowsAvx2(target, source, mode, ca);
+        return;
+    }
+#endif
+    blendRowsPlain(target, source, mode, ca);
+}
+
 } // namespace
+
+CpuLevel imageBlendPath()
+{
+    return kernelPathUpTo(CpuLevel::avx2);
+}
 
 bool blendImage(QImage& target, const QImage& source, ImageBlendMode mode, double opacity)
 {

@@ -4,10 +4,12 @@
 // mode, leaving exactly the pixels that QPainter::drawImage(0, 0, source) with that mode and
 // opacity leaves on a raster image, through the same integer arithmetic. The raster engine
 // blends Screen and Overlay one pixel at a time; here each is a loop over the row the compiler
-// vectorises (AVX2 where the processor has it), for layers that blend several pictures per
+// vectorises (AVX2 at that level of the process), for layers that blend several pictures per
 // frame.
 //
 // Thread contract: pure functions, callable from any thread.
+
+#include "core/cpu_level.h"
 
 #include <QImage>
 
@@ -18,5 +20,8 @@ enum class ImageBlendMode { Screen, Overlay };
 // `source` blended into `target` at `opacity` (0 … 1). Both ARGB32 premultiplied and of one
 // size; otherwise nothing is drawn and false is returned.
 bool blendImage(QImage& target, const QImage& source, ImageBlendMode mode, double opacity = 1);
+
+// The path blends take at this process's level (AVX2 or plain).
+CpuLevel imageBlendPath();
 
 } // namespace frambolt

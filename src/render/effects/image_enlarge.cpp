@@ -1,11 +1,15 @@
 #include "render/effects/image_enlarge.h"
 
+#include "core/cpu_level.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#if FRAMBOLT_CPU_X86
 #include <immintrin.h>
+#endif
 
 namespace frambolt {
 
@@ -30,13 +34,42 @@ std::vector<EnlargeTap> enlargeTaps(int count, int smallCount)
     return result;
 }
 
-// Each byte of `l` and `r` mixed by its own pair of weights (summing to 256).
-__attribute__((target_clones("avx2", "default"))) void
-mixWeighted(const uint8_t* __restrict l, const uint8_t* __restrict r, const uint16_t* __restrict wl,
-            const uint16_t* __restrict wr, std::size_t count, uint8_t* __restrict o)
+// Each byte of `l` and `r` mixed by its own pair of weights (summing to 256). The loop the
+// compiler vectorises, compiled for the plain level and for AVX2 (mixWeighted picks).
+[[gnu::always_inline]] inline void mixWeightedLoop(const uint8_t* __restrict l,
+                                                   const uint8_t* __restrict r,
+                                                   const uint16_t* __restrict wl,
+                                                   const uint16_t* __restrict wr, std::size_t count,
+                                                   uint8_t* __restrict o)
 {
     for (std::size_t i = 0; i < count; ++i)
         o[i] = uint8_t(uint16_t(l[i] * wl[i] + r[i] * wr[i]) >> 8);
+}
+
+void mixWeightedPlain(const uint8_t* l, const uint8_t* r, const uint16_t* wl, const uint16_t* wr,
+                      std::size_t count, uint8_t* o)
+{
+    mixWeightedLoop(l, r, wl, wr, count, o);
+}
+
+#if FRAMBOLT_CPU_X86
+FRAMBOLT_TARGET_AVX2 void mixWeightedAvx2(const uint8_t* l, const uint8_t* r, const uint16_t* wl,
+                                          const uint16_t* wr, std::size_t count, uint8_t* o)
+{
+    mixWeightedLoop(l, r, wl, wr, count, o);
+}
+#endif
+
+void mixWeighted(const uint8_t* l, const uint8_t* r, const uint16_t* wl, const uint16_t* wr,
+                 std::size_t count, uint8_t* o)
+{
+#if FRAMBOLT_CPU_X86
+    if (cpuLevel() >= CpuLevel::avx2) {
+        mixWeightedAvx2(l, r, wl, wr, count, o);
+        return;
+    }
+#endif
+    mixWeightedPlain(l, r, wl, wr, count, o);
 }
 
 } // namespace
@@ -89,9 +122,10 @@ namespace {
 // (a·(256 − w) + b·w) / 256 exactly. The AVX2 form widens each 32 bytes of `a` and `b` once
 // for all the rows and makes each row's bytes with two multiplies: (b − a)·128 times 2w keeps
 // the high half of a 16-bit product exactly.
-__attribute__((target("avx2"))) void mixRowsOfOnePairAvx2(const uint8_t* a, const uint8_t* b,
-                                                          const uint32_t* weights, int rows,
-                                                          int bytes, uint8_t* const* out)
+#if FRAMBOLT_CPU_X86
+FRAMBOLT_TARGET_AVX2 void mixRowsOfOnePairAvx2(const uint8_t* a, const uint8_t* b,
+                                               const uint32_t* weights, int rows, int bytes,
+                                               uint8_t* const* out)
 {
     const __m256i zero = _mm256_setzero_si256();
     int i = 0;
@@ -118,15 +152,17 @@ __attribute__((target("avx2"))) void mixRowsOfOnePairAvx2(const uint8_t* a, cons
         for (int r = 0; r < rows; ++r)
             out[r][i] = uint8_t(a[i] + (((int(b[i]) - int(a[i])) * int(weights[r])) >> 8));
 }
+#endif
 
 void mixRowsOfOnePair(const uint8_t* a, const uint8_t* b, const uint32_t* weights, int rows,
                       int bytes, uint8_t* const* out)
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+#if FRAMBOLT_CPU_X86
+    if (cpuLevel() >= CpuLevel::avx2) {
         mixRowsOfOnePairAvx2(a, b, weights, rows, bytes, out);
         return;
     }
+#endif
     for (int r = 0; r < rows; ++r) {
         const uint16_t wb = uint16_t(weights[r]), wa = uint16_t(256 - weights[r]);
         uint8_t* __restrict o = out[r];
@@ -196,6 +232,11 @@ void BilinearEnlarger::enlargeRows(int top, int count, QImage& band)
                          reinterpret_cast<const uint8_t*>(m_lower.data()), weights, rows,
                          m_size.width() * 4, out);
     }
+}
+
+CpuLevel imageEnlargePath()
+{
+    return kernelPathUpTo(CpuLevel::avx2);
 }
 
 void enlargeBilinear(const QImage& small, QSize size, QImage& out)

@@ -9,6 +9,8 @@
 // Thread contract: enlargeBilinear is a pure function, callable from any thread; a
 // BilinearEnlarger is used by one thread at a time.
 
+#include "core/cpu_level.h"
+
 #include <QImage>
 #include <QSize>
 
@@ -54,5 +56,8 @@ private:
 // samples them (edges clamped), written into `out` (made or reused at `size`, ARGB32
 // premultiplied). A null `small` or an empty `size` leaves `out` null.
 void enlargeBilinear(const QImage& small, QSize size, QImage& out);
+
+// The path enlargements take at this process's level (AVX2 or plain).
+CpuLevel imageEnlargePath();
 
 } // namespace frambolt

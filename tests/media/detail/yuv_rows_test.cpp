@@ -1,7 +1,10 @@
 #include "media/detail/yuv_rows.h"
 
+#include "support/vector_level_test.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,11 +14,16 @@
 using namespace frambolt;
 using namespace frambolt::detail;
 
-// The fast rows give the reference's bytes in every standard and range, for random pixels
-// with the extremes mixed in and widths that leave every kind of remainder past the vector
-// steps.
-TEST(YuvRows, FastPathGivesTheReferenceBytes)
+class YuvRowsPaths : public test::VectorLevelTest {};
+FRAMBOLT_VECTOR_LEVELS(YuvRowsPaths);
+
+// The rows at each vector level give the reference's bytes in every standard and range, for
+// random pixels with the extremes mixed in and widths that leave every kind of remainder past
+// the vector steps; premultiplied pixels of every alpha laid over planes give the plain
+// level's bytes too.
+TEST_P(YuvRowsPaths, GiveThePlainBytes)
 {
+    const ScopedCpuLevel level(GetParam());
     std::mt19937 random(7);
     std::uniform_int_distribution<int> byte(0, 255);
     for (const ColorStandard standard :
@@ -43,6 +51,20 @@ TEST(YuvRows, FastPathGivesTheReferenceBytes)
                 convert(bgraRowsToYuv420Plain, want);
                 convert(bgraRowsToYuv420, got);
                 ASSERT_EQ(got, want);
+                // The same rows as premultiplied pixels (alpha random) over those planes.
+                for (size_t i = 3; i < top.size(); i += 4)
+                    top[i] = bottom[i] = std::uint8_t(byte(random));
+                for (size_t i = 0; i < top.size(); ++i) {
+                    top[i] = std::min(top[i], top[i | 3]);
+                    bottom[i] = std::min(bottom[i], bottom[i | 3]);
+                }
+                std::vector<std::uint8_t> laidPlain = want, laid = want;
+                {
+                    const ScopedCpuLevel plain(CpuLevel::plain);
+                    convert(premultipliedRowsOverYuv420, laidPlain);
+                }
+                convert(premultipliedRowsOverYuv420, laid);
+                ASSERT_EQ(laid, laidPlain) << "laid over";
             }
         }
     }
