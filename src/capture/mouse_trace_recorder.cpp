@@ -188,17 +188,7 @@ std::optional<MouseTraceRecording> MouseTraceRecorder::stop(const QDateTime& rec
                                         std::min(0.4 * m_cursorSampleIntervalSeconds, 0.1))
         appendSample(endOffset, m_cursorSamples);
 
-    MouseTraceRecording recording;
-    recording.captureModeRawValue = m_captureModeRawValue;
-    const QRectF area = *m_captureAreaOnScreen;
-    recording.captureAreaOnScreen = {area.x(), area.y(), area.width(), area.height()};
-    recording.sampleIntervalSeconds = m_sampleIntervalSeconds;
-    recording.cursorSampleIntervalSeconds = m_cursorSampleIntervalSeconds;
-    recording.startedAt = *m_startedAt;
-    recording.endedAt = recordingEndedAt;
-    recording.cursorStyleRawValue = m_cursorStyleRawValue;
-    recording.cursorSizeRawValue = m_cursorSizeRawValue;
-    recording.cursorCustomImageURL = m_cursorCustomImageURL;
+    MouseTraceRecording recording = recordingWithoutSamples(recordingEndedAt);
     recording.samples = std::move(m_samples);
     recording.cursorSamples = std::move(m_cursorSamples);
     reset();
@@ -209,6 +199,14 @@ std::optional<MouseTraceRecording> MouseTraceRecorder::snapshot(const QDateTime&
 {
     if (!m_captureAreaOnScreen || !m_startedAt || at < *m_startedAt)
         return std::nullopt;
+    MouseTraceRecording recording = recordingWithoutSamples(at);
+    recording.samples = m_samples;
+    recording.cursorSamples = m_cursorSamples;
+    return recording;
+}
+
+MouseTraceRecording MouseTraceRecorder::recordingWithoutSamples(const QDateTime& endedAt) const
+{
     MouseTraceRecording recording;
     recording.captureModeRawValue = m_captureModeRawValue;
     const QRectF area = *m_captureAreaOnScreen;
@@ -216,12 +214,10 @@ std::optional<MouseTraceRecording> MouseTraceRecorder::snapshot(const QDateTime&
     recording.sampleIntervalSeconds = m_sampleIntervalSeconds;
     recording.cursorSampleIntervalSeconds = m_cursorSampleIntervalSeconds;
     recording.startedAt = *m_startedAt;
-    recording.endedAt = at;
+    recording.endedAt = endedAt;
     recording.cursorStyleRawValue = m_cursorStyleRawValue;
     recording.cursorSizeRawValue = m_cursorSizeRawValue;
     recording.cursorCustomImageURL = m_cursorCustomImageURL;
-    recording.samples = m_samples;
-    recording.cursorSamples = m_cursorSamples;
     return recording;
 }
 

@@ -60,6 +60,8 @@ public:
     static QPointF normalizedPoint(const QPointF& point, const QRectF& area);
 
 private:
+    // Every field of the recording but its samples, ending at endedAt; needs a started recording.
+    MouseTraceRecording recordingWithoutSamples(const QDateTime& endedAt) const;
     void startTimers();
     void invalidateTimers();
     std::optional<double> elapsedTimeOffset(const QDateTime& moment) const;
