@@ -21,8 +21,7 @@ inline std::string vectorLevelLine()
     const std::optional<CpuLevel> requested = requestedCpuLevel();
     return std::string("vector level: ") + cpuLevelName(cpuLevel()) +
            " (this processor: " + cpuLevelName(processorCpuLevel()) + "; FRAMBOLT_CPU" +
-           (requested ? std::string("=") + cpuLevelName(*requested) : std::string(" unset")) +
-           ")";
+           (requested ? std::string("=") + cpuLevelName(*requested) : std::string(" unset")) + ")";
 }
 
 // "kernel paths: planar projection avx2, YUV rows avx2".
