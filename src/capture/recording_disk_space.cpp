@@ -1,7 +1,8 @@
 #include "capture/recording_disk_space.h"
 
+#include "core/disk_space.h"
+
 #include <QLocale>
-#include <QStorageInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +13,11 @@ namespace {
 constexpr double warningSeconds = 5 * 60;
 constexpr std::int64_t audioTrackBitRate = 160'000;
 
-QString freeSpaceText(const QString& folder)
+QString freeSpaceText(std::optional<qint64> available)
 {
-    const QStorageInfo disk(folder);
-    if (!disk.isValid())
+    if (!available)
         return {};
-    return QLocale::system().formattedDataSize(std::max<qint64>(disk.bytesAvailable(), 0));
+    return QLocale::system().formattedDataSize(std::max<qint64>(*available, 0));
 }
 
 } // namespace
@@ -46,26 +46,26 @@ std::int64_t estimatedRecordingBytes(QSize size, int framesPerSecond, RecordingQ
 std::optional<QString> lowDiskSpaceWarning(const QString& folder, QSize size, int framesPerSecond,
                                            RecordingQuality quality, int audioTracks)
 {
-    const QStorageInfo disk(folder);
-    if (!disk.isValid() || !disk.isReady())
+    const std::optional<qint64> available = availableDiskBytes(folder);
+    if (!available)
         return std::nullopt;
     const std::int64_t needed =
         estimatedRecordingBytes(size, framesPerSecond, quality, audioTracks, warningSeconds);
-    if (disk.bytesAvailable() >= needed)
+    if (*available >= needed)
         return std::nullopt;
     return QStringLiteral("The disk holding %1 has %2 free, less than five minutes of this "
                           "recording take (%3). The recording stops when the disk is full.")
-        .arg(folder, freeSpaceText(folder), QLocale::system().formattedDataSize(needed));
+        .arg(folder, freeSpaceText(available), QLocale::system().formattedDataSize(needed));
 }
 
 QString diskFullStopTitle(const QString& folder)
 {
-    return QStringLiteral("Recording stopped: the disk holding %1 is full").arg(folder);
+    return QStringLiteral("Recording stopped: ") + diskFullMessage(folder);
 }
 
 QString diskFullStopDetail(const QString& folder)
 {
-    const QString free = freeSpaceText(folder);
+    const QString free = freeSpaceText(availableDiskBytes(folder));
     return QStringLiteral("%1 is free on it. The recording was kept up to that moment.")
         .arg(free.isEmpty() ? QStringLiteral("No space") : free);
 }

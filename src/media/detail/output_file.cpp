@@ -38,7 +38,7 @@ MediaError writeError(const QString& path, int result)
 
 bool isDiskFullResult(int result)
 {
-    return result == AVERROR(ENOSPC) || result == AVERROR(EDQUOT);
+    return result < 0 && isDiskFullErrno(AVUNERROR(result));
 }
 
 std::expected<void, MediaError> openOutputFile(AVFormatContext* format, const QString& path,
