@@ -7,6 +7,7 @@
 #include "app/editor_windows/editor_session_builder.h"
 #include "app/editor_windows/editor_window.h"
 #include "app/capture_flow/shell_capture_presentation.h"
+#include "app/model/recording_orchestrator.h"
 #include "app_model_test_support.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "menu_test_support.h"
@@ -148,6 +149,11 @@ TEST_F(ApplicationShellTest, TheBarComesBackWhenTheMainWindowClosesWithNoEditorO
     ASSERT_NE(showBar, nullptr);
     ASSERT_TRUE(showBar->isEnabled());
     showBar->trigger();
+    EXPECT_TRUE(test::waitFor([&] { return barShows(); }));
+
+    // The end of a capture (a selection, a screenshot, a recording) brings it back as well.
+    panel->hide();
+    emit shell->model().recordingOrchestrator().showRecordingBarRequested();
     EXPECT_TRUE(test::waitFor([&] { return barShows(); }));
 }
 

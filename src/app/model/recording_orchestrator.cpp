@@ -2,7 +2,6 @@
 #include "app/model/recording_orchestrator_async.h"
 
 #include "app/app_model.h"
-#include "app/shell/notification_bus.h"
 #include "capture/mouse_trace_checkpoint.h"
 
 #include <algorithm>
@@ -143,7 +142,7 @@ void RecordingOrchestrator::handleSelectionFailure(CaptureMode mode, const Captu
             FramboltAlert::make(QStringLiteral("Selection Failed"), error.description));
         break;
     }
-    NotificationBus::instance().post(notification_names::framboltShowRecordingBar);
+    emit showRecordingBarRequested();
 }
 
 void RecordingOrchestrator::bringWindowForward(std::uint32_t windowID)

@@ -93,6 +93,8 @@ signals:
     void availableWindowsChanged();
     // missingDevices() changed.
     void missingDevicesChanged();
+    // A selection, a screenshot or a recording has ended: the recording bar comes back.
+    void showRecordingBarRequested();
 
 public:
     using Done = std::function<void()>;

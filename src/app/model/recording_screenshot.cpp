@@ -3,7 +3,6 @@
 #include "app/model/recording_orchestrator_async.h"
 
 #include "app/app_model.h"
-#include "app/shell/notification_bus.h"
 #include "app/shell/file_manager_feedback.h"
 #include "project/file_system.h"
 
@@ -118,7 +117,7 @@ void RecordingOrchestrator::finishScreenshot(const std::shared_ptr<ScreenshotAtt
     if (!result)
         return failScreenshot(attempt, result.error());
     m_model.captureFlow().setRecordingFlag(&RecordingState::isCapturing, false);
-    NotificationBus::instance().post(notification_names::framboltShowRecordingBar);
+    emit showRecordingBarRequested();
     finish(attempt->done);
 }
 
@@ -141,7 +140,7 @@ void RecordingOrchestrator::failScreenshot(const std::shared_ptr<ScreenshotAttem
         break;
     }
     m_model.captureFlow().setRecordingFlag(&RecordingState::isCapturing, false);
-    NotificationBus::instance().post(notification_names::framboltShowRecordingBar);
+    emit showRecordingBarRequested();
     finish(attempt->done);
 }
 

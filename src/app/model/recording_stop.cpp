@@ -4,7 +4,6 @@
 #include "app/model/recording_orchestrator_async.h"
 
 #include "app/app_model.h"
-#include "app/shell/notification_bus.h"
 #include "capture/recording_timeline_assembly.h"
 #include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
@@ -293,7 +292,7 @@ void RecordingOrchestrator::finishStop(const std::shared_ptr<StopOutcome>& stop)
     refreshMissingDevices();
     restoreDesktopIconsIfNeeded();
     restoreHiddenWindowsAfterRecordingIfNeeded();
-    NotificationBus::instance().post(notification_names::framboltShowRecordingBar);
+    emit showRecordingBarRequested();
     finish(stop->done);
 }
 

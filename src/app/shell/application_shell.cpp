@@ -15,7 +15,6 @@
 #include "app/model/interrupted_recordings.h"
 #include "app/model/recording_orchestrator.h"
 #include "app/capture_flow/shell_capture_presentation.h"
-#include "app/shell/notification_bus.h"
 #include "app/shell/process_memory.h"
 #include "app/editor_windows/project_asset_opener.h"
 #include "app/capture_ui/recording_bar_panel.h"
@@ -248,12 +247,12 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
             &ApplicationShell::mainWindowClosed);
     connect(m_mainWindow.get(), &MainWindow::fileDropped, this,
             [this](const QUrl& url) { openFiles({url.toLocalFile()}); });
-    // "frambolt.showRecordingBar" from anywhere runs the menu's "Show Recording Bar".
-    NotificationBus::instance().observe(notification_names::framboltShowRecordingBar, this,
-                                        [this](const QVariantMap&) {
-                                            if (const auto show = menuCommands().showRecordingBar)
-                                                show();
-                                        });
+    // The end of a capture runs the menu's "Show Recording Bar".
+    connect(&m_model->recordingOrchestrator(), &RecordingOrchestrator::showRecordingBarRequested,
+            this, [this] {
+                if (const auto show = menuCommands().showRecordingBar)
+                    show();
+            });
     // The general settings' effects follow the stored values from now on; the main window and
     // the settings window leave the taskbar when its entry is hidden, editor windows never.
     m_generalEffects =

@@ -399,7 +399,13 @@ TEST_F(RecordingFlowTest, AStopHandsTheRecordingToThePreviewCard)
 {
     useCamera(false);
     startRecording();
+    int barRequests = 0;
+    QObject context;
+    QObject::connect(&model->recordingOrchestrator(),
+                     &RecordingOrchestrator::showRecordingBarRequested, &context,
+                     [&] { ++barRequests; });
     run([&](auto done) { model->recordingOrchestrator().stopRecording(done); });
+    EXPECT_EQ(barRequests, 1);
     EXPECT_TRUE(logged("Stopped screen recording: " + screenFile.toLocalFile()));
     EXPECT_TRUE(logged("Stopped camera recording: " + cameraFile.toLocalFile()));
     ASSERT_TRUE(presentation->previewSession);
@@ -415,6 +421,40 @@ TEST_F(RecordingFlowTest, AStopHandsTheRecordingToThePreviewCard)
     const QStringList before = model->appLog().logs();
     run([&](auto done) { model->recordingOrchestrator().stopRecording(done); });
     EXPECT_EQ(model->appLog().logs(), before);
+    EXPECT_EQ(barRequests, 1);
+}
+
+// A selection that ends without a target brings the bar back, except when the permission
+// guide takes its place.
+TEST_F(RecordingFlowTest, AnEndedSelectionAsksForTheBarUnlessThePermissionGuideShows)
+{
+    struct Case {
+        CaptureStepError error;
+        const char* log;
+        int barRequests;
+    };
+    const Case cases[] = {
+        {CaptureStepError::cancelled(), "Region selection cancelled", 1},
+        {CaptureStepError::failed("The X server went away."),
+         "Region selection failed: The X server went away.", 1},
+        {{CaptureStepError::Kind::permissionDenied, "No access."},
+         "Region selection blocked: screen recording permission required",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        int barRequests = 0;
+        QObject context;
+        QObject::connect(&model->recordingOrchestrator(),
+                         &RecordingOrchestrator::showRecordingBarRequested, &context,
+                         [&] { ++barRequests; });
+        screen->region = std::unexpected(c.error);
+        run([&](auto done) {
+            model->recordingOrchestrator().startCaptureSelectionFlow(CaptureMode::region, done);
+        });
+        EXPECT_TRUE(logged(c.log));
+        EXPECT_EQ(barRequests, c.barRequests);
+    }
 }
 
 // A microphone lost while recording: the HUD says so, the bar shows it missing, and the card
