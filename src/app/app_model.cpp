@@ -85,6 +85,7 @@ void AppModel::createParts(const AppModelOptions& options)
     m_cursorImage = std::make_unique<RecordingCursorImage>(RecordingCursorImage::Collaborators{
         *m_capture, *m_preferences, *m_log, *m_dialogs, presentAlert});
     m_recording = std::make_unique<RecordingOrchestrator>(*this);
+    m_editorWindowNotices = std::make_unique<EditorWindowNotices>();
     m_services.recordingFlow->attach(*this);
 }
 

@@ -11,6 +11,7 @@
 #include "app/model/app_updates.h"
 #include "app/model/capture_flow.h"
 #include "app/model/capture_sources.h"
+#include "app/model/editor_window_notices.h"
 #include "app/model/permissions_flow.h"
 #include "app/model/recording_cursor_image.h"
 #include "app/services/settings_store.h"
@@ -77,6 +78,7 @@ struct AppModelOptions {
 //   CaptureSources        the camera, microphone and system-audio inputs
 //   RecordingCursorImage  the custom image of the recording cursor
 //   RecordingOrchestrator the road of a capture from the request to files and an editor
+//   EditorWindowNotices   what the application asks of its open editor windows
 // Callers take the part they need (`model.accountGate().requestUsageAccess(…)`) and connect
 // to that part's signals. The model itself keeps only the services, the stores, the alert,
 // the timeline and the editor session.
@@ -108,6 +110,7 @@ public:
     CaptureSources& captureSources() const { return *m_sources; }
     RecordingCursorImage& recordingCursorImage() const { return *m_cursorImage; }
     RecordingOrchestrator& recordingOrchestrator() const { return *m_recording; }
+    EditorWindowNotices& editorWindowNotices() const { return *m_editorWindowNotices; }
 
     // --- state the model keeps itself ---------------------------------------------------
     const std::optional<FramboltAlert>& activeAlert() const { return m_activeAlert; }
@@ -166,6 +169,7 @@ private:
     std::unique_ptr<CaptureSources> m_sources;
     std::unique_ptr<RecordingCursorImage> m_cursorImage;
     std::unique_ptr<RecordingOrchestrator> m_recording;
+    std::unique_ptr<EditorWindowNotices> m_editorWindowNotices;
 
     std::optional<FramboltAlert> m_activeAlert;
     FramboltSettingsTab m_settingsSelectedTab = FramboltSettingsTab::general;

@@ -5,6 +5,7 @@
 // FRAMBOLT_SCREENSHOT_DIR to keep pictures of the window on each tab.
 
 #include "app/editor_windows/editor_window.h"
+#include "app/model/editor_window_notices.h"
 
 #include "app/editor_windows/editor_session_builder.h"
 #include "app/services/font_catalog.h"
@@ -177,8 +178,9 @@ protected:
     QString fillMovie;
     EditorAnnotation caption, text, rectangle, blur, html, drawing;
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    EditorWindowNotices notices;
     WindowNavigator navigator{[this](const EditorSession& session) -> QWidget* {
-        auto* window = new EditorWindow(session, nullptr, MenuCommands{}, settings);
+        auto* window = new EditorWindow(session, nullptr, notices, MenuCommands{}, settings);
         QObject::connect(window, &EditorWindow::projectFileURLChanged, &navigator,
                          [this, window](const QUrl& url) { navigator.setProjectURL(window, url); });
         return window;

@@ -287,7 +287,8 @@ TEST_F(ApplicationShellTest, AddToExistingReachesThePreferredEditor)
             [&appended, window](const EditorSession&) { ++appended[window]; };
     first->activateWindow();
     ASSERT_TRUE(test::waitFor([&] { return QApplication::activeWindow() == first; }));
-    ShellCapturePresentation presentation(shell->navigator(), shell->opener());
+    ShellCapturePresentation presentation(shell->navigator(), shell->opener(),
+                                          shell->model().editorWindowNotices());
     EXPECT_TRUE(presentation.appendCaptureSessionToExistingEditor(
         buildEditorSession(QUrl::fromLocalFile(video), std::nullopt)));
     EXPECT_EQ(appended[first], 1);

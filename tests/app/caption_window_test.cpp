@@ -122,7 +122,8 @@ TEST_F(CaptionWindowTest, GenerateCaptionsInThePaneAndForAnAppendedRecording)
     ASSERT_TRUE(
         test::generateVideoWithSpeech(talk, QStringLiteral("Captions come from speech."), 1.0, 4));
     window = std::make_unique<EditorWindow>(buildEditorSession(QUrl::fromLocalFile(talk), 4),
-                                            model.get(), MenuCommands{}, settings);
+                                            model.get(), model->editorWindowNotices(),
+                                            MenuCommands{}, settings);
     window->show();
     ASSERT_TRUE(test::waitFor(
         [&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));

@@ -140,7 +140,8 @@ protected:
                                    QStringLiteral("1:0:web:local"));
         model = std::make_unique<AppModel>(std::move(options));
         window = std::make_unique<EditorWindow>(buildEditorSession(QUrl::fromLocalFile(s_video), 4),
-                                                model.get(), MenuCommands{}, settings);
+                                                model.get(), model->editorWindowNotices(),
+                                                MenuCommands{}, settings);
         window->show();
         ASSERT_TRUE(test::waitFor(
             [&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));

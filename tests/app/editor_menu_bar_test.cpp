@@ -1,7 +1,6 @@
 #include "app/editor_windows/editor_menu_bar.h"
 
 #include "app/app_model.h"
-#include "app/shell/notification_bus.h"
 #include "app_model_test_support.h"
 #include "menu_test_support.h"
 
@@ -40,7 +39,7 @@ protected:
 
 TEST_F(EditorMenuBarTest, CarriesTheApplicationFileCaptureAndWindowCommands)
 {
-    buildEditorMenuBar(bar, window, &model, commands);
+    buildEditorMenuBar(bar, window, &model, model.editorWindowNotices(), commands);
     QStringList menus;
     for (QAction* action : bar.actions())
         menus << action->text();
@@ -60,17 +59,23 @@ TEST_F(EditorMenuBarTest, CarriesTheApplicationFileCaptureAndWindowCommands)
               (QStringList{"Minimize", "---", "Show Code", "Show Logs"}));
 
     int saves = 0;
+    int duplicates = 0;
     QObject context;
-    NotificationBus::instance().observe(
-        notification_names::framboltSaveFocusedEditorToVersionHistory, &context,
-        [&](const QVariantMap&) { ++saves; });
+    EditorWindowNotices& notices = model.editorWindowNotices();
+    QObject::connect(&notices, &EditorWindowNotices::saveFocusedEditorToVersionHistory, &context,
+                     [&] { ++saves; });
+    QObject::connect(&notices, &EditorWindowNotices::duplicateFocusedEditorProject, &context,
+                     [&] { ++duplicates; });
     menu("File")->actions().at(3)->trigger();
     EXPECT_EQ(saves, 1);
+    EXPECT_EQ(duplicates, 0);
+    menu("File")->actions().at(4)->trigger();
+    EXPECT_EQ(duplicates, 1);
 }
 
 TEST_F(EditorMenuBarTest, CaptureMenuFollowsRecordingAndStoredShortcuts)
 {
-    buildEditorMenuBar(bar, window, &model, commands);
+    buildEditorMenuBar(bar, window, &model, model.editorWindowNotices(), commands);
     model.captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     model.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, true);
     EXPECT_EQ(test::menuTitles(*menu("Capture")),

@@ -4,11 +4,11 @@
 #include "app/editor_windows/editor_window.h"
 
 #include "app/editor_windows/editor_session_builder.h"
-#include "app/shell/notification_bus.h"
 #include "app/shell/system_sleep_monitor.h"
 #include "app/shell/application_quit.h"
 #include "app/shell/window_navigator.h"
 #include "app/model/app_log.h"
+#include "app/model/editor_window_notices.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/media_gallery/media_gallery_thumbnails.h"
 #include "editor/media_gallery/media_preview_controller.h"
@@ -206,8 +206,9 @@ protected:
     static inline QString s_video;
     QString video;
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    EditorWindowNotices notices;
     WindowNavigator navigator{[this](const EditorSession& session) -> QWidget* {
-        auto* window = new EditorWindow(session, nullptr, MenuCommands{}, settings);
+        auto* window = new EditorWindow(session, nullptr, notices, MenuCommands{}, settings);
         QObject::connect(window, &EditorWindow::projectFileURLChanged, &navigator,
                          [this, window](const QUrl& url) { navigator.setProjectURL(window, url); });
         QObject::connect(window, &EditorWindow::openEditorWindowRequested, &navigator,
@@ -495,7 +496,7 @@ TEST_F(EditorWindowTest, NotificationsReachOnlyTheirWindow)
 
     // The menu's "Save to Version History" runs in the key window only.
     ASSERT_TRUE(activate(second));
-    NotificationBus::instance().post(notification_names::framboltSaveFocusedEditorToVersionHistory);
+    emit notices.saveFocusedEditorToVersionHistory();
     ASSERT_TRUE(
         test::waitFor([&] { return second->editor().state().playback.exportMessage.has_value(); }));
     EXPECT_EQ(second->editor().state().playback.exportMessage, "Saved to version history.");
@@ -505,9 +506,7 @@ TEST_F(EditorWindowTest, NotificationsReachOnlyTheirWindow)
 
     // Code mode opens in the window the number names, whichever window is the key one.
     ASSERT_TRUE(activate(first));
-    NotificationBus::instance().post(
-        notification_names::framboltShowFocusedEditorCode,
-        {{QStringLiteral("windowNumber"), second->editorWindowNumber()}});
+    emit notices.showEditorCode(second->editorWindowNumber());
     EXPECT_TRUE(second->editor().state().panels.isCodeModeWindowPresented);
     EXPECT_FALSE(first->editor().state().panels.isCodeModeWindowPresented);
     const auto codeWindow = [](EditorWindow* window) {
@@ -530,10 +529,8 @@ TEST_F(EditorWindowTest, NotificationsReachOnlyTheirWindow)
     EXPECT_EQ(sleeps, 2);
     EXPECT_EQ(wakes, 2);
 
-    // A number of the wrong type is ignored.
-    NotificationBus::instance().post(
-        notification_names::framboltShowFocusedEditorCode,
-        {{QStringLiteral("windowNumber"), QString::number(first->editorWindowNumber())}});
+    // A number that names no open window reaches none.
+    emit notices.showEditorCode(second->editorWindowNumber() + 1);
     EXPECT_FALSE(first->editor().state().panels.isCodeModeWindowPresented);
 }
 
@@ -1076,7 +1073,7 @@ TEST_F(EditorWindowTest, TheMenuCommandsReportInTheAlertAndTheCopyOpensEditingIt
     // An edit the version history has not seen yet.
     ASSERT_TRUE(splitTheSegmentAtFiveSeconds(editor));
     ASSERT_TRUE(activate(window));
-    NotificationBus::instance().post(notification_names::framboltSaveFocusedEditorToVersionHistory);
+    emit notices.saveFocusedEditorToVersionHistory();
     QMessageBox* alert = nullptr;
     ASSERT_TRUE(test::waitFor([&] {
         alert = window->findChild<QMessageBox*>(QStringLiteral("editorAlert"));
@@ -1089,7 +1086,7 @@ TEST_F(EditorWindowTest, TheMenuCommandsReportInTheAlertAndTheCopyOpensEditingIt
     ASSERT_TRUE(test::waitFor([&] { return !window->editor().state().playback.exportMessage; }));
 
     ASSERT_TRUE(activate(window));
-    NotificationBus::instance().post(notification_names::framboltDuplicateFocusedEditorProject);
+    emit notices.duplicateFocusedEditorProject();
     ASSERT_TRUE(test::waitFor([&] { return navigator.editorWindows().size() == 2; }));
     auto* copy = static_cast<EditorWindow*>(navigator.editorWindows().back());
     ASSERT_TRUE(test::waitFor([&] { return copy->editor().document().isEditingProjectTitle(); }));

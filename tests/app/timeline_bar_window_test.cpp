@@ -3,6 +3,7 @@
 
 #include "app/editor_windows/editor_session_builder.h"
 #include "app/editor_windows/editor_window.h"
+#include "app/model/editor_window_notices.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/timeline/timeline_bar.h"
@@ -87,7 +88,7 @@ protected:
     EditorWindow* open()
     {
         EditorSession session = buildEditorSession(QUrl::fromLocalFile(s_video), std::nullopt);
-        m_window = new EditorWindow(session, nullptr, MenuCommands{}, settings);
+        m_window = new EditorWindow(session, nullptr, notices, MenuCommands{}, settings);
         m_window->show();
         EXPECT_TRUE(test::waitFor(
             [&] { return m_window->windowHandle() && m_window->windowHandle()->isExposed(); }));
@@ -125,6 +126,7 @@ protected:
     static inline QString s_video;
     static inline QString s_tone;
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    EditorWindowNotices notices;
     EditorWindow* m_window = nullptr;
 };
 

@@ -1,7 +1,7 @@
 #include "app/capture_flow/shell_capture_presentation.h"
 
-#include "app/shell/notification_bus.h"
 #include "app/editor_windows/project_asset_opener.h"
+#include "app/model/editor_window_notices.h"
 #include "app/shell/window_navigator.h"
 
 #include <QWidget>
@@ -9,8 +9,9 @@
 namespace frambolt {
 
 ShellCapturePresentation::ShellCapturePresentation(WindowNavigator& navigator,
-                                                   ProjectAssetOpener& opener)
-    : m_navigator(navigator), m_opener(opener)
+                                                   ProjectAssetOpener& opener,
+                                                   EditorWindowNotices& notices)
+    : m_navigator(navigator), m_opener(opener), m_notices(notices)
 {
 }
 
@@ -33,12 +34,9 @@ bool ShellCapturePresentation::appendCaptureSessionToExistingEditor(const Editor
     QWidget* preferred = m_navigator.preferredEditorWindowForInteraction();
     if (!preferred)
         return false;
-    // The editor answers to its own window number, which the payload names.
-    QVariantMap userInfo{{QStringLiteral("session"), QVariant::fromValue(session)}};
+    // The editor answers to its own window number.
     if (const std::optional<int> number = WindowNavigator::editorWindowNumber(preferred))
-        userInfo.insert(QStringLiteral("windowNumber"), *number);
-    NotificationBus::instance().post(notification_names::framboltAppendCaptureSessionToEditor,
-                                     userInfo);
+        emit m_notices.appendCaptureSessionToEditor(*number, session);
     WindowNavigator::focus(preferred);
     return true;
 }

@@ -9,17 +9,19 @@
 
 namespace frambolt {
 
+class EditorWindowNotices;
 class ProjectAssetOpener;
 class WindowNavigator;
 
 class ShellCapturePresentation final : public CapturePresentation {
 public:
-    ShellCapturePresentation(WindowNavigator& navigator, ProjectAssetOpener& opener);
+    ShellCapturePresentation(WindowNavigator& navigator, ProjectAssetOpener& opener,
+                             EditorWindowNotices& notices);
 
     void showCapturePreview(const EditorSession& session, CapturePreviewHandlers handlers) override;
     int editorWindowCount() const override;
-    // Posts the session to the preferred editor window (the active one when it is an editor,
-    // else the first one opened) and brings that window forward.
+    // Hands the session to the preferred editor window (see
+    // WindowNavigator::preferredEditorWindowForInteraction) and brings that window forward.
     bool appendCaptureSessionToExistingEditor(const EditorSession& session) override;
     void openEditor(const EditorSession& session) override;
     std::optional<QUrl> resolvedDroppedExternalAssetURL(const QUrl& url) override;
@@ -27,6 +29,7 @@ public:
 private:
     WindowNavigator& m_navigator;
     ProjectAssetOpener& m_opener;
+    EditorWindowNotices& m_notices;
 };
 
 } // namespace frambolt

@@ -2,8 +2,8 @@
 
 #include "app/app_model.h"
 #include "app/shell/global_hot_key_registration.h"
-#include "app/shell/notification_bus.h"
 #include "app/editor_windows/recent_files_menu.h"
+#include "app/model/editor_window_notices.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -25,7 +25,7 @@ QAction* add(QMenu* menu, const QString& title, const std::function<void()>& act
     return item;
 }
 
-void fillFileMenu(QMenu* file, const MenuCommands& c)
+void fillFileMenu(QMenu* file, EditorWindowNotices* notices, const MenuCommands& c)
 {
     for (QMenu* submenu : file->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
         file->removeAction(submenu->menuAction());
@@ -35,13 +35,10 @@ void fillFileMenu(QMenu* file, const MenuCommands& c)
     add(file, QStringLiteral("Open Project..."), c.openProject, QKeySequence(Qt::CTRL | Qt::Key_O));
     appendOpenRecentMenu(*file, c.openRecentFile);
     file->addSeparator();
-    add(file, QStringLiteral("Save to Version History"), [] {
-        NotificationBus::instance().post(
-            notification_names::framboltSaveFocusedEditorToVersionHistory);
-    });
-    add(file, QStringLiteral("Duplicate Project"), [] {
-        NotificationBus::instance().post(notification_names::framboltDuplicateFocusedEditorProject);
-    });
+    add(file, QStringLiteral("Save to Version History"),
+        [notices] { emit notices->saveFocusedEditorToVersionHistory(); });
+    add(file, QStringLiteral("Duplicate Project"),
+        [notices] { emit notices->duplicateFocusedEditorProject(); });
 }
 
 void fillCaptureMenu(QMenu* capture, const AppModel* model, const MenuCommands& c)
@@ -77,7 +74,7 @@ void fillCaptureMenu(QMenu* capture, const AppModel* model, const MenuCommands& 
 } // namespace
 
 void buildEditorMenuBar(QMenuBar& bar, QWidget& window, const AppModel* model,
-                        const MenuCommands& c)
+                        EditorWindowNotices& notices, const MenuCommands& c)
 {
     QMenu* app = bar.addMenu(QStringLiteral("Frambolt"));
     add(app, QStringLiteral("Show settings"), c.showSettings,
@@ -87,9 +84,10 @@ void buildEditorMenuBar(QMenuBar& bar, QWidget& window, const AppModel* model,
     add(app, QStringLiteral("Quit app"), c.quit, QKeySequence::Quit);
 
     QMenu* file = bar.addMenu(QStringLiteral("File"));
-    fillFileMenu(file, c);
+    fillFileMenu(file, &notices, c);
     // The recent projects are read from disk each time the menu opens.
-    QObject::connect(file, &QMenu::aboutToShow, file, [file, c] { fillFileMenu(file, c); });
+    QObject::connect(file, &QMenu::aboutToShow, file,
+                     [file, notices = &notices, c] { fillFileMenu(file, notices, c); });
 
     QMenu* capture = bar.addMenu(QStringLiteral("Capture"));
     fillCaptureMenu(capture, model, c);

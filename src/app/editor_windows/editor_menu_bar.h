@@ -8,6 +8,7 @@ class QWidget;
 namespace frambolt {
 
 class AppModel;
+class EditorWindowNotices;
 
 // Fills an editor window's menu bar with the application menu ("Frambolt": settings, "Check
 // for Updates...", quit), File ("Open Project...", "Open Recent", "Save to Version History",
@@ -16,10 +17,11 @@ class AppModel;
 // Window ("Minimize", "Show Code", "Show Logs"). "Open Recent" is read from disk each time
 // the File menu opens; the Capture menu follows the model's recording state and the stored
 // shortcuts. Without a model the Capture menu has only the three selection commands with the
-// default shortcuts.
+// default shortcuts. "Save to Version History" and "Duplicate Project" are announced on
+// `notices` for the focused editor window; `notices` outlives the bar.
 //
 // Thread contract: main thread only.
 void buildEditorMenuBar(QMenuBar& bar, QWidget& window, const AppModel* model,
-                        const MenuCommands& commands);
+                        EditorWindowNotices& notices, const MenuCommands& commands);
 
 } // namespace frambolt

@@ -10,8 +10,8 @@
 #include "app/editor_windows/editor_menu_bar.h"
 #include "app/editor_windows/editor_publish_services.h"
 #include "app/model/ai_access_port.h"
+#include "app/model/editor_window_notices.h"
 #include "app/services/font_catalog.h"
-#include "app/shell/notification_bus.h"
 #include "app/shell/system_sleep_monitor.h"
 #include "app/editor_windows/text_render_services.h"
 #include "app/shell/toast_service.h"
@@ -53,14 +53,6 @@ int nextEditorWindowNumber()
 {
     static int next = 0;
     return ++next;
-}
-
-std::optional<int> windowNumberOf(const QVariantMap& userInfo)
-{
-    const QVariant value = userInfo.value(QStringLiteral("windowNumber"));
-    if (value.typeId() != QMetaType::Int && value.typeId() != QMetaType::LongLong)
-        return std::nullopt;
-    return value.toInt();
 }
 
 FramboltEditorView::Options editorOptions(const AppModel* model)
@@ -141,7 +133,8 @@ LaneRecordingController::TimelineQuickRecordingHooks quickRecordingHooks(const A
 } // namespace
 
 EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
-                           const MenuCommands& c, QSettings& editorSettings, QWidget* parent)
+                           EditorWindowNotices& notices, const MenuCommands& c,
+                           QSettings& editorSettings, QWidget* parent)
     : QMainWindow(parent), m_session(session), m_model(model),
       m_windowNumber(nextEditorWindowNumber()),
       m_editor(new FramboltEditorView(session, editorSettings, editorOptions(model), this))
@@ -155,7 +148,7 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     };
     showTitle(session.projectFileURL);
     setMinimumSize(1024, 768);
-    buildEditorMenuBar(*menuBar(), *this, model, c);
+    buildEditorMenuBar(*menuBar(), *this, model, notices, c);
 
     m_editor->controllers().workspace().setEditorWindowNumber(m_windowNumber);
     if (model) {
@@ -245,7 +238,7 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
         };
     m_editor->controllers().imports().setMediaImportLog(
         [](const QString& line) { qCInfo(lcApp).noquote() << line; });
-    observeNotifications();
+    observeNotices(notices);
 }
 
 void EditorWindow::connectProjectMenuCommands()
@@ -337,17 +330,15 @@ bool EditorWindow::isFocusedEditorWindow() const
     return focused && focused->window() == this;
 }
 
-void EditorWindow::observeNotifications()
+void EditorWindow::observeNotices(EditorWindowNotices& notices)
 {
-    using namespace notification_names;
-    NotificationBus& bus = NotificationBus::instance();
     auto& hooks = m_editor->windowActionHooks();
-    bus.observe(framboltSaveFocusedEditorToVersionHistory, this,
-                [this, &hooks](const QVariantMap&) {
-                    if (isFocusedEditorWindow())
-                        run(hooks.saveProjectToVersionHistoryFromMenu);
-                });
-    bus.observe(framboltDuplicateFocusedEditorProject, this, [this, &hooks](const QVariantMap&) {
+    connect(&notices, &EditorWindowNotices::saveFocusedEditorToVersionHistory, this,
+            [this, &hooks] {
+                if (isFocusedEditorWindow())
+                    run(hooks.saveProjectToVersionHistoryFromMenu);
+            });
+    connect(&notices, &EditorWindowNotices::duplicateFocusedEditorProject, this, [this, &hooks] {
         if (isFocusedEditorWindow())
             run(hooks.duplicateProjectFromMenu);
     });
@@ -356,18 +347,15 @@ void EditorWindow::observeNotifications()
             [&hooks] { run(hooks.handleExportWillSleep); });
     connect(&SystemSleepMonitor::instance(), &SystemSleepMonitor::didWake, this,
             [&hooks] { run(hooks.handleExportDidWake); });
-    bus.observe(framboltShowFocusedEditorCode, this, [this](const QVariantMap& userInfo) {
-        if (windowNumberOf(userInfo) == m_windowNumber)
+    connect(&notices, &EditorWindowNotices::showEditorCode, this, [this](int windowNumber) {
+        if (windowNumber == m_windowNumber)
             m_editor->controllers().workspace().setCodeModeWindowPresented(true);
     });
-    bus.observe(
-        framboltAppendCaptureSessionToEditor, this, [this, &hooks](const QVariantMap& userInfo) {
-            const QVariant session = userInfo.value(QStringLiteral("session"));
-            if (windowNumberOf(userInfo) != m_windowNumber ||
-                !session.canConvert<EditorSession>() || !hooks.appendCapturedSessionToTimeline)
-                return;
-            hooks.appendCapturedSessionToTimeline(session.value<EditorSession>());
-        });
+    connect(&notices, &EditorWindowNotices::appendCaptureSessionToEditor, this,
+            [this, &hooks](int windowNumber, const EditorSession& session) {
+                if (windowNumber == m_windowNumber && hooks.appendCapturedSessionToTimeline)
+                    hooks.appendCapturedSessionToTimeline(session);
+            });
 }
 
 void EditorWindow::showEvent(QShowEvent* event)

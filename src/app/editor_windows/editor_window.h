@@ -20,6 +20,7 @@ class EditorCaptionServices;
 
 class AppModel;
 class EditorEventMonitors;
+class EditorWindowNotices;
 class EditorWorkspace;
 class FramboltEditorView;
 
@@ -33,7 +34,7 @@ struct UnsavedCloseDecision {
 // The window of one project: a menu bar with the application, File, Capture and Window
 // commands around the project's editor workspace (content 1360 × 900, at least 1024 × 768).
 // The editor is built from the session and started when the window is first shown. Each
-// window gets a number of its own at creation; window-level notifications that name a window
+// window gets a number of its own at creation; the editor window notices that name a window
 // act only in that one, and the menu commands only in the focused editor window.
 //
 // Closing saves the project through the save chain and waits for the write; when it cannot
@@ -42,13 +43,16 @@ struct UnsavedCloseDecision {
 // Thread contract: main thread only.
 class EditorWindow : public QMainWindow {
     Q_OBJECT
-    // The number the window answers to in notifications; unique within the process.
+    // The number the window answers to in the editor window notices; unique within the
+    // process.
     Q_PROPERTY(int editorWindowNumber READ editorWindowNumber CONSTANT)
 public:
     // With a model, the Capture menu follows its recording state and stored shortcuts.
-    // `editorSettings` holds the editor's stored settings and outlives the window.
-    EditorWindow(const EditorSession& session, const AppModel* model, const MenuCommands& commands,
-                 QSettings& editorSettings, QWidget* parent = nullptr);
+    // The window listens to `notices` and its menu announces there; `notices` and
+    // `editorSettings` (the editor's stored settings) outlive the window.
+    EditorWindow(const EditorSession& session, const AppModel* model, EditorWindowNotices& notices,
+                 const MenuCommands& commands, QSettings& editorSettings,
+                 QWidget* parent = nullptr);
     ~EditorWindow() override;
 
     const EditorSession& session() const { return m_session; }
@@ -89,7 +93,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void observeNotifications();
+    void observeNotices(EditorWindowNotices& notices);
     // Version history, duplicate, save panel, the editor's alert and the closing teardown.
     void connectProjectMenuCommands();
     UnsavedCloseDecision askWhatToDoWithUnsavedProject(const QString& reason);

@@ -173,7 +173,8 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     m_model->settingsStore().setValue(kRelaunchRequestedKey, false);
 
     m_navigator = std::make_unique<WindowNavigator>([this](const EditorSession& session) {
-        auto* window = new EditorWindow(session, m_model.get(), menuCommands(), editorSettings());
+        auto* window = new EditorWindow(session, m_model.get(), m_model->editorWindowNotices(),
+                                        menuCommands(), editorSettings());
         placeEditorWindow(*window);
         // What the editor's frames and decoders held goes back to the system once it closed.
         releaseFreedMemoryAfterClosing(*window);
@@ -189,8 +190,8 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     });
     m_opener = std::make_unique<ProjectAssetOpener>(*m_model, *m_navigator);
     m_quit = std::make_unique<ApplicationQuit>(*m_navigator, m_model->appLog());
-    m_model->recordingOrchestrator().setPresentation(
-        std::make_shared<ShellCapturePresentation>(*m_navigator, *m_opener));
+    m_model->recordingOrchestrator().setPresentation(std::make_shared<ShellCapturePresentation>(
+        *m_navigator, *m_opener, m_model->editorWindowNotices()));
     connect(&m_model->captureFlow(), &CaptureFlow::recordingStateChanged, m_navigator.get(),
             [this] {
                 const RecordingState& state = m_model->captureFlow().recordingState();
@@ -511,7 +512,9 @@ MenuCommands ApplicationShell::menuCommands()
             model->recordingOrchestrator().pauseRecording();
     };
     c.showCode = [this, model] {
-        model->showCodeWindow([this] { return m_navigator->showCodeWindowForPreferredEditor(); });
+        model->showCodeWindow([this, model] {
+            return m_navigator->showCodeWindowForPreferredEditor(model->editorWindowNotices());
+        });
     };
     c.showLogs = [model] { model->accountGate().showLogsWindow(); };
     c.showSettings = [this] { m_navigator->openSettingsWindow(FramboltSettingsTab::general); };

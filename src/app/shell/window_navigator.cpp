@@ -6,8 +6,7 @@
 
 #include "app/app_model.h"
 #include "app/settings/frambolt_settings_window.h"
-
-#include "app/shell/notification_bus.h"
+#include "app/model/editor_window_notices.h"
 #include "project/file_system.h"
 
 #include <QApplication>
@@ -101,16 +100,14 @@ std::optional<int> WindowNavigator::editorWindowNumber(const QWidget* window)
     return number.toInt();
 }
 
-bool WindowNavigator::showCodeWindowForPreferredEditor()
+bool WindowNavigator::showCodeWindowForPreferredEditor(EditorWindowNotices& notices)
 {
     QWidget* window = preferredEditorWindowForInteraction();
     if (!window)
         return false;
     focus(window);
-    QVariantMap userInfo;
     if (const std::optional<int> number = editorWindowNumber(window))
-        userInfo.insert(QStringLiteral("windowNumber"), *number);
-    NotificationBus::instance().post(notification_names::framboltShowFocusedEditorCode, userInfo);
+        emit notices.showEditorCode(*number);
     return true;
 }
 

@@ -20,6 +20,8 @@ class QWidget;
 
 namespace frambolt {
 
+class EditorWindowNotices;
+
 class AccountWindowHost;
 
 // Opens each project in its own editor window and finds that window again. Windows are
@@ -60,12 +62,12 @@ public:
     // is an editor window, the last opened one that is visible and not minimised, the last
     // opened one; null when no editor window is open.
     QWidget* preferredEditorWindowForInteraction() const;
-    // The number an editor window answers to in notifications ("windowNumber"): its
+    // The number an editor window answers to in the editor window notices: its
     // `editorWindowNumber` property; none for a window without one.
     static std::optional<int> editorWindowNumber(const QWidget* window);
-    // Brings the preferred editor window forward and posts "frambolt.showFocusedEditorCode"
-    // for it; false (nothing posted) when no editor window is open.
-    bool showCodeWindowForPreferredEditor();
+    // Brings the preferred editor window forward and asks it, through `notices`, to show its
+    // code; false (nothing asked) when no editor window is open.
+    bool showCodeWindowForPreferredEditor(EditorWindowNotices& notices);
 
     // The capture preview card shown after a capture (see CapturePreviewPanel).
     void showCapturePreview(const EditorSession& session, std::function<void()> onOpenEditor,
