@@ -172,38 +172,7 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     // A relaunch request belongs to the copy that made it.
     m_model->settingsStore().setValue(kRelaunchRequestedKey, false);
 
-    m_navigator = std::make_unique<WindowNavigator>([this](const EditorSession& session) {
-        auto* window = new EditorWindow(session, m_model.get(), m_model->editorWindowNotices(),
-                                        menuCommands(), editorSettings());
-        placeEditorWindow(*window);
-        // What the editor's frames and decoders held goes back to the system once it closed.
-        releaseFreedMemoryAfterClosing(*window);
-        // A new project gets its file on the first save; the window is found by it from then.
-        connect(window, &EditorWindow::projectFileURLChanged, m_navigator.get(),
-                [this, window](const QUrl& url) { m_navigator->setProjectURL(window, url); });
-        connect(window, &EditorWindow::openEditorWindowRequested, m_navigator.get(),
-                [this](const EditorSession& copy) {
-                    m_model->setActiveEditorSession(copy);
-                    m_navigator->openEditorWindow(copy);
-                });
-        return window;
-    });
-    m_opener = std::make_unique<ProjectAssetOpener>(*m_model, *m_navigator);
-    m_quit = std::make_unique<ApplicationQuit>(*m_navigator, m_model->appLog());
-    m_model->recordingOrchestrator().setPresentation(std::make_shared<ShellCapturePresentation>(
-        *m_navigator, *m_opener, m_model->editorWindowNotices()));
-    connect(&m_model->captureFlow(), &CaptureFlow::recordingStateChanged, m_navigator.get(),
-            [this] {
-                const RecordingState& state = m_model->captureFlow().recordingState();
-                m_navigator->setCaptureRunning(state.isRecording || state.isCapturing ||
-                                               state.isPreparingRecordingStart);
-                // A capture that has ended may leave nothing of the application on screen.
-                const bool underWay = state.isRecording || state.isCapturing ||
-                                      state.isPreparingRecordingStart || state.isStoppingRecording;
-                if (m_captureWasUnderWay && !underWay)
-                    bringBarBackWhenAloneSoon();
-                m_captureWasUnderWay = underWay;
-            });
+    createWindowNavigator();
     std::function<QWidget*(QWidget*)> signInPage;
     if (m_accounts) {
         signInPage = [this](QWidget* parent) -> QWidget* {
@@ -254,6 +223,59 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
                 if (const auto show = menuCommands().showRecordingBar)
                     show();
             });
+    attachSettingsAndUpdatesWindows();
+    if (CaptureSettingsPopover* popover = m_mainWindow->captureSettingsPopover()) {
+        CaptureSettingsCommands commands = captureSettingsCommands(*m_model, menuCommands());
+        commands.isOverlayVisible = [this] { return m_overlay->isVisible(); };
+        commands.toggleOverlay = [this] {
+            if (m_overlay->isVisible())
+                m_overlay->hide();
+            else
+                m_overlay->show(*m_model);
+        };
+        popover->setCommands(std::move(commands));
+    }
+    rebuildMenu();
+}
+
+void ApplicationShell::createWindowNavigator()
+{
+    m_navigator = std::make_unique<WindowNavigator>([this](const EditorSession& session) {
+        auto* window = new EditorWindow(session, m_model.get(), m_model->editorWindowNotices(),
+                                        menuCommands(), editorSettings());
+        placeEditorWindow(*window);
+        // What the editor's frames and decoders held goes back to the system once it closed.
+        releaseFreedMemoryAfterClosing(*window);
+        // A new project gets its file on the first save; the window is found by it from then.
+        connect(window, &EditorWindow::projectFileURLChanged, m_navigator.get(),
+                [this, window](const QUrl& url) { m_navigator->setProjectURL(window, url); });
+        connect(window, &EditorWindow::openEditorWindowRequested, m_navigator.get(),
+                [this](const EditorSession& copy) {
+                    m_model->setActiveEditorSession(copy);
+                    m_navigator->openEditorWindow(copy);
+                });
+        return window;
+    });
+    m_opener = std::make_unique<ProjectAssetOpener>(*m_model, *m_navigator);
+    m_quit = std::make_unique<ApplicationQuit>(*m_navigator, m_model->appLog());
+    m_model->recordingOrchestrator().setPresentation(std::make_shared<ShellCapturePresentation>(
+        *m_navigator, *m_opener, m_model->editorWindowNotices()));
+    connect(&m_model->captureFlow(), &CaptureFlow::recordingStateChanged, m_navigator.get(),
+            [this] {
+                const RecordingState& state = m_model->captureFlow().recordingState();
+                m_navigator->setCaptureRunning(state.isRecording || state.isCapturing ||
+                                               state.isPreparingRecordingStart);
+                // A capture that has ended may leave nothing of the application on screen.
+                const bool underWay = state.isRecording || state.isCapturing ||
+                                      state.isPreparingRecordingStart || state.isStoppingRecording;
+                if (m_captureWasUnderWay && !underWay)
+                    bringBarBackWhenAloneSoon();
+                m_captureWasUnderWay = underWay;
+            });
+}
+
+void ApplicationShell::attachSettingsAndUpdatesWindows()
+{
     // The general settings' effects follow the stored values from now on; the main window and
     // the settings window leave the taskbar when its entry is hidden, editor windows never.
     m_generalEffects =
@@ -294,18 +316,6 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
                 &UpdatesWindow::refresh);
         return window;
     });
-    if (CaptureSettingsPopover* popover = m_mainWindow->captureSettingsPopover()) {
-        CaptureSettingsCommands commands = captureSettingsCommands(*m_model, menuCommands());
-        commands.isOverlayVisible = [this] { return m_overlay->isVisible(); };
-        commands.toggleOverlay = [this] {
-            if (m_overlay->isVisible())
-                m_overlay->hide();
-            else
-                m_overlay->show(*m_model);
-        };
-        popover->setCommands(std::move(commands));
-    }
-    rebuildMenu();
 }
 
 ApplicationShell::~ApplicationShell()

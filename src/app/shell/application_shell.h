@@ -89,6 +89,11 @@ private:
     void checkForUpdatesFromMenu();
     // The update check and installation, built right after the model.
     void createUpdates();
+    // The window navigator with its editor windows, the asset opener, the quit flow and the
+    // recording flow's view of the windows.
+    void createWindowNavigator();
+    // The settings and updates windows the navigator opens, and the general settings' effects.
+    void attachSettingsAndUpdatesWindows();
     // The main window was closed: with no editor open and no capture under way, the
     // recording bar comes back for a signed-in user.
     void mainWindowClosed();
