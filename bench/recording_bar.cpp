@@ -5,12 +5,12 @@
 // its own timer. Reports the CPU seconds of each (the whole process, the camera's thread
 // included) and their ratio (goal <= 1.5x). Needs a display, e.g. run it through
 // tests/support/run_isolated.sh --x11 --sound.
-#include "app/app_model.h"
+#include "app/model/app_model.h"
 #include "app/app_model_test_support.h"
-#include "app/capture_ui/audio_level_monitor.h"
-#include "app/capture_ui/camera_bubble_widget.h"
-#include "app/capture_ui/recording_bar_panel.h"
-#include "app/services/settings_store.h"
+#include "app/windows/capture/audio_level_monitor.h"
+#include "app/windows/capture/camera_bubble_widget.h"
+#include "app/windows/capture/recording_bar_panel.h"
+#include "app/model/services/settings_store.h"
 #include "capture/camera_source.h"
 #include "capture/generated_camera_backend.h"
 #include "platform/secret_store.h"

@@ -1,9 +1,9 @@
 // The application's alerts as the main window presents them, under a real window manager
 // (openbox gives the windows real frames and stacking).
-#include "app/main_window/main_window.h"
+#include "app/windows/main_window/main_window.h"
 
 #include "alert_test_support.h"
-#include "app/app_model.h"
+#include "app/model/app_model.h"
 #include "app_model_test_support.h"
 
 #include "support/event_loop_waits.h"

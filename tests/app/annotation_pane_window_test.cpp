@@ -4,12 +4,12 @@
 // and the text box measurer, and "Delete" undone, read back from the saved file. Set
 // FRAMBOLT_SCREENSHOT_DIR to keep pictures of the window on each tab.
 
-#include "app/editor_windows/editor_window.h"
+#include "app/windows/editor/editor_window.h"
 #include "app/model/editor_window_notices.h"
 
-#include "app/editor_windows/editor_session_builder.h"
-#include "app/services/font_catalog.h"
-#include "app/shell/window_navigator.h"
+#include "app/model/editor_session_builder.h"
+#include "app/model/services/font_catalog.h"
+#include "app/windows/shell/window_navigator.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/editing_context/timeline_editing_context.h"
 #include "editor/ui/shell/editor_workspace.h"

@@ -1,6 +1,6 @@
-#include "app/app_model.h"
-#include "app/capture_ui/source_segmented_list_view.h"
-#include "app/shell/toast_service.h"
+#include "app/model/app_model.h"
+#include "app/windows/capture/source_segmented_list_view.h"
+#include "app/windows/alerts/toast_service.h"
 #include "app_model_test_support.h"
 
 #include "support/temp_home.h"

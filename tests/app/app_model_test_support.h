@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_model.h"
-#include "app/app_model_dialogs.h"
+#include "app/model/app_model.h"
+#include "app/model/app_model_dialogs.h"
 
 #include <memory>
 
@@ -44,6 +44,7 @@ public:
     }
     bool runConfirmation(const QString&, const QString&, const QString&) override { return false; }
     void openFolder(const QUrl&) override {}
+    void revealFile(const QUrl&) override {}
     void openWithDefaultApplication(const QUrl&) override {}
 };
 

@@ -1,12 +1,12 @@
 // The running shell on the test's X server without a tray (no tray host runs here): how the
 // user gets back to the recording bar, and the menu commands that reach the editor windows.
-#include "app/shell/application_shell.h"
+#include "app/windows/shell/application_shell.h"
 
-#include "app/capture_ui/recording_bar_panel.h"
-#include "app/capture_ui/recording_bar_widget.h"
-#include "app/editor_windows/editor_session_builder.h"
-#include "app/editor_windows/editor_window.h"
-#include "app/capture_flow/shell_capture_presentation.h"
+#include "app/windows/capture/recording_bar_panel.h"
+#include "app/windows/capture/recording_bar_widget.h"
+#include "app/model/editor_session_builder.h"
+#include "app/windows/editor/editor_window.h"
+#include "app/windows/shell/shell_capture_presentation.h"
 #include "app/model/recording_orchestrator.h"
 #include "app_model_test_support.h"
 #include "editor/shell/frambolt_editor_view.h"

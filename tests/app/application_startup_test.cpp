@@ -1,11 +1,11 @@
 // The start-up decision: permission guide, recording bar or sign-in gate, taken once the
 // first account state has settled. The account service is a stand-in that reports what the
 // test tells it to; the permission probes are fixed per case.
-#include "app/shell/application_startup.h"
+#include "app/windows/shell/application_startup.h"
 
-#include "app/app_model.h"
-#include "app/capture_flow/capture_overlay_panel_manager.h"
-#include "app/shell/tray_menu.h"
+#include "app/model/app_model.h"
+#include "app/model/capture_overlay_panel_manager.h"
+#include "app/windows/menus/tray_menu.h"
 
 #include "app_model_test_support.h"
 #include "permission_shorthands.h"

@@ -4,11 +4,11 @@
 // inspector's audio pane. "Generate Captions" on a recording with speech puts word-timed
 // captions on the timeline; a recording appended to the open project with automatic captions
 // asked for gets them without a press.
-#include "app/account_controller.h"
-#include "app/app_model.h"
-#include "app/services/cloud_auth_state_source.h"
-#include "app/editor_windows/editor_session_builder.h"
-#include "app/editor_windows/editor_window.h"
+#include "app/windows/account/account_controller.h"
+#include "app/model/app_model.h"
+#include "app/model/services/cloud_auth_state_source.h"
+#include "app/model/editor_session_builder.h"
+#include "app/windows/editor/editor_window.h"
 #include "app_model_test_support.h"
 
 #include "editor/captions/caption_layers.h"

@@ -1,11 +1,11 @@
 // The shell's global shortcuts against a real X server (Xvfb): presses come from xdotool,
 // and a second dispatcher plays another application that wants the same keys.
 
-#include "app/shell/capture_hot_keys.h"
+#include "app/windows/shell/capture_hot_keys.h"
 
-#include "app/shell/application_shell.h"
+#include "app/windows/shell/application_shell.h"
 
-#include "app/app_model.h"
+#include "app/model/app_model.h"
 #include "app_model_test_support.h"
 
 #include "platform/global_hot_key_service.h"

@@ -1,8 +1,8 @@
-#include "app/capture_ui/capture_settings_popover.h"
-#include "app/capture_flow/capture_settings_rules.h"
+#include "app/windows/capture/capture_settings_popover.h"
+#include "app/flows/capture/capture_settings_rules.h"
 
-#include "app/app_model.h"
-#include "app/main_window/main_window.h"
+#include "app/model/app_model.h"
+#include "app/windows/main_window/main_window.h"
 #include "app_model_test_support.h"
 
 #include "support/temp_home.h"

@@ -3,10 +3,10 @@
 // backend, the end of an export and its progress, the timeline's rows after a split and its
 // titles over a waveform, and the ends of screen clips. A real window under Xvfb with the
 // application's model, real keys and clicks through xdotool, a generated recording with sound.
-#include "app/app_model.h"
-#include "app/editor_windows/editor_session_builder.h"
-#include "app/editor_windows/editor_window.h"
-#include "app/shell/toast_service.h"
+#include "app/model/app_model.h"
+#include "app/model/editor_session_builder.h"
+#include "app/windows/editor/editor_window.h"
+#include "app/windows/alerts/toast_service.h"
 #include "app_model_test_support.h"
 
 #include "editor/export/export_controller.h"

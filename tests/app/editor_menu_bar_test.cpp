@@ -1,6 +1,6 @@
-#include "app/editor_windows/editor_menu_bar.h"
+#include "app/windows/editor/editor_menu_bar.h"
 
-#include "app/app_model.h"
+#include "app/model/app_model.h"
 #include "app_model_test_support.h"
 #include "menu_test_support.h"
 

@@ -1,5 +1,5 @@
 // Sessions for single media files and the names of new project files and library copies.
-#include "app/editor_windows/editor_session_builder.h"
+#include "app/model/editor_session_builder.h"
 
 #include "capture/recording_artifacts.h"
 

@@ -1,4 +1,4 @@
-#include "app/editor_windows/editor_window_placement.h"
+#include "app/windows/editor/editor_window_placement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // A real editor window under Xvfb, opened by the window navigator on a project made from a
 // generated recording, saving into a temporary home.
 
-#include "app/editor_windows/editor_window.h"
+#include "app/windows/editor/editor_window.h"
 
-#include "app/editor_windows/editor_session_builder.h"
-#include "app/shell/system_sleep_monitor.h"
-#include "app/shell/application_quit.h"
-#include "app/shell/window_navigator.h"
+#include "app/model/editor_session_builder.h"
+#include "app/model/services/system_sleep_monitor.h"
+#include "app/windows/shell/application_quit.h"
+#include "app/windows/shell/window_navigator.h"
 #include "app/model/app_log.h"
 #include "app/model/editor_window_notices.h"
 #include "editor/shell/frambolt_editor_view.h"

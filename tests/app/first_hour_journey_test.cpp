@@ -7,14 +7,14 @@
 // the default settings and at 1080p30. Everything is real: recorders, players, exporters,
 // ffmpeg and ffprobe.
 #include "button_test_support.h"
-#include "app/shell/application_shell.h"
-#include "app/capture_ui/capture_preview_card.h"
-#include "app/capture_ui/display_selection_view.h"
-#include "app/capture_ui/recording_bar_panel.h"
-#include "app/capture_ui/recording_bar_widget.h"
-#include "app/capture_ui/selection_action_button.h"
-#include "app/editor_windows/editor_window.h"
-#include "app/main_window/sign_in_widget.h"
+#include "app/windows/shell/application_shell.h"
+#include "app/windows/capture/capture_preview_card.h"
+#include "app/windows/capture/display_selection_view.h"
+#include "app/windows/capture/recording_bar_panel.h"
+#include "app/windows/capture/recording_bar_widget.h"
+#include "app/windows/capture/selection_action_button.h"
+#include "app/windows/editor/editor_window.h"
+#include "app/windows/main_window/sign_in_widget.h"
 #include "app_model_test_support.h"
 #include "capture_ui/capture_ui_test_support.h"
 

@@ -3,10 +3,10 @@
 // through the desktop's URL handler (QDesktopServices::setUrlHandler): it plays the
 // emulator's account chooser and calls the loopback listener over a real socket.
 
-#include "app/shell/application_shell.h"
-#include "app/google_sign_in/google_sign_in_waiting_dialog.h"
-#include "app/onboarding/stagger_reveal.h"
-#include "app/main_window/sign_in_widget.h"
+#include "app/windows/shell/application_shell.h"
+#include "app/windows/google_sign_in/google_sign_in_waiting_dialog.h"
+#include "app/windows/onboarding/stagger_reveal.h"
+#include "app/windows/main_window/sign_in_widget.h"
 
 #include "app_model_test_support.h"
 #include "scripted_browser.h"

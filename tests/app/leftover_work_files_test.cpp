@@ -1,4 +1,4 @@
-#include "app/shell/leftover_work_files.h"
+#include "app/windows/shell/leftover_work_files.h"
 
 #include "core/file_claim.h"
 

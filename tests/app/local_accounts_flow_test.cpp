@@ -3,9 +3,9 @@
 // document database. A new user meets the sign-in gate, creates an account, and the action
 // they asked for before signing in runs; the next start goes straight to the recording bar.
 #include "button_test_support.h"
-#include "app/shell/application_shell.h"
-#include "app/capture_flow/capture_overlay_panel_manager.h"
-#include "app/main_window/sign_in_widget.h"
+#include "app/windows/shell/application_shell.h"
+#include "app/model/capture_overlay_panel_manager.h"
+#include "app/windows/main_window/sign_in_widget.h"
 
 #include "app_model_test_support.h"
 #include "support/auth_emulator.h"

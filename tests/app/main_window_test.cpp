@@ -1,6 +1,6 @@
-#include "app/main_window/main_window.h"
+#include "app/windows/main_window/main_window.h"
 
-#include "app/app_model.h"
+#include "app/model/app_model.h"
 #include "app_model_test_support.h"
 #include "permission_shorthands.h"
 

@@ -1,10 +1,10 @@
 // Opening captures, media files and projects through the running shell: the tray's recent
 // captures, files handed over on the command line or by a second launch, the open panel and
 // the latest capture. Media are made with ffmpeg; editor windows are real (Xvfb).
-#include "app/editor_windows/project_asset_opener.h"
+#include "app/windows/shell/project_asset_opener.h"
 
-#include "app/shell/application_shell.h"
-#include "app/editor_windows/editor_window.h"
+#include "app/windows/shell/application_shell.h"
+#include "app/windows/editor/editor_window.h"
 #include "alert_test_support.h"
 #include "app_model_test_support.h"
 
@@ -52,6 +52,7 @@ public:
     }
     bool runConfirmation(const QString&, const QString&, const QString&) override { return false; }
     void openFolder(const QUrl& folder) override { folders.push_back(folder); }
+    void revealFile(const QUrl&) override {}
     void openWithDefaultApplication(const QUrl& file) override { opened.push_back(file); }
 
     std::optional<QUrl> chosen;

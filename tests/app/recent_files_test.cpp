@@ -1,5 +1,5 @@
-#include "app/editor_windows/recent_files.h"
-#include "app/editor_windows/recent_files_menu.h"
+#include "app/windows/menus/recent_files.h"
+#include "app/windows/menus/recent_files_menu.h"
 
 #include "project/file_system.h"
 

@@ -2,7 +2,7 @@
 
 // The state the end-to-end recordings start from.
 
-#include "app/app_model.h"
+#include "app/model/app_model.h"
 
 namespace frambolt::test {
 

@@ -3,9 +3,9 @@
 // screen when they arrive: an editor in front, an earlier refusal still up, or after a refusal
 // was dismissed with the keyboard. The later launch is a process of its own; real windows
 // under Xvfb and the tests' window manager.
-#include "app/shell/application_shell.h"
-#include "app/shell/single_instance.h"
-#include "app/shell/window_navigator.h"
+#include "app/windows/shell/application_shell.h"
+#include "app/windows/shell/single_instance.h"
+#include "app/windows/shell/window_navigator.h"
 #include "alert_test_support.h"
 #include "app_model_test_support.h"
 

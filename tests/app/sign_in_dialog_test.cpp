@@ -2,11 +2,11 @@
 // service's emulator. Users documents go to tests/support/fake_document_server: the
 // document database has no offline emulator here.
 
-#include "app/account_controller.h"
-#include "app/app_model.h"
-#include "app/services/cloud_auth_state_source.h"
-#include "app/onboarding/stagger_reveal.h"
-#include "app/main_window/sign_in_widget.h"
+#include "app/windows/account/account_controller.h"
+#include "app/model/app_model.h"
+#include "app/model/services/cloud_auth_state_source.h"
+#include "app/windows/onboarding/stagger_reveal.h"
+#include "app/windows/main_window/sign_in_widget.h"
 
 #include "app_model_test_support.h"
 #include "support/auth_emulator.h"

@@ -1,4 +1,4 @@
-#include "app/main_window/sign_in_form.h"
+#include "app/windows/main_window/sign_in_form.h"
 
 #include <gtest/gtest.h>
 

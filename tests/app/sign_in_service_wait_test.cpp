@@ -3,10 +3,10 @@
 // what it waits for, the wait for a host other than the local one is short, and its end
 // names the host and what to check. Real loopback servers and the identity emulator.
 
-#include "app/account_controller.h"
-#include "app/app_model.h"
-#include "app/main_window/sign_in_widget.h"
-#include "app/services/cloud_auth_state_source.h"
+#include "app/windows/account/account_controller.h"
+#include "app/model/app_model.h"
+#include "app/windows/main_window/sign_in_widget.h"
+#include "app/model/services/cloud_auth_state_source.h"
 #include "cloud/identity_client.h"
 
 #include "app_model_test_support.h"

@@ -1,7 +1,7 @@
 // The real application binary started twice at once, as a user double-clicking does: exactly
 // one copy stays, the other hands over and exits; the copy that stays cleans up what an
 // earlier, killed copy left behind.
-#include "app/shell/single_instance.h"
+#include "app/windows/shell/single_instance.h"
 
 #include "support/event_loop_waits.h"
 #include "support/fixtures.h"

@@ -1,4 +1,4 @@
-#include "app/shell/single_instance.h"
+#include "app/windows/shell/single_instance.h"
 
 #include "platform/instance_lock.h"
 #include "support/fixtures.h"

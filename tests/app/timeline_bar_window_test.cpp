@@ -1,8 +1,8 @@
 // The timeline bar in a real editor window under Xvfb, on projects made from generated
 // media, driven by mouse events sent to its painted parts.
 
-#include "app/editor_windows/editor_session_builder.h"
-#include "app/editor_windows/editor_window.h"
+#include "app/model/editor_session_builder.h"
+#include "app/windows/editor/editor_window.h"
 #include "app/model/editor_window_notices.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/ui/shell/editor_workspace.h"

@@ -1,7 +1,7 @@
 // The toast under a real X server (Xvfb): visibility over time, and clicks passing through
 // the bubble to the window below (sent with xdotool).
 
-#include "app/shell/toast_service.h"
+#include "app/windows/alerts/toast_service.h"
 #include "support/event_loop_waits.h"
 
 #include <QApplication>

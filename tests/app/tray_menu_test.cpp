@@ -1,10 +1,10 @@
-#include "app/shell/tray_menu.h"
+#include "app/windows/menus/tray_menu.h"
 
-#include "app/app_model.h"
+#include "app/model/app_model.h"
 #include "app/model/account_texts.h"
-#include "app/account/manage_users_window.h"
-#include "app/shell/application_shell.h"
-#include "app/build_version.h"
+#include "app/windows/account/manage_users_window.h"
+#include "app/windows/shell/application_shell.h"
+#include "app/model/build_version.h"
 #include "app_model_test_support.h"
 #include "menu_test_support.h"
 

@@ -3,13 +3,13 @@
 // the media library's import — are refused there: a message naming the file and the reason,
 // no copy in the media library, no project, no recent entry, and the application goes on.
 // A real shell with real windows (Xvfb); media made with ffmpeg.
-#include "app/shell/application_shell.h"
-#include "app/capture_ui/recording_bar_panel.h"
-#include "app/capture_ui/recording_bar_widget.h"
-#include "app/editor_windows/editor_window.h"
-#include "app/main_window/main_window.h"
-#include "app/editor_windows/recent_files.h"
-#include "app/shell/single_instance.h"
+#include "app/windows/shell/application_shell.h"
+#include "app/windows/capture/recording_bar_panel.h"
+#include "app/windows/capture/recording_bar_widget.h"
+#include "app/windows/editor/editor_window.h"
+#include "app/windows/main_window/main_window.h"
+#include "app/windows/menus/recent_files.h"
+#include "app/windows/shell/single_instance.h"
 #include "alert_test_support.h"
 #include "app_model_test_support.h"
 

@@ -3,9 +3,9 @@
 // here the staging step is a stand-in that answers as UpdateInstaller does, so the test can
 // see what the application does with each answer.
 
-#include "app/app_model.h"
-#include "app/updates/feed_release_service.h"
-#include "app/updates/update_install_flow.h"
+#include "app/model/app_model.h"
+#include "app/flows/updates/feed_release_service.h"
+#include "app/flows/updates/update_install_flow.h"
 
 #include "app_model_test_support.h"
 #include "support/fixtures.h"
@@ -41,6 +41,7 @@ public:
         return agree;
     }
     void openFolder(const QUrl&) override {}
+    void revealFile(const QUrl&) override {}
     void openWithDefaultApplication(const QUrl&) override {}
     bool agree = true;
     QStringList asked;

@@ -1,5 +1,5 @@
-#include "app/app_model.h"
-#include "app/updates/updates_window.h"
+#include "app/model/app_model.h"
+#include "app/windows/updates/updates_window.h"
 
 #include "app_model_test_support.h"
 #include "support/temp_home.h"

@@ -1,4 +1,4 @@
-#include "app/shell/window_navigator.h"
+#include "app/windows/shell/window_navigator.h"
 
 #include <QDir>
 #include <QFile>

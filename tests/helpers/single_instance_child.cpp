@@ -2,7 +2,7 @@
 // Frambolt is:
 //   single_instance_child <server name> open <file>   exits 0 when it handed the file over
 //   single_instance_child <server name> quit          exits 0 quitting, 3 refused, 4 no answer
-#include "app/shell/single_instance.h"
+#include "app/windows/shell/single_instance.h"
 
 #include <QCoreApplication>
 #include <QStringList>

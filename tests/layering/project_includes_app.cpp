@@ -1,2 +1,2 @@
 // Must not compile: the project module sits below the application module.
-#include "app/main_window/main_window.h"
+#include "app/windows/main_window/main_window.h"

@@ -7,13 +7,13 @@
 //
 // scripts/screenshots runs it under tests/support/run_isolated.sh --x11 --sound. Nothing
 // compares the pictures; they are remade whenever the look changes.
-#include "app/shell/application_shell.h"
-#include "app/shell/application_startup.h"
-#include "app/capture_ui/recording_bar_panel.h"
-#include "app/capture_ui/recording_bar_widget.h"
-#include "app/editor_windows/editor_window.h"
-#include "app/main_window/sign_in_widget.h"
-#include "app/shell/window_navigator.h"
+#include "app/windows/shell/application_shell.h"
+#include "app/windows/shell/application_startup.h"
+#include "app/windows/capture/recording_bar_panel.h"
+#include "app/windows/capture/recording_bar_widget.h"
+#include "app/windows/editor/editor_window.h"
+#include "app/windows/main_window/sign_in_widget.h"
+#include "app/windows/shell/window_navigator.h"
 #include "app_model_test_support.h"
 
 #include "editor/canvas/canvas_controller.h"

@@ -1,6 +1,6 @@
 #include "app/model/ai_access_port.h"
 
-#include "app/app_model.h"
+#include "app/model/app_model.h"
 #include "app/model/account_session.h"
 #include "app/model/ai_usage_recording.h"
 #include "cloud/auth_service.h"

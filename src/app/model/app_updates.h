@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/app_model_dialogs.h"
-#include "app/services/auth_state_source.h"
-#include "app/services/release_observation.h"
-#include "app/services/settings_store.h"
+#include "app/model/app_model_dialogs.h"
+#include "app/model/services/auth_state_source.h"
+#include "app/model/services/release_observation.h"
+#include "app/model/services/settings_store.h"
 #include "cloud/account_model.h"
 #include "cloud/app_version.h"
 #include "cloud/document_client.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/app_model_dialogs.h"
-#include "app/app_model_state.h"
-#include "app/services/app_services.h"
+#include "app/model/app_model_dialogs.h"
+#include "app/model/app_model_state.h"
+#include "app/model/services/app_services.h"
 #include "capture/capture_device.h"
 
 #include <QString>

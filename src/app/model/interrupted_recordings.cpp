@@ -1,6 +1,6 @@
 #include "app/model/interrupted_recordings.h"
 
-#include "app/app_model.h"
+#include "app/model/app_model.h"
 #include "app/model/app_log.h"
 #include "capture/recording_recovery.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/app_model_state.h"
-#include "app/services/permissions_probe.h"
-#include "app/services/settings_store.h"
+#include "app/model/app_model_state.h"
+#include "app/model/services/permissions_probe.h"
+#include "app/model/services/settings_store.h"
 #include "platform/permission_types.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_model_dialogs.h"
-#include "app/app_model_state.h"
+#include "app/model/app_model_dialogs.h"
+#include "app/model/app_model_state.h"
 #include "project/custom_cursor_asset.h"
 
 #include <QMimeType>

@@ -5,7 +5,7 @@
 //
 // Thread contract: stateless; any thread.
 
-#include "app/app_model_state.h"
+#include "app/model/app_model_state.h"
 #include "capture/capture_device.h"
 #include "capture/recording_device_loss.h"
 

@@ -2,8 +2,8 @@
 // missing on the bar, and an input lost while recording said on the HUD and kept for the card.
 #include "app/model/recording_orchestrator_async.h"
 
-#include "app/app_model.h"
-#include "app/services/media_device_catalog.h"
+#include "app/model/app_model.h"
+#include "app/model/services/media_device_catalog.h"
 
 #include <algorithm>
 

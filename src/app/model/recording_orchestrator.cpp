@@ -1,7 +1,7 @@
 // The orchestrator's life and the capture selection flow.
 #include "app/model/recording_orchestrator_async.h"
 
-#include "app/app_model.h"
+#include "app/model/app_model.h"
 #include "capture/mouse_trace_checkpoint.h"
 
 #include <algorithm>

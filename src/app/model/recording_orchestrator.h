@@ -9,11 +9,11 @@
 //
 // Thread contract: main thread only. Workers touch only the engines and plain values.
 
-#include "app/capture_flow/capture_presentation.h"
-#include "app/capture_flow/capture_step.h"
-#include "app/capture_flow/screen_capture_hooks.h"
+#include "app/model/capture_presentation.h"
+#include "app/model/services/capture_step.h"
+#include "app/model/services/screen_capture_hooks.h"
 #include "app/model/recording_device_check.h"
-#include "app/services/recording_flow.h"
+#include "app/model/services/recording_flow.h"
 #include "capture/recording_artifacts.h"
 #include "project/editor_session.h"
 #include "project/mouse_trace_file.h"

@@ -3,7 +3,7 @@
 // was stopped changes nothing: the stop has already settled the flags.
 #include "app/model/recording_orchestrator_async.h"
 
-#include "app/app_model.h"
+#include "app/model/app_model.h"
 
 namespace frambolt {
 

@@ -2,8 +2,8 @@
 // outcomes (new editor, the open editor, the Desktop, discard).
 #include "app/model/recording_orchestrator_async.h"
 
-#include "app/app_model.h"
-#include "app/editor_windows/editor_session_builder.h"
+#include "app/model/app_model.h"
+#include "app/model/editor_session_builder.h"
 #include "project/file_system.h"
 #include "project/loaded_project_repair.h"
 

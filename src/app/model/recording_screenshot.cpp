@@ -2,8 +2,7 @@
 // one-clip timeline handed to the capture preview.
 #include "app/model/recording_orchestrator_async.h"
 
-#include "app/app_model.h"
-#include "app/shell/file_manager_feedback.h"
+#include "app/model/app_model.h"
 #include "project/file_system.h"
 
 #include <QClipboard>
@@ -168,7 +167,7 @@ void RecordingOrchestrator::copyCapturedImageToClipboard(const QUrl& url)
 void RecordingOrchestrator::revealLatestCaptureInFinder()
 {
     if (const auto& latest = m_model.captureFlow().recordingState().latestCaptureURL)
-        revealFileOrSayWhere(*latest);
+        m_model.dialogs().revealFile(*latest);
 }
 
 } // namespace frambolt

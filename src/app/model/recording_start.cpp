@@ -2,7 +2,7 @@
 // recorders, the published recording and the HUD, and the clean-up of a start that failed.
 #include "app/model/recording_orchestrator_async.h"
 
-#include "app/app_model.h"
+#include "app/model/app_model.h"
 #include "capture/recording_disk_space.h"
 #include "capture/screen_geometry.h"
 #include "project/file_system.h"

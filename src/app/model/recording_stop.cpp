@@ -3,7 +3,7 @@
 // and handed to the capture preview, and the desktop restored.
 #include "app/model/recording_orchestrator_async.h"
 
-#include "app/app_model.h"
+#include "app/model/app_model.h"
 #include "capture/recording_timeline_assembly.h"
 #include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"

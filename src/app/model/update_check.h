@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/services/auth_state_source.h"
-#include "app/services/release_observation.h"
+#include "app/model/services/auth_state_source.h"
+#include "app/model/services/release_observation.h"
 #include "app/model/app_updates.h"
 #include "cloud/account_model.h"
 

@@ -1,13 +1,13 @@
 // The AI usage window and its row texts. The window reads the signed-in user's events through
 // the model's cloud usage service from tests/support/fake_document_server (the document
 // database has no emulator that runs offline here).
-#include "app/account/account_window_host.h"
-#include "app/account/ai_usage_log_feed.h"
-#include "app/account/ai_usage_log_rows.h"
-#include "app/account/ai_usage_log_window.h"
-#include "app/app_model.h"
-#include "app/services/cloud_ai_usage_observation.h"
-#include "app/shell/window_navigator.h"
+#include "app/windows/account/account_window_host.h"
+#include "app/windows/account/ai_usage_log_feed.h"
+#include "app/windows/account/ai_usage_log_rows.h"
+#include "app/windows/account/ai_usage_log_window.h"
+#include "app/model/app_model.h"
+#include "app/model/services/cloud_ai_usage_observation.h"
+#include "app/windows/shell/window_navigator.h"
 #include "cloud/document_client.h"
 
 #include "../app_model_test_support.h"

@@ -1,5 +1,5 @@
 // The user administration list's rules: order, filters, counts and the kept selection.
-#include "app/account/manage_users_list_rules.h"
+#include "app/windows/account/manage_users_list_rules.h"
 
 #include <gtest/gtest.h>
 

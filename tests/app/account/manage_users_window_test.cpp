@@ -2,13 +2,13 @@
 // tests/support/fake_document_server (the document database has no emulator that runs offline
 // here). The server refuses the administrator's bearer token when a test says so, as the
 // database's rules refuse a caller without the rights.
-#include "app/account/manage_users_detail_pane.h"
-#include "app/account/manage_users_session.h"
-#include "app/account/manage_users_window.h"
-#include "app/account/segmented_picker.h"
-#include "app/app_model.h"
-#include "app/services/cloud_ai_usage_observation.h"
-#include "app/shell/window_navigator.h"
+#include "app/windows/account/manage_users_detail_pane.h"
+#include "app/windows/account/manage_users_session.h"
+#include "app/windows/account/manage_users_window.h"
+#include "app/windows/account/segmented_picker.h"
+#include "app/model/app_model.h"
+#include "app/model/services/cloud_ai_usage_observation.h"
+#include "app/windows/shell/window_navigator.h"
 #include "cloud/document_client.h"
 
 #include "../app_model_test_support.h"

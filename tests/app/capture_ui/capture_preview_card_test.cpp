@@ -1,8 +1,8 @@
 // The capture preview card and its panel on the test's X server; clicks and drags come
 // from xdotool. The file drag itself is handed to a recording runner, since nothing on the
 // test display receives drops.
-#include "app/capture_ui/capture_preview_card.h"
-#include "app/capture_ui/capture_preview_panel.h"
+#include "app/windows/capture/capture_preview_card.h"
+#include "app/windows/capture/capture_preview_panel.h"
 #include "capture_ui_test_support.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"

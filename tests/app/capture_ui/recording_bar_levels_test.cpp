@@ -1,11 +1,11 @@
 // The bar's live level meters on a private sound server: a sine-wave microphone and a tone
 // played into the null sink, whose monitor is the system audio. The server's source outputs
 // (pactl) tell which record streams are open.
-#include "app/capture_ui/audio_level_monitor.h"
-#include "app/capture_ui/camera_bubble_widget.h"
-#include "app/capture_ui/recording_bar_controls.h"
-#include "app/capture_ui/recording_bar_panel.h"
-#include "app/capture_ui/recording_bar_widget.h"
+#include "app/windows/capture/audio_level_monitor.h"
+#include "app/windows/capture/camera_bubble_widget.h"
+#include "app/windows/capture/recording_bar_controls.h"
+#include "app/windows/capture/recording_bar_panel.h"
+#include "app/windows/capture/recording_bar_widget.h"
 #include "app/app_model_test_support.h"
 #include "capture/camera_source.h"
 #include "capture/generated_camera_backend.h"

@@ -2,11 +2,11 @@
 // the close and mode buttons against the real recording flow, the open menu over files in
 // the temporary home, drops, the update banner, the options popover and the camera bubble
 // with the generated camera.
-#include "app/capture_ui/camera_bubble_widget.h"
-#include "app/capture_ui/camera_preview_controller.h"
-#include "app/capture_ui/capture_options_panel.h"
-#include "app/capture_ui/recording_bar_panel.h"
-#include "app/capture_ui/recording_bar_widget.h"
+#include "app/windows/capture/camera_bubble_widget.h"
+#include "app/windows/capture/camera_preview_controller.h"
+#include "app/windows/capture/capture_options_panel.h"
+#include "app/windows/capture/recording_bar_panel.h"
+#include "app/windows/capture/recording_bar_widget.h"
 #include "app/model/recording_orchestrator.h"
 #include "app/app_model_test_support.h"
 #include "capture/camera_source.h"

@@ -1,9 +1,9 @@
 // The recording HUD on the test's X server: real click-through, real clicks from xdotool, and
 // a real region recording under it.
-#include "app/capture_ui/capture_screen_space.h"
-#include "app/capture_ui/recording_hud_controls.h"
-#include "app/capture_ui/recording_hud_overlay.h"
-#include "app/capture_ui/recording_selection_hud_service.h"
+#include "app/windows/capture/capture_screen_space.h"
+#include "app/windows/capture/recording_hud_controls.h"
+#include "app/windows/capture/recording_hud_overlay.h"
+#include "app/windows/capture/recording_selection_hud_service.h"
 #include "capture/screen_capture_service.h"
 #include "capture_ui_test_support.h"
 #include "media/frame_reader.h"

@@ -1,11 +1,11 @@
 // The region picker on the test's X server: overlays, grabs and input are real; keys and the
 // pointer come from xdotool.
-#include "app/capture_ui/capture_selection_pickers_widget.h"
-#include "app/capture_ui/picker_beep.h"
-#include "app/capture_ui/region_selection_service.h"
-#include "app/capture_ui/region_selection_view.h"
-#include "app/capture_ui/selection_action_button.h"
-#include "app/services/settings_store.h"
+#include "app/windows/capture/capture_selection_pickers_widget.h"
+#include "app/windows/capture/picker_beep.h"
+#include "app/windows/capture/region_selection_service.h"
+#include "app/windows/capture/region_selection_view.h"
+#include "app/windows/capture/selection_action_button.h"
+#include "app/model/services/settings_store.h"
 #include "capture_ui_test_support.h"
 #include "support/event_loop_waits.h"
 

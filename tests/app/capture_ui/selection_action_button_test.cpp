@@ -1,5 +1,5 @@
 // The pickers' action button: its state tones, and a screenshot of the four states.
-#include "app/capture_ui/selection_action_button.h"
+#include "app/windows/capture/selection_action_button.h"
 #include "capture_ui_test_support.h"
 #include "support/event_loop_waits.h"
 

@@ -1,7 +1,7 @@
 // How the app model applies the account service's reports, releases the callers that wait
 // for the first settled state, and runs the action that the sign-in gate interrupted.
-#include "app/app_model.h"
-#include "app/capture_flow/capture_overlay_panel_manager.h"
+#include "app/model/app_model.h"
+#include "app/model/capture_overlay_panel_manager.h"
 
 #include "../app_model_test_support.h"
 #include "support/temp_home.h"

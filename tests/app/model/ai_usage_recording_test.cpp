@@ -1,8 +1,8 @@
 // The model's AI usage entry points over the cloud usage service, against
 // tests/support/fake_document_server (the document database has no emulator that runs
 // offline here).
-#include "app/app_model.h"
-#include "app/services/cloud_ai_usage_observation.h"
+#include "app/model/app_model.h"
+#include "app/model/services/cloud_ai_usage_observation.h"
 #include "cloud/ai_usage_document.h"
 #include "cloud/document_client.h"
 

@@ -1,6 +1,6 @@
 // The model's parts: each works on its own stores, and a change made through a part is the
 // model's state and raises that part's signal.
-#include "app/app_model.h"
+#include "app/model/app_model.h"
 #include "app/model/app_preferences.h"
 #include "../app_model_test_support.h"
 

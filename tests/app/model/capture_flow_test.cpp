@@ -1,4 +1,4 @@
-#include "app/app_model.h"
+#include "app/model/app_model.h"
 #include "../app_model_test_support.h"
 
 #include "support/temp_home.h"

@@ -1,5 +1,5 @@
 // Switching the camera, microphone and system audio on and off through the source picker.
-#include "app/app_model.h"
+#include "app/model/app_model.h"
 #include "../app_model_test_support.h"
 
 #include "capture/v4l2_camera_devices.h"
@@ -49,6 +49,7 @@ public:
     }
     bool runConfirmation(const QString&, const QString&, const QString&) override { return false; }
     void openFolder(const QUrl&) override {}
+    void revealFile(const QUrl&) override {}
     void openWithDefaultApplication(const QUrl&) override {}
 };
 

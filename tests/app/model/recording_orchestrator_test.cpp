@@ -1,7 +1,7 @@
 // The recording flow over fake engines. The engines stand in for the X server, the camera and
 // the sound server so that each failure can be produced on purpose; the end-to-end test runs
 // the real ones.
-#include "app/app_model.h"
+#include "app/model/app_model.h"
 #include "app/model/recording_orchestrator.h"
 #include "../app_model_test_support.h"
 
@@ -160,6 +160,7 @@ public:
         return answer;
     }
     void openFolder(const QUrl&) override {}
+    void revealFile(const QUrl&) override {}
     void openWithDefaultApplication(const QUrl&) override {}
 };
 

@@ -1,4 +1,4 @@
-#include "app/onboarding/artwork_slideshow.h"
+#include "app/windows/onboarding/artwork_slideshow.h"
 
 #include "support/vector_level_test.h"
 

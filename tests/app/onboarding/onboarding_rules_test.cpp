@@ -1,7 +1,7 @@
-#include "app/onboarding/artwork_cycle_state.h"
-#include "app/onboarding/button_looks.h"
-#include "app/onboarding/canvas_geometry.h"
-#include "app/onboarding/onboarding_tables.h"
+#include "app/windows/onboarding/artwork_cycle_state.h"
+#include "app/windows/onboarding/button_looks.h"
+#include "app/windows/onboarding/canvas_geometry.h"
+#include "app/windows/onboarding/onboarding_tables.h"
 
 #include <QDateTime>
 #include <QTimeZone>

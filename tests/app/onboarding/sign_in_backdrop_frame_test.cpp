@@ -1,11 +1,11 @@
-#include "app/onboarding/sign_in_backdrop_frame.h"
+#include "app/windows/onboarding/sign_in_backdrop_frame.h"
 
-#include "app/onboarding/artwork_cycle_state.h"
-#include "app/onboarding/artwork_slideshow.h"
-#include "app/onboarding/canvas_geometry.h"
-#include "app/onboarding/onboarding_colors.h"
-#include "app/onboarding/onboarding_tables.h"
-#include "app/onboarding/sign_in_artwork_backdrop.h"
+#include "app/windows/onboarding/artwork_cycle_state.h"
+#include "app/windows/onboarding/artwork_slideshow.h"
+#include "app/windows/onboarding/canvas_geometry.h"
+#include "app/windows/onboarding/onboarding_colors.h"
+#include "app/windows/onboarding/onboarding_tables.h"
+#include "app/windows/onboarding/sign_in_artwork_backdrop.h"
 #include "support/image_compare.h"
 
 #include <QLinearGradient>

@@ -1,4 +1,4 @@
-#include "app/onboarding/welcome_screen_painter.h"
+#include "app/windows/onboarding/welcome_screen_painter.h"
 
 #include "render/effects/image_enlarge.h"
 

@@ -1,9 +1,9 @@
 // The settings window's rules without widgets: tabs, the shortcut rows' readings and
 // conflicts, the recorder's reading of key presses, and the autostart entry on disk.
-#include "app/settings/autostart_entry.h"
-#include "app/settings/settings_rules.h"
+#include "app/windows/settings/autostart_entry.h"
+#include "app/windows/settings/settings_rules.h"
 
-#include "app/services/settings_store.h"
+#include "app/model/services/settings_store.h"
 
 #include "support/temp_home.h"
 

@@ -1,12 +1,12 @@
 // The settings window in the running shell: reachable from the menu and the recording bar,
 // the autostart entry in line with the stored setting from the start, and the taskbar entry
 // of the main and settings windows as another X client (xprop) sees it.
-#include "app/shell/application_shell.h"
+#include "app/windows/shell/application_shell.h"
 
-#include "app/capture_ui/capture_options_panel.h"
-#include "app/capture_ui/recording_bar_panel.h"
-#include "app/settings/frambolt_settings_view.h"
-#include "app/settings/settings_tabs.h"
+#include "app/windows/capture/capture_options_panel.h"
+#include "app/windows/capture/recording_bar_panel.h"
+#include "app/windows/settings/frambolt_settings_view.h"
+#include "app/windows/settings/settings_tabs.h"
 #include "app/app_model_test_support.h"
 #include "app/recording_test_support.h"
 

@@ -1,19 +1,19 @@
 // The settings window on the test's X server with the real model on a temporary home: every
 // control against the stored preferences, the shortcut recorder under real key presses, the
 // general settings' reset and the window's place in the running shell.
-#include "app/settings/frambolt_settings_view.h"
-#include "app/settings/frambolt_settings_window.h"
-#include "app/settings/general_settings_effects.h"
-#include "app/settings/setting_row.h"
-#include "app/settings/settings_option_tabs.h"
-#include "app/settings/settings_tabs.h"
-#include "app/settings/shortcut_recorder_control.h"
-#include "app/settings/source_selection_list_control.h"
+#include "app/windows/settings/frambolt_settings_view.h"
+#include "app/windows/settings/frambolt_settings_window.h"
+#include "app/windows/settings/general_settings_effects.h"
+#include "app/windows/settings/setting_row.h"
+#include "app/windows/settings/settings_option_tabs.h"
+#include "app/windows/settings/settings_tabs.h"
+#include "app/windows/settings/shortcut_recorder_control.h"
+#include "app/windows/settings/source_selection_list_control.h"
 
-#include "app/app_model.h"
-#include "app/shell/capture_hot_keys.h"
+#include "app/model/app_model.h"
+#include "app/windows/shell/capture_hot_keys.h"
 #include "app/model/recording_orchestrator.h"
-#include "app/shell/window_navigator.h"
+#include "app/windows/shell/window_navigator.h"
 #include "app/app_model_test_support.h"
 
 #include "platform/global_hot_key_service.h"

@@ -1,6 +1,6 @@
-#include "app/updates/publishing/git_release_notes.h"
-#include "app/updates/publishing/release_changelog.h"
-#include "app/updates/publishing/release_workspace.h"
+#include "app/flows/updates/publishing/git_release_notes.h"
+#include "app/flows/updates/publishing/release_changelog.h"
+#include "app/flows/updates/publishing/release_workspace.h"
 
 #include "core/process_runner.h"
 

@@ -1,6 +1,6 @@
-#include "app/app_model.h"
-#include "app/updates/publishing/release_publishing_form.h"
-#include "app/updates/updates_window.h"
+#include "app/model/app_model.h"
+#include "app/windows/updates/publishing/release_publishing_form.h"
+#include "app/windows/updates/updates_window.h"
 
 #include "../app_model_test_support.h"
 #include "cloud/release/release_signing_key.h"

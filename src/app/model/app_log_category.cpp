@@ -1,0 +1,7 @@
+#include "app/model/app_log_category.h"
+
+namespace frambolt {
+
+Q_LOGGING_CATEGORY(lcApp, "frambolt.app")
+
+} // namespace frambolt

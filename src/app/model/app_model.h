@@ -1,0 +1,180 @@
+#pragma once
+
+#include "app/model/app_model_dialogs.h"
+#include "app/model/app_model_state.h"
+#include "app/model/services/app_services.h"
+#include "app/model/account_gate.h"
+#include "app/model/account_session.h"
+#include "app/model/ai_usage_recording.h"
+#include "app/model/app_log.h"
+#include "app/model/app_preferences.h"
+#include "app/model/app_updates.h"
+#include "app/model/capture_flow.h"
+#include "app/model/capture_sources.h"
+#include "app/model/editor_window_notices.h"
+#include "app/model/permissions_flow.h"
+#include "app/model/recording_cursor_image.h"
+#include "app/model/services/settings_store.h"
+#include "capture/recording_artifacts.h"
+#include "cloud/account_model.h"
+#include "cloud/ai_usage_summary.h"
+#include "cloud/app_version.h"
+#include "platform/permission_types.h"
+#include "platform/linux_permissions.h"
+#include "platform/secret_store.h"
+#include "project/custom_cursor_asset.h"
+#include "project/editor_session.h"
+#include "project/timeline_model.h"
+
+#include <QObject>
+#include <QRectF>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+
+namespace frambolt {
+
+class CaptureOverlayPanelManager;
+class CapturePresentation;
+class RecordingOrchestrator;
+
+// Where the model keeps its settings and secrets. Empty members take the defaults: for a
+// normal instance the user's settings files and the session secret store; for a preview
+// instance an isolated in-memory store and a private memory secret store.
+struct AppModelStorage {
+    std::shared_ptr<SettingsStore> settings;
+    std::shared_ptr<SettingsStore> legacySettings;
+    std::shared_ptr<SecretStore> secrets;
+};
+
+struct AppModelOptions {
+    bool previewMode = false;
+    std::optional<QString> previewAuthConfigurationIssue;
+    std::optional<bool> previewGoogleSignInAvailability;
+    AppModelStorage storage;
+    AppServiceFactories services;
+    // The information dictionary (version, cloud keys); empty when the build has none.
+    QVariantMap infoDictionary;
+    // The process environment the credential fallbacks read.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The model's modal dialogs; none: the Qt widget dialogs.
+    std::shared_ptr<AppModelDialogs> dialogs;
+};
+
+// The one central model of the application. It owns one part per concern, each in its own
+// files under app/model/ and owning its state, its commands and its change signals:
+//   AppLog                the in-memory log
+//   AppPreferences        capture and AI preferences and their storage
+//   PermissionsFlow       the privacy permissions and their refreshes
+//   AppUpdates            the running version and the releases on offer
+//   AccountSession        the account, its AI usage and the cloud configuration
+//   AccountGate           the sign-in gate and the action it interrupted
+//   AIUsageRecording      the AI usage summary on request and the recording of AI tokens
+//   CaptureFlow           recording flags, Escape, finished captures
+//   CaptureSources        the camera, microphone and system-audio inputs
+//   RecordingCursorImage  the custom image of the recording cursor
+//   RecordingOrchestrator the road of a capture from the request to files and an editor
+//   EditorWindowNotices   what the application asks of its open editor windows
+// Callers take the part they need (`model.accountGate().requestUsageAccess(…)`) and connect
+// to that part's signals. The model itself keeps only the services, the stores, the alert,
+// the timeline and the editor session.
+//
+// Thread contract: main thread only. Service callbacks re-enter the main thread and hold the
+// part they call through a QPointer.
+class AppModel : public QObject {
+    Q_OBJECT
+public:
+    using Storage = AppModelStorage;
+    using Options = AppModelOptions;
+
+    explicit AppModel(QObject* parent = nullptr);
+    explicit AppModel(Options options, QObject* parent = nullptr);
+    ~AppModel() override;
+
+    // The legacy settings domain's name.
+    static inline const QString legacySettingsDomainName = QStringLiteral("Frambolt");
+
+    // --- the parts ------------------------------------------------------------------------
+    AppLog& appLog() const { return *m_log; }
+    AppPreferences& preferences() const { return *m_preferences; }
+    PermissionsFlow& permissionsFlow() const { return *m_permissions; }
+    AppUpdates& appUpdates() const { return *m_updates; }
+    AccountSession& accountSession() const { return *m_session; }
+    AccountGate& accountGate() const { return *m_gate; }
+    AIUsageRecording& aiUsageRecording() const { return *m_usageRecording; }
+    CaptureFlow& captureFlow() const { return *m_capture; }
+    CaptureSources& captureSources() const { return *m_sources; }
+    RecordingCursorImage& recordingCursorImage() const { return *m_cursorImage; }
+    RecordingOrchestrator& recordingOrchestrator() const { return *m_recording; }
+    EditorWindowNotices& editorWindowNotices() const { return *m_editorWindowNotices; }
+
+    // --- state the model keeps itself ---------------------------------------------------
+    const std::optional<FramboltAlert>& activeAlert() const { return m_activeAlert; }
+    void setActiveAlert(std::optional<FramboltAlert> alert);
+    // The settings window's tab; general at every launch, never stored.
+    FramboltSettingsTab settingsSelectedTab() const { return m_settingsSelectedTab; }
+    void setSettingsSelectedTab(FramboltSettingsTab tab);
+    const TimelineProject& timeline() const { return m_timeline; }
+    void setTimeline(TimelineProject timeline);
+    // The session of the editor opened last; it stays until another one opens.
+    const std::optional<EditorSession>& activeEditorSession() const
+    {
+        return m_activeEditorSession;
+    }
+    void setActiveEditorSession(EditorSession session);
+    // Shows the code of the most relevant open editor through `showCodeForPreferredEditor`,
+    // which answers false when no editor is open; then the alert "No Project Open".
+    void showCodeWindow(const std::function<bool()>& showCodeForPreferredEditor);
+
+    // --- services and stores ------------------------------------------------------------
+    const AppServices& services() const { return m_services; }
+    SettingsStore& settingsStore() const { return *m_settings; }
+    std::shared_ptr<SettingsStore> sharedSettingsStore() const { return m_settings; }
+    SettingsStore& legacySettingsStore() const { return *m_legacySettings; }
+    SecretStore& secretStore() const { return *m_secrets; }
+    AppModelDialogs& dialogs() const { return *m_dialogs; }
+    bool isPreview() const { return m_previewMode; }
+
+signals:
+    void alertChanged();
+    void timelineChanged();
+    void activeEditorSessionChanged();
+    void settingsSelectedTabChanged();
+
+private:
+    void createParts(const AppModelOptions& options);
+    void initializeNormalMode();
+
+    bool m_previewMode = false;
+    std::shared_ptr<AppModelDialogs> m_dialogs;
+    std::shared_ptr<SettingsStore> m_settings;
+    std::shared_ptr<SettingsStore> m_legacySettings;
+    std::shared_ptr<SecretStore> m_secrets;
+    AppServices m_services;
+
+    // The parts, in the order they are made; each later one may use the earlier ones. The
+    // session reaches the gate made after it only through its settle callback.
+    std::unique_ptr<AppLog> m_log;
+    std::unique_ptr<AppPreferences> m_preferences;
+    std::unique_ptr<PermissionsFlow> m_permissions;
+    std::unique_ptr<AppUpdates> m_updates;
+    std::unique_ptr<AccountSession> m_session;
+    std::unique_ptr<AccountGate> m_gate;
+    std::unique_ptr<AIUsageRecording> m_usageRecording;
+    std::unique_ptr<CaptureFlow> m_capture;
+    std::unique_ptr<CaptureSources> m_sources;
+    std::unique_ptr<RecordingCursorImage> m_cursorImage;
+    std::unique_ptr<RecordingOrchestrator> m_recording;
+    std::unique_ptr<EditorWindowNotices> m_editorWindowNotices;
+
+    std::optional<FramboltAlert> m_activeAlert;
+    FramboltSettingsTab m_settingsSelectedTab = FramboltSettingsTab::general;
+    TimelineProject m_timeline = TimelineProject::empty(QStringLiteral("Frambolt Session"));
+    std::optional<EditorSession> m_activeEditorSession;
+};
+
+} // namespace frambolt

@@ -1,0 +1,98 @@
+#pragma once
+
+// The screen recorder, the screenshot taker and the target pickers as the recording flow calls
+// them, with an inert default that refuses every capture and records the rest.
+//
+// Thread contract: calls marked "worker" block and are made on a worker thread, one at a time
+// per service; every other call is made on the main thread.
+
+#include "app/model/services/capture_step.h"
+#include "app/model/services/app_service.h"
+#include "capture/capture_options.h"
+#include "capture/capture_pickers.h"
+#include "capture/recording_device_loss.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace frambolt {
+
+// The screen recorder, the screenshot taker and the target pickers.
+class ScreenCaptureHooks : public AppService {
+public:
+    QString name() const override { return QStringLiteral("ScreenCaptureService"); }
+    bool isInert() const override { return true; }
+
+    std::function<void(CaptureOutputKind)> onInteractiveCaptureOutputSwitchRequested;
+    std::function<void()> onRecordingStopInitiatedExternally;
+    std::function<void()> onRecordingStoppedExternally;
+    // The running recording lost its microphone or system audio and goes on without it
+    // (main thread).
+    std::function<void(const RecordingDeviceLoss&)> onRecordingDeviceLost;
+    // The disk holding the recording's folder (given) is full: the file keeps what was
+    // written, and the recording is to be stopped.
+    std::function<void(const QString&)> onRecordingDiskFull;
+
+    // Finishes an open picker as cancelled.
+    virtual void cancelPendingInteractiveSelection() { ++cancelledSelections; }
+    int cancelledSelections = 0;
+
+    // Worker. The pickers: display, window (capture action), region, window (target only).
+    virtual CaptureStep<DisplayCaptureSelectionResult> selectDisplayCaptureAction()
+    {
+        return unavailable<DisplayCaptureSelectionResult>();
+    }
+    virtual CaptureStep<WindowCaptureSelectionResult> selectWindowCaptureAction()
+    {
+        return unavailable<WindowCaptureSelectionResult>();
+    }
+    virtual CaptureStep<RegionSelectionResult>
+    selectRegionCaptureAction(AspectRatioPreset ratioPreset)
+    {
+        Q_UNUSED(ratioPreset);
+        return unavailable<RegionSelectionResult>();
+    }
+    virtual CaptureStep<std::uint32_t> selectWindowID() { return unavailable<std::uint32_t>(); }
+
+    // Worker. The recording and the screenshot.
+    virtual CaptureStep<RecordingStartResult> startRecording(const RecordingOptions& options,
+                                                             const QString& outputDirectory)
+    {
+        Q_UNUSED(options);
+        Q_UNUSED(outputDirectory);
+        return unavailable<RecordingStartResult>();
+    }
+    virtual CaptureStep<QUrl> stopRecording() { return unavailable<QUrl>(); }
+    // The finished segment file.
+    virtual CaptureStep<QUrl> pauseRecording() { return unavailable<QUrl>(); }
+    // When the next segment started recording.
+    virtual CaptureStep<QDateTime> resumeRecording() { return unavailable<QDateTime>(); }
+    virtual CaptureStep<CapturedScreenshot> captureScreenshot(const CaptureOptions& options,
+                                                              const QString& outputDirectory)
+    {
+        Q_UNUSED(options);
+        Q_UNUSED(outputDirectory);
+        return unavailable<CapturedScreenshot>();
+    }
+
+    // Raises a window and activates its application; a window that is gone is ignored.
+    virtual void focusWindow(std::uint32_t windowID) { focusedWindows.push_back(windowID); }
+    std::vector<std::uint32_t> focusedWindows;
+    // The capturable windows now.
+    virtual std::vector<CaptureWindow> availableWindows() { return {}; }
+
+protected:
+    template <typename T>
+    static CaptureStep<T> unavailable()
+    {
+        return std::unexpected(
+            CaptureStepError::failed(QStringLiteral("Screen capture is not available.")));
+    }
+};
+
+} // namespace frambolt

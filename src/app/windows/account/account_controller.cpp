@@ -1,0 +1,131 @@
+#include "app/windows/account/account_controller.h"
+
+#include "app/model/app_model.h"
+#include "app/windows/google_sign_in/window_google_sign_in_presenter.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace frambolt {
+
+AccountController::AccountController(AppModel& model, AuthService& auth, QObject* parent)
+    : QObject(parent), m_model(&model), m_auth(auth)
+{
+}
+
+void AccountController::applyAuthenticatedResult(const AuthSignInResult& result)
+{
+    if (!m_model)
+        return;
+    m_model->accountSession().applyAuthenticatedResult(result.user, result.profile);
+}
+
+void AccountController::finishSignIn(std::expected<AuthSignInResult, AuthError> result,
+                                     const QString& logPrefix, const SignInCallback& done)
+{
+    if (result && m_model) {
+        applyAuthenticatedResult(*result);
+        m_model->appLog().appendLog(logPrefix + result->user.logName());
+    }
+    done(std::move(result));
+}
+
+void AccountController::signIn(const QString& email, const QString& password, SignInCallback done)
+{
+    QPointer<AccountController> self(this);
+    m_auth.signInWithEmail(email, password, [self, done = std::move(done)](auto result) {
+        if (self)
+            self->finishSignIn(std::move(result), QStringLiteral("Signed in with email: "), done);
+    });
+}
+
+void AccountController::signUp(const QString& email, const QString& password, SignInCallback done)
+{
+    QPointer<AccountController> self(this);
+    m_auth.signUpWithEmail(email, password, [self, done = std::move(done)](auto result) {
+        if (self)
+            self->finishSignIn(std::move(result), QStringLiteral("Created Frambolt account: "),
+                               done);
+    });
+}
+
+void AccountController::signInWithGoogle(SignInCallback done, QWidget* window)
+{
+    if (!window)
+        window = QApplication::activeWindow();
+    if (!window) {
+        for (QWidget* candidate : QApplication::topLevelWidgets()) {
+            if (candidate->isVisible() && candidate->isWindow() &&
+                !candidate->windowFlags().testFlag(Qt::Popup)) {
+                window = candidate;
+                break;
+            }
+        }
+    }
+    std::shared_ptr<GoogleSignInPresenter> presenter;
+    if (window)
+        presenter = std::make_shared<WindowGoogleSignInPresenter>(window->window());
+    QPointer<AccountController> self(this);
+    m_auth.signInWithGoogle(std::move(presenter), [self, done = std::move(done)](auto result) {
+        if (self)
+            self->finishSignIn(std::move(result), QStringLiteral("Signed in with Google: "), done);
+        else
+            done(std::move(result));
+    });
+}
+
+void AccountController::sendPasswordReset(const QString& email,
+                                          std::function<void(std::expected<void, AuthError>)> done)
+{
+    QPointer<AccountController> self(this);
+    m_auth.sendPasswordReset(email, [self, email, done = std::move(done)](auto result) {
+        if (result && self && self->m_model)
+            self->m_model->appLog().appendLog(QStringLiteral("Sent password reset email to ") +
+                                              email);
+        done(std::move(result));
+    });
+}
+
+std::expected<void, AuthError> AccountController::signOutUser()
+{
+    if (m_model)
+        m_model->accountGate().clearAuthenticationGateMessage();
+    auto signedOut = m_auth.signOut();
+    if (!signedOut)
+        return signedOut;
+    if (m_model)
+        m_model->accountSession().applySignOut();
+    return {};
+}
+
+void AccountController::refreshAuthenticatedProfile(
+    std::function<void(std::expected<bool, AuthError>)> done)
+{
+    QPointer<AccountController> self(this);
+    m_auth.refreshCurrentUserProfile([self, done = std::move(done)](auto result) {
+        if (!result) {
+            done(std::unexpected(result.error()));
+            return;
+        }
+        if (self)
+            self->applyAuthenticatedResult(*result);
+        done(true);
+    });
+}
+
+void AccountController::logOutFromMenuBar()
+{
+    if (!m_model)
+        return;
+    emit m_model->accountGate().recordingBarHideRequested();
+    auto signedOut = signOutUser();
+    if (signedOut) {
+        m_model->accountGate().presentAuthenticationGate(std::nullopt);
+        return;
+    }
+    const QString description = signedOut.error().description();
+    m_model->appLog().appendLog(QStringLiteral("Frambolt sign out failed: ") + description);
+    m_model->setActiveAlert(FramboltAlert::make(QStringLiteral("Couldn't Log Out"), description));
+}
+
+} // namespace frambolt

@@ -1,0 +1,118 @@
+#include "app/windows/capture/camera_preview_controller.h"
+
+#include <QMetaObject>
+
+namespace frambolt {
+
+namespace {
+
+const QString kCameraUnavailable = QStringLiteral("Camera unavailable");
+
+} // namespace
+
+CameraPreviewController::CameraPreviewController(std::shared_ptr<CameraSource> source,
+                                                 QObject* parent)
+    : QObject(parent), m_source(std::move(source))
+{
+    m_worker.setMaxThreadCount(1);
+    m_worker.setExpiryTimeout(-1);
+}
+
+CameraPreviewController::~CameraPreviewController()
+{
+    stop();
+    m_worker.waitForDone();
+}
+
+void CameraPreviewController::runOnWorker(std::function<void()> work)
+{
+    ++m_pending;
+    m_worker.start([this, work = std::move(work)] {
+        work();
+        --m_pending;
+    });
+}
+
+void CameraPreviewController::setPreferredCameraID(const std::optional<QString>& cameraID)
+{
+    m_preferredCameraID = cameraID;
+    if (m_active)
+        start();
+}
+
+void CameraPreviewController::start()
+{
+    m_active = true;
+    const quint64 generation = ++m_generation;
+    runOnWorker([this, generation, cameraID = m_preferredCameraID] {
+        if (m_ticket) {
+            m_source->unsubscribe(*m_ticket);
+            m_ticket.reset();
+        }
+        if (m_generation.load() != generation)
+            return;
+        CameraSource::Subscriber subscriber;
+        subscriber.onFrame = [this](const CameraFrame& frame) {
+            std::lock_guard lock(m_frameMutex);
+            m_frame = frame.image;
+            ++m_serial;
+        };
+        subscriber.onFailure = [this, generation](const QString&) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation] {
+                    if (m_generation.load() == generation)
+                        setStatusText(kCameraUnavailable);
+                },
+                Qt::QueuedConnection);
+        };
+        auto ticket = m_source->subscribe(cameraID, CameraProfile::preview, subscriber);
+        if (ticket && m_generation.load() != generation) {
+            // Stopped while the camera was opening: give it back at once.
+            m_source->unsubscribe(*ticket);
+            return;
+        }
+        if (ticket)
+            m_ticket = *ticket;
+        const bool opened = ticket.has_value();
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, opened] {
+                if (m_generation.load() == generation)
+                    setStatusText(opened ? std::nullopt : std::optional(kCameraUnavailable));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CameraPreviewController::stop()
+{
+    m_active = false;
+    ++m_generation;
+    runOnWorker([this] {
+        if (m_ticket) {
+            m_source->unsubscribe(*m_ticket);
+            m_ticket.reset();
+        }
+        std::lock_guard lock(m_frameMutex);
+        m_frame = QImage();
+    });
+}
+
+QImage CameraPreviewController::latestFrame(quint64* serial) const
+{
+    std::lock_guard lock(m_frameMutex);
+    if (serial)
+        *serial = m_serial;
+    return m_frame;
+}
+
+void CameraPreviewController::setStatusText(std::optional<QString> text)
+{
+    if (m_statusText == text)
+        return;
+    m_statusText = std::move(text);
+    emit statusTextChanged();
+}
+
+} // namespace frambolt

@@ -1,0 +1,444 @@
+#include "app/windows/capture/capture_options_panel.h"
+
+#include "app/model/app_model.h"
+#include "app/flows/capture/capture_settings_rules.h"
+#include "capture/desktop_icons_service.h"
+#include "editor/ui/editor_palette.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSlider>
+
+namespace frambolt {
+
+namespace cs = capture_settings;
+
+namespace {
+
+const char* const kStyle = R"(
+QLabel { color: rgba(255,255,255,230); }
+QLabel#frambolt_options_heading { font-size: 14px; font-weight: 600; padding-left: 2px; }
+QLabel#frambolt_options_card_heading { color: rgba(255,255,255,199); font-size: 11px;
+                                       font-weight: 500; }
+QLabel#frambolt_options_row_title { color: rgba(255,255,255,209); font-size: 11px;
+                                    font-weight: 500; }
+QLabel#frambolt_options_note { color: rgba(255,255,255,158); font-size: 11px; }
+QLabel#frambolt_options_size { color: rgba(255,255,255,242); font-size: 11px; font-weight: 600; }
+QLabel#frambolt_options_size_end { color: rgba(255,255,255,128); font-size: 10px; }
+QWidget#frambolt_options_card { background: rgba(255,255,255,13); border-radius: 12px; }
+QWidget#frambolt_options_strip { background: rgba(255,255,255,15); border-radius: 9px; }
+QPushButton#frambolt_options_segment { color: rgba(255,255,255,184); font-size: 10px;
+    font-weight: 600; background: transparent; border: none; border-radius: 7px;
+    padding: 7px 0px; margin: 2px 1px; }
+QPushButton#frambolt_options_segment:checked { color: rgba(255,255,255,242);
+    background: rgba(255,255,255,46); }
+QWidget#frambolt_options_divider { background: rgba(255,255,255,31); }
+QCheckBox { color: rgba(255,255,255,230); font-size: 12px; }
+QCheckBox:disabled { color: rgba(255,255,255,110); }
+QPushButton { color: rgba(255,255,255,230); background: rgba(255,255,255,26);
+              border: 1px solid rgba(255,255,255,41); border-radius: 6px; padding: 4px 10px;
+              font-size: 11px; }
+)";
+
+QLabel* styledLabel(const QString& text, const char* name)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+template <typename T, std::size_t N>
+std::vector<std::pair<T, QString>> titled(const std::array<T, N>& values)
+{
+    std::vector<std::pair<T, QString>> out;
+    for (T value : values)
+        out.emplace_back(value, cs::optionTitle(value));
+    return out;
+}
+
+template <typename T>
+std::vector<std::pair<T, QString>> titled(std::span<const T> values)
+{
+    std::vector<std::pair<T, QString>> out;
+    for (T value : values)
+        out.emplace_back(value, cs::optionTitle(value));
+    return out;
+}
+
+} // namespace
+
+CaptureOptionsPanel::CaptureOptionsPanel(AppModel& model, std::function<void()> openFullSettings,
+                                         QWidget* parent)
+    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), m_model(model),
+      m_openFullSettings(std::move(openFullSettings))
+{
+    setObjectName(QStringLiteral("frambolt.recordingBar.options"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setStyleSheet(QString::fromLatin1(kStyle) + editor_palette::darkCheckBoxIndicatorStyleSheet());
+    setFixedWidth(360);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(12);
+    column->addWidget(styledLabel(QStringLiteral("Capture Options"), "frambolt_options_heading"));
+
+    const auto setPreference = [this](auto field) {
+        return
+            [this, field](auto value) { m_model.preferences().setCapturePreference(field, value); };
+    };
+    const CapturePreferences& p = m_model.preferences().capturePreferences();
+    Q_UNUSED(p);
+    std::vector<std::pair<AspectRatioPreset, QString>> ratios;
+    for (AspectRatioPreset preset : allAspectRatioPresets)
+        ratios.emplace_back(preset, rawValue(preset));
+    column->addWidget(
+        card({}, {optionRow<AspectRatioPreset>(
+                     QStringLiteral("Ratio"), QStringLiteral("Ratio"), ratios,
+                     [this] { return m_model.preferences().capturePreferences().ratioPreset; },
+                     setPreference(&CapturePreferences::ratioPreset))}));
+    column->addWidget(
+        card(QStringLiteral("Image"),
+             {optionRow<ImageExportFormat>(
+                  QStringLiteral("Image Format"), QStringLiteral("Format"),
+                  titled(std::array{ImageExportFormat::png, ImageExportFormat::jpg,
+                                    ImageExportFormat::tiff, ImageExportFormat::heic}),
+                  [this] { return m_model.preferences().capturePreferences().imageFormat; },
+                  setPreference(&CapturePreferences::imageFormat)),
+              optionRow<CaptureQuality>(
+                  QStringLiteral("Image Quality"), QStringLiteral("Quality"),
+                  titled(cs::offeredCaptureQualities()),
+                  [this] {
+                      return cs::displayedQuality(
+                          m_model.preferences().capturePreferences().captureQuality);
+                  },
+                  setPreference(&CapturePreferences::captureQuality))}));
+    column->addWidget(
+        card(QStringLiteral("Video"),
+             {optionRow<VideoExportFormat>(
+                  QStringLiteral("Video Format"), QStringLiteral("Format"),
+                  titled(std::array{VideoExportFormat::mov, VideoExportFormat::mp4}),
+                  [this] { return m_model.preferences().capturePreferences().videoFormat; },
+                  setPreference(&CapturePreferences::videoFormat)),
+              optionRow<RecordingFrameRate>(
+                  QStringLiteral("FPS"), QStringLiteral("FPS"),
+                  titled(std::array{RecordingFrameRate::fps30, RecordingFrameRate::fps60}),
+                  [this] { return m_model.preferences().capturePreferences().frameRate; },
+                  setPreference(&CapturePreferences::frameRate)),
+              optionRow<RecordingResolution>(
+                  QStringLiteral("Resolution"), QStringLiteral("Resolution"),
+                  titled(std::array{RecordingResolution::p720, RecordingResolution::p1080,
+                                    RecordingResolution::p4k}),
+                  [this] { return m_model.preferences().capturePreferences().recordingResolution; },
+                  setPreference(&CapturePreferences::recordingResolution)),
+              optionRow<RecordingQuality>(
+                  QStringLiteral("Video Quality"), QStringLiteral("Quality"),
+                  titled(cs::offeredRecordingQualities()),
+                  [this] {
+                      return cs::displayedQuality(
+                          m_model.preferences().capturePreferences().recordingQuality);
+                  },
+                  setPreference(&CapturePreferences::recordingQuality))}));
+    column->addWidget(card(
+        QStringLiteral("Cursor"),
+        {optionRow<RecordingCursorStyle>(
+             QStringLiteral("Cursor Style"), QStringLiteral("Style"),
+             titled(cs::offeredCursorStyles()),
+             [this] { return m_model.preferences().capturePreferences().recordingCursorStyle; },
+             setPreference(&CapturePreferences::recordingCursorStyle)),
+         cursorSizeRow(), customImageBlock()}));
+
+    struct Switch {
+        const char* text;
+        bool CapturePreferences::*field;
+        bool needsMicrophone;
+        const char* help;
+    };
+    const Switch switches[] = {
+        {"Optimize video after recording", &CapturePreferences::optimizeVideoAfterRecording, false,
+         nullptr},
+        {"Generate captions automatically", &CapturePreferences::autoGenerateCaptionsAfterRecording,
+         true, "Turn on Mic audio to use automatic captions."},
+        {"Clean audio automatically", &CapturePreferences::autoCleanMicAudioAfterRecording, true,
+         "Turn on Mic audio to use automatic audio cleanup."},
+        {"Hide desktop icons while capturing", &CapturePreferences::hideDesktopIcons, false,
+         nullptr},
+        {"Show floating capture preview", &CapturePreferences::autoOpenCapturePreview, false,
+         nullptr},
+    };
+    std::vector<QWidget*> toggles;
+    for (const Switch& s : switches) {
+        auto* box = new QCheckBox(QString::fromUtf8(s.text));
+        box->setFocusPolicy(Qt::NoFocus);
+        connect(box, &QCheckBox::toggled, this, [this, field = s.field](bool on) {
+            if (!m_updating)
+                m_model.preferences().setCapturePreference(field, on);
+        });
+        const bool isDesktopIcons = s.field == &CapturePreferences::hideDesktopIcons;
+        m_refreshers.push_back([this, box, s, isDesktopIcons] {
+            const CapturePreferences& prefs = m_model.preferences().capturePreferences();
+            box->setChecked(prefs.*(s.field));
+            bool enabled = !s.needsMicrophone || prefs.includeMicrophone;
+            // Hiding the icons is offered only where this desktop supports it.
+            if (isDesktopIcons)
+                enabled = DesktopIconService::isSupported();
+            box->setEnabled(enabled);
+            box->setToolTip(s.help && !prefs.includeMicrophone ? QString::fromUtf8(s.help)
+                                                               : QString());
+        });
+        m_switches.push_back(box);
+        toggles.push_back(box);
+    }
+    column->addWidget(card({}, toggles));
+
+    auto* footer = new QHBoxLayout;
+    footer->addStretch();
+    m_openSettingsButton = new QPushButton(QStringLiteral("Open Full Settings"));
+    m_openSettingsButton->setFocusPolicy(Qt::NoFocus);
+    footer->addWidget(m_openSettingsButton);
+    column->addLayout(footer);
+    const auto openSettings = [this] {
+        hide();
+        if (m_openFullSettings)
+            m_openFullSettings();
+    };
+    connect(m_openSettingsButton, &QPushButton::clicked, this, openSettings);
+    auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+,")), this);
+    connect(shortcut, &QShortcut::activated, this, openSettings);
+
+    connect(&m_model.preferences(), &AppPreferences::capturePreferencesChanged, this,
+            &CaptureOptionsPanel::refresh);
+    refresh();
+}
+
+QWidget* CaptureOptionsPanel::card(const QString& heading, const std::vector<QWidget*>& rows)
+{
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("frambolt_options_card"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(10);
+    if (!heading.isEmpty())
+        column->addWidget(styledLabel(heading, "frambolt_options_card_heading"));
+    for (QWidget* row : rows)
+        column->addWidget(row);
+    return box;
+}
+
+template <typename T>
+QWidget* CaptureOptionsPanel::optionRow(const QString& key, const QString& title,
+                                        const std::vector<std::pair<T, QString>>& choices,
+                                        std::function<T()> current, std::function<void(T)> assign)
+{
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    QLabel* label = styledLabel(title, "frambolt_options_row_title");
+    label->setFixedWidth(92);
+    line->addWidget(label);
+    auto* strip = new QWidget;
+    strip->setObjectName(QStringLiteral("frambolt_options_strip"));
+    strip->setAttribute(Qt::WA_StyledBackground);
+    strip->setFixedHeight(32);
+    auto* segments = new QHBoxLayout(strip);
+    segments->setContentsMargins(4, 0, 4, 0);
+    segments->setSpacing(0);
+    std::vector<QAbstractButton*> buttons;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (i > 0) {
+            auto* divider = new QWidget;
+            divider->setObjectName(QStringLiteral("frambolt_options_divider"));
+            divider->setAttribute(Qt::WA_StyledBackground);
+            divider->setFixedSize(1, 18);
+            segments->addWidget(divider);
+        }
+        auto* button = new QPushButton(choices[i].second);
+        button->setObjectName(QStringLiteral("frambolt_options_segment"));
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // Every click assigns, the selected segment too; the model's value decides the look.
+        connect(button, &QPushButton::clicked, this, [this, assign, value = choices[i].first] {
+            assign(value);
+            refresh();
+        });
+        segments->addWidget(button, 1);
+        buttons.push_back(button);
+    }
+    line->addWidget(strip, 1);
+    m_rows.emplace_back(key, buttons);
+    m_refreshers.push_back([buttons, choices, current] {
+        const T value = current();
+        for (std::size_t i = 0; i < choices.size(); ++i)
+            buttons[i]->setChecked(choices[i].first == value);
+    });
+    return row;
+}
+
+QWidget* CaptureOptionsPanel::cursorSizeRow()
+{
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    QLabel* label = styledLabel(QStringLiteral("Size"), "frambolt_options_row_title");
+    label->setFixedWidth(92);
+    line->addWidget(label);
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("frambolt_options_strip"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(10, 9, 10, 9);
+    column->setSpacing(6);
+    auto* labels = new QHBoxLayout;
+    labels->addWidget(styledLabel(QStringLiteral("100%"), "frambolt_options_size_end"));
+    labels->addStretch();
+    m_cursorSizeText = styledLabel({}, "frambolt_options_size");
+    labels->addWidget(m_cursorSizeText);
+    labels->addStretch();
+    labels->addWidget(styledLabel(QStringLiteral("800%"), "frambolt_options_size_end"));
+    column->addLayout(labels);
+    m_cursorSize = new QSlider(Qt::Horizontal);
+    m_cursorSize->setRange(100, 800);
+    m_cursorSize->setFocusPolicy(Qt::NoFocus);
+    column->addWidget(m_cursorSize);
+    line->addWidget(box, 1);
+    connect(m_cursorSize, &QSlider::valueChanged, this, [this](int value) {
+        if (!m_updating)
+            m_model.preferences().setCapturePreference(&CapturePreferences::recordingCursorSize,
+                                                       cs::cursorSizeFromSlider(value));
+    });
+    m_refreshers.push_back([this] {
+        const RecordingCursorSize size =
+            m_model.preferences().capturePreferences().recordingCursorSize;
+        m_cursorSize->setValue(int(size.percent));
+        m_cursorSizeText->setText(cs::cursorSizeText(size));
+    });
+    return row;
+}
+
+QWidget* CaptureOptionsPanel::customImageBlock()
+{
+    m_customBlock = new QWidget;
+    auto* column = new QVBoxLayout(m_customBlock);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    m_chooseImage = new QPushButton;
+    m_clearImage = new QPushButton(QStringLiteral("Clear"));
+    for (QPushButton* button : {m_chooseImage, m_clearImage}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    column->addLayout(buttons);
+    m_imageName = styledLabel({}, "frambolt_options_row_title");
+    column->addWidget(m_imageName);
+    for (const char* note :
+         {"PNG, SVG, JPG, JPEG, or GIF up to 10 MB. Square 128 px or 256 px is recommended.",
+          "Frambolt uses the top-left pixel as the click hotspot. Keep the pointer tip there "
+          "with minimal padding."}) {
+        QLabel* label = styledLabel(QString::fromUtf8(note), "frambolt_options_note");
+        label->setWordWrap(true);
+        column->addWidget(label);
+    }
+    connect(m_chooseImage, &QPushButton::clicked, this,
+            [this] { m_model.recordingCursorImage().chooseRecordingCursorCustomImage(); });
+    connect(m_clearImage, &QPushButton::clicked, this,
+            [this] { m_model.recordingCursorImage().clearRecordingCursorCustomImage(); });
+    m_refreshers.push_back([this] {
+        const CapturePreferences& prefs = m_model.preferences().capturePreferences();
+        const auto& image = prefs.recordingCursorCustomImageURL;
+        m_customBlock->setVisible(prefs.recordingCursorStyle == RecordingCursorStyle::custom ||
+                                  image.has_value());
+        m_chooseImage->setText(image ? QStringLiteral("Replace Image")
+                                     : QStringLiteral("Upload Image"));
+        m_clearImage->setVisible(image.has_value());
+        m_imageName->setVisible(image.has_value());
+        m_imageName->setText(image ? QFileInfo(image->toLocalFile()).fileName() : QString());
+    });
+    return m_customBlock;
+}
+
+void CaptureOptionsPanel::refresh()
+{
+    m_updating = true;
+    for (const auto& refresher : m_refreshers)
+        refresher();
+    m_updating = false;
+    if (isVisible())
+        adjustSize();
+}
+
+void CaptureOptionsPanel::popUp(QWidget* anchor)
+{
+    refresh();
+    adjustSize();
+    const QPoint corner = anchor->mapToGlobal(QPoint(anchor->width(), 0));
+    QPoint at(corner.x() - width(), corner.y() - height() - 8);
+    if (QScreen* screen = anchor->screen()) {
+        const QRect area = screen->geometry();
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
+        at.setY(std::max(at.y(), area.top()));
+    }
+    move(at);
+    show();
+}
+
+QAbstractButton* CaptureOptionsPanel::segment(const QString& row, const QString& title) const
+{
+    for (const auto& [key, buttons] : m_rows)
+        if (key == row)
+            for (QAbstractButton* button : buttons)
+                if (button->text() == title)
+                    return button;
+    return nullptr;
+}
+
+QString CaptureOptionsPanel::selectedSegment(const QString& row) const
+{
+    for (const auto& [key, buttons] : m_rows)
+        if (key == row)
+            for (QAbstractButton* button : buttons)
+                if (button->isChecked())
+                    return button->text();
+    return {};
+}
+
+QCheckBox* CaptureOptionsPanel::switchNamed(const QString& text) const
+{
+    for (QCheckBox* box : m_switches)
+        if (box->text() == text)
+            return box;
+    return nullptr;
+}
+
+void CaptureOptionsPanel::hideEvent(QHideEvent* event)
+{
+    QFrame::hideEvent(event);
+    emit closed();
+}
+
+void CaptureOptionsPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+    QLinearGradient fill(rect().topLeft(), rect().bottomRight());
+    fill.setColorAt(0, QColor(30, 31, 36, 245));
+    fill.setColorAt(1, QColor(22, 23, 27, 250));
+    painter.setPen(QPen(QColor(255, 255, 255, 36), 1));
+    painter.setBrush(fill);
+    painter.drawPath(shape);
+}
+
+} // namespace frambolt

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/windows/capture/picker_overlay.h"
+#include "capture/capture_pickers.h"
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+
+namespace frambolt {
+
+class SelectionActionButton;
+
+// The display picker's overlay: the frozen screen dimmed, a dashed border, the line
+// "Display • Choose Capture or Record • Esc to cancel", the size label and the centred
+// CAPTURE / RECORD / cancel row. Return (Shift: video) and a double-click also choose.
+//
+// Thread contract: main thread only.
+class DisplaySelectionView : public PickerOverlay {
+    Q_OBJECT
+public:
+    using Result = std::expected<DisplayCaptureSelectionResult, PickerError>;
+    using Completion = std::function<void(Result)>;
+
+    DisplaySelectionView(QScreen* screen, std::uint32_t displayID, Completion completion);
+
+    std::uint32_t displayID() const { return m_displayID; }
+    SelectionActionButton& captureButton() const { return *m_captureButton; }
+    SelectionActionButton& recordButton() const { return *m_recordButton; }
+    SelectionActionButton& cancelButton() const { return *m_cancelButton; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void choose(CaptureOutputKind kind);
+
+    std::uint32_t m_displayID;
+    Completion m_completion;
+    SelectionActionButton* m_captureButton;
+    SelectionActionButton* m_recordButton;
+    SelectionActionButton* m_cancelButton;
+};
+
+} // namespace frambolt

@@ -1,0 +1,81 @@
+#include "app/windows/editor/editor_assistant_services.h"
+
+#include "app/model/app_model.h"
+#include "app/model/services/cloud_auth_state_source.h"
+#include "app/model/account_session.h"
+#include "app/model/account_texts.h"
+#include "app/model/ai_usage_recording.h"
+#include "app/model/app_log.h"
+#include "app/model/app_preferences.h"
+#include "editor/shell/frambolt_editor_view.h"
+#include "editor/assistant/assistant_conversation.h"
+
+#include <QPointer>
+#include <QProcessEnvironment>
+
+namespace frambolt {
+
+namespace {
+
+CloudEnvironment processEnvironment()
+{
+    CloudEnvironment map;
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : environment.keys())
+        map[name] = environment.value(name);
+    return map;
+}
+
+} // namespace
+
+EditorAssistantServices::EditorAssistantServices(const AppModel* model, AIAccess ai,
+                                                 QObject* parent)
+    : QObject(parent), m_model(model), m_ai(std::move(ai))
+{
+    // The port's ID tokens: without an account service that holds them the backend route
+    // goes without one and says that a sign-in is needed.
+    m_client = new AssistantChatClient(
+        ProjectChatServiceConfiguration::load(CloudInfoDictionary::object(), processEnvironment()),
+        m_ai.currentIDToken, this);
+}
+
+AssistantConversationHooks EditorAssistantServices::hooks()
+{
+    AssistantConversationHooks hooks;
+    const AppModel* model = m_model;
+    QPointer<AssistantChatClient> client(m_client);
+    hooks.respond = [client](ProjectChatRequest request, ProjectChatCallbacks callbacks,
+                             ProjectChatCompletion done) {
+        if (!client) {
+            done(std::unexpected(OpenAIProjectChatServiceError::of(
+                OpenAIProjectChatServiceError::Kind::backendUnavailable)));
+            return AssistantChatCall();
+        }
+        return client->respond(std::move(request), std::move(callbacks), std::move(done));
+    };
+    if (!model)
+        return hooks; // signed out, not configured, no key: the pane says so and sends nothing
+    hooks.appendLog = [model](const QString& line) { model->appLog().appendLog(line); };
+    hooks.resolvedOpenAIAPIKey = [model] { return model->preferences().resolvedOpenAIAPIKey(); };
+    hooks.setOpenAIAPIKey = [model](const QString& key) {
+        model->preferences().setOpenAIAPIKey(key);
+    };
+    hooks.ai = m_ai;
+    hooks.hasAuthenticatedSession = [model] {
+        return model->accountSession().hasAuthenticatedSession();
+    };
+    hooks.accountAIUsageDisplay = [model] {
+        return accountAIUsageDisplay(model->accountSession().effectiveUsageSummary());
+    };
+    hooks.recordProjectChatUsage = [model](std::int64_t tokens) {
+        model->aiUsageRecording().recordProjectChatUsage(tokens);
+    };
+    return hooks;
+}
+
+void EditorAssistantServices::connect(FramboltEditorView& editor)
+{
+    editor.controllers().assistant().setHooks(hooks());
+}
+
+} // namespace frambolt

@@ -1,0 +1,108 @@
+#include "app/windows/editor/editor_cleanup_services.h"
+
+#include "app/model/app_model.h"
+#include "app/model/ai_usage_recording.h"
+#include "app/model/app_log.h"
+#include "app/model/app_preferences.h"
+#include "cloud/captions/caption_generation_model.h"
+#include "editor/shell/frambolt_editor_view.h"
+#include "media/media_probe.h"
+#include "editor/audio/audio_cleanup_controller.h"
+#include "editor/captions/caption_generation_controller.h"
+
+#include <QPointer>
+
+namespace frambolt {
+
+namespace {
+
+AudioDurationProbe cleanupDurationProbe()
+{
+    return [](const QString& path) -> std::optional<double> {
+        auto info = MediaProbe::probe(path);
+        return info ? std::optional(info->durationSeconds) : std::nullopt;
+    };
+}
+
+// Each switch that differs goes through its own setter, which keeps "Keep music" paired with
+// "Remove background noise" and stores the change.
+void storeCleanvoiceOptions(AppPreferences& preferences, const CleanvoiceEditOptions& next)
+{
+    const CleanvoiceEditOptions now = preferences.cleanvoiceOptions();
+    if (now.normalizeAudioLevels != next.normalizeAudioLevels)
+        preferences.setCleanvoiceNormalizeAudioLevels(next.normalizeAudioLevels);
+    if (now.applyStudioSound != next.applyStudioSound)
+        preferences.setCleanvoiceApplyStudioSound(next.applyStudioSound);
+    if (now.removeBackgroundNoise != next.removeBackgroundNoise)
+        preferences.setCleanvoiceRemoveBackgroundNoise(next.removeBackgroundNoise);
+    if (now.keepMusic != next.keepMusic)
+        preferences.setCleanvoiceKeepMusic(next.keepMusic);
+    if (now.removeLongSilences != next.removeLongSilences)
+        preferences.setCleanvoiceRemoveLongSilences(next.removeLongSilences);
+    if (now.removeStutters != next.removeStutters)
+        preferences.setCleanvoiceRemoveStutters(next.removeStutters);
+    if (now.removeFillerSounds != next.removeFillerSounds)
+        preferences.setCleanvoiceRemoveFillerSounds(next.removeFillerSounds);
+}
+
+} // namespace
+
+EditorCleanupServices::EditorCleanupServices(const AppModel* model, AIAccess ai, QObject* parent)
+    : QObject(parent), m_model(model),
+      m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
+      m_cleanvoice(m_backend, cleanupDurationProbe(), this)
+{
+}
+
+AudioCleanupHooks EditorCleanupServices::hooks()
+{
+    AudioCleanupHooks hooks;
+    const AppModel* model = m_model;
+    if (!model)
+        return hooks; // signed out and not configured: runs say so and send nothing
+    hooks.appendLog = [model](const QString& line) { model->appLog().appendLog(line); };
+    hooks.ai = m_ai;
+    hooks.recordAudioCleanupUsage = [model](std::int64_t tokens) {
+        model->aiUsageRecording().recordAudioCleanupUsage(tokens);
+    };
+    hooks.cleanvoiceOptions = [model] { return model->preferences().cleanvoiceOptions(); };
+    hooks.setCleanvoiceOptions = [model](const CleanvoiceEditOptions& options) {
+        storeCleanvoiceOptions(model->preferences(), options);
+    };
+    QPointer<EditorCleanupServices> self(this);
+    hooks.cleanAudio = [self](AudioCleanupRequest request, auto done) {
+        if (self)
+            self->m_cleanvoice.cleanAudio(request, std::move(done));
+    };
+    return hooks;
+}
+
+void EditorCleanupServices::connect(FramboltEditorView& editor)
+{
+    editor.controllers().audioCleanup().setHooks(hooks());
+    CaptionGenerationHooks captions = editor.controllers().captionGeneration().hooks();
+    QPointer<FramboltEditorView> view(&editor);
+    captions.enqueueAutoAudioCleanupRequests = [view](const std::vector<QUuid>& ids) {
+        return view && view->controllers().audioCleanup().enqueueAutoAudioCleanupRequests(ids);
+    };
+    if (const AppModel* model = m_model) {
+        captions.setCaptionDictionary = [model](const QString& text) {
+            model->preferences().setCaptionDictionary(text);
+        };
+        captions.setCaptionWordsPerSegment = [model](int words) {
+            model->preferences().setCaptionWordsPerSegment(words);
+        };
+        captions.captionGenerationModelName = [model] {
+            return displayName(model->preferences().aiPreferences().captionGenerationModel);
+        };
+        // A switch or a caption setting changed in any window shows in this one's panes.
+        QObject::connect(&model->preferences(), &AppPreferences::aiPreferencesChanged, &editor,
+                         [view] {
+                             if (view)
+                                 view->announceStateChanged();
+                         });
+    }
+    editor.controllers().captionGeneration().setHooks(std::move(captions));
+}
+
+} // namespace frambolt

@@ -1,0 +1,72 @@
+#include "app/windows/editor/editor_publish_cover_services.h"
+
+#include "app/model/app_model.h"
+#include "app/windows/editor/background_picture_library.h"
+#include "app/model/account_session.h"
+#include "app/model/ai_usage_recording.h"
+#include "app/model/app_log.h"
+#include "app/model/app_preferences.h"
+#include "app/model/services/resource_locator.h"
+#include "app/windows/editor/text_render_services.h"
+#include "cloud/ai/gemini_api.h"
+
+#include <QFileDialog>
+#include <QPointer>
+
+namespace frambolt {
+
+namespace {
+
+const QString kImageFilter =
+    QStringLiteral("Images (*.png *.jpg *.jpeg *.heic *.tif *.tiff *.webp *.gif *.bmp)");
+
+} // namespace
+
+EditorPublishCoverServices::EditorPublishCoverServices(const AppModel* model, AIAccess ai,
+                                                       QWidget* parent)
+    : QObject(parent), m_model(model), m_window(parent),
+      m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
+      m_nanoBanana(m_backend, QUrl(QString::fromLatin1(GeminiAPI::defaultBaseURL))),
+      m_covers(m_backend, m_nanoBanana)
+{
+}
+
+PublishCoverController::Services EditorPublishCoverServices::services()
+{
+    PublishCoverController::Services s;
+    s.styleFolders = [] {
+        return FramboltResourceLocator::candidateResourceDirectories(QStringLiteral("CoverStyles"));
+    };
+    s.backgroundPictures = applicationBackgroundPictures();
+    s.annotations.textEnvironment.resolveFont = catalogTextFontResolver();
+    QPointer<EditorPublishCoverServices> self(this);
+    s.generate = [self](PublishCoverRequest request, AICallback<FramboltPublishCoverResult> done) {
+        if (self)
+            self->m_covers.generatePublishCover(request, std::move(done));
+    };
+    QPointer<QWidget> window(m_window);
+    s.chooseReferenceImages = [window](const QString& start) {
+        std::vector<QUrl> urls;
+        for (const QUrl& url : QFileDialog::getOpenFileUrls(
+                 window, QStringLiteral("Add Images"), QUrl::fromLocalFile(start), kImageFilter))
+            urls.push_back(url);
+        return urls;
+    };
+    s.chooseCoverFile = [window](const QString& start) -> std::optional<QUrl> {
+        const QUrl url = QFileDialog::getOpenFileUrl(window, QStringLiteral("Choose Cover"),
+                                                     QUrl::fromLocalFile(start), kImageFilter);
+        return url.isEmpty() ? std::nullopt : std::optional(url);
+    };
+    const AppModel* model = m_model;
+    if (!model)
+        return s; // no account: generation says what it needs and sends nothing
+    s.ai = m_ai;
+    s.geminiAPIKey = [model] { return model->preferences().resolvedGeminiAPIKey(); };
+    s.recordImageGenerationUsage = [model](std::int64_t tokens) {
+        model->aiUsageRecording().recordImageGenerationUsage(tokens);
+    };
+    s.appendLog = [model](const QString& line) { model->appLog().appendLog(line); };
+    return s;
+}
+
+} // namespace frambolt

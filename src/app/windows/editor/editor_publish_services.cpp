@@ -1,0 +1,114 @@
+#include "app/windows/editor/editor_publish_services.h"
+
+#include "app/model/app_model.h"
+#include "app/model/account_session.h"
+#include "app/model/account_texts.h"
+#include "app/model/ai_usage_recording.h"
+#include "app/model/app_log.h"
+#include "app/model/app_preferences.h"
+#include "app/windows/alerts/toast_service.h"
+#include "cloud/ai/gemini_api.h"
+#include "editor/shell/frambolt_editor_view.h"
+#include "export/share/share_video_preparation.h"
+#include "editor/publish/project_publish_controller.h"
+
+#include <QPointer>
+
+namespace frambolt {
+
+EditorPublishServices::EditorPublishServices(const AppModel* model, AIAccess ai, QObject* parent)
+    : QObject(parent), m_model(model),
+      m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
+      m_gemini(m_backend, GeminiAPI::baseURL(currentProcessEnvironment())),
+      m_metadata(m_backend, m_gemini), m_share(m_http, ShareVideoPreparation().preparer(this)),
+      m_youtube(m_http, YouTubePublishService::apiBaseURL(currentProcessEnvironment())),
+      m_x(m_http, XPublishService::apiBaseURL(currentProcessEnvironment()))
+{
+}
+
+void EditorPublishServices::withIDToken(std::function<void(std::expected<QString, QString>)> done)
+{
+    if (!m_ai.currentIDToken) {
+        done(QString());
+        return;
+    }
+    QPointer<EditorPublishServices> self(this);
+    m_ai.currentIDToken([self, done = std::move(done)](std::expected<QString, QString> token) {
+        if (self)
+            done(std::move(token));
+    });
+}
+
+ProjectPublishServices EditorPublishServices::services()
+{
+    ProjectPublishServices s;
+    s.showToast = [](const QString& message, double seconds) {
+        ToastService::shared().show(message, seconds);
+    };
+    const AppModel* model = m_model;
+    if (!model)
+        return s; // signed out and not configured: the panel says so and sends nothing
+    s.appendLog = [model](const QString& line) { model->appLog().appendLog(line); };
+    s.ai = m_ai;
+    s.authenticatedUser = [model] { return model->accountSession().authenticatedUser(); };
+    s.hasAuthenticatedSession = [model] {
+        return model->accountSession().hasAuthenticatedSession();
+    };
+    s.accountAIUsageDisplay = [model] {
+        return accountAIUsageDisplay(model->accountSession().effectiveUsageSummary());
+    };
+    s.storedGeminiAPIKey = [model] { return model->preferences().resolvedGeminiAPIKey(); };
+    s.storedYouTubeAccessToken = [model] {
+        return model->preferences().resolvedYouTubeAccessToken();
+    };
+    s.storedXAccessToken = [model] { return model->preferences().resolvedXAccessToken(); };
+    s.recordMetadataUsage = [model](std::int64_t tokens) {
+        model->aiUsageRecording().recordMetadataUsage(tokens);
+    };
+    QPointer<EditorPublishServices> self(this);
+    s.generateMetadata = [self](PublishMetadataRequest request, auto done) {
+        if (self)
+            self->m_metadata.generatePublishMetadata(request, std::move(done));
+    };
+    s.createShare = [self, model](const QString& path, const QString& title,
+                                  const FramboltAuthenticatedUser& user, auto status, auto done) {
+        if (!self)
+            return;
+        self->withIDToken([self, model, path, title, user, status,
+                           done = std::move(done)](auto token) mutable {
+            if (!self)
+                return;
+            if (!token) {
+                done(std::unexpected(token.error()));
+                return;
+            }
+            const AccountSession& session = model->accountSession();
+            self->m_share.createShare(path, title, user, *token, session.firebaseConfiguration(),
+                                      session.cloudEnvironment(), status,
+                                      [done = std::move(done)](auto result) {
+                                          if (result)
+                                              done(*result);
+                                          else
+                                              done(std::unexpected(result.error().description()));
+                                      });
+        });
+    };
+    s.uploadYouTube = [self](YouTubeUploadRequest r, YouTubePublishService::Completion done) {
+        if (self)
+            self->m_youtube.uploadVideo(r.videoPath, r.title, r.description, r.keywords,
+                                        r.thumbnailPath, r.accessToken, {}, std::move(done));
+    };
+    s.createXPost = [self](const QString& text, const QString& token,
+                           XPublishService::Completion done) {
+        if (self)
+            self->m_x.createPost(text, token, std::move(done));
+    };
+    return s;
+}
+
+void EditorPublishServices::connect(FramboltEditorView& editor)
+{
+    editor.controllers().publish().setServices(services());
+}
+
+} // namespace frambolt

@@ -1,0 +1,176 @@
+#include "app/windows/main_window/main_window_controller.h"
+
+#include "app/model/app_model.h"
+
+#include <QTimer>
+
+namespace frambolt {
+
+namespace {
+const QString kForceShowPermissionsKey = QStringLiteral("frambolt.permissions.setup.forceShow");
+const QString kDismissedKey = QStringLiteral("frambolt.permissions.setup.dismissed");
+
+// Reports the recording bar's requests through the controller's signals.
+class SignalOverlay final : public CaptureOverlayPanelManager {
+public:
+    explicit SignalOverlay(MainWindowController& controller) : m_controller(controller) {}
+    void show(AppModel&) override
+    {
+        m_visible = true;
+        emit m_controller.showRecordingBarRequested();
+    }
+    void hide() override
+    {
+        m_visible = false;
+        emit m_controller.hideRecordingBarRequested();
+    }
+    bool isVisible() const override { return m_visible; }
+
+private:
+    MainWindowController& m_controller;
+    bool m_visible = false;
+};
+} // namespace
+
+MainWindowController::MainWindowController(AppModel& model, QObject* parent)
+    : QObject(parent), m_model(model), m_signalOverlay(std::make_unique<SignalOverlay>(*this))
+{
+    connect(&model.accountGate(), &AccountGate::gateChanged, this,
+            &MainWindowController::pageChanged);
+    connect(&model.settingsStore(), &SettingsStore::valueChanged, this, [this](const QString& key) {
+        if (key == kForceShowPermissionsKey)
+            forceShowChanged();
+    });
+}
+
+MainWindowController::~MainWindowController() = default;
+
+CaptureOverlayPanelManager& MainWindowController::overlay()
+{
+    return m_overlay ? *m_overlay : *m_signalOverlay;
+}
+
+bool MainWindowController::forceShow() const
+{
+    return settings_reading::boolReading(m_model.settingsStore().value(kForceShowPermissionsKey));
+}
+
+void MainWindowController::setForceShow(bool value)
+{
+    m_model.settingsStore().setValue(kForceShowPermissionsKey, value);
+}
+
+void MainWindowController::setDismissed(bool value)
+{
+    m_model.settingsStore().setValue(kDismissedKey, value);
+}
+
+void MainWindowController::setShowWelcome(bool value)
+{
+    if (m_showPermissionWelcome == value)
+        return;
+    m_showPermissionWelcome = value;
+    emit pageChanged();
+}
+
+MainWindowController::Page MainWindowController::page() const
+{
+    if (m_showPermissionWelcome || forceShow())
+        return Page::welcome;
+    if (m_model.accountGate().isAuthenticationGatePresented())
+        return Page::signIn;
+    if (m_model.accountGate().isLogsWindowPresented())
+        return Page::logs;
+    return Page::empty;
+}
+
+void MainWindowController::forceShowChanged()
+{
+    if (!forceShow()) {
+        emit pageChanged();
+        return;
+    }
+    setDismissed(false);
+    overlay().hide();
+    m_model.accountGate().dismissAuthenticationGate();
+    m_showPermissionWelcome = true;
+    setForceShow(false);
+    emit pageChanged();
+}
+
+void MainWindowController::contentAppeared()
+{
+    if (forceShow()) {
+        overlay().hide();
+        m_showPermissionWelcome = true;
+        setForceShow(false);
+        emit pageChanged();
+        return;
+    }
+    if (m_model.accountGate().isLogsWindowPresented()) {
+        setShowWelcome(false);
+        m_model.accountGate().setAuthenticationGatePresented(false);
+        return;
+    }
+    m_model.permissionsFlow().resolveStartupPermissionsIfNeeded();
+    if (!m_model.permissionsFlow().hasRequiredStartupPermissions()) {
+        overlay().hide();
+        setShowWelcome(true);
+        m_model.accountGate().dismissAuthenticationGate();
+        return;
+    }
+    setShowWelcome(false);
+    QPointer<MainWindowController> self(this);
+    m_model.accountSession().waitForInitialAuthStateResolution([self] {
+        if (!self)
+            return;
+        AppModel& model = self->m_model;
+        if (model.accountSession().hasAuthenticatedSession()) {
+            if (model.accountGate().isLogsWindowPresented()) {
+                model.accountGate().setAuthenticationGatePresented(false);
+            } else {
+                model.accountGate().dismissAuthenticationGate();
+                emit self->hideRequested();
+                self->overlay().show(model);
+            }
+        } else {
+            self->overlay().hide();
+            model.accountGate().presentAuthenticationGate(std::nullopt);
+        }
+    });
+}
+
+void MainWindowController::welcomeClosed(bool completed)
+{
+    setDismissed(completed);
+    setForceShow(false);
+    setShowWelcome(false);
+    if (!completed)
+        return;
+    emit hideRequested();
+    if (m_model.accountSession().hasAuthenticatedSession())
+        overlay().show(m_model);
+    else
+        m_model.accountGate().presentAuthenticationGate(std::nullopt);
+}
+
+void MainWindowController::signInClosed()
+{
+    m_model.accountGate().dismissAuthenticationGate();
+    emit hideRequested();
+}
+
+void MainWindowController::signInSucceeded()
+{
+    emit hideRequested();
+    QPointer<MainWindowController> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        AppModel& model = self->m_model;
+        CaptureOverlayPanelManager& overlay = self->overlay();
+        model.accountGate().handleSuccessfulAuthentication([&] { overlay.show(model); });
+    });
+}
+
+} // namespace frambolt

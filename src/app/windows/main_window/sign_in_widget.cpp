@@ -1,0 +1,313 @@
+#include "app/windows/main_window/sign_in_widget.h"
+
+#include "app/windows/account/account_controller.h"
+#include "app/model/app_model.h"
+#include "app/windows/onboarding/auth_buttons.h"
+#include "app/windows/onboarding/canvas_geometry.h"
+#include "app/windows/onboarding/logo_badge.h"
+#include "app/windows/onboarding/onboarding_artwork.h"
+#include "app/windows/onboarding/sign_in_artwork_backdrop.h"
+#include "app/windows/onboarding/sign_in_artwork_caption.h"
+#include "app/windows/onboarding/stagger_reveal.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace frambolt {
+
+namespace {
+
+constexpr int formContentWidth = 352;
+// The fill of the primary and Google buttons, and of the primary one in the reset page.
+const QColor kSignInButtonFill = QColor::fromRgbF(0, 0, 0, 0.26f);
+const QColor kResetButtonFill = QColor::fromRgbF(1, 1, 1, 0.08f);
+
+const char* kStyleSheet = R"(
+#signInDialog { background: #1d1d20; }
+#signInForm { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,
+              stop:0 rgba(255,255,255,7), stop:1 rgba(31,31,33,41));
+              border-left: 1px solid rgba(255,255,255,15); }
+#signInTitle { color: rgba(255,255,255,240); font-size: 32px; }
+#signInSubtitle { color: rgba(255,255,255,148); font-size: 14px; }
+#signInMessage { font-size: 12px; padding: 11px 14px; border-radius: 14px;
+                 background: rgba(255,255,255,13); border: 1px solid rgba(255,255,255,15); }
+QLineEdit { min-height: 50px; padding: 0 16px; border-radius: 15px; font-size: 14px;
+            color: rgba(255,255,255,235); background: transparent;
+            border: 1px solid rgba(255,255,255,36); }
+QLineEdit:focus { border: 1.5px solid palette(highlight); }
+#signInDividerBar { background: rgba(255,255,255,20); }
+#signInDividerText { color: rgba(255,255,255,107); font-size: 11px; }
+)";
+
+} // namespace
+
+SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
+                           std::function<void()> onAuthenticated, QWidget* parent)
+    : QWidget(parent), m_model(model), m_accounts(accounts),
+      m_onAuthenticated(std::move(onAuthenticated))
+{
+    setObjectName(QStringLiteral("signInDialog"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedSize(980, 760);
+    setStyleSheet(QString::fromLatin1(kStyleSheet));
+
+    m_artwork = new SignInArtworkBackdrop(OnboardingArtwork::signInArtworks(), this);
+    auto* artwork = m_artwork;
+    // The caption lies over the artwork and lets the pointer through to it.
+    auto* artworkLayers = new QGridLayout(artwork);
+    artworkLayers->setContentsMargins(0, 0, 0, 0);
+    artworkLayers->addWidget(new SignInArtworkCaption(artwork), 0, 0);
+
+    auto* formPane = new QWidget(this);
+    formPane->setObjectName(QStringLiteral("signInForm"));
+    formPane->setAttribute(Qt::WA_StyledBackground);
+
+    m_title = new QLabel(formPane);
+    m_title->setObjectName(QStringLiteral("signInTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
+    m_title->setFixedWidth(formContentWidth);
+    auto* subtitle = new QLabel(m_form.subtitle(), formPane);
+    m_subtitle = subtitle;
+    subtitle->setObjectName(QStringLiteral("signInSubtitle"));
+    subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setWordWrap(true);
+    subtitle->setFixedWidth(320);
+    // Wrapped lines need their full height; the centred column would squeeze them.
+    subtitle->ensurePolished();
+    subtitle->setMinimumHeight(subtitle->heightForWidth(320));
+    m_message = new QLabel(formPane);
+    m_message->setObjectName(QStringLiteral("signInMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setMaximumWidth(formContentWidth);
+
+    m_email = new QLineEdit(formPane);
+    m_email->setObjectName(QStringLiteral("signInEmail"));
+    m_email->setPlaceholderText(QStringLiteral("Email"));
+    m_password = new QLineEdit(formPane);
+    m_password->setObjectName(QStringLiteral("signInPassword"));
+    m_password->setPlaceholderText(QStringLiteral("Password"));
+    m_password->setEchoMode(QLineEdit::Password);
+
+    m_google = new AuthPrimaryButton(kSignInButtonFill, Qt::white, formPane);
+    m_google->setObjectName(QStringLiteral("signInGoogle"));
+    m_google->setLeadingMark(QStringLiteral("G"));
+    m_divider = new QWidget(formPane);
+    auto* dividerRow = new QHBoxLayout(m_divider);
+    dividerRow->setContentsMargins(0, 0, 0, 0);
+    dividerRow->setSpacing(12);
+    for (int i = 0; i < 2; ++i) {
+        auto* bar = new QWidget(m_divider);
+        bar->setObjectName(QStringLiteral("signInDividerBar"));
+        bar->setAttribute(Qt::WA_StyledBackground);
+        bar->setFixedHeight(1);
+        dividerRow->addWidget(bar, 1);
+        if (i == 0) {
+            auto* orText = new QLabel(QStringLiteral("OR"), m_divider);
+            orText->setObjectName(QStringLiteral("signInDividerText"));
+            dividerRow->addWidget(orText);
+        }
+    }
+
+    m_primary = new AuthPrimaryButton(kSignInButtonFill, Qt::white, formPane);
+    m_primary->setObjectName(QStringLiteral("signInPrimary"));
+    m_signUpLink = new AuthInlineButton(0.62, formPane);
+    m_signUpLink->setObjectName(QStringLiteral("signInLink"));
+    m_signUpLink->setProperty("role", QStringLiteral("signUpLink"));
+    m_resetLink = new AuthInlineButton(0.5, formPane);
+    m_resetLink->setObjectName(QStringLiteral("signInLink"));
+    m_resetLink->setProperty("role", QStringLiteral("resetLink"));
+
+    auto* badge = new SignInFramboltLogoBadge(formPane);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(14);
+    column->addWidget(badge, 0, Qt::AlignHCenter);
+    column->addWidget(m_title);
+    column->addWidget(subtitle, 0, Qt::AlignHCenter);
+    column->addWidget(m_message);
+    column->addWidget(m_google);
+    column->addWidget(m_divider);
+    column->addWidget(m_email);
+    column->addWidget(m_password);
+    column->addWidget(m_primary);
+    column->addWidget(m_signUpLink, 0, Qt::AlignHCenter);
+    column->addWidget(m_resetLink, 0, Qt::AlignHCenter);
+    // The form's elements enter one after the other, 80 ms apart, in this order.
+    const std::vector<std::pair<QWidget*, long long>> entrance{
+        {badge, 1},     {m_title, 2},      {subtitle, 3},   {m_message, 4},
+        {m_google, 5},  {m_divider, 6},    {m_email, 7},    {m_password, 7},
+        {m_primary, 8}, {m_signUpLink, 9}, {m_resetLink, 9}};
+    for (const auto& [element, index] : entrance) {
+        m_reveals.push_back(new StaggerRevealModifier(*element, index, 18, RevealTiming::gate()));
+        // Shown until the window appears, which replays the entrance from hidden.
+        m_reveals.back()->jumpTo(true);
+    }
+
+    auto* columnHost = new QWidget(formPane);
+    columnHost->setLayout(column);
+    columnHost->setMaximumWidth(formContentWidth + 84);
+    auto* formLayout = new QVBoxLayout(formPane);
+    formLayout->setContentsMargins(42, 0, 42, 0);
+    formLayout->addStretch();
+    formLayout->addWidget(columnHost, 0, Qt::AlignHCenter);
+    formLayout->addStretch();
+
+    auto* panes = new QHBoxLayout(this);
+    panes->setContentsMargins(0, 0, 0, 0);
+    panes->setSpacing(0);
+    panes->addWidget(artwork, 1);
+    panes->addWidget(formPane, 1);
+
+    connect(m_email, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.email = t; });
+    connect(m_password, &QLineEdit::textChanged, this,
+            [this](const QString& t) { m_form.password = t; });
+    connect(m_primary, &QAbstractButton::clicked, this, &SignInDialog::submit);
+    connect(m_google, &QAbstractButton::clicked, this, &SignInDialog::performGoogleSignIn);
+    connect(m_signUpLink, &QAbstractButton::clicked, this, [this] {
+        m_form.toggleSignUp();
+        render();
+    });
+    connect(m_resetLink, &QAbstractButton::clicked, this, [this] {
+        m_form.toggleForgotPassword();
+        render();
+    });
+    connect(&m_model.accountSession(), &AccountSession::authStateChanged, this,
+            &SignInDialog::render);
+    connect(&m_model.accountGate(), &AccountGate::gateChanged, this, &SignInDialog::render);
+    connect(&m_accounts.authService(), &AuthService::identityServiceNoticeChanged, this,
+            &SignInDialog::render);
+    render();
+}
+
+void SignInDialog::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Every appearance restarts the slideshow and replays the entrance.
+    m_artwork->setCycleOrigin(onboardingSecondsNow());
+    for (StaggerRevealModifier* reveal : m_reveals)
+        reveal->jumpTo(false);
+    QPointer<SignInDialog> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->isVisible())
+            return;
+        for (StaggerRevealModifier* reveal : self->m_reveals)
+            reveal->setVisible(true);
+    });
+}
+
+void SignInDialog::render()
+{
+    m_title->setText(m_form.title());
+    m_title->ensurePolished();
+    m_title->setMinimumHeight(m_title->heightForWidth(formContentWidth));
+    m_subtitle->setText(m_form.subtitle());
+    // Each page's line wraps on its own: its full height, or the column clips it.
+    m_subtitle->setMinimumHeight(m_subtitle->heightForWidth(m_subtitle->width()));
+    m_primary->setText(m_form.isWorking ? QStringLiteral("Working…") + QLatin1Char(' ') +
+                                              m_form.primaryButtonTitle()
+                                        : m_form.primaryButtonTitle());
+    m_primary->setEnabled(!m_form.isWorking);
+    m_primary->setFill(m_form.isForgotPassword ? kResetButtonFill : kSignInButtonFill);
+    const bool offersGoogle = m_model.accountSession().isGoogleSignInAvailable();
+    m_google->setVisible(offersGoogle);
+    m_divider->setVisible(offersGoogle);
+    m_google->setText(m_form.googleButtonTitle());
+    m_google->setEnabled(!m_form.isWorking);
+    m_signUpLink->setText(m_form.signUpLinkTitle());
+    m_resetLink->setText(m_form.resetLinkTitle());
+    m_password->setVisible(!m_form.isForgotPassword);
+
+    std::optional<QString> configurationProblem;
+    if (m_model.accountSession().authStatus().kind == FramboltAuthStatus::Kind::configurationError)
+        configurationProblem = m_model.accountSession().authStatus().message;
+    else
+        configurationProblem = m_accounts.authService().configurationError();
+    const auto message =
+        m_form.message(configurationProblem, m_model.accountGate().authenticationGateMessage(),
+                       m_accounts.authService().identityServiceNotice());
+    m_message->setVisible(message.has_value());
+    if (message) {
+        m_message->setText(message->text);
+        m_message->setStyleSheet(message->isError ? QStringLiteral("color: rgba(255,69,58,224);")
+                                 : message->isWarning
+                                     ? QStringLiteral("color: rgba(255,159,10,230);")
+                                     : QStringLiteral("color: rgba(255,255,255,209);"));
+    }
+}
+
+void SignInDialog::submit()
+{
+    auto submission = m_form.beginSubmit();
+    render();
+    if (!submission)
+        return;
+    QPointer<SignInDialog> self(this);
+    const auto request = submission->request;
+    if (request == SignInForm::Request::passwordReset) {
+        m_accounts.sendPasswordReset(submission->email, [self](auto result) {
+            if (!self)
+                return;
+            if (result)
+                self->m_form.finishSuccess(SignInForm::Request::passwordReset);
+            else
+                self->m_form.finishFailure(result.error().description());
+            self->render();
+        });
+        return;
+    }
+    auto done = [self, request](std::expected<AuthSignInResult, AuthError> result) {
+        if (!self)
+            return;
+        if (result) {
+            if (self->m_onAuthenticated)
+                self->m_onAuthenticated();
+            if (!self)
+                return;
+            self->m_form.finishSuccess(request);
+        } else {
+            self->m_form.finishFailure(result.error().description());
+        }
+        self->render();
+    };
+    if (request == SignInForm::Request::signUp)
+        m_accounts.signUp(submission->email, m_form.password, done);
+    else
+        m_accounts.signIn(submission->email, m_form.password, done);
+}
+
+void SignInDialog::performGoogleSignIn()
+{
+    if (!m_form.beginGoogleSignIn())
+        return;
+    m_model.accountGate().clearAuthenticationGateMessage();
+    render();
+    QPointer<SignInDialog> self(this);
+    m_accounts.signInWithGoogle(
+        [self](std::expected<AuthSignInResult, AuthError> result) {
+            if (!self)
+                return;
+            if (result) {
+                if (self->m_onAuthenticated)
+                    self->m_onAuthenticated();
+                if (!self)
+                    return;
+                self->m_form.finishSuccess(SignInForm::Request::signIn);
+            } else if (result.error().is(AuthServiceError::googleSignInCancelled)) {
+                self->m_form.finishCancelled();
+            } else {
+                self->m_form.finishFailure(result.error().description());
+            }
+            self->render();
+        },
+        window());
+}
+
+} // namespace frambolt

@@ -1,0 +1,70 @@
+#pragma once
+
+// The sign-in window that a signed-out user meets in the main window: e-mail and password
+// sign-in, account creation and password-reset mail, with the authentication layer's
+// configuration problem shown first. All account work goes through AccountController.
+//
+// Thread contract: main thread only.
+
+#include "app/windows/main_window/sign_in_form.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+
+namespace frambolt {
+
+class AccountController;
+class AuthInlineButton;
+class AuthPrimaryButton;
+class AppModel;
+class SignInArtworkBackdrop;
+class StaggerRevealModifier;
+
+class SignInDialog : public QWidget {
+    Q_OBJECT
+public:
+    // `onAuthenticated` runs after a successful sign-in or account creation.
+    SignInDialog(AppModel& model, AccountController& accounts,
+                 std::function<void()> onAuthenticated, QWidget* parent = nullptr);
+
+    const SignInForm& form() const { return m_form; }
+
+    // The primary action (also the primary button's click).
+    void submit();
+    // The Google button's action.
+    void performGoogleSignIn();
+
+    SignInArtworkBackdrop* artworkBackdrop() const { return m_artwork; }
+    const std::vector<StaggerRevealModifier*>& reveals() const { return m_reveals; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void render();
+
+    AppModel& m_model;
+    AccountController& m_accounts;
+    std::function<void()> m_onAuthenticated;
+    SignInForm m_form;
+
+    QLabel* m_title;
+    QLabel* m_subtitle = nullptr;
+    QLabel* m_message;
+    QLineEdit* m_email;
+    QLineEdit* m_password;
+    AuthPrimaryButton* m_primary;
+    AuthPrimaryButton* m_google;
+    QWidget* m_divider;
+    AuthInlineButton* m_signUpLink;
+    AuthInlineButton* m_resetLink;
+    SignInArtworkBackdrop* m_artwork;
+    std::vector<StaggerRevealModifier*> m_reveals;
+};
+
+} // namespace frambolt

@@ -1,0 +1,195 @@
+#include "app/windows/onboarding/artwork_slideshow.h"
+
+#include "app/windows/onboarding/banded_image_draw.h"
+
+#include "core/cpu_level.h"
+#include "core/image_transparency.h"
+#include "render/compositor/compositor_image_operations.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace frambolt {
+
+namespace {
+
+// A soft blur at a quarter of the size: the cross-fade's radii are small (0 … 5 points), so
+// blurring a reduced copy and scaling it back looks the same and costs a sixteenth.
+QImage softened(const QImage& image, double radius)
+{
+    if (radius < 0.25)
+        return image;
+    const QSize reduced = (image.size() / 4).expandedTo(QSize(1, 1));
+    const QImage small = image.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return blurred(small, radius / 4)
+        .scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Rows top … top + rows − 1 of the cross-fade of two opaque pictures of one size, as one
+// premultiplied picture, into the first rows of `out`: `from` at opacity 1 − p drawn first and
+// `to` at opacity p over it leave `to`·p + `from`·(1 − p)² and let p·(1 − p) of what lay
+// beneath show, which is this picture drawn over it. Channel by channel in one loop the
+// compiler vectorises, instead of two translucent passes; compiled for the plain level and for
+// AVX2 (crossFadeRows picks).
+[[gnu::always_inline]] inline void crossFadeRowsOf(const QImage& from, const QImage& to, double p,
+                                                   int top, int rows, QImage& out)
+{
+    const auto wTo = uint16_t(std::lround(std::clamp(p, 0.0, 1.0) * 256));
+    const auto wFrom = uint16_t(std::lround((1 - p) * (1 - p) * 256));
+    const std::size_t bytes = std::size_t(from.width()) * 4;
+    for (int y = 0; y < rows; ++y) {
+        const uchar* __restrict a = from.constScanLine(top + y);
+        const uchar* __restrict b = to.constScanLine(top + y);
+        uchar* __restrict o = out.scanLine(y);
+        for (std::size_t i = 0; i < bytes; ++i)
+            o[i] = uchar(uint16_t(a[i] * wFrom + b[i] * wTo) >> 8);
+    }
+}
+
+void crossFadeRowsPlain(const QImage& from, const QImage& to, double p, int top, int rows,
+                        QImage& out)
+{
+    crossFadeRowsOf(from, to, p, top, rows, out);
+}
+
+#if FRAMBOLT_CPU_X86
+FRAMBOLT_TARGET_AVX2 void crossFadeRowsAvx2(const QImage& from, const QImage& to, double p, int top,
+                                            int rows, QImage& out)
+{
+    crossFadeRowsOf(from, to, p, top, rows, out);
+}
+#endif
+
+void crossFadeRows(const QImage& from, const QImage& to, double p, int top, int rows, QImage& out)
+{
+#if FRAMBOLT_CPU_X86
+    if (cpuLevel() >= CpuLevel::avx2) {
+        crossFadeRowsAvx2(from, to, p, top, rows, out);
+        return;
+    }
+#endif
+    crossFadeRowsPlain(from, to, p, top, rows, out);
+}
+
+} // namespace
+
+CpuLevel artworkCrossFadePath()
+{
+    return kernelPathUpTo(CpuLevel::avx2);
+}
+
+ArtworkSlideshow::ArtworkSlideshow(std::vector<QImage> artworks,
+                                   std::array<QColor, 3> fallbackGradient)
+    : m_artworks(std::move(artworks)), m_fallback(fallbackGradient)
+{
+}
+
+const QImage& ArtworkSlideshow::filled(std::size_t index, QSize size)
+{
+    if (size != m_cachedSize) {
+        m_cachedSize = size;
+        m_filled.assign(m_artworks.size(), QImage());
+        m_softened.clear();
+        m_opaque.clear();
+    }
+    QImage& slot = m_filled[index];
+    if (slot.isNull()) {
+        slot = aspectFill(m_artworks[index], QSizeF(size))
+                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    return slot;
+}
+
+const QImage& ArtworkSlideshow::softenedFilled(std::size_t index, QSize size, double radius)
+{
+    const QImage& sharp = filled(index, size);
+    const int step = int(std::lround(radius * 4));
+    if (step <= 0)
+        return sharp;
+    // Two artworks' worth of steps; older cross-fades' copies go.
+    if (m_softened.size() > 48)
+        m_softened.clear();
+    auto [it, inserted] = m_softened.try_emplace({index, step});
+    if (inserted)
+        it->second = softened(sharp, step / 4.0);
+    return it->second;
+}
+
+bool ArtworkSlideshow::opaque(const QImage& image)
+{
+    if (m_opaque.size() > 64)
+        m_opaque.clear();
+    const auto [it, inserted] = m_opaque.try_emplace(image.cacheKey());
+    if (inserted)
+        it->second = !hasTransparentPixels(image);
+    return it->second;
+}
+
+bool ArtworkSlideshow::paintsOpaque(QSize size, const ArtworkCycleState& state)
+{
+    if (size.isEmpty())
+        return false;
+    if (m_artworks.empty())
+        return m_fallback[0].alpha() == 255 && m_fallback[1].alpha() == 255 &&
+               m_fallback[2].alpha() == 255;
+    if (state.drawsNext() || state.transitionProgress > 0)
+        return false;
+    return opaque(filled(std::size_t(state.currentIndex) % m_artworks.size(), size));
+}
+
+void ArtworkSlideshow::paint(QPainter& painter, QSize size, const ArtworkCycleState& state)
+{
+    if (size.isEmpty())
+        return;
+    const QRectF area(QPointF(0, 0), QSizeF(size));
+    if (m_artworks.empty()) {
+        // The gradient does not move: made once per size and copied, in bands.
+        if (m_fallbackPicture.size() != size) {
+            m_fallbackPicture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            m_fallbackPicture.fill(Qt::transparent);
+            QPainter g(&m_fallbackPicture);
+            QLinearGradient gradient(area.topLeft(), area.bottomRight());
+            gradient.setColorAt(0, m_fallback[0]);
+            gradient.setColorAt(0.5, m_fallback[1]);
+            gradient.setColorAt(1, m_fallback[2]);
+            g.fillRect(area, gradient);
+        }
+        drawImageInBands(painter, m_fallbackPicture);
+        return;
+    }
+    const std::size_t count = m_artworks.size();
+    const double p = state.transitionProgress;
+    const std::size_t current = std::size_t(state.currentIndex) % count;
+    // Copies (shared pixels): making the next picture may let older blurred copies go.
+    const QImage from = softenedFilled(current, size, 5 * p);
+    painter.save();
+    if (state.drawsNext()) {
+        const std::size_t next = std::size_t(state.nextIndex) % count;
+        const QImage to = softenedFilled(next, size, 5 * (1 - p));
+        if (opaque(from) && opaque(to)) {
+            // Made a band at a time and blended while the band is still in the cache.
+            drawBandsAsMade(painter, size, [&](int top, int rows, QImage& band) {
+                crossFadeRows(from, to, p, top, rows, band);
+            });
+        } else {
+            painter.setOpacity(1 - p);
+            drawImageInBands(painter, from);
+            painter.setOpacity(p);
+            drawImageInBands(painter, to);
+        }
+    } else {
+        // An opaque picture drawn whole is copied: nothing beneath shows, and a copy skips
+        // reading what lies there.
+        if (p == 0 && opaque(from))
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setOpacity(1 - p);
+        drawImageInBands(painter, from);
+    }
+    painter.restore();
+}
+
+} // namespace frambolt

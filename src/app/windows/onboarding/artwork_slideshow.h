@@ -1,0 +1,57 @@
+#pragma once
+
+// Draws an onboarding slideshow: the current artwork filling the area, cross-fading with a
+// soft blur into the next one, or a fixed three-colour diagonal gradient when there is no
+// artwork. Keeps the artworks scaled to the last size drawn so a frame scales nothing.
+//
+// Thread contract: one painter thread at a time (main thread in the windows).
+
+#include "app/windows/onboarding/artwork_cycle_state.h"
+
+#include "core/cpu_level.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+
+#include <array>
+#include <map>
+#include <vector>
+
+class QPainter;
+
+namespace frambolt {
+
+// The path the one-picture cross-fade takes at this process's level (AVX2 or plain).
+CpuLevel artworkCrossFadePath();
+
+class ArtworkSlideshow {
+public:
+    ArtworkSlideshow(std::vector<QImage> artworks, std::array<QColor, 3> fallbackGradient);
+
+    std::int64_t artworkCount() const { return std::int64_t(m_artworks.size()); }
+    // Draws the state's artworks (or the gradient) into (0, 0, size).
+    void paint(QPainter& painter, QSize size, const ArtworkCycleState& state);
+    // Whether paint() covers (0, 0, size) with opaque pixels in `state`: the gradient, or one
+    // artwork without see-through pixels and no cross-fade under way.
+    bool paintsOpaque(QSize size, const ArtworkCycleState& state);
+
+private:
+    const QImage& filled(std::size_t index, QSize size);
+
+    std::vector<QImage> m_artworks;
+    std::array<QColor, 3> m_fallback;
+    QSize m_cachedSize;
+    const QImage& softenedFilled(std::size_t index, QSize size, double radius);
+
+    std::vector<QImage> m_filled; // aspect-filled to m_cachedSize, made on first need
+    // Blurred copies for the cross-fade, by artwork and radius step (0.25 points); emptied
+    // when the size changes. A cross-fade needs at most 21 steps of each of two artworks.
+    std::map<std::pair<std::size_t, int>, QImage> m_softened;
+    // Whether a picture drawn here has no see-through pixel, by its cache key.
+    bool opaque(const QImage& image);
+    std::map<qint64, bool> m_opaque;
+    QImage m_fallbackPicture; // the gradient at the last size drawn
+};
+
+} // namespace frambolt

@@ -1,0 +1,58 @@
+#include "app/windows/onboarding/sign_in_artwork_backdrop.h"
+
+#include "app/windows/onboarding/animation_ticker.h"
+#include "app/windows/onboarding/canvas_geometry.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace frambolt {
+
+const std::array<QColor, 3> SignInArtworkBackdrop::kFallbackGradient{
+    QColor::fromRgbF(0.12f, 0.2f, 0.42f), QColor::fromRgbF(0.16f, 0.1f, 0.26f),
+    QColor::fromRgbF(0.86f, 0.46f, 0.29f)};
+
+SignInArtworkBackdrop::SignInArtworkBackdrop(std::vector<QImage> artworks, QWidget* parent)
+    : QWidget(parent), m_frame(std::move(artworks), kFallbackGradient),
+      m_origin(onboardingSecondsNow()),
+      m_atmosphereTicker(new AnimationTicker(*this, 30, [this] { update(); }))
+{
+    setObjectName(QStringLiteral("signInArtwork"));
+    setMouseTracking(true);
+    // The atmosphere repaints the whole pane at its rate; the slideshow keeps a clock of its
+    // own so the artwork layer follows the cycle on its own terms.
+    if (m_frame.artworkCount() > 1)
+        m_artworkTicker = new AnimationTicker(*this, 30, [this] {
+            if (ArtworkCycleState::at(onboardingSecondsNow(), m_origin, m_frame.artworkCount())
+                    .transitionProgress > 0)
+                update();
+        });
+}
+
+void SignInArtworkBackdrop::setCycleOrigin(double origin)
+{
+    m_origin = origin;
+    update();
+}
+
+void SignInArtworkBackdrop::paintEvent(QPaintEvent*)
+{
+    const QSize size = this->size();
+    QPainter p(this);
+    m_frame.paint(p, size, onboardingSecondsNow(), m_origin,
+                  normalisedPointer(m_pointer, size.width(), size.height()));
+}
+
+void SignInArtworkBackdrop::mouseMoveEvent(QMouseEvent* event)
+{
+    m_pointer = event->position();
+    QWidget::mouseMoveEvent(event);
+}
+
+void SignInArtworkBackdrop::leaveEvent(QEvent* event)
+{
+    m_pointer.reset();
+    QWidget::leaveEvent(event);
+}
+
+} // namespace frambolt

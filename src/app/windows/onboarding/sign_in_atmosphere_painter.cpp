@@ -1,0 +1,344 @@
+#include "app/windows/onboarding/sign_in_atmosphere_painter.h"
+
+#include "app/windows/onboarding/banded_image_draw.h"
+#include "app/windows/onboarding/canvas_geometry.h"
+#include "app/windows/onboarding/onboarding_colors.h"
+#include "app/windows/onboarding/onboarding_tables.h"
+#include "render/effects/image_blend.h"
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace frambolt {
+
+namespace {
+
+using onboarding::rgba;
+using onboarding::withOpacity;
+
+double starFract(double v)
+{
+    return v - std::floor(v);
+}
+
+using CoverageStops = std::initializer_list<std::pair<double, double>>; // location, coverage
+
+using RowFlags = std::vector<std::uint8_t>;
+
+QImage blankLayer(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+constexpr int kMaskBand = 64;
+
+// Calls visit(top, rows) for each run of flagged rows, top to bottom.
+template <typename Visit>
+void forEachRun(const RowFlags& flags, Visit visit)
+{
+    const int height = int(flags.size());
+    for (int y = 0; y < height;) {
+        if (!flags[std::size_t(y)]) {
+            ++y;
+            continue;
+        }
+        const int top = y;
+        while (y < height && flags[std::size_t(y)])
+            ++y;
+        visit(top, y - top);
+    }
+}
+
+void flagRows(RowFlags& flags, int top, int bottom) // bottom included
+{
+    const int last = int(flags.size()) - 1;
+    for (int y = std::max(top, 0); y <= std::min(bottom, last); ++y)
+        flags[std::size_t(y)] = 1;
+}
+
+// Rows top … top + rows − 1 of `image`, sharing its pixels.
+QImage rowsOf(QImage& image, int top, int rows)
+{
+    return QImage(image.scanLine(top), image.width(), rows, image.bytesPerLine(), image.format());
+}
+
+QImage rowsOf(const QImage& image, int top, int rows)
+{
+    return QImage(image.constScanLine(top), image.width(), rows, image.bytesPerLine(),
+                  image.format());
+}
+
+// The coverage of a top-to-bottom mask gradient at each row of a picture `height` rows high:
+// the gradient drawn with DestinationIn over a column of opaque white, as it is drawn over a
+// whole layer (a vertical gradient is the same along a row).
+std::vector<std::uint8_t> maskCoverage(int height, CoverageStops stops)
+{
+    QImage column(1, height, QImage::Format_ARGB32_Premultiplied);
+    column.fill(Qt::white);
+    {
+        QPainter p(&column);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        QLinearGradient mask(QPointF(0, 0), QPointF(0, height));
+        for (const auto& [at, coverage] : stops)
+            mask.setColorAt(at, onboarding::white(coverage));
+        p.fillRect(column.rect(), mask);
+    }
+    std::vector<std::uint8_t> byRow(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        byRow[std::size_t(y)] = std::uint8_t(qAlpha(column.pixel(0, y)));
+    return byRow;
+}
+
+// Each channel of each pixel times a / 255, rounded as the raster engine's DestinationIn
+// rounds.
+[[gnu::always_inline]] inline std::uint32_t scaledPixel(std::uint32_t x, std::uint32_t a)
+{
+    std::uint32_t t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
+__attribute__((target_clones("avx2", "default"))) void scaleRow(std::uint32_t* __restrict row,
+                                                                int width, std::uint32_t a)
+{
+    for (int i = 0; i < width; ++i)
+        row[i] = scaledPixel(row[i], a);
+}
+
+// Keeps the flagged rows of `layer` where the mask's coverage allows them, then blends those
+// rows into `group`. Rows not flagged are transparent in the layer, and a transparent pixel
+// blended with either mode leaves the group's pixel as it is, so they are skipped.
+void maskAndBlend(QImage& group, QImage& layer, const RowFlags& drawn,
+                  const std::vector<std::uint8_t>& coverage, ImageBlendMode mode, double opacity)
+{
+    forEachRun(drawn, [&](int top, int rows) {
+        for (int y = top; y < top + rows; ++y) {
+            const std::uint8_t a = coverage[std::size_t(y)];
+            if (a != 255)
+                scaleRow(reinterpret_cast<std::uint32_t*>(layer.scanLine(y)), layer.width(), a);
+        }
+        QImage into = rowsOf(group, top, rows);
+        blendImage(into, rowsOf(std::as_const(layer), top, rows), mode, opacity);
+    });
+}
+
+void paintStars(QPainter& p, double w, double h, double t, RowFlags& drawn)
+{
+    for (const StarParticle& s : StarParticle::stars()) {
+        const double travel = std::pow(starFract(s.phase + t * s.speed), 2.65);
+        const double dx = std::cos(s.angle) * s.horizontalRange;
+        const double dy = std::sin(s.angle) * s.verticalRange;
+        const double x = 0.52 * w + travel * w * dx;
+        const double y = 0.48 * h + travel * h * dy;
+        if (x < -8 || x > w + 8 || y < -8 || y > 0.92 * h)
+            continue;
+        const double twinkle =
+            0.86 + 0.14 * (std::sin(t * s.twinkleSpeed + s.twinklePhase) + 1) / 2;
+        const double side = s.baseSize + travel * s.sizeGrowth;
+        const double half = side / 2;
+        const double trail = std::max(travel * s.trailLength, 0.0);
+        const double tx = dx * trail, ty = dy * trail;
+        if (trail > 0.6) {
+            const QRect streak = QRectF(x - half - 0.55 * tx, y - half - 0.55 * ty,
+                                        side + std::abs(tx), side + std::abs(ty))
+                                     .toAlignedRect();
+            flagRows(drawn, streak.top(), streak.bottom());
+            QLinearGradient g(QPointF(x - tx, y - ty), QPointF(x, y));
+            g.setColorAt(0, withOpacity(s.color, twinkle * s.opacity * 0.06));
+            g.setColorAt(1, withOpacity(s.color, twinkle * s.opacity * 0.18));
+            p.fillRect(streak, g);
+        }
+        const QRect square = QRectF(x - half, y - half, side, side).toAlignedRect();
+        flagRows(drawn, square.top(), square.bottom());
+        p.fillRect(square, withOpacity(s.color, twinkle * s.opacity));
+    }
+}
+
+void paintGrid(QPainter& p, double w, double h, double t, QPointF pointer, RowFlags& drawn)
+{
+    // Every line lies between the horizon and the bottom; its pen spreads under 2 points.
+    flagRows(drawn, int(std::floor(gridHorizon(h, pointer))) - 2, int(std::ceil(h)));
+    p.setRenderHint(QPainter::Antialiasing);
+    const std::vector<GridLine> lines = perspectiveGridLines(t, w, h, pointer);
+    // Clipped to bands of rows: a line's spans over many rows at once are handed out to the
+    // raster engine's thread pool, whose hand-offs cost more than the line.
+    const int first = std::max(0, int(std::floor(gridHorizon(h, pointer))) - 2);
+    for (int top = first; top < int(std::ceil(h)); top += kMaskBand) {
+        p.setClipRect(QRect(0, top, int(std::ceil(w)), kMaskBand));
+        for (const GridLine& line : lines) {
+            const double reach = line.width + 1;
+            if (std::max(line.from.y(), line.to.y()) + reach < top ||
+                std::min(line.from.y(), line.to.y()) - reach > top + kMaskBand)
+                continue;
+            p.setPen(QPen(onboarding::white(line.opacity), line.width));
+            p.drawLine(line.from, line.to);
+        }
+    }
+}
+
+void paintScanLines(QPainter& p, double w, double h, double t)
+{
+    for (const ScanLine& line : signInScanLines(t, h))
+        p.fillRect(QRectF(0, line.y, w, 1), onboarding::white(line.opacity));
+    const double bandY = signInBandTop(t, h);
+    QLinearGradient band(QPointF(0, bandY), QPointF(0, bandY + 58));
+    band.setColorAt(0, onboarding::white(0));
+    band.setColorAt(0.24, onboarding::white(0.02));
+    band.setColorAt(0.5, rgba(0.6, 0.86, 1.0, 0.08));
+    band.setColorAt(0.76, onboarding::white(0.02));
+    band.setColorAt(1, onboarding::white(0));
+    p.fillRect(QRectF(0, bandY, w, 58), band);
+}
+
+} // namespace
+
+void SignInAtmosphere::resize(QSize pixels)
+{
+    m_size = pixels;
+    m_group = blankLayer(pixels);
+    m_glowGroup = QImage();
+    for (Layer* layer : {&m_stars, &m_grid}) {
+        layer->image = blankLayer(pixels);
+        layer->drawnRows.assign(std::size_t(pixels.height()), 0);
+    }
+    m_groupRows.assign(std::size_t(pixels.height()), 0);
+    m_scanLineColumn = QImage(1, pixels.height(), QImage::Format_ARGB32_Premultiplied);
+    m_scanLineRow = QImage(pixels.width(), 1, QImage::Format_ARGB32_Premultiplied);
+    m_starCoverage = maskCoverage(pixels.height(), {{0, 0.26}, {0.12, 1}, {0.82, 1}, {1, 0}});
+    m_gridCoverage =
+        maskCoverage(pixels.height(), {{0, 0}, {0.46, 0}, {0.6, 0.18}, {0.76, 1}, {1, 1}});
+    m_scanLineCoverage = maskCoverage(pixels.height(), {{0, 0.2}, {0.08, 1}, {0.92, 1}, {1, 0.2}});
+}
+
+void SignInAtmosphere::clearDrawnRows(Layer& layer)
+{
+    forEachRun(layer.drawnRows, [&](int top, int rows) {
+        std::memset(layer.image.scanLine(top), 0, std::size_t(layer.image.bytesPerLine()) * rows);
+    });
+    std::fill(layer.drawnRows.begin(), layer.drawnRows.end(), 0);
+}
+
+bool SignInAtmosphere::updateGlows(QSize pixels, double t, QPointF pointer)
+{
+    const double w = pixels.width(), h = pixels.height();
+    const double px = pointer.x(), py = pointer.y();
+    const auto eighths = [](QPointF c) {
+        return QPointF(std::round(c.x() * 8) / 8, std::round(c.y() * 8) / 8);
+    };
+    const QPointF a =
+        eighths({std::clamp(0.52 + 0.08 * px + 0.015 * std::sin(0.12 * t), 0.18, 0.82) * w,
+                 std::clamp(0.76 + 0.04 * py + 0.01 * std::cos(0.09 * t), 0.55, 0.92) * h});
+    const QPointF b = eighths(
+        {std::clamp(0.35 - 0.05 * px, 0.1, 0.6) * w, std::clamp(0.22 - 0.04 * py, 0.08, 0.42) * h});
+    if (!m_glowGroup.isNull() && a == m_glowA && b == m_glowB)
+        return false;
+    m_glowA = a;
+    m_glowB = b;
+    QImage glows = blankLayer(pixels);
+    QPainter p(&glows);
+    QRadialGradient glowA(a, 260, a, 10);
+    glowA.setColorAt(0, onboarding::white(0.18));
+    glowA.setColorAt(0.5, rgba(0.48, 0.79, 1.0, 0.16));
+    glowA.setColorAt(1, rgba(0.48, 0.79, 1.0, 0));
+    p.fillRect(glows.rect(), glowA);
+    QRadialGradient glowB(b, 220);
+    glowB.setColorAt(0, rgba(0.91, 0.44, 0.72, 0.18));
+    glowB.setColorAt(1, rgba(0.91, 0.44, 0.72, 0));
+    p.fillRect(glows.rect(), glowB);
+    p.end();
+    m_glowGroup = blankLayer(pixels);
+    blendImage(m_glowGroup, glows, ImageBlendMode::Overlay, 0.62);
+    return true;
+}
+
+const QImage& SignInAtmosphere::group(QSize pixels, double t, QPointF pointer)
+{
+    if (pixels.isEmpty()) {
+        m_group = QImage();
+        m_size = QSize();
+        return m_group;
+    }
+    if (pixels != m_size)
+        resize(pixels);
+    const double w = pixels.width(), h = pixels.height();
+    // Each layer is blended into the group over whole rows with the raster engine's arithmetic:
+    // the engine blends Screen and Overlay a pixel at a time. The group starts as the glows:
+    // all of it when they moved, else only the rows the last frame's strokes changed.
+    if (updateGlows(pixels, t, pointer)) {
+        std::memcpy(m_group.bits(), m_glowGroup.constBits(), std::size_t(m_group.sizeInBytes()));
+    } else {
+        forEachRun(m_groupRows, [&](int top, int rows) {
+            std::memcpy(m_group.scanLine(top), m_glowGroup.constScanLine(top),
+                        std::size_t(m_group.bytesPerLine()) * rows);
+        });
+    }
+    std::fill(m_groupRows.begin(), m_groupRows.end(), 0);
+    const auto touched = [&](const RowFlags& rows) {
+        for (std::size_t y = 0; y < rows.size(); ++y)
+            m_groupRows[y] |= rows[y];
+    };
+    {
+        clearDrawnRows(m_stars);
+        QPainter p(&m_stars.image);
+        paintStars(p, w, h, t, m_stars.drawnRows);
+        p.end();
+        maskAndBlend(m_group, m_stars.image, m_stars.drawnRows, m_starCoverage,
+                     ImageBlendMode::Screen, 0.9);
+        touched(m_stars.drawnRows);
+    }
+    {
+        clearDrawnRows(m_grid);
+        QPainter p(&m_grid.image);
+        paintGrid(p, w, h, t, pointer, m_grid.drawnRows);
+        p.end();
+        maskAndBlend(m_group, m_grid.image, m_grid.drawnRows, m_gridCoverage,
+                     ImageBlendMode::Overlay, 0.94);
+        touched(m_grid.drawnRows);
+    }
+    blendScanLines(t);
+    return m_group;
+}
+
+void SignInAtmosphere::blendScanLines(double t)
+{
+    // Every stroke of the scan lines spans the width and is the same along its row, so one
+    // column of them, masked, gives each row's colour; a row is blended as one colour.
+    m_scanLineColumn.fill(Qt::transparent);
+    {
+        QPainter p(&m_scanLineColumn);
+        paintScanLines(p, 1, m_size.height(), t);
+    }
+    for (int y = 0; y < m_size.height(); ++y) {
+        const std::uint32_t drawn =
+            reinterpret_cast<const std::uint32_t*>(m_scanLineColumn.constScanLine(y))[0];
+        const std::uint32_t colour = scaledPixel(drawn, m_scanLineCoverage[std::size_t(y)]);
+        if (colour == 0)
+            continue;
+        m_scanLineRow.fill(colour);
+        QImage into = rowsOf(m_group, y, 1);
+        blendImage(into, m_scanLineRow, ImageBlendMode::Overlay, 0.58);
+        m_groupRows[std::size_t(y)] = 1;
+    }
+}
+
+void SignInAtmosphere::paint(QPainter& painter, QSizeF size, double t, QPointF pointer)
+{
+    if (!(size.width() > 0) || !(size.height() > 0))
+        return;
+    const QImage& picture =
+        group(QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))), t, pointer);
+    drawImageInBands(painter, picture);
+}
+
+} // namespace frambolt

@@ -1,0 +1,182 @@
+#pragma once
+
+// The seven tabs of the settings window, one file each. A tab is built when it is shown and
+// dropped when another is; it reads the model and the settings store afresh on every change
+// it shows.
+//
+// Thread contract: main thread only.
+
+#include "app/windows/settings/settings_rules.h"
+#include "capture/capture_device.h"
+#include "capture/capture_options.h"
+
+#include <QFutureWatcher>
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+namespace frambolt {
+
+class FramboltSettingsView;
+class SettingRow;
+class SettingsOptionTabs;
+class ShortcutRecorderControl;
+class SourceSelectionListControl;
+
+// Start at login, taskbar entry, account dashboard, usage data and the reset.
+class GeneralSettingsTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit GeneralSettingsTab(FramboltSettingsView& view);
+    void refresh();
+
+    QCheckBox& launchAtLoginSwitch() const { return *m_launchAtLogin; }
+    QCheckBox& hideFromTaskbarSwitch() const { return *m_hideFromTaskbar; }
+    // Null when no dashboard address is configured.
+    SettingRow* dashboardRow() const { return m_dashboardRow; }
+    QPushButton& resetButton() const { return *m_reset; }
+
+private:
+    FramboltSettingsView& m_view;
+    QCheckBox* m_launchAtLogin = nullptr;
+    QCheckBox* m_hideFromTaskbar = nullptr;
+    SettingRow* m_dashboardRow = nullptr;
+    QPushButton* m_reset = nullptr;
+};
+
+// The three capture shortcuts, their conflict notice and their reset.
+class ShortcutsSettingsTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShortcutsSettingsTab(FramboltSettingsView& view);
+    void refresh();
+
+    ShortcutRecorderControl& recorder(settings::SettingsShortcutRecorder row) const
+    {
+        return *m_recorders[static_cast<int>(row)];
+    }
+    QLabel& conflictNotice() const { return *m_conflict; }
+    QPushButton& resetButton() const { return *m_reset; }
+
+private:
+    FramboltSettingsView& m_view;
+    std::array<ShortcutRecorderControl*, 3> m_recorders{};
+    QLabel* m_conflict = nullptr;
+    QPushButton* m_reset = nullptr;
+};
+
+// Capture mode, aspect ratio and, in window mode, the target window. The windows are listed
+// off the main thread when the tab shows and on "Refresh List".
+class CaptureSettingsTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit CaptureSettingsTab(FramboltSettingsView& view);
+    ~CaptureSettingsTab() override;
+    void refresh();
+    // Lists the windows again (what "Refresh List" does).
+    void refreshWindows();
+    bool isListingWindows() const { return m_listing.isRunning(); }
+
+    SettingsOptionTabs& modeTabs() const { return *m_mode; }
+    SettingRow& windowRow() const { return *m_windowRow; }
+    QComboBox& windowPicker() const { return *m_window; }
+    QPushButton& refreshButton() const { return *m_refresh; }
+
+private:
+    FramboltSettingsView& m_view;
+    SettingsOptionTabs* m_mode = nullptr;
+    SettingsOptionTabs* m_ratio = nullptr;
+    SettingRow* m_windowRow = nullptr;
+    QPushButton* m_pick = nullptr;
+    QComboBox* m_window = nullptr;
+    QPushButton* m_refresh = nullptr;
+    QFutureWatcher<std::vector<CaptureWindow>> m_listing;
+    bool m_listAgain = false;
+};
+
+// Frame rate, resolution, quality, the cursor, and what happens after a recording.
+class RecordingSettingsTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit RecordingSettingsTab(FramboltSettingsView& view);
+    void refresh();
+
+    SettingsOptionTabs& qualityTabs() const { return *m_quality; }
+    QSlider& cursorSizeSlider() const { return *m_cursorSize; }
+    SettingRow& customCursorRow() const { return *m_customRow; }
+    QCheckBox& captionsSwitch() const { return *m_captions; }
+    QCheckBox& cleanAudioSwitch() const { return *m_cleanAudio; }
+    SettingRow& captionsRow() const { return *m_captionsRow; }
+
+private:
+    FramboltSettingsView& m_view;
+    SettingsOptionTabs* m_frameRate = nullptr;
+    SettingsOptionTabs* m_resolution = nullptr;
+    SettingsOptionTabs* m_quality = nullptr;
+    SettingsOptionTabs* m_cursorStyle = nullptr;
+    QLabel* m_cursorSizeText = nullptr;
+    QSlider* m_cursorSize = nullptr;
+    SettingRow* m_customRow = nullptr;
+    QPushButton* m_upload = nullptr;
+    QPushButton* m_clear = nullptr;
+    QLabel* m_customName = nullptr;
+    QCheckBox* m_optimize = nullptr;
+    SettingRow* m_captionsRow = nullptr;
+    QCheckBox* m_captions = nullptr;
+    SettingRow* m_cleanAudioRow = nullptr;
+    QCheckBox* m_cleanAudio = nullptr;
+    QCheckBox* m_hideDesktopIcons = nullptr;
+};
+
+// Screenshot format and quality, recording container, the floating preview.
+class ExportSettingsTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit ExportSettingsTab(FramboltSettingsView& view);
+    void refresh();
+
+    SettingsOptionTabs& imageQualityTabs() const { return *m_quality; }
+
+private:
+    FramboltSettingsView& m_view;
+    SettingsOptionTabs* m_format = nullptr;
+    SettingsOptionTabs* m_quality = nullptr;
+    SettingsOptionTabs* m_videoFormat = nullptr;
+    QCheckBox* m_preview = nullptr;
+};
+
+// A tab of device lists: the Camera tab (one list) and the Sound tab (microphone and system
+// audio). The devices are listed off the main thread each time the tab shows.
+class DeviceSettingsTab : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { camera, sound };
+    DeviceSettingsTab(FramboltSettingsView& view, Kind kind);
+    ~DeviceSettingsTab() override;
+    void refresh();
+    bool isListing() const { return m_listing.isRunning(); }
+
+    SourceSelectionListControl& cameraList() const { return *m_lists[0]; }
+    SourceSelectionListControl& microphoneList() const { return *m_lists[1]; }
+    SourceSelectionListControl& systemAudioList() const { return *m_lists[2]; }
+
+private:
+    struct Listed {
+        std::vector<MediaSourceOption> cameras;
+        std::vector<MediaSourceOption> microphones;
+        std::vector<MediaSourceOption> outputs;
+    };
+
+    FramboltSettingsView& m_view;
+    Kind m_kind;
+    std::array<SourceSelectionListControl*, 3> m_lists{};
+    QFutureWatcher<Listed> m_listing;
+};
+
+} // namespace frambolt

@@ -1,0 +1,49 @@
+#include "app/model/app_model.h"
+#include "app/windows/settings/frambolt_settings_view.h"
+#include "app/windows/settings/setting_row.h"
+#include "app/windows/settings/settings_style.h"
+#include "app/windows/settings/settings_tabs.h"
+#include "app/windows/settings/shortcut_recorder_control.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace frambolt {
+
+ShortcutsSettingsTab::ShortcutsSettingsTab(FramboltSettingsView& view) : m_view(view)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 12, 20, 16);
+    column->setSpacing(0);
+    for (const settings::SettingsShortcutRecorder row : settings::allShortcutRecorders) {
+        const settings::ShortcutRow& shortcut = settings::shortcutRow(row);
+        auto* control = new ShortcutRecorderControl(view, row);
+        m_recorders[static_cast<int>(row)] = control;
+        column->addWidget(new SettingRow(shortcut.title, shortcut.description, control));
+    }
+    m_conflict =
+        new QLabel(QStringLiteral("Two or more shortcuts currently conflict. Change one of them."));
+    m_conflict->setProperty("role", "conflict");
+    m_conflict->setContentsMargins(0, 12, 0, 4);
+    column->addWidget(m_conflict);
+    column->addSpacing(12);
+    m_reset = settings_style::largeButton(QStringLiteral("Reset shortcuts"), false);
+    column->addWidget(m_reset);
+    connect(m_reset, &QPushButton::clicked, this, [this] { m_view.resetShortcuts(); });
+    column->addStretch();
+    connect(&view.model().settingsStore(), &SettingsStore::valueChanged, this,
+            [this](const QString& key) {
+                if (ShortcutSettings::isShortcutKey(key))
+                    refresh();
+            });
+    refresh();
+}
+
+void ShortcutsSettingsTab::refresh()
+{
+    m_conflict->setVisible(
+        settings::shortcutsConflict(ShortcutSettings::load(m_view.model().settingsStore())));
+}
+
+} // namespace frambolt

@@ -1,0 +1,67 @@
+#include "app/windows/shell/application_startup.h"
+
+#include "app/model/app_model.h"
+#include "app/model/capture_overlay_panel_manager.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace frambolt {
+
+namespace {
+const QString kForceShowKey = QStringLiteral("frambolt.permissions.setup.forceShow");
+} // namespace
+
+ApplicationStartup::ApplicationStartup(AppModel& model, CaptureOverlayPanelManager& overlay,
+                                       QObject* parent)
+    : QObject(parent), m_model(model), m_overlay(overlay)
+{
+}
+
+void ApplicationStartup::performStartupIfNeeded(const std::function<void()>& beforeTask)
+{
+    if (m_hasCompletedStartup)
+        return;
+    m_hasCompletedStartup = true;
+    if (beforeTask)
+        beforeTask();
+    QTimer::singleShot(0, this, &ApplicationStartup::runStartupTask);
+}
+
+void ApplicationStartup::runStartupTask()
+{
+    if (settings_reading::boolReading(m_model.settingsStore().value(kForceShowKey))) {
+        // The guide opens at once: no probing, no waiting for the account.
+        m_model.accountGate().showPermissionSetupGuide();
+        finish(Outcome::permissionGuide);
+        return;
+    }
+    m_model.permissionsFlow().resolveStartupPermissionsIfNeeded();
+    QPointer<ApplicationStartup> self(this);
+    m_model.accountSession().waitForInitialAuthStateResolution([self] {
+        if (self)
+            self->decide();
+    });
+}
+
+void ApplicationStartup::decide()
+{
+    if (!m_model.permissionsFlow().hasRequiredStartupPermissions()) {
+        m_model.accountGate().showPermissionSetupGuide();
+        finish(Outcome::permissionGuide);
+    } else if (m_model.accountSession().hasAuthenticatedSession()) {
+        m_overlay.show(m_model);
+        finish(Outcome::recordingBar);
+    } else {
+        m_model.accountGate().presentAuthenticationGate(std::nullopt);
+        finish(Outcome::signInGate);
+    }
+}
+
+void ApplicationStartup::finish(Outcome outcome)
+{
+    m_outcome = outcome;
+    emit decided(outcome);
+}
+
+} // namespace frambolt

@@ -1,0 +1,361 @@
+#include "app/windows/shell/live_capture_services.h"
+
+#include "app/windows/capture/capture_selection_pickers_widget.h"
+#include "app/windows/capture/recording_selection_hud_service.h"
+#include "app/model/recording_orchestrator.h"
+#include "app/model/services/resource_locator.h"
+#include "app/model/services/settings_store.h"
+#include "app/windows/alerts/toast_service.h"
+#include "capture/camera_capture_service.h"
+#include "capture/desktop_icons_service.h"
+#include "capture/mouse_trace_recorder.h"
+#include "capture/screen_capture_service.h"
+#include "core/cursor_kind.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace frambolt {
+
+namespace {
+
+template <typename T, typename E>
+CaptureStep<T> mapped(std::expected<T, E> result)
+{
+    if (!result)
+        return std::unexpected(CaptureStepError::of(result.error()));
+    if constexpr (std::is_void_v<T>)
+        return {};
+    else
+        return std::move(*result);
+}
+
+CaptureStepError stepError(const std::variant<ScreenCaptureServiceError, PickerError>& error)
+{
+    return std::visit([](const auto& e) { return CaptureStepError::of(e); }, error);
+}
+
+CaptureStepError
+stepError(const std::variant<ScreenCaptureServiceError, PickerError, QString>& error)
+{
+    if (const auto* text = std::get_if<QString>(&error))
+        return CaptureStepError::failed(*text);
+    if (const auto* picker = std::get_if<PickerError>(&error))
+        return CaptureStepError::of(*picker);
+    return CaptureStepError::of(std::get<ScreenCaptureServiceError>(error));
+}
+
+class LiveScreenCapture final : public ScreenCaptureHooks {
+public:
+    explicit LiveScreenCapture(std::shared_ptr<SettingsStore> settings)
+        : m_pickers(std::make_shared<WidgetCaptureSelectionPickers>(std::move(settings))),
+          m_service(m_pickers)
+    {
+        // The service reports on the main thread; the model installs the hooks it calls.
+        m_service.onInteractiveCaptureOutputSwitchRequested = [this](CaptureOutputKind kind) {
+            if (onInteractiveCaptureOutputSwitchRequested)
+                onInteractiveCaptureOutputSwitchRequested(kind);
+        };
+        m_service.onRecordingStopInitiatedExternally = [this] {
+            if (onRecordingStopInitiatedExternally)
+                onRecordingStopInitiatedExternally();
+        };
+        m_service.onRecordingStoppedExternally = [this] {
+            if (onRecordingStoppedExternally)
+                onRecordingStoppedExternally();
+        };
+        m_service.onRecordingDeviceLost = [this](const RecordingDeviceLoss& loss) {
+            if (onRecordingDeviceLost)
+                onRecordingDeviceLost(loss);
+        };
+        m_service.onRecordingDiskFull = [this](const QString& folder) {
+            if (onRecordingDiskFull)
+                onRecordingDiskFull(folder);
+        };
+    }
+    bool isInert() const override { return false; }
+
+    void cancelPendingInteractiveSelection() override
+    {
+        ScreenCaptureHooks::cancelPendingInteractiveSelection();
+        m_service.cancelPendingInteractiveSelection();
+    }
+    CaptureStep<DisplayCaptureSelectionResult> selectDisplayCaptureAction() override
+    {
+        return mapped(m_service.selectDisplayCaptureAction());
+    }
+    CaptureStep<WindowCaptureSelectionResult> selectWindowCaptureAction() override
+    {
+        return mapped(m_service.selectWindowCaptureAction({}));
+    }
+    CaptureStep<RegionSelectionResult> selectRegionCaptureAction(AspectRatioPreset preset) override
+    {
+        auto result = m_service.selectRegionCaptureAction(preset);
+        if (!result)
+            return std::unexpected(CaptureStepError::of(result.error()));
+        return RegionSelectionResult{result->rect, result->ratioPreset, result->outputKind};
+    }
+    CaptureStep<std::uint32_t> selectWindowID() override
+    {
+        auto result = m_service.selectWindowID({});
+        if (!result)
+            return std::unexpected(stepError(result.error()));
+        return *result;
+    }
+    CaptureStep<RecordingStartResult> startRecording(const RecordingOptions& options,
+                                                     const QString& outputDirectory) override
+    {
+        return mapped(m_service.startRecording(options, outputDirectory));
+    }
+    CaptureStep<QUrl> stopRecording() override { return file(m_service.stopRecording()); }
+    CaptureStep<QUrl> pauseRecording() override { return file(m_service.pauseRecording()); }
+    CaptureStep<QDateTime> resumeRecording() override
+    {
+        return mapped(m_service.resumeRecording());
+    }
+    CaptureStep<CapturedScreenshot> captureScreenshot(const CaptureOptions& options,
+                                                      const QString& outputDirectory) override
+    {
+        auto result = m_service.captureScreenshot(options, outputDirectory);
+        if (!result)
+            return std::unexpected(stepError(result.error()));
+        return CapturedScreenshot{QUrl::fromLocalFile(result->path), result->size.width,
+                                  result->size.height, result->regionRatioPreset};
+    }
+    void focusWindow(std::uint32_t windowID) override { m_service.focusWindow(windowID); }
+    std::vector<CaptureWindow> availableWindows() override
+    {
+        return m_service.availableWindows().value_or(std::vector<CaptureWindow>{});
+    }
+
+private:
+    static CaptureStep<QUrl> file(std::expected<QString, ScreenCaptureServiceError> path)
+    {
+        if (!path)
+            return std::unexpected(CaptureStepError::of(path.error()));
+        return QUrl::fromLocalFile(*path);
+    }
+
+    std::shared_ptr<WidgetCaptureSelectionPickers> m_pickers;
+    ScreenCaptureService m_service;
+};
+
+class LiveCameraRecorder final : public CameraRecorder {
+public:
+    explicit LiveCameraRecorder(std::shared_ptr<CameraSource> camera = CameraSource::shared())
+        : m_camera(std::move(camera))
+    {
+        // The service reports on its devices' threads; the hook is called on the main thread,
+        // and not at all once this recorder is gone.
+        m_relay->deliver = [this](const RecordingDeviceLoss& loss) {
+            if (onRecordingDeviceLost)
+                onRecordingDeviceLost(loss);
+        };
+        m_camera.onDeviceLost =
+            [relay = std::weak_ptr<Relay>(m_relay)](const RecordingDeviceLoss& loss) {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [relay, loss] {
+                        if (const auto alive = relay.lock())
+                            alive->deliver(loss);
+                    },
+                    Qt::QueuedConnection);
+            };
+    }
+    bool isInert() const override { return false; }
+    CaptureStep<void> prepareRecording(bool includeMicrophone,
+                                       const std::optional<QString>& cameraDeviceID,
+                                       const std::optional<QString>& microphoneDeviceID) override
+    {
+        return mapped(
+            m_camera.prepareRecording(includeMicrophone, cameraDeviceID, microphoneDeviceID));
+    }
+    CaptureStep<CameraRecordingStartResult>
+    startRecording(const QString& outputDirectory, VideoExportFormat format, bool includeMicrophone,
+                   const std::optional<QString>& cameraDeviceID,
+                   const std::optional<QString>& microphoneDeviceID) override
+    {
+        return mapped(m_camera.startRecording(QDir(outputDirectory), format, includeMicrophone,
+                                              cameraDeviceID, microphoneDeviceID));
+    }
+    bool isRecording() const override { return m_camera.isRecording(); }
+    bool isPaused() const override { return m_camera.isPaused(); }
+    CaptureStep<void> pauseRecording() override { return mapped(m_camera.pauseRecording()); }
+    CaptureStep<void> resumeRecording() override { return mapped(m_camera.resumeRecording()); }
+    CaptureStep<QUrl> stopRecording() override { return mapped(m_camera.stopRecording()); }
+
+private:
+    struct Relay {
+        std::function<void(const RecordingDeviceLoss&)> deliver;
+    };
+    std::shared_ptr<Relay> m_relay = std::make_shared<Relay>();
+    CameraCaptureService m_camera;
+};
+
+class LivePointerTrace final : public PointerTrace {
+public:
+    LivePointerTrace(std::unique_ptr<PointerSource> recorderSource,
+                     std::unique_ptr<PointerSource> pointer)
+        : m_recorder(std::move(recorderSource)), m_pointer(std::move(pointer))
+    {
+    }
+    bool isInert() const override { return false; }
+    std::optional<QRectF> resolvedCaptureArea(const std::optional<QRectF>& given) override
+    {
+        return MouseTraceRecorder::resolvedCaptureArea(given, m_pointer->screenFrames());
+    }
+    void start(const RecordingOptions& options, const QRectF& area, const QDateTime& at) override
+    {
+        m_recorder.start(options, area, at);
+    }
+    void pause(const QDateTime& at) override { m_recorder.pause(at); }
+    void resume(const QDateTime& at) override { m_recorder.resume(at); }
+    std::optional<MouseTraceRecording> stop(const QDateTime& recordingEndedAt) override
+    {
+        return m_recorder.stop(recordingEndedAt);
+    }
+    void reset() override { m_recorder.reset(); }
+    std::optional<MouseTraceRecording> snapshot(const QDateTime& at) override
+    {
+        return m_recorder.snapshot(at);
+    }
+    std::optional<QPointF> pointerLocation() override { return m_pointer->pointerLocation(); }
+    QString currentCursorKindRawValue() override
+    {
+        return MouseTraceCursorKinds::rawValue(m_pointer->currentSystemCursorKind());
+    }
+
+private:
+    MouseTraceRecorder m_recorder;
+    std::unique_ptr<PointerSource> m_pointer;
+};
+
+class LiveRecordingHUD final : public RecordingSelectionHUD {
+public:
+    bool isInert() const override { return false; }
+    void present(std::optional<QRectF> frame, CaptureMode mode, AspectRatioPreset preset,
+                 std::function<void()> onStop, std::function<void()> onTogglePause) override
+    {
+        RecordingSelectionHUD::present(frame, mode, preset, onStop, onTogglePause);
+        m_hud.show(frame, mode, preset, std::move(onStop), std::move(onTogglePause));
+    }
+    void dismiss() override
+    {
+        RecordingSelectionHUD::dismiss();
+        m_hud.dismiss();
+    }
+    void setPaused(bool paused) override
+    {
+        RecordingSelectionHUD::setPaused(paused);
+        m_hud.setPaused(paused);
+    }
+    bool showNotice(const QString& text) override
+    {
+        RecordingSelectionHUD::showNotice(text);
+        return m_hud.showNotice(text);
+    }
+    RecordingSelectionHUDService& service() { return m_hud; }
+
+private:
+    RecordingSelectionHUDService m_hud;
+};
+
+class LiveDesktopIcons final : public DesktopIcons {
+public:
+    bool isInert() const override { return false; }
+    void runDesktopCommand(bool show) override
+    {
+        DesktopIcons::runDesktopCommand(show);
+        if (show)
+            m_icons.restoreIconsIfNeeded();
+        else
+            m_icons.hideIcons();
+    }
+
+private:
+    DesktopIconService m_icons;
+};
+
+class LiveToasts final : public ToastPresenter {
+public:
+    bool isInert() const override { return false; }
+    void show(const QString& message, double duration) override
+    {
+        ToastPresenter::show(message, duration);
+        ToastService::shared().show(message, duration);
+    }
+};
+
+class LiveSoundCues final : public SoundCues {
+public:
+    LiveSoundCues()
+        : m_cues([](SoundCue cue) {
+              const QFileInfo file(soundCueFileName(cue));
+              const auto url = FramboltResourceLocator::resourceURL(
+                  file.completeBaseName(), file.suffix(), QStringLiteral("sounds"));
+              return url ? url->toLocalFile() : QString();
+          })
+    {
+    }
+    bool isInert() const override { return false; }
+    void play(SoundCue cue) override
+    {
+        SoundCues::play(cue);
+        m_cues.play(cue);
+    }
+
+private:
+    SoundCueService m_cues;
+};
+
+class LiveVideoOptimizer final : public VideoOptimizer {
+public:
+    bool isInert() const override { return false; }
+    std::expected<VideoOptimizationResult, VideoOptimizationError>
+    optimizeVideo(const QUrl& file, VideoExportFormat format, RecordingQuality quality) override
+    {
+        return m_service.optimizeVideo(file, format, quality);
+    }
+
+private:
+    VideoOptimizationService m_service;
+};
+
+template <typename Base, typename Live, typename... Args>
+void unlessGiven(std::function<std::unique_ptr<Base>()>& factory, Args... args)
+{
+    if (!factory)
+        factory = [args...] { return std::unique_ptr<Base>(std::make_unique<Live>(args...)); };
+}
+
+} // namespace
+
+std::unique_ptr<CameraRecorder> makeLiveCameraRecorder(std::shared_ptr<CameraSource> camera)
+{
+    return std::make_unique<LiveCameraRecorder>(std::move(camera));
+}
+
+void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
+                                       std::shared_ptr<SettingsStore> settings)
+{
+    unlessGiven<ScreenCaptureHooks, LiveScreenCapture>(factories.screenCapture, settings);
+    unlessGiven<CameraRecorder, LiveCameraRecorder>(factories.camera);
+    unlessGiven<RecordingSelectionHUD, LiveRecordingHUD>(factories.recordingSelectionHUD);
+    unlessGiven<DesktopIcons, LiveDesktopIcons>(factories.desktopIcons);
+    unlessGiven<ToastPresenter, LiveToasts>(factories.toasts);
+    unlessGiven<SoundCues, LiveSoundCues>(factories.soundCues);
+    unlessGiven<VideoOptimizer, LiveVideoOptimizer>(factories.videoOptimizer);
+    if (!factories.mouseTrace)
+        factories.mouseTrace = []() -> std::unique_ptr<PointerTrace> {
+            auto recorderSource = makeX11PointerSource();
+            auto pointer = makeX11PointerSource();
+            if (!recorderSource || !pointer)
+                return std::make_unique<PointerTrace>(); // no X server: no trace
+            return std::make_unique<LivePointerTrace>(std::move(recorderSource),
+                                                      std::move(pointer));
+        };
+    if (!factories.recordingFlow)
+        factories.recordingFlow = [] { return std::make_unique<ModelRecordingFlow>(); };
+}
+
+} // namespace frambolt

@@ -1,0 +1,55 @@
+#include "app/windows/shell/shell_capture_presentation.h"
+
+#include "app/windows/shell/project_asset_opener.h"
+#include "app/model/editor_window_notices.h"
+#include "app/windows/shell/window_navigator.h"
+
+#include <QWidget>
+
+namespace frambolt {
+
+ShellCapturePresentation::ShellCapturePresentation(WindowNavigator& navigator,
+                                                   ProjectAssetOpener& opener,
+                                                   EditorWindowNotices& notices)
+    : m_navigator(navigator), m_opener(opener), m_notices(notices)
+{
+}
+
+void ShellCapturePresentation::showCapturePreview(const EditorSession& session,
+                                                  CapturePreviewHandlers handlers)
+{
+    previewSession = session;
+    m_navigator.showCapturePreview(
+        session, std::move(handlers.openEditor), std::move(handlers.addToExisting),
+        std::move(handlers.saveToDesktop), std::move(handlers.discard), handlers.notice);
+}
+
+int ShellCapturePresentation::editorWindowCount() const
+{
+    return static_cast<int>(m_navigator.editorWindows().size());
+}
+
+bool ShellCapturePresentation::appendCaptureSessionToExistingEditor(const EditorSession& session)
+{
+    QWidget* preferred = m_navigator.preferredEditorWindowForInteraction();
+    if (!preferred)
+        return false;
+    // The editor answers to its own window number.
+    if (const std::optional<int> number = WindowNavigator::editorWindowNumber(preferred))
+        emit m_notices.appendCaptureSessionToEditor(*number, session);
+    WindowNavigator::focus(preferred);
+    return true;
+}
+
+void ShellCapturePresentation::openEditor(const EditorSession& session)
+{
+    openedSessions.push_back(session);
+    m_opener.openEditor(session);
+}
+
+std::optional<QUrl> ShellCapturePresentation::resolvedDroppedExternalAssetURL(const QUrl& url)
+{
+    return m_opener.resolvedDroppedExternalAssetURL(url);
+}
+
+} // namespace frambolt

@@ -1,0 +1,73 @@
+#include "app/windows/updates/publishing/release_publishing_host.h"
+
+#include "app/model/app_model.h"
+#include "app/model/services/cloud_auth_state_source.h"
+#include "app/windows/updates/publishing/release_publishing_form.h"
+
+#include <QFileDialog>
+
+namespace frambolt {
+
+ReleasePublishingHost::ReleasePublishingHost(AppModel& model,
+                                             std::function<bool()> isInstallingUpdate,
+                                             QObject* parent)
+    : QObject(parent), m_model(model), m_isInstallingUpdate(std::move(isInstallingUpdate))
+{
+    if (AuthService* auth = model.services().authService->cloudAuthService()) {
+        const QString config = CloudAuthStateSource::shippedConfigurationPath();
+        m_cloud = std::make_unique<CloudReleasePublisher>(*auth,
+                                                          loadCloudInfoDictionary(config),
+                                                          currentProcessEnvironment(), config);
+    }
+    m_publishing = std::make_unique<ReleasePublishing>(ReleasePublishing::Collaborators{
+        model.appUpdates(), *model.services().appUpdateService, model.appLog(), model.secretStore(),
+        [&model] { return model.accountSession().hasAdminAccess(); },
+        [&model] { return model.accountSession().authenticatedUser(); },
+        [this]() -> ReleasePublisher* { return m_cloud ? m_cloud->publisher() : nullptr; },
+        [&model](const QString& message) {
+            if (model.services().toastService)
+                model.services().toastService->show(message, 1.6);
+        }});
+}
+
+ReleasePublishingHost::~ReleasePublishingHost() = default;
+
+QWidget* ReleasePublishingHost::makeSection()
+{
+    ReleasePublishingFormCommands commands;
+    commands.suggest =
+        [version = m_model.appUpdates().currentAppVersion(),
+         latest = m_model.appUpdates().latestPublishedRelease(),
+         search = ReleaseWorkspaceSearch::ofThisProcess()](std::optional<QString> preferred) {
+            return suggestedReleasePublishingTemplate({search, preferred, version, latest});
+        };
+    commands.chooseAsset = []() -> std::optional<QString> {
+        const auto root = ReleaseWorkspace::repositoryRoot(ReleaseWorkspaceSearch::ofThisProcess());
+        const auto newest = root ? ReleaseWorkspace::latestDistArchive(*root) : std::nullopt;
+        QFileDialog dialog(nullptr, QStringLiteral("Choose Frambolt Release"),
+                           newest ? QFileInfo(*newest).path() : QString());
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters({QStringLiteral("Frambolt release archive (*.tar.gz)"),
+                               QStringLiteral("Installed Frambolt folder (VERSION)")});
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Use Release"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        QString chosen = dialog.selectedFiles().front();
+        // Picking an installed tree's VERSION file chooses the tree.
+        if (QFileInfo(chosen).fileName() == QLatin1String("VERSION"))
+            chosen = QFileInfo(chosen).absolutePath();
+        return QDir::cleanPath(chosen);
+    };
+    commands.chooseSigningKeyFile = []() -> std::optional<QString> {
+        const QString file = QFileDialog::getOpenFileName(
+            nullptr, QStringLiteral("Import Release Signing Key"), QString(),
+            QStringLiteral("PEM private key (*.pem *.key);;All files (*)"));
+        return file.isEmpty() ? std::nullopt : std::optional(file);
+    };
+    commands.isInstallingUpdate = m_isInstallingUpdate;
+    auto* form = new ReleasePublishingForm(*m_publishing, std::move(commands));
+    form->seedDraft();
+    return form;
+}
+
+} // namespace frambolt

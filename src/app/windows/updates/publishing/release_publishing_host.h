@@ -1,0 +1,41 @@
+#pragma once
+
+// The application's publishing side, alive as long as the application: the publishing
+// command with its cloud publisher, and a fresh form for every opening of the updates
+// window (a publication keeps running when the window closes).
+//
+// Thread contract: main thread only. The model outlives this object.
+
+#include "app/flows/updates/publishing/cloud_release_publisher.h"
+#include "app/flows/updates/publishing/release_publishing.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace frambolt {
+
+class AppModel;
+
+class ReleasePublishingHost : public QObject {
+    Q_OBJECT
+public:
+    ReleasePublishingHost(AppModel& model, std::function<bool()> isInstallingUpdate,
+                          QObject* parent = nullptr);
+    ~ReleasePublishingHost() override;
+
+    ReleasePublishing& publishing() { return *m_publishing; }
+    // A new form, seeded from the checkout once its template is computed.
+    QWidget* makeSection();
+
+private:
+    AppModel& m_model;
+    std::function<bool()> m_isInstallingUpdate;
+    std::unique_ptr<CloudReleasePublisher> m_cloud;
+    std::unique_ptr<ReleasePublishing> m_publishing;
+};
+
+} // namespace frambolt
