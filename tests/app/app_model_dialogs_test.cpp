@@ -20,7 +20,6 @@
 namespace frambolt {
 namespace {
 
-using test::modelOptions;
 
 // Runs `inspect` on the next modal dialog once it shows, then presses its button `press`.
 void answerNextModal(std::function<void(QWidget*)> inspect, QString press)
@@ -65,8 +64,8 @@ int checkedRow(QWidget* dialog)
 
 class ModelDialogsTest : public test::TempHomeTest {
 protected:
-    std::unique_ptr<AppModel> model =
-        std::make_unique<AppModel>(modelOptions(std::make_shared<MemorySecretStore>()));
+    std::unique_ptr<AppModel> model = std::make_unique<AppModel>(
+        test::modelOptionsWithWidgetDialogs(std::make_shared<MemorySecretStore>()));
     const std::vector<MediaSourceOption> cameras = {
         {"cam-a", "Built-in"}, {"cam-b", "USB"}, {"cam-c", "Capture card"}};
 };

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/model/app_model.h"
-#include "app/model/app_model_dialogs.h"
+#include "app/model/services/app_model_dialogs.h"
+#include "app/windows/shell/widget_app_model_dialogs.h"
 
 #include <memory>
 
@@ -60,6 +61,14 @@ modelOptions(std::shared_ptr<SecretStore> secrets,
     options.services.permissions = [permissions] {
         return std::make_unique<FixedPermissions>(permissions);
     };
+    return options;
+}
+
+// The same, with the application's widget dialogs as the model's dialogs.
+inline AppModelOptions modelOptionsWithWidgetDialogs(std::shared_ptr<SecretStore> secrets)
+{
+    AppModelOptions options = modelOptions(std::move(secrets));
+    options.dialogs = widgetAppModelDialogs();
     return options;
 }
 

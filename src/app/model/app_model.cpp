@@ -6,11 +6,24 @@
 
 namespace frambolt {
 
+namespace {
+
+std::shared_ptr<AppModelDialogs> modelDialogs(AppModelOptions& options)
+{
+    if (options.dialogs)
+        return std::move(options.dialogs);
+    if (options.services.dialogs)
+        return options.services.dialogs();
+    return std::make_shared<UnansweredAppModelDialogs>();
+}
+
+} // namespace
+
 AppModel::AppModel(QObject* parent) : AppModel(Options{}, parent) {}
 
 AppModel::AppModel(Options options, QObject* parent)
     : QObject(parent), m_previewMode(options.previewMode),
-      m_dialogs(options.dialogs ? std::move(options.dialogs) : AppModelDialogs::widgets())
+      m_dialogs(modelDialogs(options))
 {
     // 1. The services, in their order.
     m_services = options.services.create();

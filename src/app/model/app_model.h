@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/model/app_model_dialogs.h"
 #include "app/model/app_model_state.h"
 #include "app/model/services/app_services.h"
 #include "app/model/account_gate.h"
@@ -61,7 +60,7 @@ struct AppModelOptions {
     QVariantMap infoDictionary;
     // The process environment the credential fallbacks read.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The model's modal dialogs; none: the Qt widget dialogs.
+    // The model's modal dialogs; none: those of `services.dialogs`.
     std::shared_ptr<AppModelDialogs> dialogs;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/app_model_dialogs.h"
+#include "app/model/services/app_model_dialogs.h"
 #include "app/model/services/auth_state_source.h"
 #include "app/model/services/release_observation.h"
 #include "app/model/services/settings_store.h"

@@ -21,7 +21,6 @@
 namespace frambolt {
 namespace {
 
-using test::modelOptions;
 
 bool logsContain(const AppModel& model, const QString& text)
 {
@@ -33,8 +32,8 @@ bool logsContain(const AppModel& model, const QString& text)
 
 class CursorImageTest : public test::TempHomeTest {
 protected:
-    std::unique_ptr<AppModel> model =
-        std::make_unique<AppModel>(modelOptions(std::make_shared<MemorySecretStore>()));
+    std::unique_ptr<AppModel> model = std::make_unique<AppModel>(
+        test::modelOptionsWithWidgetDialogs(std::make_shared<MemorySecretStore>()));
 
     QUrl writePng(const QString& relative)
     {

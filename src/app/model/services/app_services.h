@@ -5,6 +5,7 @@
 // application, the default implementation is inert and says so through `name()`.
 
 #include "app/model/services/ai_usage_observation.h"
+#include "app/model/services/app_model_dialogs.h"
 #include "app/model/services/app_service.h"
 #include "app/model/services/auth_state_source.h"
 #include "app/model/services/camera_recorder.h"
@@ -69,6 +70,9 @@ struct AppServiceFactories {
     std::function<std::unique_ptr<PointerTrace>()> mouseTrace;
     std::function<std::unique_ptr<ToastPresenter>()> toasts;
     std::function<std::unique_ptr<SoundCues>()> soundCues;
+    // The model's modal dialogs where its options give none (not one of the seventeen);
+    // without either, UnansweredAppModelDialogs.
+    std::function<std::shared_ptr<AppModelDialogs>()> dialogs;
 
     AppServices create() const;
 };

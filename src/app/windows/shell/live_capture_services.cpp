@@ -6,6 +6,7 @@
 #include "app/model/services/resource_locator.h"
 #include "app/model/services/settings_store.h"
 #include "app/windows/alerts/toast_service.h"
+#include "app/windows/shell/widget_app_model_dialogs.h"
 #include "capture/camera_capture_service.h"
 #include "capture/desktop_icons_service.h"
 #include "capture/mouse_trace_recorder.h"
@@ -356,6 +357,8 @@ void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
         };
     if (!factories.recordingFlow)
         factories.recordingFlow = [] { return std::make_unique<ModelRecordingFlow>(); };
+    if (!factories.dialogs)
+        factories.dialogs = [] { return widgetAppModelDialogs(); };
 }
 
 } // namespace frambolt

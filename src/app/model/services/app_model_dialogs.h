@@ -11,7 +11,8 @@
 #include <vector>
 
 // The app model's own modal dialogs. The model decides what each dialog asks; a presenter
-// shows it and blocks until it is answered. The default presenter uses Qt widgets.
+// shows it and blocks until it is answered. The application's presenter uses Qt widgets
+// (widgetAppModelDialogs() among the windows); the model's own answers none.
 namespace frambolt {
 
 // One file to open: files only, a single one.
@@ -45,9 +46,22 @@ public:
     virtual void revealFile(const QUrl& file) = 0;
     // Opens a file in the desktop's default application for its type.
     virtual void openWithDefaultApplication(const QUrl& file) = 0;
+};
 
-    // The Qt widget presenter (non-native file dialogs, so every desktop shows the message).
-    static std::shared_ptr<AppModelDialogs> widgets();
+// The presenter of a model without windows: every panel and question is cancelled and
+// nothing is shown.
+class UnansweredAppModelDialogs final : public AppModelDialogs {
+public:
+    std::optional<QUrl> runOpenPanel(const OpenPanelRequest&) override { return std::nullopt; }
+    std::optional<int> runSourcePicker(const QString&, const QString&,
+                                       const std::vector<MediaSourceOption>&, int) override
+    {
+        return std::nullopt;
+    }
+    bool runConfirmation(const QString&, const QString&, const QString&) override { return false; }
+    void openFolder(const QUrl&) override {}
+    void revealFile(const QUrl&) override {}
+    void openWithDefaultApplication(const QUrl&) override {}
 };
 
 } // namespace frambolt

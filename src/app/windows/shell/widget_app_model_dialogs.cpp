@@ -1,4 +1,4 @@
-#include "app/model/app_model_dialogs.h"
+#include "app/windows/shell/widget_app_model_dialogs.h"
 #include "app/windows/capture/source_segmented_list_view.h"
 #include "app/windows/alerts/file_manager_feedback.h"
 
@@ -111,7 +111,7 @@ public:
 
 } // namespace
 
-std::shared_ptr<AppModelDialogs> AppModelDialogs::widgets()
+std::shared_ptr<AppModelDialogs> widgetAppModelDialogs()
 {
     return std::make_shared<WidgetAppModelDialogs>();
 }
