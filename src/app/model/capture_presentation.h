@@ -13,7 +13,7 @@
 
 #include <QPointer>
 #include <QUrl>
-#include <QWidget>
+#include <QObject>
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +21,9 @@
 #include <vector>
 
 namespace frambolt {
+
+// The windows a capture hid, for their restore; only the presentation that hid them reads them.
+using CaptureHiddenWindows = std::vector<QPointer<QObject>>;
 
 struct CapturePreviewHandlers {
     std::function<void()> openEditor;
@@ -61,10 +64,14 @@ public:
     // Hides the application's windows for a capture and returns them for the restore:
     // for a display capture every visible, non-minimised window; otherwise only the
     // windows marked `kHideForAnyCaptureProperty` (settings, logs, the recording bar), never
-    // the captured window itself.
-    virtual std::vector<QPointer<QWidget>> hideWindowsForCapture(CaptureMode mode);
+    // the captured window itself. A presentation without windows hides none.
+    virtual CaptureHiddenWindows hideWindowsForCapture(CaptureMode mode)
+    {
+        Q_UNUSED(mode);
+        return {};
+    }
     // Shows the windows again without activating them.
-    virtual void restoreWindows(const std::vector<QPointer<QWidget>>& windows);
+    virtual void restoreWindows(const CaptureHiddenWindows& windows) { Q_UNUSED(windows); }
 
     static constexpr const char* kHideForAnyCaptureProperty = "frambolt.hideForAnyCapture";
 

@@ -205,7 +205,7 @@ private:
     std::shared_ptr<CapturePresentation> m_presentation;
     ActiveRecording m_active;
     std::vector<CaptureWindow> m_availableWindows;
-    std::vector<QPointer<QWidget>> m_captureHiddenWindows;
+    CaptureHiddenWindows m_captureHiddenWindows;
     std::vector<MissingRecordingDevice> m_missingDevices;
     // Bumped by every start that publishes a recording; a pause or resume that finishes
     // after its recording stopped changes nothing.

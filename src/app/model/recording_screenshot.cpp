@@ -22,7 +22,7 @@ constexpr double kScreenshotToastDuration = 1.6;
 struct RecordingOrchestrator::ScreenshotAttempt {
     Done done;
     quint64 generation = 0;
-    std::vector<QPointer<QWidget>> hiddenWindows;
+    CaptureHiddenWindows hiddenWindows;
 };
 
 void RecordingOrchestrator::captureScreenshot(std::optional<std::uint32_t> selectedDisplayID,

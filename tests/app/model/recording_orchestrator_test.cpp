@@ -135,7 +135,7 @@ public:
 
 class CountingPresentation final : public CapturePresentation {
 public:
-    std::vector<QPointer<QWidget>> hideWindowsForCapture(CaptureMode) override
+    CaptureHiddenWindows hideWindowsForCapture(CaptureMode) override
     {
         ++hides;
         return {};

@@ -1,5 +1,6 @@
 #include "app/windows/shell/shell_capture_presentation.h"
 
+#include "app/windows/shell/capture_window_hiding.h"
 #include "app/windows/shell/project_asset_opener.h"
 #include "app/model/editor_window_notices.h"
 #include "app/windows/shell/window_navigator.h"
@@ -50,6 +51,16 @@ void ShellCapturePresentation::openEditor(const EditorSession& session)
 std::optional<QUrl> ShellCapturePresentation::resolvedDroppedExternalAssetURL(const QUrl& url)
 {
     return m_opener.resolvedDroppedExternalAssetURL(url);
+}
+
+CaptureHiddenWindows ShellCapturePresentation::hideWindowsForCapture(CaptureMode mode)
+{
+    return hideApplicationWindowsForCapture(mode);
+}
+
+void ShellCapturePresentation::restoreWindows(const CaptureHiddenWindows& windows)
+{
+    restoreApplicationWindows(windows);
 }
 
 } // namespace frambolt

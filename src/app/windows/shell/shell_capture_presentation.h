@@ -25,6 +25,8 @@ public:
     bool appendCaptureSessionToExistingEditor(const EditorSession& session) override;
     void openEditor(const EditorSession& session) override;
     std::optional<QUrl> resolvedDroppedExternalAssetURL(const QUrl& url) override;
+    CaptureHiddenWindows hideWindowsForCapture(CaptureMode mode) override;
+    void restoreWindows(const CaptureHiddenWindows& windows) override;
 
 private:
     WindowNavigator& m_navigator;

@@ -1,19 +1,21 @@
-#include "app/model/capture_presentation.h"
+#include "app/windows/shell/capture_window_hiding.h"
 
 #include <QApplication>
+#include <QWidget>
 
 namespace frambolt {
 
-std::vector<QPointer<QWidget>> CapturePresentation::hideWindowsForCapture(CaptureMode mode)
+CaptureHiddenWindows hideApplicationWindowsForCapture(CaptureMode mode)
 {
-    std::vector<QPointer<QWidget>> hidden;
+    CaptureHiddenWindows hidden;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->isVisible() || window->isMinimized())
             continue;
         const Qt::WindowType type = window->windowType();
         if (type == Qt::Popup || type == Qt::ToolTip)
             continue;
-        if (mode != CaptureMode::display && !window->property(kHideForAnyCaptureProperty).toBool())
+        if (mode != CaptureMode::display &&
+            !window->property(CapturePresentation::kHideForAnyCaptureProperty).toBool())
             continue;
         window->hide();
         hidden.emplace_back(window);
@@ -21,9 +23,10 @@ std::vector<QPointer<QWidget>> CapturePresentation::hideWindowsForCapture(Captur
     return hidden;
 }
 
-void CapturePresentation::restoreWindows(const std::vector<QPointer<QWidget>>& windows)
+void restoreApplicationWindows(const CaptureHiddenWindows& windows)
 {
-    for (const QPointer<QWidget>& window : windows) {
+    for (const QPointer<QObject>& object : windows) {
+        auto* window = qobject_cast<QWidget*>(object.data());
         if (!window)
             continue;
         const bool withoutActivating = window->testAttribute(Qt::WA_ShowWithoutActivating);
