@@ -19,7 +19,7 @@ constexpr int kWidth = 300;
 // A longer message widens the bubble up to this, rather than losing its end.
 constexpr int kMaxWidth = 720;
 constexpr int kHeight = 44;
-constexpr int kMargin = 22;
+constexpr int kScreenMargin = 22;
 constexpr qreal kCornerRadius = 14;
 constexpr int kFadeMs = 120;
 
@@ -154,7 +154,7 @@ void ToastService::position()
         frame = screen->availableGeometry();
     else if (!QGuiApplication::screens().isEmpty())
         frame = QGuiApplication::screens().front()->availableGeometry();
-    m_panel->move(frame.right() + 1 - m_panel->width() - kMargin, frame.top() + kMargin);
+    m_panel->move(frame.right() + 1 - m_panel->width() - kScreenMargin, frame.top() + kScreenMargin);
 }
 
 QWidget* ToastService::panel() const
