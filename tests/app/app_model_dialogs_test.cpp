@@ -1,7 +1,7 @@
 #include "app/model/app_model.h"
 #include "app/windows/capture/source_segmented_list_view.h"
 #include "app/windows/alerts/toast_service.h"
-#include "app_model_test_support.h"
+#include "widget_dialogs_test_support.h"
 
 #include "support/temp_home.h"
 

@@ -2,7 +2,6 @@
 
 #include "app/model/app_model.h"
 #include "app/model/services/app_model_dialogs.h"
-#include "app/windows/shell/widget_app_model_dialogs.h"
 
 #include <memory>
 
@@ -61,14 +60,6 @@ modelOptions(std::shared_ptr<SecretStore> secrets,
     options.services.permissions = [permissions] {
         return std::make_unique<FixedPermissions>(permissions);
     };
-    return options;
-}
-
-// The same, with the application's widget dialogs as the model's dialogs.
-inline AppModelOptions modelOptionsWithWidgetDialogs(std::shared_ptr<SecretStore> secrets)
-{
-    AppModelOptions options = modelOptions(std::move(secrets));
-    options.dialogs = widgetAppModelDialogs();
     return options;
 }
 

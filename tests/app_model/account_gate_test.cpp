@@ -3,7 +3,7 @@
 #include "app/model/app_model.h"
 #include "app/model/capture_overlay_panel_manager.h"
 
-#include "../app_model_test_support.h"
+#include "../app/app_model_test_support.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>

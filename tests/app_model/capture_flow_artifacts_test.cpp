@@ -1,5 +1,5 @@
 #include "app/model/app_model.h"
-#include "../app_model_test_support.h"
+#include "../app/app_model_test_support.h"
 
 #include "support/event_loop_waits.h"
 #include "support/temp_home.h"

@@ -3,7 +3,7 @@
 // the real ones.
 #include "app/model/app_model.h"
 #include "app/model/recording_orchestrator.h"
-#include "../app_model_test_support.h"
+#include "../app/app_model_test_support.h"
 
 #include "project/file_system.h"
 #include "support/event_loop_waits.h"

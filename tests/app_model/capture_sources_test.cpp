@@ -1,6 +1,6 @@
 // Switching the camera, microphone and system audio on and off through the source picker.
 #include "app/model/app_model.h"
-#include "../app_model_test_support.h"
+#include "../app/app_model_test_support.h"
 
 #include "capture/v4l2_camera_devices.h"
 #include "support/private_sound_server.h"

@@ -2,7 +2,7 @@
 // model's state and raises that part's signal.
 #include "app/model/app_model.h"
 #include "app/model/app_preferences.h"
-#include "../app_model_test_support.h"
+#include "../app/app_model_test_support.h"
 
 #include "support/temp_home.h"
 
