@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <utility>
 
 #include <fcntl.h>
@@ -23,6 +25,49 @@ bool sameFile(int fd, const QByteArray& path)
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+// The files this process claims, by device and inode.
+using FileIdentity = std::pair<dev_t, ino_t>;
+std::mutex claimedMutex;
+std::multiset<FileIdentity>& claimedFiles()
+{
+    static std::multiset<FileIdentity> files;
+    return files;
+}
+
+std::optional<FileIdentity> identityOf(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+void noteClaim(int fd)
+{
+    if (const auto identity = identityOf(fd)) {
+        const std::lock_guard lock(claimedMutex);
+        claimedFiles().insert(*identity);
+    }
+}
+
+void forgetClaim(int fd)
+{
+    if (const auto identity = identityOf(fd)) {
+        const std::lock_guard lock(claimedMutex);
+        if (const auto found = claimedFiles().find(*identity); found != claimedFiles().end())
+            claimedFiles().erase(found);
+    }
+}
+
+bool isClaimedHere(const QByteArray& path)
+{
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0)
+        return false;
+    const std::lock_guard lock(claimedMutex);
+    return claimedFiles().contains(FileIdentity{info.st_dev, info.st_ino});
+}
+
 } // namespace
 
 FileClaim::FileClaim(const QString& path)
@@ -40,6 +85,7 @@ FileClaim::FileClaim(const QString& path)
         while (locked < 0 && errno == EINTR);
         if (locked == 0 && sameFile(fd, encoded)) {
             m_fd = fd;
+            noteClaim(fd);
             return;
         }
         ::close(fd);
@@ -50,8 +96,10 @@ FileClaim::FileClaim(const QString& path)
 
 FileClaim::~FileClaim()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0) {
+        forgetClaim(m_fd);
         ::close(m_fd);
+    }
 }
 
 FileClaim::FileClaim(FileClaim&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
@@ -59,11 +107,26 @@ FileClaim::FileClaim(FileClaim&& other) noexcept : m_fd(std::exchange(other.m_fd
 FileClaim& FileClaim::operator=(FileClaim&& other) noexcept
 {
     if (this != &other) {
-        if (m_fd >= 0)
+        if (m_fd >= 0) {
+            forgetClaim(m_fd);
             ::close(m_fd);
+        }
         m_fd = std::exchange(other.m_fd, -1);
     }
     return *this;
+}
+
+bool discardWorkFile(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (isClaimedHere(encoded)) {
+        int result = 0;
+        do
+            result = ::truncate(encoded.constData(), 0);
+        while (result < 0 && errno == EINTR);
+        return result == 0;
+    }
+    return ::unlink(encoded.constData()) == 0 || errno == ENOENT;
 }
 
 std::optional<qint64> removeUnclaimedFile(const QString& path, QString* why)

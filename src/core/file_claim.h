@@ -6,6 +6,10 @@
 // flock(2) on the file itself, held for as long as the FileClaim lives; the kernel lets it go
 // when the process ends however it ends, so a killed copy's files are free at the next start.
 //
+// A writer that starts a claimed file over, or drops what it wrote, empties it with
+// discardWorkFile instead of removing it: a removed name is written again as a new file that
+// no claim covers, which another copy's clean-up would take from under the writer.
+//
 // Thread contract: a FileClaim is used by one thread at a time; the free functions may be
 // called from any thread.
 
@@ -31,6 +35,11 @@ public:
 private:
     int m_fd = -1;
 };
+
+// Drops a work file's content: a file this process claims is emptied (its claim then holds for
+// what is written into it next), any other file is removed, as QFile::remove does. True when
+// the name is gone or the file empty.
+bool discardWorkFile(const QString& path);
 
 // Removes the file at `path` unless a live process claims it; its size in bytes when it was
 // removed, none when it is claimed, gone already, or could not be removed (`why` then says

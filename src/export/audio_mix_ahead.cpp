@@ -1,6 +1,7 @@
 #include "export/audio_mix_ahead.h"
 
 #include "core/background_thread_priority.h"
+#include "core/file_claim.h"
 #include "media/audio_mixer.h"
 
 #include <QFile>
@@ -31,7 +32,7 @@ AudioMixAhead::~AudioMixAhead()
     if (m_thread.joinable())
         m_thread.join();
     if (!m_taken)
-        QFile::remove(m_path);
+        discardWorkFile(m_path);
 }
 
 std::expected<void, MediaError> AudioMixAhead::take()

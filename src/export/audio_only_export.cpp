@@ -1,5 +1,6 @@
 #include "export/audio_only_export.h"
 
+#include "core/file_claim.h"
 #include "export/export_errors.h"
 
 #include "media/audio_mixer.h"
@@ -125,7 +126,7 @@ writeAudioOnlyMix(const AudioMixPlan& plan, const QString& path, EditorExportAud
             report(reporters, lower + (upper - lower) * clamped, kMixingPhase, kMixingDetail);
         });
     if (!written) {
-        QFile::remove(path);
+        discardWorkFile(path);
         const MediaError& error = written.error();
         switch (error.code) {
         case MediaErrorCode::cancelled: return std::unexpected(audioExportError(11));

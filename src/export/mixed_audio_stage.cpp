@@ -1,5 +1,6 @@
 #include "export/mixed_audio_stage.h"
 
+#include "core/file_claim.h"
 #include "export/audio_only_export.h"
 #include "export/export_errors.h"
 #include "media/audio_mixer.h"
@@ -29,7 +30,7 @@ std::expected<std::optional<QString>, FeatureError> exportMixedAudioRange(
         return std::nullopt;
     }
     if (!ahead)
-        QFile::remove(path);
+        discardWorkFile(path);
     run.log(QStringLiteral("%1: mixing %2 composition audio track%3 range=%4 into one output "
                            "audio track")
                 .arg(texts.phase)
@@ -58,7 +59,7 @@ std::expected<std::optional<QString>, FeatureError> exportMixedAudioRange(
     }();
     run.activeCancellation().clear(token);
     if (!written) {
-        QFile::remove(path);
+        discardWorkFile(path);
         if (written.error().code == MediaErrorCode::cancelled)
             return std::unexpected(exportError(52, QStringLiteral("Audio mix was cancelled.")));
         return std::unexpected(

@@ -1,5 +1,6 @@
 #include "export/range_export.h"
 
+#include "core/file_claim.h"
 #include "export/audio_only_export.h"
 #include "export/export_diagnostics.h"
 #include "export/export_errors.h"
@@ -217,7 +218,7 @@ std::expected<void, FeatureError> exportRange(const VideoExportContext& context,
                                request.totalSegments};
     if (auto rendered = renderStage(context, run, render, candidates, renderSpan); !rendered) {
         if (!intermediate)
-            QFile::remove(request.outputPath);
+            discardWorkFile(request.outputPath);
         return std::unexpected(rendered.error());
     }
     render.instructions.reset();

@@ -1,5 +1,6 @@
 #include "export/render_stage.h"
 
+#include "core/file_claim.h"
 #include "export/audio_only_export.h"
 #include "export/export_error_description.h"
 #include "export/export_errors.h"
@@ -106,7 +107,7 @@ renderAttempt(const VideoExportContext& context, VideoExportRun& run, const Rend
     auto rendered = runExportRenderLoop(input, run, sink, run.stopToken());
     if (!rendered) {
         encoder.cancel();
-        QFile::remove(stage.outputPath);
+        discardWorkFile(stage.outputPath);
         if (!rendered.error().cancelled && endsTheExport(rendered.error().error))
             return std::unexpected(
                 StageAttemptFailure{StageAttemptFailure::Kind::read, {}, rendered.error().error});
@@ -116,12 +117,12 @@ renderAttempt(const VideoExportContext& context, VideoExportRun& run, const Rend
     }
     if (auto sound = appendSoundUntil(mix ? mix->totalFrames() : 0); !sound) {
         encoder.cancel();
-        QFile::remove(stage.outputPath);
+        discardWorkFile(stage.outputPath);
         return std::unexpected(
             StageAttemptFailure{StageAttemptFailure::Kind::audioAppend, sound.error()});
     }
     if (auto finished = encoder.finish(); !finished) {
-        QFile::remove(stage.outputPath);
+        discardWorkFile(stage.outputPath);
         return std::unexpected(
             StageAttemptFailure{StageAttemptFailure::Kind::finish, finished.error()});
     }
@@ -136,7 +137,7 @@ std::expected<void, FeatureError> readerWriterPass(const VideoExportContext& con
     auto coded = [&](int code, const char* text) {
         return exportError(code, stage.label + QLatin1String(text));
     };
-    QFile::remove(stage.outputPath);
+    discardWorkFile(stage.outputPath);
     if (context.composition.mainSegments.empty())
         return std::unexpected(coded(28, ": Reader/writer export found no video tracks."));
     const VideoExportJob& job = context.job;
@@ -155,7 +156,7 @@ std::expected<void, FeatureError> readerWriterPass(const VideoExportContext& con
              span.phase, span.detail, span.currentSegment, span.totalSegments, std::nullopt});
         return {};
     }
-    QFile::remove(stage.outputPath);
+    discardWorkFile(stage.outputPath);
     if (auto ending = endingError(done.error()))
         return std::unexpected(*ending);
     using Kind = StageAttemptFailure::Kind;
@@ -196,7 +197,7 @@ std::expected<void, FeatureError> renderStage(const VideoExportContext& context,
         const QString& preset = presets[i];
         if (run.isCancelled())
             return std::unexpected(cancelledExportError());
-        QFile::remove(stage.outputPath);
+        discardWorkFile(stage.outputPath);
         const auto video = presetVideoSettings(preset, QSizeF(job.size()), job.rate());
         const ExportCancellation::Token token =
             run.activeCancellation().install([&run] { run.cancel(); });
@@ -211,13 +212,13 @@ std::expected<void, FeatureError> renderStage(const VideoExportContext& context,
             return {};
         }
         if (run.isCancelled()) {
-            QFile::remove(stage.outputPath);
+            discardWorkFile(stage.outputPath);
             return std::unexpected(cancelledExportError());
         }
         run.log(QStringLiteral("%1: Preset %2 failed -> %3")
                     .arg(stage.label, preset, detailedExportErrorDescription(done.error())));
         if (endsTheExport(done.error())) {
-            QFile::remove(stage.outputPath);
+            discardWorkFile(stage.outputPath);
             return std::unexpected(done.error());
         }
     }

@@ -1,5 +1,6 @@
 #include "export/transcode_stage.h"
 
+#include "core/file_claim.h"
 #include "export/audio_only_export.h"
 #include "export/export_error_description.h"
 #include "export/export_errors.h"
@@ -72,7 +73,7 @@ transcodeAttempt(const VideoExportContext& context, VideoExportRun& run, const Q
     Encoder& encoder = **created;
     auto fail = [&](StageAttemptFailure failure) {
         encoder.cancel();
-        QFile::remove(outputPath);
+        discardWorkFile(outputPath);
         return std::unexpected(std::move(failure));
     };
 
@@ -116,7 +117,7 @@ transcodeAttempt(const VideoExportContext& context, VideoExportRun& run, const Q
     if (auto appended = appendSoundUntil(movieSeconds); !appended)
         return fail({Kind::audioAppend, appended.error()});
     if (auto finished = encoder.finish(); !finished) {
-        QFile::remove(outputPath);
+        discardWorkFile(outputPath);
         return std::unexpected(StageAttemptFailure{Kind::finish, finished.error()});
     }
     return {};
@@ -147,7 +148,7 @@ transcodeStage(const VideoExportContext& context, VideoExportRun& run, const QSt
         const QString& preset = presets[i];
         if (run.isCancelled())
             return std::unexpected(cancelledExportError());
-        QFile::remove(outputPath);
+        discardWorkFile(outputPath);
         auto done = runPresetAttempt(
             run, label, preset, container, QStringLiteral("full"), span,
             [&]() -> std::expected<void, StageAttemptFailure> {
@@ -163,7 +164,7 @@ transcodeStage(const VideoExportContext& context, VideoExportRun& run, const QSt
                             .arg(label, preset));
             return {};
         }
-        QFile::remove(outputPath);
+        discardWorkFile(outputPath);
         if (run.isCancelled())
             return std::unexpected(cancelledExportError());
         run.log(QStringLiteral("%1: Preset %2 failed -> %3")

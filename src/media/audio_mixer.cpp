@@ -1,5 +1,6 @@
 #include "media/audio_mixer.h"
 
+#include "core/file_claim.h"
 #include "media/audio_reader.h"
 #include "media/detail/audio_tempo.h"
 #include "media/detail/ffmpeg_handles.h"
@@ -302,7 +303,7 @@ std::expected<void, MediaError> AudioMixer::writeM4A(const QString& path,
         return std::unexpected(detail::makeError(MediaErrorCode::invalidArgument,
                                                  QStringLiteral("The audio mix has no length.")));
     if (QFile::exists(path))
-        QFile::remove(path);
+        discardWorkFile(path);
     EncoderSettings settings;
     settings.path = path;
     settings.container = ContainerFormat::m4a;

@@ -1,5 +1,6 @@
 #include "media/encoder.h"
 
+#include "core/file_claim.h"
 #include "media/container_profile.h"
 #include "media/detail/ffmpeg_handles.h"
 #include "media/detail/output_file.h"
@@ -127,7 +128,7 @@ struct Encoder::State {
             (void)av_write_trailer(format.get());
         format.reset();
         if (opened && !(settings.growing && packetsWritten > 0))
-            QFile::remove(settings.path);
+            discardWorkFile(settings.path);
     }
 
     // Whether a video frame at `time` may be appended now.
@@ -703,12 +704,12 @@ std::expected<void, MediaError> copyStreams(std::vector<CopiedInput> inputs,
 
     if (auto opened = openOutputFile(rawOutput, outputPath, container); !opened) {
         output.reset();
-        QFile::remove(outputPath);
+        discardWorkFile(outputPath);
         return opened;
     }
     auto failWith = [&](MediaError error) -> std::expected<void, MediaError> {
         output.reset();
-        QFile::remove(outputPath);
+        discardWorkFile(outputPath);
         return std::unexpected(std::move(error));
     };
     for (CopiedInput& input : inputs) {

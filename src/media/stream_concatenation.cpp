@@ -1,5 +1,6 @@
 #include "media/encoder.h"
 
+#include "core/file_claim.h"
 #include "media/detail/ffmpeg_handles.h"
 #include "media/detail/output_file.h"
 
@@ -200,7 +201,7 @@ std::expected<int, MediaError> concatenateStreams(const QStringList& inputPaths,
 
     auto failWith = [&](MediaError error) -> std::expected<int, MediaError> {
         output.reset();
-        QFile::remove(outputPath);
+        discardWorkFile(outputPath);
         return std::unexpected(std::move(error));
     };
     if (auto file = openOutputFile(output.get(), outputPath, container); !file)
