@@ -137,16 +137,19 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
         std::move(options.projectsDirectory), this);
 
     EditorControllersBuilder build(*this, m_controllers);
-    build.buildProjectControllers(std::move(options.versionClock));
-    build.buildCaptionControllers();
-    build.buildInspectorControllers();
-    build.buildTimelineControllers(m_captureSources);
+    const ProjectLinks projectLinks =
+        build.buildProjectControllers(std::move(options.versionClock));
+    const CaptionLinks captionLinks = build.buildCaptionControllers();
+    const InspectorLinks inspectorLinks = build.buildInspectorControllers();
+    const TimelineLinks timelineLinks = build.buildTimelineControllers(m_captureSources);
     m_tracker->setAutosave([this] { runSaveChain(); });
     // The history starts from the look as opened: the first edit is an undo step too.
     m_tracker->resetHistoryBaseline(m_segment->currentEditorState());
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
-    build.buildStageControllers(std::move(options.playback));
-    build.buildLibraryControllers(options.mediaImportProgressDelay);
+    const StageLinks stageLinks =
+        build.buildStageControllers(timelineLinks, std::move(options.playback));
+    build.buildLibraryControllers(projectLinks, captionLinks, inspectorLinks, timelineLinks,
+                                  stageLinks, options.mediaImportProgressDelay);
     build.buildAssistant();
 
     createChangeObservers();
