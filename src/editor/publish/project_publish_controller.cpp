@@ -60,10 +60,10 @@ struct FormTexts {
 
 bool isSilentForAutomaticRun(const AIServiceFailure& failure)
 {
-    using Error = FramboltPublishMetadataServiceError;
+    using Error = AIServiceError;
     for (Error quiet :
          {Error::missingAPIKey, Error::backendUnavailable, Error::cloudProjectRequired})
-        if (failure == frambolt::failure(quiet))
+        if (failure == publishMetadataServiceErrors().failure(quiet))
             return true;
     return false;
 }
@@ -433,7 +433,8 @@ void ProjectPublishController::sendMetadataRequest(std::shared_ptr<MetadataRun> 
             self->finishMetadata(run, std::move(result));
     };
     if (!m_services.generateMetadata) {
-        done(std::unexpected(failure(FramboltPublishMetadataServiceError::cloudProjectRequired)));
+        done(std::unexpected(
+            publishMetadataServiceErrors().failure(AIServiceError::cloudProjectRequired)));
         return;
     }
     m_services.generateMetadata(run->request, std::move(done));

@@ -593,11 +593,12 @@ void PublishCoverController::generateCover()
     if (!backendAllowed && !key) {
         m_state.generationStartedAt.reset();
         // Without a configured cloud project nothing could ever be sent: say so.
-        setStatus(caller.functionsBaseURL
-                      ? QStringLiteral("Sign in to Frambolt or add a Gemini API key to generate "
-                                       "a Nano Banana cover.")
-                      : description(FramboltPublishCoverServiceError::cloudProjectRequired),
-                  true);
+        setStatus(
+            caller.functionsBaseURL
+                ? QStringLiteral("Sign in to Frambolt or add a Gemini API key to generate "
+                                 "a Nano Banana cover.")
+                : publishCoverServiceErrors().description(AIServiceError::cloudProjectRequired),
+            true);
         return;
     }
     syncPromptWithTitleAndHook();
@@ -658,7 +659,8 @@ void PublishCoverController::requestCover(CoverGenerationRequest request)
         if (!self)
             return;
         if (!self->m_services.generate) {
-            self->failGeneration(description(FramboltPublishCoverServiceError::missingAPIKey));
+            self->failGeneration(
+                publishCoverServiceErrors().description(AIServiceError::missingAPIKey));
             return;
         }
         PublishCoverRequest cover{request.caller,
