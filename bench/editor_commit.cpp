@@ -3,15 +3,19 @@
 // the owner clip, undo step, snapshot, queueing the write), reported as a ratio to one bare
 // encode of the same project measured in the same run (goal: under 0.3x). Encoding, hashing
 // and writing run on the editor's writer thread; after the run the last write is waited for
-// and read back. Printed beside it: the looks built and the saves queued per edit.
+// and read back. Printed beside it: the looks built and the saves queued per edit, and the
+// looks built per edit once the window's workspace (every standard pane, shown off screen)
+// follows the change notice too (goal: 1 however many panes show the look).
 
 #include "core/atomic_file.h"
 #include "editor/shell/frambolt_editor_view.h"
+#include "editor/ui/editor_pane_registry.h"
+#include "editor/ui/shell/editor_workspace.h"
 #include "project/zel_project_service.h"
 
 #include "bench_support.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -89,6 +93,12 @@ struct Editor {
     std::uint64_t edits = 0;
     std::uint64_t looksBuilt = 0;
     std::uint64_t saves = 0;
+    // The same edits with the workspace shown: the edits and every look built for them, the
+    // panes' refreshes and paints included.
+    std::uint64_t editsWithPanes = 0;
+    std::uint64_t looksBuiltWithPanes = 0;
+    // Declared after the editor: its panes go first.
+    std::unique_ptr<EditorWorkspace> workspace;
 
     Editor()
     {
@@ -104,6 +114,19 @@ struct Editor {
         const TimelineClip first = view->state().editorTimeline.tracks[0].clips[0];
         view->segmentState().applyEditorState(*first.editorState, true, true, first);
         QCoreApplication::processEvents(); // the apply settles
+    }
+
+    // The window's content over this editor, every standard pane in its slot, laid out and
+    // painted off screen.
+    void showWorkspace()
+    {
+        if (workspace)
+            return;
+        workspace = std::make_unique<EditorWorkspace>(EditorPaneContext{*view, nullptr},
+                                                      standardEditorPanes());
+        workspace->resize(1440, 900);
+        workspace->show();
+        QCoreApplication::processEvents(); // laid out and painted once
     }
 
     // The file holds the last committed look.
@@ -141,6 +164,23 @@ void BM_CommittedEdit(benchmark::State& state)
     e.saves += e.view->document().savesQueued() - savesBefore;
 }
 
+// The edit of BM_CommittedEdit with the workspace's panes following it (and painting) as
+// they do in a window; it counts the looks built, not the time.
+void BM_CommittedEditWithPanes(benchmark::State& state)
+{
+    Editor& e = editor();
+    e.showWorkspace();
+    const std::uint64_t looksBefore = e.view->segmentState().looksBuilt();
+    for (auto _ : state) {
+        const double padding = ++e.lastPadding;
+        e.view->commitLook(
+            [padding](EditorLookEdit& edit) { edit.look().paddingAmount = padding; });
+        QCoreApplication::processEvents(); // the panes refresh and paint
+    }
+    e.editsWithPanes += state.iterations();
+    e.looksBuiltWithPanes += e.view->segmentState().looksBuilt() - looksBefore;
+}
+
 void BM_BareEncode(benchmark::State& state)
 {
     Editor& e = editor();
@@ -154,20 +194,27 @@ void BM_BareEncode(benchmark::State& state)
 
 BENCHMARK(BM_BareEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommittedEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommittedEditWithPanes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return bench::runBenchmarks(
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // the panes draw off screen; no display
+    return bench::runBenchmarks<QApplication>(
         argc, argv, [] { editor(); },
         [](const bench::TimesReporter& times) {
-            const Editor& e = editor();
+            Editor& e = editor();
             if (e.edits > 0)
                 std::printf("\nPer committed edit: %.2f looks built, %.2f saves queued (goal: 1 "
                             "and 1)\n",
                             double(e.looksBuilt) / double(e.edits),
                             double(e.saves) / double(e.edits));
+            if (e.editsWithPanes > 0)
+                std::printf("Looks built per command with the workspace's panes: %.2f (goal: 1)\n",
+                            double(e.looksBuiltWithPanes) / double(e.editsWithPanes));
+            e.workspace.reset(); // the widgets go while the application lives
             const bool landed = editor().lastEditLanded();
             const auto commit = times.time("BM_CommittedEdit");
             const auto encode = times.time("BM_BareEncode");

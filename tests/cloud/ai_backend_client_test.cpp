@@ -84,14 +84,14 @@ TEST_F(AIBackendClientTest, AddsTheSignedInUsersIDTokenOnlyWhereTheCallerLacksOn
               "Bearer id-token-1");
     FramboltAIBackendCaller signedOut{QUrl(server.functionsBaseURL()), {}, {}};
     EXPECT_EQ(metadata(signedOut).error(),
-              failure(FramboltPublishMetadataServiceError::missingAPIKey));
+              publishMetadataServiceErrors().failure(AIServiceError::missingAPIKey));
     EXPECT_EQ(tokenRequests, 2);
 
     // Without a token the caller is not signed in: nothing is sent.
     tokenError = true;
     const auto before = server.requests().size();
     EXPECT_EQ(cover(withoutToken).error(),
-              failure(FramboltPublishCoverServiceError::missingAPIKey));
+              publishCoverServiceErrors().failure(AIServiceError::missingAPIKey));
     EXPECT_EQ(tokenRequests, 3);
     EXPECT_EQ(server.requests().size(), before);
 }
@@ -144,15 +144,70 @@ TEST(AIErrorTable, GivesEachCaseItsSentenceAndTheServersWordsWhereThereAreAny)
     EXPECT_EQ(noKey.message, "No key.");
 
     // The features' tables keep their texts.
-    EXPECT_EQ(description(CleanvoiceServiceError::editFailed),
+    EXPECT_EQ(cleanvoiceServiceErrors().description(AIServiceError::editFailed),
               "Frambolt AI could not process this audio clip.");
-    EXPECT_EQ(description(CleanvoiceServiceError::editFailed, QStringLiteral("too loud")),
+    EXPECT_EQ(cleanvoiceServiceErrors().description(AIServiceError::editFailed,
+                                                    QStringLiteral("too loud")),
               "too loud");
-    EXPECT_EQ(failure(OpenAICaptionServiceError::cloudProjectRequired).domain,
+    EXPECT_EQ(openAICaptionServiceErrors().failure(AIServiceError::cloudProjectRequired).domain,
               "OpenAICaptionServiceError");
-    EXPECT_EQ(description(FramboltPublishCoverServiceError::cloudProjectRequired),
+    EXPECT_EQ(publishCoverServiceErrors().description(AIServiceError::cloudProjectRequired),
               QString::fromLatin1(framboltAINeedsCloudProjectMessage) +
                   " Add a Gemini API key to generate covers locally.");
+}
+
+// The features share one list of cases, and each numbers the ones it reports in its own order,
+// the numbers its failures have always carried; a case it does not report has no number and
+// no sentence.
+TEST(AIErrorTable, EachFeatureNumbersTheSharedCasesInItsOwnOrder)
+{
+    using E = AIServiceError;
+    const struct {
+        const AIErrorTable& table;
+        const char* domain;
+        std::vector<E> order;
+        E notReported;
+    } features[] = {
+        {cleanvoiceServiceErrors(),
+         "CleanvoiceServiceError",
+         {E::editFailed, E::authenticationRequired, E::invalidResponse, E::missingAudioData,
+          E::cloudProjectRequired},
+         E::missingAPIKey},
+        {openAICaptionServiceErrors(),
+         "OpenAICaptionServiceError",
+         {E::authenticationRequired, E::invalidResponse, E::invalidCaptionResponse,
+          E::cloudProjectRequired},
+         E::editFailed},
+        {publishMetadataServiceErrors(),
+         "FramboltPublishMetadataServiceError",
+         {E::requestFailed, E::missingAPIKey, E::backendUnavailable, E::invalidResponse,
+          E::cloudProjectRequired},
+         E::missingAudioData},
+        {publishCoverServiceErrors(),
+         "FramboltPublishCoverServiceError",
+         {E::requestFailed, E::missingAPIKey, E::backendUnavailable, E::invalidResponse,
+          E::cloudProjectRequired},
+         E::invalidCaptionResponse},
+        {geminiServiceErrors(),
+         "GeminiServiceError",
+         {E::missingAPIKey, E::invalidResponse, E::malformedAPIKey},
+         E::cloudProjectRequired},
+        {nanoBananaServiceErrors(),
+         "NanoBananaServiceError",
+         {E::missingAPIKey, E::invalidResponse, E::malformedAPIKey},
+         E::requestFailed},
+    };
+    for (const auto& feature : features) {
+        SCOPED_TRACE(feature.domain);
+        for (std::size_t i = 0; i < feature.order.size(); ++i) {
+            const AIServiceFailure failure = feature.table.failure(feature.order[i]);
+            EXPECT_EQ(failure.domain, feature.domain);
+            EXPECT_EQ(failure.code, int(i));
+            EXPECT_FALSE(failure.message.isEmpty());
+        }
+        EXPECT_EQ(feature.table.code(feature.notReported), -1);
+        EXPECT_EQ(feature.table.description(feature.notReported), "");
+    }
 }
 
 } // namespace

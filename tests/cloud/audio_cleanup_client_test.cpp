@@ -87,7 +87,7 @@ TEST_F(AudioCleanupClientTest, SendsTheOptionsAndWritesTheReplyWithItsOwnExtensi
     server.setReply("cleanAudio", {200, dataURLReply("audio/mp4", QByteArray())});
     const auto empty = run(request(home.filePath("again.m4a")));
     ASSERT_FALSE(empty);
-    EXPECT_EQ(empty.error().code, int(CleanvoiceServiceError::missingAudioData));
+    EXPECT_EQ(empty.error().code, cleanvoiceServiceErrors().code(AIServiceError::missingAudioData));
 }
 
 TEST_F(AudioCleanupClientTest, TimeOutsWeighTheOptions)
@@ -157,22 +157,20 @@ TEST_F(AudioCleanupClientTest, ReadsErrorReplies)
     struct Case {
         int status;
         std::string body;
-        CleanvoiceServiceError error;
+        AIServiceError error;
         QString message;
     };
     const std::vector<Case> cases{
-        {422, R"({"detail": " loud "})", CleanvoiceServiceError::editFailed, "loud"},
-        {500, "{}", CleanvoiceServiceError::editFailed,
-         "Frambolt AI could not clean this audio clip."},
-        {502, "<html></html>", CleanvoiceServiceError::invalidResponse,
+        {422, R"({"detail": " loud "})", AIServiceError::editFailed, "loud"},
+        {500, "{}", AIServiceError::editFailed, "Frambolt AI could not clean this audio clip."},
+        {502, "<html></html>", AIServiceError::invalidResponse,
          "Frambolt AI returned an invalid audio cleanup response."},
-        {400, R"({"error": {"message": "openai style"}})", CleanvoiceServiceError::invalidResponse,
+        {400, R"({"error": {"message": "openai style"}})", AIServiceError::invalidResponse,
          "Frambolt AI returned an invalid audio cleanup response."},
         {200, R"({"audioBase64": "data:audio/wav;base64,AAAA\nAAAA"})",
-         CleanvoiceServiceError::missingAudioData,
-         "Frambolt AI completed without any cleaned audio data."},
-        {200, R"({"audioBase64": "no comma"})", CleanvoiceServiceError::missingAudioData, {}},
-        {200, R"({"other": 1})", CleanvoiceServiceError::missingAudioData, {}},
+         AIServiceError::missingAudioData, "Frambolt AI completed without any cleaned audio data."},
+        {200, R"({"audioBase64": "no comma"})", AIServiceError::missingAudioData, {}},
+        {200, R"({"other": 1})", AIServiceError::missingAudioData, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -180,7 +178,7 @@ TEST_F(AudioCleanupClientTest, ReadsErrorReplies)
         const auto result = run(request(home.filePath("out.m4a")));
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().domain, "CleanvoiceServiceError");
-        EXPECT_EQ(result.error().code, int(c.error));
+        EXPECT_EQ(result.error().code, cleanvoiceServiceErrors().code(c.error));
         if (!c.message.isEmpty())
             EXPECT_EQ(result.error().message, c.message);
     }

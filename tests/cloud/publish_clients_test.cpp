@@ -102,7 +102,8 @@ TEST_F(PublishClientsTest, MetadataFallsBackToGeminiOnlyWhenTheFunctionIsMissing
     anonymous.caller.userID = " ";
     result = metadata(anonymous);
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().code, int(FramboltPublishMetadataServiceError::missingAPIKey));
+    EXPECT_EQ(result.error().code,
+              publishMetadataServiceErrors().code(AIServiceError::missingAPIKey));
 
     // A user whose monthly AI budget is spent is not sent to the backend at all.
     PublishMetadataRequest spent = metadataRequest("gemini-key-1");
@@ -229,7 +230,7 @@ TEST_F(PublishClientsTest, GeminiKeysAreCheckedAndNeverSentInTheURL)
         gemini.generatePublishPackage(std::nullopt, "", "", "", QString("bad key"), done);
     });
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().code, int(GeminiServiceError::malformedAPIKey));
+    EXPECT_EQ(result.error().code, geminiServiceErrors().code(AIServiceError::malformedAPIKey));
     result = awaitResult<GeminiPublishPackage>([&](auto done) {
         gemini.generatePublishPackage(std::nullopt, "", "", "", std::nullopt, done);
     });
@@ -293,7 +294,8 @@ TEST_F(PublishClientsTest, CoverErrorsAndTheLocalPath)
                     {200, R"({"imageDataURL": "data:image/png;base64,QU\nJD"})"});
     result = cover(coverRequest("gemini-key-1"));
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().code, int(FramboltPublishCoverServiceError::invalidResponse));
+    EXPECT_EQ(result.error().code,
+              publishCoverServiceErrors().code(AIServiceError::invalidResponse));
     EXPECT_FALSE(QDir(home.filePath("covers/new")).exists() &&
                  !QDir(home.filePath("covers/new")).entryList(QDir::Files).isEmpty());
 
@@ -322,7 +324,8 @@ TEST_F(PublishClientsTest, CoverErrorsAndTheLocalPath)
     // 404 without a key; and the local default mode without a key.
     result = cover(coverRequest());
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().code, int(FramboltPublishCoverServiceError::backendUnavailable));
+    EXPECT_EQ(result.error().code,
+              publishCoverServiceErrors().code(AIServiceError::backendUnavailable));
     PublishCoverRequest noProject = coverRequest();
     noProject.caller.functionsBaseURL.reset();
     const auto before = server.requests().size();

@@ -220,7 +220,8 @@ TEST_F(TranscriptionClientTest, LocalDefaultModeSendsNothingUntilAFunctionsURLIs
     EXPECT_FALSE(local.caller.isSignedIn());
     auto result = run(local);
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().code, int(OpenAICaptionServiceError::cloudProjectRequired));
+    EXPECT_EQ(result.error().code,
+              openAICaptionServiceErrors().code(AIServiceError::cloudProjectRequired));
     EXPECT_TRUE(server.requests().empty());
 
     env["FRAMBOLT_FIREBASE_FUNCTIONS_URL"] = server.functionsBaseURL();

@@ -6,7 +6,9 @@
 
 #include "editor/support/window_started_editor.h"
 
+#include "editor/editing_context/timeline_editing_context.h"
 #include "editor/export/export_controller.h"
+#include "editor/look/segment_editor_state.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/workspace/workspace_controller.h"
@@ -243,6 +245,37 @@ TEST_F(EditorChangeNoticeRulesTest, ATickThatMovedOnlyTheTimeNamesTheTimeAlone)
     ASSERT_LT(reached, 0.9) << "the clock went past the camera clip before three ticks";
     for (const EditorChange& tick : ticks)
         EXPECT_EQ(tick, EditorChange(EditorChange::time)) << described(ticks);
+}
+
+// The panes read the look a command left, built once for all of them: the command builds its
+// own (its undo step, write-back and save) and the notice's readers share one more, however
+// many panes and queries read it. The shared look is never a stale one: the next command's
+// readers read its look, and a look applied outside any command is read as applied.
+TEST_F(EditorChangeNoticeRulesTest, TheNoticesReadersShareTheLookTheCommandLeft)
+{
+    open();
+    std::vector<double> paddingsRead;
+    const QMetaObject::Connection reader =
+        QObject::connect(view.get(), &FramboltEditorView::changed, [this, &paddingsRead] {
+            const TimelineEditingContext& context = view->timelineContext();
+            paddingsRead.push_back(context.currentEditorState().paddingAmount);
+            paddingsRead.push_back(context.screenClipEditorState(segmentA).paddingAmount);
+        });
+    for (const double padding : {31.0, 47.0}) {
+        later();
+        paddingsRead.clear();
+        const std::uint64_t looksBefore = view->segmentState().looksBuilt();
+        view->commitLook([padding](EditorLookEdit& edit) { edit.look().paddingAmount = padding; });
+        EXPECT_EQ(paddingsRead, (std::vector<double>{padding, padding}));
+        EXPECT_LE(view->segmentState().looksBuilt() - looksBefore, 2u)
+            << "every pane built the look again";
+    }
+    QObject::disconnect(reader);
+
+    ZelEditorState applied = view->timelineContext().currentEditorState();
+    applied.paddingAmount = 12;
+    view->segmentState().applyEditorState(applied, false, false, segmentA.id);
+    EXPECT_EQ(view->timelineContext().currentEditorState().paddingAmount, 12);
 }
 
 } // namespace

@@ -18,18 +18,17 @@ constexpr double cleanupWholeCallSeconds = 1200;
 
 const AIErrorTable& cleanvoiceServiceErrors()
 {
-    using Error = CleanvoiceServiceError;
+    using Error = AIServiceError;
     static const AIErrorTable table{
         QStringLiteral("CleanvoiceServiceError"),
-        {{int(Error::editFailed), QStringLiteral("Frambolt AI could not process this audio clip.")},
-         {int(Error::authenticationRequired),
+        {{Error::editFailed, QStringLiteral("Frambolt AI could not process this audio clip.")},
+         {Error::authenticationRequired,
           QStringLiteral("Sign in to Frambolt to clean audio with Frambolt AI.")},
-         {int(Error::invalidResponse),
+         {Error::invalidResponse,
           QStringLiteral("Frambolt AI returned an invalid audio cleanup response.")},
-         {int(Error::missingAudioData),
+         {Error::missingAudioData,
           QStringLiteral("Frambolt AI completed without any cleaned audio data.")},
-         {int(Error::cloudProjectRequired),
-          QString::fromLatin1(framboltAINeedsCloudProjectMessage)}}};
+         {Error::cloudProjectRequired, QString::fromLatin1(framboltAINeedsCloudProjectMessage)}}};
     return table;
 }
 
@@ -124,8 +123,8 @@ AIResult<DecodedAudioPayload> decodeReply(const HttpResult& result, double timeo
 {
     if (!result) {
         if (result.error().kind == HttpError::Kind::timedOut) {
-            AIServiceFailure timedOut = failure(
-                CleanvoiceServiceError::editFailed,
+            AIServiceFailure timedOut = cleanvoiceServiceErrors().failure(
+                AIServiceError::editFailed,
                 QStringLiteral("Frambolt AI took too long to clean this clip after waiting about "
                                "%1. Try a shorter selection or fewer cleanup options.")
                     .arg(formattedTimeoutInterval(timeoutSeconds)));
@@ -139,18 +138,19 @@ AIResult<DecodedAudioPayload> decodeReply(const HttpResult& result, double timeo
         if (auto message =
                 envelopeMessage(body, {"detail", "message", "error"},
                                 QStringLiteral("Frambolt AI could not clean this audio clip.")))
-            return std::unexpected(failure(CleanvoiceServiceError::editFailed, *message));
-        return std::unexpected(failure(CleanvoiceServiceError::invalidResponse));
+            return std::unexpected(
+                cleanvoiceServiceErrors().failure(AIServiceError::editFailed, *message));
+        return std::unexpected(cleanvoiceServiceErrors().failure(AIServiceError::invalidResponse));
     }
     if (!body || !body->is_object())
-        return std::unexpected(failure(CleanvoiceServiceError::missingAudioData));
+        return std::unexpected(cleanvoiceServiceErrors().failure(AIServiceError::missingAudioData));
     auto audio = body->find("audioBase64");
     if (audio == body->end() || !audio->is_string())
-        return std::unexpected(failure(CleanvoiceServiceError::missingAudioData));
+        return std::unexpected(cleanvoiceServiceErrors().failure(AIServiceError::missingAudioData));
     auto payload = decodedAudioPayload(QString::fromStdString(audio->get<std::string>()));
     // An empty payload cleaned nothing; writing it would replace the clip's sound by silence.
     if (!payload || payload->audioData.isEmpty())
-        return std::unexpected(failure(CleanvoiceServiceError::missingAudioData));
+        return std::unexpected(cleanvoiceServiceErrors().failure(AIServiceError::missingAudioData));
     return std::move(*payload);
 }
 
@@ -199,11 +199,13 @@ void CleanvoiceService::cleanAudio(const AudioCleanupRequest& request, AICallbac
                                        done = std::move(done)](FramboltAIBackendCaller caller) {
         if (!caller.functionsBaseURL) {
             qCInfo(lcCloud) << "Frambolt AI clean-up needs a cloud project; nothing sent";
-            backend.failSoon(failure(CleanvoiceServiceError::cloudProjectRequired), done);
+            backend.failSoon(
+                cleanvoiceServiceErrors().failure(AIServiceError::cloudProjectRequired), done);
             return;
         }
         if (!caller.isSignedIn()) {
-            backend.failSoon(failure(CleanvoiceServiceError::authenticationRequired), done);
+            backend.failSoon(
+                cleanvoiceServiceErrors().failure(AIServiceError::authenticationRequired), done);
             return;
         }
         const QString path = request.sourcePath;

@@ -21,23 +21,10 @@
 
 namespace frambolt {
 
-enum class CleanvoiceServiceError {
-    editFailed,
-    authenticationRequired,
-    invalidResponse,
-    missingAudioData,
-    cloudProjectRequired
-};
-// editFailed shows the server's message when there is one.
+// The clean-up's failures ("CleanvoiceServiceError"), numbered in this order: editFailed,
+// authenticationRequired, invalidResponse, missingAudioData, cloudProjectRequired. editFailed
+// shows the server's message when there is one.
 const AIErrorTable& cleanvoiceServiceErrors();
-inline QString description(CleanvoiceServiceError error, const QString& message = {})
-{
-    return cleanvoiceServiceErrors().description(error, message);
-}
-inline AIServiceFailure failure(CleanvoiceServiceError error, const QString& message = {})
-{
-    return cleanvoiceServiceErrors().failure(error, message);
-}
 
 struct AudioCleanupRequest {
     QString sourcePath;      // belongs to the caller

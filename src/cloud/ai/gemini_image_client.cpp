@@ -13,14 +13,13 @@ namespace frambolt {
 
 const AIErrorTable& nanoBananaServiceErrors()
 {
-    using Error = NanoBananaServiceError;
+    using Error = AIServiceError;
     static const AIErrorTable table{
         QStringLiteral("NanoBananaServiceError"),
-        {{int(Error::missingAPIKey),
+        {{Error::missingAPIKey,
           QStringLiteral("Set FRAMBOLT_GEMINI_API_KEY to enable Nano Banana image generation.")},
-         {int(Error::invalidResponse),
-          QStringLiteral("Nano Banana returned an invalid image payload.")},
-         {int(Error::malformedAPIKey),
+         {Error::invalidResponse, QStringLiteral("Nano Banana returned an invalid image payload.")},
+         {Error::malformedAPIKey,
           QStringLiteral("The Gemini API key may hold only letters, digits, '-' and '_'. "
                          "Check the key in Captions.")}}};
     return table;
@@ -126,10 +125,10 @@ AIResult<QByteArray> decodeReply(const HttpResult& result)
         return std::unexpected(AIServiceFailure::decoding(error.what));
     }
     if (!data)
-        return std::unexpected(failure(NanoBananaServiceError::invalidResponse));
+        return std::unexpected(nanoBananaServiceErrors().failure(AIServiceError::invalidResponse));
     auto bytes = strictBase64(data->toLatin1());
     if (!bytes || bytes->isEmpty())
-        return std::unexpected(failure(NanoBananaServiceError::invalidResponse));
+        return std::unexpected(nanoBananaServiceErrors().failure(AIServiceError::invalidResponse));
     return *bytes;
 }
 
@@ -164,10 +163,11 @@ void NanoBananaService::generateImage(const QString& prompt, const QString& outp
     GeminiAPI::KeyProblem problem{};
     const std::optional<QString> key = GeminiAPI::resolvedKey(apiKey, m_environment, &problem);
     if (!key) {
-        m_backend.failSoon(failure(problem == GeminiAPI::KeyProblem::missing
-                                       ? NanoBananaServiceError::missingAPIKey
-                                       : NanoBananaServiceError::malformedAPIKey),
-                           std::move(done));
+        m_backend.failSoon(
+            nanoBananaServiceErrors().failure(problem == GeminiAPI::KeyProblem::missing
+                                                  ? AIServiceError::missingAPIKey
+                                                  : AIServiceError::malformedAPIKey),
+            std::move(done));
         return;
     }
     using Reference = std::optional<std::pair<QString, QByteArray>>;

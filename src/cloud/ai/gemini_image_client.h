@@ -20,16 +20,9 @@
 
 namespace frambolt {
 
-enum class NanoBananaServiceError { missingAPIKey, invalidResponse, malformedAPIKey };
+// The local image path's failures ("NanoBananaServiceError"), numbered in this order:
+// missingAPIKey, invalidResponse, malformedAPIKey.
 const AIErrorTable& nanoBananaServiceErrors();
-inline QString description(NanoBananaServiceError error)
-{
-    return nanoBananaServiceErrors().description(error);
-}
-inline AIServiceFailure failure(NanoBananaServiceError error)
-{
-    return nanoBananaServiceErrors().failure(error);
-}
 
 namespace GeminiImage {
 

@@ -14,14 +14,14 @@ namespace frambolt {
 
 const AIErrorTable& geminiServiceErrors()
 {
-    using Error = GeminiServiceError;
+    using Error = AIServiceError;
     static const AIErrorTable table{
         QStringLiteral("GeminiServiceError"),
-        {{int(Error::missingAPIKey),
+        {{Error::missingAPIKey,
           QStringLiteral("Enter a Gemini API key in Captions or set FRAMBOLT_GEMINI_API_KEY "
                          "to enable Gemini integration.")},
-         {int(Error::invalidResponse), QStringLiteral("Gemini returned an invalid response.")},
-         {int(Error::malformedAPIKey),
+         {Error::invalidResponse, QStringLiteral("Gemini returned an invalid response.")},
+         {Error::malformedAPIKey,
           QStringLiteral("The Gemini API key may hold only letters, digits, '-' and '_'. "
                          "Check the key in Captions.")}}};
     return table;
@@ -214,7 +214,7 @@ AIResult<GeminiPublishPackage> decodeReply(const HttpResult& result)
         return std::unexpected(AIServiceFailure::decoding(error.what));
     }
     if (!payload)
-        return std::unexpected(failure(GeminiServiceError::invalidResponse));
+        return std::unexpected(geminiServiceErrors().failure(AIServiceError::invalidResponse));
     HttpResponse inner;
     inner.body = *payload;
     const std::optional<nlohmann::json> packageJSON = inner.json();
@@ -227,7 +227,7 @@ AIResult<GeminiPublishPackage> decodeReply(const HttpResult& result)
     }
     auto normalized = normalizedPublishPackage(*package);
     if (!normalized)
-        return std::unexpected(failure(GeminiServiceError::invalidResponse));
+        return std::unexpected(geminiServiceErrors().failure(AIServiceError::invalidResponse));
     return *normalized;
 }
 
@@ -250,9 +250,9 @@ void GeminiService::generatePublishPackage(const std::optional<QString>& preview
     GeminiAPI::KeyProblem problem{};
     const std::optional<QString> key = GeminiAPI::resolvedKey(apiKey, m_environment, &problem);
     if (!key) {
-        m_backend.failSoon(failure(problem == GeminiAPI::KeyProblem::missing
-                                       ? GeminiServiceError::missingAPIKey
-                                       : GeminiServiceError::malformedAPIKey),
+        m_backend.failSoon(geminiServiceErrors().failure(problem == GeminiAPI::KeyProblem::missing
+                                                             ? AIServiceError::missingAPIKey
+                                                             : AIServiceError::malformedAPIKey),
                            std::move(done));
         return;
     }

@@ -20,16 +20,9 @@
 
 namespace frambolt {
 
-enum class GeminiServiceError { missingAPIKey, invalidResponse, malformedAPIKey };
+// The local publish path's failures ("GeminiServiceError"), numbered in this order:
+// missingAPIKey, invalidResponse, malformedAPIKey.
 const AIErrorTable& geminiServiceErrors();
-inline QString description(GeminiServiceError error)
-{
-    return geminiServiceErrors().description(error);
-}
-inline AIServiceFailure failure(GeminiServiceError error)
-{
-    return geminiServiceErrors().failure(error);
-}
 
 namespace GeminiPublishCopy {
 

@@ -16,20 +16,20 @@ constexpr double publishCoverTimeoutSeconds = 300;
 
 const AIErrorTable& publishCoverServiceErrors()
 {
-    using Error = FramboltPublishCoverServiceError;
+    using Error = AIServiceError;
     static const AIErrorTable table{
         QStringLiteral("FramboltPublishCoverServiceError"),
-        {{int(Error::requestFailed),
+        {{Error::requestFailed,
           QStringLiteral("Frambolt AI failed to generate the publish cover.")},
-         {int(Error::missingAPIKey),
+         {Error::missingAPIKey,
           QStringLiteral("Sign in to Frambolt or add a Gemini API key to generate a publish "
                          "cover.")},
-         {int(Error::backendUnavailable),
+         {Error::backendUnavailable,
           QStringLiteral("Frambolt AI cover generation is unavailable right now. Add a Gemini "
                          "API key to keep generating covers locally.")},
-         {int(Error::invalidResponse),
+         {Error::invalidResponse,
           QStringLiteral("Frambolt AI returned an invalid publish cover response.")},
-         {int(Error::cloudProjectRequired),
+         {Error::cloudProjectRequired,
           QString::fromLatin1(framboltAINeedsCloudProjectMessage) +
               QStringLiteral(" Add a Gemini API key to generate covers locally.")}}};
     return table;
@@ -75,7 +75,7 @@ std::optional<std::pair<QByteArray, QString>> decodedDataURL(const QString& data
 
 AIResult<std::optional<DecodedCoverImage>> decodeReply(const HttpResult& result)
 {
-    using Error = FramboltPublishCoverServiceError;
+    using Error = AIServiceError;
     if (!result)
         return std::unexpected(AIServiceFailure::transport(result.error()));
     if (result->status == 404)
@@ -85,10 +85,11 @@ AIResult<std::optional<DecodedCoverImage>> decodeReply(const HttpResult& result)
         if (auto message = envelopeMessage(
                 body, {"details", "message", "error"},
                 QStringLiteral("Frambolt AI could not generate the publish cover.")))
-            return std::unexpected(failure(Error::requestFailed, *message));
-        return std::unexpected(
-            AIServiceFailure{AIServiceFailure::Kind::server, QStringLiteral("FramboltPublishCover"),
-                             result->status, description(Error::invalidResponse)});
+            return std::unexpected(
+                publishCoverServiceErrors().failure(Error::requestFailed, *message));
+        return std::unexpected(AIServiceFailure{
+            AIServiceFailure::Kind::server, QStringLiteral("FramboltPublishCover"), result->status,
+            publishCoverServiceErrors().description(Error::invalidResponse)});
     }
     if (!body || !body->is_object())
         return std::unexpected(AIServiceFailure::decoding(QStringLiteral("expected an object")));
@@ -108,7 +109,7 @@ AIResult<std::optional<DecodedCoverImage>> decodeReply(const HttpResult& result)
     }
     auto decoded = decodedDataURL(QString::fromStdString(image->get<std::string>()));
     if (!decoded)
-        return std::unexpected(failure(Error::invalidResponse));
+        return std::unexpected(publishCoverServiceErrors().failure(Error::invalidResponse));
     return DecodedCoverImage{std::move(decoded->first), decoded->second, usageRecorded};
 }
 
@@ -160,13 +161,14 @@ void FramboltPublishCoverService::generateWithBackend(const PublishCoverRequest&
                                                       const QString& key,
                                                       AICallback<FramboltPublishCoverResult> done)
 {
-    using Error = FramboltPublishCoverServiceError;
+    using Error = AIServiceError;
     if (!request.caller.isSignedIn()) {
         if (!key.isEmpty()) {
             generateLocally(request, key, std::move(done));
             return;
         }
-        m_backend.failSoon(failure(request.caller.functionsBaseURL ? Error::missingAPIKey
+        m_backend.failSoon(publishCoverServiceErrors().failure(request.caller.functionsBaseURL
+                                                                   ? Error::missingAPIKey
                                                                    : Error::cloudProjectRequired),
                            std::move(done));
         return;
@@ -191,7 +193,8 @@ void FramboltPublishCoverService::generateWithBackend(const PublishCoverRequest&
             }
             qCInfo(lcCloud) << "Frambolt AI cover generation is not deployed (404)";
             if (key.isEmpty()) {
-                done(std::unexpected(failure(Error::backendUnavailable)));
+                done(std::unexpected(
+                    publishCoverServiceErrors().failure(Error::backendUnavailable)));
                 return;
             }
             if (self)

@@ -21,23 +21,10 @@ namespace frambolt {
 
 class NanoBananaService;
 
-enum class FramboltPublishCoverServiceError {
-    requestFailed,
-    missingAPIKey,
-    backendUnavailable,
-    invalidResponse,
-    cloudProjectRequired
-};
+// Cover generation's failures ("FramboltPublishCoverServiceError"), numbered in this order:
+// requestFailed, missingAPIKey, backendUnavailable, invalidResponse, cloudProjectRequired.
 // requestFailed shows the server's message when there is one.
 const AIErrorTable& publishCoverServiceErrors();
-inline QString description(FramboltPublishCoverServiceError error, const QString& message = {})
-{
-    return publishCoverServiceErrors().description(error, message);
-}
-inline AIServiceFailure failure(FramboltPublishCoverServiceError error, const QString& message = {})
-{
-    return publishCoverServiceErrors().failure(error, message);
-}
 
 enum class FramboltPublishCoverTransport { framboltAI, localGemini };
 

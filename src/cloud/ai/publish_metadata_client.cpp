@@ -17,20 +17,19 @@ constexpr double publishMetadataTimeoutSeconds = 300;
 
 const AIErrorTable& publishMetadataServiceErrors()
 {
-    using Error = FramboltPublishMetadataServiceError;
+    using Error = AIServiceError;
     static const AIErrorTable table{
         QStringLiteral("FramboltPublishMetadataServiceError"),
-        {{int(Error::requestFailed),
-          QStringLiteral("Frambolt AI failed to generate publish metadata.")},
-         {int(Error::missingAPIKey),
+        {{Error::requestFailed, QStringLiteral("Frambolt AI failed to generate publish metadata.")},
+         {Error::missingAPIKey,
           QStringLiteral("Sign in to Frambolt to generate post metadata with Frambolt AI, or "
                          "enter a Gemini API key to generate it locally.")},
-         {int(Error::backendUnavailable),
+         {Error::backendUnavailable,
           QStringLiteral("Frambolt AI publish generation is unavailable right now. Enter a "
                          "Gemini API key to keep generating post metadata locally.")},
-         {int(Error::invalidResponse),
+         {Error::invalidResponse,
           QStringLiteral("Frambolt AI returned an invalid publish response.")},
-         {int(Error::cloudProjectRequired),
+         {Error::cloudProjectRequired,
           QString::fromLatin1(framboltAINeedsCloudProjectMessage) +
               QStringLiteral(" Enter a Gemini API key to generate post metadata locally.")}}};
     return table;
@@ -52,7 +51,7 @@ nlohmann::json requestBody(const PublishMetadataRequest& request)
 AIResult<std::optional<FramboltPublishMetadataBackendResponse>>
 decodeReply(const HttpResult& result)
 {
-    using Error = FramboltPublishMetadataServiceError;
+    using Error = AIServiceError;
     if (!result)
         return std::unexpected(AIServiceFailure::transport(result.error()));
     if (result->status == 404)
@@ -62,12 +61,14 @@ decodeReply(const HttpResult& result)
         if (auto message =
                 envelopeMessage(body, {"details", "message", "error"},
                                 QStringLiteral("Frambolt AI could not generate publish metadata.")))
-            return std::unexpected(failure(Error::requestFailed, *message));
+            return std::unexpected(
+                publishMetadataServiceErrors().failure(Error::requestFailed, *message));
         if (auto message = openAIErrorMessage(body))
-            return std::unexpected(failure(Error::requestFailed, *message));
+            return std::unexpected(
+                publishMetadataServiceErrors().failure(Error::requestFailed, *message));
         return std::unexpected(AIServiceFailure{
             AIServiceFailure::Kind::server, QStringLiteral("FramboltPublishMetadata"),
-            result->status, description(Error::invalidResponse)});
+            result->status, publishMetadataServiceErrors().description(Error::invalidResponse)});
     }
     if (!body)
         return std::unexpected(AIServiceFailure::decoding(QStringLiteral("not JSON")));
@@ -83,7 +84,7 @@ decodeReply(const HttpResult& result)
     }
     auto normalized = normalizedPublishPackage(*package);
     if (!normalized)
-        return std::unexpected(failure(Error::invalidResponse));
+        return std::unexpected(publishMetadataServiceErrors().failure(Error::invalidResponse));
     return FramboltPublishMetadataBackendResponse{std::move(*normalized), usageRecorded};
 }
 
@@ -114,14 +115,15 @@ void FramboltPublishMetadataService::generateWithBackend(
     const PublishMetadataRequest& request, const QString& key,
     AICallback<FramboltPublishMetadataResult> done)
 {
-    using Error = FramboltPublishMetadataServiceError;
+    using Error = AIServiceError;
     if (!request.caller.isSignedIn()) {
         if (!key.isEmpty()) {
             generateLocally(request, key, std::move(done));
             return;
         }
-        m_backend.failSoon(failure(request.caller.functionsBaseURL ? Error::missingAPIKey
-                                                                   : Error::cloudProjectRequired),
+        m_backend.failSoon(publishMetadataServiceErrors().failure(
+                               request.caller.functionsBaseURL ? Error::missingAPIKey
+                                                               : Error::cloudProjectRequired),
                            std::move(done));
         return;
     }
@@ -148,7 +150,8 @@ void FramboltPublishMetadataService::generateWithBackend(
             }
             qCInfo(lcCloud) << "Frambolt AI publish copy is not deployed (404)";
             if (key.isEmpty()) {
-                done(std::unexpected(failure(Error::backendUnavailable)));
+                done(std::unexpected(
+                    publishMetadataServiceErrors().failure(Error::backendUnavailable)));
                 return;
             }
             self->generateLocally(request, key, std::move(done));

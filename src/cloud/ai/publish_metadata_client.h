@@ -20,24 +20,10 @@ namespace frambolt {
 
 class GeminiService;
 
-enum class FramboltPublishMetadataServiceError {
-    requestFailed,
-    missingAPIKey,
-    backendUnavailable,
-    invalidResponse,
-    cloudProjectRequired
-};
-// requestFailed shows the server's message when there is one.
+// Publish metadata generation's failures ("FramboltPublishMetadataServiceError"), numbered in
+// this order: requestFailed, missingAPIKey, backendUnavailable, invalidResponse,
+// cloudProjectRequired. requestFailed shows the server's message when there is one.
 const AIErrorTable& publishMetadataServiceErrors();
-inline QString description(FramboltPublishMetadataServiceError error, const QString& message = {})
-{
-    return publishMetadataServiceErrors().description(error, message);
-}
-inline AIServiceFailure failure(FramboltPublishMetadataServiceError error,
-                                const QString& message = {})
-{
-    return publishMetadataServiceErrors().failure(error, message);
-}
 
 enum class FramboltPublishMetadataTransport { framboltAI, localGemini };
 

@@ -17,17 +17,16 @@ constexpr double transcriptionWholeCallSeconds = 1200;
 
 const AIErrorTable& openAICaptionServiceErrors()
 {
-    using Error = OpenAICaptionServiceError;
+    using Error = AIServiceError;
     static const AIErrorTable table{
         QStringLiteral("OpenAICaptionServiceError"),
-        {{int(Error::authenticationRequired),
+        {{Error::authenticationRequired,
           QStringLiteral("Sign in to Frambolt to generate captions with Frambolt AI.")},
-         {int(Error::invalidResponse),
+         {Error::invalidResponse,
           QStringLiteral("Frambolt AI returned an invalid transcription response.")},
-         {int(Error::invalidCaptionResponse),
+         {Error::invalidCaptionResponse,
           QStringLiteral("Frambolt AI returned captions in an invalid format.")},
-         {int(Error::cloudProjectRequired),
-          QString::fromLatin1(framboltAINeedsCloudProjectMessage)}}};
+         {Error::cloudProjectRequired, QString::fromLatin1(framboltAINeedsCloudProjectMessage)}}};
     return table;
 }
 
@@ -82,7 +81,8 @@ AIResult<GeminiCaptionTranscript> decodeReply(const HttpResult& result,
                 envelopeMessage(body, {"details", "message", "error"},
                                 QStringLiteral("Frambolt AI could not transcribe this clip.")))
             return std::unexpected(serverFailure(*message));
-        return std::unexpected(failure(OpenAICaptionServiceError::invalidResponse));
+        return std::unexpected(
+            openAICaptionServiceErrors().failure(AIServiceError::invalidResponse));
     }
     if (!body)
         return std::unexpected(AIServiceFailure::decoding(QStringLiteral("not JSON")));
@@ -92,7 +92,8 @@ AIResult<GeminiCaptionTranscript> decodeReply(const HttpResult& result,
     std::vector<GeminiCaptionSegment> segments = TranscriptSegmenter::segmentedTranscript(
         *reply, captionDictionary, std::max(1, maxWordsPerCaptionSegment));
     if (segments.empty())
-        return std::unexpected(failure(OpenAICaptionServiceError::invalidCaptionResponse));
+        return std::unexpected(
+            openAICaptionServiceErrors().failure(AIServiceError::invalidCaptionResponse));
     return GeminiCaptionTranscript{reply->language, std::move(segments)};
 }
 
@@ -113,11 +114,13 @@ void OpenAICaptionService::generateCaptions(const CaptionTranscriptionRequest& r
                                        done = std::move(done)](FramboltAIBackendCaller caller) {
         if (!caller.functionsBaseURL) {
             qCInfo(lcCloud) << "Frambolt AI transcription needs a cloud project; nothing sent";
-            backend.failSoon(failure(OpenAICaptionServiceError::cloudProjectRequired), done);
+            backend.failSoon(
+                openAICaptionServiceErrors().failure(AIServiceError::cloudProjectRequired), done);
             return;
         }
         if (!caller.isSignedIn()) {
-            backend.failSoon(failure(OpenAICaptionServiceError::authenticationRequired), done);
+            backend.failSoon(
+                openAICaptionServiceErrors().failure(AIServiceError::authenticationRequired), done);
             return;
         }
         const QString path = request.audioPath;

@@ -22,21 +22,9 @@
 
 namespace frambolt {
 
-enum class OpenAICaptionServiceError {
-    authenticationRequired,
-    invalidResponse,
-    invalidCaptionResponse,
-    cloudProjectRequired
-};
+// Caption generation's failures ("OpenAICaptionServiceError"), numbered in this order:
+// authenticationRequired, invalidResponse, invalidCaptionResponse, cloudProjectRequired.
 const AIErrorTable& openAICaptionServiceErrors();
-inline QString description(OpenAICaptionServiceError error)
-{
-    return openAICaptionServiceErrors().description(error);
-}
-inline AIServiceFailure failure(OpenAICaptionServiceError error)
-{
-    return openAICaptionServiceErrors().failure(error);
-}
 
 struct GeminiCaptionTranscript {
     std::optional<QString> language;

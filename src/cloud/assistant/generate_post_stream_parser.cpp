@@ -35,7 +35,7 @@ GeneratePostStreamParser::consume(QByteArrayView piece)
     const auto status =
         m_lines.feed(piece, [this](QByteArrayView line) { return handleLine(line); });
     if (status == ChatLineSplitter::Status::lineTooLong && !m_error)
-        m_error = Error::of(Error::Kind::invalidResponse);
+        m_error = Error::of(AIServiceError::invalidResponse);
     if (m_error)
         return std::unexpected(*m_error);
     deliverReports();
@@ -63,7 +63,7 @@ bool GeneratePostStreamParser::handleLine(QByteArrayView line)
     const bool hasDelta = envelope->content && !envelope->content->isEmpty();
     if (!full.isEmpty()) {
         if (full.size() > ResponsesStreamParser::maximumOutputLength) {
-            m_error = Error::of(Error::Kind::invalidResponse);
+            m_error = Error::of(AIServiceError::invalidResponse);
             return false;
         }
         m_output = full;
@@ -72,7 +72,7 @@ bool GeneratePostStreamParser::handleLine(QByteArrayView line)
     } else if (hasDelta) {
         if (m_output.size() + envelope->content->size() >
             ResponsesStreamParser::maximumOutputLength) {
-            m_error = Error::of(Error::Kind::invalidResponse);
+            m_error = Error::of(AIServiceError::invalidResponse);
             return false;
         }
         m_outputCharacters.append(m_output, *envelope->content);
@@ -121,7 +121,7 @@ GeneratePostStreamParser::finish()
     if (m_error)
         return std::unexpected(*m_error);
     if (m_finished)
-        return std::unexpected(Error::of(Error::Kind::invalidResponse));
+        return std::unexpected(Error::of(AIServiceError::invalidResponse));
     m_finished = true;
     m_lines.finish([this](QByteArrayView line) { return handleLine(line); });
     if (m_error)
@@ -132,7 +132,7 @@ GeneratePostStreamParser::finish()
     if (text.isEmpty()) {
         log(QStringLiteral("backend /%1 compatibility invalid: no streamed output lines=%2")
                 .arg(m_endpoint, QString::number(m_dataLineCount)));
-        return std::unexpected(Error::of(Error::Kind::invalidResponse));
+        return std::unexpected(Error::of(AIServiceError::invalidResponse));
     }
     auto reply = parser::parseReply(text, std::nullopt, m_totalTokens);
     reply.transport = OpenAIProjectChatTransport::framboltAI;

@@ -121,7 +121,7 @@ void ProjectChatRun::start()
     if (backendEligible) {
         // The functions verify the caller by its ID token; "auth" is only a claim.
         if (trimmedOrEmpty(m_request.idToken).isEmpty()) {
-            fail(Error::of(Error::Kind::authenticationRequired));
+            fail(Error::of(AIServiceError::authenticationRequired));
             return;
         }
         const QString instructions =
@@ -133,7 +133,7 @@ void ProjectChatRun::start()
         return;
     }
     if (!keyPresent) {
-        fail(Error::of(Error::Kind::missingAPIKey));
+        fail(Error::of(AIServiceError::missingAPIKey));
         return;
     }
     respondDirectly();
@@ -185,7 +185,7 @@ void ProjectChatRun::startCall(const QUrl& url, const QByteArray& bearer,
             return;
         }
         if (!m_head) {
-            fail(Error::of(Error::Kind::invalidResponse));
+            fail(Error::of(AIServiceError::invalidResponse));
             return;
         }
         onDone(result);
@@ -201,7 +201,7 @@ void ProjectChatRun::onChunk(const QByteArray& piece)
     case BodyMode::skip: return;
     case BodyMode::collect:
         if (m_body.size() + piece.size() > m_configuration.maximumBodyBytes) {
-            fail(Error::of(Error::Kind::invalidResponse));
+            fail(Error::of(AIServiceError::invalidResponse));
             return;
         }
         m_body.append(piece);
@@ -249,7 +249,7 @@ void ProjectChatRun::backendUnavailable()
         respondDirectly();
         return;
     }
-    fail(Error::of(Error::Kind::backendUnavailable));
+    fail(Error::of(AIServiceError::backendUnavailable));
 }
 
 void ProjectChatRun::sendBackendRequest(int index)
@@ -338,7 +338,7 @@ void ProjectChatRun::readBufferedAnswer(const QString& endpoint)
         const auto text = trimmedUtf8(m_body);
         if (!text) {
             log(QStringLiteral("backend /%1 decode failed").arg(endpoint));
-            fail(Error::of(Error::Kind::invalidResponse));
+            fail(Error::of(AIServiceError::invalidResponse));
             return;
         }
         auto reply = parser::parseReply(*text, std::nullopt, std::nullopt);
@@ -380,7 +380,7 @@ void ProjectChatRun::readBufferedAnswer(const QString& endpoint)
         log(QStringLiteral("backend /%1 invalid: decoded envelope had no output text or "
                            "structured fields")
                 .arg(endpoint));
-        fail(Error::of(Error::Kind::invalidResponse));
+        fail(Error::of(AIServiceError::invalidResponse));
         return;
     }
     auto reply =
@@ -493,7 +493,7 @@ void ProjectChatRun::onDirectDone(std::expected<void, HttpError>)
                 return;
             }
         }
-        fail(Error::of(Error::Kind::invalidResponse));
+        fail(Error::of(AIServiceError::invalidResponse));
         return;
     }
     auto reply = m_streamParser->finish();

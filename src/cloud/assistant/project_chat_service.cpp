@@ -64,7 +64,7 @@ bool OpenAIProjectChatService::isRunning(quint64 run) const
 bool OpenAIProjectChatService::shouldRetryFramboltBackend(
     const OpenAIProjectChatServiceError& error)
 {
-    if (error.kind != OpenAIProjectChatServiceError::Kind::requestFailed)
+    if (!error.is(AIServiceError::requestFailed))
         return false;
     const QString message = error.message.trimmed().toLower();
     if (!message.contains(QLatin1String("model")))

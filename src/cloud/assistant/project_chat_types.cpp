@@ -26,15 +26,15 @@ std::optional<OpenAIProjectChatTransport> transportFromStoredText(const QString&
 OpenAIProjectChatServiceError OpenAIProjectChatServiceError::requestFailed(QString message)
 {
     OpenAIProjectChatServiceError error;
-    error.kind = Kind::requestFailed;
+    error.error = AIServiceError::requestFailed;
     error.message = std::move(message);
     return error;
 }
 
-OpenAIProjectChatServiceError OpenAIProjectChatServiceError::of(Kind kind)
+OpenAIProjectChatServiceError OpenAIProjectChatServiceError::of(AIServiceError serviceError)
 {
     OpenAIProjectChatServiceError error;
-    error.kind = kind;
+    error.error = serviceError;
     return error;
 }
 
@@ -58,23 +58,24 @@ OpenAIProjectChatServiceError OpenAIProjectChatServiceError::transferFailed(Http
 
 QString OpenAIProjectChatServiceError::description() const
 {
-    switch (kind) {
-    case Kind::requestFailed:
-        return message.isEmpty() ? QStringLiteral("Nimbra failed to complete the chat request.")
-                                 : message;
-    case Kind::authenticationRequired:
-        return QStringLiteral("Sign in to Frambolt to chat with Nimbra.");
-    case Kind::missingAPIKey:
-        return QStringLiteral(
-            "Enter an OpenAI API key to use Nimbra while the shared backend is unavailable.");
-    case Kind::backendUnavailable:
-        return QStringLiteral(
-            "Nimbra is unavailable right now. Enter an OpenAI API key to keep using chat.");
-    case Kind::invalidResponse:
-    case Kind::statusError: return QStringLiteral("Nimbra returned an invalid chat response.");
-    case Kind::transfer: return message;
+    if (kind == Kind::transfer)
+        return message;
+    if (kind == Kind::service) {
+        if (error == AIServiceError::requestFailed)
+            return message.isEmpty()
+                       ? QStringLiteral("Nimbra failed to complete the chat request.")
+                       : message;
+        if (error == AIServiceError::authenticationRequired)
+            return QStringLiteral("Sign in to Frambolt to chat with Nimbra.");
+        if (error == AIServiceError::missingAPIKey)
+            return QStringLiteral(
+                "Enter an OpenAI API key to use Nimbra while the shared backend is unavailable.");
+        if (error == AIServiceError::backendUnavailable)
+            return QStringLiteral(
+                "Nimbra is unavailable right now. Enter an OpenAI API key to keep using chat.");
     }
-    return message;
+    // invalidResponse, and an error body that could not be read.
+    return QStringLiteral("Nimbra returned an invalid chat response.");
 }
 
 QString promptProfileCaseName(ProjectChatPromptProfile profile)

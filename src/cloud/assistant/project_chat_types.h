@@ -4,6 +4,7 @@
 // progress records reported while an answer streams in, the errors, and the prompt profiles.
 // Value types; any thread.
 
+#include "cloud/ai/ai_service_error.h"
 #include "cloud/http_client.h"
 
 #include <QString>
@@ -59,21 +60,20 @@ struct OpenAIProjectChatReply {
     bool operator==(const OpenAIProjectChatReply&) const = default;
 };
 
-// A failed chat request. The first five kinds are the service's own; `statusError` is an
-// unreadable error body (domain "FramboltProjectChat", the HTTP status as code) and
-// `transfer` a failure of the connection, a time-out or a cancellation, passed on unchanged.
+// A failed chat request. `service` is one of the service's own cases (the AI features' shared
+// list: requestFailed, authenticationRequired, missingAPIKey, backendUnavailable,
+// invalidResponse); `statusError` is an unreadable error body (domain "FramboltProjectChat",
+// the HTTP status as code) and `transfer` a failure of the connection, a time-out or a
+// cancellation, passed on unchanged.
 struct OpenAIProjectChatServiceError {
     enum class Kind {
-        requestFailed,
-        authenticationRequired,
-        missingAPIKey,
-        backendUnavailable,
-        invalidResponse,
+        service,
         statusError,
         transfer,
     };
 
-    Kind kind = Kind::invalidResponse;
+    Kind kind = Kind::service;
+    AIServiceError error = AIServiceError::invalidResponse; // service: the case
     QString message;               // requestFailed: the backend's or provider's message
     int code = 0;                  // statusError: the HTTP status
     std::optional<HttpError> http; // transfer: the client's error
@@ -81,7 +81,12 @@ struct OpenAIProjectChatServiceError {
     static constexpr const char* statusErrorDomain = "FramboltProjectChat";
 
     static OpenAIProjectChatServiceError requestFailed(QString message);
-    static OpenAIProjectChatServiceError of(Kind kind);
+    static OpenAIProjectChatServiceError of(AIServiceError error);
+    // Whether this is the service's own `error`.
+    bool is(AIServiceError serviceError) const
+    {
+        return kind == Kind::service && error == serviceError;
+    }
     static OpenAIProjectChatServiceError status(int httpStatus);
     static OpenAIProjectChatServiceError transferFailed(HttpError error);
 

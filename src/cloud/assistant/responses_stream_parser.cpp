@@ -98,7 +98,7 @@ ResponsesStreamParser::consume(QByteArrayView piece)
     const auto status =
         m_lines.feed(piece, [this](QByteArrayView line) { return handleLine(line); });
     if (status == ChatLineSplitter::Status::lineTooLong)
-        fail(Error::of(Error::Kind::invalidResponse));
+        fail(Error::of(AIServiceError::invalidResponse));
     if (m_error)
         return std::unexpected(*m_error);
     deliverReports();
@@ -110,7 +110,7 @@ std::expected<OpenAIProjectChatReply, ResponsesStreamParser::Error> ResponsesStr
     if (m_error)
         return std::unexpected(*m_error);
     if (m_finished)
-        return std::unexpected(Error::of(Error::Kind::invalidResponse));
+        return std::unexpected(Error::of(AIServiceError::invalidResponse));
     m_finished = true;
     m_lines.finish([this](QByteArrayView line) { return handleLine(line); });
     if (!m_error)
@@ -132,7 +132,7 @@ bool ResponsesStreamParser::handleLine(QByteArrayView line)
     } else if (line.startsWith("data:")) {
         const QByteArrayView value = sseFieldValue(line, 5);
         if (m_pendingData.size() + value.size() + 1 > maximumEventDataBytes) {
-            fail(Error::of(Error::Kind::invalidResponse));
+            fail(Error::of(AIServiceError::invalidResponse));
         } else {
             if (m_hasPendingData)
                 m_pendingData.append('\n');
@@ -184,7 +184,7 @@ void ResponsesStreamParser::mergeMetadata(const OpenAIProjectChatResponseEnvelop
 void ResponsesStreamParser::replaceOutput(QString text)
 {
     if (text.size() > maximumOutputLength) {
-        fail(Error::of(Error::Kind::invalidResponse));
+        fail(Error::of(AIServiceError::invalidResponse));
         return;
     }
     m_output = std::move(text);
@@ -218,7 +218,7 @@ void ResponsesStreamParser::handleDeltaEvent(QByteArrayView bytes)
 void ResponsesStreamParser::appendDelta(const QString& delta)
 {
     if (m_output.size() + delta.size() > maximumOutputLength) {
-        fail(Error::of(Error::Kind::invalidResponse));
+        fail(Error::of(AIServiceError::invalidResponse));
         return;
     }
     ++m_deltaCount;
@@ -450,7 +450,7 @@ ResponsesStreamParser::assembleReply()
         log(QStringLiteral("stream %1 invalid: no output events=%2 deltas=%3")
                 .arg(transport, number(m_eventCount), number(m_deltaCount)));
     }
-    return std::unexpected(Error::of(Error::Kind::invalidResponse));
+    return std::unexpected(Error::of(AIServiceError::invalidResponse));
 }
 
 } // namespace frambolt

@@ -411,11 +411,11 @@ void AssistantConversation::send(std::shared_ptr<Run> run, ProjectChatPromptProf
                                                    "directOpenAI=false previousResponseID=%2")
                                         .arg(promptProfileCaseName(profile),
                                              logTruth(isPresentText(request.previousResponseID))));
-        done(std::unexpected(Error::of(Error::Kind::missingAPIKey)));
+        done(std::unexpected(Error::of(AIServiceError::missingAPIKey)));
         return;
     }
     if (!m_hooks.respond) {
-        done(std::unexpected(Error::of(Error::Kind::backendUnavailable)));
+        done(std::unexpected(Error::of(AIServiceError::backendUnavailable)));
         return;
     }
 
@@ -694,7 +694,7 @@ void AssistantConversation::fail(const std::shared_ptr<Run>& run, const Error& e
         }
         removeMessage(id);
     }
-    if (error.kind == Error::Kind::missingAPIKey || error.kind == Error::Kind::backendUnavailable)
+    if (error.is(AIServiceError::missingAPIKey) || error.is(AIServiceError::backendUnavailable))
         m_needsLocalKeyFallback = true;
     setStatus(description, true);
     log(run->runID, QStringLiteral("request failed: ") + description);

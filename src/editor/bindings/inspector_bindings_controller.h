@@ -11,6 +11,7 @@
 #include "editor/bindings/binding_commits.h"
 #include "editor/bindings/camera_clip_style.h"
 #include "editor/bindings/clip_speed_bindings.h"
+#include "editor/bindings/inspector_bindings_links.h"
 #include "editor/bindings/rectangle_bindings.h"
 #include "editor/bindings/text_colour_bindings.h"
 #include "editor/bindings/text_typography_bindings.h"
@@ -18,7 +19,7 @@
 
 namespace frambolt {
 
-class InspectorBindingsController {
+class InspectorBindingsController : public BindingGestures {
 public:
     explicit InspectorBindingsController(EditorCommitPort& editor);
 
@@ -41,8 +42,8 @@ public:
 
     // A slider drag over rows that are commands rather than bindings (the camera pane): the
     // changes in between land as one undo step and one save (see EditorBinding).
-    void beginGesture() { m_commits.beginGesture(); }
-    void endGesture() { m_commits.endGesture(); }
+    void beginGesture() override { m_commits.beginGesture(); }
+    void endGesture() override { m_commits.endGesture(); }
 
     // The camera pane's shown tab (Layout or Audio); no undo step, no save.
     void selectCameraInspectorTab(CameraLayerInspectorTab tab);

@@ -10,6 +10,7 @@
 // Thread contract: main thread only.
 
 #include "editor/model/canvas/editor_annotation.h"
+#include "editor/captions/captions_links.h"
 #include "editor/editor_commit_port.h"
 #include "render/caption_style_presets.h"
 
@@ -22,7 +23,7 @@
 
 namespace frambolt {
 
-class CaptionsController {
+class CaptionsController : public CameraClipLayoutReset {
 public:
     explicit CaptionsController(EditorCommitPort& editor);
 
@@ -60,7 +61,7 @@ public:
     // annotations, canvas ratio and camera layout stay each segment's own.
     void applyCurrentStyleToAllScreenLayers();
     // The selected camera clip's picture-in-picture and layer transition back to the defaults.
-    void resetSelectedCameraClipLayout();
+    void resetSelectedCameraClipLayout() override;
 
 private:
     // `change` runs on the annotations of each of `owners` (live for the segment on screen),

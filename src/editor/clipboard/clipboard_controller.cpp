@@ -6,7 +6,6 @@
 #include "editor/clipboard/editor_layer_copy.h"
 #include "editor/clipboard/editor_layer_paste.h"
 #include "editor/clips/layer_deletion.h"
-#include "editor/timeline/timeline_controller.h"
 #include "editor/editing_context/timeline_editing_context.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/editing_context/timeline_owned_annotations.h"
@@ -21,8 +20,8 @@ constexpr double kClipboardToastSeconds = 1.6;
 
 } // namespace
 
-ClipboardController::ClipboardController(EditorCommitPort& editor, TimelineController& timeline)
-    : m_editor(editor), m_timeline(timeline)
+ClipboardController::ClipboardController(EditorCommitPort& editor, TimelineLayerRemoval& removal)
+    : m_editor(editor), m_removal(removal)
 {
 }
 
@@ -57,7 +56,7 @@ bool ClipboardController::copySelectedZoomKeyframeToPasteboard(bool cut)
     if (!payload || !writeLayerPasteboardPayload(*payload))
         return false;
     if (cut)
-        m_timeline.deletion().removeSelectedZoomKeyframe();
+        m_removal.removeSelectedZoomKeyframe();
     return true;
 }
 
@@ -68,8 +67,8 @@ bool ClipboardController::copyScreenClipToPasteboard(const QUuid& clipID, bool c
     if (!payload || !writeLayerPasteboardPayload(*payload))
         return false;
     if (cut)
-        m_timeline.deletion().removeScreenClip(clipID,
-                                               false); // the last layer stays, with its toast
+        m_removal.removeScreenClip(clipID,
+                                   false); // the last layer stays, with its toast
     return true;
 }
 
@@ -109,7 +108,7 @@ bool ClipboardController::copyAnnotationToPasteboard(const TimelineOwnedAnnotati
     if (!payload || !writeLayerPasteboardPayload(*payload))
         return false;
     if (cut)
-        m_timeline.deletion().removeAnnotationTimelineLayer(item.id());
+        m_removal.removeAnnotationTimelineLayer(item.id());
     return true;
 }
 

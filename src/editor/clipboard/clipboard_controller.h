@@ -10,7 +10,9 @@
 //
 // Thread contract: main thread only.
 
+#include "editor/clipboard/clipboard_links.h"
 #include "editor/editor_commit_port.h"
+#include "editor/timeline/timeline_links.h"
 #include "editor/clipboard/editor_layer_clipboard.h"
 #include "editor/model/clipboard/editor_layer_clipboard_payload.h"
 #include "editor/editing_context/timeline_owned_annotations.h"
@@ -20,11 +22,9 @@
 
 namespace frambolt {
 
-class TimelineController;
-
-class ClipboardController {
+class ClipboardController : public LayerPasteboard {
 public:
-    ClipboardController(EditorCommitPort& editor, TimelineController& timeline);
+    ClipboardController(EditorCommitPort& editor, TimelineLayerRemoval& removal);
 
     // Copies (and with `cut` then deletes) a layer; true when the clipboard took the document.
     // A cut whose deletion is refused keeps the layer and still reports the copy.
@@ -35,11 +35,11 @@ public:
     bool copyAnnotationToPasteboard(const TimelineOwnedAnnotation& item, bool cut);
     // The copy and cut commands: the selected zoom keyframe, else screen clip, camera clip,
     // audio clip or annotation.
-    bool copyFocusedLayerToPasteboard(bool cut);
+    bool copyFocusedLayerToPasteboard(bool cut) override;
     // The paste command: the layer on the clipboard, else `pasteMedia` when given. When
     // nothing was pasted and the clipboard held a layer that could not be read, a toast says
     // why. True when something was pasted.
-    bool pasteFocusedLayerFromPasteboard(const std::function<bool()>& pasteMedia = {});
+    bool pasteFocusedLayerFromPasteboard(const std::function<bool()>& pasteMedia = {}) override;
     // The pastes by kind; each is one undo step and one save, false when nothing changed.
     bool pasteScreenLayer(const EditorLayerPasteboardPayload& payload);
     bool pasteCameraLayer(const EditorLayerPasteboardPayload& payload);
@@ -56,7 +56,7 @@ private:
     bool writeLayerPasteboardPayload(const EditorLayerPasteboardPayload& payload);
 
     EditorCommitPort& m_editor;
-    TimelineController& m_timeline;
+    TimelineLayerRemoval& m_removal;
     std::shared_ptr<LayerClipboard> m_layerClipboard;
     std::function<void(const QString&, double)> m_layerClipboardToast;
 };

@@ -3,7 +3,6 @@
 #include "editor/model/code/code_mode_draft_look.h"
 #include "editor/model/code/code_mode_text_edits.h"
 #include "editor/editor_change_observers.h"
-#include "editor/versions/versions_controller.h"
 #include "project/timeline_queries.h"
 #include "project/zel_project_service.h"
 #include "project/zel_project_validator.h"
@@ -14,7 +13,7 @@
 
 namespace frambolt {
 
-CodeModeController::CodeModeController(EditorCommitPort& editor, VersionsController& versions)
+CodeModeController::CodeModeController(EditorCommitPort& editor, LoadedProjectApplier& versions)
     : m_editor(editor), m_versions(versions)
 {
     EditorObserverHooks& hooks = m_editor.observerHooks();

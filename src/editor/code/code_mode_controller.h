@@ -10,19 +10,19 @@
 // Thread contract: main thread only.
 
 #include "editor/model/code/code_mode_text_store.h"
+#include "editor/code/code_mode_links.h"
 #include "editor/editor_commit_port.h"
+#include "editor/versions/versions_links.h"
 
 #include <expected>
 #include <optional>
 
 namespace frambolt {
 
-class VersionsController;
-
-class CodeModeController {
+class CodeModeController : public PublishStatePersistence {
 public:
     // `versions` keeps the replaced project when a text is applied; it outlives this.
-    CodeModeController(EditorCommitPort& editor, VersionsController& versions);
+    CodeModeController(EditorCommitPort& editor, LoadedProjectApplier& versions);
 
     // The project-JSON window's text. Its editor writes every keystroke here and tells nobody;
     // nothing reaches the project before Apply. A text left to follow the project while the
@@ -56,7 +56,7 @@ public:
     void applyCodeModeDraft();
     // The save after publish and assistant changes: the code-mode text follows the project
     // while its window is closed.
-    void persistProjectPublishState();
+    void persistProjectPublishState() override;
 
 private:
     void setCodeModeStatus(std::optional<QString> message, bool isError);
@@ -65,7 +65,7 @@ private:
     std::expected<QString, QString> encodedCurrentProjectText();
 
     EditorCommitPort& m_editor;
-    VersionsController& m_versions;
+    LoadedProjectApplier& m_versions;
     CodeModeTextStore m_codeModeEditorStore;
     bool m_textFollowsProject = false; // the text is the project's, to encode when read
 };

@@ -1,6 +1,5 @@
 #include "editor/export/export_controller.h"
 
-#include "editor/code/code_mode_controller.h"
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/document/project_document_controller.h"
 
@@ -29,9 +28,10 @@ StillImageFormat stillImageFormat(ImageExportFormat format)
 
 } // namespace
 
-ExportController::ExportController(EditorCommitPort& editor, CodeModeController& codeMode,
+ExportController::ExportController(EditorCommitPort& editor, PublishStatePersistence& publishState,
                                    PreviewIsolation isolation, QObject* parent)
-    : QObject(parent), m_editor(editor), m_codeMode(codeMode), m_isolation(std::move(isolation))
+    : QObject(parent), m_editor(editor), m_publishState(publishState),
+      m_isolation(std::move(isolation))
 {
 }
 

@@ -12,7 +12,9 @@
 //
 // Thread contract: main thread only; the exporter's reports are posted to the main thread.
 
+#include "editor/code/code_mode_links.h"
 #include "editor/editor_commit_port.h"
+#include "editor/export/export_links.h"
 #include "editor/model/export/export_publish_follow_up.h"
 #include "editor/model/export/export_share_history.h"
 #include "export/export_error_description.h"
@@ -32,11 +34,10 @@
 
 namespace frambolt {
 
-class CodeModeController;
 struct EditorExportJobRun;
 struct ExportJobWork;
 
-class ExportController : public QObject {
+class ExportController : public QObject, public ExportShareLinks {
     Q_OBJECT
 public:
     // What the export job needs of the live preview: silenced while it runs, back afterwards.
@@ -44,8 +45,8 @@ public:
         std::function<void()> suspend;
         std::function<void()> restore;
     };
-    // `codeMode` follows the publish state the video export attaches; it outlives this.
-    ExportController(EditorCommitPort& editor, CodeModeController& codeMode,
+    // `publishState` stores the publish state the video export attaches; it outlives this.
+    ExportController(EditorCommitPort& editor, PublishStatePersistence& publishState,
                      PreviewIsolation isolation, QObject* parent = nullptr);
     ~ExportController() override;
 
@@ -55,7 +56,7 @@ public:
     // export started now would make, and what the panel estimates.
     PendingExport pendingExport() const;
     // Where exports go now: the stored folder, else the Desktop.
-    QUrl currentExportDirectoryURL() const;
+    QUrl currentExportDirectoryURL() const override;
     // Stores a chosen folder (standardized); a URL without a local path changes nothing.
     void setExportDirectory(const QUrl& folder);
     // The first progress snapshot of an export writing `outputURL`.
@@ -127,8 +128,11 @@ public:
     // --- share links ---
 
     // The share upload's status beside the project's share history (publishForm()).
-    const FramboltShareStatus& framboltShareStatus() const { return m_framboltShareStatus; }
-    void setFramboltShareStatus(FramboltShareStatus status);
+    const FramboltShareStatus& framboltShareStatus() const override
+    {
+        return m_framboltShareStatus;
+    }
+    void setFramboltShareStatus(FramboltShareStatus status) override;
     // A row of the share card: the panel closes and the link opens in the browser. Links that
     // are not http or https are never opened, and then nothing happens at all.
     void openFramboltShareLink(const QUrl& url);
@@ -154,7 +158,7 @@ private:
     void appendExportLog(const QString& message) const;
 
     EditorCommitPort& m_editor;
-    CodeModeController& m_codeMode;
+    PublishStatePersistence& m_publishState;
     PreviewIsolation m_isolation;
     ExportHooks m_exportHooks;
     FramboltShareStatus m_framboltShareStatus;

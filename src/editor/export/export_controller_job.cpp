@@ -1,6 +1,5 @@
 #include "editor/export/export_controller.h"
 
-#include "editor/code/code_mode_controller.h"
 #include "editor/preview/preview_transition_stills.h"
 #include "editor/document/project_document_controller.h"
 
@@ -365,7 +364,7 @@ void ExportController::runExportPublishFollowUp(const QUrl& output,
         m_exportJobServices.publishFollowUp = std::make_shared<UnconfiguredExportPublishFollowUp>();
     const std::shared_ptr<ExportPublishFollowUp> followUp = m_exportJobServices.publishFollowUp;
     followUp->refreshAutomaticCover(output);
-    m_codeMode.persistProjectPublishState();
+    m_publishState.persistProjectPublishState();
     QPointer<ExportController> self(this);
     followUp->submitAutomaticShare(
         output, [self, done = std::move(done)](const ExportPublishFollowUp::ShareOutcome& outcome) {

@@ -3,7 +3,6 @@
 
 #include "editor/model/editor_undo_history.h"
 #include "editor/model/import/targeted_media_drops.h"
-#include "editor/timeline/timeline_controller.h"
 #include "editor/editing_context/timeline_editing_context.h"
 #include "media/thumbnail.h"
 
@@ -227,7 +226,7 @@ SharedMediaLibraryPreparation prepareSharedMediaLibraryOnDisk()
 
 // --- library ---------------------------------------------------------------------------
 
-ImportController::ImportController(EditorCommitPort& editor, TimelineController& timeline,
+ImportController::ImportController(EditorCommitPort& editor, const TimelineLength& timeline,
                                    Hooks hooks, std::chrono::milliseconds progressDelay,
                                    QObject* parent)
     : QObject(parent), m_editor(editor), m_timeline(timeline), m_hooks(std::move(hooks)),
@@ -728,7 +727,7 @@ void ImportController::appendStandaloneAudioClips(const std::vector<QUrl>& urls)
     if (files.empty() || !firstTrack(state().editorTimeline, TimelineTrackKind::audio))
         return;
     const EditorChangeScope scope(m_editor);
-    const double end = std::max(m_timeline.view().timelineDuration(), 0.1);
+    const double end = std::max(m_timeline.timelineDuration(), 0.1);
     std::vector<TimelineClip> clips = standaloneEditorAudioClips(state().editorTimeline);
     double start = std::min(std::max(end - 0.05, 0.0), std::max(state().playbackTime, 0.0));
     ZelEditorState look = context().currentEditorState();

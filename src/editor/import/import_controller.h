@@ -14,8 +14,10 @@
 
 #include "editor/editor_commit_port.h"
 #include "editor/import/dropped_media_files.h"
+#include "editor/import/import_links.h"
 #include "editor/import/media_library_import.h"
 #include "editor/media_gallery/media_gallery_model.h"
+#include "editor/timeline/timeline_links.h"
 
 #include <QObject>
 
@@ -33,10 +35,9 @@ namespace frambolt {
 
 class MediaGalleryOptimization;
 struct SharedMediaLibraryPreparation;
-class TimelineController;
 class TimelineEditingContext;
 
-class ImportController : public QObject {
+class ImportController : public QObject, public SharedLibraryImports {
     Q_OBJECT
 public:
     // What the import asks of the rest of the window: the workspace's sheets and the player.
@@ -49,7 +50,7 @@ public:
     };
 
     // `progressDelay`: how long an import runs before the top bar counts its files.
-    ImportController(EditorCommitPort& editor, TimelineController& timeline, Hooks hooks,
+    ImportController(EditorCommitPort& editor, const TimelineLength& timeline, Hooks hooks,
                      std::chrono::milliseconds progressDelay = MediaImportQueue::kProgressDelay,
                      QObject* parent = nullptr);
     // The import worker stops after the file it copies; nothing it reports arrives after.
@@ -76,7 +77,7 @@ public:
     // The same on this window's import worker; the completion runs on the main thread.
     void importMediaIntoSharedLibraryInBackground(
         const std::vector<QUrl>& urls,
-        std::function<void(const MediaGalleryImportResult&)> completion);
+        std::function<void(const MediaGalleryImportResult&)> completion) override;
     // The gallery's "Add Files" and its drops: imports and sets the gallery's status line;
     // `temporaryFiles` (written for a drop) are removed once the import has read them.
     void importMediaGalleryAssets(const std::vector<QUrl>& urls,
@@ -132,7 +133,7 @@ public:
     // A new source for a segment, in place: a long enough movie keeps the in-point and length,
     // a shorter one shortens the segment, a picture starts at 0 with the length kept. One
     // undo step, one save.
-    void replaceScreenClipSource(const QUuid& targetClipID, const QUrl& url);
+    void replaceScreenClipSource(const QUuid& targetClipID, const QUrl& url) override;
     // The background preview's drop: the first dropped picture or movie becomes the
     // background. The image and video pickers take only their own kind (`expected`); a drop
     // with none of it imports nothing. Each applied drop is one undo step and one save.
@@ -179,7 +180,7 @@ private:
                             std::function<void(const MediaGalleryImportResult&)> apply);
 
     EditorCommitPort& m_editor;
-    TimelineController& m_timeline;
+    const TimelineLength& m_timeline;
     Hooks m_hooks;
     // Made on first use; before the import queue, whose completions report to it.
     std::unique_ptr<MediaGalleryModel> m_mediaGalleryModel;

@@ -2,9 +2,7 @@
 
 #include "editor/keyboard/keyboard_controller.h"
 
-#include "editor/clipboard/clipboard_controller.h"
 #include "editor/clips/layer_duplication.h"
-#include "editor/timeline/timeline_controller.h"
 #include "editor/editing_context/timeline_editing_context.h"
 #include "project/timeline_queries.h"
 
@@ -19,9 +17,11 @@ bool hasCommandModifier(const EditorKeyPress& key)
 
 } // namespace
 
-KeyboardController::KeyboardController(EditorCommitPort& editor, TimelineController& timeline,
-                                       ClipboardController& clipboard, Actions actions)
-    : m_editor(editor), m_timeline(timeline), m_clipboard(clipboard), m_actions(std::move(actions))
+KeyboardController::KeyboardController(EditorCommitPort& editor, TimelineViewport& view,
+                                       TimelinePlayheadEdits& edits, LayerPasteboard& clipboard,
+                                       Actions actions)
+    : m_editor(editor), m_view(view), m_edits(edits), m_clipboard(clipboard),
+      m_actions(std::move(actions))
 {
 }
 
@@ -101,8 +101,8 @@ bool KeyboardController::handleEditorKeyDown(const EditorKeyPress& key, bool tex
 
 void KeyboardController::stepTimelineZoom(double step)
 {
-    m_timeline.view().setTimelineZoomPercent(timelineZoomStepPercent(
-        m_editor.state().chrome.timelineZoomPercent, step, m_timeline.view().timelineDuration()));
+    m_view.setTimelineZoomPercent(timelineZoomStepPercent(
+        m_editor.state().chrome.timelineZoomPercent, step, m_view.timelineDuration()));
 }
 
 bool KeyboardController::handleKeyboardTimelineStepHotkey(EditorKeyPress::Key key)
@@ -118,11 +118,11 @@ bool KeyboardController::handleKeyboardTimelineStepHotkey(EditorKeyPress::Key ke
 bool KeyboardController::handleKeyboardTimelineTrimHotkey(const QString& character)
 {
     if (character == QLatin1String("q"))
-        return m_timeline.edits().trimSelectedTimelineClipLeftToPlayhead();
+        return m_edits.trimSelectedTimelineClipLeftToPlayhead();
     if (character == QLatin1String("e"))
-        return m_timeline.edits().trimSelectedTimelineClipRightToPlayhead();
+        return m_edits.trimSelectedTimelineClipRightToPlayhead();
     if (character == QLatin1String("c"))
-        return m_timeline.edits().splitSelectedTimelineClipAtPlayhead();
+        return m_edits.splitSelectedTimelineClipAtPlayhead();
     return false;
 }
 

@@ -9,16 +9,15 @@
 //
 // Thread contract: main thread only.
 
+#include "editor/clipboard/clipboard_links.h"
 #include "editor/editor_commit_port.h"
 #include "editor/model/keyboard/editor_keyboard_commands.h"
+#include "editor/timeline/timeline_links.h"
 #include "render/editor_options.h"
 
 #include <functional>
 
 namespace frambolt {
-
-class ClipboardController;
-class TimelineController;
 
 class KeyboardController {
 public:
@@ -36,8 +35,8 @@ public:
         // The paste key's fallback when the clipboard holds no layer: media files, pictures.
         std::function<bool()> pasteMedia;
     };
-    KeyboardController(EditorCommitPort& editor, TimelineController& timeline,
-                       ClipboardController& clipboard, Actions actions);
+    KeyboardController(EditorCommitPort& editor, TimelineViewport& view,
+                       TimelinePlayheadEdits& edits, LayerPasteboard& clipboard, Actions actions);
 
     // One key press in the focused editor window. While `textInputFocused` only Escape is the
     // editor's. True when the key was used up; false hands it on to the window, its text
@@ -59,8 +58,9 @@ private:
     TimelineEditingContext& context() const { return m_editor.timelineContext(); }
 
     EditorCommitPort& m_editor;
-    TimelineController& m_timeline;
-    ClipboardController& m_clipboard;
+    TimelineViewport& m_view;
+    TimelinePlayheadEdits& m_edits;
+    LayerPasteboard& m_clipboard;
     Actions m_actions;
 };
 

@@ -11,6 +11,7 @@
 // Thread contract: main thread only.
 
 #include "editor/editor_commit_port.h"
+#include "editor/layout/layout_presets_links.h"
 #include "render/layout_presets.h"
 
 #include <functional>
@@ -26,7 +27,7 @@ struct GeneralPresetSelection {
     std::optional<GeneralPositionPreset> position;
 };
 
-class LayoutPresetsController {
+class LayoutPresetsController : public LayoutPresetEnvironmentSource {
 public:
     explicit LayoutPresetsController(EditorCommitPort& editor);
 
@@ -44,7 +45,7 @@ public:
 
     // The stage the inspector measures on: the live preview's, else the ratio's reference.
     QSizeF referenceStageSize() const;
-    LayoutPresetEnvironment environment() const;
+    LayoutPresetEnvironment environment() const override;
 
     using LookChange = std::function<void(ZelEditorState&)>;
     // The commit every layout edit of the general pane runs: the working look (given the

@@ -1,8 +1,6 @@
 #include "editor/media_gallery/media_preview_controller.h"
 
 #include "editor/media_gallery/media_gallery_model.h"
-#include "editor/timeline/timeline_controller.h"
-#include "editor/workspace/workspace_controller.h"
 #include "editor/preview/preview_media_player.h"
 #include "project/file_system.h"
 
@@ -33,17 +31,18 @@ void runOnWorker(QObject* owner, Work work, Done done)
 
 } // namespace
 
-MediaGalleryPreviewController::MediaGalleryPreviewController(WorkspaceController& workspace,
+MediaGalleryPreviewController::MediaGalleryPreviewController(MediaGalleryPreviewSheet& sheet,
+                                                             MediaGalleryPreviewHooks& hooks,
                                                              MediaGalleryModel& gallery,
-                                                             TimelineController& timeline,
+                                                             TimelineWaveformRequests& waveforms,
                                                              QObject* parent)
-    : QObject(parent), m_workspace(workspace), m_gallery(gallery), m_timeline(timeline),
-      m_opener(ffmpegPreviewPlayerOpener())
+    : QObject(parent), m_workspace(sheet), m_hooks(hooks), m_gallery(gallery),
+      m_waveforms(waveforms), m_opener(ffmpegPreviewPlayerOpener())
 {
     m_tick.setInterval(1000 / 30);
     m_tick.setTimerType(Qt::PreciseTimer);
     connect(&m_tick, &QTimer::timeout, this, &MediaGalleryPreviewController::tick);
-    m_workspace.setMediaGalleryPreviewResolvedDuration([this] { return resolvedDuration(); });
+    m_hooks.setMediaGalleryPreviewResolvedDuration([this] { return resolvedDuration(); });
     // Every scan, whoever asked for it (the drawer's Refresh, its showing, an import): a file
     // replaced on disk since is read again.
     connect(&m_gallery, &MediaGalleryModel::scanned, this,
@@ -52,14 +51,14 @@ MediaGalleryPreviewController::MediaGalleryPreviewController(WorkspaceController
 
 MediaGalleryPreviewController::~MediaGalleryPreviewController()
 {
-    m_workspace.setMediaGalleryPreviewFollower({});
+    m_hooks.setMediaGalleryPreviewFollower({});
     m_opener->cancel();
-    m_workspace.setMediaGalleryPreviewResolvedDuration({});
+    m_hooks.setMediaGalleryPreviewResolvedDuration({});
 }
 
 void MediaGalleryPreviewController::followWorkspace()
 {
-    if (!m_workspace.state().hasMediaGalleryPreviewItem) {
+    if (!m_workspace.hasMediaGalleryPreviewItem()) {
         if (m_item)
             release();
         return;
@@ -345,7 +344,7 @@ void MediaGalleryPreviewController::forgetAllFacts()
 
 void MediaGalleryPreviewController::ensureWaveformLoaded(const MediaGalleryItem& item)
 {
-    m_timeline.waveforms().ensureTimelineWaveformLoaded(item.url, true);
+    m_waveforms.ensureTimelineWaveformLoaded(item.url, true);
 }
 
 } // namespace frambolt

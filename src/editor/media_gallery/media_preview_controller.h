@@ -16,6 +16,8 @@
 // Thread contract: main thread only.
 
 #include "editor/media_gallery/media_preview_facts.h"
+#include "editor/timeline/timeline_links.h"
+#include "editor/workspace/workspace_links.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,14 +33,14 @@ namespace frambolt {
 class MediaGalleryModel;
 class PreviewMediaPlayer;
 class PreviewMediaPlayerOpener;
-class TimelineController;
-class WorkspaceController;
 
 class MediaGalleryPreviewController : public QObject {
     Q_OBJECT
 public:
-    MediaGalleryPreviewController(WorkspaceController& workspace, MediaGalleryModel& gallery,
-                                  TimelineController& timeline, QObject* parent = nullptr);
+    // `sheet` and `hooks` are the workspace's; the hooks are cleared when this goes.
+    MediaGalleryPreviewController(MediaGalleryPreviewSheet& sheet, MediaGalleryPreviewHooks& hooks,
+                                  MediaGalleryModel& gallery, TimelineWaveformRequests& waveforms,
+                                  QObject* parent = nullptr);
     ~MediaGalleryPreviewController() override;
 
     // Opens or closes the preview as the workspace's flag and the gallery's item say.
@@ -108,9 +110,10 @@ private:
     void setTimes(double current, double scrub, std::optional<bool> scrubbing = std::nullopt);
     void applyVolumeToPlayer();
 
-    WorkspaceController& m_workspace;
+    MediaGalleryPreviewSheet& m_workspace;
+    MediaGalleryPreviewHooks& m_hooks;
     MediaGalleryModel& m_gallery; // the import controller's
-    TimelineController& m_timeline;
+    TimelineWaveformRequests& m_waveforms;
     std::optional<MediaGalleryItem> m_item;
     std::unique_ptr<PreviewMediaPlayerOpener> m_opener; // the newest opening wins
     std::unique_ptr<PreviewMediaPlayer> m_player;

@@ -8,11 +8,9 @@
 #include "export/still_image_export.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
-#include "editor/code/code_mode_controller.h"
 #include "editor/document/project_document_controller.h"
 #include "editor/editor_commit_port.h"
-#include "editor/export/export_controller.h"
-#include "editor/timeline/timeline_controller.h"
+#include "editor/editor_change_observers.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -62,10 +60,10 @@ struct FormTexts {
 
 bool isSilentForAutomaticRun(const AIServiceFailure& failure)
 {
-    using Error = FramboltPublishMetadataServiceError;
+    using Error = AIServiceError;
     for (Error quiet :
          {Error::missingAPIKey, Error::backendUnavailable, Error::cloudProjectRequired})
-        if (failure == frambolt::failure(quiet))
+        if (failure == publishMetadataServiceErrors().failure(quiet))
             return true;
     return false;
 }
@@ -93,10 +91,10 @@ ProjectPublishPage projectPublishPage(const ProjectPublishPanelState& state)
 }
 
 ProjectPublishController::ProjectPublishController(EditorCommitPort& editor,
-                                                   CodeModeController& codeMode,
-                                                   ExportController& exports,
-                                                   TimelineController& timeline, QObject* parent)
-    : QObject(parent), m_editor(editor), m_commits(editor), m_codeMode(codeMode),
+                                                   PublishStatePersistence& publishState,
+                                                   ExportShareLinks& exports,
+                                                   const TimelineLength& timeline, QObject* parent)
+    : QObject(parent), m_editor(editor), m_commits(editor), m_publishState(publishState),
       m_exports(exports), m_timeline(timeline)
 {
     EditorObserverHooks& hooks = m_commits.observerHooks();
@@ -139,7 +137,7 @@ void ProjectPublishController::persist()
 {
     if (m_tornDown)
         return;
-    m_codeMode.persistProjectPublishState();
+    m_publishState.persistProjectPublishState();
 }
 
 void ProjectPublishController::log(const QString& line) const
@@ -290,7 +288,7 @@ double ProjectPublishController::projectPublishPreviewTimelineTime() const
 {
     const EditorViewState& state = m_editor.state();
     return frambolt::projectPublishPreviewTimelineTime(
-        state.playbackTime, m_timeline.view().timelineDuration(),
+        state.playbackTime, m_timeline.timelineDuration(),
         !editorScreenClips(state.editorTimeline).empty());
 }
 
@@ -302,7 +300,7 @@ QString ProjectPublishController::projectPublishContextSummary() const
     input.projectFileURL = m_editor.document().projectFileURL();
     input.sourceURL = state.currentProjectSourceURL;
     input.mediaType = state.currentProjectMediaType;
-    input.timelineDuration = m_timeline.view().timelineDuration();
+    input.timelineDuration = m_timeline.timelineDuration();
     input.attachedVideoURL = m_editor.publishForm().attachedVideoURL;
     return frambolt::projectPublishContextSummary(input);
 }
@@ -435,7 +433,8 @@ void ProjectPublishController::sendMetadataRequest(std::shared_ptr<MetadataRun> 
             self->finishMetadata(run, std::move(result));
     };
     if (!m_services.generateMetadata) {
-        done(std::unexpected(failure(FramboltPublishMetadataServiceError::cloudProjectRequired)));
+        done(std::unexpected(
+            publishMetadataServiceErrors().failure(AIServiceError::cloudProjectRequired)));
         return;
     }
     m_services.generateMetadata(run->request, std::move(done));

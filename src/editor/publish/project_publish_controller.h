@@ -10,9 +10,12 @@
 //
 // Thread contract: main thread only.
 
+#include "editor/code/code_mode_links.h"
+#include "editor/export/export_links.h"
 #include "editor/model/export/export_publish_follow_up.h"
 #include "editor/model/publish/project_publish_services.h"
 #include "editor/model/publish/publish_panel_rules.h"
+#include "editor/timeline/timeline_links.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -28,10 +31,7 @@
 
 namespace frambolt {
 
-class CodeModeController;
 class EditorCommitPort;
-class ExportController;
-class TimelineController;
 
 enum class ProjectPublishFocusedField {
     coverHook,
@@ -68,8 +68,8 @@ inline constexpr double kShareToastSeconds = 1.6;
 class ProjectPublishController : public QObject {
     Q_OBJECT
 public:
-    ProjectPublishController(EditorCommitPort& editor, CodeModeController& codeMode,
-                             ExportController& exports, TimelineController& timeline,
+    ProjectPublishController(EditorCommitPort& editor, PublishStatePersistence& publishState,
+                             ExportShareLinks& exports, const TimelineLength& timeline,
                              QObject* parent = nullptr);
     ~ProjectPublishController() override;
 
@@ -159,9 +159,9 @@ private:
 
     EditorCommitPort& m_editor;
     EditorCommitPort& m_commits; // the editor's commit side: observer hooks, announcements
-    CodeModeController& m_codeMode;
-    ExportController& m_exports;
-    TimelineController& m_timeline;
+    PublishStatePersistence& m_publishState;
+    ExportShareLinks& m_exports;
+    const TimelineLength& m_timeline;
     ProjectPublishServices m_services;
     PreviewFrameReader m_readPreviewFrame;
     ProjectPublishPanelState m_panel;

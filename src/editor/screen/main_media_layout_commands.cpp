@@ -1,7 +1,6 @@
 #include "editor/screen/main_media_layout_commands.h"
 
 #include "editor/model/editor_look_edit.h"
-#include "editor/layout/layout_presets_controller.h"
 #include "editor/model/screen/screen_layer_rules.h"
 #include "editor/editing_context/timeline_editing_context.h"
 #include "render/layout_preset_metrics.h"
@@ -40,7 +39,7 @@ const std::array<TransitionStartValueRow, 5>& transitionStartValueRows()
 }
 
 MainMediaLayoutCommands::MainMediaLayoutCommands(EditorCommitPort& editor,
-                                                 LayoutPresetsController& presets)
+                                                 const LayoutPresetEnvironmentSource& presets)
     : m_editor(editor), m_presets(presets)
 {
 }

@@ -12,6 +12,7 @@
 
 #include "editor/model/bindings/editor_pane_bindings.h"
 #include "editor/editor_commit_port.h"
+#include "editor/layout/layout_presets_links.h"
 #include "editor/model/look/segment_look_state.h"
 #include "project/timeline_model.h"
 #include "render/transitions/transition_models.h"
@@ -22,8 +23,6 @@
 #include <optional>
 
 namespace frambolt {
-
-class LayoutPresetsController;
 
 // One slider of the "Start animation" block: an optional working value, absent at its
 // default, read through the resolved start state and limited to its range.
@@ -41,7 +40,7 @@ const std::array<TransitionStartValueRow, 5>& transitionStartValueRows();
 
 class MainMediaLayoutCommands {
 public:
-    MainMediaLayoutCommands(EditorCommitPort& editor, LayoutPresetsController& presets);
+    MainMediaLayoutCommands(EditorCommitPort& editor, const LayoutPresetEnvironmentSource& presets);
 
     // The window's cell, or where the media sits inside it.
     EditorBinding<PositionGridPlacement> positionBinding(bool contentPosition);
@@ -78,7 +77,7 @@ private:
     void setPercents(double width, double height);
 
     EditorCommitPort& m_editor;
-    LayoutPresetsController& m_presets;
+    const LayoutPresetEnvironmentSource& m_presets;
 };
 
 } // namespace frambolt

@@ -13,7 +13,7 @@ namespace frambolt {
 
 class ScreenLayerController {
 public:
-    ScreenLayerController(EditorCommitPort& editor, LayoutPresetsController& presets)
+    ScreenLayerController(EditorCommitPort& editor, const LayoutPresetEnvironmentSource& presets)
         : m_layout(editor, presets), m_cursor(editor)
     {
     }

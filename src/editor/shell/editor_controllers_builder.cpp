@@ -33,27 +33,43 @@
 
 namespace frambolt {
 
-void EditorControllersBuilder::buildProjectControllers(ProjectVersionHistory::Clock versionClock)
+namespace {
+
+// Builds a controller into its registry slot and returns it. A step hands a controller on only
+// as such a returned reference (or the links of an earlier step), never read back from the
+// registry, so handing one before it is built does not compile.
+template <class T, class... Args>
+T& make(std::unique_ptr<T>& slot, Args&&... args)
+{
+    slot = std::make_unique<T>(std::forward<Args>(args)...);
+    return *slot;
+}
+
+} // namespace
+
+ProjectLinks
+EditorControllersBuilder::buildProjectControllers(ProjectVersionHistory::Clock versionClock)
 {
     FramboltEditorView* editor = &m_editor;
     EditorControllers* c = &m_controllers;
-    c->m_versions = std::make_unique<VersionsController>(m_editor, std::move(versionClock));
-    c->m_codeMode = std::make_unique<CodeModeController>(m_editor, *c->m_versions);
-    c->m_export = std::make_unique<ExportController>(
-        m_editor, *c->m_codeMode,
-        ExportController::PreviewIsolation{
-            [editor] { editor->suspendEditorPreviewForExportIsolation(); },
-            [editor] { editor->restoreEditorPreviewAfterExportIsolation(); }});
+    VersionsController& versions = make(c->m_versions, m_editor, std::move(versionClock));
+    CodeModeController& codeMode = make(c->m_codeMode, m_editor, versions);
+    ExportController& exports =
+        make(c->m_export, m_editor, codeMode,
+             ExportController::PreviewIsolation{
+                 [editor] { editor->suspendEditorPreviewForExportIsolation(); },
+                 [editor] { editor->restoreEditorPreviewAfterExportIsolation(); }});
     m_editor.windowActionHooks().handleExportWillSleep = [c] {
         c->exports().handleExportWillSleep();
     };
     m_editor.windowActionHooks().handleExportDidWake = [c] { c->exports().handleExportDidWake(); };
+    return {codeMode, exports};
 }
 
-void EditorControllersBuilder::buildCaptionControllers()
+CaptionLinks EditorControllersBuilder::buildCaptionControllers()
 {
     EditorControllers* c = &m_controllers;
-    c->m_captions = std::make_unique<CaptionsController>(m_editor);
+    CaptionsController& captions = make(c->m_captions, m_editor);
     c->m_captionGeneration = std::make_unique<CaptionGenerationController>(m_editor);
     m_editor.observerHooks().runNextQueuedCaptionGenerationRequestIfNeeded = [c] {
         c->captionGeneration().runNextQueuedCaptionGenerationRequestIfNeeded();
@@ -66,25 +82,27 @@ void EditorControllersBuilder::buildCaptionControllers()
     m_editor.observerHooks().runNextQueuedAudioCleanupRequestIfNeeded = [c] {
         c->audioCleanup().runNextQueuedAudioCleanupRequestIfNeeded();
     };
+    return {captions};
 }
 
-void EditorControllersBuilder::buildInspectorControllers()
+InspectorLinks EditorControllersBuilder::buildInspectorControllers()
 {
     EditorControllers& c = m_controllers;
     c.m_clipAudio = std::make_unique<ClipAudioController>(m_editor);
-    c.m_inspectorBindings = std::make_unique<InspectorBindingsController>(m_editor);
+    InspectorBindingsController& bindings = make(c.m_inspectorBindings, m_editor);
     c.m_backgroundLook = std::make_unique<BackgroundLookController>(m_editor);
-    c.m_layoutPresets = std::make_unique<LayoutPresetsController>(m_editor);
-    c.m_screenLayer = std::make_unique<ScreenLayerController>(m_editor, *c.m_layoutPresets);
+    const LayoutPresetsController& presets = make(c.m_layoutPresets, m_editor);
+    c.m_screenLayer = std::make_unique<ScreenLayerController>(m_editor, presets);
+    return {bindings, bindings.cameraClipStyle(), bindings.animation()};
 }
 
-void EditorControllersBuilder::buildTimelineControllers(
+TimelineLinks EditorControllersBuilder::buildTimelineControllers(
     std::function<EditorCaptureSourceChoice()> captureSources)
 {
     EditorControllers* c = &m_controllers;
-    c->m_timeline = std::make_unique<TimelineController>(m_editor, captureSources);
+    TimelineController& timeline = make(c->m_timeline, m_editor, captureSources);
     c->m_undoRedo = std::make_unique<UndoRedoCommands>(m_editor);
-    c->m_clipboard = std::make_unique<ClipboardController>(m_editor, *c->m_timeline);
+    ClipboardController& clipboard = make(c->m_clipboard, m_editor, timeline.deletion());
     LaneRecordingController::Placement placement;
     placement.camera = [c](const QUrl& url, double duration, double startTime,
                            const std::optional<AudioOnlyRecordingArtifact>& micAudio,
@@ -104,13 +122,16 @@ void EditorControllersBuilder::buildTimelineControllers(
     };
     c->m_recording = std::make_unique<LaneRecordingController>(m_editor, std::move(captureSources),
                                                                std::move(placement));
+    return {timeline.view(),     timeline.edits(),     timeline.edits(), timeline.edits(),
+            timeline.deletion(), timeline.waveforms(), clipboard};
 }
 
-void EditorControllersBuilder::buildStageControllers(PreviewPlaybackOptions playback)
+StageLinks EditorControllersBuilder::buildStageControllers(const TimelineLinks& timeline,
+                                                           PreviewPlaybackOptions playback)
 {
     FramboltEditorView* editor = &m_editor;
     EditorControllers* c = &m_controllers;
-    c->m_workspace = std::make_unique<WorkspaceController>(m_editor, *c->m_timeline);
+    WorkspaceController& workspace = make(c->m_workspace, m_editor, timeline.viewport);
     c->m_canvas = std::make_unique<CanvasController>(m_editor);
     c->m_preview = std::make_unique<PreviewController>(m_editor, std::move(playback));
     KeyboardController::Actions keys;
@@ -129,14 +150,17 @@ void EditorControllersBuilder::buildStageControllers(PreviewPlaybackOptions play
         const auto& paste = editor->windowActionHooks().pasteScreenMediaFromClipboard;
         return paste && paste();
     };
-    c->m_keyboard = std::make_unique<KeyboardController>(m_editor, *c->m_timeline, *c->m_clipboard,
-                                                         std::move(keys));
+    c->m_keyboard = std::make_unique<KeyboardController>(
+        m_editor, timeline.viewport, timeline.playheadEdits, timeline.clipboard, std::move(keys));
     // What every frame is drawn from follows the timeline and the look.
     followEditorChanges(*editor, EditorChange::timeline | EditorChange::look,
                         &c->preview().frameSnapshots(), &FrameSnapshotPublisher::invalidate);
+    return {workspace, workspace};
 }
 
 void EditorControllersBuilder::buildLibraryControllers(
+    const ProjectLinks& project, const CaptionLinks& captions, const InspectorLinks& inspector,
+    const TimelineLinks& timeline, const StageLinks& stage,
     std::optional<std::chrono::milliseconds> importProgressDelay)
 {
     EditorControllers* c = &m_controllers;
@@ -154,15 +178,18 @@ void EditorControllersBuilder::buildLibraryControllers(
         c->workspace().setOptimizingMedia(optimizing);
     };
     importHooks.stopPlayback = [c] { c->preview().playback().stopPlaybackTimer(); };
-    c->m_imports = std::make_unique<ImportController>(
-        m_editor, *c->m_timeline, std::move(importHooks),
-        importProgressDelay.value_or(MediaImportQueue::kProgressDelay));
+    ImportController& imports =
+        make(c->m_imports, m_editor, timeline.viewport, std::move(importHooks),
+             importProgressDelay.value_or(MediaImportQueue::kProgressDelay));
+    MediaGalleryModel& gallery = imports.mediaGalleryModel();
     c->m_layerTiming = std::make_unique<LayerTimingController>(
-        m_editor, *c->m_timeline, *c->m_inspectorBindings, *c->m_captions, *c->m_imports);
-    c->m_publish = std::make_unique<ProjectPublishController>(m_editor, *c->m_codeMode,
-                                                              *c->m_export, *c->m_timeline);
+        m_editor, LayerTimingLinks{timeline.drags, timeline.trims, timeline.removal,
+                                   inspector.gestures, inspector.cameraStyle, inspector.animation,
+                                   captions.cameraLayout, imports});
+    c->m_publish = std::make_unique<ProjectPublishController>(m_editor, project.publishState,
+                                                              project.exports, timeline.viewport);
     c->m_publishCover =
-        std::make_unique<PublishCoverController>(m_editor, *c->m_codeMode, *c->m_imports);
+        std::make_unique<PublishCoverController>(m_editor, project.publishState, imports, gallery);
     c->m_publish->ensureDefaultCover = [cover = c->m_publishCover.get()] {
         cover->ensureDefaultCover(false);
         cover->ensureDefaultCoverAttachments(false, false);
@@ -173,8 +200,8 @@ void EditorControllersBuilder::buildLibraryControllers(
     QObject::connect(c->m_publishCover.get(), &PublishCoverController::statusReported,
                      c->m_publish.get(), &ProjectPublishController::showStatus);
     c->m_mediaGalleryPreview = std::make_unique<MediaGalleryPreviewController>(
-        *c->m_workspace, c->m_imports->mediaGalleryModel(), *c->m_timeline);
-    c->m_workspace->setMediaGalleryPreviewFollower(
+        stage.gallerySheet, stage.galleryHooks, gallery, timeline.waveforms);
+    stage.galleryHooks.setMediaGalleryPreviewFollower(
         [preview = c->m_mediaGalleryPreview.get()] { preview->followWorkspace(); });
 }
 

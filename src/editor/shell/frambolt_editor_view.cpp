@@ -128,25 +128,33 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
 
     SegmentEditorState::Hooks hooks;
     hooks.editorStateObserver = [this](const ZelEditorState& state) {
+        m_readersLook.reset(); // a look was applied
         m_tracker->editorStateChanged(state);
     };
     m_segment =
         std::make_unique<SegmentEditorState>(m_state, *m_context, m_annotations, std::move(hooks));
     m_document = std::make_unique<ProjectDocumentController>(
-        m_session.projectID, m_session.sourceURL, [this] { return currentProjectSnapshot(true); },
+        m_session.projectID, m_session.sourceURL, [this] {
+            // What is saved is built from the state itself, never the readers' shared look.
+            return projectSnapshot(true, m_lookBeingSaved ? *m_lookBeingSaved
+                                                          : m_segment->currentEditorState());
+        },
         std::move(options.projectsDirectory), this);
 
     EditorControllersBuilder build(*this, m_controllers);
-    build.buildProjectControllers(std::move(options.versionClock));
-    build.buildCaptionControllers();
-    build.buildInspectorControllers();
-    build.buildTimelineControllers(m_captureSources);
+    const ProjectLinks projectLinks =
+        build.buildProjectControllers(std::move(options.versionClock));
+    const CaptionLinks captionLinks = build.buildCaptionControllers();
+    const InspectorLinks inspectorLinks = build.buildInspectorControllers();
+    const TimelineLinks timelineLinks = build.buildTimelineControllers(m_captureSources);
     m_tracker->setAutosave([this] { runSaveChain(); });
     // The history starts from the look as opened: the first edit is an undo step too.
     m_tracker->resetHistoryBaseline(m_segment->currentEditorState());
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
-    build.buildStageControllers(std::move(options.playback));
-    build.buildLibraryControllers(options.mediaImportProgressDelay);
+    const StageLinks stageLinks =
+        build.buildStageControllers(timelineLinks, std::move(options.playback));
+    build.buildLibraryControllers(projectLinks, captionLinks, inspectorLinks, timelineLinks,
+                                  stageLinks, options.mediaImportProgressDelay);
     build.buildAssistant();
 
     createChangeObservers();
@@ -173,12 +181,15 @@ void FramboltEditorView::seedStateFromSession()
 
 void FramboltEditorView::connectTimelineServices(LinkedAudioMedia media)
 {
-    m_services.currentEditorState = [this] { return m_segment->currentEditorState(); };
+    m_services.currentEditorState = [this] { return lookForReaders(); };
     m_services.applyEditorState = [this](const ZelEditorState& state, bool resetHistory,
                                          bool applyCanvasRatio, std::optional<QUuid> target) {
         m_segment->applyEditorState(state, resetHistory, applyCanvasRatio, target);
     };
-    m_services.markAnnotationsChanged = [this] { m_segment->markAnnotationsChanged(); };
+    m_services.markAnnotationsChanged = [this] {
+        m_readersLook.reset();
+        m_segment->markAnnotationsChanged();
+    };
     m_services.saveProject = [this] { runSaveChain(); };
     m_services.synchronizeScreenMedia = [this](bool forceSeek) {
         if (PreviewController* preview = m_controllers.builtPreview())
@@ -328,8 +339,13 @@ void FramboltEditorView::editorStateDidChange()
 
 ZelProjectFile FramboltEditorView::currentProjectSnapshot(bool includePublishState)
 {
-    const ZelEditorState live =
-        m_lookBeingSaved ? *m_lookBeingSaved : m_segment->currentEditorState();
+    return projectSnapshot(includePublishState,
+                           m_lookBeingSaved ? *m_lookBeingSaved : lookForReaders());
+}
+
+ZelProjectFile FramboltEditorView::projectSnapshot(bool includePublishState,
+                                                   const ZelEditorState& live)
+{
     const QString ratio = m_state.canvasRatioRawValue();
     ProjectSnapshotInput input;
     input.projectID = m_state.currentProjectID;

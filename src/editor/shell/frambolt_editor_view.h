@@ -158,7 +158,11 @@ private:
     void saveThroughSaveChain() override { runSaveChain(); }
     EditorViewState& workingState() override { return m_state; }
     void timelineEditDidChange() override;
-    void beginChange() override { ++m_scopeDepth; }
+    void beginChange() override
+    {
+        ++m_scopeDepth;
+        m_readersLook.reset(); // the command may change the look its readers share
+    }
     void endChange() override;
 
     // The constructor's steps: the state the session opens with, and the services the timeline
@@ -184,6 +188,19 @@ private:
     bool m_isFlushing = false;
     // The kinds announced since the last notice.
     EditorChange m_pendingChange;
+    // The look the readers of one change notice share (the panes' refreshes, the queries they
+    // make of the controllers) and, until anything changes again, the stage's paints and its
+    // frame snapshot: built on the first read while the notice goes out, dropped when a change
+    // begins or is announced, a look is applied, the annotations change or the tracker takes
+    // another look. Outside of that, inside a change and while the observers run, every read
+    // builds the look afresh.
+    std::optional<ZelEditorState> m_readersLook;
+    int m_noticeDepth = 0;
+    ZelEditorState lookForReaders();
+    // The project as it stands with `live` as the edited segment's look.
+    ZelProjectFile projectSnapshot(bool includePublishState, const ZelEditorState& live);
+    // Sends the change notice, its readers sharing one look.
+    void deliverNotice(EditorChange change);
     // The history's push count when the look was last settled after a command's own step.
     std::uint64_t m_settledPushCount = 0;
     bool m_hasStarted = false;

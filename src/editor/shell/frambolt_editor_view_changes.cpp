@@ -70,11 +70,33 @@ void FramboltEditorView::createChangeObservers()
     m_observers = std::make_unique<EditorChangeObservers>(std::move(context), m_observerHooks);
     // Every look the tracker takes that differs from the last one it took: the look goes with
     // the next notice, whatever changed it (a command, an apply, a timeline edit settling it).
-    m_tracker->setStateChangeHook([this] { m_pendingChange |= EditorChange::look; });
+    m_tracker->setStateChangeHook([this] {
+        m_pendingChange |= EditorChange::look;
+        m_readersLook.reset();
+    });
+}
+
+ZelEditorState FramboltEditorView::lookForReaders()
+{
+    if (m_readersLook && m_scopeDepth == 0 && !m_isFlushing)
+        return *m_readersLook;
+    if (m_noticeDepth == 0 || m_scopeDepth > 0 || m_isFlushing)
+        return m_segment->currentEditorState();
+    m_readersLook = m_segment->currentEditorState();
+    return *m_readersLook;
+}
+
+void FramboltEditorView::deliverNotice(EditorChange change)
+{
+    m_readersLook.reset(); // the notice's readers read the look the change left
+    ++m_noticeDepth;
+    emit changed(change);
+    --m_noticeDepth;
 }
 
 void FramboltEditorView::announceChange(EditorChange kinds)
 {
+    m_readersLook.reset(); // written since its readers last read the look
     m_pendingChange |= kinds;
     // Inside a command (or while the observers react) the notice waits for the flush.
     if (m_scopeDepth == 0 && !m_isFlushing)
@@ -83,6 +105,7 @@ void FramboltEditorView::announceChange(EditorChange kinds)
 
 void FramboltEditorView::announcePlaybackTimeChanged()
 {
+    m_readersLook.reset(); // the playhead may have brought another segment's look
     // Inside a command, or before the observers are attached, a command's notice covers it.
     if (m_scopeDepth > 0 || m_isFlushing || !m_observers || !m_observers->isAttached()) {
         announceChange(EditorChange::time);
@@ -92,7 +115,7 @@ void FramboltEditorView::announcePlaybackTimeChanged()
     // the time; a tick that moved the time alone names the time alone.
     EditorChange change = flushObservers() | std::exchange(m_pendingChange, {});
     change |= EditorChange::time;
-    emit changed(change);
+    deliverNotice(change);
 }
 
 EditorChange FramboltEditorView::flushObservers()
@@ -129,7 +152,7 @@ void FramboltEditorView::flushChanges()
     if (change.has(EditorChange::time))
         change |= EditorChange::playhead;
     if (change.any())
-        emit changed(change);
+        deliverNotice(change);
 }
 
 } // namespace frambolt

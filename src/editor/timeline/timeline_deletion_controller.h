@@ -10,21 +10,22 @@
 
 #include "editor/clips/layer_deletion.h"
 #include "editor/editor_commit_port.h"
+#include "editor/timeline/timeline_links.h"
 
 namespace frambolt {
 
-class TimelineDeletionController {
+class TimelineDeletionController : public TimelineLayerRemoval {
 public:
     explicit TimelineDeletionController(EditorCommitPort& editor) : m_editor(editor) {}
 
     // Delete: the selected zoom keyframe, else screen clip (confirmed), camera clip, audio clip
     // or annotation.
     void removeFocusedItem();
-    bool removeScreenClip(const QUuid& clipID, bool confirmDependents);
-    void removeSelectedZoomKeyframe();
-    void removeSelectedCameraClip();
+    bool removeScreenClip(const QUuid& clipID, bool confirmDependents) override;
+    void removeSelectedZoomKeyframe() override;
+    void removeSelectedCameraClip() override;
     void removeSelectedAudioClip();
-    void removeAnnotationTimelineLayer(const QUuid& annotationID);
+    void removeAnnotationTimelineLayer(const QUuid& annotationID) override;
     // Confirmation (unset: the warning dialog), toast and log line of deleting; the toast is
     // the editor's own toast too.
     void setLayerDeletionHooks(LayerDeletionHooks hooks);

@@ -17,7 +17,7 @@
 namespace frambolt {
 
 TimelineViewController::TimelineViewController(
-    EditorCommitPort& editor, const TimelineZoomCueController& zoomCues,
+    EditorCommitPort& editor, const ZoomCuePresence& zoomCues,
     std::function<EditorCaptureSourceChoice()> captureSources)
     : m_editor(editor), m_zoomCues(zoomCues), m_captureSources(std::move(captureSources))
 {

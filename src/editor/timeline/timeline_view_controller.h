@@ -11,6 +11,7 @@
 #include "editor/editor_change_observers.h"
 #include "editor/editor_commit_port.h"
 #include "editor/timeline/timeline_lane_controls.h"
+#include "editor/timeline/timeline_links.h"
 #include "editor/timeline/timeline_view_rows.h"
 
 #include <functional>
@@ -19,17 +20,15 @@
 
 namespace frambolt {
 
-class TimelineZoomCueController;
-
-class TimelineViewController {
+class TimelineViewController : public TimelineViewport {
 public:
     // `captureSources`: the application's microphone and camera choices the lane controls
     // show; unset: none. `zoomCues` gives the rows their zoom cue markers.
-    TimelineViewController(EditorCommitPort& editor, const TimelineZoomCueController& zoomCues,
+    TimelineViewController(EditorCommitPort& editor, const ZoomCuePresence& zoomCues,
                            std::function<EditorCaptureSourceChoice()> captureSources);
 
     // The timeline's length in seconds (at least 0.1).
-    double timelineDuration() const;
+    double timelineDuration() const override;
     // The rows of the timeline bar; with a window only the annotation items inside it and
     // those the interaction keeps (unset: the editor's own, timelineItemInteraction).
     std::vector<EditorTimelineTrackRow>
@@ -44,13 +43,13 @@ public:
     double timelineEffectiveZoomPercent() const;
     double zoomedTimelineTrackWidth() const;
     // A new zoom, with the scroll position centred on the playhead.
-    void setTimelineZoomPercent(double zoomPercent);
+    void setTimelineZoomPercent(double zoomPercent) override;
     // The shared horizontal scroll offset; changes of 0.5 pt or less are ignored.
     void setTimelineHorizontalScrollOffset(double offset);
     // A newly measured track viewport width (more than 0.5 pt away): the offset is re-clamped.
     void updateTimelineTrackViewportWidth(double width);
     // Scrolls the timeline so the segment's start shows, when it lies outside the view.
-    void scrollTimelineToScreenClip(const QUuid& id);
+    void scrollTimelineToScreenClip(const QUuid& id) override;
     // Selects a timeline item (nothing when absent), moving the playhead to its start where
     // asked and the look's owner with it.
     void selectTimelineClip(const std::optional<EditorTimelineSelectionTarget>& target,
@@ -61,7 +60,7 @@ private:
     EditorCaptureSourceChoice captureSourceChoice() const;
 
     EditorCommitPort& m_editor;
-    const TimelineZoomCueController& m_zoomCues;
+    const ZoomCuePresence& m_zoomCues;
     std::function<EditorCaptureSourceChoice()> m_captureSources;
 };
 

@@ -8,6 +8,7 @@
 // on the main thread.
 
 #include "editor/model/timeline/timeline_waveforms.h"
+#include "editor/timeline/timeline_links.h"
 
 #include <QObject>
 #include <QUrl>
@@ -18,7 +19,7 @@
 
 namespace frambolt {
 
-class TimelineWaveformLoader : public QObject {
+class TimelineWaveformLoader : public QObject, public TimelineWaveformRequests {
     Q_OBJECT
 public:
     explicit TimelineWaveformLoader(QObject* parent = nullptr) : QObject(parent) {}
@@ -32,7 +33,7 @@ public:
     // the result (ready or unavailable) is stored on the main thread and announced with
     // timelineWaveformsChanged. With `runToEnd` (a viewer other than the timeline asks) the
     // load is never cancelled and stores its result.
-    void ensureTimelineWaveformLoaded(const QUrl& url, bool runToEnd = false);
+    void ensureTimelineWaveformLoaded(const QUrl& url, bool runToEnd = false) override;
     // The loads no longer shown are cancelled and their entries dropped, so the files load
     // again when they come back; loads asked to run to their end go on.
     void retainTimelineWaveformLoads(const std::set<QString>& shownIdentities);

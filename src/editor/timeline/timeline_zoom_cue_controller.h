@@ -7,6 +7,7 @@
 // Thread contract: main thread only.
 
 #include "editor/editor_commit_port.h"
+#include "editor/timeline/timeline_links.h"
 #include "editor/timeline/timeline_view_rows.h"
 #include "editor/timeline/timeline_zoom_cues.h"
 
@@ -15,14 +16,14 @@
 
 namespace frambolt {
 
-class TimelineZoomCueController {
+class TimelineZoomCueController : public ZoomCuePresence {
 public:
     explicit TimelineZoomCueController(EditorCommitPort& editor) : m_editor(editor) {}
 
     // The markers of a screen clip (its keyframes as the editor shows them), none without.
     std::optional<TimelineZoomCue> timelineZoomCue(const TimelineClip& clip) const;
     // Whether any screen segment shows a zoom cue.
-    bool anyScreenSegmentHasZoomCue() const;
+    bool anyScreenSegmentHasZoomCue() const override;
     bool timelineScreenRowContainsZoomCues(const std::vector<EditorTimelineClipItem>& items) const;
     std::vector<TimelineZoomCueHitRegion>
     timelineZoomCueHitRegions(const std::vector<EditorTimelineClipItem>& items, double trackWidth,

@@ -4,14 +4,10 @@
 #include "editor/timing/layer_timing_controller.h"
 
 #include "editor/model/audio/linked_camera_audio.h"
-#include "editor/bindings/inspector_bindings_controller.h"
-#include "editor/captions/captions_controller.h"
 #include "editor/model/captions/look_to_all.h"
 #include "editor/model/clips/clip_media_presence.h"
 #include "editor/clips/screen_track_commit.h"
-#include "editor/import/import_controller.h"
 #include "editor/model/timeline/editor_timeline.h"
-#include "editor/timeline/timeline_controller.h"
 #include "editor/editing_context/timeline_editing_context.h"
 #include "editor/editing_context/timeline_selection.h"
 #include "editor/timeline/timeline_trims.h"
@@ -108,7 +104,7 @@ void LayerTimingController::beginScreenClipTrim(RangeHandle handle)
     }
     drag.originalCameraClips = playableCameraClips(context.timeline());
     m_screenTrim = std::move(drag);
-    m_timeline.edits().pushTimelineUndoStep(); // the whole drag is this one step
+    m_links.drags.pushTimelineUndoStep(); // the whole drag is this one step
 }
 
 void LayerTimingController::moveScreenClipTrim(double deltaSourceSeconds)
@@ -128,7 +124,7 @@ void LayerTimingController::moveScreenClipTrim(double deltaSourceSeconds)
     else
         start = std::min(std::max(model.trimStart + deltaSourceSeconds, 0.0),
                          std::max(model.trimEnd - m, 0.0));
-    m_timeline.edits().applyTrimRangeToScreenClip(
+    m_links.trims.applyTrimRangeToScreenClip(
         model.clipID, model.sourceDuration, start, end, false, m_screenTrim->originalClip,
         m_screenTrim->originalAnnotations, m_screenTrim->originalCameraClips);
 }
@@ -141,7 +137,7 @@ void LayerTimingController::endScreenClipTrim()
     EditorChangeScope scope(m_editor);
     m_editor.saveThroughSaveChain();
     if (const auto& selected = m_editor.state().selection.selectedScreenClipID)
-        m_timeline.edits().refreshStoredEditorStateForScreenClipIfNeeded(*selected);
+        m_links.trims.refreshStoredEditorStateForScreenClipIfNeeded(*selected);
     m_editor.announceStateChanged();
 }
 
@@ -166,7 +162,7 @@ void LayerTimingController::importReplacement(const QUrl& file,
     if (!file.isValid() || file.isEmpty())
         return;
     const QUrl standardized = file.adjusted(QUrl::NormalizePathSegments);
-    m_imports.importMediaIntoSharedLibraryInBackground(
+    m_links.imports.importMediaIntoSharedLibraryInBackground(
         {standardized}, [use = std::move(use)](const MediaGalleryImportResult& result) {
             const std::vector<QUrl> usable =
                 MediaGalleryRules::supportedScreenMediaURLs(result.importedURLs);
@@ -181,7 +177,7 @@ void LayerTimingController::replaceSelectedScreenClipSource(const QUrl& file)
     if (!selected)
         return;
     importReplacement(file, [this, id = *selected](const QUrl& libraryFile) {
-        m_imports.replaceScreenClipSource(id, libraryFile);
+        m_links.imports.replaceScreenClipSource(id, libraryFile);
     });
 }
 
@@ -241,10 +237,10 @@ void LayerTimingController::replaceCameraClipSource(const QUuid& cameraClipID,
 
 void LayerTimingController::applySelectedCameraLayoutToAllCameraClips()
 {
-    const std::optional<TimelineClip> selected = m_bindings.cameraClipStyle().selectedCameraClip();
+    const std::optional<TimelineClip> selected = m_links.cameraStyle.selectedCameraClip();
     if (!selected)
         return;
-    const ZelEditorState source = m_bindings.cameraClipStyle().cameraClipEditorState(*selected);
+    const ZelEditorState source = m_links.cameraStyle.cameraClipEditorState(*selected);
     TimelineProject timeline = m_editor.state().editorTimeline;
     TimelineTrack* camera = firstTrack(timeline, TimelineTrackKind::camera);
     if (!camera || camera->clips.size() < 2)
@@ -277,7 +273,7 @@ void LayerTimingController::resetSelectedCameraLayoutToDefaults()
 {
     const TimelineProject before = m_editor.state().editorTimeline;
     EditorChangeScope scope(m_editor);
-    m_captions.resetSelectedCameraClipLayout();
+    m_links.cameraLayout.resetSelectedCameraClipLayout();
     if (m_editor.state().editorTimeline != before)
         m_editor.showToast(kResetCameraLayout, kEditorToastSeconds);
 }
@@ -285,7 +281,7 @@ void LayerTimingController::resetSelectedCameraLayoutToDefaults()
 void LayerTimingController::deleteSelectedCameraClip()
 {
     if (m_editor.state().selection.selectedCameraClipID)
-        m_timeline.deletion().removeSelectedCameraClip();
+        m_links.removal.removeSelectedCameraClip();
 }
 
 } // namespace frambolt

@@ -3,11 +3,9 @@
 
 #include "editor/timing/layer_timing_controller.h"
 
-#include "editor/bindings/inspector_bindings_controller.h"
 #include "editor/model/captions/caption_word_trim.h"
 #include "editor/model/captions/word_timing_draft.h"
 #include "editor/clips/screen_track_commit.h"
-#include "editor/timeline/timeline_controller.h"
 #include "editor/editing_context/timeline_editing_context.h"
 #include "render/text/text_word_timing.h"
 
@@ -73,12 +71,8 @@ void setLookStartValue(SegmentLookState& look, TransitionStartField field,
 
 } // namespace
 
-LayerTimingController::LayerTimingController(EditorCommitPort& editor, TimelineController& timeline,
-                                             InspectorBindingsController& bindings,
-                                             CaptionsController& captions,
-                                             ImportController& imports)
-    : m_editor(editor), m_timeline(timeline), m_bindings(bindings), m_captions(captions),
-      m_imports(imports)
+LayerTimingController::LayerTimingController(EditorCommitPort& editor, LayerTimingLinks links)
+    : m_editor(editor), m_links(links)
 {
 }
 
@@ -114,12 +108,12 @@ void LayerTimingController::editSelectedAnnotation(
 
 void LayerTimingController::beginAnnotationRangeGesture()
 {
-    m_timeline.edits().beginTimelineDragEdit(std::nullopt);
+    m_links.drags.beginTimelineDragEdit(std::nullopt);
 }
 
 void LayerTimingController::endAnnotationRangeGesture()
 {
-    m_timeline.edits().endTimelineDragEdit();
+    m_links.drags.endTimelineDragEdit();
 }
 
 bool LayerTimingController::setAnnotationTimelineRange(const QUuid& annotationID, double start,
@@ -130,9 +124,9 @@ bool LayerTimingController::setAnnotationTimelineRange(const QUuid& annotationID
     if (found == list.end() || std::isnan(start) || std::isnan(end))
         return false;
     // A timed caption that would keep none of its words stays whole: a row never deletes it.
-    return m_timeline.edits().applyTrimRangeToAnnotation(
-        annotationID, m_editor.timelineContext().timelineDuration(), start, end, false,
-        WordlessCaptionTrim::refuse);
+    return m_links.trims.applyTrimRangeToAnnotation(annotationID,
+                                                    m_editor.timelineContext().timelineDuration(),
+                                                    start, end, false, WordlessCaptionTrim::refuse);
 }
 
 void LayerTimingController::resetAnnotationStartTime(const QUuid& annotationID)
@@ -149,21 +143,21 @@ void LayerTimingController::resetAnnotationStartTime(const QUuid& annotationID)
     if (!annotationPiece(*found, timing.start, 0, length))
         return; // checked first: a refused reset must leave no undo step behind
     EditorChangeScope scope(m_editor);
-    m_timeline.edits().pushTimelineUndoStep();
-    m_timeline.edits().applyTrimRangeToAnnotation(annotationID, total, 0, length, true,
-                                                  WordlessCaptionTrim::refuse);
+    m_links.drags.pushTimelineUndoStep();
+    m_links.trims.applyTrimRangeToAnnotation(annotationID, total, 0, length, true,
+                                             WordlessCaptionTrim::refuse);
 }
 
 // --- intro and outro moments -------------------------------------------------------------
 
 void LayerTimingController::beginTransitionGesture()
 {
-    m_bindings.beginGesture();
+    m_links.gestures.beginGesture();
 }
 
 void LayerTimingController::endTransitionGesture()
 {
-    m_bindings.endGesture();
+    m_links.gestures.endGesture();
 }
 
 void LayerTimingController::applyTransitionRangeToAnnotation(const QUuid& annotationID,
@@ -228,11 +222,11 @@ void LayerTimingController::applyCameraLayerTransitionRange(const TimelineClip& 
                                                             double transitionInStart,
                                                             double transitionOutStart)
 {
-    const ZelEditorState look = m_bindings.cameraClipStyle().cameraClipEditorState(clip);
+    const ZelEditorState look = m_links.cameraStyle.cameraClipEditorState(clip);
     const auto [in, out] =
         transitionFractions(transitionInStart, transitionOutStart, clip.duration);
     const auto [defaultIn, defaultOut] = defaultLayerTransitionFractions(clip.duration, look);
-    m_bindings.cameraClipStyle().setTransitionRange(in, defaultIn, defaultOut, out);
+    m_links.cameraStyle.setTransitionRange(in, defaultIn, defaultOut, out);
 }
 
 TransitionVisualState LayerTimingController::selectedAnnotationTransitionStartState() const
@@ -251,7 +245,7 @@ void LayerTimingController::setSelectedAnnotationTransitionStartValue(Transition
 
 TransitionVisualState LayerTimingController::screenLayerTransitionStartState() const
 {
-    return m_bindings.animation().selectedScreenLayerTransitionStartState();
+    return m_links.animation.selectedScreenLayerTransitionStartState();
 }
 
 void LayerTimingController::setScreenLayerTransitionStartValue(TransitionStartField field,
@@ -269,15 +263,13 @@ void LayerTimingController::setScreenLayerTransitionStartValue(TransitionStartFi
 TransitionVisualState
 LayerTimingController::cameraLayerTransitionStartState(const TimelineClip& clip) const
 {
-    return resolvedLayerTransitionStartState(
-        m_bindings.cameraClipStyle().cameraClipEditorState(clip));
+    return resolvedLayerTransitionStartState(m_links.cameraStyle.cameraClipEditorState(clip));
 }
 
 void LayerTimingController::setCameraLayerTransitionStartValue(TransitionStartField field,
                                                                double value)
 {
-    m_bindings.cameraClipStyle().setTransitionStartValue(field,
-                                                         storedTransitionStartValue(field, value));
+    m_links.cameraStyle.setTransitionStartValue(field, storedTransitionStartValue(field, value));
 }
 
 // --- caption word timings ----------------------------------------------------------------

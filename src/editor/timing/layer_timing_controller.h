@@ -16,8 +16,14 @@
 // Thread contract: main thread only; files are copied into the media library on the import
 // worker and the replacement completes on the main thread.
 
+#include "editor/bindings/animation_bindings.h"
+#include "editor/bindings/camera_clip_style.h"
+#include "editor/bindings/inspector_bindings_links.h"
+#include "editor/captions/captions_links.h"
 #include "editor/editor_commit_port.h"
+#include "editor/import/import_links.h"
 #include "editor/model/timing/transition_start_values.h"
+#include "editor/timeline/timeline_links.h"
 #include "project/timeline_model.h"
 #include "render/transitions/transition_models.h"
 
@@ -30,10 +36,19 @@
 
 namespace frambolt {
 
-class CaptionsController;
-class ImportController;
-class InspectorBindingsController;
-class TimelineController;
+// What layer timing calls on the rest of the editor, each the narrow part of its owner
+// (the timeline's edits and deletion, the inspector's bindings, the caption styles, the
+// imports); every one outlives the controller.
+struct LayerTimingLinks {
+    TimelineDragEdits& drags;
+    TimelineTrimEdits& trims;
+    TimelineLayerRemoval& removal;
+    BindingGestures& gestures;
+    CameraClipStyle& cameraStyle;
+    AnimationBindings& animation;
+    CameraClipLayoutReset& cameraLayout;
+    SharedLibraryImports& imports;
+};
 
 // The selected screen clip's place in its source, in source seconds.
 struct ScreenClipTrimModel {
@@ -50,9 +65,7 @@ enum class RangeHandle { start, end };
 
 class LayerTimingController {
 public:
-    LayerTimingController(EditorCommitPort& editor, TimelineController& timeline,
-                          InspectorBindingsController& bindings, CaptionsController& captions,
-                          ImportController& imports);
+    LayerTimingController(EditorCommitPort& editor, LayerTimingLinks links);
 
     // --- annotation start time and trim ---
     // A start-slider or trim-track gesture: one timeline undo step at its begin, one save at
@@ -141,10 +154,7 @@ private:
     void importReplacement(const QUrl& file, std::function<void(const QUrl& libraryFile)> use);
 
     EditorCommitPort& m_editor;
-    TimelineController& m_timeline;
-    InspectorBindingsController& m_bindings;
-    CaptionsController& m_captions;
-    ImportController& m_imports;
+    LayerTimingLinks m_links;
     std::optional<ScreenTrimDrag> m_screenTrim;
 };
 

@@ -15,6 +15,7 @@
 
 #include "editor/editor_commit_port.h"
 #include "editor/versions/project_version_history.h"
+#include "editor/versions/versions_links.h"
 
 #include <QObject>
 #include <QThreadPool>
@@ -27,7 +28,7 @@
 
 namespace frambolt {
 
-class VersionsController : public QObject {
+class VersionsController : public QObject, public LoadedProjectApplier {
     Q_OBJECT
 public:
     // `clock` unset: the current time.
@@ -63,7 +64,7 @@ public:
     // With `persistAfterApply` (code mode, assistant) the replaced state is stored as a
     // version first, and nothing is applied when that fails; the new content is saved.
     std::expected<void, QString> applyLoadedProjectSnapshot(const ZelProjectFile& project,
-                                                            bool persistAfterApply);
+                                                            bool persistAfterApply) override;
     // Writes a given project to the project file and records it.
     std::expected<void, QString> persistLoadedProjectSnapshot(const ZelProjectFile& project);
 

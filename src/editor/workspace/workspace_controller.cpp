@@ -2,12 +2,11 @@
 
 #include "editor/document/project_document_controller.h"
 #include "editor/editor_change_observers.h"
-#include "editor/timeline/timeline_controller.h"
 #include "editor/editing_context/timeline_selection.h"
 
 namespace frambolt {
 
-WorkspaceController::WorkspaceController(EditorCommitPort& editor, TimelineController& timeline)
+WorkspaceController::WorkspaceController(EditorCommitPort& editor, TimelineViewport& timeline)
     : m_editor(editor), m_timeline(timeline)
 {
 }
@@ -233,7 +232,7 @@ void WorkspaceController::selectLayer(const QUuid& screenClipID)
     EditorChangeScope scope(m_editor);
     m_editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{screenClipID}),
                                 true);
-    m_timeline.view().scrollTimelineToScreenClip(screenClipID);
+    m_timeline.scrollTimelineToScreenClip(screenClipID);
 }
 
 void WorkspaceController::setCodeModeFieldFocused(CodeModeField field, bool focused)

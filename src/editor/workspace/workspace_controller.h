@@ -12,6 +12,8 @@
 #include "editor/editor_commit_port.h"
 #include "editor/model/bindings/editor_pane_bindings.h"
 #include "editor/model/workspace/editor_workspace_state.h"
+#include "editor/timeline/timeline_links.h"
+#include "editor/workspace/workspace_links.h"
 
 #include <QString>
 #include <QUuid>
@@ -21,13 +23,11 @@
 
 namespace frambolt {
 
-class TimelineController;
-
-class WorkspaceController {
+class WorkspaceController : public MediaGalleryPreviewSheet, public MediaGalleryPreviewHooks {
 public:
     enum class CodeModeField { editor, searchField, replaceField };
 
-    WorkspaceController(EditorCommitPort& editor, TimelineController& timeline);
+    WorkspaceController(EditorCommitPort& editor, TimelineViewport& timeline);
 
     const EditorWorkspaceState& state() const { return m_workspace; }
     // The observers' view of the same state (they compare it from one change to the next).
@@ -42,7 +42,11 @@ public:
     void setCodeModeWindowPresented(bool presented);
     // The media library's preview over the workspace (the item itself is the gallery's).
     void setMediaGalleryPreviewShown(bool shown);
-    void dismissMediaGalleryPreview() { setMediaGalleryPreviewShown(false); }
+    void dismissMediaGalleryPreview() override { setMediaGalleryPreviewShown(false); }
+    bool hasMediaGalleryPreviewItem() const override
+    {
+        return m_workspace.hasMediaGalleryPreviewItem;
+    }
     // The optimisation modal over the workspace (the item itself is the gallery's).
     void setMediaGalleryOptimizationShown(bool shown);
     // Closes the modal, unless its optimisation runs.
@@ -92,29 +96,30 @@ public:
     // The media library preview's position slider and the screen inspector's tab control.
     EditorBinding<double> mediaGalleryPreviewScrubberBinding();
     EditorBinding<ScreenLayerInspectorTab> selectedScreenInspectorTabBinding();
-    const MediaGalleryPreviewTransportState& mediaGalleryPreviewTransport() const
+    const MediaGalleryPreviewTransportState& mediaGalleryPreviewTransport() const override
     {
         return m_mediaGalleryPreviewTransport;
     }
     // The preview's player writes its position here (no change is announced: the transport
     // repaints on its own signal).
-    void setMediaGalleryPreviewTransport(const MediaGalleryPreviewTransportState& transport)
+    void
+    setMediaGalleryPreviewTransport(const MediaGalleryPreviewTransportState& transport) override
     {
         m_mediaGalleryPreviewTransport = transport;
     }
     // Runs whenever the preview is shown or closed (the preview's player follows it).
-    void setMediaGalleryPreviewFollower(std::function<void()> follower)
+    void setMediaGalleryPreviewFollower(std::function<void()> follower) override
     {
         m_mediaGalleryPreviewFollower = std::move(follower);
     }
     // The length of the item the preview shows (seconds); unset: nothing loaded, 0.
-    void setMediaGalleryPreviewResolvedDuration(std::function<double()> duration);
+    void setMediaGalleryPreviewResolvedDuration(std::function<double()> duration) override;
 
 private:
     EditorViewState& editorState() { return m_editor.workingState(); }
 
     EditorCommitPort& m_editor;
-    TimelineController& m_timeline;
+    TimelineViewport& m_timeline;
     EditorWorkspaceState m_workspace;
     MediaGalleryPreviewTransportState m_mediaGalleryPreviewTransport;
     std::function<double()> m_mediaGalleryPreviewResolvedDuration;

@@ -186,7 +186,7 @@ TEST_F(ProjectChatServiceTest, AllFunctionsMissingFallsBackToTheOwnKey)
 
     const Outcome unavailable = run();
     ASSERT_FALSE(unavailable.result->has_value());
-    EXPECT_EQ(unavailable.result->error(), Error::of(Error::Kind::backendUnavailable));
+    EXPECT_EQ(unavailable.result->error(), Error::of(AIServiceError::backendUnavailable));
     EXPECT_EQ(unavailable.result->error().description(),
               "Nimbra is unavailable right now. Enter an OpenAI API key to keep using chat.");
     EXPECT_TRUE(unavailable.logs.contains("backend /generatePost unavailable"));
@@ -274,7 +274,7 @@ TEST_F(ProjectChatServiceTest, BufferedAnswers)
             ASSERT_TRUE(result->has_value());
             EXPECT_EQ((*result)->assistantMessage, *c.message);
         } else {
-            EXPECT_EQ(result->error(), Error::of(Error::Kind::invalidResponse));
+            EXPECT_EQ(result->error(), Error::of(AIServiceError::invalidResponse));
         }
     }
 }
@@ -284,7 +284,7 @@ TEST_F(ProjectChatServiceTest, RouteChoiceWithoutBackend)
     // No functions URL (a demo project without one) and no key: nothing is sent.
     request.functionsBaseURL.reset();
     const Outcome noKey = run();
-    EXPECT_EQ(noKey.result->error(), Error::of(Error::Kind::missingAPIKey));
+    EXPECT_EQ(noKey.result->error(), Error::of(AIServiceError::missingAPIKey));
     EXPECT_TRUE(noKey.logs.front().contains("backend=false directOpenAI=false"));
 
     // A user ID of blanks makes the backend ineligible; with a key the provider answers.
@@ -300,7 +300,7 @@ TEST_F(ProjectChatServiceTest, RouteChoiceWithoutBackend)
     // Signed in but no ID token to show: the backend is not asked without one.
     request.authenticatedUserID = QStringLiteral("user-1");
     request.idToken.reset();
-    EXPECT_EQ(run().result->error(), Error::of(Error::Kind::authenticationRequired));
+    EXPECT_EQ(run().result->error(), Error::of(AIServiceError::authenticationRequired));
     EXPECT_EQ(loopback.requestCount(), 1u);
 }
 
@@ -321,9 +321,9 @@ TEST_F(ProjectChatServiceTest, DirectRouteErrors)
             res.set_content("{\"output_text\":\"not a stream\"}", "application/json");
         }
     });
-    EXPECT_EQ(run().result->error(), Error::of(Error::Kind::invalidResponse));
-    EXPECT_EQ(run().result->error(), Error::of(Error::Kind::invalidResponse));
-    EXPECT_EQ(run().result->error(), Error::of(Error::Kind::invalidResponse));
+    EXPECT_EQ(run().result->error(), Error::of(AIServiceError::invalidResponse));
+    EXPECT_EQ(run().result->error(), Error::of(AIServiceError::invalidResponse));
+    EXPECT_EQ(run().result->error(), Error::of(AIServiceError::invalidResponse));
     EXPECT_EQ(loopback.requestCount(), 3u);
 }
 
@@ -362,7 +362,7 @@ TEST_F(ProjectChatServiceTest, StreamFailuresEndTheRequest)
     request.functionsBaseURL = big.url("/functions/");
     configuration.maximumBodyBytes = 1000;
     big.replay("/functions/projectChat", 500, "text/plain", std::string(5000, 'x'), 512);
-    EXPECT_EQ(run().result->error(), Error::of(Error::Kind::invalidResponse));
+    EXPECT_EQ(run().result->error(), Error::of(AIServiceError::invalidResponse));
 }
 
 TEST_F(ProjectChatServiceTest, AChunkedStreamCutBeforeItsLastEventFailsWithTheTextKept)
@@ -444,7 +444,7 @@ TEST_F(ProjectChatServiceTest, ShouldRetryRule)
     EXPECT_FALSE(retry("Not found"));
     EXPECT_FALSE(OpenAIProjectChatService::shouldRetryFramboltBackend(Error::status(404)));
     EXPECT_FALSE(OpenAIProjectChatService::shouldRetryFramboltBackend(
-        Error::of(Error::Kind::invalidResponse)));
+        Error::of(AIServiceError::invalidResponse)));
 }
 
 TEST_F(ProjectChatServiceTest, ConfigurationFromTheEnvironment)
@@ -599,13 +599,13 @@ TEST_F(AssistantChatClientTest, NoTokenMeansSignInAndNoKeyMeansNothingSent)
     std::optional<ProjectChatResult> result;
     client.respond(request, {}, [&](ProjectChatResult r) { result = std::move(r); });
     ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
-    EXPECT_EQ(result->error(), Error::of(Error::Kind::authenticationRequired));
+    EXPECT_EQ(result->error(), Error::of(AIServiceError::authenticationRequired));
 
     result.reset();
     request.functionsBaseURL.reset();
     client.respond(request, {}, [&](ProjectChatResult r) { result = std::move(r); });
     ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
-    EXPECT_EQ(result->error(), Error::of(Error::Kind::missingAPIKey));
+    EXPECT_EQ(result->error(), Error::of(AIServiceError::missingAPIKey));
     EXPECT_EQ(loopback.requestCount(), 0u);
 }
 

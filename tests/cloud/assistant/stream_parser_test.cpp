@@ -20,7 +20,7 @@ struct Parsed {
     QStringList texts;
     std::vector<OpenAIProjectChatStreamUpdate> updates;
     std::expected<OpenAIProjectChatReply, Error> result =
-        std::unexpected(Error::of(Error::Kind::invalidResponse));
+        std::unexpected(Error::of(AIServiceError::invalidResponse));
 };
 
 ProjectChatCallbacks recorder(Parsed& parsed)
@@ -170,13 +170,13 @@ TEST(ResponsesStreamParser, EventKindsAndTheirEdgeCases)
 TEST(ResponsesStreamParser, EmptyOrUselessBodiesAreInvalid)
 {
     const Parsed empty = parseStream({});
-    EXPECT_EQ(empty.result.error(), Error::of(Error::Kind::invalidResponse));
+    EXPECT_EQ(empty.result.error(), Error::of(AIServiceError::invalidResponse));
     EXPECT_EQ(empty.logs,
               QStringList({"stream directOpenAI invalid: no output events=0 deltas=0"}));
 
     // A reply with the content type of JSON but no event lines.
     const Parsed json = parseStream(R"({"reply":"hi"})");
-    EXPECT_EQ(json.result.error(), Error::of(Error::Kind::invalidResponse));
+    EXPECT_EQ(json.result.error(), Error::of(AIServiceError::invalidResponse));
 
     const Parsed useless = parseStream(event("response.output_text.delta", "not json") +
                                        event("response.output_text.delta", R"({"delta":""})"));
@@ -271,13 +271,13 @@ TEST(ChatLineSplitter, LineEndsAcrossPiecesAndTheLineLimit)
     Parsed parsed;
     ResponsesStreamParser limited(OpenAIProjectChatTransport::framboltAI, recorder(parsed), 64);
     EXPECT_EQ(limited.consume(delta(QString(100, QLatin1Char('x')))).error(),
-              Error::of(Error::Kind::invalidResponse));
+              Error::of(AIServiceError::invalidResponse));
 
     // A 10 MiB line with the default limits: the read ends as soon as the limit is passed.
     const Parsed huge = parseStream("event: response.output_text.delta\ndata: {\"delta\":\"" +
                                         QByteArray(10 * 1024 * 1024, 'y') + "\"}\n",
                                     {1024 * 1024, 9 * 1024 * 1024});
-    EXPECT_EQ(huge.result.error(), Error::of(Error::Kind::invalidResponse));
+    EXPECT_EQ(huge.result.error(), Error::of(AIServiceError::invalidResponse));
     EXPECT_TRUE(huge.texts.isEmpty());
 
     // Malformed UTF-8 reads as U+FFFD; a NUL inside a JSON string stays.
@@ -325,7 +325,7 @@ TEST(GeneratePostStreamParser, LinesContentFullContentUsageAndErrors)
                   .result.error(),
               Error::requestFailed("failed"));
     const Parsed none = run("event: x\n\n");
-    EXPECT_EQ(none.result.error(), Error::of(Error::Kind::invalidResponse));
+    EXPECT_EQ(none.result.error(), Error::of(AIServiceError::invalidResponse));
     EXPECT_EQ(none.logs.back(),
               "backend /generatePost compatibility invalid: no streamed output lines=0");
 

@@ -37,7 +37,7 @@ protected:
         CommitPortFixture::testSession(home.filePath(QStringLiteral("take.mov")), 10);
     CommitPortFixture port{session, settings, home.filePath(QStringLiteral("Projects"))};
     TimelineController timeline{port, {}};
-    ImportController imports{port, timeline, {}};
+    ImportController imports{port, timeline.view(), {}};
 };
 
 TEST_F(ImportControllerTest, PicturesAppendAfterTheTrackInOneCommit)

@@ -71,9 +71,9 @@ protected:
         CommitPortFixture::testSession(home.filePath(QStringLiteral("take.mov")), 10);
     CommitPortFixture port{session, settings, home.filePath(QStringLiteral("Projects"))};
     TimelineController timeline{port, {}};
-    ClipboardController clipboard{port, timeline};
+    ClipboardController clipboard{port, timeline.deletion()};
     QStringList ran;
-    KeyboardController keyboard{port, timeline, clipboard, actions()};
+    KeyboardController keyboard{port, timeline.view(), timeline.edits(), clipboard, actions()};
 };
 
 TEST_F(KeyboardControllerTest, EachKeyRunsItsCommandAndAFocusedTextInputKeepsAllButEscape)

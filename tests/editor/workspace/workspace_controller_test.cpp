@@ -23,7 +23,7 @@ protected:
         CommitPortFixture::testSession(home.filePath(QStringLiteral("take.mov")), 10);
     CommitPortFixture port{session, settings, home.filePath(QStringLiteral("Projects"))};
     TimelineController timeline{port, {}};
-    WorkspaceController workspace{port, timeline};
+    WorkspaceController workspace{port, timeline.view()};
 };
 
 TEST_F(WorkspaceControllerTest, SidebarResizeMeasuresFromItsStartWithinTheLimits)

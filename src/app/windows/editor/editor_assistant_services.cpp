@@ -47,8 +47,7 @@ AssistantConversationHooks EditorAssistantServices::hooks()
     hooks.respond = [client](ProjectChatRequest request, ProjectChatCallbacks callbacks,
                              ProjectChatCompletion done) {
         if (!client) {
-            done(std::unexpected(OpenAIProjectChatServiceError::of(
-                OpenAIProjectChatServiceError::Kind::backendUnavailable)));
+            done(std::unexpected(OpenAIProjectChatServiceError::of(AIServiceError::backendUnavailable)));
             return AssistantChatCall();
         }
         return client->respond(std::move(request), std::move(callbacks), std::move(done));

@@ -2,10 +2,9 @@
 
 #include "cloud/ai/publish_cover_client.h"
 #include "core/jpeg_data_url.h"
-#include "editor/code/code_mode_controller.h"
 #include "editor/editor_change_observers.h"
 #include "editor/editor_commit_port.h"
-#include "editor/import/import_controller.h"
+#include "editor/media_gallery/media_gallery_model.h"
 #include "editor/document/project_document_controller.h"
 #include "editor/publish/cover/cover_pictures.h"
 #include "editor/publish/cover/cover_styles.h"
@@ -104,10 +103,11 @@ struct CoverGenerationRequest {
 };
 
 PublishCoverController::PublishCoverController(EditorCommitPort& editor,
-                                               CodeModeController& codeMode,
-                                               ImportController& imports, QObject* parent)
-    : QObject(parent), m_editor(editor), m_codeMode(codeMode), m_imports(imports),
-      m_sheetPictures(std::make_shared<CoverSheetPictureCache>())
+                                               PublishStatePersistence& publishState,
+                                               SharedLibraryImports& imports,
+                                               MediaGalleryModel& gallery, QObject* parent)
+    : QObject(parent), m_editor(editor), m_publishState(publishState), m_imports(imports),
+      m_gallery(gallery), m_sheetPictures(std::make_shared<CoverSheetPictureCache>())
 {
     connect(&m_watcher, &QFutureWatcherBase::finished, this, [this] {
         const Apply apply = m_watcher.result();
@@ -550,7 +550,7 @@ void PublishCoverController::openCoverPreview()
         MediaGalleryItem item{
             url, *kind, info.birthTime().isValid() ? std::optional(info.birthTime()) : std::nullopt,
             info.lastModified(), info.size()};
-        m_imports.mediaGalleryModel().presentPreview(item);
+        m_gallery.presentPreview(item);
         return;
     }
     // Only a picture goes to the desktop's viewer: a path read from a project file could
@@ -593,11 +593,12 @@ void PublishCoverController::generateCover()
     if (!backendAllowed && !key) {
         m_state.generationStartedAt.reset();
         // Without a configured cloud project nothing could ever be sent: say so.
-        setStatus(caller.functionsBaseURL
-                      ? QStringLiteral("Sign in to Frambolt or add a Gemini API key to generate "
-                                       "a Nano Banana cover.")
-                      : description(FramboltPublishCoverServiceError::cloudProjectRequired),
-                  true);
+        setStatus(
+            caller.functionsBaseURL
+                ? QStringLiteral("Sign in to Frambolt or add a Gemini API key to generate "
+                                 "a Nano Banana cover.")
+                : publishCoverServiceErrors().description(AIServiceError::cloudProjectRequired),
+            true);
         return;
     }
     syncPromptWithTitleAndHook();
@@ -658,7 +659,8 @@ void PublishCoverController::requestCover(CoverGenerationRequest request)
         if (!self)
             return;
         if (!self->m_services.generate) {
-            self->failGeneration(description(FramboltPublishCoverServiceError::missingAPIKey));
+            self->failGeneration(
+                publishCoverServiceErrors().description(AIServiceError::missingAPIKey));
             return;
         }
         PublishCoverRequest cover{request.caller,
@@ -768,7 +770,7 @@ void PublishCoverController::presentMediaPicker(const CoverAttachment& attachmen
     m_state.pendingMediaSelection = attachment;
     m_state.mediaPickerQuery.clear();
     m_state.isMediaPickerPresented = true;
-    m_imports.mediaGalleryModel().reload();
+    m_gallery.reload();
     emit changed();
 }
 
@@ -792,7 +794,7 @@ std::vector<MediaGalleryItem> PublishCoverController::selectableMediaItems() con
 {
     const QString query = m_state.mediaPickerQuery.trimmed();
     std::vector<MediaGalleryItem> items;
-    for (const MediaGalleryItem& item : m_imports.mediaGallery().items) {
+    for (const MediaGalleryItem& item : m_gallery.state().items) {
         if (item.kind != MediaGalleryAssetKind::image)
             continue;
         const QFileInfo info(item.url.toLocalFile());
@@ -827,7 +829,7 @@ void PublishCoverController::persist()
     if (const auto& hook = m_editor.observerHooks().persistProjectPublishState)
         hook();
     else
-        m_codeMode.persistProjectPublishState();
+        m_publishState.persistProjectPublishState();
 }
 
 void PublishCoverController::enqueue(Prepare prepare)

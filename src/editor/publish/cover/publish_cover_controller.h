@@ -17,6 +17,8 @@
 #include "cloud/ai/ai_backend_request.h"
 #include "cloud/ai/publish_cover_client.h"
 #include "cloud/ai_usage_summary.h"
+#include "editor/code/code_mode_links.h"
+#include "editor/import/import_links.h"
 #include "editor/model/ai_jobs/ai_task_queue.h"
 #include "editor/model/publish/cover/cover_attachment_rules.h"
 #include "editor/model/publish/cover/cover_prompt.h"
@@ -34,11 +36,10 @@
 
 namespace frambolt {
 
-class CodeModeController;
 class CoverSheetPictureCache;
 class DefaultCoverComposer;
 class EditorCommitPort;
-class ImportController;
+class MediaGalleryModel;
 
 // What the cover panel shows besides the stored publish fields; none of it is saved. The
 // cover's messages go to the panel's status line (`statusReported`).
@@ -81,8 +82,10 @@ public:
         QString publishRoot;
     };
 
-    PublishCoverController(EditorCommitPort& editor, CodeModeController& codeMode,
-                           ImportController& imports, QObject* parent = nullptr);
+    // `gallery` is the imports' media library; all three outlive this.
+    PublishCoverController(EditorCommitPort& editor, PublishStatePersistence& publishState,
+                           SharedLibraryImports& imports, MediaGalleryModel& gallery,
+                           QObject* parent = nullptr);
     ~PublishCoverController() override; // waits for the pass under way
 
     void setServices(Services services);
@@ -179,8 +182,9 @@ private:
     void failGeneration(const QString& message);
 
     EditorCommitPort& m_editor;
-    CodeModeController& m_codeMode;
-    ImportController& m_imports;
+    PublishStatePersistence& m_publishState;
+    SharedLibraryImports& m_imports;
+    MediaGalleryModel& m_gallery;
     Services m_services;
     PublishCoverState m_state;
     AITaskQueue<Prepare, Pass> m_passes;
