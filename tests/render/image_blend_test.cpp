@@ -79,23 +79,36 @@ TEST(ImageBlend, RefusesPicturesOfAnotherSizeOrFormat)
 class ImageBlendPaths : public test::VectorLevelTest {};
 FRAMBOLT_VECTOR_LEVELS(ImageBlendPaths);
 
+// A sparse layer, as stars and thin lines are: transparent but for a few pixels here and
+// there, so whole vector steps see only transparent pixels, and some see one drawn pixel.
+QImage sparsePicture(QSize size, unsigned seed)
+{
+    QImage image = randomPicture(size, seed);
+    std::mt19937 random(seed);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if (random() % 16 != 0)
+                image.setPixel(x, y, 0);
+    return image;
+}
+
 // Each vector path leaves the plain path's pixels, in both modes at full and partial opacity,
-// on rows that leave every remainder past the vector steps.
+// over dense and sparse layers, on rows that leave every remainder past the vector steps.
 TEST_P(ImageBlendPaths, LeaveThePlainPathsPixels)
 {
     const QSize size(77, 9);
     const QImage below = randomPicture(size, 3);
-    const QImage above = randomPicture(size, 4);
-    for (const ImageBlendMode mode : {ImageBlendMode::Screen, ImageBlendMode::Overlay})
-        for (const double opacity : {1.0, 0.62}) {
-            SCOPED_TRACE(testing::Message() << int(mode) << " at " << opacity);
-            const auto blend = [&] {
-                QImage blended = below.copy();
-                EXPECT_TRUE(blendImage(blended, above, mode, opacity));
-                return blended;
-            };
-            EXPECT_EQ(atLevel(GetParam(), blend), atLevel(CpuLevel::plain, blend));
-        }
+    for (const QImage& above : {randomPicture(size, 4), sparsePicture(size, 5)})
+        for (const ImageBlendMode mode : {ImageBlendMode::Screen, ImageBlendMode::Overlay})
+            for (const double opacity : {1.0, 0.62}) {
+                SCOPED_TRACE(testing::Message() << int(mode) << " at " << opacity);
+                const auto blend = [&] {
+                    QImage blended = below.copy();
+                    EXPECT_TRUE(blendImage(blended, above, mode, opacity));
+                    return blended;
+                };
+                EXPECT_EQ(atLevel(GetParam(), blend), atLevel(CpuLevel::plain, blend));
+            }
 }
 
 } // namespace frambolt

@@ -175,8 +175,12 @@ FRAMBOLT_TARGET_AVX2 void blendModeRowAvx2(uint32_t* __restrict dest,
     const __m256i opacity = _mm256_set1_epi16(int16_t(ca));
     int i = 0;
     for (; i + 8 <= length; i += 8) {
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        // A transparent source leaves the destination as it is in both modes at any opacity;
+        // sparse layers (stars, thin lines) are mostly that.
+        if (_mm256_testz_si256(s, s))
+            continue;
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
         const __m256i low = blendModeHalfAvx2<overlay>(_mm256_unpacklo_epi8(d, zero),
                                                        _mm256_unpacklo_epi8(s, zero), ca, opacity);
         const __m256i high = blendModeHalfAvx2<overlay>(_mm256_unpackhi_epi8(d, zero),
