@@ -26,6 +26,8 @@ constexpr int formContentWidth = 352;
 // The fill of the primary and Google buttons, and of the primary one in the reset page.
 const QColor kSignInButtonFill = QColor::fromRgbF(0, 0, 0, 0.26f);
 const QColor kResetButtonFill = QColor::fromRgbF(1, 1, 1, 0.08f);
+// The window's background, as the style sheet below paints it.
+const QColor kDialogBackground(0x1d, 0x1d, 0x20);
 
 const char* kStyleSheet = R"(
 #signInDialog { background: #1d1d20; }
@@ -80,6 +82,7 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
 void SignInDialog::buildArtworkPane()
 {
     m_artwork = new SignInArtworkBackdrop(OnboardingArtwork::signInArtworks(), this);
+    m_artwork->setUnderlay(kDialogBackground);
     // The caption lies over the artwork and lets the pointer through to it.
     auto* artworkLayers = new QGridLayout(m_artwork);
     artworkLayers->setContentsMargins(0, 0, 0, 0);

@@ -50,6 +50,12 @@ void SignInBackdropFrame::paint(QPainter& painter, QSize size, double t, double 
     painter.restore();
 }
 
+bool SignInBackdropFrame::paintsOpaque(QSize size, double t, double cycleOrigin)
+{
+    return m_slideshow.paintsOpaque(
+        size, ArtworkCycleState::at(t, cycleOrigin, m_slideshow.artworkCount()));
+}
+
 void SignInBackdropFrame::paintBase(QPainter& painter, QSize size, const ArtworkCycleState& state)
 {
     const bool atRest = !state.drawsNext() && state.transitionProgress == 0;

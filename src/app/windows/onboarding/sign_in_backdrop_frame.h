@@ -32,6 +32,9 @@ public:
     // holds; `pointer` is normalised (see normalisedPointer()).
     void paint(QPainter& painter, QSize size, double t, double cycleOrigin, QPointF pointer);
 
+    // Whether paint() covers (0, 0, size) with opaque pixels at time t.
+    bool paintsOpaque(QSize size, double t, double cycleOrigin);
+
 private:
     void paintBase(QPainter& painter, QSize size, const ArtworkCycleState& state);
     const QImage& shading(QSize size);
