@@ -71,6 +71,25 @@ struct OverlayOp {
     }
 };
 
+// above + below · (255 − above's alpha) / 255, channel by channel: SourceOver.
+[[gnu::always_inline]] inline uint32_t overArgb(uint32_t above, uint32_t below)
+{
+    const uint32_t a = 255 - (above >> 24);
+    uint32_t t = (below & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint32_t x = ((below >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return above + (x | t);
+}
+
+[[gnu::always_inline]] inline void stackOverRow(uint32_t* dest, const uint32_t* bottom,
+                                                const uint32_t* middle, const uint32_t* top,
+                                                int length)
+{
+    for (int i = 0; i < length; ++i)
+        dest[i] = overArgb(top[i], overArgb(middle[i], bottom[i]));
+}
+
 template <typename Op>
 [[gnu::always_inline]] inline void
 blendModeRow(uint32_t* __restrict dest, const uint32_t* __restrict src, int length, int32_t ca)
@@ -193,6 +212,33 @@ FRAMBOLT_TARGET_AVX2 void blendModeRowAvx2(uint32_t* __restrict dest,
         blendModeRow<ScreenOp>(dest + i, src + i, length - i, ca);
 }
 
+// above + below · (255 − above's alpha) / 255 on 16-bit lanes.
+[[gnu::always_inline]] FRAMBOLT_TARGET_AVX2 inline __m256i overOf(__m256i above, __m256i below)
+{
+    const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), alphaOf(above));
+    return _mm256_add_epi16(above, divideBy255x16(_mm256_mullo_epi16(below, rest)));
+}
+
+FRAMBOLT_TARGET_AVX2 void stackOverRowAvx2(uint32_t* dest, const uint32_t* bottom,
+                                           const uint32_t* middle, const uint32_t* top, int length)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= length; i += 8) {
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + i));
+        const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(middle + i));
+        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + i));
+        const __m256i low =
+            overOf(_mm256_unpacklo_epi8(t, zero),
+                   overOf(_mm256_unpacklo_epi8(m, zero), _mm256_unpacklo_epi8(b, zero)));
+        const __m256i high =
+            overOf(_mm256_unpackhi_epi8(t, zero),
+                   overOf(_mm256_unpackhi_epi8(m, zero), _mm256_unpackhi_epi8(b, zero)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_packus_epi16(low, high));
+    }
+    stackOverRow(dest + i, bottom + i, middle + i, top + i, length - i);
+}
+
 FRAMBOLT_TARGET_AVX2 void blendRowsAvx2(QImage& target, const QImage& source, ImageBlendMode mode,
                                         int32_t ca)
 {
@@ -220,6 +266,29 @@ void blendRows(QImage& target, const QImage& source, ImageBlendMode mode, int32_
 }
 
 } // namespace
+
+bool stackOver(QImage& target, const QImage& bottom, const QImage& middle, const QImage& top)
+{
+    for (const QImage* image : {static_cast<const QImage*>(&target), &bottom, &middle, &top})
+        if (image->format() != QImage::Format_ARGB32_Premultiplied ||
+            image->size() != target.size())
+            return false;
+    const int width = target.width();
+    for (int y = 0; y < target.height(); ++y) {
+        const auto row = [y](const QImage& image) {
+            return reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        };
+        auto* dest = reinterpret_cast<uint32_t*>(target.scanLine(y));
+#if FRAMBOLT_CPU_X86
+        if (cpuLevel() >= CpuLevel::avx2) {
+            stackOverRowAvx2(dest, row(bottom), row(middle), row(top), width);
+            continue;
+        }
+#endif
+        stackOverRow(dest, row(bottom), row(middle), row(top), width);
+    }
+    return true;
+}
 
 CpuLevel imageBlendPath()
 {

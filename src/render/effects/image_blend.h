@@ -21,6 +21,12 @@ enum class ImageBlendMode { Screen, Overlay };
 // size; otherwise nothing is drawn and false is returned.
 bool blendImage(QImage& target, const QImage& source, ImageBlendMode mode, double opacity = 1);
 
+// target = top over (middle over bottom), SourceOver twice, leaving exactly the pixels that
+// drawing `bottom` with Source and the other two with drawImage leaves on a raster image. All
+// four ARGB32 premultiplied and of one size; otherwise nothing is drawn and false is returned.
+// `target` may be `bottom`.
+bool stackOver(QImage& target, const QImage& bottom, const QImage& middle, const QImage& top);
+
 // The path blends take at this process's level (AVX2 or plain).
 CpuLevel imageBlendPath();
 
