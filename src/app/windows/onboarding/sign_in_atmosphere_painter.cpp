@@ -67,18 +67,6 @@ void flagRows(RowFlags& flags, int top, int bottom) // bottom included
         flags[std::size_t(y)] = 1;
 }
 
-// Rows top … top + rows − 1 of `image`, sharing its pixels.
-QImage rowsOf(QImage& image, int top, int rows)
-{
-    return QImage(image.scanLine(top), image.width(), rows, image.bytesPerLine(), image.format());
-}
-
-QImage rowsOf(const QImage& image, int top, int rows)
-{
-    return QImage(image.constScanLine(top), image.width(), rows, image.bytesPerLine(),
-                  image.format());
-}
-
 // The coverage of a top-to-bottom mask gradient at each row of a picture `height` rows high:
 // the gradient drawn with DestinationIn over a column of opaque white, as it is drawn over a
 // whole layer (a vertical gradient is the same along a row).
