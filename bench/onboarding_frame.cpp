@@ -5,10 +5,16 @@
 // shown for 5 s with every layer's clock running; the redraw's layers are timed one by one too,
 // to tell where a frame goes. The sign-in window's 490x760 artwork pane is measured the same
 // way: one redraw at rest and one mid cross-fade against one drawImage of its size, and the
-// CPU seconds per second of the pane shown for 5 s (goal: at most 0.05). Needs a
-// display for the window parts, e.g. run it through tests/support/run_isolated.sh --x11.
+// CPU seconds per second of the pane shown for 5 s (goal: at most 0.05). Last the whole
+// sign-in window, as a signed-out user meets it, against an identity service whose port
+// refuses connections: its cost idle and while a Sign In waits for the service, each over
+// 5 s, as a share of one core (goal: at most 1 %; there is no fair reference to divide by).
+// Needs a display for the window parts, e.g. run it through tests/support/run_isolated.sh --x11.
 #include "app/model/app_model.h"
+#include "app/model/services/cloud_auth_state_source.h"
 #include "app/app_model_test_support.h"
+#include "app/windows/account/account_controller.h"
+#include "app/windows/main_window/sign_in_widget.h"
 #include "app/windows/onboarding/artwork_cycle_state.h"
 #include "app/windows/onboarding/artwork_slideshow.h"
 #include "app/windows/onboarding/onboarding_artwork.h"
@@ -20,6 +26,8 @@
 #include "platform/secret_store.h"
 #include "render/effects/image_blend.h"
 #include "render/effects/image_enlarge.h"
+#include "support/event_loop_waits.h"
+#include "support/fake_document_server.h"
 #include "support/temp_home.h"
 #include "support/vector_level_line.h"
 
@@ -27,8 +35,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QLineEdit>
+#include <QTcpServer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -202,6 +213,81 @@ void SignInPaneShown(benchmark::State& state)
     }
 }
 
+// CPU seconds per second of this process while the event loop runs for kShownSeconds.
+double coreShareShown()
+{
+    QEventLoop loop;
+    QTimer::singleShot(kShownSeconds * 1000, &loop, &QEventLoop::quit);
+    const double before = cpuSeconds(RUSAGE_SELF);
+    loop.exec();
+    return (cpuSeconds(RUSAGE_SELF) - before) / kShownSeconds;
+}
+
+// The sign-in window against a refusing port, idle (`signingIn` false) or from the moment a
+// Sign In starts waiting for the service.
+void SignInWindowShown(benchmark::State& state, bool signingIn)
+{
+    test::TempHome home;
+    test::FakeDocumentServer documents;
+    QString refusing;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        refusing = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+    }
+    const CloudEnvironment environment{{"FRAMBOLT_FIREBASE_API_KEY", "local-emulator-key"},
+                                       {"FRAMBOLT_FIREBASE_AUTH_DOMAIN", "demo-frambolt.local"},
+                                       {"FRAMBOLT_FIREBASE_PROJECT_ID", "demo-frambolt"},
+                                       {"FRAMBOLT_FIREBASE_STORAGE_BUCKET", "demo-frambolt.local"},
+                                       {"FRAMBOLT_FIREBASE_MESSAGING_SENDER_ID", "0"},
+                                       {"FRAMBOLT_FIREBASE_APP_ID", "1:0:web:local"},
+                                       {"FIREBASE_AUTH_EMULATOR_HOST", refusing},
+                                       {"FIRESTORE_EMULATOR_HOST", documents.host()}};
+    auto secrets = std::make_shared<MemorySecretStore>();
+    CloudAuthStateSource* source = nullptr;
+    AppModelOptions options = test::modelOptions(secrets);
+    options.services.auth = [&] {
+        auto made = std::make_unique<CloudAuthStateSource>(CloudInfoDictionary::object(),
+                                                           environment, secrets);
+        source = made.get();
+        return std::unique_ptr<AuthStateSource>(std::move(made));
+    };
+    AppModel model(options);
+    AccountController accounts(model, source->authService());
+    test::waitFor(
+        [&] {
+            return model.accountSession().authStatus().kind == FramboltAuthStatus::Kind::signedOut;
+        },
+        60'000);
+    SignInDialog dialog(model, accounts, [] {});
+    dialog.show();
+    {
+        // The entrance (under a second) runs before anything is timed.
+        QEventLoop settle;
+        QTimer::singleShot(1500, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
+    if (signingIn) {
+        dialog.findChild<QLineEdit*>("signInEmail")->setText("a@b.test");
+        dialog.findChild<QLineEdit*>("signInPassword")->setText("pw-123456");
+        dialog.submit();
+    }
+    for (auto _ : state)
+        state.SetIterationTime(coreShareShown());
+    if (signingIn && !dialog.form().isWorking)
+        state.SkipWithError("the sign-in ended before the wait was measured");
+}
+
+void SignInWindowIdle(benchmark::State& state)
+{
+    SignInWindowShown(state, false);
+}
+
+void SignInWindowWaiting(benchmark::State& state)
+{
+    SignInWindowShown(state, true);
+}
+
 } // namespace
 
 BENCHMARK(DrawImageReference)->Unit(benchmark::kMicrosecond);
@@ -215,6 +301,8 @@ BENCHMARK(SignInDrawImageReference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SignInPaneAtRest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SignInPaneCrossFade)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SignInPaneShown)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SignInWindowIdle)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SignInWindowWaiting)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -239,6 +327,9 @@ int main(int argc, char** argv)
             if (const auto shown = times.time("SignInPaneShown/iterations:1/manual_time"))
                 std::printf("sign-in pane shown: %.3f CPU seconds per second (goal <= 0.05)\n",
                             shown->real / 1000);
+            for (const char* name : {"SignInWindowIdle", "SignInWindowWaiting"})
+                if (const auto shown = times.time(std::string(name) + "/iterations:1/manual_time"))
+                    std::printf("%s: %.2f %% of a core (goal <= 1 %%)\n", name, shown->real / 10);
             frambolt::bench::printKernelPaths(
                 {{"artwork cross-fade", frambolt::artworkCrossFadePath()},
                  {"image enlarge", frambolt::imageEnlargePath()},

@@ -28,6 +28,19 @@ QImage randomPicture(QSize size, unsigned seed)
     return image;
 }
 
+// A sparse layer, as stars and thin lines are: transparent but for a few pixels here and
+// there, so whole vector steps see only transparent pixels, and some see one drawn pixel.
+QImage sparsePicture(QSize size, unsigned seed)
+{
+    QImage image = randomPicture(size, seed);
+    std::mt19937 random(seed);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if (random() % 16 != 0)
+                image.setPixel(x, y, 0);
+    return image;
+}
+
 QPainter::CompositionMode painterMode(ImageBlendMode mode)
 {
     return mode == ImageBlendMode::Screen ? QPainter::CompositionMode_Screen
@@ -61,6 +74,30 @@ TEST(ImageBlend, LeavesThePaintersPixels)
         }
 }
 
+// Three pictures stacked with SourceOver leave what the painter leaves drawing them in turn,
+// also into the bottom picture itself.
+TEST(ImageBlend, StackOverLeavesThePaintersPixels)
+{
+    const QSize size(37, 23);
+    const QImage bottom = randomPicture(size, 6);
+    const QImage middle = randomPicture(size, 7);
+    const QImage top = sparsePicture(size, 8);
+    QImage painted = bottom.copy();
+    {
+        QPainter p(&painted);
+        p.drawImage(0, 0, middle);
+        p.drawImage(0, 0, top);
+    }
+    QImage stacked(size, QImage::Format_ARGB32_Premultiplied);
+    ASSERT_TRUE(stackOver(stacked, bottom, middle, top));
+    EXPECT_EQ(stacked, painted);
+    QImage inPlace = bottom.copy();
+    ASSERT_TRUE(stackOver(inPlace, inPlace, middle, top));
+    EXPECT_EQ(inPlace, painted);
+    QImage smaller(36, 23, QImage::Format_ARGB32_Premultiplied);
+    EXPECT_FALSE(stackOver(stacked, bottom, smaller, top));
+}
+
 TEST(ImageBlend, RefusesPicturesOfAnotherSizeOrFormat)
 {
     QImage target(8, 8, QImage::Format_ARGB32_Premultiplied);
@@ -80,22 +117,36 @@ class ImageBlendPaths : public test::VectorLevelTest {};
 FRAMBOLT_VECTOR_LEVELS(ImageBlendPaths);
 
 // Each vector path leaves the plain path's pixels, in both modes at full and partial opacity,
-// on rows that leave every remainder past the vector steps.
+// over dense and sparse layers, on rows that leave every remainder past the vector steps.
 TEST_P(ImageBlendPaths, LeaveThePlainPathsPixels)
 {
     const QSize size(77, 9);
     const QImage below = randomPicture(size, 3);
-    const QImage above = randomPicture(size, 4);
-    for (const ImageBlendMode mode : {ImageBlendMode::Screen, ImageBlendMode::Overlay})
-        for (const double opacity : {1.0, 0.62}) {
-            SCOPED_TRACE(testing::Message() << int(mode) << " at " << opacity);
-            const auto blend = [&] {
-                QImage blended = below.copy();
-                EXPECT_TRUE(blendImage(blended, above, mode, opacity));
-                return blended;
-            };
-            EXPECT_EQ(atLevel(GetParam(), blend), atLevel(CpuLevel::plain, blend));
-        }
+    for (const QImage& above : {randomPicture(size, 4), sparsePicture(size, 5)})
+        for (const ImageBlendMode mode : {ImageBlendMode::Screen, ImageBlendMode::Overlay})
+            for (const double opacity : {1.0, 0.62}) {
+                SCOPED_TRACE(testing::Message() << int(mode) << " at " << opacity);
+                const auto blend = [&] {
+                    QImage blended = below.copy();
+                    EXPECT_TRUE(blendImage(blended, above, mode, opacity));
+                    return blended;
+                };
+                EXPECT_EQ(atLevel(GetParam(), blend), atLevel(CpuLevel::plain, blend));
+            }
+}
+
+TEST_P(ImageBlendPaths, StackOverLeavesThePlainPathsPixels)
+{
+    const QSize size(77, 9);
+    const QImage bottom = randomPicture(size, 9);
+    const QImage middle = randomPicture(size, 10);
+    const QImage top = randomPicture(size, 11);
+    const auto stack = [&] {
+        QImage stacked(size, QImage::Format_ARGB32_Premultiplied);
+        EXPECT_TRUE(stackOver(stacked, bottom, middle, top));
+        return stacked;
+    };
+    EXPECT_EQ(atLevel(GetParam(), stack), atLevel(CpuLevel::plain, stack));
 }
 
 } // namespace frambolt

@@ -6,6 +6,7 @@
 #include "app/windows/onboarding/onboarding_colors.h"
 #include "app/windows/onboarding/onboarding_tables.h"
 #include "app/windows/onboarding/sign_in_artwork_backdrop.h"
+#include "app/windows/onboarding/sign_in_artwork_caption.h"
 #include "support/image_compare.h"
 
 #include <QLinearGradient>
@@ -232,6 +233,49 @@ TEST(SignInBackdropFrame, AnEmptyPaneDrawsNothingAndTheNextSizeDrawsAgain)
     frame.paint(p, QSize(4, 4), 10, 0, {0, 0});
     p.end();
     EXPECT_NE(image.pixel(3, 3), QColor(Qt::red).rgb());
+}
+
+// The pane paints itself whole (the window paints nothing under it): where its picture is not
+// opaque, mid cross-fade or over a see-through artwork, the underlay shows, never whatever the
+// target held before.
+TEST(SignInBackdropFrame, ThePaneShowsItsUnderlayWhereThePictureIsSeeThrough)
+{
+    QImage seeThrough(640, 480, QImage::Format_ARGB32_Premultiplied);
+    seeThrough.fill(QColor(60, 60, 60, 128));
+    for (const double intoSlot : {4.55, 1.0}) {
+        SCOPED_TRACE(intoSlot);
+        SignInArtworkBackdrop backdrop(intoSlot > 4 ? artworks()
+                                                    : std::vector<QImage>{seeThrough, seeThrough});
+        backdrop.resize(kPane);
+        backdrop.setUnderlay(QColor(29, 29, 32));
+        const auto renderedOver = [&](QColor before) {
+            backdrop.setCycleOrigin(onboardingSecondsNow() - intoSlot);
+            QImage image(kPane, QImage::Format_ARGB32_Premultiplied);
+            image.fill(before);
+            backdrop.render(&image);
+            return image;
+        };
+        // Both at nearly one time: the strokes move a fraction of a pixel between them.
+        QString why;
+        EXPECT_TRUE(test::imagesMatch(renderedOver(Qt::red), renderedOver(Qt::blue), 6, 30, &why))
+            << why.toStdString();
+    }
+}
+
+// The caption is the card and the hero word only: the pane's shading is the backdrop's, so
+// elsewhere the caption leaves the pixels beneath as they are.
+TEST(SignInArtworkCaption, LeavesThePaneAloneAwayFromTheCardAndTheWord)
+{
+    SignInArtworkCaption caption;
+    caption.resize(kPane);
+    QImage image(kPane, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(100, 110, 120));
+    caption.render(&image);
+    const QRgb plain = QColor(100, 110, 120).rgb();
+    for (const QPoint at : {QPoint(5, 5), QPoint(480, 750), QPoint(245, 100), QPoint(480, 10)})
+        EXPECT_EQ(image.pixel(at), plain) << at.x() << "," << at.y();
+    // The card, bottom-left, 24 points in.
+    EXPECT_NE(image.pixel(40, 720), plain);
 }
 
 } // namespace

@@ -26,6 +26,8 @@ constexpr int formContentWidth = 352;
 // The fill of the primary and Google buttons, and of the primary one in the reset page.
 const QColor kSignInButtonFill = QColor::fromRgbF(0, 0, 0, 0.26f);
 const QColor kResetButtonFill = QColor::fromRgbF(1, 1, 1, 0.08f);
+// The window's background, as the style sheet below paints it.
+const QColor kDialogBackground(0x1d, 0x1d, 0x20);
 
 const char* kStyleSheet = R"(
 #signInDialog { background: #1d1d20; }
@@ -56,82 +58,117 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
     setFixedSize(980, 760);
     setStyleSheet(QString::fromLatin1(kStyleSheet));
 
-    m_artwork = new SignInArtworkBackdrop(OnboardingArtwork::signInArtworks(), this);
-    auto* artwork = m_artwork;
-    // The caption lies over the artwork and lets the pointer through to it.
-    auto* artworkLayers = new QGridLayout(artwork);
-    artworkLayers->setContentsMargins(0, 0, 0, 0);
-    artworkLayers->addWidget(new SignInArtworkCaption(artwork), 0, 0);
-
+    buildArtworkPane();
     auto* formPane = new QWidget(this);
     formPane->setObjectName(QStringLiteral("signInForm"));
     formPane->setAttribute(Qt::WA_StyledBackground);
+    buildHeading(*formPane);
+    buildFields(*formPane);
+    buildButtons(*formPane);
+    auto* badge = new SignInFramboltLogoBadge(formPane);
+    layOutForm(*formPane, *badge);
+    setUpEntrance(*badge);
 
-    m_title = new QLabel(formPane);
+    auto* panes = new QHBoxLayout(this);
+    panes->setContentsMargins(0, 0, 0, 0);
+    panes->setSpacing(0);
+    panes->addWidget(m_artwork, 1);
+    panes->addWidget(formPane, 1);
+
+    connectActions();
+    render();
+}
+
+void SignInDialog::buildArtworkPane()
+{
+    m_artwork = new SignInArtworkBackdrop(OnboardingArtwork::signInArtworks(), this);
+    m_artwork->setUnderlay(kDialogBackground);
+    // The caption lies over the artwork and lets the pointer through to it.
+    auto* artworkLayers = new QGridLayout(m_artwork);
+    artworkLayers->setContentsMargins(0, 0, 0, 0);
+    artworkLayers->addWidget(new SignInArtworkCaption(m_artwork), 0, 0);
+}
+
+void SignInDialog::buildHeading(QWidget& formPane)
+{
+    m_title = new QLabel(&formPane);
     m_title->setObjectName(QStringLiteral("signInTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     m_title->setFixedWidth(formContentWidth);
-    auto* subtitle = new QLabel(m_form.subtitle(), formPane);
-    m_subtitle = subtitle;
-    subtitle->setObjectName(QStringLiteral("signInSubtitle"));
-    subtitle->setAlignment(Qt::AlignCenter);
-    subtitle->setWordWrap(true);
-    subtitle->setFixedWidth(320);
+    m_subtitle = new QLabel(m_form.subtitle(), &formPane);
+    m_subtitle->setObjectName(QStringLiteral("signInSubtitle"));
+    m_subtitle->setAlignment(Qt::AlignCenter);
+    m_subtitle->setWordWrap(true);
+    m_subtitle->setFixedWidth(320);
     // Wrapped lines need their full height; the centred column would squeeze them.
-    subtitle->ensurePolished();
-    subtitle->setMinimumHeight(subtitle->heightForWidth(320));
-    m_message = new QLabel(formPane);
+    m_subtitle->ensurePolished();
+    m_subtitle->setMinimumHeight(m_subtitle->heightForWidth(320));
+    m_message = new QLabel(&formPane);
     m_message->setObjectName(QStringLiteral("signInMessage"));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_message->setTextFormat(Qt::PlainText);
     m_message->setMaximumWidth(formContentWidth);
+}
 
-    m_email = new QLineEdit(formPane);
+void SignInDialog::buildFields(QWidget& formPane)
+{
+    m_email = new QLineEdit(&formPane);
     m_email->setObjectName(QStringLiteral("signInEmail"));
     m_email->setPlaceholderText(QStringLiteral("Email"));
-    m_password = new QLineEdit(formPane);
+    m_password = new QLineEdit(&formPane);
     m_password->setObjectName(QStringLiteral("signInPassword"));
     m_password->setPlaceholderText(QStringLiteral("Password"));
     m_password->setEchoMode(QLineEdit::Password);
+}
 
-    m_google = new AuthPrimaryButton(kSignInButtonFill, Qt::white, formPane);
+void SignInDialog::buildButtons(QWidget& formPane)
+{
+    m_google = new AuthPrimaryButton(kSignInButtonFill, Qt::white, &formPane);
     m_google->setObjectName(QStringLiteral("signInGoogle"));
     m_google->setLeadingMark(QStringLiteral("G"));
-    m_divider = new QWidget(formPane);
-    auto* dividerRow = new QHBoxLayout(m_divider);
+    m_divider = buildDivider(formPane);
+
+    m_primary = new AuthPrimaryButton(kSignInButtonFill, Qt::white, &formPane);
+    m_primary->setObjectName(QStringLiteral("signInPrimary"));
+    m_signUpLink = new AuthInlineButton(0.62, &formPane);
+    m_signUpLink->setObjectName(QStringLiteral("signInLink"));
+    m_signUpLink->setProperty("role", QStringLiteral("signUpLink"));
+    m_resetLink = new AuthInlineButton(0.5, &formPane);
+    m_resetLink->setObjectName(QStringLiteral("signInLink"));
+    m_resetLink->setProperty("role", QStringLiteral("resetLink"));
+}
+
+QWidget* SignInDialog::buildDivider(QWidget& formPane)
+{
+    // A bar, "OR", a bar.
+    auto* divider = new QWidget(&formPane);
+    auto* dividerRow = new QHBoxLayout(divider);
     dividerRow->setContentsMargins(0, 0, 0, 0);
     dividerRow->setSpacing(12);
     for (int i = 0; i < 2; ++i) {
-        auto* bar = new QWidget(m_divider);
+        auto* bar = new QWidget(divider);
         bar->setObjectName(QStringLiteral("signInDividerBar"));
         bar->setAttribute(Qt::WA_StyledBackground);
         bar->setFixedHeight(1);
         dividerRow->addWidget(bar, 1);
         if (i == 0) {
-            auto* orText = new QLabel(QStringLiteral("OR"), m_divider);
+            auto* orText = new QLabel(QStringLiteral("OR"), divider);
             orText->setObjectName(QStringLiteral("signInDividerText"));
             dividerRow->addWidget(orText);
         }
     }
+    return divider;
+}
 
-    m_primary = new AuthPrimaryButton(kSignInButtonFill, Qt::white, formPane);
-    m_primary->setObjectName(QStringLiteral("signInPrimary"));
-    m_signUpLink = new AuthInlineButton(0.62, formPane);
-    m_signUpLink->setObjectName(QStringLiteral("signInLink"));
-    m_signUpLink->setProperty("role", QStringLiteral("signUpLink"));
-    m_resetLink = new AuthInlineButton(0.5, formPane);
-    m_resetLink->setObjectName(QStringLiteral("signInLink"));
-    m_resetLink->setProperty("role", QStringLiteral("resetLink"));
-
-    auto* badge = new SignInFramboltLogoBadge(formPane);
-
+void SignInDialog::layOutForm(QWidget& formPane, QWidget& badge)
+{
     auto* column = new QVBoxLayout;
     column->setSpacing(14);
-    column->addWidget(badge, 0, Qt::AlignHCenter);
+    column->addWidget(&badge, 0, Qt::AlignHCenter);
     column->addWidget(m_title);
-    column->addWidget(subtitle, 0, Qt::AlignHCenter);
+    column->addWidget(m_subtitle, 0, Qt::AlignHCenter);
     column->addWidget(m_message);
     column->addWidget(m_google);
     column->addWidget(m_divider);
@@ -140,9 +177,22 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
     column->addWidget(m_primary);
     column->addWidget(m_signUpLink, 0, Qt::AlignHCenter);
     column->addWidget(m_resetLink, 0, Qt::AlignHCenter);
+
+    auto* columnHost = new QWidget(&formPane);
+    columnHost->setLayout(column);
+    columnHost->setMaximumWidth(formContentWidth + 84);
+    auto* formLayout = new QVBoxLayout(&formPane);
+    formLayout->setContentsMargins(42, 0, 42, 0);
+    formLayout->addStretch();
+    formLayout->addWidget(columnHost, 0, Qt::AlignHCenter);
+    formLayout->addStretch();
+}
+
+void SignInDialog::setUpEntrance(QWidget& badge)
+{
     // The form's elements enter one after the other, 80 ms apart, in this order.
     const std::vector<std::pair<QWidget*, long long>> entrance{
-        {badge, 1},     {m_title, 2},      {subtitle, 3},   {m_message, 4},
+        {&badge, 1},    {m_title, 2},      {m_subtitle, 3}, {m_message, 4},
         {m_google, 5},  {m_divider, 6},    {m_email, 7},    {m_password, 7},
         {m_primary, 8}, {m_signUpLink, 9}, {m_resetLink, 9}};
     for (const auto& [element, index] : entrance) {
@@ -150,22 +200,10 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
         // Shown until the window appears, which replays the entrance from hidden.
         m_reveals.back()->jumpTo(true);
     }
+}
 
-    auto* columnHost = new QWidget(formPane);
-    columnHost->setLayout(column);
-    columnHost->setMaximumWidth(formContentWidth + 84);
-    auto* formLayout = new QVBoxLayout(formPane);
-    formLayout->setContentsMargins(42, 0, 42, 0);
-    formLayout->addStretch();
-    formLayout->addWidget(columnHost, 0, Qt::AlignHCenter);
-    formLayout->addStretch();
-
-    auto* panes = new QHBoxLayout(this);
-    panes->setContentsMargins(0, 0, 0, 0);
-    panes->setSpacing(0);
-    panes->addWidget(artwork, 1);
-    panes->addWidget(formPane, 1);
-
+void SignInDialog::connectActions()
+{
     connect(m_email, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.email = t; });
     connect(m_password, &QLineEdit::textChanged, this,
             [this](const QString& t) { m_form.password = t; });
@@ -184,7 +222,6 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
     connect(&m_model.accountGate(), &AccountGate::gateChanged, this, &SignInDialog::render);
     connect(&m_accounts.authService(), &AuthService::identityServiceNoticeChanged, this,
             &SignInDialog::render);
-    render();
 }
 
 void SignInDialog::showEvent(QShowEvent* event)

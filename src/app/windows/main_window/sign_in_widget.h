@@ -46,6 +46,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The constructor's steps, in order: the widgets of each part of the window, the form's
+    // column, its entrance and the actions.
+    void buildArtworkPane();
+    void buildHeading(QWidget& formPane);
+    void buildFields(QWidget& formPane);
+    void buildButtons(QWidget& formPane);
+    QWidget* buildDivider(QWidget& formPane);
+    void layOutForm(QWidget& formPane, QWidget& badge);
+    void setUpEntrance(QWidget& badge);
+    void connectActions();
     void render();
 
     AppModel& m_model;
@@ -53,17 +63,17 @@ private:
     std::function<void()> m_onAuthenticated;
     SignInForm m_form;
 
-    QLabel* m_title;
+    QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
-    QLabel* m_message;
-    QLineEdit* m_email;
-    QLineEdit* m_password;
-    AuthPrimaryButton* m_primary;
-    AuthPrimaryButton* m_google;
-    QWidget* m_divider;
-    AuthInlineButton* m_signUpLink;
-    AuthInlineButton* m_resetLink;
-    SignInArtworkBackdrop* m_artwork;
+    QLabel* m_message = nullptr;
+    QLineEdit* m_email = nullptr;
+    QLineEdit* m_password = nullptr;
+    AuthPrimaryButton* m_primary = nullptr;
+    AuthPrimaryButton* m_google = nullptr;
+    QWidget* m_divider = nullptr;
+    AuthInlineButton* m_signUpLink = nullptr;
+    AuthInlineButton* m_resetLink = nullptr;
+    SignInArtworkBackdrop* m_artwork = nullptr;
     std::vector<StaggerRevealModifier*> m_reveals;
 };
 

@@ -23,6 +23,17 @@ void drawImageInBands(QPainter& painter, const QImage& image)
                           QRect(0, top, image.width(), std::min(kBand, image.height() - top)));
 }
 
+QImage rowsOf(QImage& image, int top, int rows)
+{
+    return QImage(image.scanLine(top), image.width(), rows, image.bytesPerLine(), image.format());
+}
+
+QImage rowsOf(const QImage& image, int top, int rows)
+{
+    return QImage(image.constScanLine(top), image.width(), rows, image.bytesPerLine(),
+                  image.format());
+}
+
 void drawBandsAsMade(QPainter& painter, QSize size,
                      const std::function<void(int top, int rows, QImage& band)>& fill)
 {

@@ -17,6 +17,11 @@ namespace frambolt {
 
 void drawImageInBands(QPainter& painter, const QImage& image);
 
+// Rows top … top + rows − 1 of `image`, sharing its pixels (valid while `image` is, and not
+// detached from it).
+QImage rowsOf(QImage& image, int top, int rows);
+QImage rowsOf(const QImage& image, int top, int rows);
+
 // Draws a picture of `size` that `fill` makes a band at a time: fill(top, rows, band) writes
 // the picture's rows top … top + rows − 1 into the first `rows` rows of `band` (ARGB32
 // premultiplied, size.width() wide), which is drawn at (0, top) before the next band is made.

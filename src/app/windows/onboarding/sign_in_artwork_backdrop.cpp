@@ -14,11 +14,14 @@ const std::array<QColor, 3> SignInArtworkBackdrop::kFallbackGradient{
 
 SignInArtworkBackdrop::SignInArtworkBackdrop(std::vector<QImage> artworks, QWidget* parent)
     : QWidget(parent), m_frame(std::move(artworks), kFallbackGradient),
-      m_origin(onboardingSecondsNow()),
+      m_origin(onboardingSecondsNow()), m_underlay(palette().color(QPalette::Window)),
       m_atmosphereTicker(new AnimationTicker(*this, 30, [this] { update(); }))
 {
     setObjectName(QStringLiteral("signInArtwork"));
     setMouseTracking(true);
+    // Every tick repaints the pane whole: drawing what lies beneath here, only where the
+    // frame lets it through, spares the window painting its background under it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     // The atmosphere repaints the whole pane at its rate; the slideshow keeps a clock of its
     // own so the artwork layer follows the cycle on its own terms.
     if (m_frame.artworkCount() > 1)
@@ -27,6 +30,12 @@ SignInArtworkBackdrop::SignInArtworkBackdrop(std::vector<QImage> artworks, QWidg
                     .transitionProgress > 0)
                 update();
         });
+}
+
+void SignInArtworkBackdrop::setUnderlay(QColor colour)
+{
+    m_underlay = colour;
+    update();
 }
 
 void SignInArtworkBackdrop::setCycleOrigin(double origin)
@@ -38,8 +47,11 @@ void SignInArtworkBackdrop::setCycleOrigin(double origin)
 void SignInArtworkBackdrop::paintEvent(QPaintEvent*)
 {
     const QSize size = this->size();
+    const double now = onboardingSecondsNow();
     QPainter p(this);
-    m_frame.paint(p, size, onboardingSecondsNow(), m_origin,
+    if (!m_frame.paintsOpaque(size, now, m_origin))
+        p.fillRect(rect(), m_underlay);
+    m_frame.paint(p, size, now, m_origin,
                   normalisedPointer(m_pointer, size.width(), size.height()));
 }
 

@@ -24,6 +24,9 @@ public:
     // The gradient shown without artworks, top-left to bottom-right.
     static const std::array<QColor, 3> kFallbackGradient;
 
+    // What lies beneath the pane (the window's background), shown where the frame is not
+    // opaque; the palette's window colour until set.
+    void setUnderlay(QColor colour);
     void setCycleOrigin(double origin);
     double cycleOrigin() const { return m_origin; }
     // The pointer in this widget's coordinates while it is over the pane.
@@ -40,6 +43,7 @@ protected:
 private:
     SignInBackdropFrame m_frame;
     double m_origin = 0;
+    QColor m_underlay;
     std::optional<QPointF> m_pointer;
     AnimationTicker* m_atmosphereTicker;
     AnimationTicker* m_artworkTicker = nullptr;

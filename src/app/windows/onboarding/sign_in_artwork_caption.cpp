@@ -4,6 +4,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -69,7 +70,7 @@ void SignInArtworkCaption::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-void SignInArtworkCaption::paintEvent(QPaintEvent*)
+void SignInArtworkCaption::paintEvent(QPaintEvent* event)
 {
     const qreal ratio = devicePixelRatioF();
     if (m_layer.isNull() && !size().isEmpty()) {
@@ -77,29 +78,29 @@ void SignInArtworkCaption::paintEvent(QPaintEvent*)
         m_layer.setDevicePixelRatio(ratio);
         m_layer.fill(Qt::transparent);
         QPainter layer(&m_layer);
-        paintLayer(layer);
+        m_drawn = paintLayer(layer) & rect();
     }
+    // Only the card and the word: the rest of the layer is transparent.
+    const QRect area = m_drawn & event->rect();
+    if (area.isEmpty())
+        return;
     QPainter p(this);
-    // In bands of rows: the whole pane's rows at once are handed to the raster engine's thread
-    // pool on every frame of the backdrop beneath.
+    // In bands of rows: many rows at once are handed to the raster engine's thread pool on
+    // every frame of the backdrop beneath.
     const int band = 64;
-    for (int top = 0; top < m_layer.height(); top += band) {
-        const int rows = std::min(band, m_layer.height() - top);
-        p.drawPixmap(QRectF(0, top / ratio, m_layer.width() / ratio, rows / ratio), m_layer,
-                     QRectF(0, top, m_layer.width(), rows));
+    for (int top = area.top(); top <= area.bottom(); top += band) {
+        const QRect rows(area.left(), top, area.width(), std::min(band, area.bottom() + 1 - top));
+        p.drawPixmap(rows, m_layer,
+                     QRectF(rows.left() * ratio, rows.top() * ratio, rows.width() * ratio,
+                            rows.height() * ratio));
     }
 }
 
-void SignInArtworkCaption::paintLayer(QPainter& p) const
+QRect SignInArtworkCaption::paintLayer(QPainter& p) const
 {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QRectF area = rect();
-    QLinearGradient shade(area.topLeft(), area.bottomRight());
-    shade.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.08f));
-    shade.setColorAt(0.5, Qt::transparent);
-    shade.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0.12f));
-    p.fillRect(area, shade);
 
     // The caption card, bottom-left.
     const QFont titleFont = captionFont(font(), 12, QFont::Normal);
@@ -148,6 +149,7 @@ void SignInArtworkCaption::paintLayer(QPainter& p) const
     fade.setColorAt(0, onboarding::white(0.26));
     fade.setColorAt(1, onboarding::white(0.04));
     p.fillPath(word, fade);
+    return (cardShape.boundingRect() | word.boundingRect()).adjusted(-2, -2, 2, 2).toAlignedRect();
 }
 
 } // namespace frambolt

@@ -1,7 +1,7 @@
 #pragma once
 
-// What lies over the sign-in window's artwork: a soft diagonal shade, then in the bottom-left
-// corner the artwork series' hero word in a fading white and a caption card naming the series.
+// What lies over the sign-in window's artwork (and its shading): in the bottom-left corner the
+// artwork series' hero word in a fading white and a caption card naming the series.
 // Still, so it is painted once per size and reused on each frame of the artwork below; it
 // takes no pointer events, so the artwork keeps tracking the pointer.
 //
@@ -26,9 +26,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void paintLayer(QPainter& p) const;
+    // Draws the card and the word; returns the rectangle they cover.
+    QRect paintLayer(QPainter& p) const;
 
     QPixmap m_layer;
+    QRect m_drawn; // what m_layer holds that is not transparent
 };
 
 } // namespace frambolt

@@ -40,6 +40,8 @@ QImage blankLayer(QSize size)
 }
 
 constexpr int kMaskBand = 64;
+// The grid's horizontal lines come first in perspectiveGridLines(), then its radial ones.
+constexpr int kGridRows = 18;
 
 // Calls visit(top, rows) for each run of flagged rows, top to bottom.
 template <typename Visit>
@@ -63,18 +65,6 @@ void flagRows(RowFlags& flags, int top, int bottom) // bottom included
     const int last = int(flags.size()) - 1;
     for (int y = std::max(top, 0); y <= std::min(bottom, last); ++y)
         flags[std::size_t(y)] = 1;
-}
-
-// Rows top … top + rows − 1 of `image`, sharing its pixels.
-QImage rowsOf(QImage& image, int top, int rows)
-{
-    return QImage(image.scanLine(top), image.width(), rows, image.bytesPerLine(), image.format());
-}
-
-QImage rowsOf(const QImage& image, int top, int rows)
-{
-    return QImage(image.constScanLine(top), image.width(), rows, image.bytesPerLine(),
-                  image.format());
 }
 
 // The coverage of a top-to-bottom mask gradient at each row of a picture `height` rows high:
@@ -114,6 +104,22 @@ __attribute__((target_clones("avx2", "default"))) void scaleRow(std::uint32_t* _
 {
     for (int i = 0; i < width; ++i)
         row[i] = scaledPixel(row[i], a);
+}
+
+// `above` over `below`, as the raster engine's SourceOver rounds.
+[[gnu::always_inline]] inline std::uint32_t overPixel(std::uint32_t above, std::uint32_t below)
+{
+    return above + scaledPixel(below, 255 - qAlpha(above));
+}
+
+// row = (line over each pixel of `radial`) × a / 255: one grid row that a horizontal line
+// crosses, masked.
+__attribute__((target_clones("avx2", "default"))) void
+gridRowOver(std::uint32_t* __restrict row, const std::uint32_t* __restrict radial, int width,
+            std::uint32_t line, std::uint32_t a)
+{
+    for (int i = 0; i < width; ++i)
+        row[i] = scaledPixel(overPixel(radial[i], line), a);
 }
 
 // Keeps the flagged rows of `layer` where the mask's coverage allows them, then blends those
@@ -165,12 +171,12 @@ void paintStars(QPainter& p, double w, double h, double t, RowFlags& drawn)
     }
 }
 
-void paintGrid(QPainter& p, double w, double h, double t, QPointF pointer, RowFlags& drawn)
+// The grid's radial lines, which depend on the size and the pointer only.
+void paintRadialLines(QPainter& p, double w, double h, QPointF pointer)
 {
-    // Every line lies between the horizon and the bottom; its pen spreads under 2 points.
-    flagRows(drawn, int(std::floor(gridHorizon(h, pointer))) - 2, int(std::ceil(h)));
     p.setRenderHint(QPainter::Antialiasing);
-    const std::vector<GridLine> lines = perspectiveGridLines(t, w, h, pointer);
+    std::vector<GridLine> lines = perspectiveGridLines(0, w, h, pointer);
+    lines.erase(lines.begin(), lines.begin() + kGridRows);
     // Clipped to bands of rows: a line's spans over many rows at once are handed out to the
     // raster engine's thread pool, whose hand-offs cost more than the line.
     const int first = std::max(0, int(std::floor(gridHorizon(h, pointer))) - 2);
@@ -184,6 +190,19 @@ void paintGrid(QPainter& p, double w, double h, double t, QPointF pointer, RowFl
             p.setPen(QPen(onboarding::white(line.opacity), line.width));
             p.drawLine(line.from, line.to);
         }
+    }
+}
+
+// The grid's horizontal lines in a canvas one pixel wide: each spans the width and is the
+// same along its row, so a column holds every row's colour.
+void paintHorizontalLines(QPainter& p, double h, double t, QPointF pointer)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const std::vector<GridLine> lines = perspectiveGridLines(t, 1, h, pointer);
+    for (int i = 0; i < kGridRows; ++i) {
+        p.setPen(
+            QPen(onboarding::white(lines[std::size_t(i)].opacity), lines[std::size_t(i)].width));
+        p.drawLine(lines[std::size_t(i)].from, lines[std::size_t(i)].to);
     }
 }
 
@@ -208,10 +227,11 @@ void SignInAtmosphere::resize(QSize pixels)
     m_size = pixels;
     m_group = blankLayer(pixels);
     m_glowGroup = QImage();
-    for (Layer* layer : {&m_stars, &m_grid}) {
-        layer->image = blankLayer(pixels);
-        layer->drawnRows.assign(std::size_t(pixels.height()), 0);
-    }
+    m_stars.image = blankLayer(pixels);
+    m_stars.drawnRows.assign(std::size_t(pixels.height()), 0);
+    m_radialLines = QImage();
+    m_gridColumn = QImage(1, pixels.height(), QImage::Format_ARGB32_Premultiplied);
+    m_gridRow = QImage(pixels.width(), 1, QImage::Format_ARGB32_Premultiplied);
     m_groupRows.assign(std::size_t(pixels.height()), 0);
     m_scanLineColumn = QImage(1, pixels.height(), QImage::Format_ARGB32_Premultiplied);
     m_scanLineRow = QImage(pixels.width(), 1, QImage::Format_ARGB32_Premultiplied);
@@ -233,13 +253,13 @@ bool SignInAtmosphere::updateGlows(QSize pixels, double t, QPointF pointer)
 {
     const double w = pixels.width(), h = pixels.height();
     const double px = pointer.x(), py = pointer.y();
-    const auto eighths = [](QPointF c) {
-        return QPointF(std::round(c.x() * 8) / 8, std::round(c.y() * 8) / 8);
+    const auto wholePixels = [](QPointF c) {
+        return QPointF(std::round(c.x()), std::round(c.y()));
     };
     const QPointF a =
-        eighths({std::clamp(0.52 + 0.08 * px + 0.015 * std::sin(0.12 * t), 0.18, 0.82) * w,
-                 std::clamp(0.76 + 0.04 * py + 0.01 * std::cos(0.09 * t), 0.55, 0.92) * h});
-    const QPointF b = eighths(
+        wholePixels({std::clamp(0.52 + 0.08 * px + 0.015 * std::sin(0.12 * t), 0.18, 0.82) * w,
+                     std::clamp(0.76 + 0.04 * py + 0.01 * std::cos(0.09 * t), 0.55, 0.92) * h});
+    const QPointF b = wholePixels(
         {std::clamp(0.35 - 0.05 * px, 0.1, 0.6) * w, std::clamp(0.22 - 0.04 * py, 0.08, 0.42) * h});
     if (!m_glowGroup.isNull() && a == m_glowA && b == m_glowB)
         return false;
@@ -297,17 +317,61 @@ const QImage& SignInAtmosphere::group(QSize pixels, double t, QPointF pointer)
                      ImageBlendMode::Screen, 0.9);
         touched(m_stars.drawnRows);
     }
-    {
-        clearDrawnRows(m_grid);
-        QPainter p(&m_grid.image);
-        paintGrid(p, w, h, t, pointer, m_grid.drawnRows);
-        p.end();
-        maskAndBlend(m_group, m_grid.image, m_grid.drawnRows, m_gridCoverage,
-                     ImageBlendMode::Overlay, 0.94);
-        touched(m_grid.drawnRows);
-    }
+    updateRadialLines(pointer);
+    blendGrid(t, pointer);
     blendScanLines(t);
     return m_group;
+}
+
+void SignInAtmosphere::updateRadialLines(QPointF pointer)
+{
+    if (!m_radialLines.isNull() && pointer == m_radialPointer)
+        return;
+    m_radialPointer = pointer;
+    m_radialLines = blankLayer(m_size);
+    {
+        QPainter p(&m_radialLines);
+        paintRadialLines(p, m_size.width(), m_size.height(), pointer);
+    }
+    m_maskedRadialLines = m_radialLines.copy();
+    for (int y = 0; y < m_size.height(); ++y)
+        scaleRow(reinterpret_cast<std::uint32_t*>(m_maskedRadialLines.scanLine(y)), m_size.width(),
+                 m_gridCoverage[std::size_t(y)]);
+}
+
+void SignInAtmosphere::blendGrid(double t, QPointF pointer)
+{
+    // The grid is its radial lines (kept for the pointer) under the horizontal lines' rows:
+    // rows no horizontal line crosses blend the kept masked picture as it is; a row one
+    // crosses is the radial row over the line's colour, masked, as the layer is drawn whole.
+    const int height = m_size.height(), width = m_size.width();
+    m_gridColumn.fill(Qt::transparent);
+    {
+        QPainter p(&m_gridColumn);
+        paintHorizontalLines(p, height, t, pointer);
+    }
+    const auto lineAt = [&](int y) {
+        return reinterpret_cast<const std::uint32_t*>(m_gridColumn.constScanLine(y))[0];
+    };
+    const int first = std::max(0, int(std::floor(gridHorizon(height, pointer))) - 2);
+    for (int y = first; y < height;) {
+        const int top = y;
+        if (lineAt(y) == 0) {
+            while (y < height && lineAt(y) == 0)
+                ++y;
+            QImage into = rowsOf(m_group, top, y - top);
+            blendImage(into, rowsOf(std::as_const(m_maskedRadialLines), top, y - top),
+                       ImageBlendMode::Overlay, 0.94);
+        } else {
+            gridRowOver(reinterpret_cast<std::uint32_t*>(m_gridRow.scanLine(0)),
+                        reinterpret_cast<const std::uint32_t*>(m_radialLines.constScanLine(y)),
+                        width, lineAt(y), m_gridCoverage[std::size_t(y)]);
+            QImage into = rowsOf(m_group, y, 1);
+            blendImage(into, m_gridRow, ImageBlendMode::Overlay, 0.94);
+            ++y;
+        }
+    }
+    flagRows(m_groupRows, first, height - 1);
 }
 
 void SignInAtmosphere::blendScanLines(double t)

@@ -1,6 +1,7 @@
 #include "app/windows/onboarding/sign_in_backdrop_frame.h"
 
 #include "app/windows/onboarding/banded_image_draw.h"
+#include "render/effects/image_blend.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -43,39 +44,54 @@ void SignInBackdropFrame::paint(QPainter& painter, QSize size, double t, double 
 {
     if (size.isEmpty())
         return;
+    const ArtworkCycleState state = ArtworkCycleState::at(t, cycleOrigin, artworkCount());
+    const QImage& base = this->base(size, state);
+    const QImage& group = m_atmosphere.group(size, t, pointer);
+    const QImage& shade = shading(size);
+    if (!m_baseOpaque) {
+        // What lies beneath shows through: each picture is drawn over it in turn, rounded as
+        // the painter rounds each step.
+        for (const QImage* picture : {&base, &group, &shade})
+            drawImageInBands(painter, *picture);
+        return;
+    }
     painter.save();
-    paintBase(painter, size, ArtworkCycleState::at(t, cycleOrigin, m_slideshow.artworkCount()));
-    m_atmosphere.paint(painter, QSizeF(size), t, pointer);
-    drawImageInBands(painter, shading(size));
+    // The three pictures are stacked a band at a time and each band drawn at once; an opaque
+    // base makes an opaque frame, copied: nothing beneath shows through it.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    drawBandsAsMade(painter, size, [&](int top, int rows, QImage& band) {
+        QImage into(band.scanLine(0), band.width(), rows, band.bytesPerLine(), band.format());
+        stackOver(into, rowsOf(base, top, rows), rowsOf(group, top, rows),
+                  rowsOf(shade, top, rows));
+    });
     painter.restore();
 }
 
-void SignInBackdropFrame::paintBase(QPainter& painter, QSize size, const ArtworkCycleState& state)
+bool SignInBackdropFrame::paintsOpaque(QSize size, double t, double cycleOrigin)
+{
+    return m_slideshow.paintsOpaque(size, ArtworkCycleState::at(t, cycleOrigin, artworkCount()));
+}
+
+const QImage& SignInBackdropFrame::base(QSize size, const ArtworkCycleState& state)
 {
     const bool atRest = !state.drawsNext() && state.transitionProgress == 0;
-    if (!atRest) {
-        painter.fillRect(QRect(QPoint(0, 0), size), kUnderArtwork);
-        m_slideshow.paint(painter, size, state);
-        return;
-    }
     const std::int64_t index =
         m_slideshow.artworkCount() > 0 ? state.currentIndex % m_slideshow.artworkCount() : 0;
-    if (size != m_baseSize || index != m_baseIndex) {
-        m_baseSize = size;
-        m_baseIndex = index;
+    // A cross-fade is drawn on every tick; the picture at rest is kept until the artwork or
+    // the size changes.
+    if (atRest && size == m_baseSize && index == m_baseIndex)
+        return m_base;
+    if (m_base.size() != size)
         m_base = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        m_base.fill(Qt::transparent);
-        QPainter p(&m_base);
-        p.fillRect(m_base.rect(), kUnderArtwork);
-        m_slideshow.paint(p, size, state);
-        p.end();
-        m_baseOpaque = m_slideshow.paintsOpaque(size, state);
-    }
-    // An opaque picture is copied: nothing beneath shows through it.
-    painter.setCompositionMode(m_baseOpaque ? QPainter::CompositionMode_Source
-                                            : QPainter::CompositionMode_SourceOver);
-    drawImageInBands(painter, m_base);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_base.fill(Qt::transparent);
+    QPainter p(&m_base);
+    p.fillRect(m_base.rect(), kUnderArtwork);
+    m_slideshow.paint(p, size, state);
+    p.end();
+    m_baseOpaque = atRest && m_slideshow.paintsOpaque(size, state);
+    m_baseSize = atRest ? size : QSize();
+    m_baseIndex = index;
+    return m_base;
 }
 
 const QImage& SignInBackdropFrame::shading(QSize size)

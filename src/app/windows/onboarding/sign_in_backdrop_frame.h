@@ -6,9 +6,9 @@
 // and the normalised pointer.
 //
 // What does not move is kept, keyed by what it depends on: the black and the artwork while no
-// cross-fade runs (by size and artwork), and the shading (by size). A frame at rest is then
-// three copies of the pane and the atmosphere's strokes; during a cross-fade the slideshow is
-// drawn as before.
+// cross-fade runs (by size and artwork), and the shading (by size). A frame is then the
+// atmosphere's strokes and one pass that stacks the three pictures a band at a time into the
+// painter; during a cross-fade the slideshow is drawn as before.
 //
 // Thread contract: one painter thread at a time (the main thread in the window).
 
@@ -32,14 +32,18 @@ public:
     // holds; `pointer` is normalised (see normalisedPointer()).
     void paint(QPainter& painter, QSize size, double t, double cycleOrigin, QPointF pointer);
 
+    // Whether paint() covers (0, 0, size) with opaque pixels at time t.
+    bool paintsOpaque(QSize size, double t, double cycleOrigin);
+
 private:
-    void paintBase(QPainter& painter, QSize size, const ArtworkCycleState& state);
+    // Black and the slideshow for `state`: kept while no cross-fade runs.
+    const QImage& base(QSize size, const ArtworkCycleState& state);
     const QImage& shading(QSize size);
 
     ArtworkSlideshow m_slideshow;
     SignInAtmosphere m_atmosphere;
-    QImage m_base; // black and the artwork at rest, at m_baseSize
-    QSize m_baseSize;
+    QImage m_base;                 // black and the artwork: at rest, kept for m_baseSize
+    QSize m_baseSize;              // empty while m_base holds a cross-fade's frame
     std::int64_t m_baseIndex = -1; // the artwork in m_base (0 without artworks)
     bool m_baseOpaque = false;
     QImage m_shading; // the three shading gradients, at the last size drawn
