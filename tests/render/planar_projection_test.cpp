@@ -121,7 +121,8 @@ TEST_P(PlanarProjectionPaths, VectorRowsGiveThePlainRowsBytes)
 }
 
 // Whole pictures drawn at this level give the plain level's planes: magnified and tilted (the
-// usual window), shrunk, and of sizes that leave partial groups and odd chroma planes.
+// usual window), shrunk, of sizes that leave partial groups and odd chroma planes, and far
+// beyond the picture.
 TEST_P(PlanarProjectionPaths, DrawnPlanesEqualThePlainOnes)
 {
     const struct {
@@ -135,6 +136,13 @@ TEST_P(PlanarProjectionPaths, DrawnPlanesEqualThePlainOnes)
          {{-20, -15}, {650, 10}, {630, 370}, {5, 350}}},
         {"shrunk", {640, 360}, {202, 114}, {{0, 0}, {202, 0}, {202, 114}, {0, 114}}},
         {"odd sizes, turned", {99, 61}, {157, 83}, {{30, -10}, {160, 20}, {120, 90}, {-5, 60}}},
+        // A picture a quarter of a pixel wide: the target's edges map tens of thousands of
+        // samples beyond it on every side, past what 16.16 positions hold unless kept within
+        // reach of the picture.
+        {"a tiny picture, positions beyond reach",
+         {64, 36},
+         {403, 203},
+         {{200, 100}, {200.25, 100}, {200.25, 100.25}, {200, 100.25}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

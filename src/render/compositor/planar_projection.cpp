@@ -462,19 +462,19 @@ struct PlaneMapping {
 };
 
 // The 16.16 centre-based positions of the source points that the target points (16·g + 0.5, py)
-// for g in [0, count) map to, kept within kReach of the plane. Written for the compiler to
-// vectorise, and compiled for each level (rowPositions); divisions and separate products and
-// sums round alike in every form.
+// for g in [first, count) map to, kept within kReach of the plane. Compiled for each level
+// (rowPositions; the AVX2 one spells its lanes out); divisions and separate products and sums
+// round alike in every form.
 #define FRAMBOLT_POSITIONS __attribute__((optimize("O3", "fp-contract=off")))
 
 FRAMBOLT_POSITIONS [[gnu::always_inline]] inline void
 rowPositionsOf(const PlaneMapping& m, double py, int count, double width, double height,
-               std::int32_t* xs, std::int32_t* ys)
+               std::int32_t* xs, std::int32_t* ys, int first = 0)
 {
     const double u0 = m.m21 * py + m.m31;
     const double v0 = m.m22 * py + m.m32;
     const double w0 = m.m23 * py + m.m33;
-    for (int g = 0; g < count; ++g) {
+    for (int g = first; g < count; ++g) {
         const double px = double(g * kGroup) + 0.5;
         const double w = m.m13 * px + w0;
         double u = (m.m11 * px + u0) / w - 0.5;
@@ -498,12 +498,54 @@ FRAMBOLT_POSITIONS void rowPositionsPlain(const PlaneMapping& m, double py, int 
 }
 
 #if FRAMBOLT_CPU_X86
+// rowPositionsOf four groups at a time, the same operations in the same order on each lane (the
+// compiler leaves the clamps' branches in the loop and works out one position at a time).
 FRAMBOLT_POSITIONS FRAMBOLT_TARGET_AVX2 void rowPositionsAvx2(const PlaneMapping& m, double py,
                                                               int count, double width,
                                                               double height, std::int32_t* xs,
                                                               std::int32_t* ys)
 {
-    rowPositionsOf(m, py, count, width, height, xs, ys);
+    const double u0 = m.m21 * py + m.m31;
+    const double v0 = m.m22 * py + m.m32;
+    const double w0 = m.m23 * py + m.m33;
+    constexpr std::int32_t lift = std::int32_t(kReach) << 16;
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d fixed = _mm256_set1_pd(65536.0);
+    const __m256d lifted = _mm256_set1_pd(lift + 0.5);
+    const __m256d nearest = _mm256_set1_pd(-kReach);
+    const __m256d farthestX = _mm256_set1_pd(width + kReach);
+    const __m256d farthestY = _mm256_set1_pd(height + kReach);
+    const __m128i unlift = _mm_set1_epi32(lift);
+    // Kept within reach as the ternaries keep it: below the nearest, else beyond the farthest.
+    const auto clamped = [&](__m256d t, __m256d farthest) {
+        const __m256d beyond =
+            _mm256_blendv_pd(t, farthest, _mm256_cmp_pd(t, farthest, _CMP_GT_OQ));
+        return _mm256_blendv_pd(beyond, nearest, _mm256_cmp_pd(t, nearest, _CMP_LT_OQ));
+    };
+    const auto toFixed = [&](__m256d t) {
+        return _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(t, fixed), lifted)),
+                             unlift);
+    };
+    int g = 0;
+    for (; g + 4 <= count; g += 4) {
+        const __m128i columns = _mm_mullo_epi32(
+            _mm_add_epi32(_mm_set1_epi32(g), _mm_setr_epi32(0, 1, 2, 3)), _mm_set1_epi32(kGroup));
+        const __m256d px = _mm256_add_pd(_mm256_cvtepi32_pd(columns), half);
+        const __m256d w =
+            _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(m.m13), px), _mm256_set1_pd(w0));
+        const __m256d u = _mm256_sub_pd(
+            _mm256_div_pd(
+                _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(m.m11), px), _mm256_set1_pd(u0)), w),
+            half);
+        const __m256d v = _mm256_sub_pd(
+            _mm256_div_pd(
+                _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(m.m12), px), _mm256_set1_pd(v0)), w),
+            half);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(xs + g), toFixed(clamped(u, farthestX)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(ys + g), toFixed(clamped(v, farthestY)));
+    }
+    // The last groups, fewer than four, one at a time.
+    rowPositionsOf(m, py, count, width, height, xs, ys, g);
 }
 
 FRAMBOLT_POSITIONS FRAMBOLT_TARGET_AVX512 void rowPositionsAvx512(const PlaneMapping& m, double py,

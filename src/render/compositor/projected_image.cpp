@@ -244,31 +244,162 @@ prefetchRowsBelow(const Picture& p, const std::uint32_t* first, std::int32_t iy0
     }
 }
 
+// What a row's groups clamp their positions to, set up once per row.
+struct PictureEdges {
+    __m256i limitX, limitY;                  // the last column and row, 16.16
+    __m256i beforeLastColumn, beforeLastRow; // in whole pixels
+    __m256i stride;                          // in pixels
+};
+
+FRAMBOLT_AVX2 inline PictureEdges pictureEdges(const Picture& p)
+{
+    return {_mm256_set1_epi32(p.limitX), _mm256_set1_epi32(p.limitY),
+            _mm256_set1_epi32(p.width - 2), _mm256_set1_epi32(p.height - 2),
+            _mm256_set1_epi32(p.stride)};
+}
+
+// The upper-left neighbour (ix, iy) and the weights (fx, fy: 0…256) of eight samples.
+struct GroupPositions {
+    __m256i ix, iy, fx, fy;
+};
+
+// Eight 16.16 positions clamped to the picture, its edge pixels repeated beyond it: a sample on
+// the last column or row is taken as the full weight of the right or lower neighbour of the
+// one before, which reads no pixel beyond the picture.
+[[gnu::always_inline]] FRAMBOLT_AVX2 inline GroupPositions clampedPositions(__m256i sx, __m256i sy,
+                                                                            const PictureEdges& e)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi32(256);
+    const __m256i low = _mm256_set1_epi32(0xff);
+    const __m256i cx = _mm256_min_epi32(_mm256_max_epi32(sx, zero), e.limitX);
+    const __m256i cy = _mm256_min_epi32(_mm256_max_epi32(sy, zero), e.limitY);
+    __m256i ix = _mm256_srai_epi32(cx, 16);
+    __m256i iy = _mm256_srai_epi32(cy, 16);
+    __m256i fx = _mm256_and_si256(_mm256_srai_epi32(cx, 8), low);
+    __m256i fy = _mm256_and_si256(_mm256_srai_epi32(cy, 8), low);
+    const __m256i lastColumn = _mm256_cmpgt_epi32(ix, e.beforeLastColumn);
+    const __m256i lastRow = _mm256_cmpgt_epi32(iy, e.beforeLastRow);
+    ix = _mm256_min_epi32(ix, e.beforeLastColumn);
+    iy = _mm256_min_epi32(iy, e.beforeLastRow);
+    fx = _mm256_or_si256(fx, _mm256_and_si256(lastColumn, full));
+    fy = _mm256_or_si256(fy, _mm256_and_si256(lastRow, full));
+    return {ix, iy, fx, fy};
+}
+
+// Two sampled halves (a, b) of eight pixels laid over `target`: they replace it where all eight
+// are fully covered and their neighbours opaque, else are covered by `mask` (eight coverages)
+// and laid over it.
+[[gnu::always_inline]] FRAMBOLT_AVX2 inline void layGroup(__m256i* target, __m256i a, __m256i b,
+                                                          const uchar* mask, bool replaces)
+{
+    if (replaces) {
+        _mm256_storeu_si256(target, _mm256_packus_epi16(a, b));
+        return;
+    }
+    __m256i cover = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask)));
+    cover = _mm256_add_epi32(cover, _mm256_srli_epi32(cover, 7));
+    const __m256i dst = _mm256_loadu_si256(target);
+    _mm256_storeu_si256(target, _mm256_packus_epi16(coverHalf(a, cover, dst, false),
+                                                    coverHalf(b, cover, dst, true)));
+}
+
+// The interior of a magnified run: where the eight samples come from one pair of picture rows
+// (or two neighbouring pairs) and lie within seven columns, the eight pixels from the first
+// column on are loaded at once and each sample's neighbours picked from them. False, and
+// nothing drawn, for a group that lies wider.
+[[gnu::always_inline]] FRAMBOLT_AVX2 inline bool blendNearGroup(const Picture& p,
+                                                                const GroupPositions& at,
+                                                                const uchar* mask, bool allCovered,
+                                                                __m256i* target)
+{
+    // Positions step linearly along the lanes, so the extremes are at the ends; the columns
+    // loaded end within the picture's row.
+    const std::int32_t columnAtStart = _mm256_cvtsi256_si32(at.ix);
+    const std::int32_t columnAtEnd = _mm256_extract_epi32(at.ix, 7);
+    const std::int32_t rowAtStart = _mm256_cvtsi256_si32(at.iy);
+    const std::int32_t rowAtEnd = _mm256_extract_epi32(at.iy, 7);
+    const std::int32_t ix0 = std::min(std::min(columnAtStart, columnAtEnd), p.width - 8);
+    const std::int32_t iy0 = std::min(rowAtStart, rowAtEnd);
+    const std::int32_t widest = std::max(columnAtStart, columnAtEnd) - ix0;
+    if (widest > 6 || std::max(rowAtStart, rowAtEnd) - iy0 > 1)
+        return false;
+    const __m256i column = _mm256_sub_epi32(at.ix, _mm256_set1_epi32(ix0));
+    const __m256i next = _mm256_add_epi32(column, _mm256_set1_epi32(1));
+    const std::uint32_t* first = p.bits + std::ptrdiff_t(iy0) * p.stride + ix0;
+    prefetchRowsBelow(p, first, iy0);
+    __m256i tl;
+    __m256i tr;
+    __m256i bl;
+    __m256i br;
+    pickNeighbours(first, column, next, tl, tr);
+    pickNeighbours(first + p.stride, column, next, bl, br);
+    // The lanes whose upper row is the second of the rows loaded.
+    const __m256i lower = _mm256_cmpgt_epi32(at.iy, _mm256_set1_epi32(iy0));
+    if (!_mm256_testz_si256(lower, lower)) {
+        // Rows iy0 + 1 and iy0 + 2 for those lanes (iy0 + 2 exists: iy0 + 1 is at most the
+        // row before the last).
+        __m256i ll;
+        __m256i lr;
+        pickNeighbours(first + 2 * std::ptrdiff_t(p.stride), column, next, ll, lr);
+        tl = _mm256_blendv_epi8(tl, bl, lower);
+        tr = _mm256_blendv_epi8(tr, br, lower);
+        bl = _mm256_blendv_epi8(bl, ll, lower);
+        br = _mm256_blendv_epi8(br, lr, lower);
+    }
+    const __m256i a = sampleNeighbours(tl, tr, bl, br, at.fx, at.fy, false);
+    const __m256i b = sampleNeighbours(tl, tr, bl, br, at.fx, at.fy, true);
+    layGroup(target, a, b, mask, allCovered && allOpaque(tl, tr, bl, br));
+    return true;
+}
+
+// Any eight samples: each sample's neighbours loaded on their own.
+[[gnu::always_inline]] FRAMBOLT_AVX2 inline void
+blendFarGroup(const Picture& p, const GroupPositions& at, const PictureEdges& e, const uchar* mask,
+              bool allCovered, __m256i* target)
+{
+    alignas(32) std::int32_t offsets[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offsets),
+                       _mm256_add_epi32(_mm256_mullo_epi32(at.iy, e.stride), at.ix));
+    const std::uint32_t* s = p.bits;
+    const std::int32_t* o = offsets;
+    const std::ptrdiff_t down = p.stride;
+    const __m256i topA = neighbourPairs(s + o[0], s + o[1], s + o[4], s + o[5]);
+    const __m256i topB = neighbourPairs(s + o[2], s + o[3], s + o[6], s + o[7]);
+    const __m256i bottomA =
+        neighbourPairs(s + o[0] + down, s + o[1] + down, s + o[4] + down, s + o[5] + down);
+    const __m256i bottomB =
+        neighbourPairs(s + o[2] + down, s + o[3] + down, s + o[6] + down, s + o[7] + down);
+    const __m256i weightsX = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), at.fx),
+                                             _mm256_slli_epi32(at.fx, 16));
+    const __m256i a = sampleHalf(topA, bottomA, weightsX, at.fy, false);
+    const __m256i b = sampleHalf(topB, bottomB, weightsX, at.fy, true);
+    layGroup(target, a, b, mask, allCovered && allOpaque(topA, topB, bottomA, bottomB));
+}
+
+// The last pixels of a run, fewer than eight, from its pixel `done` on: the plain way.
+inline void blendRunTail(const Picture& p, const Run& run, int done, const uchar* rowMask,
+                         std::uint32_t* wholeRow)
+{
+    if (done >= run.count)
+        return;
+    const Run rest{run.x + done * run.stepX, run.y + done * run.stepY, run.stepX, run.stepY,
+                   run.first + done,         run.count - done};
+    blendRunPlain(p, rest, rowMask, wholeRow);
+}
+
 // Eight pixels at a time; the same results as blendRowPlain, bit for bit. Needs a picture of
-// at least 2×2 pixels: a sample on the last column or row is taken as the full weight of the
-// right or lower neighbour of the one before, which reads no pixel beyond the picture. Where
-// the eight samples come from one pair of picture rows (or two neighbouring pairs) and lie
-// within seven columns, as a magnified window's do, the eight pixels from the first column on
-// are loaded at once and each sample's neighbours picked from them; other groups load each
-// sample's neighbours on their own.
+// at least 2×2 pixels. A magnified run's groups take blendNearGroup where they can, the others
+// blendFarGroup; groups nothing covers are skipped.
 FRAMBOLT_AVX2 void blendRowAvx2(const Picture& p, const Run* runs, int runCount,
                                 const uchar* rowMask, std::uint32_t* wholeRow)
 {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i limitX = _mm256_set1_epi32(p.limitX);
-    const __m256i limitY = _mm256_set1_epi32(p.limitY);
-    const __m256i beforeLastColumn = _mm256_set1_epi32(p.width - 2);
-    const __m256i beforeLastRow = _mm256_set1_epi32(p.height - 2);
-    const __m256i stride = _mm256_set1_epi32(p.stride);
-    const __m256i full = _mm256_set1_epi32(256);
-    const __m256i low = _mm256_set1_epi32(0xff);
-    alignas(32) std::int32_t at[8];
+    const PictureEdges edges = pictureEdges(p);
     for (int r = 0; r < runCount; ++r) {
         const Run& run = runs[r];
         const uchar* mask = rowMask + run.first;
         std::uint32_t* row = wholeRow + run.first;
-        const int count = run.count;
         __m256i sx = _mm256_add_epi32(_mm256_set1_epi32(run.x),
                                       _mm256_mullo_epi32(lane, _mm256_set1_epi32(run.stepX)));
         __m256i sy = _mm256_add_epi32(_mm256_set1_epi32(run.y),
@@ -279,112 +410,19 @@ FRAMBOLT_AVX2 void blendRowAvx2(const Picture& p, const Run* runs, int runCount,
         // end less than seven columns on: the run's picture is magnified).
         const bool narrow = p.width >= 8 && std::abs(std::int64_t(run.stepX)) * 7 <= (6 << 16);
         int i = 0;
-        for (; i + 8 <= count;
+        for (; i + 8 <= run.count;
              i += 8, sx = _mm256_add_epi32(sx, stepX), sy = _mm256_add_epi32(sy, stepY)) {
             std::uint64_t covered = 0;
             std::memcpy(&covered, mask + i, 8);
             if (covered == 0)
                 continue;
-            const __m256i cx = _mm256_min_epi32(_mm256_max_epi32(sx, zero), limitX);
-            const __m256i cy = _mm256_min_epi32(_mm256_max_epi32(sy, zero), limitY);
-            __m256i ix = _mm256_srai_epi32(cx, 16);
-            __m256i iy = _mm256_srai_epi32(cy, 16);
-            __m256i fx = _mm256_and_si256(_mm256_srai_epi32(cx, 8), low);
-            __m256i fy = _mm256_and_si256(_mm256_srai_epi32(cy, 8), low);
-            const __m256i lastColumn = _mm256_cmpgt_epi32(ix, beforeLastColumn);
-            const __m256i lastRow = _mm256_cmpgt_epi32(iy, beforeLastRow);
-            ix = _mm256_min_epi32(ix, beforeLastColumn);
-            iy = _mm256_min_epi32(iy, beforeLastRow);
-            fx = _mm256_or_si256(fx, _mm256_and_si256(lastColumn, full));
-            fy = _mm256_or_si256(fy, _mm256_and_si256(lastRow, full));
+            const GroupPositions at = clampedPositions(sx, sy, edges);
+            const bool allCovered = covered == ~std::uint64_t(0);
             auto* target = reinterpret_cast<__m256i*>(row + i);
-            if (narrow) {
-                // Positions step linearly along the lanes, so the extremes are at the ends;
-                // the columns loaded end within the picture's row.
-                const std::int32_t columnAtStart = _mm256_cvtsi256_si32(ix);
-                const std::int32_t columnAtEnd = _mm256_extract_epi32(ix, 7);
-                const std::int32_t rowAtStart = _mm256_cvtsi256_si32(iy);
-                const std::int32_t rowAtEnd = _mm256_extract_epi32(iy, 7);
-                const std::int32_t ix0 =
-                    std::min(std::min(columnAtStart, columnAtEnd), p.width - 8);
-                const std::int32_t iy0 = std::min(rowAtStart, rowAtEnd);
-                const std::int32_t widest = std::max(columnAtStart, columnAtEnd) - ix0;
-                if (widest <= 6 && std::max(rowAtStart, rowAtEnd) - iy0 <= 1) {
-                    const __m256i column = _mm256_sub_epi32(ix, _mm256_set1_epi32(ix0));
-                    const __m256i next = _mm256_add_epi32(column, _mm256_set1_epi32(1));
-                    const std::uint32_t* first = p.bits + std::ptrdiff_t(iy0) * p.stride + ix0;
-                    prefetchRowsBelow(p, first, iy0);
-                    __m256i tl;
-                    __m256i tr;
-                    __m256i bl;
-                    __m256i br;
-                    pickNeighbours(first, column, next, tl, tr);
-                    pickNeighbours(first + p.stride, column, next, bl, br);
-                    // The lanes whose upper row is the second of the rows loaded.
-                    const __m256i lower = _mm256_cmpgt_epi32(iy, _mm256_set1_epi32(iy0));
-                    if (!_mm256_testz_si256(lower, lower)) {
-                        // Rows iy0 + 1 and iy0 + 2 for those lanes (iy0 + 2 exists: iy0 + 1
-                        // is at most the row before the last).
-                        __m256i ll;
-                        __m256i lr;
-                        pickNeighbours(first + 2 * std::ptrdiff_t(p.stride), column, next, ll, lr);
-                        tl = _mm256_blendv_epi8(tl, bl, lower);
-                        tr = _mm256_blendv_epi8(tr, br, lower);
-                        bl = _mm256_blendv_epi8(bl, ll, lower);
-                        br = _mm256_blendv_epi8(br, lr, lower);
-                    }
-                    const __m256i a = sampleNeighbours(tl, tr, bl, br, fx, fy, false);
-                    const __m256i b = sampleNeighbours(tl, tr, bl, br, fx, fy, true);
-                    if (covered == ~std::uint64_t(0) && allOpaque(tl, tr, bl, br)) {
-                        _mm256_storeu_si256(target, _mm256_packus_epi16(a, b));
-                        continue;
-                    }
-                    __m256i cover = _mm256_cvtepu8_epi32(
-                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask + i)));
-                    cover = _mm256_add_epi32(cover, _mm256_srli_epi32(cover, 7));
-                    const __m256i dst = _mm256_loadu_si256(target);
-                    _mm256_storeu_si256(target,
-                                        _mm256_packus_epi16(coverHalf(a, cover, dst, false),
-                                                            coverHalf(b, cover, dst, true)));
-                    continue;
-                }
-            }
-            _mm256_store_si256(reinterpret_cast<__m256i*>(at),
-                               _mm256_add_epi32(_mm256_mullo_epi32(iy, stride), ix));
-            const std::uint32_t* s = p.bits;
-            const std::ptrdiff_t down = p.stride;
-            const __m256i topA = neighbourPairs(s + at[0], s + at[1], s + at[4], s + at[5]);
-            const __m256i topB = neighbourPairs(s + at[2], s + at[3], s + at[6], s + at[7]);
-            const __m256i bottomA = neighbourPairs(s + at[0] + down, s + at[1] + down,
-                                                   s + at[4] + down, s + at[5] + down);
-            const __m256i bottomB = neighbourPairs(s + at[2] + down, s + at[3] + down,
-                                                   s + at[6] + down, s + at[7] + down);
-            const __m256i weightsX =
-                _mm256_or_si256(_mm256_sub_epi32(full, fx), _mm256_slli_epi32(fx, 16));
-            if (covered == ~std::uint64_t(0) && allOpaque(topA, topB, bottomA, bottomB)) {
-                // All eight fully covered with opaque neighbours: the samples replace the target.
-                const __m256i a = sampleHalf(topA, bottomA, weightsX, fy, false);
-                const __m256i b = sampleHalf(topB, bottomB, weightsX, fy, true);
-                _mm256_storeu_si256(target, _mm256_packus_epi16(a, b));
-                continue;
-            }
-            __m256i cover =
-                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask + i)));
-            cover = _mm256_add_epi32(cover, _mm256_srli_epi32(cover, 7));
-            const __m256i dst = _mm256_loadu_si256(target);
-            const __m256i a = blendHalf(topA, bottomA, weightsX, fy, cover, dst, false);
-            const __m256i b = blendHalf(topB, bottomB, weightsX, fy, cover, dst, true);
-            _mm256_storeu_si256(target, _mm256_packus_epi16(a, b));
+            if (!narrow || !blendNearGroup(p, at, mask + i, allCovered, target))
+                blendFarGroup(p, at, edges, mask + i, allCovered, target);
         }
-        if (i < count) {
-            const Run rest{run.x + i * run.stepX,
-                           run.y + i * run.stepY,
-                           run.stepX,
-                           run.stepY,
-                           run.first + i,
-                           count - i};
-            blendRunPlain(p, rest, rowMask, wholeRow);
-        }
+        blendRunTail(p, run, i, rowMask, wholeRow);
     }
 }
 
