@@ -5,12 +5,26 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QFileInfo>
 #include <QProcess>
 
 namespace frambolt {
 
 namespace {
+
+// How long a request waits for the file manager's answer, in milliseconds.
+constexpr int kFileManagerTimeoutMs = 3000;
+
+QDBusMessage fileManagerCall(const QString& method, const QStringList& urls)
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                       QStringLiteral("/org/freedesktop/FileManager1"),
+                                       QStringLiteral("org.freedesktop.FileManager1"), method);
+    call << urls << QString();
+    return call;
+}
 
 // Asks the session's file manager to show `urls` through `method` ("ShowItems",
 // "ShowFolders"); false when none is on the bus or it refuses.
@@ -19,23 +33,34 @@ bool askFileManager(const QString& method, const QStringList& urls)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-                                       QStringLiteral("/org/freedesktop/FileManager1"),
-                                       QStringLiteral("org.freedesktop.FileManager1"), method);
-    call << urls << QString();
     // Where no file manager is registered the bus answers at once with an error.
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+    const QDBusMessage reply =
+        bus.call(fileManagerCall(method, urls), QDBus::Block, kFileManagerTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-} // namespace
-
-bool openFolderInFileManager(const QString& folder)
+// `askFileManager` without waiting: `done` runs on `context`'s thread with the answer, unless
+// `context` is destroyed first.
+void askFileManagerAsync(const QString& method, const QStringList& urls, QObject* context,
+                         std::function<void(bool)> done)
 {
-    if (askFileManager(QStringLiteral("ShowFolders"),
-                       {QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded)}))
-        return true;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        done(false);
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(
+        bus.asyncCall(fileManagerCall(method, urls), kFileManagerTimeoutMs), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [watcher, done = std::move(done)] {
+                         watcher->deleteLater();
+                         done(!watcher->isError());
+                     });
+}
+
+// Opens `folder` with the desktop's folder handler, the file manager having declined.
+bool openFolderWithHandler(const QString& folder)
+{
     const std::optional<FolderHandler> handler = folderHandler(folder);
     if (!handler) {
         qCInfo(lcPlatform) << "No file manager opens folders on this desktop";
@@ -48,11 +73,40 @@ bool openFolderInFileManager(const QString& folder)
     return true;
 }
 
+} // namespace
+
+bool openFolderInFileManager(const QString& folder)
+{
+    if (askFileManager(QStringLiteral("ShowFolders"),
+                       {QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded)}))
+        return true;
+    return openFolderWithHandler(folder);
+}
+
 bool revealInFileManager(const QUrl& file)
 {
     if (askFileManager(QStringLiteral("ShowItems"), {file.toString(QUrl::FullyEncoded)}))
         return true;
     return openFolderInFileManager(QFileInfo(file.toLocalFile()).absolutePath());
+}
+
+void revealInFileManagerAsync(const QUrl& file, QObject* context, std::function<void(bool)> done)
+{
+    const QString folder = QFileInfo(file.toLocalFile()).absolutePath();
+    // The answer arrives only while `context` lives, so the second request may use it.
+    askFileManagerAsync(QStringLiteral("ShowItems"), {file.toString(QUrl::FullyEncoded)}, context,
+                        [context, folder, done = std::move(done)](bool shown) mutable {
+                            if (shown) {
+                                done(true);
+                                return;
+                            }
+                            askFileManagerAsync(
+                                QStringLiteral("ShowFolders"),
+                                {QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded)}, context,
+                                [folder, done = std::move(done)](bool opened) {
+                                    done(opened || openFolderWithHandler(folder));
+                                });
+                        });
 }
 
 } // namespace frambolt

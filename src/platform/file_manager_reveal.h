@@ -3,6 +3,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
+class QObject;
+
 namespace frambolt {
 
 // Shows a file selected in the desktop's file manager (org.freedesktop.FileManager1
@@ -18,5 +22,13 @@ bool revealInFileManager(const QUrl& file);
 // FolderHandler). Returns false when nothing could open it: the caller tells the user where
 // the folder is.
 bool openFolderInFileManager(const QString& folder);
+
+// `revealInFileManager` without waiting: the file manager is asked on the session bus and the
+// main thread goes on at once; `done` runs later on the main thread with what the blocking form
+// returns. A file manager that hangs costs the caller nothing but the wait for its answer
+// (bounded at 3 s per request, as the blocking form's). `done` never runs once `context` is
+// destroyed, so a caller that goes away (an editor that closes, an application that quits)
+// leaves nothing behind that waits for the answer.
+void revealInFileManagerAsync(const QUrl& file, QObject* context, std::function<void(bool)> done);
 
 } // namespace frambolt

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace frambolt {
 namespace {
 
@@ -100,22 +102,36 @@ TEST_F(FolderHandlerTest, BrowsersArePassedOverForTheNextFolderHandler)
 }
 
 // The whole fallback with the process environment: no file manager on this test's session
-// bus, so the folder handler runs (a real process); with only a browser nothing runs.
+// bus, so the folder handler runs (a real process); with only a browser nothing runs. The
+// form that does not wait ends the same way.
 TEST_F(FolderHandlerTest, RevealFallsBackToTheFolderHandlerButNeverToABrowser)
 {
     for (const QString& name : environment.keys())
         qputenv(name.toUtf8(), environment.value(name).toUtf8());
     const QString file = root.filePath("folder/export.mp4");
     write("folder/export.mp4", "x");
+    QObject context;
+    const auto revealedLater = [&] {
+        std::optional<bool> shown;
+        revealInFileManagerAsync(QUrl::fromLocalFile(file), &context,
+                                 [&](bool answer) { shown = answer; });
+        EXPECT_TRUE(test::waitFor([&] { return shown.has_value(); }));
+        return shown.value_or(false);
+    };
 
     entry("browser", "Categories=Network;WebBrowser;\nMimeType=inode/directory;\n");
     write("config/mimeapps.list", "[Default Applications]\ninode/directory=browser.desktop\n");
     EXPECT_FALSE(revealInFileManager(QUrl::fromLocalFile(file)));
+    EXPECT_FALSE(revealedLater());
 
     entry("files", "MimeType=inode/directory;\n", "%f");
     write("config/mimeapps.list",
           "[Default Applications]\ninode/directory=browser.desktop;files.desktop\n");
     EXPECT_TRUE(revealInFileManager(QUrl::fromLocalFile(file)));
+    EXPECT_TRUE(test::waitFor([&] { return !ranWith("files").isEmpty(); }));
+    EXPECT_EQ(ranWith("files"), root.filePath("folder"));
+    QFile::remove(root.filePath("files.sh.ran"));
+    EXPECT_TRUE(revealedLater());
     EXPECT_TRUE(test::waitFor([&] { return !ranWith("files").isEmpty(); }));
     EXPECT_EQ(ranWith("files"), root.filePath("folder"));
     EXPECT_TRUE(ranWith("browser").isEmpty());
