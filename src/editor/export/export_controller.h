@@ -86,7 +86,9 @@ public:
     struct ExportJobServices {
         std::function<void(const QString& line)> appendLog; // lines start with "Editor: "
         std::function<void(const QString& message, double seconds)> showToast;
-        std::function<bool(const QUrl& file)> reveal;   // unset: the desktop's file manager
+        // Shows the finished file, telling `done` later whether anything showed it; the
+        // export never waits for the answer. Unset: the desktop's file manager.
+        std::function<void(const QUrl& file, std::function<void(bool shown)> done)> reveal;
         std::shared_ptr<PowerInhibitor> powerInhibitor; // unset: none is taken
         std::shared_ptr<BackgroundPictures> backgroundPictures;
         FrameAnnotationServices annotations;
@@ -151,8 +153,17 @@ private:
     // The video follow-up: the file attached to the publish panel, then the automatic share,
     // waited for at 0.985; `done` is told whether a share link was made.
     void runExportPublishFollowUp(const QUrl& output, std::function<void(bool shared)> done);
-    // `revealed`: the file manager showed the file; otherwise the toast names its folder.
-    void completeExport(const QString& path, bool shareLinkMade, bool revealed);
+    // The finished export's toast, once the reveal has answered and the share follow-up has
+    // ended (a share link tells of itself instead).
+    struct CompletionToast {
+        QString path;
+        // The file manager showed the file; where not, the toast names its folder.
+        std::optional<bool> revealed;
+        std::optional<bool> shareLinkMade;
+    };
+    void showCompletionToastWhenKnown(const CompletionToast& toast) const;
+    void completeExport(const QString& path, bool shareLinkMade,
+                        const std::shared_ptr<CompletionToast>& toast);
     void failExport(const ExportError& error, bool& restart);
     void endExportJob(bool restart);
     void appendExportLog(const QString& message) const;

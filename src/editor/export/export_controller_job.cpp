@@ -336,23 +336,50 @@ void ExportController::finishExport(const std::shared_ptr<EditorExportJobRun>& r
                                    QStringLiteral("Encoding the final image file."));
         break;
     }
-    const bool revealed = m_exportJobServices.reveal ? m_exportJobServices.reveal(output)
-                                                     : revealInFileManager(output);
+    // The file is complete: the export ends without waiting for the file manager, which may
+    // be slow to answer or never do (a quit waiting for this export must not wait for it too).
+    QPointer<ExportController> self(this);
+    auto toast = std::make_shared<CompletionToast>();
+    toast->path = *result;
+    auto revealAnswered = [self, toast](bool shown) {
+        toast->revealed = shown;
+        if (self)
+            self->showCompletionToastWhenKnown(*toast);
+    };
+    if (m_exportJobServices.reveal)
+        m_exportJobServices.reveal(output, revealAnswered);
+    else
+        revealInFileManagerAsync(output, this, revealAnswered);
     m_lastExportOutputURL = output;
     const bool videoFollowUp = !run->audioOnly && run->kind == ExportJobKind::video &&
                                resolvedVisibleExportTarget(m_editor.settings().exportTarget()) ==
                                    EditorExportTarget::video;
     if (!videoFollowUp) {
-        completeExport(*result, false, revealed);
+        completeExport(*result, false, toast);
         return;
     }
-    QPointer<ExportController> self(this);
     const QString path = *result;
-    runExportPublishFollowUp(output, [self, run, path, revealed](bool shared) {
+    runExportPublishFollowUp(output, [self, run, path, toast](bool shared) {
         // The share may answer after the window went away or another export began.
         if (self && self->m_exportRun == run)
-            self->completeExport(path, shared, revealed);
+            self->completeExport(path, shared, toast);
     });
+}
+
+void ExportController::showCompletionToastWhenKnown(const CompletionToast& toast) const
+{
+    // Shown once: when the second of the two answers arrives.
+    if (!toast.revealed || !toast.shareLinkMade || *toast.shareLinkMade ||
+        !m_exportJobServices.showToast)
+        return;
+    // Where no file manager could show the file, the toast says where it is, for longer.
+    const QFileInfo file(toast.path);
+    m_exportJobServices.showToast(
+        *toast.revealed
+            ? QStringLiteral("Export complete: ") + file.fileName()
+            : QStringLiteral("Export complete: %1 (no file manager to show it: it is in %2)")
+                  .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())),
+        *toast.revealed ? kExportToastSeconds : kExportWhereToastSeconds);
 }
 
 void ExportController::runExportPublishFollowUp(const QUrl& output,
@@ -375,22 +402,16 @@ void ExportController::runExportPublishFollowUp(const QUrl& output,
         });
 }
 
-void ExportController::completeExport(const QString& path, bool shareLinkMade, bool revealed)
+void ExportController::completeExport(const QString& path, bool shareLinkMade,
+                                      const std::shared_ptr<CompletionToast>& toast)
 {
     EditorChangeScope scope(m_editor);
     ExportProgressState& e = m_editor.workingState().exportProgress;
     applyExportJobProgressStep(1.0, std::nullopt, QStringLiteral("Export complete"),
                                QStringLiteral("The final file is ready."));
     // A share link tells of itself with its own toast.
-    // Where no file manager could show the file, the toast says where it is, for longer.
-    const QFileInfo file(path);
-    if (!shareLinkMade && m_exportJobServices.showToast)
-        m_exportJobServices.showToast(
-            revealed
-                ? QStringLiteral("Export complete: ") + file.fileName()
-                : QStringLiteral("Export complete: %1 (no file manager to show it: it is in %2)")
-                      .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())),
-            revealed ? kExportToastSeconds : kExportWhereToastSeconds);
+    toast->shareLinkMade = shareLinkMade;
+    showCompletionToastWhenKnown(*toast);
     appendExportLog(QStringLiteral("Export complete: ") + path);
     e.exportSleepRestartRequested = false;
     e.exportSleepRestartPendingWake = false;

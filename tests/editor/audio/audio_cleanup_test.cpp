@@ -252,7 +252,7 @@ TEST_F(AudioCleanupTest, HumIsCleanedAppliedAsOneUndoStepAndUndoRestoresTheProje
     ASSERT_TRUE(QDir().mkpath(exports));
     editor->controllers().exports().setExportDirectory(QUrl::fromLocalFile(exports));
     ExportController::ExportJobServices exportServices;
-    exportServices.reveal = [](const QUrl&) { return true; };
+    exportServices.reveal = [](const QUrl&, auto done) { done(true); };
     exportServices.segmentTempRoot = home.filePath(QStringLiteral("ExportTemp"));
     editor->controllers().exports().setExportJobServices(exportServices);
     editor->controllers().exports().startExport(true);

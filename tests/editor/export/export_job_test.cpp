@@ -96,9 +96,9 @@ protected:
                 noteProgress();
         };
         s.showToast = [this](const QString& message, double) { toasts << message; };
-        s.reveal = [this](const QUrl& file) {
+        s.reveal = [this](const QUrl& file, auto done) {
             revealed << file.toLocalFile();
-            return true;
+            done(true);
         };
         s.powerInhibitor = inhibitor;
         s.backgroundPictures = std::make_shared<BackgroundPictures>(
@@ -249,7 +249,7 @@ TEST_F(ExportJobTest, AudioOnlyAndImageExportsWriteTheirFormats)
 
     // Where nothing could show the file, the toast says where it is.
     ExportController::ExportJobServices unrevealed = services();
-    unrevealed.reveal = [](const QUrl&) { return false; };
+    unrevealed.reveal = [](const QUrl&, auto done) { done(false); };
     editor->controllers().exports().setExportJobServices(unrevealed);
     editor->controllers().exports().startExport(true);
     ASSERT_TRUE(waitUntilIdle());

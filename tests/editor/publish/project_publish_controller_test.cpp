@@ -489,7 +489,7 @@ TEST_F(ProjectPublishControllerTest, AVideoExportSharesItselfOnceAndItsToastStan
     editor->controllers().exports().setExportDirectory(QUrl::fromLocalFile(folder));
     ExportController::ExportJobServices job;
     job.showToast = [this](const QString& message, double) { toasts << message; };
-    job.reveal = [](const QUrl&) { return true; };
+    job.reveal = [](const QUrl&, auto done) { done(true); };
     job.publishFollowUp = publish().exportFollowUp();
     editor->controllers().exports().setExportJobServices(job);
 
