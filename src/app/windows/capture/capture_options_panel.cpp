@@ -72,6 +72,24 @@ std::vector<std::pair<T, QString>> titled(std::span<const T> values)
     return out;
 }
 
+// The five switches: each turns one preference on or off.
+struct Switch {
+    const char* text;
+    bool CapturePreferences::*field;
+    bool needsMicrophone;
+    const char* help; // the tip while the microphone is off, where it is needed
+};
+constexpr Switch kSwitches[] = {
+    {"Optimize video after recording", &CapturePreferences::optimizeVideoAfterRecording, false,
+     nullptr},
+    {"Generate captions automatically", &CapturePreferences::autoGenerateCaptionsAfterRecording,
+     true, "Turn on Mic audio to use automatic captions."},
+    {"Clean audio automatically", &CapturePreferences::autoCleanMicAudioAfterRecording, true,
+     "Turn on Mic audio to use automatic audio cleanup."},
+    {"Hide desktop icons while capturing", &CapturePreferences::hideDesktopIcons, false, nullptr},
+    {"Show floating capture preview", &CapturePreferences::autoOpenCapturePreview, false, nullptr},
+};
+
 } // namespace
 
 CaptureOptionsPanel::CaptureOptionsPanel(AppModel& model, std::function<void()> openFullSettings,
@@ -87,92 +105,88 @@ CaptureOptionsPanel::CaptureOptionsPanel(AppModel& model, std::function<void()> 
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(12);
     column->addWidget(styledLabel(QStringLiteral("Capture Options"), "frambolt_options_heading"));
+    column->addWidget(ratioCard());
+    column->addWidget(imageCard());
+    column->addWidget(videoCard());
+    column->addWidget(cursorCard());
+    column->addWidget(switchesCard());
+    column->addLayout(footer());
 
-    const auto setPreference = [this](auto field) {
-        return
-            [this, field](auto value) { m_model.preferences().setCapturePreference(field, value); };
-    };
-    const CapturePreferences& p = m_model.preferences().capturePreferences();
-    Q_UNUSED(p);
+    connect(&m_model.preferences(), &AppPreferences::capturePreferencesChanged, this,
+            &CaptureOptionsPanel::refresh);
+    refresh();
+}
+
+template <typename T>
+QWidget* CaptureOptionsPanel::preferenceRow(const QString& key, const QString& title,
+                                            const std::vector<std::pair<T, QString>>& choices,
+                                            T CapturePreferences::*field, T (*shown)(T))
+{
+    return optionRow<T>(
+        key, title, choices,
+        [this, field, shown] {
+            const T value = m_model.preferences().capturePreferences().*field;
+            return shown ? shown(value) : value;
+        },
+        [this, field](T value) { m_model.preferences().setCapturePreference(field, value); });
+}
+
+QWidget* CaptureOptionsPanel::ratioCard()
+{
     std::vector<std::pair<AspectRatioPreset, QString>> ratios;
     for (AspectRatioPreset preset : allAspectRatioPresets)
         ratios.emplace_back(preset, rawValue(preset));
-    column->addWidget(
-        card({}, {optionRow<AspectRatioPreset>(
-                     QStringLiteral("Ratio"), QStringLiteral("Ratio"), ratios,
-                     [this] { return m_model.preferences().capturePreferences().ratioPreset; },
-                     setPreference(&CapturePreferences::ratioPreset))}));
-    column->addWidget(
-        card(QStringLiteral("Image"),
-             {optionRow<ImageExportFormat>(
-                  QStringLiteral("Image Format"), QStringLiteral("Format"),
-                  titled(std::array{ImageExportFormat::png, ImageExportFormat::jpg,
-                                    ImageExportFormat::tiff, ImageExportFormat::heic}),
-                  [this] { return m_model.preferences().capturePreferences().imageFormat; },
-                  setPreference(&CapturePreferences::imageFormat)),
-              optionRow<CaptureQuality>(
-                  QStringLiteral("Image Quality"), QStringLiteral("Quality"),
-                  titled(cs::offeredCaptureQualities()),
-                  [this] {
-                      return cs::displayedQuality(
-                          m_model.preferences().capturePreferences().captureQuality);
-                  },
-                  setPreference(&CapturePreferences::captureQuality))}));
-    column->addWidget(
-        card(QStringLiteral("Video"),
-             {optionRow<VideoExportFormat>(
-                  QStringLiteral("Video Format"), QStringLiteral("Format"),
-                  titled(std::array{VideoExportFormat::mov, VideoExportFormat::mp4}),
-                  [this] { return m_model.preferences().capturePreferences().videoFormat; },
-                  setPreference(&CapturePreferences::videoFormat)),
-              optionRow<RecordingFrameRate>(
-                  QStringLiteral("FPS"), QStringLiteral("FPS"),
-                  titled(std::array{RecordingFrameRate::fps30, RecordingFrameRate::fps60}),
-                  [this] { return m_model.preferences().capturePreferences().frameRate; },
-                  setPreference(&CapturePreferences::frameRate)),
-              optionRow<RecordingResolution>(
-                  QStringLiteral("Resolution"), QStringLiteral("Resolution"),
-                  titled(std::array{RecordingResolution::p720, RecordingResolution::p1080,
-                                    RecordingResolution::p4k}),
-                  [this] { return m_model.preferences().capturePreferences().recordingResolution; },
-                  setPreference(&CapturePreferences::recordingResolution)),
-              optionRow<RecordingQuality>(
-                  QStringLiteral("Video Quality"), QStringLiteral("Quality"),
-                  titled(cs::offeredRecordingQualities()),
-                  [this] {
-                      return cs::displayedQuality(
-                          m_model.preferences().capturePreferences().recordingQuality);
-                  },
-                  setPreference(&CapturePreferences::recordingQuality))}));
-    column->addWidget(card(
-        QStringLiteral("Cursor"),
-        {optionRow<RecordingCursorStyle>(
-             QStringLiteral("Cursor Style"), QStringLiteral("Style"),
-             titled(cs::offeredCursorStyles()),
-             [this] { return m_model.preferences().capturePreferences().recordingCursorStyle; },
-             setPreference(&CapturePreferences::recordingCursorStyle)),
-         cursorSizeRow(), customImageBlock()}));
+    return card({}, {preferenceRow(QStringLiteral("Ratio"), QStringLiteral("Ratio"), ratios,
+                                   &CapturePreferences::ratioPreset)});
+}
 
-    struct Switch {
-        const char* text;
-        bool CapturePreferences::*field;
-        bool needsMicrophone;
-        const char* help;
-    };
-    const Switch switches[] = {
-        {"Optimize video after recording", &CapturePreferences::optimizeVideoAfterRecording, false,
-         nullptr},
-        {"Generate captions automatically", &CapturePreferences::autoGenerateCaptionsAfterRecording,
-         true, "Turn on Mic audio to use automatic captions."},
-        {"Clean audio automatically", &CapturePreferences::autoCleanMicAudioAfterRecording, true,
-         "Turn on Mic audio to use automatic audio cleanup."},
-        {"Hide desktop icons while capturing", &CapturePreferences::hideDesktopIcons, false,
-         nullptr},
-        {"Show floating capture preview", &CapturePreferences::autoOpenCapturePreview, false,
-         nullptr},
-    };
+QWidget* CaptureOptionsPanel::imageCard()
+{
+    return card(
+        QStringLiteral("Image"),
+        {preferenceRow(QStringLiteral("Image Format"), QStringLiteral("Format"),
+                       titled(std::array{ImageExportFormat::png, ImageExportFormat::jpg,
+                                         ImageExportFormat::tiff, ImageExportFormat::heic}),
+                       &CapturePreferences::imageFormat),
+         // A stored compact quality shows as "Balanced".
+         preferenceRow<CaptureQuality>(QStringLiteral("Image Quality"), QStringLiteral("Quality"),
+                                       titled(cs::offeredCaptureQualities()),
+                                       &CapturePreferences::captureQuality, cs::displayedQuality)});
+}
+
+QWidget* CaptureOptionsPanel::videoCard()
+{
+    return card(
+        QStringLiteral("Video"),
+        {preferenceRow(QStringLiteral("Video Format"), QStringLiteral("Format"),
+                       titled(std::array{VideoExportFormat::mov, VideoExportFormat::mp4}),
+                       &CapturePreferences::videoFormat),
+         preferenceRow(QStringLiteral("FPS"), QStringLiteral("FPS"),
+                       titled(std::array{RecordingFrameRate::fps30, RecordingFrameRate::fps60}),
+                       &CapturePreferences::frameRate),
+         preferenceRow(QStringLiteral("Resolution"), QStringLiteral("Resolution"),
+                       titled(std::array{RecordingResolution::p720, RecordingResolution::p1080,
+                                         RecordingResolution::p4k}),
+                       &CapturePreferences::recordingResolution),
+         preferenceRow<RecordingQuality>(QStringLiteral("Video Quality"), QStringLiteral("Quality"),
+                                         titled(cs::offeredRecordingQualities()),
+                                         &CapturePreferences::recordingQuality,
+                                         cs::displayedQuality)});
+}
+
+QWidget* CaptureOptionsPanel::cursorCard()
+{
+    return card(QStringLiteral("Cursor"),
+                {preferenceRow(QStringLiteral("Cursor Style"), QStringLiteral("Style"),
+                               titled(cs::offeredCursorStyles()),
+                               &CapturePreferences::recordingCursorStyle),
+                 cursorSizeRow(), customImageBlock()});
+}
+
+QWidget* CaptureOptionsPanel::switchesCard()
+{
     std::vector<QWidget*> toggles;
-    for (const Switch& s : switches) {
+    for (const Switch& s : kSwitches) {
         auto* box = new QCheckBox(QString::fromUtf8(s.text));
         box->setFocusPolicy(Qt::NoFocus);
         connect(box, &QCheckBox::toggled, this, [this, field = s.field](bool on) {
@@ -194,14 +208,16 @@ CaptureOptionsPanel::CaptureOptionsPanel(AppModel& model, std::function<void()> 
         m_switches.push_back(box);
         toggles.push_back(box);
     }
-    column->addWidget(card({}, toggles));
+    return card({}, toggles);
+}
 
+QBoxLayout* CaptureOptionsPanel::footer()
+{
     auto* footer = new QHBoxLayout;
     footer->addStretch();
     m_openSettingsButton = new QPushButton(QStringLiteral("Open Full Settings"));
     m_openSettingsButton->setFocusPolicy(Qt::NoFocus);
     footer->addWidget(m_openSettingsButton);
-    column->addLayout(footer);
     const auto openSettings = [this] {
         hide();
         if (m_openFullSettings)
@@ -210,10 +226,7 @@ CaptureOptionsPanel::CaptureOptionsPanel(AppModel& model, std::function<void()> 
     connect(m_openSettingsButton, &QPushButton::clicked, this, openSettings);
     auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+,")), this);
     connect(shortcut, &QShortcut::activated, this, openSettings);
-
-    connect(&m_model.preferences(), &AppPreferences::capturePreferencesChanged, this,
-            &CaptureOptionsPanel::refresh);
-    refresh();
+    return footer;
 }
 
 QWidget* CaptureOptionsPanel::card(const QString& heading, const std::vector<QWidget*>& rows)

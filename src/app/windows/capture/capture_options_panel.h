@@ -6,6 +6,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -14,6 +15,7 @@ class QSlider;
 namespace frambolt {
 
 class AppModel;
+struct CapturePreferences;
 
 // The recording bar's capture options popover: ratio; image format and quality; video
 // format, frame rate, resolution and quality; cursor style, size and custom image; five
@@ -51,11 +53,24 @@ protected:
 
 private:
     struct Row;
+    // The popover's cards, top to bottom, and the footer with "Open Full Settings".
+    QWidget* ratioCard();
+    QWidget* imageCard();
+    QWidget* videoCard();
+    QWidget* cursorCard();
+    QWidget* switchesCard();
+    QBoxLayout* footer();
     QWidget* card(const QString& heading, const std::vector<QWidget*>& rows);
     template <typename T>
     QWidget* optionRow(const QString& key, const QString& title,
                        const std::vector<std::pair<T, QString>>& choices,
                        std::function<T()> current, std::function<void(T)> assign);
+    // An option row of one preference field; `shown` maps a stored value to the segment that
+    // shows it (null: the value itself).
+    template <typename T>
+    QWidget* preferenceRow(const QString& key, const QString& title,
+                           const std::vector<std::pair<T, QString>>& choices,
+                           T CapturePreferences::*field, T (*shown)(T) = nullptr);
     QWidget* cursorSizeRow();
     QWidget* customImageBlock();
 
