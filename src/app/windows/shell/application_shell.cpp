@@ -135,10 +135,9 @@ void useSystemEscapeHotKeyUnlessGiven(AppModelOptions& options)
         options.services.escapeHotKey = [] { return std::make_unique<SystemEscapeHotKey>(); };
 }
 
-} // namespace
-
-ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
-    : QObject(parent), m_menu(std::make_unique<QMenu>())
+// The services and the settings store the application runs with, unless the caller (a test)
+// hands in its own.
+void useStandardServicesUnlessGiven(AppModelOptions& options)
 {
     useCloudAccountsUnlessGiven(options);
     useSystemEscapeHotKeyUnlessGiven(options);
@@ -147,6 +146,14 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     if (!options.storage.settings)
         options.storage.settings = SettingsStore::openStandard();
     useLiveCaptureServicesUnlessGiven(options.services, options.storage.settings);
+}
+
+} // namespace
+
+ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
+    : QObject(parent), m_menu(std::make_unique<QMenu>())
+{
+    useStandardServicesUnlessGiven(options);
     m_model = std::make_unique<AppModel>(std::move(options));
     // The same figure as the menu's version item.
     m_model->appLog().appendLog(QStringLiteral("Frambolt ") + appVersionMenuTitle(*m_model));
@@ -154,6 +161,28 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
         m_accounts = std::make_unique<AccountController>(*m_model, *auth);
     createUpdates();
     m_trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    createRecordingBar();
+    // A relaunch request belongs to the copy that made it.
+    m_model->settingsStore().setValue(kRelaunchRequestedKey, false);
+    createWindowNavigator();
+    createMainWindow();
+    createTrayOrWatchWindows();
+    followMenuSources();
+    connect(&m_model->permissionsFlow(), &PermissionsFlow::quitRequested, qApp,
+            &QCoreApplication::quit);
+    // The end of a capture runs the menu's "Show Recording Bar".
+    connect(&m_model->recordingOrchestrator(), &RecordingOrchestrator::showRecordingBarRequested,
+            this, [this] {
+                if (const auto show = menuCommands().showRecordingBar)
+                    show();
+            });
+    attachSettingsAndUpdatesWindows();
+    attachCaptureSettingsPopover();
+    rebuildMenu();
+}
+
+void ApplicationShell::createRecordingBar()
+{
     RecordingBarCommands barCommands;
     barCommands.installUpdate = [this] { m_installFlow->installAvailableUpdateRelease(); };
     barCommands.openFile = [this](const QUrl& url) {
@@ -168,11 +197,10 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     barCommands.hiddenByUser = [this] { barHiddenByUser(); };
     m_overlay = std::make_unique<RecordingBarPanel>(*m_model, barCommands, CameraSource::shared());
     m_startup = std::make_unique<ApplicationStartup>(*m_model, *m_overlay);
+}
 
-    // A relaunch request belongs to the copy that made it.
-    m_model->settingsStore().setValue(kRelaunchRequestedKey, false);
-
-    createWindowNavigator();
+void ApplicationShell::createMainWindow()
+{
     std::function<QWidget*(QWidget*)> signInPage;
     if (m_accounts) {
         signInPage = [this](QWidget* parent) -> QWidget* {
@@ -196,6 +224,14 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
             [this] { m_opener->openProjectFromPanel(); });
     connect(&m_model->accountGate(), &AccountGate::openLastProjectRequested, this,
             [this] { m_opener->openLastProject(); });
+    connect(m_mainWindow.get(), &MainWindow::closedByUser, this,
+            &ApplicationShell::mainWindowClosed);
+    connect(m_mainWindow.get(), &MainWindow::fileDropped, this,
+            [this](const QUrl& url) { openFiles({url.toLocalFile()}); });
+}
+
+void ApplicationShell::createTrayOrWatchWindows()
+{
     if (m_trayAvailable) {
         m_tray = new QSystemTrayIcon(trayIcon(), this);
         m_tray->setToolTip(QStringLiteral("Frambolt"));
@@ -204,6 +240,11 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     } else {
         qApp->installEventFilter(this);
     }
+}
+
+void ApplicationShell::followMenuSources()
+{
+    // The menu is built again whenever it opens and whenever what it shows changes.
     connect(m_menu.get(), &QMenu::aboutToShow, this, &ApplicationShell::rebuildMenu);
     connect(&m_model->accountSession(), &AccountSession::authStateChanged, this,
             &ApplicationShell::rebuildMenu);
@@ -211,31 +252,22 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
             &ApplicationShell::rebuildMenu);
     connect(&m_model->accountSession(), &AccountSession::usageChanged, this,
             &ApplicationShell::rebuildMenu);
-    connect(&m_model->permissionsFlow(), &PermissionsFlow::quitRequested, qApp,
-            &QCoreApplication::quit);
-    connect(m_mainWindow.get(), &MainWindow::closedByUser, this,
-            &ApplicationShell::mainWindowClosed);
-    connect(m_mainWindow.get(), &MainWindow::fileDropped, this,
-            [this](const QUrl& url) { openFiles({url.toLocalFile()}); });
-    // The end of a capture runs the menu's "Show Recording Bar".
-    connect(&m_model->recordingOrchestrator(), &RecordingOrchestrator::showRecordingBarRequested,
-            this, [this] {
-                if (const auto show = menuCommands().showRecordingBar)
-                    show();
-            });
-    attachSettingsAndUpdatesWindows();
-    if (CaptureSettingsPopover* popover = m_mainWindow->captureSettingsPopover()) {
-        CaptureSettingsCommands commands = captureSettingsCommands(*m_model, menuCommands());
-        commands.isOverlayVisible = [this] { return m_overlay->isVisible(); };
-        commands.toggleOverlay = [this] {
-            if (m_overlay->isVisible())
-                m_overlay->hide();
-            else
-                m_overlay->show(*m_model);
-        };
-        popover->setCommands(std::move(commands));
-    }
-    rebuildMenu();
+}
+
+void ApplicationShell::attachCaptureSettingsPopover()
+{
+    CaptureSettingsPopover* popover = m_mainWindow->captureSettingsPopover();
+    if (!popover)
+        return;
+    CaptureSettingsCommands commands = captureSettingsCommands(*m_model, menuCommands());
+    commands.isOverlayVisible = [this] { return m_overlay->isVisible(); };
+    commands.toggleOverlay = [this] {
+        if (m_overlay->isVisible())
+            m_overlay->hide();
+        else
+            m_overlay->show(*m_model);
+    };
+    popover->setCommands(std::move(commands));
 }
 
 void ApplicationShell::createWindowNavigator()

@@ -89,9 +89,19 @@ private:
     void checkForUpdatesFromMenu();
     // The update check and installation, built right after the model.
     void createUpdates();
+    // The constructor's parts, in the order it runs them.
+    void createRecordingBar();
     // The window navigator with its editor windows, the asset opener, the quit flow and the
     // recording flow's view of the windows.
     void createWindowNavigator();
+    // The main window with its sign-in page, and what the account gate asks of the windows.
+    void createMainWindow();
+    // The tray icon where the desktop has one; else the watch on the application's windows.
+    void createTrayOrWatchWindows();
+    // The menu is rebuilt when it opens and when the account or the recording changes.
+    void followMenuSources();
+    // The main window's capture settings get the menu's commands and the bar's toggle.
+    void attachCaptureSettingsPopover();
     // The settings and updates windows the navigator opens, and the general settings' effects.
     void attachSettingsAndUpdatesWindows();
     // The main window was closed: with no editor open and no capture under way, the
