@@ -4,12 +4,11 @@
 #include "media/container_profile.h"
 #include "project/file_system.h"
 
-#include "capture/capture_device_resolver.h"
 #include "capture/capture_file_names.h"
 #include "capture/capture_targets.h"
-#include "capture/media_device_service.h"
 #include "capture/recording_journal.h"
 #include "capture/recording_segments.h"
+#include "capture/recording_start_plan.h"
 #include "capture/screen_capture_stream.h"
 #include "capture/screen_geometry.h"
 
@@ -171,6 +170,30 @@ std::expected<RecordingStartResult, ScreenCaptureServiceError>
 ScreenCaptureService::startRecording(const RecordingOptions& options,
                                      const QString& outputDirectory)
 {
+    auto plan = planRecordingStart(options, outputDirectory);
+    if (!plan)
+        return std::unexpected(plan.error());
+    auto stream = openRecordingStream(*plan, outputDirectory);
+    if (!stream)
+        return std::unexpected(stream.error());
+    ScreenCaptureStream& live =
+        adoptRecordingStream(std::move(*stream), *plan, options, outputDirectory);
+    auto startedAt = startAdoptedRecording(live, plan->output.path);
+    if (!startedAt)
+        return std::unexpected(startedAt.error());
+
+    RecordingStartResult result;
+    result.outputURL = QUrl::fromLocalFile(plan->output.path);
+    result.captureAreaOnScreen = plan->target.captureArea;
+    result.hudFrameOnScreen = plan->target.captureArea;
+    result.selectedRegionRatioPreset = plan->pickedRatio;
+    result.startedAt = *startedAt;
+    return result;
+}
+
+std::expected<std::shared_ptr<X11Session>, ScreenCaptureServiceError>
+ScreenCaptureService::sessionForNewRecording()
+{
     if (!m_hasScreenCaptureAccess())
         return failWith(Code::permissionDenied);
     {
@@ -180,99 +203,102 @@ ScreenCaptureService::startRecording(const RecordingOptions& options,
     }
     if (isWaylandOnly())
         return failWith(Code::recordingNotSupported);
-    auto x = session();
-    if (!x)
-        return std::unexpected(x.error());
+    return session();
+}
 
-    std::optional<QRectF> region;
-    std::optional<AspectRatioPreset> pickedRatio;
-    if (options.mode == CaptureMode::region) {
-        if (options.selectedRegionOnScreen) {
-            region = options.selectedRegionOnScreen;
-        } else {
-            if (!m_pickers)
-                return failWith(Code::noDisplayAvailable);
-            auto picked =
-                m_pickers->selectRegion(options.ratioPreset, RegionSelectionPurpose::recording,
-                                        onInteractiveCaptureOutputSwitchRequested);
-            if (!picked) {
-                if (picked.error().kind == PickerError::Kind::cancelled)
-                    return failWith(Code::captureCancelled);
-                return failWith(picked.error().message);
-            }
-            region = picked->rect;
-            pickedRatio = picked->ratioPreset;
-        }
+std::expected<RecordingRegionChoice, ScreenCaptureServiceError>
+ScreenCaptureService::recordingRegion(const RecordingOptions& options)
+{
+    RecordingRegionChoice choice;
+    if (options.mode != CaptureMode::region)
+        return choice;
+    if (options.selectedRegionOnScreen) {
+        choice.region = options.selectedRegionOnScreen;
+        return choice;
     }
+    if (!m_pickers)
+        return failWith(Code::noDisplayAvailable);
+    auto picked = m_pickers->selectRegion(options.ratioPreset, RegionSelectionPurpose::recording,
+                                          onInteractiveCaptureOutputSwitchRequested);
+    if (!picked) {
+        if (picked.error().kind == PickerError::Kind::cancelled)
+            return failWith(Code::captureCancelled);
+        return failWith(picked.error().message);
+    }
+    choice.region = picked->rect;
+    choice.pickedRatio = picked->ratioPreset;
+    return choice;
+}
 
+std::expected<RecordingTarget, ScreenCaptureServiceError>
+ScreenCaptureService::recordingTarget(X11Session& x, const RecordingOptions& options,
+                                      const std::optional<QRectF>& region)
+{
     // The content: displays and windows as the X server lists them now.
-    const auto displays = (*x)->displays();
+    const auto displays = x.displays();
     std::vector<QRect> frames;
     for (const DisplayInfo& d : displays)
         frames.push_back(d.frame);
     const double height = frambolt::referenceHeight(frames);
 
-    CaptureSource source;
-    QSizeF sourceSize;
-    QRectF captureArea;
-    bool hasCaptureArea = true;
+    RecordingTargetResult target = std::unexpected(Code::unsupportedMode);
     switch (options.mode) {
-    case CaptureMode::display: {
-        const auto display = resolvedDisplay(displays, options.selectedDisplayID);
-        if (!display)
-            return failWith(Code::noDisplayAvailable);
-        source.rootRect = display->frame;
-        sourceSize = display->frame.size();
-        captureArea = screenRectFromRoot(QRectF(display->frame), height);
+    case CaptureMode::display:
+        target = displayRecordingTarget(displays, options.selectedDisplayID, height);
         break;
-    }
     case CaptureMode::window: {
-        const auto windows = (*x)->windows();
+        const auto windows = x.windows();
         auto window = resolveWindow(windows, options.selectedWindowID);
         if (!window && options.selectedWindowID) {
             // Not among the listed windows (for example one inside a window-manager frame
             // that is not in the client list): accept it when it still exists.
-            window = (*x)->windowInfo(*options.selectedWindowID);
+            window = x.windowInfo(*options.selectedWindowID);
         }
-        if (!window)
-            return failWith(Code::noWindowAvailable);
-        source.kind = CaptureSource::Kind::window;
-        source.windowID = window->id;
-        sourceSize = window->bounds.size();
-        captureArea = screenRectFromRoot(QRectF(window->bounds), height);
+        target = windowRecordingTarget(window, height);
         break;
     }
-    case CaptureMode::region: {
-        if (!region)
-            return failWith(Code::captureCancelled);
-        const auto display = displayForRegion(displays, *region, height);
-        if (!display)
-            return failWith(Code::noDisplayAvailable);
-        const auto pixels = regionSourceRect(*display, *region, height);
-        if (!pixels)
-            return failWith(Code::noDisplayAvailable);
-        source.rootRect = *pixels;
-        sourceSize = region->size();
-        captureArea = *region;
-        break;
+    case CaptureMode::region: target = regionRecordingTarget(displays, region, height); break;
     }
-    }
-    (void)hasCaptureArea;
+    if (!target)
+        return failWith(target.error());
+    return *target;
+}
 
-    // The stored resolution names the box; this machine encodes in software, so the
-    // recording is never scaled above the captured pixels.
-    QSize outputSize = recordingSize(sourceSize, options.resolution);
-    const QSizeF pixelSize =
-        options.mode == CaptureMode::region ? QSizeF(source.rootRect.size()) : sourceSize;
-    if (outputSize.width() > pixelSize.width() || outputSize.height() > pixelSize.height())
-        outputSize = QSize(evenDimension(pixelSize.width()), evenDimension(pixelSize.height()));
+std::expected<RecordingStartPlan, ScreenCaptureServiceError>
+ScreenCaptureService::planRecordingStart(const RecordingOptions& options,
+                                         const QString& outputDirectory)
+{
+    auto x = sessionForNewRecording();
+    if (!x)
+        return std::unexpected(x.error());
+    auto region = recordingRegion(options);
+    if (!region)
+        return std::unexpected(region.error());
+    auto target = recordingTarget(**x, options, region->region);
+    if (!target)
+        return std::unexpected(target.error());
 
-    const QString extension = containerProfile(options.exportFormat).extension;
+    RecordingStartPlan plan;
+    plan.target = *target;
+    plan.pickedRatio = region->pickedRatio;
+    plan.outputSize = recordingOutputSize(plan.target, options.resolution);
+    plan.fps = rawValue(options.frameRate);
+    plan.extension = containerProfile(options.exportFormat).extension;
+
+    // The file: the next free name in the folder, made when missing.
     const QDir folder(outputDirectory);
     if (!folder.exists() && !QDir().mkpath(outputDirectory))
         return failWith(QStringLiteral("Could not create the folder %1.").arg(outputDirectory));
-    const QString outputPath = freeCaptureFilePath(folder, QStringLiteral("recording"), extension);
+    const QString outputPath =
+        freeCaptureFilePath(folder, QStringLiteral("recording"), plan.extension);
+    plan.output = recordingOutputConfig(outputPath, options);
+    plan.audio = recordingAudioSources(options);
+    return plan;
+}
 
+ScreenCaptureStreamEvents
+ScreenCaptureService::recordingStreamEvents(const QString& outputDirectory)
+{
     ScreenCaptureStreamEvents events;
     events.outputStarted = [this](const QDateTime& at) {
         qCInfo(lcCapture) << "Screen recording output started";
@@ -312,37 +338,40 @@ ScreenCaptureService::startRecording(const RecordingOptions& options,
         if (m_state->recordingDidFinish)
             handleExternalRecordingStopIfNeeded();
     };
-
     events.audioSourceLost = [this, lost = onRecordingDeviceLost](const RecordingDeviceLoss& loss) {
         if (lost)
             deliverToOwner([lost, loss] { lost(loss); });
     };
+    return events;
+}
 
-    const int fps = rawValue(options.frameRate);
-    CaptureAudioSources audio;
-    if (options.includeSystemAudio)
-        audio.systemAudio =
-            MediaDeviceService::systemAudioMonitorSource(options.systemAudioDeviceID);
-    audio.microphone = options.includeMicrophone;
-    if (options.includeMicrophone)
-        audio.microphoneSource =
-            CaptureDeviceResolver::microphoneSource(options.microphoneDeviceID);
-    auto stream = ScreenCaptureStream::create(source, outputSize, fps, std::move(events), audio);
+std::expected<std::unique_ptr<ScreenCaptureStream>, ScreenCaptureServiceError>
+ScreenCaptureService::openRecordingStream(const RecordingStartPlan& plan,
+                                          const QString& outputDirectory)
+{
+    auto stream = ScreenCaptureStream::create(plan.target.source, plan.outputSize, plan.fps,
+                                              recordingStreamEvents(outputDirectory), plan.audio);
     if (!stream)
         return failWith(stream.error());
-    RecordingOutputConfig output{outputPath, options.exportFormat, options.quality,
-                                 options.includeSystemAudio, options.includeMicrophone};
-    if (auto added = (*stream)->addRecordingOutput(output); !added)
+    // A stream whose file could not be attached is released on the way out.
+    if (auto added = (*stream)->addRecordingOutput(plan.output); !added)
         return failWith(added.error());
     qCInfo(lcCapture).noquote() << "Recording with" << (*stream)->encoderDescription();
+    return std::move(*stream);
+}
 
-    ScreenCaptureStream* live = stream->get();
+ScreenCaptureStream& ScreenCaptureService::adoptRecordingStream(
+    std::unique_ptr<ScreenCaptureStream> stream, const RecordingStartPlan& plan,
+    const RecordingOptions& options, const QString& outputDirectory)
+{
+    ScreenCaptureStream& live = *stream;
+    const QString& outputPath = plan.output.path;
     std::unique_ptr<ScreenCaptureStream> previous;
     {
         std::lock_guard lock(m_mutex);
         previous = std::move(m_state->stream); // one that ended on its own, if any
         *m_state = RecordingState{};
-        m_state->stream = std::move(*stream);
+        m_state->stream = std::move(stream);
         m_state->outputAttached = true;
         m_state->recordingURL = outputPath;
         m_state->finalRecordingURL = outputPath;
@@ -350,47 +379,46 @@ ScreenCaptureService::startRecording(const RecordingOptions& options,
         m_state->activeRecordingOptions = options;
         m_state->activeRecordingOutputDirectory = outputDirectory;
         m_state->journal = RecordingJournalEntry{QCoreApplication::applicationPid(),
-                                                 extension,
+                                                 plan.extension,
                                                  {outputPath},
                                                  QDateTime::currentDateTimeUtc()};
         writeRecordingJournal(*m_state->journal);
     }
-    previous.reset();
+    previous.reset(); // joins its threads outside the lock
+    return live;
+}
 
-    if (auto started = live->startCapture(); !started) {
-        clearRecordingState();
-        RecordingJournal().remove(outputPath);
-        QFile::remove(outputPath);
+std::expected<QDateTime, ScreenCaptureServiceError>
+ScreenCaptureService::startAdoptedRecording(ScreenCaptureStream& live, const QString& outputPath)
+{
+    if (auto started = live.startCapture(); !started) {
+        abandonRecordingStart(outputPath);
         return failWith(started.error());
     }
     auto startedAt = waitForRecordingOutputStartDate(5000);
     if (!startedAt) {
-        (void)live->stopCapture();
-        clearRecordingState();
-        RecordingJournal().remove(outputPath);
-        QFile::remove(outputPath);
+        (void)live.stopCapture();
+        abandonRecordingStart(outputPath);
         return std::unexpected(startedAt.error());
     }
+    std::optional<QString> failure;
     {
-        std::unique_lock lock(m_mutex);
-        if (m_state->recordingFailureMessage) {
-            const QString message = *m_state->recordingFailureMessage;
-            lock.unlock();
-            (void)live->stopCapture();
-            clearRecordingState();
-            RecordingJournal().remove(outputPath);
-            QFile::remove(outputPath);
-            return failWith(message);
-        }
+        std::lock_guard lock(m_mutex);
+        failure = m_state->recordingFailureMessage;
     }
+    if (failure) {
+        (void)live.stopCapture();
+        abandonRecordingStart(outputPath);
+        return failWith(*failure);
+    }
+    return startedAt;
+}
 
-    RecordingStartResult result;
-    result.outputURL = QUrl::fromLocalFile(outputPath);
-    result.captureAreaOnScreen = captureArea;
-    result.hudFrameOnScreen = captureArea;
-    result.selectedRegionRatioPreset = pickedRatio;
-    result.startedAt = *startedAt;
-    return result;
+void ScreenCaptureService::abandonRecordingStart(const QString& outputPath)
+{
+    clearRecordingState(); // releases the stream
+    RecordingJournal().remove(outputPath);
+    QFile::remove(outputPath);
 }
 
 std::expected<QDateTime, ScreenCaptureServiceError>
@@ -569,12 +597,10 @@ std::expected<QDateTime, ScreenCaptureServiceError> ScreenCaptureService::resume
         if (!s.activeRecordingOptions || !s.activeRecordingOutputDirectory || !s.finalRecordingURL)
             return failWith(Code::noActiveRecording);
         s.recordingSegmentIndex += 1;
-        config.path = recordingSegmentPath(*s.finalRecordingURL, s.recordingSegmentIndex,
-                                           *s.activeRecordingOutputDirectory);
-        config.format = s.activeRecordingOptions->exportFormat;
-        config.quality = s.activeRecordingOptions->quality;
-        config.includeSystemAudio = s.activeRecordingOptions->includeSystemAudio;
-        config.includeMicrophone = s.activeRecordingOptions->includeMicrophone;
+        config = recordingOutputConfig(recordingSegmentPath(*s.finalRecordingURL,
+                                                            s.recordingSegmentIndex,
+                                                            *s.activeRecordingOutputDirectory),
+                                       *s.activeRecordingOptions);
         s.recordingURL = config.path;
         if (s.journal) {
             s.journal->files.append(config.path);

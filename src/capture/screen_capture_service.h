@@ -26,6 +26,9 @@ namespace frambolt {
 
 class ScreenCaptureStream;
 struct RecordingJournalEntry;
+struct RecordingRegionChoice;
+struct RecordingStartPlan;
+struct RecordingTarget;
 
 struct RegionCaptureSelectionResult {
     QRectF rect;
@@ -108,6 +111,33 @@ public:
 
 private:
     std::expected<std::shared_ptr<X11Session>, ScreenCaptureServiceError> session();
+
+    // The steps of startRecording, in order. Planning opens nothing but the output folder;
+    // a stream that fails to open is released by its step, and each failure after the stream
+    // was adopted releases it, its journal note and its file.
+    std::expected<RecordingStartPlan, ScreenCaptureServiceError>
+    planRecordingStart(const RecordingOptions& options, const QString& outputDirectory);
+    // The X session, once the checks a new recording must pass have passed.
+    std::expected<std::shared_ptr<X11Session>, ScreenCaptureServiceError> sessionForNewRecording();
+    // The region to record in region mode, shown the picker when none was handed in.
+    std::expected<RecordingRegionChoice, ScreenCaptureServiceError>
+    recordingRegion(const RecordingOptions& options);
+    std::expected<RecordingTarget, ScreenCaptureServiceError>
+    recordingTarget(X11Session& x, const RecordingOptions& options,
+                    const std::optional<QRectF>& region);
+    ScreenCaptureStreamEvents recordingStreamEvents(const QString& outputDirectory);
+    // The stream with the first file attached, not yet capturing.
+    std::expected<std::unique_ptr<ScreenCaptureStream>, ScreenCaptureServiceError>
+    openRecordingStream(const RecordingStartPlan& plan, const QString& outputDirectory);
+    // Makes `stream` the running recording's (state and journal note); returns it.
+    ScreenCaptureStream& adoptRecordingStream(std::unique_ptr<ScreenCaptureStream> stream,
+                                              const RecordingStartPlan& plan,
+                                              const RecordingOptions& options,
+                                              const QString& outputDirectory);
+    // Starts capturing and waits until the first frame was written (at most 5 s).
+    std::expected<QDateTime, ScreenCaptureServiceError>
+    startAdoptedRecording(ScreenCaptureStream& live, const QString& outputPath);
+    void abandonRecordingStart(const QString& outputPath);
     std::expected<QDateTime, ScreenCaptureServiceError>
     waitForRecordingOutputStartDate(int timeoutMs);
     std::expected<QString, ScreenCaptureServiceError> finalizedRecordingURL();
