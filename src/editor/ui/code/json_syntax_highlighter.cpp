@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -16,21 +17,19 @@ namespace {
 
 constexpr int kStringRule = 0;
 constexpr int kKeyRule = 1;
+constexpr int kNumberRule = 2;
+constexpr int kLiteralRule = 3;
+constexpr int kPunctuationRule = 4;
 constexpr int kDimmedFieldRule = 5;
 constexpr int kDimmedKeyRule = 6;
-constexpr int kRuleCount = 7;
+// No rule colours the character.
+constexpr std::int8_t kNoRule = -1;
 // The rules whose matches start at a quote and may run on over a line end, by rule index.
 constexpr std::array<int, 4> kQuoteRules = {kStringRule, kKeyRule, kDimmedFieldRule,
                                             kDimmedKeyRule};
 // A line whose scan read further than this many characters below its end is kept in the
 // list of far readers; nearer ones are found by walking up from a change.
 constexpr int kNearReach = 4096;
-
-int quoteRuleSlot(int rule)
-{
-    const auto found = std::ranges::find(kQuoteRules, rule);
-    return found == kQuoteRules.end() ? -1 : int(found - kQuoteRules.begin());
-}
 
 QRegularExpression pattern(const char* source)
 {
@@ -122,6 +121,20 @@ const std::vector<CodeHighlightRule>& jsonHighlightRules()
     return rules;
 }
 
+const std::vector<QTextCharFormat>& JSONSyntaxHighlighter::ruleFormats()
+{
+    static const std::vector<QTextCharFormat> formats = [] {
+        std::vector<QTextCharFormat> made;
+        for (const CodeHighlightRule& rule : jsonHighlightRules()) {
+            QTextCharFormat format;
+            format.setForeground(rule.color);
+            made.push_back(format);
+        }
+        return made;
+    }();
+    return formats;
+}
+
 JSONSyntaxHighlighter::JSONSyntaxHighlighter(QTextDocument* document)
     : QSyntaxHighlighter(static_cast<QObject*>(document)),
       m_farReaders(std::make_shared<std::set<BlockScan*>>())
@@ -202,11 +215,8 @@ bool JSONSyntaxHighlighter::patchText(const TextChange& change)
 
 void JSONSyntaxHighlighter::highlightBlock(const QString& text)
 {
-    const QString& all = documentText();
     const QTextBlock block = currentBlock();
-    const int start = block.position();
-    const int length = int(text.size());
-    const int end = start + length; // the line break, or the end of the text
+    const LineSpan line{block.position(), int(text.size())};
 
     std::array<int, kQuoteRules.size()> carryIn{};
     if (previousBlockState() >= 0)
@@ -222,85 +232,28 @@ void JSONSyntaxHighlighter::highlightBlock(const QString& text)
     scan->block = block;
     scan->farReaders = m_farReaders;
     scan->carry = {};
-    int reach = end + 1;
-    int earliestQuoteScan = length;
-    // The quote rules read on below the line, but never further than the farthest attempt
-    // that starts in it. They match in a view of just that stretch: a match in the whole text
-    // would have the expression engine check all of it for valid UTF-16 on every line.
-    std::vector<std::pair<int, int>> quoteReaches; // (quote in the line, its reach)
-    int scanEnd = end;
-    for (qsizetype q = text.indexOf(u'"'); q >= 0; q = text.indexOf(u'"', q + 1)) {
-        quoteReaches.emplace_back(int(q), quoteAttemptReach(all, start + int(q)));
-        scanEnd = std::max(scanEnd, quoteReaches.back().second);
-    }
-    const QStringView below =
-        QStringView(all).sliced(start, std::min<int>(scanEnd, int(all.size())) - start);
 
-    const auto& rules = jsonHighlightRules();
-    for (int r = 0; r < kRuleCount; ++r) {
-        const CodeHighlightRule& rule = rules[size_t(r)];
-        const int slot = quoteRuleSlot(r);
-        if (slot < 0) {
-            for (auto it = rule.regex.globalMatch(text); it.hasNext();) {
-                const QRegularExpressionMatch m = it.next();
-                setFormat(int(m.capturedStart()), int(m.capturedLength()), rule.color);
-            }
-            continue;
-        }
-        // A match from a line above covers the start of this one.
+    m_lineRules.assign(size_t(line.length), kNoRule);
+    const QStringView below = findQuotes(text, line);
+    // The rules in their order, a later one colouring over an earlier one: strings and keys,
+    // the plain rules, then the dimmed fields.
+    int earliestQuoteScan = line.length;
+    for (int slot = 0; slot < int(kQuoteRules.size()); ++slot) {
+        if (kQuoteRules[size_t(slot)] == kDimmedFieldRule)
+            colourPlainRules(text);
         const int carried = carryIn[size_t(slot)];
-        if (carried > 0) {
-            setFormat(0, std::min(carried, length), rule.color);
-            if (carried > length + 1) {
-                scan->carry[size_t(slot)] = carried - (length + 1);
-                continue;
-            }
-        }
-        earliestQuoteScan = std::min(earliestQuoteScan, carried);
-        // Matches in `below`, whose offsets count from the line's start.
-        const auto take = [&](const QRegularExpressionMatch& m) {
-            const int s = start + int(m.capturedStart());
-            const int e = start + int(m.capturedEnd());
-            setFormat(s - start, std::min(e, end) - s, rule.color);
-            if (e > end + 1)
-                scan->carry[size_t(slot)] = e - (end + 1);
-            return e;
-        };
-        if (r == kStringRule || r == kKeyRule) {
-            if (text.indexOf(u'"', carried) < 0)
-                continue;
-            for (auto it = rule.regex.globalMatch(below, carried); it.hasNext();) {
-                const QRegularExpressionMatch m = it.next();
-                if (m.capturedStart() >= length)
-                    break;
-                take(m);
-            }
-        } else {
-            // Only the dimmed keys themselves can start these matches.
-            std::vector<int> starts;
-            for (const QString& key : dimmedKeyLiterals())
-                for (qsizetype at = text.indexOf(key, carried); at >= 0;
-                     at = text.indexOf(key, at + 1))
-                    starts.push_back(int(at));
-            std::ranges::sort(starts);
-            int next = start + carried;
-            for (int s : starts) {
-                if (start + s < next)
-                    continue;
-                const QRegularExpressionMatch m =
-                    rule.regex.match(below, s, QRegularExpression::NormalMatch,
-                                     QRegularExpression::AnchorAtOffsetMatchOption);
-                if (m.hasMatch())
-                    next = take(m);
-            }
-        }
+        if (carried <= line.length + 1) // else its match runs on over the whole line
+            earliestQuoteScan = std::min(earliestQuoteScan, carried);
+        colourQuoteRule(slot, carried, text, below, line, *scan);
     }
+    applyLineRules();
 
-    for (const auto& [quote, quoteReach] : quoteReaches)
+    int reach = line.end() + 1;
+    for (const auto& [quote, quoteReach] : m_quoteReaches)
         if (quote >= earliestQuoteScan)
             reach = std::max(reach, quoteReach);
     scan->reach = reach;
-    if (reach > end + kNearReach)
+    if (reach > line.end() + kNearReach)
         m_farReaders->insert(scan);
 
     // The state tells the highlighter whether the next line must be scanned again.
@@ -308,6 +261,122 @@ void JSONSyntaxHighlighter::highlightBlock(const QString& text)
     for (int c : scan->carry)
         hash = hash * 1000003u + size_t(c);
     setCurrentBlockState(hash == 0 ? 0 : int((hash & 0x3fffffff) | 1));
+}
+
+QStringView JSONSyntaxHighlighter::findQuotes(const QString& text, const LineSpan& line)
+{
+    // The quote rules read on below the line, but never further than the farthest attempt
+    // that starts in it. They match in a view of just that stretch: a match in the whole text
+    // would have the expression engine check all of it for valid UTF-16 on every line.
+    const QString& all = documentText();
+    m_quoteReaches.clear();
+    m_dimmedKeyStarts.clear();
+    int scanEnd = line.end();
+    const QStringView rest(text);
+    for (qsizetype q = text.indexOf(u'"'); q >= 0; q = text.indexOf(u'"', q + 1)) {
+        m_quoteReaches.emplace_back(int(q), quoteAttemptReach(all, line.start + int(q)));
+        scanEnd = std::max(scanEnd, m_quoteReaches.back().second);
+        // Only the dimmed keys themselves can start the dimmed rules' matches.
+        for (const QString& key : dimmedKeyLiterals())
+            if (rest.sliced(q).startsWith(key)) {
+                m_dimmedKeyStarts.push_back(int(q));
+                break;
+            }
+    }
+    return QStringView(all).sliced(line.start,
+                                   std::min<int>(scanEnd, int(all.size())) - line.start);
+}
+
+void JSONSyntaxHighlighter::colourPlainRules(const QString& text)
+{
+    // Numbers, literals and punctuation, each within the line. A rule whose match needs a
+    // character the line lacks is not run.
+    const auto& rules = jsonHighlightRules();
+    const auto colourMatches = [&](int r) {
+        for (auto it = rules[size_t(r)].regex.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            colourSpan(int(m.capturedStart()), int(m.capturedLength()), r);
+        }
+    };
+    if (std::ranges::any_of(text, [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        colourMatches(kNumberRule);
+    if (text.contains(u"true") || text.contains(u"false") || text.contains(u"null"))
+        colourMatches(kLiteralRule);
+    for (int i = 0; i < int(text.size()); ++i)
+        if (QStringView(u"{}[]:,").contains(text[i]))
+            m_lineRules[size_t(i)] = kPunctuationRule;
+}
+
+void JSONSyntaxHighlighter::colourQuoteRule(int slot, int carried, const QString& text,
+                                            QStringView below, const LineSpan& line,
+                                            BlockScan& scan)
+{
+    const int r = kQuoteRules[size_t(slot)];
+    const int length = line.length;
+    // A match from a line above covers the start of this one.
+    if (carried > 0) {
+        colourSpan(0, std::min(carried, length), r);
+        if (carried > length + 1) {
+            scan.carry[size_t(slot)] = carried - (length + 1);
+            return;
+        }
+    }
+    // Matches in `below`, whose offsets count from the line's start.
+    const auto take = [&](const QRegularExpressionMatch& m) {
+        const int s = int(m.capturedStart());
+        const int e = int(m.capturedEnd());
+        colourSpan(s, std::min(e, length) - s, r);
+        if (e > length + 1)
+            scan.carry[size_t(slot)] = e - (length + 1);
+        return e;
+    };
+    const QRegularExpression& regex = jsonHighlightRules()[size_t(r)].regex;
+    if (r == kStringRule || r == kKeyRule) {
+        if (text.indexOf(u'"', carried) < 0)
+            return;
+        for (auto it = regex.globalMatch(below, carried); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.capturedStart() >= length)
+                break;
+            take(m);
+        }
+        return;
+    }
+    int next = carried;
+    for (int s : m_dimmedKeyStarts) {
+        if (s < next)
+            continue;
+        const QRegularExpressionMatch m =
+            regex.match(below, s, QRegularExpression::NormalMatch,
+                        QRegularExpression::AnchorAtOffsetMatchOption);
+        if (m.hasMatch())
+            next = take(m);
+    }
+}
+
+void JSONSyntaxHighlighter::colourSpan(int from, int count, int rule)
+{
+    const int length = int(m_lineRules.size());
+    if (from < 0 || from >= length || count <= 0)
+        return;
+    std::fill_n(m_lineRules.begin() + from, std::min(count, length - from), std::int8_t(rule));
+}
+
+void JSONSyntaxHighlighter::applyLineRules()
+{
+    // One format per run of a rule, the rule's one shared format object: the highlighter then
+    // tells equal formats apart by identity instead of by their properties.
+    const auto& formats = ruleFormats();
+    const int length = int(m_lineRules.size());
+    for (int i = 0; i < length;) {
+        const std::int8_t rule = m_lineRules[size_t(i)];
+        int j = i + 1;
+        while (j < length && m_lineRules[size_t(j)] == rule)
+            ++j;
+        if (rule != kNoRule)
+            setFormat(i, j - i, formats[size_t(rule)]);
+        i = j;
+    }
 }
 
 void JSONSyntaxHighlighter::contentsDidChange(int position, int removed, int added)

@@ -14,11 +14,15 @@
 
 #include <QColor>
 #include <QRegularExpression>
+#include <QStringView>
 #include <QSyntaxHighlighter>
+#include <QTextCharFormat>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace frambolt {
@@ -54,6 +58,25 @@ private:
         int added = 0;
     };
 
+    // The line being coloured, in document positions.
+    struct LineSpan {
+        int start = 0;
+        int length = 0; // without the line break
+        int end() const { return start + length; }
+    };
+
+    // Lists the line's quotes with their reach and the dimmed keys among them; returns the
+    // stretch of the text the quote rules match in, from the line's start.
+    QStringView findQuotes(const QString& text, const LineSpan& line);
+    void colourPlainRules(const QString& text);
+    void colourQuoteRule(int slot, int carried, const QString& text, QStringView below,
+                         const LineSpan& line, BlockScan& scan);
+    // Gives the line's characters [from, from + count) the rule's colour (clipped to the line).
+    void colourSpan(int from, int count, int rule);
+    // Hands the colours gathered in m_lineRules to the highlighter.
+    void applyLineRules();
+    static const std::vector<QTextCharFormat>& ruleFormats();
+
     void contentsDidChange(int position, int removed, int added);
     bool isTextChange(int removed, int added) const;
     bool patchText(const TextChange& change);
@@ -66,6 +89,12 @@ private:
     int m_readersRevision = -1;
     // Lines whose scan read text far below them.
     std::shared_ptr<std::set<BlockScan*>> m_farReaders;
+    // Of the line being coloured, kept between lines for their memory: the rule whose colour
+    // each character takes (-1: none), its quotes with how far an attempt from each reads (in
+    // document positions), and where in it a dimmed key starts.
+    std::vector<std::int8_t> m_lineRules;
+    std::vector<std::pair<int, int>> m_quoteReaches;
+    std::vector<int> m_dimmedKeyStarts;
 };
 
 } // namespace frambolt

@@ -134,6 +134,14 @@ TEST_F(JSONCodeEditorTest, LineByLineColoursEqualTheWholeTextRules)
         QStringLiteral("{\n  \"key\"\n\n   : \"v\",\n  \"version\"\n  :\n  7,\n  \"x\\\"y\": 1\n}"),
         QStringLiteral("{\n  \"a\": \"back\\\n slash\",\n  \"b\": \"c\\\\\"\n}"),
         QStringLiteral("[\n  \"word5\"\n],\n\":x\": 1\n\"savedAt\": \"2026\"\n"),
+        // Literals and numbers inside words and strings, digits of other scripts, runs of
+        // punctuation inside and outside strings.
+        QStringLiteral("{\"untrue\": nullx, \"t\": [true,false,null],\"n\": \"a1,b:2\"}\n"
+                       "{\"x\": x12, \"y\": \u0663\u0664, \"z\": -0.5e-3}]],::\n"),
+        // Dimmed fields after other keys on their line, one that is only a prefix, one whose
+        // value is an unclosed string, and keys that reach into the dimmed fields.
+        QStringLiteral("{\"a\": 1, \"version\": 3, \"savedAt\": \"now\", \"sourceURLs\": 2,\n"
+                       "\"mediaType\": \"open,\n\"sourceURL\"\n: \"file:///a\" }\n"),
         QString(),
     };
     for (const QString& text : texts) {
