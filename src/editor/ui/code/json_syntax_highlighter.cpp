@@ -39,6 +39,12 @@ QRegularExpression pattern(const char* source)
     return regex;
 }
 
+// The characters of the punctuation rule, `[{}\[\]:,]`.
+constexpr bool isJSONPunctuation(char16_t c)
+{
+    return c == u'{' || c == u'}' || c == u'[' || c == u']' || c == u':' || c == u',';
+}
+
 // The keys whose fields are dimmed, as they must stand in the text for rules 6 and 7 to start.
 const std::array<QString, 4>& dimmedKeyLiterals()
 {
@@ -298,13 +304,26 @@ void JSONSyntaxHighlighter::colourPlainRules(const QString& text)
             colourSpan(int(m.capturedStart()), int(m.capturedLength()), r);
         }
     };
-    if (std::ranges::any_of(text, [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        colourMatches(kNumberRule);
-    if (text.contains(u"true") || text.contains(u"false") || text.contains(u"null"))
-        colourMatches(kLiteralRule);
-    for (int i = 0; i < int(text.size()); ++i)
-        if (QStringView(u"{}[]:,").contains(text[i]))
+    // One pass colours the punctuation and finds what the number and literal rules need: an
+    // ASCII digit (a number starts with one after its optional sign) and a literal's letters.
+    // Their matches hold no punctuation, so the order of the three does not matter.
+    const QStringView line(text);
+    bool hasDigit = false;
+    bool hasLiteral = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            hasDigit = true;
+        else if (isJSONPunctuation(c))
             m_lineRules[size_t(i)] = kPunctuationRule;
+        else if (!hasLiteral && (c == u't' || c == u'f' || c == u'n'))
+            hasLiteral = line.sliced(i).startsWith(u"true") ||
+                         line.sliced(i).startsWith(u"false") || line.sliced(i).startsWith(u"null");
+    }
+    if (hasDigit)
+        colourMatches(kNumberRule);
+    if (hasLiteral)
+        colourMatches(kLiteralRule);
 }
 
 void JSONSyntaxHighlighter::colourQuoteRule(int slot, int carried, const QString& text,
