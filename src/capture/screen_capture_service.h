@@ -119,7 +119,7 @@ private:
     planRecordingStart(const RecordingOptions& options, const QString& outputDirectory);
     // The X session, once the checks a new recording must pass have passed.
     std::expected<std::shared_ptr<X11Session>, ScreenCaptureServiceError> sessionForNewRecording();
-    // The region to record in region mode, shown the picker when none was handed in.
+    // The region to record in region mode: the one handed in, else the picker's.
     std::expected<RecordingRegionChoice, ScreenCaptureServiceError>
     recordingRegion(const RecordingOptions& options);
     std::expected<RecordingTarget, ScreenCaptureServiceError>
@@ -137,7 +137,9 @@ private:
     // Starts capturing and waits until the first frame was written (at most 5 s).
     std::expected<QDateTime, ScreenCaptureServiceError>
     startAdoptedRecording(ScreenCaptureStream& live, const QString& outputPath);
+    // Releases the adopted stream, its journal note and its file.
     void abandonRecordingStart(const QString& outputPath);
+
     std::expected<QDateTime, ScreenCaptureServiceError>
     waitForRecordingOutputStartDate(int timeoutMs);
     std::expected<QString, ScreenCaptureServiceError> finalizedRecordingURL();
