@@ -1,8 +1,9 @@
 #pragma once
 
 // What one change of the editor touched: the set of kinds its one change notice names. A
-// command names the kinds it writes at the commit port; the change observers add the kinds
-// they find changed, so the notice carries both. A pane tests the kinds it shows.
+// command names the kinds it writes at the commit port (its commits, and its writers, each of
+// which announces the kinds of its group: editor_state_writers.h); the change observers add the
+// kinds they find changed, so the notice carries both. A pane tests the kinds it shows.
 //
 // A tick of the playback clock that moved the playhead and nothing else carries the time
 // alone; a command that moves the playhead carries the playhead with it. A pane that does not

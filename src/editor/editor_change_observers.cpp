@@ -97,12 +97,12 @@ EditorChangeObservers::Groups EditorChangeObservers::groupValues() const
                 s.panels.showMediaGalleryDrawer,
                 s.panels.isProjectChatEnabled,
                 s.panels.isProjectPublishEnabled,
-                s.versions.isProjectVersionsEnabled,
+                s.panels.isProjectVersionsEnabled,
                 s.chrome.isLeftSidebarLayersMenuExpanded,
                 settings.isLeftSidebarExpanded(),
                 s.tools.activeTool,
                 s.exportProgress.exportProgress,
-                s.playback.isExporting,
+                s.exportProgress.isExporting,
                 rawValue(settings.exportTarget()),
                 settings.editorPreviewQualityRawValue(),
                 settings.editorPreviewBackgroundBlurEnabled(),
@@ -208,7 +208,7 @@ void EditorChangeObservers::addRules()
         },
         [this](const auto&) { call(m_hooks.handleTimelineQuickRecordingSourceStateChanged); });
     follow<double>(
-        editor_rule::annotationLineWidth, [&s] { return s.tools.annotationLineWidth; },
+        editor_rule::annotationLineWidth, [&s] { return s.inspector.annotationLineWidth; },
         [this](const double& width) { applyLineWidth(width); });
     follow<double>(
         "playback time", [&s] { return s.playbackTime; },
@@ -233,20 +233,20 @@ void EditorChangeObservers::addRules()
         "generating captions", [&s] { return s.captionTasks.isGeneratingCaptions; },
         [this](const bool&) { call(m_hooks.runNextQueuedCaptionGenerationRequestIfNeeded); });
     follow<bool>(
-        "cleaning audio", [&s] { return s.captionTasks.isCleaningAudio; },
+        "cleaning audio", [&s] { return s.cleanupTasks.isCleaningAudio; },
         [this](const bool&) { call(m_hooks.runNextQueuedAudioCleanupRequestIfNeeded); });
     follow<std::optional<QUuid>>(
         "selected annotation", [&s] { return s.selection.selectedAnnotationID; },
         [this, &s](const auto&) {
-            s.captionTasks.isAnnotationWordTimingJSONEditorExpanded = false;
-            s.captionTasks.annotationWordTimingJSONDraft = QStringLiteral("[]");
-            s.captionTasks.annotationWordTimingJSONErrorMessage.reset();
+            s.wordTimingDraft.isAnnotationWordTimingJSONEditorExpanded = false;
+            s.wordTimingDraft.annotationWordTimingJSONDraft = QStringLiteral("[]");
+            s.wordTimingDraft.annotationWordTimingJSONErrorMessage.reset();
             s.inspectorTabs.selectedAnnotationInspectorTab = AnnotationInspectorTab::style;
             call(m_hooks.syncSelectedTextColorPickerState);
         });
     auto updateWindow = [this, &s] {
         if (m_hooks.updateEditorWindowProjectFileURL)
-            m_hooks.updateEditorWindowProjectFileURL(s.livePreview.editorWindowNumber,
+            m_hooks.updateEditorWindowProjectFileURL(s.chrome.editorWindowNumber,
                                                      m_context.document.projectFileURL());
     };
     follow<std::optional<QUrl>>(
@@ -256,7 +256,7 @@ void EditorChangeObservers::addRules()
             updateWindow();
         });
     follow<std::optional<int>>(
-        "window number", [&s] { return s.livePreview.editorWindowNumber; },
+        "window number", [&s] { return s.chrome.editorWindowNumber; },
         [updateWindow](const auto&) { updateWindow(); });
     addPanelRules();
     follow<bool>(
@@ -320,7 +320,7 @@ void EditorChangeObservers::addPanelRules()
                 return;
             }
             closePanel(s.panels.isEditorPerformanceSettingsEnabled);
-            closePanel(s.versions.isProjectVersionsEnabled);
+            closePanel(s.panels.isProjectVersionsEnabled);
             closePanel(s.panels.isProjectPublishEnabled);
             auto focusChat = [&w] { w.isProjectChatFieldFocused = true; };
             if (m_hooks.postToNextTurn)
@@ -338,13 +338,13 @@ void EditorChangeObservers::addPanelRules()
                 return;
             }
             closePanel(s.panels.isEditorPerformanceSettingsEnabled);
-            closePanel(s.versions.isProjectVersionsEnabled);
+            closePanel(s.panels.isProjectVersionsEnabled);
             closePanel(s.panels.isProjectChatEnabled);
             w.rightSidebarWidth = std::max(w.rightSidebarWidth, 420.0);
             call(m_hooks.ensureProjectPublishDefaultsIfNeeded);
         });
     follow<bool>(
-        "versions panel", [&s] { return s.versions.isProjectVersionsEnabled; },
+        "versions panel", [&s] { return s.panels.isProjectVersionsEnabled; },
         [this, &s](const bool& open) {
             if (!open) {
                 call(m_hooks.discardProjectVersionPreviewIfNeeded);
@@ -362,7 +362,7 @@ void EditorChangeObservers::addPanelRules()
                 return;
             closePanel(s.panels.isProjectChatEnabled);
             closePanel(s.panels.isProjectPublishEnabled);
-            closePanel(s.versions.isProjectVersionsEnabled);
+            closePanel(s.panels.isProjectVersionsEnabled);
         });
 }
 

@@ -16,6 +16,11 @@
 // look the editor takes, reports the ones it did not see before (EditorStateTracker's state
 // change hook), so the look is never built to be compared.
 //
+// The rules are part of the core: what they derive (the other side panels closed, the inspector
+// tabs fixed, the caption messages cleared, the line width given to the selected annotation)
+// they write on the core's state directly, where a controller writes only its own groups,
+// through their writers (editor_state_writer.h), whose kinds the notice carries.
+//
 // Reactions whose work belongs to components outside the editor's core (players, caption and
 // clean-up queues, version history, the media gallery, the publish panel, the window) are the
 // hooks below, which those components set; an unset hook does nothing.

@@ -6,15 +6,17 @@
 // (FramboltEditorView) implements it and hands it to each controller it owns; a test implements
 // it over a plain EditorViewState, so a controller is tested without the whole editor.
 //
-// Change notice: every command ends in one notice, EditorChange, naming the kinds it changed:
-// those its commit names (a look, a timeline, a selection, the time) and those the change
-// observers find. A controller's write through workingState() names its kinds with
-// announceStateChanged.
+// State: the editor's state is one EditorViewState, which every controller reads through the
+// const state(). A controller's own group (its panel flags, status lines, queues the panes
+// show) lives there and is written only through the group's writer (editor_state_writer.h),
+// which the builder hands to that controller alone; the core's groups (the timeline, the
+// selection, the playhead, the look) change through the commits below and the timeline
+// editing context. What no pane reads (workers, hooks, caches of its own) is the controller's
+// members.
 //
-// State: the editor's state is one EditorViewState that the change observers compare from one
-// change to the next. A controller's observed group (its panel flags, status lines, caches)
-// stays there and only that controller's commands write it, through workingState(); what no
-// observer reads (workers, queues, hooks, caches of its own) is the controller's members.
+// Change notice: every command ends in one notice, EditorChange, naming the kinds it changed:
+// those its commits name (a look, a timeline, a selection, the time), those its writers
+// announce (each group's kinds) and those the change observers find.
 //
 // Thread contract: main thread only.
 
@@ -76,14 +78,13 @@ public:
     // The time, clamped to the timeline.
     virtual void setPlaybackTime(double time, bool shouldSeekVideo) = 0;
 
-    // --- the controller's own groups ---
-    // The working state, for the writes a controller makes to the groups it owns; no undo
-    // step, no save. Written only inside a change scope and followed by announceStateChanged.
-    virtual EditorViewState& workingState() = 0;
-    // A write through workingState() announced: `kinds` names what it wrote. The notice
-    // carries these with the kinds the observers find changed; `other` (the default) names
-    // state no kind covers. Inside a change scope the notice goes out when the outermost scope
-    // ends, outside one at once.
+    // --- what controllers write beyond their own groups ---
+    // The status line under the editor (state().exportMessage); unset, none. Announces `other`.
+    virtual void showStatusMessage(std::optional<QString> message) = 0;
+    // A notice for what the panes show from outside the state (a preference, a worker's
+    // result): `kinds` names what changed; `other` (the default) what no kind covers. A
+    // controller's own groups announce themselves through their writers. Inside a change scope
+    // the notice goes out when the outermost scope ends, outside one at once.
     void announceStateChanged(EditorChange kinds = EditorChange::other) { announceChange(kinds); }
     virtual void announceChange(EditorChange kinds) = 0;
     // The playback clock moved the playhead: where it wrote nothing else the notice carries

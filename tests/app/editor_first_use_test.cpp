@@ -322,7 +322,7 @@ TEST_F(EditorFirstUseTest, AFinishedExportEndsAsASuccessWithItsPercentFollowingT
     ASSERT_TRUE(test::waitFor(
         [&] {
             return editor().controllers().exports().lastExportOutputURL() &&
-                   !editor().state().playback.isExporting;
+                   !editor().state().exportProgress.isExporting;
         },
         90000));
     const QString name =

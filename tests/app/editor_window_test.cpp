@@ -498,10 +498,10 @@ TEST_F(EditorWindowTest, NotificationsReachOnlyTheirWindow)
     ASSERT_TRUE(activate(second));
     emit notices.saveFocusedEditorToVersionHistory();
     ASSERT_TRUE(
-        test::waitFor([&] { return second->editor().state().playback.exportMessage.has_value(); }));
-    EXPECT_EQ(second->editor().state().playback.exportMessage, "Saved to version history.");
+        test::waitFor([&] { return second->editor().state().exportMessage.has_value(); }));
+    EXPECT_EQ(second->editor().state().exportMessage, "Saved to version history.");
     test::settle();
-    EXPECT_FALSE(first->editor().state().playback.exportMessage);
+    EXPECT_FALSE(first->editor().state().exportMessage);
     second->editor().controllers().exports().clearExportMessage();
 
     // Code mode opens in the window the number names, whichever window is the key one.
@@ -623,7 +623,7 @@ TEST_F(EditorWindowTest, ThePanelsButtonsExportTheSoundAndAStillThroughTheJob)
             [&] {
                 const auto& written = editor.controllers().exports().lastExportOutputURL();
                 return written && written->toLocalFile().endsWith(suffix) &&
-                       !editor.state().playback.isExporting;
+                       !editor.state().exportProgress.isExporting;
             },
             60000))
             << button.toStdString();
@@ -825,10 +825,12 @@ TEST_F(EditorWindowTest, TheFocusedEditorAnswersItsKeyCommands)
     // The timeline zoom steps by 50 % to a multiple of 25 %.
     editor.controllers().timeline().view().setTimelineZoomPercent(137);
     test::pressKeys(QStringLiteral("ctrl+equal"));
-    ASSERT_TRUE(test::waitFor([&] { return editor.state().chrome.timelineZoomPercent == 175; }));
+    ASSERT_TRUE(
+        test::waitFor([&] { return editor.state().timelineViewport.timelineZoomPercent == 175; }));
     editor.controllers().timeline().view().setTimelineZoomPercent(137);
     test::pressKeys(QStringLiteral("ctrl+minus"));
-    ASSERT_TRUE(test::waitFor([&] { return editor.state().chrome.timelineZoomPercent == 100; }));
+    ASSERT_TRUE(
+        test::waitFor([&] { return editor.state().timelineViewport.timelineZoomPercent == 100; }));
 
     // "c" splits at the playhead; Ctrl with Meta undoes, Ctrl-Shift-Z redoes.
     select();
@@ -878,7 +880,7 @@ TEST_F(EditorWindowTest, TheFocusedEditorAnswersItsKeyCommands)
 
     // The other editor saw none of it.
     test::settle();
-    EXPECT_EQ(first->editor().state().chrome.timelineZoomPercent, 100);
+    EXPECT_EQ(first->editor().state().timelineViewport.timelineZoomPercent, 100);
     EXPECT_EQ(first->editor().state().tools.activeTool, EditorTool::select);
     EXPECT_EQ(screenSegments(first->editor().state().editorTimeline).size(), 1u);
 }
@@ -1083,7 +1085,7 @@ TEST_F(EditorWindowTest, TheMenuCommandsReportInTheAlertAndTheCopyOpensEditingIt
     EXPECT_EQ(alert->text().toStdString(), "Saved to version history.");
     saveScreenshot(*alert, QStringLiteral("editor-alert"));
     alert->buttons().at(0)->click();
-    ASSERT_TRUE(test::waitFor([&] { return !window->editor().state().playback.exportMessage; }));
+    ASSERT_TRUE(test::waitFor([&] { return !window->editor().state().exportMessage; }));
 
     ASSERT_TRUE(activate(window));
     emit notices.duplicateFocusedEditorProject();
@@ -1115,10 +1117,10 @@ TEST_F(EditorWindowTest, AMessageThatArrivesAsTheAlertIsDismissedIsShownNext)
     // The second message lands, and the user clicks OK on the first before the window has
     // looked at the editor again: the second is shown next, not cleared unread.
     editor.controllers().versions().saveProjectToVersionHistoryFromMenu();
-    ASSERT_EQ(editor.state().playback.exportMessage, again);
+    ASSERT_EQ(editor.state().exportMessage, again);
     alert()->buttons().at(0)->click();
     EXPECT_TRUE(shownAlert(again));
-    EXPECT_EQ(editor.state().playback.exportMessage, again);
+    EXPECT_EQ(editor.state().exportMessage, again);
 
     // A message that arrives while the alert is open replaces its text in the one alert.
     editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{
@@ -1130,7 +1132,7 @@ TEST_F(EditorWindowTest, AMessageThatArrivesAsTheAlertIsDismissedIsShownNext)
     EXPECT_TRUE(shownAlert(saved));
     EXPECT_EQ(window->findChildren<QMessageBox*>(QStringLiteral("editorAlert")).size(), 1);
     alert()->buttons().at(0)->click();
-    EXPECT_TRUE(test::waitFor([&] { return !editor.state().playback.exportMessage; }));
+    EXPECT_TRUE(test::waitFor([&] { return !editor.state().exportMessage; }));
 }
 
 } // namespace

@@ -173,9 +173,9 @@ protected:
     QString exportVideo(FramboltEditorView& editor)
     {
         editor.controllers().exports().startExport(false);
-        EXPECT_TRUE(editor.state().playback.isExporting) << logText();
+        EXPECT_TRUE(editor.state().exportProgress.isExporting) << logText();
         EXPECT_TRUE(
-            test::waitFor([&] { return !editor.state().playback.isExporting; }, 10 * 60'000))
+            test::waitFor([&] { return !editor.state().exportProgress.isExporting; }, 10 * 60'000))
             << logText();
         const auto output = editor.controllers().exports().lastExportOutputURL();
         EXPECT_TRUE(output) << logText();

@@ -201,7 +201,7 @@ protected:
             settings.setExportVideoQuality(EditorExportQuality::low);
         });
         editor.controllers().exports().startExport(false);
-        EXPECT_TRUE(editor.state().playback.isExporting) << logText();
+        EXPECT_TRUE(editor.state().exportProgress.isExporting) << logText();
         const auto output = editor.state().exportProgress.exportSleepResumeOutputURL;
         EXPECT_TRUE(output.has_value());
         // The worker has begun once it reports frames (the job's own steps end at 0.06).
@@ -547,13 +547,13 @@ TEST_F(RecordingBarEndToEndTest, QuitDuringAnExportAsksAndCanKeepExportingToTheE
 
     answerTheQuitQuestion(ApplicationQuit::keepExportingTitle());
     // The window and its progress stay while the export goes on; then the application quits.
-    if (editor->editor().state().playback.isExporting) {
+    if (editor->editor().state().exportProgress.isExporting) {
         EXPECT_EQ(quits, 0);
         EXPECT_TRUE(editor->isVisible());
         EXPECT_TRUE(editor->editor().state().exportProgress.exportProgressSnapshot.has_value());
     }
     ASSERT_TRUE(test::waitFor([&] { return quits == 1; }, 180'000)) << logText();
-    EXPECT_FALSE(editor->editor().state().playback.isExporting);
+    EXPECT_FALSE(editor->editor().state().exportProgress.isExporting);
     const QJsonObject probe = test::probeWithFfprobe(output);
     EXPECT_NEAR(probe["format"].toObject()["duration"].toString().toDouble(), kSeconds, 0.2)
         << output.toStdString();
@@ -585,7 +585,7 @@ TEST_F(RecordingBarEndToEndTest, QuitDuringAnExportCanStopTheExport)
     ASSERT_NE(shell->applicationQuit().question(), nullptr) << logText();
     answerTheQuitQuestion(ApplicationQuit::stopExportTitle());
     ASSERT_TRUE(test::waitFor([&] { return quits == 1; }, 60'000)) << logText();
-    EXPECT_FALSE(editor->editor().state().playback.isExporting);
+    EXPECT_FALSE(editor->editor().state().exportProgress.isExporting);
     EXPECT_FALSE(QFileInfo::exists(output));
     const QStringList left = QFileInfo(output).dir().entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : left)

@@ -370,13 +370,13 @@ TEST_F(TimelineBarWindowTest, ADenseProjectDrawsCompactShapesAndAZoomPromptForTe
     editor().setPlaybackTime(5, true);
     editor().controllers().timeline().view().setTimelineZoomPercent(800);
     ASSERT_TRUE(test::waitFor([&] { return bar()->horizontalScrollBar()->isVisible(); }));
-    const double viewport = editor().state().chrome.timelineTrackViewportWidth;
-    EXPECT_NEAR(editor().state().chrome.timelineHorizontalScrollOffset,
+    const double viewport = editor().state().timelineViewport.timelineTrackViewportWidth;
+    EXPECT_NEAR(editor().state().timelineViewport.timelineHorizontalScrollOffset,
                 8 * viewport * 0.5 - viewport / 2, 1);
     EXPECT_NEAR(bar()->trackFollower().origin().x(),
-                editor().state().chrome.timelineHorizontalScrollOffset, 0.5);
+                editor().state().timelineViewport.timelineHorizontalScrollOffset, 0.5);
     EXPECT_NEAR(bar()->stripFollower().origin().x(),
-                editor().state().chrome.timelineHorizontalScrollOffset, 0.5);
+                editor().state().timelineViewport.timelineHorizontalScrollOffset, 0.5);
     // At 800 % only the text layers near the view are built, 320 pt wide each: drawn one by
     // one. The shape row keeps its compact form (it holds more than 80).
     canvas->hitRegions();
@@ -390,7 +390,8 @@ TEST_F(TimelineBarWindowTest, ADenseProjectDrawsCompactShapesAndAZoomPromptForTe
     bar()->horizontalScrollBar()->setValue(int(start) + 300);
     EXPECT_NEAR(bar()->stripFollower().origin().x(), start + 300, 1);
     ASSERT_TRUE(test::waitFor([&] {
-        return std::abs(editor().state().chrome.timelineHorizontalScrollOffset - start - 300) < 1;
+        return std::abs(editor().state().timelineViewport.timelineHorizontalScrollOffset - start -
+                        300) < 1;
     }));
 }
 

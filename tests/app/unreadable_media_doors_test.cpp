@@ -164,7 +164,7 @@ protected:
     // alert can be shown and answered between two looks at the message).
     QString editorMessages(EditorWindow& window) const
     {
-        return alerts() + '\n' + window.editor().state().playback.exportMessage.value_or(QString());
+        return alerts() + '\n' + window.editor().state().exportMessage.value_or(QString());
     }
     static void drop(QWidget& target, const QString& path)
     {

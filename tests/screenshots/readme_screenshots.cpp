@@ -213,7 +213,7 @@ int run(const QDir& output)
 
     // The export, and a frame of the file it wrote.
     editor.controllers().exports().startExport(false);
-    if (!test::waitFor([&] { return !editor.state().playback.isExporting; }, 10 * 60'000))
+    if (!test::waitFor([&] { return !editor.state().exportProgress.isExporting; }, 10 * 60'000))
         return failed("the export did not end", &shell);
     const auto written = editor.controllers().exports().lastExportOutputURL();
     if (!written || !QFileInfo::exists(written->toLocalFile()))

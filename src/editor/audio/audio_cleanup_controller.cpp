@@ -65,10 +65,11 @@ struct AudioCleanupController::Run {
 };
 
 AudioCleanupController::AudioCleanupController(EditorCommitPort& editor,
+                                               EditorStateWriter<AudioCleanupTaskState> tasks,
                                                AudioCleanupEditorLinks links, QObject* parent)
-    : QObject(parent), m_editor(editor), m_links(std::move(links)), m_queue([this]() -> auto& {
-          return m_editor.workingState().captionTasks.pendingAudioCleanupClipIDs;
-      })
+    : QObject(parent), m_editor(editor), m_cleanupTasks(std::move(tasks)),
+      m_links(std::move(links)),
+      m_queue([this]() -> auto& { return m_cleanupTasks.write()->pendingAudioCleanupClipIDs; })
 {
 }
 
@@ -159,32 +160,34 @@ void AudioCleanupController::upsertBadge(const TimelineClip& clip, bool running)
         item.state = ai_task::Running{QDateTime::currentDateTime()};
     else
         item.state = ai_task::Queued{};
-    upsertPreviewAITask(m_editor.workingState().captionTasks.previewAITaskItems, std::move(item));
+    if (m_links.showTaskBadge)
+        m_links.showTaskBadge(std::move(item));
 }
 
 void AudioCleanupController::removeBadge(const QUuid& clipID)
 {
-    removePreviewAITask(m_editor.workingState().captionTasks.previewAITaskItems,
-                        previewAITaskID(PreviewAITaskKind::cleanAudio, clipID, std::nullopt));
+    if (m_links.removeTaskBadge)
+        m_links.removeTaskBadge(
+            previewAITaskID(PreviewAITaskKind::cleanAudio, clipID, std::nullopt));
 }
 
 void AudioCleanupController::clearMessages()
 {
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
-    tasks.audioCleaningMessage.reset();
-    tasks.audioCleaningErrorMessage.reset();
+    auto tasks = m_cleanupTasks.write();
+    tasks->audioCleaningMessage.reset();
+    tasks->audioCleaningErrorMessage.reset();
 }
 
 // --- queue -----------------------------------------------------------------------------
 
 void AudioCleanupController::enqueueAudioCleanup(const TimelineClip& clip)
 {
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
-    if (tasks.audioCleaningTargetClipID == clip.id || m_queue.isWaiting(clip.id))
+    if (m_cleanupTasks.read().audioCleaningTargetClipID == clip.id || m_queue.isWaiting(clip.id))
         return;
+    auto tasks = m_cleanupTasks.write();
     EditorChangeScope scope(m_editor);
     clearMessages();
-    if (tasks.isCleaningAudio) {
+    if (tasks->isCleaningAudio) {
         m_queue.enqueue(clip.id);
         upsertBadge(clip, false);
         log(QStringLiteral("Cleanvoice cleanup queued for ") + clip.name);
@@ -201,7 +204,7 @@ bool AudioCleanupController::enqueueAutoAudioCleanupRequests(const std::vector<Q
     if (!canUseFramboltAIBackend() || m_hooks.ai.tokenLimitReached())
         return false;
     EditorChangeScope scope(m_editor);
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    auto tasks = m_cleanupTasks.write();
     // The run is claimed at once, so the flag already tells whether later clips must wait.
     bool result = false;
     std::vector<QUuid> seen;
@@ -213,10 +216,10 @@ bool AudioCleanupController::enqueueAutoAudioCleanupRequests(const std::vector<Q
         if (!clip || !canCleanAudio(*clip))
             continue;
         result = true;
-        if (tasks.audioCleaningTargetClipID == id || m_queue.isWaiting(id))
+        if (tasks->audioCleaningTargetClipID == id || m_queue.isWaiting(id))
             continue;
         clearMessages();
-        if (tasks.isCleaningAudio) {
+        if (tasks->isCleaningAudio) {
             m_queue.enqueue(id);
             upsertBadge(*clip, false);
             log(QStringLiteral("Cleanvoice cleanup queued for ") + clip->name);
@@ -230,9 +233,9 @@ bool AudioCleanupController::enqueueAutoAudioCleanupRequests(const std::vector<Q
 
 void AudioCleanupController::runNextQueuedAudioCleanupRequestIfNeeded()
 {
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
-    if (tasks.isCleaningAudio)
+    if (m_cleanupTasks.read().isCleaningAudio)
         return;
+    auto tasks = m_cleanupTasks.write();
     EditorChangeScope scope(m_editor);
     while (const auto id = m_queue.takeNext()) {
         const auto clip = timelineClipForAIProcessing(m_editor.state().editorTimeline, *id);
@@ -257,9 +260,9 @@ AudioCleanupController::Run* AudioCleanupController::activeRun(std::uint64_t id)
 
 void AudioCleanupController::cleanAudio(const TimelineClip& clip)
 {
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
-    if (tasks.isCleaningAudio)
+    if (m_cleanupTasks.read().isCleaningAudio)
         return;
+    auto tasks = m_cleanupTasks.write();
     EditorChangeScope scope(m_editor);
     auto run = std::make_unique<Run>();
     run->clip = clip;
@@ -267,8 +270,8 @@ void AudioCleanupController::cleanAudio(const TimelineClip& clip)
         m_hooks.cleanvoiceOptions ? m_hooks.cleanvoiceOptions() : CleanvoiceEditOptions{};
     run->estimatedTokens = cleanvoiceEstimatedTokenSpend(clip);
     // Claimed now: a request made before the run carries on waits behind it.
-    tasks.isCleaningAudio = true;
-    tasks.audioCleaningTargetClipID = clip.id;
+    tasks->isCleaningAudio = true;
+    tasks->audioCleaningTargetClipID = clip.id;
     clearMessages();
     upsertBadge(clip, true);
     log(QStringLiteral("Cleanvoice cleanup started for ") + clip.name);
@@ -374,9 +377,9 @@ void AudioCleanupController::applyCleanedAudio(std::uint64_t id, const QString& 
     m_editor.commitTimeline(*changed); // one undo step, one save
     if (m_links.ensureTimelineWaveformLoaded)
         m_links.ensureTimelineWaveformLoaded(cleaned);
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
-    tasks.audioCleaningMessage = QStringLiteral("Cleaned audio with Frambolt AI");
-    tasks.audioCleaningErrorMessage.reset();
+    auto tasks = m_cleanupTasks.write();
+    tasks->audioCleaningMessage = QStringLiteral("Cleaned audio with Frambolt AI");
+    tasks->audioCleaningErrorMessage.reset();
     log(QStringLiteral("Frambolt AI audio cleanup finished for %1: %2")
             .arg(run->clip.name, fileName));
     endRun();
@@ -388,9 +391,9 @@ void AudioCleanupController::failRun(std::uint64_t id, const QString& message)
     if (!run)
         return;
     EditorChangeScope scope(m_editor);
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
-    tasks.audioCleaningMessage.reset();
-    tasks.audioCleaningErrorMessage = message;
+    auto tasks = m_cleanupTasks.write();
+    tasks->audioCleaningMessage.reset();
+    tasks->audioCleaningErrorMessage = message;
     log(QStringLiteral("Frambolt AI audio cleanup failed for %1: %2").arg(run->clip.name, message));
     endRun();
 }
@@ -400,10 +403,10 @@ void AudioCleanupController::endRun()
     // Inside the caller's scope: when it ends, the observer of the running flag starts the
     // next waiting request.
     std::unique_ptr<Run> run = m_queue.finish();
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    auto tasks = m_cleanupTasks.write();
     removeBadge(run->clip.id);
-    tasks.isCleaningAudio = false;
-    tasks.audioCleaningTargetClipID.reset();
+    tasks->isCleaningAudio = false;
+    tasks->audioCleaningTargetClipID.reset();
     if (run->exportedPath)
         QFile::remove(*run->exportedPath);
     m_editor.announceStateChanged();

@@ -22,6 +22,7 @@
 #include "editor/model/ai_jobs/ai_task_queue.h"
 #include "editor/ai_jobs/ai_audio_export.h"
 #include "editor/editor_commit_port.h"
+#include "editor/editor_state_writer.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -64,12 +65,15 @@ struct AudioCleanupHooks {
 struct AudioCleanupEditorLinks {
     std::function<void()> runNextQueuedCaptionGenerationRequestIfNeeded;
     std::function<void(const QUrl&)> ensureTimelineWaveformLoaded;
+    // The preview's AI task badges, which caption generation keeps for every AI run.
+    std::function<void(PreviewAITaskItem)> showTaskBadge;
+    std::function<void(const QString& id)> removeTaskBadge;
 };
 
 class AudioCleanupController : public QObject {
 public:
-    AudioCleanupController(EditorCommitPort& editor, AudioCleanupEditorLinks links,
-                           QObject* parent = nullptr);
+    AudioCleanupController(EditorCommitPort& editor, EditorStateWriter<AudioCleanupTaskState> tasks,
+                           AudioCleanupEditorLinks links, QObject* parent = nullptr);
     // Drops the run under way and deletes its exported file.
     ~AudioCleanupController() override;
 
@@ -123,6 +127,7 @@ private:
     QDateTime now() const;
 
     EditorCommitPort& m_editor;
+    EditorStateWriter<AudioCleanupTaskState> m_cleanupTasks;
     AudioCleanupEditorLinks m_links;
     AudioCleanupHooks m_hooks;
     AIAudioExporter m_exporter;

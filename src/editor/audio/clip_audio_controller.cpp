@@ -20,7 +20,7 @@ bool ClipAudioController::setClipAudioVolume(AudioLevelClipKind kind, const QUui
     EditorChangeScope scope(m_editor);
     if (pushUndoSnapshot)
         pushTimelineUndoEntry(m_editor.timelineContext());
-    m_editor.workingState().editorTimeline = std::move(*changed);
+    m_editor.timelineContext().state().editorTimeline = std::move(*changed);
     if (shouldAutosave)
         m_editor.timelineContext().runSaveChain();
     m_editor.timelineEditDidChange();

@@ -116,19 +116,8 @@ EditorBinding<ZoomAnimationTiming> AnimationBindings::selectedAnnotationAnimatio
                         a.animationDuration = 0.0;
                     a.animationTimingRawValue = rawValue(timing);
                 });
-                CaptionTaskState& tasks = m_commits.editor().workingState().captionTasks;
-                if (timing != ZoomAnimationTiming::wordByWord) {
-                    // The word timings are edited under word-by-word timing only.
-                    tasks.isAnnotationWordTimingJSONEditorExpanded = false;
-                    tasks.annotationWordTimingJSONDraft = QStringLiteral("[]");
-                    tasks.annotationWordTimingJSONErrorMessage.reset();
-                    m_commits.editor().announceStateChanged();
-                } else if (tasks.isAnnotationWordTimingJSONEditorExpanded &&
-                           refreshSelectedAnnotationWordTimingJSONDraft(
-                               tasks, m_commits.selectedAnnotation(), true)) {
-                    // An open editor shows the timings the annotation now resolves to.
-                    m_commits.editor().announceStateChanged();
-                }
+                if (wordTimingFollowsTiming)
+                    wordTimingFollowsTiming(timing == ZoomAnimationTiming::wordByWord);
             }};
 }
 

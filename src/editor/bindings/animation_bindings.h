@@ -16,6 +16,7 @@
 #include "render/editor_options.h"
 #include "render/transitions/transition_models.h"
 
+#include <functional>
 #include <vector>
 
 namespace frambolt {
@@ -23,6 +24,10 @@ namespace frambolt {
 class AnimationBindings {
 public:
     AnimationBindings(BindingCommits& commits, CameraClipStyle& camera);
+
+    // The word-timing editor, which is layer timing's, follows the selected annotation's new
+    // timing (`wordByWord` whether it is word by word); unset, it stays as it is.
+    std::function<void(bool wordByWord)> wordTimingFollowsTiming;
 
     // --- the selected annotation ---
     // 0 … the visible duration; 0 whatever is asked under word-by-word timing without a

@@ -53,8 +53,7 @@ AnnotationInspectorBindings::selectedAnnotationInspectorTabBinding(
                 if (editor.state().inspectorTabs.selectedAnnotationInspectorTab == tab)
                     return;
                 EditorChangeScope scope(editor);
-                editor.workingState().inspectorTabs.selectedAnnotationInspectorTab = tab;
-                editor.announceStateChanged();
+                m_commits.inspectorTabs().write()->selectedAnnotationInspectorTab = tab;
             }};
 }
 
@@ -117,7 +116,7 @@ void AnnotationInspectorBindings::setAnnotationTextInputFocused(bool htmlCode, b
                   : selection.isAnnotationTextFieldFocused) == focused)
         return;
     EditorChangeScope scope(editor);
-    EditorSelection& working = editor.workingState().selection;
+    EditorSelection& working = editor.timelineContext().state().selection;
     (htmlCode ? working.isHTMLAnnotationCodeFocused : working.isAnnotationTextFieldFocused) =
         focused;
     editor.announceStateChanged();

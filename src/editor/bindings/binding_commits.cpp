@@ -16,7 +16,10 @@ RGBAColorData storedBindingColour(const QColor& colour, double alpha)
     return {limited(rgb.redF()), limited(rgb.greenF()), limited(rgb.blueF()), limited(alpha)};
 }
 
-BindingCommits::BindingCommits(EditorCommitPort& editor) : m_editor(editor) {}
+BindingCommits::BindingCommits(EditorCommitPort& editor, Writers writers)
+    : m_editor(editor), m_writers(std::move(writers))
+{
+}
 
 const EditorAnnotation* BindingCommits::selectedAnnotation() const
 {

@@ -13,6 +13,7 @@
 
 #include "editor/model/canvas/editor_annotation.h"
 #include "editor/editor_commit_port.h"
+#include "editor/editor_state_writer.h"
 #include "editor/model/bindings/editor_pane_bindings.h"
 
 #include <QColor>
@@ -29,9 +30,20 @@ RGBAColorData storedBindingColour(const QColor& colour, double alpha);
 
 class BindingCommits {
 public:
-    explicit BindingCommits(EditorCommitPort& editor);
+    // The groups the inspector bindings own: the inspector's tabs and the text colour wells.
+    struct Writers {
+        EditorStateWriter<InspectorTabState> inspectorTabs;
+        EditorStateWriter<TextColourPickerState> textColourPickers;
+    };
+
+    BindingCommits(EditorCommitPort& editor, Writers writers);
 
     EditorCommitPort& editor() { return m_editor; }
+    EditorStateWriter<InspectorTabState>& inspectorTabs() { return m_writers.inspectorTabs; }
+    EditorStateWriter<TextColourPickerState>& textColourPickers()
+    {
+        return m_writers.textColourPickers;
+    }
     const EditorViewState& state() const { return m_editor.state(); }
 
     // The selected annotation of the live list (first of its ID); none without a selection or
@@ -77,6 +89,7 @@ public:
 
 private:
     EditorCommitPort& m_editor;
+    Writers m_writers;
     int m_gestureDepth = 0;
     bool m_gestureTimelineStepPushed = false;
     bool m_gestureTimelineSaveOwed = false;

@@ -4,13 +4,13 @@
 
 namespace frambolt {
 
-void selectCameraInspectorTab(EditorCommitPort& editor, CameraLayerInspectorTab tab)
+void selectCameraInspectorTab(EditorCommitPort& editor, EditorStateWriter<InspectorTabState>& tabs,
+                              CameraLayerInspectorTab tab)
 {
-    if (editor.state().inspectorTabs.selectedCameraInspectorTab == tab)
+    if (tabs.read().selectedCameraInspectorTab == tab)
         return;
     const EditorChangeScope scope(editor);
-    editor.workingState().inspectorTabs.selectedCameraInspectorTab = tab;
-    editor.announceStateChanged();
+    tabs.write()->selectedCameraInspectorTab = tab;
 }
 
 } // namespace frambolt

@@ -5,6 +5,8 @@
 //
 // Thread contract: main thread only.
 
+#include "editor/editor_state_writer.h"
+#include "editor/model/bindings/inspector_tab_state.h"
 #include "render/editor_options.h"
 
 namespace frambolt {
@@ -12,6 +14,7 @@ namespace frambolt {
 class EditorCommitPort;
 
 // Nothing when the tab shows already.
-void selectCameraInspectorTab(EditorCommitPort& editor, CameraLayerInspectorTab tab);
+void selectCameraInspectorTab(EditorCommitPort& editor, EditorStateWriter<InspectorTabState>& tabs,
+                              CameraLayerInspectorTab tab);
 
 } // namespace frambolt

@@ -4,16 +4,17 @@
 
 namespace frambolt {
 
-InspectorBindingsController::InspectorBindingsController(EditorCommitPort& editor)
-    : m_editor(editor), m_commits(editor), m_typography(m_commits), m_colours(m_commits),
-      m_camera(m_commits), m_animation(m_commits, m_camera), m_shapes(m_commits), m_zoom(m_commits),
-      m_clipSpeed(m_commits)
+InspectorBindingsController::InspectorBindingsController(EditorCommitPort& editor,
+                                                         BindingCommits::Writers writers)
+    : m_editor(editor), m_commits(editor, std::move(writers)), m_typography(m_commits),
+      m_colours(m_commits), m_camera(m_commits), m_animation(m_commits, m_camera),
+      m_shapes(m_commits), m_zoom(m_commits), m_clipSpeed(m_commits)
 {
 }
 
 void InspectorBindingsController::selectCameraInspectorTab(CameraLayerInspectorTab tab)
 {
-    frambolt::selectCameraInspectorTab(m_editor, tab);
+    frambolt::selectCameraInspectorTab(m_editor, m_commits.inspectorTabs(), tab);
 }
 
 } // namespace frambolt

@@ -21,7 +21,7 @@ namespace frambolt {
 
 class InspectorBindingsController : public BindingGestures {
 public:
-    explicit InspectorBindingsController(EditorCommitPort& editor);
+    InspectorBindingsController(EditorCommitPort& editor, BindingCommits::Writers writers);
 
     // Text content, font and typography, box and position of text and HTML layers.
     TextTypographyBindings& typography() { return m_typography; }

@@ -48,13 +48,13 @@ std::optional<RGBAColorData> EditorAnnotation::*wellField(int well)
     }
 }
 
-RGBAColorData AnnotationToolState::*wellPicker(int well)
+RGBAColorData TextColourPickerState::*wellPicker(int well)
 {
     switch (well) {
-    case 0: return &AnnotationToolState::selectedTextBackgroundPickerColor;
-    case 1: return &AnnotationToolState::selectedTextStrokePickerColor;
-    case 2: return &AnnotationToolState::selectedTextActiveWordBackgroundPickerColor;
-    default: return &AnnotationToolState::selectedTextActiveWordTextPickerColor;
+    case 0: return &TextColourPickerState::selectedTextBackgroundPickerColor;
+    case 1: return &TextColourPickerState::selectedTextStrokePickerColor;
+    case 2: return &TextColourPickerState::selectedTextActiveWordBackgroundPickerColor;
+    default: return &TextColourPickerState::selectedTextActiveWordTextPickerColor;
     }
 }
 
@@ -87,16 +87,16 @@ TextColourBindings::TextColourBindings(BindingCommits& commits) : m_commits(comm
 
 void TextColourBindings::syncSelectedTextColorPickerState(const EditorAnnotation* annotation)
 {
-    AnnotationToolState& tools = m_commits.editor().workingState().tools;
+    auto pickers = m_commits.textColourPickers().write();
     if (!annotation) {
-        tools.selectedTextColorPickerAnnotationID.reset();
+        pickers->selectedTextColorPickerAnnotationID.reset();
         return;
     }
-    tools.selectedTextColorPickerAnnotationID = annotation->id;
+    pickers->selectedTextColorPickerAnnotationID = annotation->id;
     for (int well = 0; well < 4; ++well) {
         RGBAColorData colour = storedWellColour(*annotation, well);
         colour.alpha = 1;
-        tools.*wellPicker(well) = colour;
+        (*pickers).*wellPicker(well) = colour;
     }
 }
 
@@ -106,9 +106,9 @@ QColor TextColourBindings::wellColour(Well well) const
     const EditorAnnotation* text = m_commits.selectedTextAnnotation();
     if (!text)
         return opaqueWellColour(wellDefault(index));
-    const AnnotationToolState& tools = m_commits.state().tools;
-    if (tools.selectedTextColorPickerAnnotationID == text->id)
-        return (tools.*wellPicker(index)).qColor();
+    const TextColourPickerState& pickers = m_commits.state().textColourPickers;
+    if (pickers.selectedTextColorPickerAnnotationID == text->id)
+        return (pickers.*wellPicker(index)).qColor();
     return opaqueWellColour(storedWellColour(*text, index));
 }
 
@@ -119,7 +119,7 @@ EditorBinding<QColor> TextColourBindings::plainColourBinding(Well well)
         [this, well] { return wellColour(well); },
         [this, index](const QColor& picked) {
             EditorChangeScope scope(m_commits.editor());
-            m_commits.editor().workingState().tools.*wellPicker(index) =
+            (*m_commits.textColourPickers().write()).*wellPicker(index) =
                 pickedWellColour(picked, 1);
             m_commits.editSelectedAnnotation([&](EditorAnnotation& a) {
                 if (!a.geometry.asText())
@@ -186,7 +186,7 @@ void TextColourBindings::mutateSelectedTextAnnotationCaptionStyle(
     if (edited.isCaption() && edited.sourceClipID) {
         m_commits.commitTimelineEdit([&](bool save) {
             TimelineEditingContext& context = editor.timelineContext();
-            auto& live = editor.workingState().annotations;
+            auto& live = context.state().annotations;
             if (const auto it = std::ranges::find(live, edited.id, &EditorAnnotation::id);
                 it != live.end())
                 *it = edited;
@@ -216,7 +216,7 @@ EditorBinding<QColor> TextColourBindings::selectedAnnotationTextActiveWordTextCo
         [this](const QColor& picked) {
             EditorChangeScope scope(m_commits.editor());
             const RGBAColorData colour = pickedWellColour(picked, picked.toRgb().alphaF());
-            m_commits.editor().workingState().tools.selectedTextActiveWordTextPickerColor = colour;
+            m_commits.textColourPickers().write()->selectedTextActiveWordTextPickerColor = colour;
             mutateSelectedTextAnnotationCaptionStyle([&](EditorAnnotation& a) {
                 if (sameWellColour(colour, a.color))
                     a.textActiveWordTextColor.reset();
@@ -233,7 +233,7 @@ EditorBinding<QColor> TextColourBindings::selectedAnnotationTextActiveWordBackgr
         [this] { return wellColour(Well::activeWordBackground); },
         [this](const QColor& picked) {
             EditorChangeScope scope(m_commits.editor());
-            m_commits.editor().workingState().tools.selectedTextActiveWordBackgroundPickerColor =
+            m_commits.textColourPickers().write()->selectedTextActiveWordBackgroundPickerColor =
                 pickedWellColour(picked, 1);
             const EditorAnnotation* text = m_commits.selectedTextAnnotation();
             const double alpha =

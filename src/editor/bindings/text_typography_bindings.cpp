@@ -185,7 +185,7 @@ EditorBinding<double> TextTypographyBindings::selectedAnnotationFontSizeBinding(
                 a.lineWidth = lineWidth;
             },
             [&](EditorLookEdit& edit, const EditorAnnotation& stored) {
-                edit.tools().annotationLineWidth = stored.lineWidth;
+                edit.inspector().annotationLineWidth = stored.lineWidth;
             });
     };
     return binding;

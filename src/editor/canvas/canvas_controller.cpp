@@ -72,9 +72,41 @@ bool isRectTool(EditorTool tool)
 
 } // namespace
 
-CanvasController::CanvasController(EditorCommitPort& editor)
-    : m_editor(editor), m_context(editor.timelineContext())
+CanvasController::CanvasController(EditorCommitPort& editor,
+                                   EditorStateWriter<AnnotationToolState> tools)
+    : m_editor(editor), m_tools(std::move(tools)), m_context(editor.timelineContext())
 {
+}
+
+EditorTimelineState& CanvasController::working()
+{
+    return m_context.state();
+}
+
+void CanvasController::setActiveTool(EditorTool tool)
+{
+    EditorChangeScope scope(m_editor);
+    EditorTimelineState& working = m_context.state();
+    {
+        auto tools = m_tools.write();
+        tools->activeTool = tool;
+        tools->draftPath.clear();
+        tools->draftRectStart.reset();
+        tools->draftRectEnd.reset();
+        tools->draftRectLastPoint.reset();
+    }
+    if (tool != EditorTool::select) { // a drawing tool shows no hover
+        working.pointer.hoveredPreviewLayerTarget.reset();
+        working.pointer.hoveredAnnotationID.reset();
+    }
+    working.pointer.selectionDragStart.reset();
+    working.pointer.selectionLastPoint.reset();
+    working.pointer.selectionDragCurrent.reset();
+    working.pointer.selectionOriginalGeometry.reset();
+    working.pointer.selectionSmartGuides.clear();
+    working.selection.isEditingSelectedText = false;
+    working.selection.isAnnotationTextFieldFocused = false;
+    working.selection.isHTMLAnnotationCodeFocused = false;
 }
 
 TextBoxMeasurer CanvasController::canvasTextBoxMeasurer() const
@@ -166,8 +198,8 @@ void CanvasController::handlePreviewHover(std::optional<QPointF> point, const QS
     EditorPointerState& pointer = working().pointer;
     std::optional<QUuid> annotation;
     std::optional<PreviewLayerSelectionTarget> target;
-    if (point && working().tools.activeTool == EditorTool::select &&
-        !working().playback.isPlaybackActive && !working().playback.isScrubbingTimeline) {
+    if (point && state().tools.activeTool == EditorTool::select &&
+        !state().playback.isPlaybackActive && !state().playback.isScrubbingTimeline) {
         const PreviewHitInputs inputs = previewHitInputs(stageSize, mediaRect);
         annotation = annotationAt(*point, inputs);
         target = frambolt::previewLayerSelectionTarget(*point, mediaRect, annotation, inputs);
@@ -367,9 +399,9 @@ void CanvasController::handleCanvasGestureChanged(QPointF start, QPointF locatio
                                                   const QRectF& mediaRect, const QSizeF& stageSize)
 {
     EditorChangeScope scope(m_editor);
-    AnnotationToolState& tools = working().tools;
+    auto tools = m_tools.write();
     const QPointF q = normalizedPoint(location, mediaRect);
-    switch (tools.activeTool) {
+    switch (tools->activeTool) {
     case EditorTool::select:
         if (!working().pointer.selectionDragStart)
             pickOnCanvas(start, mediaRect, stageSize);
@@ -377,26 +409,26 @@ void CanvasController::handleCanvasGestureChanged(QPointF start, QPointF locatio
             moveSelectionOnCanvas(location, mediaRect, stageSize);
         break;
     case EditorTool::draw:
-        if (!mediaRect.contains(location) && tools.draftPath.empty())
+        if (!mediaRect.contains(location) && tools->draftPath.empty())
             break;
-        if (!tools.draftPath.empty() && distance(tools.draftPath.back(), q) < kStrokeStep)
+        if (!tools->draftPath.empty() && distance(tools->draftPath.back(), q) < kStrokeStep)
             break;
-        tools.draftPath.push_back(q);
+        tools->draftPath.push_back(q);
         break;
     case EditorTool::rectangle:
     case EditorTool::html:
     case EditorTool::blur:
     case EditorTool::highlight:
-        if (!mediaRect.contains(location) && !tools.draftRectStart)
+        if (!mediaRect.contains(location) && !tools->draftRectStart)
             break;
-        if (!tools.draftRectStart) {
-            tools.draftRectStart = normalizedPoint(start, mediaRect);
-            tools.draftRectLastPoint = tools.draftRectStart;
+        if (!tools->draftRectStart) {
+            tools->draftRectStart = normalizedPoint(start, mediaRect);
+            tools->draftRectLastPoint = tools->draftRectStart;
         }
-        if (tools.draftRectLastPoint && distance(*tools.draftRectLastPoint, q) < kDragStep)
+        if (tools->draftRectLastPoint && distance(*tools->draftRectLastPoint, q) < kDragStep)
             break;
-        tools.draftRectEnd = q;
-        tools.draftRectLastPoint = q;
+        tools->draftRectEnd = q;
+        tools->draftRectLastPoint = q;
         break;
     case EditorTool::text: break;
     }
@@ -420,9 +452,9 @@ void CanvasController::handleCanvasGestureEnded(QPointF start, QPointF location,
                                                 const QRectF& mediaRect, const QSizeF& stageSize)
 {
     EditorChangeScope scope(m_editor);
-    AnnotationToolState& tools = working().tools;
+    auto tools = m_tools.write();
     EditorPointerState& pointer = working().pointer;
-    const EditorTool tool = tools.activeTool;
+    const EditorTool tool = tools->activeTool;
     const auto newAnnotation = [&](AnnotationGeometry geometry) {
         const AnnotationResolvedTiming timing = defaultInsertedAnnotationTiming();
         EditorAnnotation a;
@@ -432,7 +464,7 @@ void CanvasController::handleCanvasGestureEnded(QPointF start, QPointF location,
         a.color = working().inspector.annotationColor;
         if (tool == EditorTool::blur)
             a.color.alpha = 1;
-        a.lineWidth = std::max(tools.annotationLineWidth, 0.0);
+        a.lineWidth = std::max(working().inspector.annotationLineWidth, 0.0);
         if (tool == EditorTool::html)
             a.htmlContent = AnnotationInspectorControls::defaultHTMLAnnotationContent();
         a.startTime = timing.start;
@@ -469,19 +501,19 @@ void CanvasController::handleCanvasGestureEnded(QPointF start, QPointF location,
         clearSelectionDragState(pointer);
     } else if (tool == EditorTool::draw) {
         const bool startedInside = mediaRect.contains(start);
-        std::vector<QPointF> points = std::exchange(tools.draftPath, {});
+        std::vector<QPointF> points = std::exchange(tools->draftPath, {});
         if (startedInside && points.size() >= 2) {
             std::vector<ZelPoint> path;
             for (QPointF p : points)
                 path.push_back({p.x(), p.y()});
             appendDrawnAnnotation(newAnnotation(AnnotationGeometry::path(std::move(path))));
-            tools.activeTool = EditorTool::select;
+            tools->activeTool = EditorTool::select;
         }
     } else if (isRectTool(tool)) {
-        const auto rect = draftRect(tools.draftRectStart, tools.draftRectEnd);
-        tools.draftRectStart.reset();
-        tools.draftRectEnd.reset();
-        tools.draftRectLastPoint.reset();
+        const auto rect = draftRect(tools->draftRectStart, tools->draftRectEnd);
+        tools->draftRectStart.reset();
+        tools->draftRectEnd.reset();
+        tools->draftRectLastPoint.reset();
         if (mediaRect.contains(start) && rect && rect->width() > kSmallestDrawnSide &&
             rect->height() > kSmallestDrawnSide) {
             EditorAnnotation a = newAnnotation(
@@ -489,7 +521,7 @@ void CanvasController::handleCanvasGestureEnded(QPointF start, QPointF location,
             if (tool == EditorTool::html)
                 working().inspector.htmlAnnotationContent = *a.htmlContent;
             appendDrawnAnnotation(std::move(a));
-            tools.activeTool = EditorTool::select;
+            tools->activeTool = EditorTool::select;
         }
         working().selection.isEditingSelectedText = false;
         working().selection.isAnnotationTextFieldFocused = false;
@@ -500,9 +532,9 @@ void CanvasController::handleCanvasGestureEnded(QPointF start, QPointF location,
             EditorAnnotation a = defaultTextAnnotation(normalizedPoint(location, mediaRect), text);
             working().inspector.textAnnotationContent = text;
             working().inspector.annotationColor = a.color;
-            tools.annotationLineWidth = a.lineWidth;
+            working().inspector.annotationLineWidth = a.lineWidth;
             appendDrawnAnnotation(std::move(a));
-            tools.activeTool = EditorTool::select;
+            tools->activeTool = EditorTool::select;
             // The placed text takes the keyboard: the inspector's text field of the selected
             // annotation, so what is typed next becomes its words, not editor shortcuts.
             working().selection.isAnnotationTextFieldFocused = true;

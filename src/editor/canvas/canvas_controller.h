@@ -14,6 +14,7 @@
 
 #include "editor/model/canvas/editor_annotation.h"
 #include "editor/editor_commit_port.h"
+#include "editor/editor_state_writer.h"
 #include "editor/model/preview/preview_canvas_geometry.h"
 #include "editor/model/timeline/timeline_support_types.h"
 #include "render/compositor/frame_renderer.h"
@@ -29,7 +30,11 @@ namespace frambolt {
 
 class CanvasController {
 public:
-    explicit CanvasController(EditorCommitPort& editor);
+    // `tools`: the active tool and the drawing drafts, the group the canvas owns.
+    CanvasController(EditorCommitPort& editor, EditorStateWriter<AnnotationToolState> tools);
+
+    // The active tool: drafts and the selection drag end, a drawing tool ends the hover.
+    void setActiveTool(EditorTool tool);
 
     // The annotations drawn at the playhead (visible, not faded out), in drawing order.
     std::vector<EditorAnnotation> previewRenderedAnnotationsAtPlaybackTime() const;
@@ -63,7 +68,8 @@ public:
 
 private:
     const EditorViewState& state() const { return m_editor.state(); }
-    EditorViewState& working() { return m_editor.workingState(); }
+    // The timeline editing state the canvas's gestures write, through the editing context.
+    EditorTimelineState& working();
     TextBoxMeasurer canvasTextBoxMeasurer() const;
     double currentTimelineDuration() const;
     void pickOnCanvas(QPointF start, const QRectF& mediaRect, const QSizeF& stageSize);
@@ -71,6 +77,7 @@ private:
     void appendDrawnAnnotation(EditorAnnotation annotation);
 
     EditorCommitPort& m_editor;
+    EditorStateWriter<AnnotationToolState> m_tools;
     TimelineEditingContext& m_context;
 };
 

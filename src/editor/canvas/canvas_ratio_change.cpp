@@ -48,7 +48,7 @@ void changeCanvasRatio(EditorCommitPort& editor, SegmentEditorState& segment,
                        const EditorStateTracker& tracker, EditorCanvasRatio next)
 {
     const EditorChangeScope scope(editor);
-    EditorViewState& working = editor.workingState();
+    const EditorViewState& working = editor.state();
     TimelineEditingContext& context = editor.timelineContext();
     const EditorCanvasRatio previous = working.canvasRatio;
     if (previous == next)
@@ -143,11 +143,12 @@ void changeCanvasRatio(EditorCommitPort& editor, SegmentEditorState& segment,
                                        track.kind == TimelineTrackKind::camera);
         }
     }
-    working.editorTimeline = std::move(copy);
+    context.state().editorTimeline = std::move(copy);
     segment.applyEditorState(migratedLive, false, true, std::optional<QUuid>());
-    working.canvasRatio = next;
+    context.state().canvasRatio = next;
     // The owner keeps exactly the look the editor now shows.
-    if (TimelineTrack* screen = firstTrack(working.editorTimeline, TimelineTrackKind::screen)) {
+    if (TimelineTrack* screen =
+            firstTrack(context.state().editorTimeline, TimelineTrackKind::screen)) {
         const auto owner = std::ranges::find(screen->clips, ownerID, &TimelineClip::id);
         if (owner != screen->clips.end())
             owner->editorState = segment.currentEditorState();

@@ -74,9 +74,12 @@ struct CaptionGenerationController::Run {
     std::optional<QString> audioPath; // the exported file, deleted when the run ends
 };
 
-CaptionGenerationController::CaptionGenerationController(EditorCommitPort& editor, QObject* parent)
-    : QObject(parent), m_editor(editor), m_queue([this]() -> auto& {
-          return m_editor.workingState().captionTasks.pendingManualCaptionGenerationRequests;
+CaptionGenerationController::CaptionGenerationController(EditorCommitPort& editor,
+                                                         EditorStateWriter<CaptionTaskState> tasks,
+                                                         QObject* parent)
+    : QObject(parent), m_editor(editor), m_captionTasks(std::move(tasks)),
+      m_queue([this]() -> auto& {
+          return m_captionTasks.write()->pendingManualCaptionGenerationRequests;
       })
 {
 }
@@ -180,12 +183,22 @@ void CaptionGenerationController::upsertBadge(const TimelineClip& clip,
         item.state = ai_task::Running{QDateTime::currentDateTime()};
     else
         item.state = ai_task::Queued{};
-    upsertPreviewAITask(m_editor.workingState().captionTasks.previewAITaskItems, std::move(item));
+    upsertPreviewAITask(m_captionTasks.write()->previewAITaskItems, std::move(item));
+}
+
+void CaptionGenerationController::showTaskBadge(PreviewAITaskItem item)
+{
+    upsertPreviewAITask(m_captionTasks.write()->previewAITaskItems, std::move(item));
+}
+
+void CaptionGenerationController::removeTaskBadge(const QString& id)
+{
+    removePreviewAITask(m_captionTasks.write()->previewAITaskItems, id);
 }
 
 void CaptionGenerationController::removeBadge(const QUuid& clipID, const QUuid& owner)
 {
-    removePreviewAITask(m_editor.workingState().captionTasks.previewAITaskItems,
+    removePreviewAITask(m_captionTasks.write()->previewAITaskItems,
                         previewAITaskID(PreviewAITaskKind::captions, clipID, owner));
 }
 
@@ -194,16 +207,16 @@ void CaptionGenerationController::removeBadge(const QUuid& clipID, const QUuid& 
 void CaptionGenerationController::enqueueCaptionGeneration(const TimelineClip& clip,
                                                            const QUuid& ownerScreenClipID)
 {
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
-    if (tasks.captionGenerationTargetClipID == clip.id)
+    if (m_captionTasks.read().captionGenerationTargetClipID == clip.id)
         return;
+    auto tasks = m_captionTasks.write();
     const QueuedCaptionGenerationRequest request{clip.id, ownerScreenClipID};
     if (m_queue.isWaiting(request))
         return;
     EditorChangeScope scope(m_editor);
-    tasks.captionGenerationMessage.reset();
-    tasks.captionGenerationErrorMessage.reset();
-    if (tasks.isGeneratingCaptions) {
+    tasks->captionGenerationMessage.reset();
+    tasks->captionGenerationErrorMessage.reset();
+    if (tasks->isGeneratingCaptions) {
         m_queue.enqueue(request);
         upsertBadge(clip, ownerScreenClipID, false);
         log(QStringLiteral("Caption generation queued for ") + clip.name);
@@ -216,9 +229,9 @@ void CaptionGenerationController::enqueueCaptionGeneration(const TimelineClip& c
 
 void CaptionGenerationController::runNextQueuedCaptionGenerationRequestIfNeeded()
 {
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
-    if (tasks.isGeneratingCaptions)
+    if (m_captionTasks.read().isGeneratingCaptions)
         return;
+    auto tasks = m_captionTasks.write();
     EditorChangeScope scope(m_editor);
     while (const auto request = m_queue.takeNext()) {
         const auto clip = timelineClip(request->sourceClipID);
@@ -238,10 +251,13 @@ void CaptionGenerationController::enqueueAutoCaptionRequests(const std::vector<Q
 {
     if (ids.empty())
         return;
-    auto& queue = m_editor.workingState().captionTasks.pendingAutoCaptionSourceClipIDs;
-    for (const QUuid& id : ids)
-        if (std::ranges::find(queue, id) == queue.end())
-            queue.push_back(id);
+    {
+        auto tasks = m_captionTasks.write();
+        auto& queue = tasks->pendingAutoCaptionSourceClipIDs;
+        for (const QUuid& id : ids)
+            if (std::ranges::find(queue, id) == queue.end())
+                queue.push_back(id);
+    }
     if (startImmediately)
         runNextQueuedCaptionGenerationRequestIfNeeded();
 }
@@ -273,10 +289,10 @@ void CaptionGenerationController::queueAutomaticWorkOfAppendedRecording(
 
 void CaptionGenerationController::runNextQueuedAutoCaptionRequestIfNeeded()
 {
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
-    if (tasks.isGeneratingCaptions)
+    if (m_captionTasks.read().isGeneratingCaptions)
         return;
-    auto& queue = tasks.pendingAutoCaptionSourceClipIDs;
+    auto tasks = m_captionTasks.write();
+    auto& queue = tasks->pendingAutoCaptionSourceClipIDs;
     if (!m_hooks.ai.canUseBackend() || m_hooks.ai.tokenLimitReached()) {
         queue.clear();
         return;
@@ -340,9 +356,9 @@ CaptionGenerationController::Run* CaptionGenerationController::activeRun(std::ui
 void CaptionGenerationController::generateCaptions(const TimelineClip& clip,
                                                    const QUuid& ownerScreenClipID)
 {
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
-    if (tasks.isGeneratingCaptions)
+    if (m_captionTasks.read().isGeneratingCaptions)
         return;
+    auto tasks = m_captionTasks.write();
     EditorChangeScope scope(m_editor);
     auto run = std::make_unique<Run>();
     run->clip = clip;
@@ -350,10 +366,10 @@ void CaptionGenerationController::generateCaptions(const TimelineClip& clip,
     run->wordsPerCaption = m_hooks.captionWordsPerSegment ? m_hooks.captionWordsPerSegment() : 5;
 
     // Claimed now: a request made before the run carries on waits behind it.
-    tasks.isGeneratingCaptions = true;
-    tasks.captionGenerationTargetClipID = clip.id;
-    tasks.captionGenerationMessage.reset();
-    tasks.captionGenerationErrorMessage.reset();
+    tasks->isGeneratingCaptions = true;
+    tasks->captionGenerationTargetClipID = clip.id;
+    tasks->captionGenerationMessage.reset();
+    tasks->captionGenerationErrorMessage.reset();
     upsertBadge(clip, ownerScreenClipID, true);
     log(QStringLiteral("Caption generation started for %1 using %2 (%3 words per caption)")
             .arg(clip.name, kModel)
@@ -485,9 +501,9 @@ void CaptionGenerationController::failRun(std::uint64_t id, const QString& messa
     if (!run)
         return;
     EditorChangeScope scope(m_editor);
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
-    tasks.captionGenerationMessage.reset();
-    tasks.captionGenerationErrorMessage = message;
+    auto tasks = m_captionTasks.write();
+    tasks->captionGenerationMessage.reset();
+    tasks->captionGenerationErrorMessage = message;
     log(QStringLiteral("Caption generation failed for %1 with %2: %3")
             .arg(run->clip.name, kModel, message));
     endRun();
@@ -499,10 +515,10 @@ void CaptionGenerationController::succeedRun(std::uint64_t id, int captionCount)
     if (!run)
         return;
     EditorChangeScope scope(m_editor);
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
-    tasks.captionGenerationMessage =
+    auto tasks = m_captionTasks.write();
+    tasks->captionGenerationMessage =
         QStringLiteral("Generated %1 captions with %2").arg(captionCount).arg(kModel);
-    tasks.captionGenerationErrorMessage.reset();
+    tasks->captionGenerationErrorMessage.reset();
     log(QStringLiteral("Caption generation finished for %1 with %2: %3 captions")
             .arg(run->clip.name, kModel)
             .arg(captionCount));
@@ -514,10 +530,10 @@ void CaptionGenerationController::endRun()
     // Inside the caller's scope: when it ends, the observer of the running flag starts the
     // next waiting request.
     std::unique_ptr<Run> run = m_queue.finish();
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    auto tasks = m_captionTasks.write();
     removeBadge(run->clip.id, run->owner);
-    tasks.isGeneratingCaptions = false;
-    tasks.captionGenerationTargetClipID.reset();
+    tasks->isGeneratingCaptions = false;
+    tasks->captionGenerationTargetClipID.reset();
     if (run->audioPath)
         QFile::remove(*run->audioPath);
     m_editor.announceStateChanged();
@@ -550,27 +566,27 @@ void CaptionGenerationController::replaceCaptionAnnotations(std::vector<EditorAn
 void CaptionGenerationController::removeCaptionsFromAllOwners(const QUuid& sourceClipID)
 {
     EditorChangeScope scope(m_editor);
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    auto tasks = m_captionTasks.write();
     auto change = removedCaptionLayersFromAllOwners(m_editor.timelineContext(), sourceClipID);
     if (!change) {
-        tasks.captionGenerationMessage.reset();
-        tasks.captionGenerationErrorMessage =
+        tasks->captionGenerationMessage.reset();
+        tasks->captionGenerationErrorMessage =
             QStringLiteral("Frambolt could not find captions for this audio clip.");
         m_editor.announceStateChanged();
         return;
     }
     commitCaptionLayerChange(std::move(*change));
-    tasks.captionGenerationMessage = QStringLiteral("Removed captions");
-    tasks.captionGenerationErrorMessage.reset();
+    tasks->captionGenerationMessage = QStringLiteral("Removed captions");
+    tasks->captionGenerationErrorMessage.reset();
     m_editor.announceStateChanged();
 }
 
 void CaptionGenerationController::refuseCaptionGeneration(const QString& error)
 {
     const EditorChangeScope scope(m_editor);
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
-    tasks.captionGenerationErrorMessage = error;
-    tasks.captionGenerationMessage.reset();
+    auto tasks = m_captionTasks.write();
+    tasks->captionGenerationErrorMessage = error;
+    tasks->captionGenerationMessage.reset();
     m_editor.announceStateChanged();
 }
 
@@ -586,9 +602,9 @@ void CaptionGenerationController::removeCaptions(const QUuid& sourceClipID,
 {
     const EditorChangeScope scope(m_editor);
     replaceCaptionAnnotations({}, sourceClipID, ownerScreenClipID);
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
-    tasks.captionGenerationMessage = QStringLiteral("Removed captions");
-    tasks.captionGenerationErrorMessage.reset();
+    auto tasks = m_captionTasks.write();
+    tasks->captionGenerationMessage = QStringLiteral("Removed captions");
+    tasks->captionGenerationErrorMessage.reset();
     m_editor.announceStateChanged();
 }
 

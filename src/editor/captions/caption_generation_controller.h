@@ -26,6 +26,7 @@
 #include "editor/captions/caption_generation_snapshot.h"
 #include "editor/captions/caption_layers.h"
 #include "editor/editor_commit_port.h"
+#include "editor/editor_state_writer.h"
 #include "project/editor_session.h"
 #include "render/caption_style.h"
 
@@ -73,7 +74,8 @@ struct CaptionGenerationHooks {
 
 class CaptionGenerationController : public QObject {
 public:
-    explicit CaptionGenerationController(EditorCommitPort& editor, QObject* parent = nullptr);
+    CaptionGenerationController(EditorCommitPort& editor, EditorStateWriter<CaptionTaskState> tasks,
+                                QObject* parent = nullptr);
     // Drops the run under way and deletes its audio file.
     ~CaptionGenerationController() override;
 
@@ -87,6 +89,10 @@ public:
     // Starts the next waiting request (its clip's current value) unless a run is under way;
     // requests whose clip or owner is gone are dropped; then the automatic requests.
     void runNextQueuedCaptionGenerationRequestIfNeeded();
+    // The preview's AI task badges of the other AI runs (audio clean-up's): shown or updated by
+    // ID, and removed.
+    void showTaskBadge(PreviewAITaskItem item);
+    void removeTaskBadge(const QString& id);
     // A request the pane cannot make (no owner segment, no clip): the card shows `error`.
     void refuseCaptionGeneration(const QString& error);
     // The caption card's words-per-caption setting, stored through the hooks.
@@ -151,6 +157,7 @@ private:
     void log(const QString& line) const;
 
     EditorCommitPort& m_editor;
+    EditorStateWriter<CaptionTaskState> m_captionTasks;
     CaptionGenerationHooks m_hooks;
     AIAudioExporter m_exporter;
     // The user's waiting requests (kept in the editor state, where the pane reads them) and

@@ -40,8 +40,8 @@ void CaptionsController::applyCaptionStyle(const CaptionStyleSettings& style,
                                CaptionRestyleSteps{true, false}))
         return;
     if (const auto selected = m_editor.timelineContext().selectedAnnotation()) {
-        m_editor.workingState().inspector.annotationColor = selected->color;
-        m_editor.workingState().tools.annotationLineWidth = selected->lineWidth;
+        m_editor.timelineContext().state().inspector.annotationColor = selected->color;
+        m_editor.timelineContext().state().inspector.annotationLineWidth = selected->lineWidth;
     }
     m_editor.saveThroughSaveChain();
     m_editor.announceStateChanged();
@@ -52,8 +52,8 @@ void CaptionsController::applyCaptionStylePreset(CaptionStylePreset preset,
                                                  const QStringList& fontFamilies)
 {
     const auto it =
-        std::ranges::find(m_editor.workingState().annotations, annotationID, &EditorAnnotation::id);
-    if (it == m_editor.workingState().annotations.end() || !it->geometry.asText())
+        std::ranges::find(m_editor.state().annotations, annotationID, &EditorAnnotation::id);
+    if (it == m_editor.state().annotations.end() || !it->geometry.asText())
         return;
     const CaptionStyleSettings style = captionStyleSettings(preset, fontFamilies);
     if (it->isCaption() && it->sourceClipID) {
@@ -65,7 +65,7 @@ void CaptionsController::applyCaptionStylePreset(CaptionStylePreset preset,
         const auto target = std::ranges::find(list, annotationID, &EditorAnnotation::id);
         writeCaptionStyleFields(*target, style); // its layout stays
         edit.inspector().annotationColor = target->color;
-        edit.tools().annotationLineWidth = target->lineWidth;
+        edit.inspector().annotationLineWidth = target->lineWidth;
     });
 }
 
@@ -119,8 +119,8 @@ void CaptionsController::applySelectedAnnotationStyleToAllLayers()
                                    captionStyle(serializeAnnotation(*selected)), std::nullopt,
                                    CaptionRestyleSteps{true, false}))
             return;
-        m_editor.workingState().inspector.annotationColor = selected->color;
-        m_editor.workingState().tools.annotationLineWidth = selected->lineWidth;
+        m_editor.timelineContext().state().inspector.annotationColor = selected->color;
+        m_editor.timelineContext().state().inspector.annotationLineWidth = selected->lineWidth;
         m_editor.saveThroughSaveChain();
         m_editor.announceStateChanged();
         showSavedOrNotToast(kAppliedCaptionToAll, kCaptionToAllNotSaved);
@@ -167,8 +167,8 @@ void CaptionsController::resetSelectedAnnotationToDefaults()
     using D = TextAnnotationDefaults;
     const auto selected = m_editor.timelineContext().selectedAnnotation();
     if (!selected || selected->tool == EditorTool::select ||
-        std::ranges::find(m_editor.workingState().annotations, selected->id,
-                          &EditorAnnotation::id) == m_editor.workingState().annotations.end())
+        std::ranges::find(m_editor.state().annotations, selected->id, &EditorAnnotation::id) ==
+            m_editor.state().annotations.end())
         return;
     EditorAnnotation a = *selected;
     switch (a.tool) {
@@ -263,10 +263,10 @@ void CaptionsController::resetSelectedAnnotationToDefaults()
     };
     // The inspector shows the reset annotation before the one save takes the look; a reset
     // that changes nothing leaves the values the inspector already shows.
-    m_editor.workingState().inspector.annotationColor = a.color;
-    m_editor.workingState().tools.annotationLineWidth = a.lineWidth;
+    m_editor.timelineContext().state().inspector.annotationColor = a.color;
+    m_editor.timelineContext().state().inspector.annotationLineWidth = a.lineWidth;
     if (a.tool == EditorTool::html)
-        m_editor.workingState().inspector.htmlAnnotationContent = *a.htmlContent;
+        m_editor.timelineContext().state().inspector.htmlAnnotationContent = *a.htmlContent;
     if (!restyleOwnerAnnotations(owners, reset, resetSource))
         return;
     m_editor.announceStateChanged();

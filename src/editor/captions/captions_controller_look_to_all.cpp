@@ -45,18 +45,17 @@ ZelEditorState CaptionsController::lookToAllTargetState(const TimelineClip& clip
 {
     if (clip.editorState)
         return *clip.editorState;
-    return m_editor.workingState().currentProjectBaselineEditorState.value_or(source);
+    return m_editor.state().currentProjectBaselineEditorState.value_or(source);
 }
 
 bool CaptionsController::canApplyCurrentBackgroundToAllScreenLayers() const
 {
-    if (currentScreenTrackClips(m_editor.workingState().editorTimeline).size() < 2)
+    if (currentScreenTrackClips(m_editor.state().editorTimeline).size() < 2)
         return false;
     const ZelEditorState source = m_editor.timelineContext().currentEditorState();
     const BackgroundStyleDescriptor wanted = backgroundStyleDescriptor(source);
     const std::optional<QUuid> owner = m_editor.timelineContext().ownerScreenClipID();
-    for (const TimelineClip* clip :
-         currentScreenTrackClips(m_editor.workingState().editorTimeline)) {
+    for (const TimelineClip* clip : currentScreenTrackClips(m_editor.state().editorTimeline)) {
         // The segment on show has the working look, whatever its stored one says yet.
         const ZelEditorState look =
             clip->id == owner ? source : lookToAllTargetState(*clip, source);
@@ -69,12 +68,12 @@ bool CaptionsController::canApplyCurrentBackgroundToAllScreenLayers() const
 void CaptionsController::applyCurrentBackgroundToAllScreenLayers()
 {
     EditorChangeScope scope(m_editor);
-    if (currentScreenTrackClips(m_editor.workingState().editorTimeline).size() < 2)
+    if (currentScreenTrackClips(m_editor.state().editorTimeline).size() < 2)
         return;
     m_editor.timelineContext().flushCurrentEditorStateToOwnedScreenClipIfNeeded();
     const ZelEditorState source = m_editor.timelineContext().currentEditorState();
     const BackgroundStyleDescriptor wanted = backgroundStyleDescriptor(source);
-    TimelineProject copy = m_editor.workingState().editorTimeline;
+    TimelineProject copy = m_editor.state().editorTimeline;
     TimelineTrack* screen = firstTrack(copy, TimelineTrackKind::screen);
     if (!screen)
         return;
@@ -99,14 +98,14 @@ void CaptionsController::applyCurrentGeneralPresetsAndSceneTransitionToAllLayers
 {
     EditorChangeScope scope(m_editor);
     m_editor.timelineContext().flushCurrentEditorStateToOwnedScreenClipIfNeeded();
-    const QString ratio = m_editor.workingState().canvasRatioRawValue();
+    const QString ratio = m_editor.state().canvasRatioRawValue();
     ZelEditorState source = m_editor.timelineContext().currentEditorState();
     source.canvasRatioRawValue = ratio;
     const std::optional<TimelineClip> contextCamera = generalInspectorContextCameraClip();
     const ZelEditorState cameraSource =
         contextCamera ? cameraClipStylingState(*contextCamera, source) : source;
 
-    TimelineProject copy = m_editor.workingState().editorTimeline;
+    TimelineProject copy = m_editor.state().editorTimeline;
     bool changed = false;
     if (TimelineTrack* screen = firstTrack(copy, TimelineTrackKind::screen)) {
         for (TimelineClip& clip : screen->clips) {
@@ -143,11 +142,11 @@ void CaptionsController::applyCurrentStyleToAllScreenLayers()
     if (!ownerID)
         ownerID = m_editor.timelineContext().editorStateTargetScreenClipID();
     double sourceRate = 1;
-    for (const TimelineClip* clip : currentScreenTrackClips(m_editor.workingState().editorTimeline))
+    for (const TimelineClip* clip : currentScreenTrackClips(m_editor.state().editorTimeline))
         if (clip->id == ownerID)
             sourceRate = clip->zoomPlaybackRate;
 
-    TimelineProject copy = m_editor.workingState().editorTimeline;
+    TimelineProject copy = m_editor.state().editorTimeline;
     TimelineTrack* screen = firstTrack(copy, TimelineTrackKind::screen);
     if (!screen || screen->clips.size() < 2)
         return;
@@ -170,11 +169,10 @@ void CaptionsController::applyCurrentStyleToAllScreenLayers()
 void CaptionsController::resetSelectedCameraClipLayout()
 {
     EditorChangeScope scope(m_editor);
-    const auto& selected = m_editor.workingState().selection.selectedCameraClipID;
+    const auto& selected = m_editor.state().selection.selectedCameraClipID;
     if (!selected)
         return;
-    const std::vector<TimelineClip> cameras =
-        editorCameraClips(m_editor.workingState().editorTimeline);
+    const std::vector<TimelineClip> cameras = editorCameraClips(m_editor.state().editorTimeline);
     const auto it = std::ranges::find(cameras, *selected, &TimelineClip::id);
     if (it == cameras.end())
         return;
@@ -185,7 +183,7 @@ void CaptionsController::resetSelectedCameraClipLayout()
     // A reset that changes nothing leaves a borrowing clip borrowing.
     if (state == before)
         return;
-    TimelineProject copy = m_editor.workingState().editorTimeline;
+    TimelineProject copy = m_editor.state().editorTimeline;
     TimelineClip* clip = findTrackClip(firstTrack(copy, TimelineTrackKind::camera), *selected);
     if (!clip)
         return;
@@ -196,7 +194,7 @@ void CaptionsController::resetSelectedCameraClipLayout()
 void CaptionsController::commitLookToAllTimeline(TimelineProject timeline, const QString& toast)
 {
     pushTimelineUndoEntry(m_editor.timelineContext()); // the whole timeline as it was: one step
-    m_editor.workingState().editorTimeline = std::move(timeline);
+    m_editor.timelineContext().state().editorTimeline = std::move(timeline);
     // The segment on show already has the source look; this only matters where the copy
     // adjusted it (a legacy default zoom taking the new default).
     reloadShownSegmentLook(m_editor.timelineContext());

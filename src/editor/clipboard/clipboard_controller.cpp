@@ -79,7 +79,7 @@ bool ClipboardController::copyCameraClipToPasteboard(const TimelineClip& clip, b
         return false;
     if (cut && removeTimelineClip(context(), TimelineTrackKind::camera, clip.id)) {
         if (m_editor.state().selection.selectedCameraClipID == clip.id)
-            m_editor.workingState().selection.selectedCameraClipID.reset();
+            m_editor.timelineContext().state().selection.selectedCameraClipID.reset();
         m_editor.timelineEditDidChange();
     }
     return true;
@@ -93,7 +93,7 @@ bool ClipboardController::copyAudioClipToPasteboard(const QUuid& clipID, bool cu
         return false;
     if (cut && removeTimelineClip(context(), TimelineTrackKind::audio, clipID)) {
         if (m_editor.state().selection.selectedAudioClipID == clipID)
-            m_editor.workingState().selection.selectedAudioClipID.reset();
+            m_editor.timelineContext().state().selection.selectedAudioClipID.reset();
         removeCaptionAnnotationsForCutAudioClip(context(), clipID);
         context().runSaveChain();
         m_editor.timelineEditDidChange();
@@ -228,8 +228,8 @@ bool ClipboardController::pasteZoomKeyframe(const EditorLayerPasteboardPayload& 
         context().applyEditorStateForScreenClip(plan->target.id, false, true);
     std::vector<ZelZoomKeyframe> keyframes = m_editor.state().zoom.keyframes();
     keyframes.push_back(plan->keyframe);
-    m_editor.workingState().zoom.replaceMediaZoomKeyframes(std::move(keyframes), plan->keyframe.id,
-                                                           false);
+    m_editor.timelineContext().state().zoom.replaceMediaZoomKeyframes(std::move(keyframes),
+                                                                      plan->keyframe.id, false);
     m_editor.settings().setSelectedScreenInspectorTabRawValue(
         rawValue(ScreenLayerInspectorTab::zoom));
     context().setPlaybackTime(plan->playbackTime, true);

@@ -11,10 +11,9 @@ void announceMissingMediaOnOpen(EditorCommitPort& editor)
     if (missing.isEmpty())
         return;
     EditorChangeScope scope(editor);
-    std::optional<QString>& message = editor.workingState().playback.exportMessage;
+    const std::optional<QString>& message = editor.state().exportMessage;
     const QString text = missingMediaText(missing);
-    message = message ? *message + QLatin1Char('\n') + text : text;
-    editor.announceStateChanged();
+    editor.showStatusMessage(message ? *message + QLatin1Char('\n') + text : text);
 }
 
 } // namespace frambolt

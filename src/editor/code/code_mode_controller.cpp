@@ -13,18 +13,30 @@
 
 namespace frambolt {
 
-CodeModeController::CodeModeController(EditorCommitPort& editor, LoadedProjectApplier& versions)
-    : m_editor(editor), m_versions(versions)
+CodeModeController::CodeModeController(EditorCommitPort& editor,
+                                       EditorStateWriter<CodeModeState> codeMode,
+                                       LoadedProjectApplier& versions)
+    : m_editor(editor), m_codeMode(std::move(codeMode)), m_versions(versions)
 {
     EditorObserverHooks& hooks = m_editor.observerHooks();
     hooks.refreshCodeModeDraftFromProject = [this] { refreshCodeModeDraftFromProject(); };
     hooks.persistProjectPublishState = [this] { persistProjectPublishState(); };
 }
 
+void CodeModeController::loadProposal(const QString& projectJSON, bool applicable)
+{
+    const EditorChangeScope scope(m_editor);
+    setCodeModeDraft(projectJSON);
+    setCodeModeStatus(applicable ? QStringLiteral("Loaded Nimbra proposal")
+                                 : QStringLiteral("Loaded Nimbra proposal with validation issues"),
+                      !applicable);
+}
+
 void CodeModeController::setCodeModeStatus(std::optional<QString> message, bool isError)
 {
-    m_editor.workingState().codeMode.codeModeStatusMessage = std::move(message);
-    m_editor.workingState().codeMode.codeModeStatusIsError = isError;
+    auto codeMode = m_codeMode.write();
+    codeMode->codeModeStatusMessage = std::move(message);
+    codeMode->codeModeStatusIsError = isError;
 }
 
 CodeModeTextStore& CodeModeController::codeModeEditorStore()
@@ -40,7 +52,7 @@ void CodeModeController::setCodeModeDraft(const QString& text)
     EditorChangeScope scope(m_editor);
     m_textFollowsProject = false;
     m_codeModeEditorStore.text = text;
-    ++m_editor.workingState().codeMode.codeModeEditorRevision;
+    ++m_codeMode.write()->codeModeEditorRevision;
     m_editor.announceStateChanged();
 }
 
@@ -59,7 +71,7 @@ void CodeModeController::refreshCodeModeDraftSilently()
     if (!m_editor.state().panels.isCodeModeWindowPresented) {
         EditorChangeScope scope(m_editor);
         m_textFollowsProject = true;
-        ++m_editor.workingState().codeMode.codeModeEditorRevision;
+        ++m_codeMode.write()->codeModeEditorRevision;
         m_editor.announceStateChanged();
         return;
     }
@@ -81,15 +93,15 @@ void CodeModeController::refreshCodeModeDraftFromProject()
 
 void CodeModeController::revealInCodeMode(qsizetype location, qsizetype length)
 {
-    CodeModeState& c = m_editor.workingState().codeMode;
-    c.codeModeRevealedRange = CodeModeTextRange{location, length};
-    ++c.codeModeRevealRevision;
+    auto c = m_codeMode.write();
+    c->codeModeRevealedRange = CodeModeTextRange{location, length};
+    ++c->codeModeRevealRevision;
 }
 
 void CodeModeController::setCodeModeSearchQuery(const QString& query)
 {
     EditorChangeScope scope(m_editor);
-    m_editor.workingState().codeMode.codeModeSearchQuery = query;
+    m_codeMode.write()->codeModeSearchQuery = query;
     if (!query.isEmpty())
         if (const qsizetype at = codeModeEditorStore().text.indexOf(query, 0, Qt::CaseSensitive);
             at >= 0)
@@ -117,7 +129,7 @@ void CodeModeController::findNextInCodeMode(qsizetype from)
 void CodeModeController::setCodeModeReplaceText(const QString& text)
 {
     EditorChangeScope scope(m_editor);
-    m_editor.workingState().codeMode.codeModeReplaceText = text;
+    m_codeMode.write()->codeModeReplaceText = text;
     m_editor.announceStateChanged();
 }
 

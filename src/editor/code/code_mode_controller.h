@@ -12,6 +12,7 @@
 #include "editor/model/code/code_mode_text_store.h"
 #include "editor/code/code_mode_links.h"
 #include "editor/editor_commit_port.h"
+#include "editor/editor_state_writer.h"
 #include "editor/versions/versions_links.h"
 
 #include <expected>
@@ -22,7 +23,8 @@ namespace frambolt {
 class CodeModeController : public PublishStatePersistence {
 public:
     // `versions` keeps the replaced project when a text is applied; it outlives this.
-    CodeModeController(EditorCommitPort& editor, LoadedProjectApplier& versions);
+    CodeModeController(EditorCommitPort& editor, EditorStateWriter<CodeModeState> codeMode,
+                       LoadedProjectApplier& versions);
 
     // The project-JSON window's text. Its editor writes every keystroke here and tells nobody;
     // nothing reaches the project before Apply. A text left to follow the project while the
@@ -31,6 +33,8 @@ public:
     // Replaces the code-mode text from outside its editor and moves the revision on, so the
     // editor reloads it.
     void setCodeModeDraft(const QString& text);
+    // An assistant's proposal as the text, with a status saying whether it can be applied.
+    void loadProposal(const QString& projectJSON, bool applicable);
     // Reload: the project as its file would hold it, "Loaded" (or why not).
     void refreshCodeModeDraftFromProject();
     // The text follows the project without a status (after loads and publish saves); while
@@ -65,6 +69,7 @@ private:
     std::expected<QString, QString> encodedCurrentProjectText();
 
     EditorCommitPort& m_editor;
+    EditorStateWriter<CodeModeState> m_codeMode;
     LoadedProjectApplier& m_versions;
     CodeModeTextStore m_codeModeEditorStore;
     bool m_textFollowsProject = false; // the text is the project's, to encode when read

@@ -28,10 +28,12 @@ StillImageFormat stillImageFormat(ImageExportFormat format)
 
 } // namespace
 
-ExportController::ExportController(EditorCommitPort& editor, PublishStatePersistence& publishState,
+ExportController::ExportController(EditorCommitPort& editor,
+                                   EditorStateWriter<ExportProgressState> progress,
+                                   PublishStatePersistence& publishState,
                                    PreviewIsolation isolation, QObject* parent)
-    : QObject(parent), m_editor(editor), m_publishState(publishState),
-      m_isolation(std::move(isolation))
+    : QObject(parent), m_editor(editor), m_exportProgress(std::move(progress)),
+      m_publishState(publishState), m_isolation(std::move(isolation))
 {
 }
 
@@ -39,14 +41,14 @@ ExportController::~ExportController() = default;
 
 void ExportController::closeExportOptions()
 {
-    EditorChangeScope scope(m_editor);
-    m_editor.workingState().panels.showExportOptions = false;
+    if (hideExportOptions)
+        hideExportOptions();
 }
 
 void ExportController::setExportProgress(double progress)
 {
     EditorChangeScope scope(m_editor);
-    m_editor.workingState().exportProgress.exportProgress = progress;
+    m_exportProgress.write()->exportProgress = progress;
     m_editor.announceStateChanged();
 }
 
@@ -59,7 +61,7 @@ void ExportController::setExportProgressSnapshot(
     std::optional<EditorExportProgressSnapshot> snapshot)
 {
     EditorChangeScope scope(m_editor);
-    m_editor.workingState().exportProgress.exportProgressSnapshot = std::move(snapshot);
+    m_exportProgress.write()->exportProgressSnapshot = std::move(snapshot);
     m_editor.announceStateChanged();
 }
 
@@ -109,7 +111,7 @@ EditorExportProgressSnapshot ExportController::makeExportProgressSnapshot(const 
 
 void ExportController::startExport(bool audioOnly)
 {
-    if (m_editor.state().playback.isExporting)
+    if (m_editor.state().exportProgress.isExporting)
         return;
     closeExportOptions();
     if (m_exportHooks.startExport)
@@ -119,16 +121,16 @@ void ExportController::startExport(bool audioOnly)
 void ExportController::setIsExporting(bool exporting)
 {
     EditorChangeScope scope(m_editor);
-    m_editor.workingState().playback.isExporting = exporting;
+    m_exportProgress.write()->isExporting = exporting;
     m_editor.announceStateChanged();
 }
 
 void ExportController::setExportProgressOverlayElementsVisible(bool visible)
 {
-    if (m_editor.workingState().exportProgress.exportProgressOverlayElementsVisible == visible)
+    if (m_editor.state().exportProgress.exportProgressOverlayElementsVisible == visible)
         return;
     EditorChangeScope scope(m_editor);
-    m_editor.workingState().exportProgress.exportProgressOverlayElementsVisible = visible;
+    m_exportProgress.write()->exportProgressOverlayElementsVisible = visible;
     m_editor.announceStateChanged();
 }
 
@@ -149,10 +151,10 @@ void ExportController::openFramboltShareLink(const QUrl& url)
 
 void ExportController::clearExportMessage()
 {
-    if (!m_editor.state().playback.exportMessage)
+    if (!m_editor.state().exportMessage)
         return;
     const EditorChangeScope scope(m_editor);
-    m_editor.workingState().playback.exportMessage.reset();
+    m_editor.showStatusMessage(std::nullopt);
     m_editor.announceStateChanged();
 }
 

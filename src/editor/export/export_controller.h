@@ -6,7 +6,7 @@
 // prevention, and the share link made after a video export.
 //
 // The observed progress lives in the editor's ExportProgressState (state().exportProgress)
-// and `playback.isExporting`, written only here; the running job, its power locks and the
+// and `exportProgress.isExporting`, written only here; the running job, its power locks and the
 // share status are this controller's. An export runs at most once at a time; its reports
 // reach the editor while it lives and its log lines reach the application log even after.
 //
@@ -14,6 +14,7 @@
 
 #include "editor/code/code_mode_links.h"
 #include "editor/editor_commit_port.h"
+#include "editor/editor_state_writer.h"
 #include "editor/export/export_links.h"
 #include "editor/model/export/export_publish_follow_up.h"
 #include "editor/model/export/export_share_history.h"
@@ -46,9 +47,13 @@ public:
         std::function<void()> restore;
     };
     // `publishState` stores the publish state the video export attaches; it outlives this.
-    ExportController(EditorCommitPort& editor, PublishStatePersistence& publishState,
-                     PreviewIsolation isolation, QObject* parent = nullptr);
+    ExportController(EditorCommitPort& editor, EditorStateWriter<ExportProgressState> progress,
+                     PublishStatePersistence& publishState, PreviewIsolation isolation,
+                     QObject* parent = nullptr);
     ~ExportController() override;
+
+    // Closes the options sheet, which is the workspace's (unset: it stays as it is).
+    std::function<void()> hideExportOptions;
 
     // --- options, folder and progress ---
 
@@ -169,6 +174,7 @@ private:
     void appendExportLog(const QString& message) const;
 
     EditorCommitPort& m_editor;
+    EditorStateWriter<ExportProgressState> m_exportProgress;
     PublishStatePersistence& m_publishState;
     PreviewIsolation m_isolation;
     ExportHooks m_exportHooks;

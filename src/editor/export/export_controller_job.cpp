@@ -91,7 +91,7 @@ std::expected<QUrl, QString> ExportController::resolvedExportOutputURL(bool audi
 void ExportController::exportComposition(bool audioOnly, const std::optional<QUrl>& resumeOutputURL,
                                          const std::optional<QUrl>& resumeSegmentDirectoryURL)
 {
-    ExportProgressState& e = m_editor.workingState().exportProgress;
+    auto e = m_exportProgress.write();
     // A clip whose file is gone would leave its part of the film empty: nothing starts, and
     // the alert names the files as the preview and the opening did.
     if (const QStringList missing = missingMediaPaths(m_editor.state().editorTimeline);
@@ -99,7 +99,7 @@ void ExportController::exportComposition(bool audioOnly, const std::optional<QUr
         const QString text = missingMediaText(missing);
         appendExportLog(QStringLiteral("Export failed before destination selection: ") + text);
         EditorChangeScope scope(m_editor);
-        m_editor.workingState().playback.exportMessage = QStringLiteral("Export failed: ") + text;
+        m_editor.showStatusMessage(QStringLiteral("Export failed: ") + text);
         m_editor.announceStateChanged();
         return;
     }
@@ -119,8 +119,7 @@ void ExportController::exportComposition(bool audioOnly, const std::optional<QUr
         appendExportLog(QStringLiteral("Export failed before destination selection: ") +
                         output.error());
         EditorChangeScope scope(m_editor);
-        m_editor.workingState().playback.exportMessage =
-            QStringLiteral("Export failed: ") + output.error();
+        m_editor.showStatusMessage(QStringLiteral("Export failed: ") + output.error());
         m_editor.announceStateChanged();
         return;
     }
@@ -144,15 +143,15 @@ void ExportController::exportComposition(bool audioOnly, const std::optional<QUr
     m_exportRun = run;
     setIsExporting(true);
     if (!resumeOutputURL) {
-        e.exportSleepRestartRequested = false;
-        e.exportSleepRestartPendingWake = false;
-        e.exportSleepResumeAudioOnly = false;
-        e.exportSleepResumeSegmentDirectoryURL.reset();
+        e->exportSleepRestartRequested = false;
+        e->exportSleepRestartPendingWake = false;
+        e->exportSleepResumeAudioOnly = false;
+        e->exportSleepResumeSegmentDirectoryURL.reset();
     }
-    e.exportSleepResumeAudioOnly = audioOnly;
-    e.exportSleepResumeOutputURL = *output;
+    e->exportSleepResumeAudioOnly = audioOnly;
+    e->exportSleepResumeOutputURL = *output;
     if (resumeSegmentDirectoryURL)
-        e.exportSleepResumeSegmentDirectoryURL = resumeSegmentDirectoryURL;
+        e->exportSleepResumeSegmentDirectoryURL = resumeSegmentDirectoryURL;
     // 5. – 8.
     beginExportPowerAssertion();
     setExportProgressSnapshot(makeExportProgressSnapshot(*output, audioOnly));
@@ -199,7 +198,7 @@ void ExportController::runExportAfterYield(std::shared_ptr<EditorExportJobRun> r
     work.segmentation.folderHandler = [self, weakRun](const QString& folder) {
         postToMainThread([self, weakRun, folder] {
             if (self && self->m_exportRun && self->m_exportRun == weakRun.lock())
-                self->m_editor.workingState().exportProgress.exportSleepResumeSegmentDirectoryURL =
+                self->m_exportProgress.write()->exportSleepResumeSegmentDirectoryURL =
                     QUrl::fromLocalFile(folder);
         });
     };
@@ -246,23 +245,22 @@ ExportJobWork ExportController::exportJobWork(const EditorExportJobRun& run, con
     work.kind = run.kind;
     work.project = m_editor.currentProjectSnapshot(false);
     work.sessionMouseTraceURL = m_editor.session().mouseTraceSidecarURL;
-    work.projectBaselineDuration = m_editor.workingState().currentProjectBaselineDuration;
+    work.projectBaselineDuration = m_editor.state().currentProjectBaselineDuration;
     work.projectTitleStem = m_editor.document().normalizedProjectTitleStem();
     work.frameSettings.target = FrameRenderTarget::exportVideo;
-    const QSizeF previewStage = m_editor.workingState().livePreview.livePreviewStageSize;
+    const QSizeF previewStage = m_editor.state().livePreview.livePreviewStageSize;
     if (previewStage.width() > 0 && previewStage.height() > 0)
         work.frameSettings.previewStageSize = previewStage;
     // The one job every export stage reads.
     work.video = VideoExportJob(
         m_editor.settings().exportVideoFormat(),
         ExportFrameRate::perSecond(rawValue(m_editor.settings().exportFPS())),
-        videoExportStageSize(m_editor.workingState().canvasRatio,
-                             m_editor.settings().exportResolution()),
+        videoExportStageSize(m_editor.state().canvasRatio, m_editor.settings().exportResolution()),
         m_editor.settings().exportVideoQuality(), m_editor.settings().exportSoundQuality());
     work.audioFormat = m_editor.settings().exportAudioFormat();
     work.audioQuality = m_editor.settings().exportAudioQuality();
-    work.imageTime = m_editor.workingState().playbackTime;
-    work.canvasRatio = m_editor.workingState().canvasRatio;
+    work.imageTime = m_editor.state().playbackTime;
+    work.canvasRatio = m_editor.state().canvasRatio;
     work.imagePixelDensity = m_editor.settings().exportImagePixelDensity();
     work.imageFormat = pendingExport().options.imageFormat;
     work.imageQuality = m_editor.settings().exportImageQuality();
@@ -385,7 +383,7 @@ void ExportController::showCompletionToastWhenKnown(const CompletionToast& toast
 void ExportController::runExportPublishFollowUp(const QUrl& output,
                                                 std::function<void(bool shared)> done)
 {
-    m_editor.workingState().exportProgress.lastExportedVideoURL = output;
+    m_exportProgress.write()->lastExportedVideoURL = output;
     m_editor.publishForm().attachedVideoURL = output;
     if (!m_exportJobServices.publishFollowUp)
         m_exportJobServices.publishFollowUp = std::make_shared<UnconfiguredExportPublishFollowUp>();
@@ -406,28 +404,28 @@ void ExportController::completeExport(const QString& path, bool shareLinkMade,
                                       const std::shared_ptr<CompletionToast>& toast)
 {
     EditorChangeScope scope(m_editor);
-    ExportProgressState& e = m_editor.workingState().exportProgress;
+    auto e = m_exportProgress.write();
     applyExportJobProgressStep(1.0, std::nullopt, QStringLiteral("Export complete"),
                                QStringLiteral("The final file is ready."));
     // A share link tells of itself with its own toast.
     toast->shareLinkMade = shareLinkMade;
     showCompletionToastWhenKnown(*toast);
     appendExportLog(QStringLiteral("Export complete: ") + path);
-    e.exportSleepRestartRequested = false;
-    e.exportSleepRestartPendingWake = false;
-    e.exportSleepResumeAudioOnly = false;
-    e.exportSleepResumeOutputURL.reset();
-    e.exportSleepResumeSegmentDirectoryURL.reset();
+    e->exportSleepRestartRequested = false;
+    e->exportSleepRestartPendingWake = false;
+    e->exportSleepResumeAudioOnly = false;
+    e->exportSleepResumeOutputURL.reset();
+    e->exportSleepResumeSegmentDirectoryURL.reset();
     endExportJob(false);
 }
 
 void ExportController::failExport(const ExportError& error, bool& restart)
 {
-    ExportProgressState& e = m_editor.workingState().exportProgress;
+    auto e = m_exportProgress.write();
     const QString detailed = detailedExportErrorDescription(error);
-    if (e.exportSleepRestartRequested) {
+    if (e->exportSleepRestartRequested) {
         appendExportLog(QStringLiteral("Export paused for system sleep: ") + detailed);
-        restart = !e.exportSleepRestartPendingWake;
+        restart = !e->exportSleepRestartPendingWake;
         // The cancellation landed: the system may go to sleep now.
         if (m_exportSleepDelayLock && m_exportJobServices.powerInhibitor)
             m_exportJobServices.powerInhibitor->release(*m_exportSleepDelayLock);
@@ -435,23 +433,22 @@ void ExportController::failExport(const ExportError& error, bool& restart)
         return;
     }
     appendExportLog(QStringLiteral("Export failed: ") + detailed);
-    m_editor.workingState().playback.exportMessage =
-        QStringLiteral("Export failed: ") + error.message;
-    e.exportSleepResumeAudioOnly = false;
-    e.exportSleepResumeOutputURL.reset();
-    e.exportSleepResumeSegmentDirectoryURL.reset();
+    m_editor.showStatusMessage(QStringLiteral("Export failed: ") + error.message);
+    e->exportSleepResumeAudioOnly = false;
+    e->exportSleepResumeOutputURL.reset();
+    e->exportSleepResumeSegmentDirectoryURL.reset();
 }
 
 void ExportController::endExportJob(bool restart)
 {
-    ExportProgressState& e = m_editor.workingState().exportProgress;
+    auto e = m_exportProgress.write();
     if (m_isolation.restore)
         m_isolation.restore();
     setIsExporting(false);
     m_exportRun.reset();
     endExportPowerAssertion();
-    e.exportProgress = 0;
-    e.exportProgressOverlayElementsVisible = false;
+    e->exportProgress = 0;
+    e->exportProgressOverlayElementsVisible = false;
     setExportProgressSnapshot(std::nullopt);
     m_editor.announceStateChanged();
     if (restart)
@@ -467,10 +464,10 @@ void ExportController::cancelActiveExport()
 void ExportController::applyExportJobProgressStep(double value, std::optional<int> frames,
                                                   const QString& phase, const QString& detail)
 {
-    ExportProgressState& e = m_editor.workingState().exportProgress;
-    e.exportProgress = value;
-    if (e.exportProgressSnapshot) {
-        EditorExportProgressSnapshot snapshot = *e.exportProgressSnapshot;
+    auto e = m_exportProgress.write();
+    e->exportProgress = value;
+    if (e->exportProgressSnapshot) {
+        EditorExportProgressSnapshot snapshot = *e->exportProgressSnapshot;
         if (frames)
             applyExportProgressUpdate(snapshot, {value, frames, phase, detail}, value, frames);
         else
@@ -483,17 +480,17 @@ void ExportController::applyExportJobProgressStep(double value, std::optional<in
 void ExportController::applyExporterProgress(const EditorExportProgressUpdate& update,
                                              bool audioOnly)
 {
-    ExportProgressState& e = m_editor.workingState().exportProgress;
-    const double before = e.exportProgress;
+    auto e = m_exportProgress.write();
+    const double before = e->exportProgress;
     const double value =
         std::clamp(std::min(std::max(before, update.progress), kExportProgressFinishing), 0.0, 1.0);
     std::optional<int> frames = update.completedFrames;
     if (!audioOnly && update.progress < before - 0.0001)
         frames.reset();
     EditorChangeScope scope(m_editor);
-    e.exportProgress = value;
-    if (e.exportProgressSnapshot) {
-        EditorExportProgressSnapshot snapshot = *e.exportProgressSnapshot;
+    e->exportProgress = value;
+    if (e->exportProgressSnapshot) {
+        EditorExportProgressSnapshot snapshot = *e->exportProgressSnapshot;
         applyExportProgressUpdate(snapshot, update, value, frames);
         setExportProgressSnapshot(std::move(snapshot));
     }
@@ -504,47 +501,49 @@ void ExportController::applyExporterProgress(const EditorExportProgressUpdate& u
 
 void ExportController::handleExportWillSleep()
 {
-    ExportProgressState& e = m_editor.workingState().exportProgress;
-    if (!m_editor.workingState().playback.isExporting)
+    if (!m_editor.state().exportProgress.isExporting)
         return;
+    auto e = m_exportProgress.write();
     EditorChangeScope scope(m_editor);
-    e.exportSleepRestartRequested = true;
-    e.exportSleepRestartPendingWake = true;
+    e->exportSleepRestartRequested = true;
+    e->exportSleepRestartPendingWake = true;
     appendExportLog(QStringLiteral("System sleep detected during export; cancelling active export "
                                    "session for wake resume"));
-    applyExportJobProgressStep(std::clamp(e.exportProgress, 0.0, 1.0), std::nullopt,
+    applyExportJobProgressStep(std::clamp(e->exportProgress, 0.0, 1.0), std::nullopt,
                                QStringLiteral("Pausing for sleep"), sleepDetailText());
     cancelActiveExport();
 }
 
 void ExportController::handleExportDidWake()
 {
-    ExportProgressState& e = m_editor.workingState().exportProgress;
-    if (!e.exportSleepRestartRequested)
+    if (!m_exportProgress.read().exportSleepRestartRequested)
         return;
+    auto e = m_exportProgress.write();
     EditorChangeScope scope(m_editor);
-    e.exportSleepRestartPendingWake = false;
+    e->exportSleepRestartPendingWake = false;
     appendExportLog(QStringLiteral("System wake detected during export; preparing export resume"));
-    if (!m_editor.workingState().playback.isExporting) {
+    if (!m_editor.state().exportProgress.isExporting) {
         restartExportAfterSleepIfNeeded();
         return;
     }
     applyExportJobProgressStep(
-        std::clamp(e.exportProgress, 0.0, 1.0), std::nullopt, QStringLiteral("Resuming after wake"),
+        std::clamp(e->exportProgress, 0.0, 1.0), std::nullopt,
+        QStringLiteral("Resuming after wake"),
         QStringLiteral("Waiting for the interrupted export session to finish cancelling."));
     cancelActiveExport();
 }
 
 void ExportController::restartExportAfterSleepIfNeeded()
 {
-    ExportProgressState& e = m_editor.workingState().exportProgress;
-    if (!e.exportSleepRestartRequested || e.exportSleepRestartPendingWake ||
-        m_editor.workingState().playback.isExporting)
+    if (!m_exportProgress.read().exportSleepRestartRequested ||
+        m_exportProgress.read().exportSleepRestartPendingWake ||
+        m_editor.state().exportProgress.isExporting)
         return;
-    const std::optional<QUrl> output = e.exportSleepResumeOutputURL;
-    const std::optional<QUrl> segments = e.exportSleepResumeSegmentDirectoryURL;
-    const bool audioOnly = e.exportSleepResumeAudioOnly;
-    e.exportSleepRestartRequested = false;
+    auto e = m_exportProgress.write();
+    const std::optional<QUrl> output = e->exportSleepResumeOutputURL;
+    const std::optional<QUrl> segments = e->exportSleepResumeSegmentDirectoryURL;
+    const bool audioOnly = e->exportSleepResumeAudioOnly;
+    e->exportSleepRestartRequested = false;
     appendExportLog(QStringLiteral("Restarting export after wake"));
     QTimer::singleShot(0, this, [this, audioOnly, output, segments] {
         exportComposition(audioOnly, output, segments);
@@ -555,16 +554,16 @@ void ExportController::restartExportAfterSleepIfNeeded()
 
 void ExportController::beginExportPowerAssertion()
 {
-    ExportProgressState& e = m_editor.workingState().exportProgress;
+    auto e = m_exportProgress.write();
     PowerInhibitor* inhibitor = m_exportJobServices.powerInhibitor.get();
-    if (e.exportPowerAssertionID != 0 || !inhibitor)
+    if (e->exportPowerAssertionID != 0 || !inhibitor)
         return;
     const QString who = QStringLiteral("Frambolt");
     const QString why = QStringLiteral("Frambolt is exporting video");
     auto idle = inhibitor->inhibit({QStringLiteral("idle"), who, why, QStringLiteral("block")});
     if (idle) {
         m_exportIdleLock = *idle;
-        e.exportPowerAssertionID = *idle;
+        e->exportPowerAssertionID = *idle;
         appendExportLog(QStringLiteral("Export idle-sleep prevention enabled"));
     } else {
         appendExportLog(QStringLiteral("Export idle-sleep prevention failed result=") +
@@ -579,17 +578,17 @@ void ExportController::beginExportPowerAssertion()
 
 void ExportController::endExportPowerAssertion()
 {
-    ExportProgressState& e = m_editor.workingState().exportProgress;
+    auto e = m_exportProgress.write();
     PowerInhibitor* inhibitor = m_exportJobServices.powerInhibitor.get();
     if (m_exportSleepDelayLock && inhibitor)
         inhibitor->release(*m_exportSleepDelayLock);
     m_exportSleepDelayLock.reset();
-    if (e.exportPowerAssertionID == 0)
+    if (e->exportPowerAssertionID == 0)
         return;
     if (m_exportIdleLock && inhibitor)
         inhibitor->release(*m_exportIdleLock);
     m_exportIdleLock.reset();
-    e.exportPowerAssertionID = 0;
+    e->exportPowerAssertionID = 0;
     appendExportLog(QStringLiteral("Export idle-sleep prevention released"));
 }
 

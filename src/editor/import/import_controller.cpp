@@ -226,11 +226,12 @@ SharedMediaLibraryPreparation prepareSharedMediaLibraryOnDisk()
 
 // --- library ---------------------------------------------------------------------------
 
-ImportController::ImportController(EditorCommitPort& editor, const TimelineLength& timeline,
-                                   Hooks hooks, std::chrono::milliseconds progressDelay,
-                                   QObject* parent)
-    : QObject(parent), m_editor(editor), m_timeline(timeline), m_hooks(std::move(hooks)),
-      m_mediaImportProgressDelay(progressDelay)
+ImportController::ImportController(EditorCommitPort& editor,
+                                   EditorStateWriter<BackgroundMediaState> backgroundMedia,
+                                   const TimelineLength& timeline, Hooks hooks,
+                                   std::chrono::milliseconds progressDelay, QObject* parent)
+    : QObject(parent), m_editor(editor), m_backgroundMedia(std::move(backgroundMedia)),
+      m_timeline(timeline), m_hooks(std::move(hooks)), m_mediaImportProgressDelay(progressDelay)
 {
     openEditors().push_back(this);
 }
@@ -367,7 +368,7 @@ void ImportController::applyMediaLibraryRelocationsToCurrentEditor(
     }
     if (timeline == state().editorTimeline)
         return;
-    state().editorTimeline = std::move(timeline);
+    context().state().editorTimeline = std::move(timeline);
     if (const auto owner = context().ownerScreenClipID())
         context().applyEditorStateForScreenClip(*owner, false, true);
     context().runSaveChain();
@@ -474,9 +475,9 @@ void ImportController::importMediaGalleryAssets(const std::vector<QUrl>& urls,
             // The status line names at most the first refusal (none beside a count of the
             // files that came in): the editor's message names every refused file and why.
             if (result.failureMessages.size() > (status.isError ? 1u : 0u))
-                state().playback.exportMessage =
+                m_editor.showStatusMessage(
                     QStringList(result.failureMessages.begin(), result.failureMessages.end())
-                        .join(QLatin1Char('\n'));
+                        .join(QLatin1Char('\n')));
             m_editor.announceStateChanged();
         });
 }
@@ -489,7 +490,7 @@ void ImportController::showMediaImportFailures(const MediaGalleryImportResult& r
         return;
     const EditorChangeScope scope(m_editor);
     QStringList lines(result.failureMessages.begin(), result.failureMessages.end());
-    state().playback.exportMessage = lines.join(QLatin1Char('\n'));
+    m_editor.showStatusMessage(lines.join(QLatin1Char('\n')));
     m_editor.announceStateChanged();
 }
 
@@ -602,7 +603,7 @@ bool ImportController::handlePreviewScreenReplacementDrop(const QMimeData& data)
             if (screen.empty())
                 return;
             const EditorChangeScope scope(m_editor);
-            state().selection.selectedScreenClipID = *target;
+            context().state().selection.selectedScreenClipID = *target;
             replaceScreenClipSource(*target, screen.front());
         });
     return true;
@@ -811,7 +812,6 @@ std::vector<QUuid> ImportController::appendCapturedSessionToTimeline(const Edito
         applyMatchingMouseTraceToWorkingCopy(timeline, clip.id, preferred);
     }
     m_editor.commitTimeline(std::move(timeline));
-    state().playback.isPlaybackActive = false;
     if (m_hooks.stopPlayback)
         m_hooks.stopPlayback();
     context().setPlaybackTime(end, true);
@@ -867,7 +867,7 @@ bool ImportController::importMatchingMouseTraceIfAvailable(
     TimelineProject timeline = state().editorTimeline;
     if (!applyMatchingMouseTraceToWorkingCopy(timeline, clip.id, preferredTraceURL))
         return false;
-    state().editorTimeline = std::move(timeline);
+    context().state().editorTimeline = std::move(timeline);
     if (context().ownerScreenClipID() == clip.id)
         context().applyEditorStateForScreenClip(clip.id, false, true);
     m_editor.timelineEditDidChange();
@@ -916,19 +916,18 @@ std::expected<int, QString> ImportController::applyMouseTraceImport(const QUrl& 
     found->editorState = zoom->state;
     if (shouldPushUndoSnapshot)
         pushTimelineUndoEntry(context());
-    state().editorTimeline = std::move(timeline);
+    context().state().editorTimeline = std::move(timeline);
     const auto owner = context().ownerScreenClipID() ? context().ownerScreenClipID()
                                                      : context().editorStateTargetScreenClipID();
     if (owner == clipID) {
-        state().currentScreenClipID = clipID;
+        context().state().currentScreenClipID = clipID;
         context().applyEditorStateForScreenClip(clipID, false, true);
     }
     if (shouldAutosave)
         context().runSaveChain();
     if (announceResult)
-        state().playback.exportMessage = QStringLiteral("Imported mouse trace from ") +
-                                         QFileInfo(traceURL.path()).fileName() +
-                                         QStringLiteral(".");
+        m_editor.showStatusMessage(QStringLiteral("Imported mouse trace from ") +
+                                   QFileInfo(traceURL.path()).fileName() + QStringLiteral("."));
     m_editor.timelineEditDidChange();
     return zoom->keyframeCount;
 }
@@ -974,12 +973,12 @@ void ImportController::importDroppedMouseTraceJSONs(const std::vector<QUrl>& url
                             QFileInfo(clip->sourceURL.path()).fileName() + QStringLiteral("."));
     }
     if (!failures.isEmpty())
-        state().playback.exportMessage = failures.join(QLatin1Char('\n'));
+        m_editor.showStatusMessage(failures.join(QLatin1Char('\n')));
     else if (successes.size() == 1)
-        state().playback.exportMessage = successes.front();
+        m_editor.showStatusMessage(successes.front());
     else if (successes.size() > 1)
-        state().playback.exportMessage =
-            QStringLiteral("Imported %1 mouse trace files.").arg(successes.size());
+        m_editor.showStatusMessage(
+            QStringLiteral("Imported %1 mouse trace files.").arg(successes.size()));
     m_editor.announceStateChanged();
 }
 
@@ -1059,16 +1058,16 @@ void ImportController::applyDroppedBackgroundMedia(const std::vector<QUrl>& urls
         return;
     const QUrl& url = media.front();
     m_editor.commitLook([&](EditorLookEdit& edit) {
-        BackgroundMediaState& background = state().backgroundMedia;
+        auto background = m_backgroundMedia.write();
         if (MediaGalleryRules::isVideoFile(url)) {
             // The background player follows the new URL when the scope ends.
-            background.uploadedBackgroundVideoURL = url;
+            background->uploadedBackgroundVideoURL = url;
             edit.look().backgroundMode = EditorBackgroundMode::video;
         } else {
-            background.uploadedBackgroundURL = url;
+            background->uploadedBackgroundURL = url;
             // A picture that cannot be decoded still becomes the background; nothing is drawn.
             auto image = imageThumbnail(url.toLocalFile(), QSize());
-            background.cachedUploadedBackgroundImage =
+            background->cachedUploadedBackgroundImage =
                 image ? std::optional<QImage>(std::move(*image)) : std::nullopt;
             refreshBackgroundImageCaches();
             edit.look().backgroundMode = EditorBackgroundMode::image;
@@ -1078,9 +1077,9 @@ void ImportController::applyDroppedBackgroundMedia(const std::vector<QUrl>& urls
 
 void ImportController::refreshBackgroundImageCaches()
 {
-    BackgroundMediaState& background = state().backgroundMedia;
-    background.renderedSystemWallpaperImage = background.cachedSystemWallpaperImage;
-    background.renderedUploadedBackgroundImage = background.cachedUploadedBackgroundImage;
+    auto background = m_backgroundMedia.write();
+    background->renderedSystemWallpaperImage = background->cachedSystemWallpaperImage;
+    background->renderedUploadedBackgroundImage = background->cachedUploadedBackgroundImage;
 }
 
 bool ImportController::handleAnnotationRectFillMediaDrop(const QMimeData& data,

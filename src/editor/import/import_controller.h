@@ -13,6 +13,7 @@
 // Thread contract: main thread only.
 
 #include "editor/editor_commit_port.h"
+#include "editor/editor_state_writer.h"
 #include "editor/import/dropped_media_files.h"
 #include "editor/import/import_links.h"
 #include "editor/import/media_library_import.h"
@@ -46,11 +47,16 @@ public:
         std::function<void(bool shown)> setMediaGalleryOptimizationShown;
         std::function<void()> dismissMediaGalleryOptimization;
         std::function<void(bool optimizing)> setOptimizingMedia;
+        // Playing ends where the playhead is (the preview's).
         std::function<void()> stopPlayback;
     };
 
     // `progressDelay`: how long an import runs before the top bar counts its files.
-    ImportController(EditorCommitPort& editor, const TimelineLength& timeline, Hooks hooks,
+    // `backgroundMedia`: the uploaded background and its decoded images, the group the
+    // imports own.
+    ImportController(EditorCommitPort& editor,
+                     EditorStateWriter<BackgroundMediaState> backgroundMedia,
+                     const TimelineLength& timeline, Hooks hooks,
                      std::chrono::milliseconds progressDelay = MediaImportQueue::kProgressDelay,
                      QObject* parent = nullptr);
     // The import worker stops after the file it copies; nothing it reports arrives after.
@@ -161,7 +167,8 @@ signals:
 
 private:
     TimelineEditingContext& context() { return m_editor.timelineContext(); }
-    EditorViewState& state() { return m_editor.workingState(); }
+    const TimelineEditingContext& context() const { return m_editor.timelineContext(); }
+    const EditorViewState& state() const { return m_editor.state(); }
     void logMediaImport(const QString& line);
     // The main-thread half of preparing the shared library (the disk half runs first,
     // anywhere): logs, and the favourites and every open editor follow the files moved.
@@ -180,6 +187,7 @@ private:
                             std::function<void(const MediaGalleryImportResult&)> apply);
 
     EditorCommitPort& m_editor;
+    EditorStateWriter<BackgroundMediaState> m_backgroundMedia;
     const TimelineLength& m_timeline;
     Hooks m_hooks;
     // Made on first use; before the import queue, whose completions report to it.

@@ -25,8 +25,8 @@ void ImportController::importMouseTraceJSON(const MouseTraceChooser& chooseTrace
             clip = segments.front();
     }
     if (!clip) {
-        state().playback.exportMessage =
-            QStringLiteral("Select a screen clip before importing a mouse trace.");
+        m_editor.showStatusMessage(
+            QStringLiteral("Select a screen clip before importing a mouse trace."));
         m_editor.announceStateChanged();
         return;
     }
@@ -35,9 +35,9 @@ void ImportController::importMouseTraceJSON(const MouseTraceChooser& chooseTrace
         return;
     const auto imported = applyMouseTraceImport(FileSystem::standardizedFileURL(*chosen), clip->id,
                                                 true, true, false);
-    state().playback.exportMessage =
-        imported ? mouseTraceImportMessage(*imported)
-                 : QStringLiteral("Mouse trace import failed: ") + imported.error();
+    m_editor.showStatusMessage(imported ? mouseTraceImportMessage(*imported)
+                                        : QStringLiteral("Mouse trace import failed: ") +
+                                              imported.error());
     m_editor.announceStateChanged();
 }
 

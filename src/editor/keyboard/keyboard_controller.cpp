@@ -102,7 +102,7 @@ bool KeyboardController::handleEditorKeyDown(const EditorKeyPress& key, bool tex
 void KeyboardController::stepTimelineZoom(double step)
 {
     m_view.setTimelineZoomPercent(timelineZoomStepPercent(
-        m_editor.state().chrome.timelineZoomPercent, step, m_view.timelineDuration()));
+        m_editor.state().timelineViewport.timelineZoomPercent, step, m_view.timelineDuration()));
 }
 
 bool KeyboardController::handleKeyboardTimelineStepHotkey(EditorKeyPress::Key key)

@@ -228,7 +228,7 @@ void LayoutPresetsController::applyGeneralLayoutChange(const QString& toastMessa
         return;                     // nothing to record, apply, save or announce
     pushTimelineUndoEntry(context); // the timeline as it was: one step for all three looks
     if (timelineChanged)
-        m_editor.workingState().editorTimeline = std::move(copy);
+        m_editor.timelineContext().state().editorTimeline = std::move(copy);
     if (const auto& apply = context.services().applyEditorState)
         apply(updated, false, false,
               screenClip ? std::optional<QUuid>(screenClip->id) : std::nullopt);

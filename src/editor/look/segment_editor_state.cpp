@@ -154,8 +154,8 @@ void SegmentEditorState::applyLook(const ZelEditorState& s, bool applyCanvasRati
     AnnotationToolState& tools = m_state.tools;
     if (const auto tool = enumFromRawValue<EditorTool>(QStringView(s.activeToolRawValue)))
         tools.activeTool = *tool;
-    tools.annotationLineWidth = s.annotationLineWidth;
     AnnotationInspectorControls& inspector = m_state.inspector;
+    inspector.annotationLineWidth = s.annotationLineWidth;
     inspector.annotationColor = clampedLookColor(s.annotationColor);
     inspector.textAnnotationContent = s.textAnnotationContent;
     inspector.htmlAnnotationContent = AnnotationInspectorControls::defaultHTMLAnnotationContent();
@@ -364,7 +364,7 @@ ZelEditorState SegmentEditorState::currentEditorState()
 
     s.activeToolRawValue = rawValue(tools.activeTool);
     s.annotationColor = m_state.inspector.annotationColor;
-    s.annotationLineWidth = tools.annotationLineWidth;
+    s.annotationLineWidth = m_state.inspector.annotationLineWidth;
     s.textAnnotationContent = m_state.inspector.textAnnotationContent;
     s.annotations = m_serializationCache.annotations(
         tools.annotationsRevision, [this] { return m_annotations.serializedAnnotations(); });

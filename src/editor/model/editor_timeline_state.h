@@ -55,6 +55,7 @@ struct EditorPointerState {
 // selected annotation. Straight RGBA in 0…1.
 struct AnnotationInspectorControls {
     RGBAColorData annotationColor{1.0, 0.23, 0.19, 1};
+    double annotationLineWidth = 4;
     QString textAnnotationContent = QStringLiteral("Text");
     QString htmlAnnotationContent = defaultHTMLAnnotationContent();
 

@@ -35,17 +35,22 @@ namespace frambolt {
 // that show them.
 struct EditorViewState : EditorTimelineState {
     SegmentLookState look;
+    ScreenCursorPreviewState cursorPreview;
     BackgroundPresetState backgroundPresets;
     BackgroundMediaState backgroundMedia;
     AnnotationToolState tools;
+    TextColourPickerState textColourPickers;
     PlaybackState playback;
     LoadedSourceState loadedSources;
     InspectorTabState inspectorTabs;
     CaptionTaskState captionTasks;
+    AudioCleanupTaskState cleanupTasks;
+    WordTimingDraftState wordTimingDraft;
     VersionHistoryState versions;
     PanelState panels;
     CodeModeState codeMode;
     ChromeState chrome;
+    TimelineViewportState timelineViewport;
     TimelineQuickRecordingState quickRecording;
     ExportProgressState exportProgress;
     LivePreviewGeometryState livePreview;
@@ -54,6 +59,9 @@ struct EditorViewState : EditorTimelineState {
     QUuid currentProjectID;
     QUrl currentProjectSourceURL;
     EditorMediaType currentProjectMediaType = EditorMediaType::video;
+    // The status line under the editor (export, versions and media notices), the core's:
+    // written through EditorCommitPort::showStatusMessage.
+    std::optional<QString> exportMessage;
 };
 
 } // namespace frambolt

@@ -18,11 +18,11 @@ struct PreviewAudioMixPlayback::Shared {
     PreviewAudioMixPlayback* owner = nullptr; // main thread only
 };
 
-PreviewAudioMixPlayback::PreviewAudioMixPlayback(LoadedSourceState& loaded,
+PreviewAudioMixPlayback::PreviewAudioMixPlayback(EditorStateWriter<LoadedSourceState>& loaded,
                                                  PreviewAudioMixHost host,
                                                  PreviewMediaPlayerFactory playerFactory,
                                                  PreviewAudioMixBuilder builder, QObject* parent)
-    : QObject(parent), m_loaded(loaded), m_host(std::move(host)),
+    : QObject(parent), m_loadedWriter(loaded), m_loaded(loaded.read()), m_host(std::move(host)),
       m_playerFactory(std::move(playerFactory)), m_builder(std::move(builder)),
       m_shared(std::make_shared<Shared>())
 {
@@ -39,7 +39,7 @@ PreviewAudioMixPlayback::~PreviewAudioMixPlayback()
     m_player.reset();
     if (m_loaded.previewAudioFileURL)
         QFile::remove(m_loaded.previewAudioFileURL->toLocalFile());
-    m_loaded.previewAudioFileURL.reset();
+    m_loadedWriter.write()->previewAudioFileURL.reset();
 }
 
 bool PreviewAudioMixPlayback::isMixedAudioActive() const
@@ -70,7 +70,7 @@ void PreviewAudioMixPlayback::configureAudioPlayerIfNeeded()
     resetPreviewAudioPlayback(true);
     // The video players get their own sound back while the new mix is built.
     m_host.updatePlayerMutedState();
-    m_loaded.pendingPreviewAudioSourceIdentity = identity;
+    m_loadedWriter.write()->pendingPreviewAudioSourceIdentity = identity;
     m_waitingRequest = request;
     m_delay.start();
 }
@@ -79,7 +79,7 @@ void PreviewAudioMixPlayback::cancelPendingPreviewAudioBuild()
 {
     m_delay.stop();
     m_waitingRequest.reset();
-    m_loaded.pendingPreviewAudioSourceIdentity.reset();
+    m_loadedWriter.write()->pendingPreviewAudioSourceIdentity.reset();
 }
 
 void PreviewAudioMixPlayback::resetPreviewAudioPlayback(bool clearLoadedIdentity)
@@ -89,11 +89,11 @@ void PreviewAudioMixPlayback::resetPreviewAudioPlayback(bool clearLoadedIdentity
         m_player->pause();
     m_player.reset();
     if (clearLoadedIdentity)
-        m_loaded.loadedPreviewAudioSourceIdentity.reset();
+        m_loadedWriter.write()->loadedPreviewAudioSourceIdentity.reset();
     if (m_loaded.previewAudioFileURL)
         QFile::remove(m_loaded.previewAudioFileURL->toLocalFile());
-    m_loaded.previewAudioFileURL.reset();
-    m_loaded.lastAudioSeekTime = kNeverSeekedTime;
+    m_loadedWriter.write()->previewAudioFileURL.reset();
+    m_loadedWriter.write()->lastAudioSeekTime = kNeverSeekedTime;
 }
 
 void PreviewAudioMixPlayback::startBuild()
@@ -132,7 +132,7 @@ void PreviewAudioMixPlayback::completeBuild(const std::optional<QString>& path,
         emit buildFinished();
         return;
     }
-    m_loaded.pendingPreviewAudioSourceIdentity.reset();
+    m_loadedWriter.write()->pendingPreviewAudioSourceIdentity.reset();
     std::unique_ptr<PreviewMediaPlayer> player;
     if (path)
         player = m_playerFactory({*path, 0, true, false});
@@ -143,7 +143,7 @@ void PreviewAudioMixPlayback::completeBuild(const std::optional<QString>& path,
             << "Editor: preview audio mix failed:"
             << (failure.isEmpty() ? QStringLiteral("the mixed file could not be played.")
                                   : failure);
-        m_loaded.loadedPreviewAudioSourceIdentity = identity;
+        m_loadedWriter.write()->loadedPreviewAudioSourceIdentity = identity;
         m_host.clearFastPath();
         resetPreviewAudioPlayback(false);
         m_host.updatePlayerMutedState();
@@ -152,11 +152,11 @@ void PreviewAudioMixPlayback::completeBuild(const std::optional<QString>& path,
     }
     player->setVolume(1.0);
     m_player = std::move(player);
-    m_loaded.previewAudioFileURL = QUrl::fromLocalFile(*path);
-    m_loaded.loadedPreviewAudioSourceIdentity = identity;
+    m_loadedWriter.write()->previewAudioFileURL = QUrl::fromLocalFile(*path);
+    m_loadedWriter.write()->loadedPreviewAudioSourceIdentity = identity;
     m_host.clearFastPath();
     const double t = std::min(m_host.timelineDuration(), std::max(m_host.playbackTime(), 0.0));
-    m_loaded.lastAudioSeekTime = t;
+    m_loadedWriter.write()->lastAudioSeekTime = t;
     m_player->seek(t);
     m_host.updatePlayerMutedState();
     if (m_host.isPlaybackActive() && m_host.playbackTime() < m_player->duration())

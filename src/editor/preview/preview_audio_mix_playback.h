@@ -13,6 +13,7 @@
 //
 // Thread contract: main thread only; the builder runs on a worker of the global thread pool.
 
+#include "editor/editor_state_writer.h"
 #include "editor/model/editor_view_state.h"
 #include "editor/model/preview/preview_audio_model.h"
 #include "editor/preview/preview_media_player.h"
@@ -49,7 +50,8 @@ inline constexpr int kPreviewAudioBuildDelayMs = 120;
 class PreviewAudioMixPlayback : public QObject {
     Q_OBJECT
 public:
-    PreviewAudioMixPlayback(LoadedSourceState& loaded, PreviewAudioMixHost host,
+    // `loaded`: the preview's writer of what its players have loaded, which outlives this.
+    PreviewAudioMixPlayback(EditorStateWriter<LoadedSourceState>& loaded, PreviewAudioMixHost host,
                             PreviewMediaPlayerFactory playerFactory, PreviewAudioMixBuilder builder,
                             QObject* parent = nullptr);
     // Drops the player and its file; a build still running removes its own file when done.
@@ -71,7 +73,8 @@ private:
     void completeBuild(const std::optional<QString>& path, const QString& identity,
                        const QString& failure);
 
-    LoadedSourceState& m_loaded;
+    EditorStateWriter<LoadedSourceState>& m_loadedWriter;
+    const LoadedSourceState& m_loaded;
     PreviewAudioMixHost m_host;
     PreviewMediaPlayerFactory m_playerFactory;
     PreviewAudioMixBuilder m_builder;

@@ -7,9 +7,9 @@
 
 namespace frambolt {
 
-PreviewController::PreviewController(EditorCommitPort& editor, PreviewPlaybackOptions options,
-                                     QObject* parent)
-    : QObject(parent), m_editor(editor),
+PreviewController::PreviewController(EditorCommitPort& editor, Writers writers,
+                                     PreviewPlaybackOptions options, QObject* parent)
+    : QObject(parent), m_editor(editor), m_writers(std::move(writers)),
       m_frameSnapshots(std::make_unique<FrameSnapshotPublisher>(editor))
 {
     std::unique_ptr<PreviewMediaPlayerOpener> transitionPlayers =
@@ -17,9 +17,9 @@ PreviewController::PreviewController(EditorCommitPort& editor, PreviewPlaybackOp
         : options.playerFactory      ? immediatePreviewPlayerOpener(options.playerFactory)
                                      : ffmpegPreviewPlayerOpener();
     const bool preparesPlayersBeforeCuts = options.preparesPlayersBeforeCuts;
-    m_playback =
-        std::make_unique<PreviewPlayback>(m_editor.workingState(), m_editor.timelineContext(),
-                                          m_editor.settings(), std::move(options));
+    m_playback = std::make_unique<PreviewPlayback>(
+        m_editor.state(), m_writers.playback, m_writers.loadedSources, m_editor.timelineContext(),
+        m_editor.settings(), std::move(options));
     // The clock moves the playhead on its own: what shows the time follows, the rest of the
     // editor only when the tick changed more than the time.
     connect(m_playback.get(), &PreviewPlayback::playheadMoved, this,
@@ -65,36 +65,36 @@ void PreviewController::updateLivePreviewGeometry(QSizeF stageSize, QRectF media
                                                   QSizeF canvasBoundsSize)
 {
     // Geometry only: no undo step, no save, no change signal (the stage would redraw itself).
-    LivePreviewGeometryState& geometry = m_editor.workingState().livePreview;
     if (stageSize.width() <= 1 || stageSize.height() <= 1)
         return;
+    auto geometry = m_writers.livePreview.write();
     if (canvasBoundsSize.width() > 1 && canvasBoundsSize.height() > 1)
-        geometry.livePreviewCanvasBoundsSize = canvasBoundsSize;
-    if (std::abs(stageSize.width() - geometry.livePreviewStageSize.width()) > 0.5 ||
-        std::abs(stageSize.height() - geometry.livePreviewStageSize.height()) > 0.5)
-        geometry.livePreviewStageSize = stageSize;
+        geometry->livePreviewCanvasBoundsSize = canvasBoundsSize;
+    if (std::abs(stageSize.width() - geometry->livePreviewStageSize.width()) > 0.5 ||
+        std::abs(stageSize.height() - geometry->livePreviewStageSize.height()) > 0.5)
+        geometry->livePreviewStageSize = stageSize;
     if (mediaRect.width() > 1 && mediaRect.height() > 1)
-        geometry.livePreviewMediaRect = mediaRect;
+        geometry->livePreviewMediaRect = mediaRect;
 }
 
 void PreviewController::suspendForExportIsolation()
 {
-    PlaybackState& playback = m_editor.workingState().playback;
+    auto playback = m_writers.playback.write();
     m_playback->clearFastPathSnapshot();
-    if (playback.isPlaybackActive)
+    if (playback->isPlaybackActive)
         m_playback->togglePlayback(); // pauses the players
-    playback.isPlaybackActive = false;
-    playback.isScrubbingTimeline = false;
-    playback.wasPlayingBeforeScrub = false;
+    playback->isPlaybackActive = false;
+    playback->isScrubbingTimeline = false;
+    playback->wasPlayingBeforeScrub = false;
     m_playback->stopPlaybackTimer();
 }
 
 void PreviewController::restoreAfterExportIsolation()
 {
-    PlaybackState& playback = m_editor.workingState().playback;
-    playback.isPlaybackActive = false;
-    playback.isScrubbingTimeline = false;
-    playback.wasPlayingBeforeScrub = false;
+    auto playback = m_writers.playback.write();
+    playback->isPlaybackActive = false;
+    playback->isScrubbingTimeline = false;
+    playback->wasPlayingBeforeScrub = false;
     m_playback->stopPlaybackTimer();
     m_playback->clearFastPathSnapshot();
     m_playback->synchronizeScreenMediaForCurrentTime(true);

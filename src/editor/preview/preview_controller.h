@@ -31,7 +31,15 @@ class SceneTransitionPreview;
 class PreviewController : public QObject {
     Q_OBJECT
 public:
-    PreviewController(EditorCommitPort& editor, PreviewPlaybackOptions options,
+    // The groups the preview writes: the play and scrub flags, what its players have loaded,
+    // the stage's geometry.
+    struct Writers {
+        EditorStateWriter<PlaybackState> playback;
+        EditorStateWriter<LoadedSourceState> loadedSources;
+        EditorStateWriter<LivePreviewGeometryState> livePreview;
+    };
+
+    PreviewController(EditorCommitPort& editor, Writers writers, PreviewPlaybackOptions options,
                       QObject* parent = nullptr);
     // Stops the players before the transition preview goes.
     ~PreviewController() override;
@@ -77,6 +85,7 @@ private:
     void createSceneTransitionPreview(std::unique_ptr<PreviewMediaPlayerOpener> players);
 
     EditorCommitPort& m_editor;
+    Writers m_writers; // before the playback and transition preview, which write through it
     EditorPerformanceMonitor m_performanceMonitor;
     std::unique_ptr<FrameSnapshotPublisher> m_frameSnapshots;
     std::unique_ptr<SceneTransitionPreview> m_sceneTransitionPreview;

@@ -35,7 +35,7 @@ ZoomAnimationTiming PreviewController::zoomAnimationTiming() const
 void PreviewController::setZoomAnimationTiming(ZoomAnimationTiming timing)
 {
     const EditorChangeScope scope(m_editor);
-    m_editor.workingState().zoom.applyZoomAnimationTiming(timing);
+    m_editor.timelineContext().state().zoom.applyZoomAnimationTiming(timing);
     // The look changed: its undo step (coalesced) and its save.
     TimelineEditingContext& context = m_editor.timelineContext();
     context.tracker().editorStateChanged(context.currentEditorState());

@@ -9,7 +9,7 @@ void PreviewController::createSceneTransitionPreview(
     std::unique_ptr<PreviewMediaPlayerOpener> players)
 {
     m_sceneTransitionPreview = std::make_unique<SceneTransitionPreview>(
-        m_editor.workingState(), m_editor.timelineContext(), m_editor.settings(),
+        m_editor.state(), m_writers.loadedSources, m_editor.timelineContext(), m_editor.settings(),
         std::move(players), [this] { emit m_playback->previewFrameChanged(); });
     m_playback->setSceneTransitionPreview(m_sceneTransitionPreview.get());
     EditorObserverHooks& hooks = m_editor.observerHooks();

@@ -24,6 +24,7 @@
 // Thread contract: main thread only.
 
 #include "editor/editor_settings.h"
+#include "editor/editor_state_writer.h"
 #include "editor/model/editor_view_state.h"
 #include "editor/preview/preview_audio_mix_playback.h"
 #include "editor/model/preview/preview_audio_model.h"
@@ -100,9 +101,12 @@ struct PreviewPlaybackOptions {
 class PreviewPlayback : public QObject {
     Q_OBJECT
 public:
-    PreviewPlayback(EditorViewState& state, TimelineEditingContext& context,
-                    EditorSettings& settings, PreviewPlaybackOptions options,
-                    QObject* parent = nullptr);
+    // `playback` and `loadedSources`: the preview controller's writers of those groups; the
+    // playhead and the screen clip under it are written through `context`.
+    PreviewPlayback(const EditorViewState& state, EditorStateWriter<PlaybackState>& playback,
+                    EditorStateWriter<LoadedSourceState>& loadedSources,
+                    TimelineEditingContext& context, EditorSettings& settings,
+                    PreviewPlaybackOptions options, QObject* parent = nullptr);
     ~PreviewPlayback() override;
 
     void setSceneTransitionPreview(SceneTransitionPreviewCollaborator* collaborator);
@@ -112,6 +116,8 @@ public:
     bool isPlaybackTimerActive() const { return m_tickTimer.isActive(); }
     void togglePlayback();
     void stopPlaybackTimer();
+    // Playing ends where the playhead is: the flag clears and the clock stops.
+    void stopPlayingHere();
     void handleVideoPlayerItemDidPlayToEnd();
     // One tick of the timer clock and one observation of the main player's time.
     void timerTick();
@@ -249,7 +255,9 @@ private:
     };
     std::optional<TimelineClip> lookUpCameraClipAtPlayhead() const;
 
-    EditorViewState& m_state;
+    const EditorViewState& m_state;
+    EditorStateWriter<PlaybackState>& m_playbackState;
+    EditorStateWriter<LoadedSourceState>& m_loadedSources;
     TimelineEditingContext& m_context;
     EditorSettings& m_settings;
     PreviewPlaybackOptions m_options;

@@ -150,7 +150,7 @@ void PreviewPlayback::timerTick()
             if (m_context.timelineDuration() <= candidate) {
                 stopPlaybackAtTimelineEnd();
             } else {
-                m_state.playbackTime = candidate;
+                m_context.state().playbackTime = candidate;
                 synchronizeScreenMediaForCurrentTime(false);
                 emit playheadMoved();
             }
@@ -201,7 +201,7 @@ void PreviewPlayback::observePlayerTime(double seconds)
             const bool moved =
                 reachesCut || std::abs(*t - m_state.playbackTime) > kPlayheadChangeThreshold;
             if (moved)
-                m_state.playbackTime = *t;
+                m_context.state().playbackTime = *t;
             synchronizeScreenMediaForCurrentTime(false);
             if (moved)
                 emit playheadMoved();
@@ -255,18 +255,24 @@ void PreviewPlayback::handleVideoPlayerItemDidPlayToEnd()
         stopPlaybackAtTimelineEnd();
         return;
     }
-    m_state.playbackTime = t;
+    m_context.state().playbackTime = t;
     synchronizeScreenMediaForCurrentTime(true);
     if (m_state.playback.isPlaybackActive)
         resumePlayersAtPlayhead();
     emit playheadMoved();
 }
 
+void PreviewPlayback::stopPlayingHere()
+{
+    m_playbackState.write()->isPlaybackActive = false;
+    stopPlaybackTimer();
+}
+
 void PreviewPlayback::stopPlaybackAtTimelineEnd()
 {
-    m_state.playbackTime = m_context.timelineDuration();
+    m_context.state().playbackTime = m_context.timelineDuration();
     synchronizeScreenMediaForCurrentTime(true);
-    m_state.playback.isPlaybackActive = false;
+    m_playbackState.write()->isPlaybackActive = false;
     stopPlaybackTimer();
     pauseAllPlayers();
     emit playheadMoved();
@@ -284,17 +290,17 @@ void PreviewPlayback::pauseAllPlayers()
 
 void PreviewPlayback::togglePlayback()
 {
-    PlaybackState& playback = m_state.playback;
+    auto playback = m_playbackState.write();
     m_heldAtCut.reset();
-    if (playback.isPlaybackActive) {
+    if (playback->isPlaybackActive) {
         pauseAllPlayers();
         stopPlaybackTimer();
-        playback.isPlaybackActive = false;
+        playback->isPlaybackActive = false;
         return;
     }
     if (m_state.playbackTime >= m_context.timelineDuration() - kRestartMargin)
         m_context.setPlaybackTime(0, true);
-    playback.isPlaybackActive = true;
+    playback->isPlaybackActive = true;
     startPlaybackTimer();
     synchronizeScreenMediaForCurrentTime(true);
     resumePlayersAtPlayhead();
@@ -329,14 +335,14 @@ void PreviewPlayback::ensurePlaybackClockMode()
 
 void PreviewPlayback::beginScrub()
 {
-    PlaybackState& playback = m_state.playback;
-    if (playback.isScrubbingTimeline)
+    if (m_playbackState.read().isScrubbingTimeline)
         return;
-    playback.isScrubbingTimeline = true;
-    playback.wasPlayingBeforeScrub = playback.isPlaybackActive;
+    auto playback = m_playbackState.write();
+    playback->isScrubbingTimeline = true;
+    playback->wasPlayingBeforeScrub = playback->isPlaybackActive;
     pauseAllPlayers();
     stopPlaybackTimer();
-    playback.isPlaybackActive = false;
+    playback->isPlaybackActive = false;
 }
 
 void PreviewPlayback::scrubTo(double time)
@@ -348,12 +354,12 @@ void PreviewPlayback::scrubTo(double time)
 
 void PreviewPlayback::endScrub()
 {
-    PlaybackState& playback = m_state.playback;
-    if (!playback.isScrubbingTimeline)
+    if (!m_playbackState.read().isScrubbingTimeline)
         return;
-    playback.isScrubbingTimeline = false;
-    if (playback.wasPlayingBeforeScrub) {
-        playback.isPlaybackActive = true;
+    auto playback = m_playbackState.write();
+    playback->isScrubbingTimeline = false;
+    if (playback->wasPlayingBeforeScrub) {
+        playback->isPlaybackActive = true;
         startPlaybackTimer();
         synchronizeScreenMediaForCurrentTime(true);
         const bool hasVideoClip = std::ranges::any_of(
@@ -362,7 +368,7 @@ void PreviewPlayback::endScrub()
             setCameraPlaybackState(cameraClipAtPlayhead());
         playMixedSoundFromClockStart(audioPlayer(), m_clockMode, m_lastTickSoundTime);
     }
-    playback.wasPlayingBeforeScrub = false;
+    playback->wasPlayingBeforeScrub = false;
 }
 
 } // namespace frambolt

@@ -57,11 +57,13 @@ bool previewPlayerStartsOnAt(const PreviewMediaPlayer& player, double sourceTime
            sourceTime <= at + kPreviewPlayOnTolerance;
 }
 
-PreviewPlayback::PreviewPlayback(EditorViewState& state, TimelineEditingContext& context,
-                                 EditorSettings& settings, PreviewPlaybackOptions options,
-                                 QObject* parent)
-    : QObject(parent), m_state(state), m_context(context), m_settings(settings),
-      m_options(std::move(options))
+PreviewPlayback::PreviewPlayback(const EditorViewState& state,
+                                 EditorStateWriter<PlaybackState>& playback,
+                                 EditorStateWriter<LoadedSourceState>& loadedSources,
+                                 TimelineEditingContext& context, EditorSettings& settings,
+                                 PreviewPlaybackOptions options, QObject* parent)
+    : QObject(parent), m_state(state), m_playbackState(playback), m_loadedSources(loadedSources),
+      m_context(context), m_settings(settings), m_options(std::move(options))
 {
     if (!m_options.playerFactory)
         m_options.playerFactory = ffmpegPreviewPlayerFactory();
@@ -82,9 +84,8 @@ PreviewPlayback::PreviewPlayback(EditorViewState& state, TimelineEditingContext&
     host.updatePlayerMutedState = [this] {
         updatePreviewPlayerMutedState(std::nullopt, std::nullopt);
     };
-    m_mix = std::make_unique<PreviewAudioMixPlayback>(m_state.loadedSources, std::move(host),
-                                                      m_options.playerFactory, m_options.mixBuilder,
-                                                      this);
+    m_mix = std::make_unique<PreviewAudioMixPlayback>(
+        m_loadedSources, std::move(host), m_options.playerFactory, m_options.mixBuilder, this);
 }
 
 PreviewPlayback::~PreviewPlayback()
@@ -99,7 +100,7 @@ void PreviewPlayback::tearDown()
 {
     m_heldAtCut.reset();
     stopPlaybackTimer();
-    m_state.playback.isPlaybackActive = false;
+    m_playbackState.write()->isPlaybackActive = false;
     m_mix->cancelPendingPreviewAudioBuild();
     m_mix->resetPreviewAudioPlayback(true);
     m_videoPlayer.reset();
@@ -292,34 +293,34 @@ void PreviewPlayback::seekMainVideo(double sourceTime, const QUuid& clipID, bool
 {
     if (!m_videoPlayer)
         return;
-    LoadedSourceState& loaded = m_state.loadedSources;
+    auto loaded = m_loadedSources.write();
     const double target =
         resolvedVisibleVideoFrameTime(std::max(sourceTime, 0.0), m_videoPlayer.get());
-    if (!force && loaded.lastMainSeekClipID == clipID &&
-        std::abs(loaded.lastMainSeekTime - target) < kPreviewSeekSkipThreshold)
+    if (!force && loaded->lastMainSeekClipID == clipID &&
+        std::abs(loaded->lastMainSeekTime - target) < kPreviewSeekSkipThreshold)
         return;
-    loaded.lastMainSeekClipID = clipID;
-    loaded.lastMainSeekTime = target;
+    loaded->lastMainSeekClipID = clipID;
+    loaded->lastMainSeekTime = target;
     m_videoPlayer->seek(target);
 }
 
 void PreviewPlayback::dropCameraPlayer()
 {
-    LoadedSourceState& loaded = m_state.loadedSources;
+    auto loaded = m_loadedSources.write();
     if (m_cameraPlayer)
         m_cameraPlayer->pause();
     m_cameraPlayer.reset();
-    loaded.loadedCameraClipID.reset();
-    loaded.loadedCameraClipStartTime = 0;
-    loaded.loadedCameraClipDuration = 0;
-    loaded.loadedCameraClipSourceStartOffset = 0;
-    loaded.loadedCameraClipPlaybackRate = 1;
+    loaded->loadedCameraClipID.reset();
+    loaded->loadedCameraClipStartTime = 0;
+    loaded->loadedCameraClipDuration = 0;
+    loaded->loadedCameraClipSourceStartOffset = 0;
+    loaded->loadedCameraClipPlaybackRate = 1;
 }
 
 void PreviewPlayback::configureCameraPlayerIfNeeded()
 {
     const auto clip = cameraClipAtPlayhead();
-    LoadedSourceState& loaded = m_state.loadedSources;
+    auto loaded = m_loadedSources.write();
     if (!clip) {
         if (m_cameraPlayer)
             emit previewFrameChanged();
@@ -327,18 +328,18 @@ void PreviewPlayback::configureCameraPlayerIfNeeded()
         return;
     }
     const auto refreshTiming = [&] {
-        loaded.loadedCameraClipStartTime = clip->startTime;
-        loaded.loadedCameraClipDuration = std::max(clip->duration, kMinimumClipExtent);
-        loaded.loadedCameraClipSourceStartOffset = std::max(clip->sourceStartOffset, 0.0);
-        loaded.loadedCameraClipPlaybackRate = clampedPlaybackRate(clip->zoomPlaybackRate);
+        loaded->loadedCameraClipStartTime = clip->startTime;
+        loaded->loadedCameraClipDuration = std::max(clip->duration, kMinimumClipExtent);
+        loaded->loadedCameraClipSourceStartOffset = std::max(clip->sourceStartOffset, 0.0);
+        loaded->loadedCameraClipPlaybackRate = clampedPlaybackRate(clip->zoomPlaybackRate);
     };
-    if (loaded.loadedCameraClipID == clip->id && m_cameraPlayer) {
+    if (loaded->loadedCameraClipID == clip->id && m_cameraPlayer) {
         refreshTiming();
         return;
     }
     const QString path = FileSystem::standardizedFileURL(clip->sourceURL).toLocalFile();
     if (m_cameraPlayer && m_cameraPlayer->path() == path) {
-        loaded.loadedCameraClipID = clip->id;
+        loaded->loadedCameraClipID = clip->id;
         refreshTiming();
         return;
     }
@@ -346,7 +347,7 @@ void PreviewPlayback::configureCameraPlayerIfNeeded()
     m_cameraPlayer = makePlayer(clip->sourceURL);
     if (m_cameraPlayer) {
         watchPlayer(*m_cameraPlayer, false);
-        loaded.loadedCameraClipID = clip->id;
+        loaded->loadedCameraClipID = clip->id;
         refreshTiming();
     }
     emit previewFrameChanged();
@@ -371,14 +372,14 @@ void PreviewPlayback::seekCamera(double timelineTime, bool force)
 {
     if (!m_cameraPlayer)
         return;
-    LoadedSourceState& loaded = m_state.loadedSources;
+    auto loaded = m_loadedSources.write();
     const double target = resolvedVisibleVideoFrameTime(
         cameraSourceMapping().sourceTime(timelineTime), m_cameraPlayer.get());
-    if (!force && loaded.lastCameraSeekClipID == loaded.loadedCameraClipID &&
-        std::abs(loaded.lastCameraSeekTime - target) < kPreviewSeekSkipThreshold)
+    if (!force && loaded->lastCameraSeekClipID == loaded->loadedCameraClipID &&
+        std::abs(loaded->lastCameraSeekTime - target) < kPreviewSeekSkipThreshold)
         return;
-    loaded.lastCameraSeekClipID = loaded.loadedCameraClipID;
-    loaded.lastCameraSeekTime = target;
+    loaded->lastCameraSeekClipID = loaded->loadedCameraClipID;
+    loaded->lastCameraSeekTime = target;
     // A cut into the next piece of the camera's file: the playing player is there already.
     if (!force && previewPlayerPlaysOnAt(*m_cameraPlayer, target))
         return;
@@ -408,11 +409,11 @@ void PreviewPlayback::seekAudio(double timelineTime, bool force)
     PreviewMediaPlayer* sound = audioPlayer();
     if (!sound)
         return;
-    LoadedSourceState& loaded = m_state.loadedSources;
+    auto loaded = m_loadedSources.write();
     const double t = std::min(m_context.timelineDuration(), std::max(timelineTime, 0.0));
-    if (!force && std::abs(loaded.lastAudioSeekTime - t) < kPreviewSeekSkipThreshold)
+    if (!force && std::abs(loaded->lastAudioSeekTime - t) < kPreviewSeekSkipThreshold)
         return;
-    loaded.lastAudioSeekTime = t;
+    loaded->lastAudioSeekTime = t;
     // The mix is laid out on the timeline: while it plays it is at every cut already.
     if (!force && previewPlayerPlaysOnAt(*sound, t))
         return;

@@ -111,23 +111,23 @@ void PreviewPlayback::recordSync(double start, bool forceSeek)
 
 void PreviewPlayback::clearPlayersWithoutScreenClip()
 {
-    LoadedSourceState& loaded = m_state.loadedSources;
+    auto loaded = m_loadedSources.write();
     m_fastPath.reset();
     m_cutIntoAnotherPlayerAt.reset();
-    m_state.currentScreenClipID.reset();
+    m_context.state().currentScreenClipID.reset();
     m_mainSourceMapping.reset();
-    loaded.loadedMainSourceIdentity.reset();
+    loaded->loadedMainSourceIdentity.reset();
     if (m_videoPlayer)
         m_videoPlayer->pause();
     m_sceneTransitions->clearSceneTransitionVideoPlayer();
     dropCameraPlayer();
     m_mix->cancelPendingPreviewAudioBuild();
     m_mix->resetPreviewAudioPlayback(true);
-    loaded.lastMainSeekClipID.reset();
-    loaded.lastCameraSeekClipID.reset();
-    loaded.lastMainSeekTime = kNeverSeekedTime;
-    loaded.lastCameraSeekTime = kNeverSeekedTime;
-    loaded.lastAudioSeekTime = kNeverSeekedTime;
+    loaded->lastMainSeekClipID.reset();
+    loaded->lastCameraSeekClipID.reset();
+    loaded->lastMainSeekTime = kNeverSeekedTime;
+    loaded->lastCameraSeekTime = kNeverSeekedTime;
+    loaded->lastAudioSeekTime = kNeverSeekedTime;
 }
 
 void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
@@ -147,10 +147,10 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
         emit previewFrameChanged();
         return;
     }
-    LoadedSourceState& loaded = m_state.loadedSources;
+    auto loaded = m_loadedSources.write();
     const QString identity = previewSourceIdentity(*active);
     const bool sameClip = m_state.currentScreenClipID == active->id;
-    const bool sourceChanged = loaded.loadedMainSourceIdentity != identity;
+    const bool sourceChanged = loaded->loadedMainSourceIdentity != identity;
     const bool segmentChanged = !sameClip || sourceChanged;
     const bool hard = segmentChanged || forceSeek;
     const bool wasHeldAtCut = m_heldAtCut.has_value();
@@ -186,9 +186,9 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
 
     const auto camera = cameraClipAtPlayhead();
     const bool seekCameraNow =
-        hard || (camera ? std::optional(camera->id) : std::nullopt) != loaded.loadedCameraClipID;
+        hard || (camera ? std::optional(camera->id) : std::nullopt) != loaded->loadedCameraClipID;
     const bool seekAudioNow =
-        hard || previewAudioSourceIdentity() != loaded.loadedPreviewAudioSourceIdentity;
+        hard || previewAudioSourceIdentity() != loaded->loadedPreviewAudioSourceIdentity;
 
     m_cutIntoAnotherPlayerAt.reset();
     if (playable) {
@@ -209,14 +209,14 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
             sound->pause();
     }
 
-    m_state.currentScreenClipID = active->id;
+    m_context.state().currentScreenClipID = active->id;
     m_sceneTransitions->synchronizeSceneTransitionVideoPlayer(hard, *trackClips);
     if (forceSeek || segmentChanged)
         prefetchSceneTransitionStills(*active);
 
     if (segmentChanged)
         emit previewFrameChanged();
-    loaded.loadedMainSourceIdentity = identity;
+    loaded->loadedMainSourceIdentity = identity;
     updatePlaybackSyncFastPathSnapshot(*active, identity);
     if (wasHeldAtCut && m_state.playback.isPlaybackActive) {
         // Played on from the cut: the sound heard while the picture waited is heard again
@@ -236,7 +236,7 @@ void PreviewPlayback::syncMainVideoAtCut(const std::optional<TimelineClip>& acti
                                          const MainVideoCut& cut, double sourceTime,
                                          const std::vector<TimelineClip>& trackClips)
 {
-    LoadedSourceState& loaded = m_state.loadedSources;
+    auto loaded = m_loadedSources.write();
     if (cut.hard) {
         const bool adopted = ensureVideoPlayerLoaded(*active);
         // A cut into the piece of the same file that follows on plays on: a seek would
@@ -254,8 +254,8 @@ void PreviewPlayback::syncMainVideoAtCut(const std::optional<TimelineClip>& acti
         const bool startsPrepared = !cut.forceSeek && adopted && m_videoPlayer &&
                                     previewPlayerStartsOnAt(*m_videoPlayer, sourceTime);
         if (playsOn || startsPrepared) {
-            loaded.lastMainSeekClipID = active->id;
-            loaded.lastMainSeekTime = sourceTime;
+            loaded->lastMainSeekClipID = active->id;
+            loaded->lastMainSeekTime = sourceTime;
         } else {
             seekMainVideo(sourceTime, active->id,
                           (cut.forceSeek || cut.sourceChanged || !cut.sameClip) && !adopted);
@@ -304,7 +304,7 @@ bool PreviewPlayback::holdsAtCut(const TimelineClip& clip, bool forceSeek, bool 
     if (!m_heldAtCut && m_videoPlayer)
         m_videoPlayer->pause(); // on the last frame before the cut
     m_heldAtCut = clip.id;
-    m_state.playbackTime = clip.startTime;
+    m_context.state().playbackTime = clip.startTime;
     m_fastPath.reset();
     return true;
 }

@@ -24,13 +24,15 @@ QString sourceIdentity(const TimelineClip& clip)
 
 } // namespace
 
-SceneTransitionPreview::SceneTransitionPreview(EditorViewState& state,
+SceneTransitionPreview::SceneTransitionPreview(const EditorViewState& state,
+                                               EditorStateWriter<LoadedSourceState>& loadedSources,
                                                TimelineEditingContext& context,
                                                EditorSettings& settings,
                                                std::unique_ptr<PreviewMediaPlayerOpener> opener,
                                                std::function<void()> pictureChanged)
-    : m_state(state), m_context(context), m_settings(settings), m_opener(std::move(opener)),
-      m_pictureChanged(std::move(pictureChanged)), m_stills(state.backgroundMedia, [this] {
+    : m_state(state), m_loadedSources(loadedSources), m_context(context), m_settings(settings),
+      m_opener(std::move(opener)), m_pictureChanged(std::move(pictureChanged)),
+      m_stills(m_frames, [this] {
           if (m_pictureChanged)
               m_pictureChanged();
       })
@@ -61,12 +63,12 @@ void SceneTransitionPreview::clearSceneTransitionVideoPlayer()
     m_player.reset();
     m_sourceMapping.reset();
     m_preparedForCut = false;
-    LoadedSourceState& loaded = m_state.loadedSources;
-    loaded.loadedSceneTransitionClipID.reset();
-    loaded.loadedSceneTransitionSourceIdentity.reset();
-    loaded.loadedSceneTransitionSourceStartOffset = 0;
-    loaded.lastSceneTransitionSeekClipID.reset();
-    loaded.lastSceneTransitionSeekTime = kNeverSeekedTime;
+    auto loaded = m_loadedSources.write();
+    loaded->loadedSceneTransitionClipID.reset();
+    loaded->loadedSceneTransitionSourceIdentity.reset();
+    loaded->loadedSceneTransitionSourceStartOffset = 0;
+    loaded->lastSceneTransitionSeekClipID.reset();
+    loaded->lastSceneTransitionSeekTime = kNeverSeekedTime;
 }
 
 void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(bool forceSeek)
@@ -184,23 +186,23 @@ void SceneTransitionPreview::followMixPosition(std::function<std::optional<doubl
 void SceneTransitionPreview::ensureSceneTransitionVideoPlayerLoaded(const TimelineClip& clip,
                                                                     double fileTime)
 {
-    LoadedSourceState& loaded = m_state.loadedSources;
+    auto loaded = m_loadedSources.write();
     const QString identity = sourceIdentity(clip);
     // The same clip, file and trim keep the item; a file that would not open is not retried
     // until one of them changes.
-    if (loaded.loadedSceneTransitionClipID == clip.id &&
-        loaded.loadedSceneTransitionSourceIdentity == identity &&
-        std::abs(loaded.loadedSceneTransitionSourceStartOffset - clip.sourceStartOffset) <
+    if (loaded->loadedSceneTransitionClipID == clip.id &&
+        loaded->loadedSceneTransitionSourceIdentity == identity &&
+        std::abs(loaded->loadedSceneTransitionSourceStartOffset - clip.sourceStartOffset) <
             kOffsetTolerance)
         return;
     if (m_player)
         m_player->pause();
     m_player.reset();
-    loaded.loadedSceneTransitionClipID = clip.id;
-    loaded.loadedSceneTransitionSourceIdentity = identity;
-    loaded.loadedSceneTransitionSourceStartOffset = clip.sourceStartOffset;
-    loaded.lastSceneTransitionSeekClipID.reset();
-    loaded.lastSceneTransitionSeekTime = kNeverSeekedTime;
+    loaded->loadedSceneTransitionClipID = clip.id;
+    loaded->loadedSceneTransitionSourceIdentity = identity;
+    loaded->loadedSceneTransitionSourceStartOffset = clip.sourceStartOffset;
+    loaded->lastSceneTransitionSeekClipID.reset();
+    loaded->lastSceneTransitionSeekTime = kNeverSeekedTime;
     PreviewPlayerRequest request;
     request.path = FileSystem::standardizedFileURL(clip.sourceURL).toLocalFile();
     request.maximumPixelSize = previewMaximumPixelSize(m_settings.editorPreviewQualityRawValue());
@@ -258,9 +260,9 @@ void SceneTransitionPreview::adoptOpenedPlayer(std::unique_ptr<PreviewMediaPlaye
         return;
     // The player starts paused on the frame at `fileTime`: a playhead still there needs no
     // seek, one that moved on while it opened gets it now.
-    LoadedSourceState& loaded = m_state.loadedSources;
-    loaded.lastSceneTransitionSeekClipID = clipID;
-    loaded.lastSceneTransitionSeekTime = visibleVideoFrameTime(fileTime, m_player.get());
+    auto loaded = m_loadedSources.write();
+    loaded->lastSceneTransitionSeekClipID = clipID;
+    loaded->lastSceneTransitionSeekTime = visibleVideoFrameTime(fileTime, m_player.get());
     if (handOver())
         return;
     synchronizeSceneTransitionVideoPlayer(false);
@@ -271,13 +273,13 @@ void SceneTransitionPreview::seekSceneTransitionVideo(double fileTime, const QUu
 {
     if (!m_player)
         return;
-    LoadedSourceState& loaded = m_state.loadedSources;
+    auto loaded = m_loadedSources.write();
     const double target = visibleVideoFrameTime(std::max(fileTime, 0.0), m_player.get());
-    if (!force && loaded.lastSceneTransitionSeekClipID == clipID &&
-        std::abs(loaded.lastSceneTransitionSeekTime - target) < kPreviewSeekSkipThreshold)
+    if (!force && loaded->lastSceneTransitionSeekClipID == clipID &&
+        std::abs(loaded->lastSceneTransitionSeekTime - target) < kPreviewSeekSkipThreshold)
         return;
-    loaded.lastSceneTransitionSeekClipID = clipID;
-    loaded.lastSceneTransitionSeekTime = target;
+    loaded->lastSceneTransitionSeekClipID = clipID;
+    loaded->lastSceneTransitionSeekTime = target;
     m_player->seek(target);
 }
 
@@ -298,29 +300,29 @@ std::unique_ptr<PreviewMediaPlayer>
 SceneTransitionPreview::adoptSceneTransitionVideoPlayerForMainPlaybackIfPossible(
     const TimelineClip& clip)
 {
-    LoadedSourceState& loaded = m_state.loadedSources;
-    if (!m_player || loaded.loadedSceneTransitionClipID != clip.id ||
-        loaded.loadedSceneTransitionSourceIdentity != sourceIdentity(clip) ||
-        std::abs(loaded.loadedSceneTransitionSourceStartOffset - clip.sourceStartOffset) >=
+    auto loaded = m_loadedSources.write();
+    if (!m_player || loaded->loadedSceneTransitionClipID != clip.id ||
+        loaded->loadedSceneTransitionSourceIdentity != sourceIdentity(clip) ||
+        std::abs(loaded->loadedSceneTransitionSourceStartOffset - clip.sourceStartOffset) >=
             kOffsetTolerance)
         return nullptr;
     std::unique_ptr<PreviewMediaPlayer> player = std::move(m_player);
     const double current = player->currentTime();
     if (std::isfinite(current)) {
-        loaded.lastMainSeekClipID = clip.id;
-        loaded.lastMainSeekTime = visibleVideoFrameTime(std::max(current, 0.0), player.get());
+        loaded->lastMainSeekClipID = clip.id;
+        loaded->lastMainSeekTime = visibleVideoFrameTime(std::max(current, 0.0), player.get());
     } else {
-        loaded.lastMainSeekClipID.reset();
-        loaded.lastMainSeekTime = kNeverSeekedTime;
+        loaded->lastMainSeekClipID.reset();
+        loaded->lastMainSeekTime = kNeverSeekedTime;
     }
-    loaded.loadedMainSourceIdentity = sourceIdentity(clip);
+    loaded->loadedMainSourceIdentity = sourceIdentity(clip);
     // The object lives on as the main player, still playing; its sound follows the main
     // player's rules from the caller's next mute update.
-    loaded.loadedSceneTransitionClipID.reset();
-    loaded.loadedSceneTransitionSourceIdentity.reset();
-    loaded.loadedSceneTransitionSourceStartOffset = 0;
-    loaded.lastSceneTransitionSeekClipID.reset();
-    loaded.lastSceneTransitionSeekTime = kNeverSeekedTime;
+    loaded->loadedSceneTransitionClipID.reset();
+    loaded->loadedSceneTransitionSourceIdentity.reset();
+    loaded->loadedSceneTransitionSourceStartOffset = 0;
+    loaded->lastSceneTransitionSeekClipID.reset();
+    loaded->lastSceneTransitionSeekTime = kNeverSeekedTime;
     return player;
 }
 

@@ -45,8 +45,10 @@ struct IncomingScenePictures {
 class SceneTransitionPreview final : public SceneTransitionPreviewCollaborator {
 public:
     // `pictureChanged` runs when the player shows a new frame or a still arrived.
-    SceneTransitionPreview(EditorViewState& state, TimelineEditingContext& context,
-                           EditorSettings& settings,
+    // `loadedSources`: the preview controller's writer of that group.
+    SceneTransitionPreview(const EditorViewState& state,
+                           EditorStateWriter<LoadedSourceState>& loadedSources,
+                           TimelineEditingContext& context, EditorSettings& settings,
                            std::unique_ptr<PreviewMediaPlayerOpener> opener,
                            std::function<void()> pictureChanged);
     ~SceneTransitionPreview() override;
@@ -105,11 +107,13 @@ private:
     void adoptOpenedPlayer(std::unique_ptr<PreviewMediaPlayer> player, double fileTime,
                            const QUuid& clipID);
 
-    EditorViewState& m_state;
+    const EditorViewState& m_state;
+    EditorStateWriter<LoadedSourceState>& m_loadedSources;
     TimelineEditingContext& m_context;
     EditorSettings& m_settings;
     std::unique_ptr<PreviewMediaPlayerOpener> m_opener;
     std::function<void()> m_pictureChanged;
+    SceneTransitionFrameCache m_frames;
     SceneTransitionStills m_stills;
     std::unique_ptr<PreviewMediaPlayer> m_player;
     bool m_openingInline = false; // the opener is running `ready` before open() returns

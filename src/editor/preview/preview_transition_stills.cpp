@@ -170,11 +170,11 @@ void removeAllSharedSceneTransitionMediaFrames()
 
 // What a finishing load reaches on the main thread; `state` is cleared with its owner.
 struct SceneTransitionStills::Shared {
-    BackgroundMediaState* state = nullptr;
+    SceneTransitionFrameCache* state = nullptr;
     std::function<void()> loaded;
 };
 
-SceneTransitionStills::SceneTransitionStills(BackgroundMediaState& state,
+SceneTransitionStills::SceneTransitionStills(SceneTransitionFrameCache& state,
                                              std::function<void()> loaded)
     : m_state(state), m_shared(std::make_shared<Shared>(Shared{&state, std::move(loaded)}))
 {

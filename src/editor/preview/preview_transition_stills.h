@@ -18,8 +18,10 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace frambolt {
 
@@ -53,10 +55,17 @@ void removeAllSharedSceneTransitionMediaFrames();
 
 // Thread contract: main thread only. Decoding runs on the global thread pool; its result
 // comes back to the main thread and is stored even when the owner emptied its map since.
+// The stills the scene-transition preview has decoded, by key, and the keys being loaded: the
+// cache of the one SceneTransitionStills that fills it, which no pane reads.
+struct SceneTransitionFrameCache {
+    std::map<QString, QImage> sceneTransitionMediaFrames;
+    std::set<QString> sceneTransitionMediaFrameLoadKeys;
+};
+
 class SceneTransitionStills {
 public:
     // `loaded` runs on the main thread after a still was stored (the stage redraws).
-    SceneTransitionStills(BackgroundMediaState& state, std::function<void()> loaded);
+    SceneTransitionStills(SceneTransitionFrameCache& state, std::function<void()> loaded);
     ~SceneTransitionStills();
     SceneTransitionStills(const SceneTransitionStills&) = delete;
     SceneTransitionStills& operator=(const SceneTransitionStills&) = delete;
@@ -75,7 +84,7 @@ public:
 
 private:
     struct Shared;
-    BackgroundMediaState& m_state;
+    SceneTransitionFrameCache& m_state;
     std::shared_ptr<Shared> m_shared; // reached by loads finishing after this is gone
     int m_loadsStarted = 0;
 };

@@ -26,10 +26,10 @@ QString kindWord(TimelineQuickRecordingKind kind)
 } // namespace
 
 LaneRecordingController::LaneRecordingController(
-    EditorCommitPort& editor, std::function<EditorCaptureSourceChoice()> captureSources,
-    Placement placement)
-    : m_editor(editor), m_captureSources(std::move(captureSources)),
-      m_placement(std::move(placement))
+    EditorCommitPort& editor, EditorStateWriter<TimelineQuickRecordingState> quickRecording,
+    std::function<EditorCaptureSourceChoice()> captureSources, Placement placement)
+    : m_editor(editor), m_quickRecording(std::move(quickRecording)),
+      m_captureSources(std::move(captureSources)), m_placement(std::move(placement))
 {
 }
 
@@ -75,12 +75,12 @@ bool LaneRecordingController::canStartTimelineQuickRecording(TimelineQuickRecord
     const EditorCaptureSourceChoice sources = captureSourceChoice();
     return !timelineQuickRecordingRefusal(
         kind, sources.includeMicrophone, sources.includeCamera,
-        !currentScreenTrackClips(m_editor.workingState().editorTimeline).empty());
+        !currentScreenTrackClips(m_editor.state().editorTimeline).empty());
 }
 
 void LaneRecordingController::handleTimelineQuickRecordButton(TimelineQuickRecordingKind kind)
 {
-    if (m_editor.workingState().quickRecording.activeTimelineQuickRecordingKind == kind)
+    if (m_editor.state().quickRecording.activeTimelineQuickRecordingKind == kind)
         stopTimelineQuickRecording();
     else
         startTimelineQuickRecording(kind);
@@ -114,14 +114,15 @@ bool LaneRecordingController::ensureTimelineQuickRecordingPermissions(
 
 void LaneRecordingController::startTimelineQuickRecording(TimelineQuickRecordingKind kind)
 {
-    TimelineQuickRecordingState& q = m_editor.workingState().quickRecording;
-    if (q.activeTimelineQuickRecordingKind || q.isStoppingTimelineQuickRecording ||
-        q.isStartingTimelineQuickRecording)
+    if (m_quickRecording.read().activeTimelineQuickRecordingKind ||
+        m_quickRecording.read().isStoppingTimelineQuickRecording ||
+        m_quickRecording.read().isStartingTimelineQuickRecording)
         return;
+    auto q = m_quickRecording.write();
     const EditorCaptureSourceChoice sources = captureSourceChoice();
     if (const auto refusal = timelineQuickRecordingRefusal(
             kind, sources.includeMicrophone, sources.includeCamera,
-            !currentScreenTrackClips(m_editor.workingState().editorTimeline).empty())) {
+            !currentScreenTrackClips(m_editor.state().editorTimeline).empty())) {
         showQuickRecordingToast(*refusal);
         refreshTimelineQuickRecordingPreparedSources();
         return;
@@ -130,8 +131,8 @@ void LaneRecordingController::startTimelineQuickRecording(TimelineQuickRecording
         return;
     const EditorChangeScope scope(m_editor);
     // Until the devices have started, the record buttons wait.
-    q.isStartingTimelineQuickRecording = true;
-    const double startTime = m_editor.workingState().playbackTime;
+    q->isStartingTimelineQuickRecording = true;
+    const double startTime = m_editor.state().playbackTime;
     TimelineLaneStartRequest request;
     request.kind = kind;
     request.includeMicrophone = sources.includeMicrophone;
@@ -149,34 +150,34 @@ void LaneRecordingController::finishTimelineQuickRecordingStart(
     TimelineQuickRecordingKind kind, double startTime, const TimelineLaneStartOutcome& outcome)
 {
     const EditorChangeScope scope(m_editor);
-    TimelineQuickRecordingState& q = m_editor.workingState().quickRecording;
-    q.isStartingTimelineQuickRecording = false;
+    auto q = m_quickRecording.write();
+    q->isStartingTimelineQuickRecording = false;
     for (const QString& line : outcome.log)
         appendQuickRecordingLog(line);
     if (outcome.error || !outcome.outputURL) {
         const QString description = outcome.error.value_or(QString());
-        q.activeTimelineQuickRecordingKind.reset();
-        q.activeTimelineQuickRecordingStartTime.reset();
-        q.activeTimelineCameraMicAudioRecordingStarted = false;
-        q.activeTimelineCameraStartReferenceDate.reset();
-        q.activeTimelineCameraMicAudioStartReferenceDate.reset();
+        q->activeTimelineQuickRecordingKind.reset();
+        q->activeTimelineQuickRecordingStartTime.reset();
+        q->activeTimelineCameraMicAudioRecordingStarted = false;
+        q->activeTimelineCameraStartReferenceDate.reset();
+        q->activeTimelineCameraMicAudioStartReferenceDate.reset();
         appendQuickRecordingLog(kindWord(kind) + QStringLiteral(" recording failed to start: ") +
                                 description);
         showQuickRecordingToast(description);
         m_editor.announceStateChanged();
         return;
     }
-    q.activeTimelineQuickRecordingStartTime = startTime;
+    q->activeTimelineQuickRecordingStartTime = startTime;
     if (kind == TimelineQuickRecordingKind::camera) {
-        q.activeTimelineCameraMicAudioRecordingStarted = outcome.micAudioStarted;
-        q.activeTimelineCameraStartReferenceDate = outcome.startedAt;
-        q.activeTimelineCameraMicAudioStartReferenceDate = outcome.micAudioStartedAt;
-        q.activeTimelineQuickRecordingKind = kind;
+        q->activeTimelineCameraMicAudioRecordingStarted = outcome.micAudioStarted;
+        q->activeTimelineCameraStartReferenceDate = outcome.startedAt;
+        q->activeTimelineCameraMicAudioStartReferenceDate = outcome.micAudioStartedAt;
+        q->activeTimelineQuickRecordingKind = kind;
         appendQuickRecordingLog(QStringLiteral("Started timeline camera recording -> ") +
                                 outcome.outputURL->fileName());
         showQuickRecordingToast(QStringLiteral("Recording camera"));
     } else {
-        q.activeTimelineQuickRecordingKind = kind;
+        q->activeTimelineQuickRecordingKind = kind;
         appendQuickRecordingLog(QStringLiteral("Started audio-only recording -> ") +
                                 outcome.outputURL->fileName());
         showQuickRecordingToast(QStringLiteral("Recording audio"));
@@ -186,20 +187,20 @@ void LaneRecordingController::finishTimelineQuickRecordingStart(
 
 void LaneRecordingController::stopTimelineQuickRecording(std::function<void()> finished)
 {
-    TimelineQuickRecordingState& q = m_editor.workingState().quickRecording;
-    if (!q.activeTimelineQuickRecordingKind || q.isStoppingTimelineQuickRecording) {
+    auto q = m_quickRecording.write();
+    if (!q->activeTimelineQuickRecordingKind || q->isStoppingTimelineQuickRecording) {
         if (finished)
             finished();
         return;
     }
     const EditorChangeScope scope(m_editor);
-    q.isStoppingTimelineQuickRecording = true;
-    const TimelineQuickRecordingKind kind = *q.activeTimelineQuickRecordingKind;
+    q->isStoppingTimelineQuickRecording = true;
+    const TimelineQuickRecordingKind kind = *q->activeTimelineQuickRecordingKind;
     const double startTime =
-        q.activeTimelineQuickRecordingStartTime.value_or(m_editor.workingState().playbackTime);
-    const bool micAudioStarted = q.activeTimelineCameraMicAudioRecordingStarted;
-    const std::optional<QDateTime> micReference = q.activeTimelineCameraMicAudioStartReferenceDate;
-    const std::optional<QDateTime> cameraReference = q.activeTimelineCameraStartReferenceDate;
+        q->activeTimelineQuickRecordingStartTime.value_or(m_editor.state().playbackTime);
+    const bool micAudioStarted = q->activeTimelineCameraMicAudioRecordingStarted;
+    const std::optional<QDateTime> micReference = q->activeTimelineCameraMicAudioStartReferenceDate;
+    const std::optional<QDateTime> cameraReference = q->activeTimelineCameraStartReferenceDate;
     laneRecorder().stop(kind, micAudioStarted,
                         [this, kind, startTime, micAudioStarted, micReference, cameraReference,
                          finished = std::move(finished)](TimelineLaneStopOutcome outcome) {
@@ -298,19 +299,19 @@ void LaneRecordingController::finishTimelineQuickRecordingStop(
 void LaneRecordingController::resetTimelineQuickRecordingState()
 {
     const EditorChangeScope scope(m_editor);
-    TimelineQuickRecordingState& q = m_editor.workingState().quickRecording;
-    q.activeTimelineQuickRecordingKind.reset();
-    q.activeTimelineQuickRecordingStartTime.reset();
-    q.activeTimelineCameraMicAudioRecordingStarted = false;
-    q.activeTimelineCameraStartReferenceDate.reset();
-    q.activeTimelineCameraMicAudioStartReferenceDate.reset();
-    q.isStoppingTimelineQuickRecording = false;
+    auto q = m_quickRecording.write();
+    q->activeTimelineQuickRecordingKind.reset();
+    q->activeTimelineQuickRecordingStartTime.reset();
+    q->activeTimelineCameraMicAudioRecordingStarted = false;
+    q->activeTimelineCameraStartReferenceDate.reset();
+    q->activeTimelineCameraMicAudioStartReferenceDate.reset();
+    q->isStoppingTimelineQuickRecording = false;
     m_editor.announceStateChanged();
 }
 
 void LaneRecordingController::handleTimelineQuickRecordingSourceStateChanged()
 {
-    const TimelineQuickRecordingState& q = m_editor.workingState().quickRecording;
+    const TimelineQuickRecordingState& q = m_editor.state().quickRecording;
     const EditorCaptureSourceChoice sources = captureSourceChoice();
     if (q.activeTimelineQuickRecordingKind == TimelineQuickRecordingKind::audio &&
         !sources.includeMicrophone) {
@@ -327,7 +328,7 @@ void LaneRecordingController::handleTimelineQuickRecordingSourceStateChanged()
 
 void LaneRecordingController::refreshTimelineQuickRecordingPreparedSources()
 {
-    const TimelineQuickRecordingState& q = m_editor.workingState().quickRecording;
+    const TimelineQuickRecordingState& q = m_editor.state().quickRecording;
     if (q.activeTimelineQuickRecordingKind || q.isStartingTimelineQuickRecording)
         return;
     const EditorCaptureSourceChoice sources = captureSourceChoice();

@@ -14,6 +14,7 @@
 #include "core/video_export_format.h"
 #include "editor/editor_change_observers.h"
 #include "editor/editor_commit_port.h"
+#include "editor/editor_state_writer.h"
 #include "editor/model/recording/placed_camera_recording.h"
 #include "editor/recording/timeline_lane_recorder.h"
 #include "capture/audio_only_capture_service.h"
@@ -62,6 +63,7 @@ public:
     };
     // `captureSources`: the application's microphone and camera choices; unset: none.
     LaneRecordingController(EditorCommitPort& editor,
+                            EditorStateWriter<TimelineQuickRecordingState> quickRecording,
                             std::function<EditorCaptureSourceChoice()> captureSources,
                             Placement placement);
     ~LaneRecordingController();
@@ -98,6 +100,7 @@ private:
     void resetTimelineQuickRecordingState();
 
     EditorCommitPort& m_editor;
+    EditorStateWriter<TimelineQuickRecordingState> m_quickRecording;
     std::function<EditorCaptureSourceChoice()> m_captureSources;
     Placement m_placement;
     TimelineQuickRecordingHooks m_quickRecordingHooks;

@@ -20,7 +20,11 @@ QUrl folderOf(const QUrl& url)
 
 } // namespace
 
-ScreenCursorCommands::ScreenCursorCommands(EditorCommitPort& editor) : m_editor(editor) {}
+ScreenCursorCommands::ScreenCursorCommands(EditorCommitPort& editor,
+                                           EditorStateWriter<ScreenCursorPreviewState> preview)
+    : m_editor(editor), m_cursorPreview(std::move(preview))
+{
+}
 
 std::optional<MouseTraceFile> ScreenCursorCommands::selectedClipTrace() const
 {
@@ -88,9 +92,7 @@ void ScreenCursorCommands::resetToRecordingDefaults()
 void ScreenCursorCommands::selectPreviewKind(MouseTraceCursorKind kind)
 {
     // View state only: not part of the saved look, so no undo step and no save.
-    EditorChangeScope scope(m_editor);
-    m_editor.workingState().look.selectedCursorPreviewKind = kind;
-    m_editor.announceStateChanged();
+    m_cursorPreview.write()->selectedCursorPreviewKind = kind;
 }
 
 void ScreenCursorCommands::setCustomImage(std::optional<MouseTraceCursorKind> kind,
@@ -102,8 +104,8 @@ void ScreenCursorCommands::setCustomImage(std::optional<MouseTraceCursorKind> ki
     const auto imported = CustomCursorAssets::importCustomCursorAssetIntoSharedLibrary(
         QUrl::fromLocalFile(QFileInfo(chosen.toLocalFile()).absoluteFilePath()));
     if (!imported) {
-        m_editor.workingState().playback.exportMessage =
-            QStringLiteral("Custom cursor image failed: ") + imported.error().description();
+        m_editor.showStatusMessage(QStringLiteral("Custom cursor image failed: ") +
+                                   imported.error().description());
         m_editor.announceStateChanged();
         return;
     }
@@ -117,10 +119,10 @@ void ScreenCursorCommands::setCustomImage(std::optional<MouseTraceCursorKind> ki
         else
             look.mediaCursorCustomImageURL = copy;
     });
-    m_editor.workingState().playback.exportMessage =
+    m_editor.showStatusMessage(
         kind ? screen_cursor::kindTitle(*kind) + QStringLiteral(" cursor image set to ") + name +
                    QLatin1Char('.')
-             : QStringLiteral("Shared custom cursor image set to ") + name + QLatin1Char('.');
+             : QStringLiteral("Shared custom cursor image set to ") + name + QLatin1Char('.'));
     m_editor.announceStateChanged();
 }
 

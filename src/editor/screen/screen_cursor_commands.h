@@ -15,6 +15,7 @@
 #include "core/cursor_kind.h"
 #include "editor/model/bindings/editor_pane_bindings.h"
 #include "editor/editor_commit_port.h"
+#include "editor/editor_state_writer.h"
 #include "project/mouse_trace_file.h"
 #include "project/timeline_model.h"
 
@@ -26,7 +27,9 @@ namespace frambolt {
 
 class ScreenCursorCommands {
 public:
-    explicit ScreenCursorCommands(EditorCommitPort& editor);
+    // `preview`: which cursor the tab previews, the group these commands own.
+    ScreenCursorCommands(EditorCommitPort& editor,
+                         EditorStateWriter<ScreenCursorPreviewState> preview);
 
     // The selected screen clip's trace (read once per file and process); none without a
     // selected clip, a sidecar or a readable trace.
@@ -53,6 +56,7 @@ public:
 
 private:
     EditorCommitPort& m_editor;
+    EditorStateWriter<ScreenCursorPreviewState> m_cursorPreview;
 };
 
 } // namespace frambolt

@@ -13,8 +13,10 @@ namespace frambolt {
 
 class ScreenLayerController {
 public:
-    ScreenLayerController(EditorCommitPort& editor, const LayoutPresetEnvironmentSource& presets)
-        : m_layout(editor, presets), m_cursor(editor)
+    ScreenLayerController(EditorCommitPort& editor,
+                          EditorStateWriter<ScreenCursorPreviewState> cursorPreview,
+                          const LayoutPresetEnvironmentSource& presets)
+        : m_layout(editor, presets), m_cursor(editor, std::move(cursorPreview))
     {
     }
 

@@ -52,13 +52,20 @@ EditorControllersBuilder::buildProjectControllers(ProjectVersionHistory::Clock v
 {
     FramboltEditorView* editor = &m_editor;
     EditorControllers* c = &m_controllers;
-    VersionsController& versions = make(c->m_versions, m_editor, std::move(versionClock));
-    CodeModeController& codeMode = make(c->m_codeMode, m_editor, versions);
+    EditorStateWriters& writers = m_editor.m_writers;
+    VersionsController& versions =
+        make(c->m_versions, m_editor, writers.versions(), std::move(versionClock));
+    versions.showVersionsPanel = [c] {
+        if (!c->workspace().isPanelOpen(EditorSidePanel::versions))
+            c->workspace().togglePanel(EditorSidePanel::versions);
+    };
+    CodeModeController& codeMode = make(c->m_codeMode, m_editor, writers.codeMode(), versions);
     ExportController& exports =
-        make(c->m_export, m_editor, codeMode,
+        make(c->m_export, m_editor, writers.exportProgress(), codeMode,
              ExportController::PreviewIsolation{
                  [editor] { editor->suspendEditorPreviewForExportIsolation(); },
                  [editor] { editor->restoreEditorPreviewAfterExportIsolation(); }});
+    exports.hideExportOptions = [c] { c->workspace().setShowExportOptions(false); };
     m_editor.windowActionHooks().handleExportWillSleep = [c] {
         c->exports().handleExportWillSleep();
     };
@@ -70,15 +77,19 @@ CaptionLinks EditorControllersBuilder::buildCaptionControllers()
 {
     EditorControllers* c = &m_controllers;
     CaptionsController& captions = make(c->m_captions, m_editor);
-    c->m_captionGeneration = std::make_unique<CaptionGenerationController>(m_editor);
+    EditorStateWriters& writers = m_editor.m_writers;
+    c->m_captionGeneration =
+        std::make_unique<CaptionGenerationController>(m_editor, writers.captionTasks());
     m_editor.observerHooks().runNextQueuedCaptionGenerationRequestIfNeeded = [c] {
         c->captionGeneration().runNextQueuedCaptionGenerationRequestIfNeeded();
     };
     c->m_audioCleanup = std::make_unique<AudioCleanupController>(
-        m_editor,
+        m_editor, writers.cleanupTasks(),
         AudioCleanupEditorLinks{
             [c] { c->captionGeneration().runNextQueuedCaptionGenerationRequestIfNeeded(); },
-            [c](const QUrl& url) { c->timeline().waveforms().ensureTimelineWaveformLoaded(url); }});
+            [c](const QUrl& url) { c->timeline().waveforms().ensureTimelineWaveformLoaded(url); },
+            [c](PreviewAITaskItem item) { c->captionGeneration().showTaskBadge(std::move(item)); },
+            [c](const QString& id) { c->captionGeneration().removeTaskBadge(id); }});
     m_editor.observerHooks().runNextQueuedAudioCleanupRequestIfNeeded = [c] {
         c->audioCleanup().runNextQueuedAudioCleanupRequestIfNeeded();
     };
@@ -89,10 +100,14 @@ InspectorLinks EditorControllersBuilder::buildInspectorControllers()
 {
     EditorControllers& c = m_controllers;
     c.m_clipAudio = std::make_unique<ClipAudioController>(m_editor);
-    InspectorBindingsController& bindings = make(c.m_inspectorBindings, m_editor);
+    EditorStateWriters& writers = m_editor.m_writers;
+    InspectorBindingsController& bindings =
+        make(c.m_inspectorBindings, m_editor,
+             BindingCommits::Writers{writers.inspectorTabs(), writers.textColourPickers()});
     c.m_backgroundLook = std::make_unique<BackgroundLookController>(m_editor);
     const LayoutPresetsController& presets = make(c.m_layoutPresets, m_editor);
-    c.m_screenLayer = std::make_unique<ScreenLayerController>(m_editor, presets);
+    c.m_screenLayer =
+        std::make_unique<ScreenLayerController>(m_editor, writers.cursorPreview(), presets);
     return {bindings, bindings.cameraClipStyle(), bindings.animation()};
 }
 
@@ -100,7 +115,9 @@ TimelineLinks EditorControllersBuilder::buildTimelineControllers(
     std::function<EditorCaptureSourceChoice()> captureSources)
 {
     EditorControllers* c = &m_controllers;
-    TimelineController& timeline = make(c->m_timeline, m_editor, captureSources);
+    EditorStateWriters& writers = m_editor.m_writers;
+    TimelineController& timeline =
+        make(c->m_timeline, m_editor, writers.timelineViewport(), captureSources);
     c->m_undoRedo = std::make_unique<UndoRedoCommands>(m_editor);
     ClipboardController& clipboard = make(c->m_clipboard, m_editor, timeline.deletion());
     LaneRecordingController::Placement placement;
@@ -120,8 +137,8 @@ TimelineLinks EditorControllersBuilder::buildTimelineControllers(
     placement.loadWaveform = [c](const QUrl& url) {
         c->timeline().waveforms().ensureTimelineWaveformLoaded(url);
     };
-    c->m_recording = std::make_unique<LaneRecordingController>(m_editor, std::move(captureSources),
-                                                               std::move(placement));
+    c->m_recording = std::make_unique<LaneRecordingController>(
+        m_editor, writers.quickRecording(), std::move(captureSources), std::move(placement));
     return {timeline.view(),     timeline.edits(),     timeline.edits(), timeline.edits(),
             timeline.deletion(), timeline.waveforms(), clipboard};
 }
@@ -131,9 +148,16 @@ StageLinks EditorControllersBuilder::buildStageControllers(const TimelineLinks& 
 {
     FramboltEditorView* editor = &m_editor;
     EditorControllers* c = &m_controllers;
-    WorkspaceController& workspace = make(c->m_workspace, m_editor, timeline.viewport);
-    c->m_canvas = std::make_unique<CanvasController>(m_editor);
-    c->m_preview = std::make_unique<PreviewController>(m_editor, std::move(playback));
+    EditorStateWriters& writers = m_editor.m_writers;
+    WorkspaceController& workspace =
+        make(c->m_workspace, m_editor, writers.panels(), writers.chrome(), timeline.viewport);
+    c->m_canvas = std::make_unique<CanvasController>(m_editor, writers.tools());
+    workspace.setActiveToolSetter([c](EditorTool tool) { c->canvas().setActiveTool(tool); });
+    c->m_preview = std::make_unique<PreviewController>(
+        m_editor,
+        PreviewController::Writers{writers.playback(), writers.loadedSources(),
+                                   writers.livePreview()},
+        std::move(playback));
     KeyboardController::Actions keys;
     keys.undo = [c] { c->undoRedo().undo(); };
     keys.redo = [c] { c->undoRedo().redo(); };
@@ -177,15 +201,19 @@ void EditorControllersBuilder::buildLibraryControllers(
     importHooks.setOptimizingMedia = [c](bool optimizing) {
         c->workspace().setOptimizingMedia(optimizing);
     };
-    importHooks.stopPlayback = [c] { c->preview().playback().stopPlaybackTimer(); };
+    importHooks.stopPlayback = [c] { c->preview().playback().stopPlayingHere(); };
     ImportController& imports =
-        make(c->m_imports, m_editor, timeline.viewport, std::move(importHooks),
-             importProgressDelay.value_or(MediaImportQueue::kProgressDelay));
+        make(c->m_imports, m_editor, m_editor.m_writers.backgroundMedia(), timeline.viewport,
+             std::move(importHooks), importProgressDelay.value_or(MediaImportQueue::kProgressDelay));
     MediaGalleryModel& gallery = imports.mediaGalleryModel();
     c->m_layerTiming = std::make_unique<LayerTimingController>(
-        m_editor, LayerTimingLinks{timeline.drags, timeline.trims, timeline.removal,
-                                   inspector.gestures, inspector.cameraStyle, inspector.animation,
-                                   captions.cameraLayout, imports});
+        m_editor, m_editor.m_writers.wordTimingDraft(),
+        LayerTimingLinks{timeline.drags, timeline.trims, timeline.removal, inspector.gestures,
+                         inspector.cameraStyle, inspector.animation, captions.cameraLayout,
+                         imports});
+    c->m_inspectorBindings->animation().wordTimingFollowsTiming = [c](bool wordByWord) {
+        c->layerTiming().followSelectedAnnotationTiming(wordByWord);
+    };
     c->m_publish = std::make_unique<ProjectPublishController>(m_editor, project.publishState,
                                                               project.exports, timeline.viewport);
     c->m_publishCover =
@@ -218,15 +246,8 @@ void EditorControllersBuilder::buildAssistant()
     c->m_assistant->restore(m_editor.session().restoredProjectChat);
     c->m_assistant->reviewProposal = [editor, c](const ProjectChatProposal& proposal) {
         const EditorChangeScope scope(*editor);
-        EditorViewState& state = static_cast<EditorCommitPort&>(*editor).workingState();
-        state.panels.isCodeModeWindowPresented = true;
-        c->codeMode().setCodeModeDraft(proposal.projectJSON);
-        state.codeMode.codeModeStatusMessage =
-            proposal.isApplicable()
-                ? QStringLiteral("Loaded Nimbra proposal")
-                : QStringLiteral("Loaded Nimbra proposal with validation issues");
-        state.codeMode.codeModeStatusIsError = !proposal.isApplicable();
-        editor->announceStateChanged();
+        c->workspace().setCodeModeWindowPresented(true);
+        c->codeMode().loadProposal(proposal.projectJSON, proposal.isApplicable());
     };
 }
 

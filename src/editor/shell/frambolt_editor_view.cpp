@@ -204,6 +204,8 @@ void FramboltEditorView::connectTimelineServices(LinkedAudioMedia media)
 
 FramboltEditorView::~FramboltEditorView()
 {
+    // What the controllers write as they tear down goes to no pane.
+    m_isClosing = true;
     m_controllers.releaseForClosing();
     m_document.reset();
     // A closed editor's frames, decoders and caches were freed into the allocator's arenas;
@@ -473,8 +475,8 @@ void FramboltEditorView::restoreEditorPreviewAfterExportIsolation()
 
 void FramboltEditorView::startEditorOnAppear(const StartupOptions& options)
 {
-    EditorStartup(
-        {*this, *m_segment, *m_tracker, m_controllers.versions(), m_controllers.recording(), *this})
+    EditorStartup({*this, m_state, *m_segment, *m_tracker, m_controllers.versions(),
+                   m_controllers.recording(), *this})
         .run(options);
     // The observers watch changes from here on; the panes built before start-up catch up, in
     // one notice with what the missing media notice writes.

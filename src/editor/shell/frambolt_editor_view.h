@@ -17,6 +17,7 @@
 #include "editor/editor_change_observers.h"
 #include "editor/editor_commit_port.h"
 #include "editor/editor_read_port.h"
+#include "editor/editor_state_writers.h"
 #include "editor/shell/editor_controllers.h"
 #include "editor/editor_state_tracker.h"
 #include "editor/model/editor_undo_history.h"
@@ -151,12 +152,12 @@ public:
     void tearDownPlayers();
 
 private:
-    friend class EditorControllersBuilder; // reaches the export isolation steps
+    friend class EditorControllersBuilder; // hands out the writers; the export isolation steps
 
     // The commit port's side the controllers work through (see EditorCommitPort); widgets
     // use the commands above.
     void saveThroughSaveChain() override { runSaveChain(); }
-    EditorViewState& workingState() override { return m_state; }
+    void showStatusMessage(std::optional<QString> message) override;
     void timelineEditDidChange() override;
     void beginChange() override
     {
@@ -186,6 +187,11 @@ private:
     std::unique_ptr<EditorChangeObservers> m_observers;
     int m_scopeDepth = 0;
     bool m_isFlushing = false;
+    bool m_isClosing = false;
+    // What is announced while the notice is delivered goes out in one notice posted to the next
+    // turn.
+    bool m_isNoticePosted = false;
+    void postPendingNotice();
     // The kinds announced since the last notice.
     EditorChange m_pendingChange;
     // The look the readers of one change notice share (the panes' refreshes, the queries they
@@ -213,6 +219,8 @@ private:
 
     EditorSession m_session;
     EditorViewState m_state;
+    // The writers of the controllers' groups, which the builder hands out.
+    EditorStateWriters m_writers{m_state, *this};
     EditorSettings m_settings;
     EditorUndoHistory m_history;
     ProjectPublishForm m_publishForm;

@@ -94,10 +94,24 @@ void FramboltEditorView::deliverNotice(EditorChange change)
     --m_noticeDepth;
 }
 
+void FramboltEditorView::showStatusMessage(std::optional<QString> message)
+{
+    m_state.exportMessage = std::move(message);
+    announceChange(EditorChange::other);
+}
+
 void FramboltEditorView::announceChange(EditorChange kinds)
 {
+    if (m_isClosing)
+        return;
     m_readersLook.reset(); // written since its readers last read the look
     m_pendingChange |= kinds;
+    // A pane that writes while it is told of a change is told of that write once, on the next
+    // turn of the event loop, not inside the notice it is handling.
+    if (m_noticeDepth > 0) {
+        postPendingNotice();
+        return;
+    }
     // Inside a command (or while the observers react) the notice waits for the flush.
     if (m_scopeDepth == 0 && !m_isFlushing)
         flushChanges();
@@ -140,10 +154,25 @@ EditorChange FramboltEditorView::flushObservers()
     return found;
 }
 
+void FramboltEditorView::postPendingNotice()
+{
+    if (std::exchange(m_isNoticePosted, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_isNoticePosted = false;
+        if (m_scopeDepth == 0 && !m_isFlushing && m_noticeDepth == 0)
+            flushChanges();
+    });
+}
+
 void FramboltEditorView::flushChanges()
 {
-    if (m_isFlushing)
+    if (m_isFlushing || m_isClosing)
         return;
+    if (m_noticeDepth > 0) {
+        postPendingNotice();
+        return;
+    }
     // Read after the observers ran: what their reactions announced goes out with the command.
     EditorChange change = flushObservers();
     change |= std::exchange(m_pendingChange, {});

@@ -13,6 +13,7 @@
 
 #include "editor/editor_change_observers.h"
 #include "editor/editor_commit_port.h"
+#include "editor/editor_state_writer.h"
 #include "editor/timeline/timeline_deletion_controller.h"
 #include "editor/timeline/timeline_edit_controller.h"
 #include "editor/timeline/timeline_lane_toggles.h"
@@ -29,7 +30,7 @@ class TimelineController {
 public:
     // `captureSources`: the application's microphone and camera choices the lane controls
     // show; unset: none.
-    TimelineController(EditorCommitPort& editor,
+    TimelineController(EditorCommitPort& editor, EditorStateWriter<TimelineViewportState> viewport,
                        std::function<EditorCaptureSourceChoice()> captureSources);
 
     // Holds back the change notice of the commands run while it lives until it ends, so that

@@ -59,7 +59,7 @@ void TimelineDeletionController::removeSelectedCameraClip()
     if (!selected)
         return;
     removeTimelineClip(context(), TimelineTrackKind::camera, *selected);
-    m_editor.workingState().selection.selectedCameraClipID.reset();
+    m_editor.timelineContext().state().selection.selectedCameraClipID.reset();
     m_editor.timelineEditDidChange();
 }
 
@@ -70,7 +70,7 @@ void TimelineDeletionController::removeSelectedAudioClip()
     if (!selected)
         return;
     removeTimelineClip(context(), TimelineTrackKind::audio, *selected);
-    m_editor.workingState().selection.selectedAudioClipID.reset();
+    m_editor.timelineContext().state().selection.selectedAudioClipID.reset();
     m_editor.timelineEditDidChange();
 }
 

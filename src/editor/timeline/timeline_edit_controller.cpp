@@ -145,7 +145,7 @@ void TimelineEditController::moveScreenLayerClipToInsertionIndex(const QUuid& cl
     ScreenTrackCommitOptions options;
     options.normalize = true;
     applyScreenTrackClips(context(), std::move(clips), options);
-    m_editor.workingState().selection.selectedScreenClipID = clipID;
+    m_editor.timelineContext().state().selection.selectedScreenClipID = clipID;
     context().services().synchronizeScreenMedia(true);
     m_editor.timelineEditDidChange();
 }

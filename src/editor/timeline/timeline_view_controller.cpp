@@ -17,9 +17,11 @@
 namespace frambolt {
 
 TimelineViewController::TimelineViewController(
-    EditorCommitPort& editor, const ZoomCuePresence& zoomCues,
+    EditorCommitPort& editor, EditorStateWriter<TimelineViewportState> viewport,
+    const ZoomCuePresence& zoomCues,
     std::function<EditorCaptureSourceChoice()> captureSources)
-    : m_editor(editor), m_zoomCues(zoomCues), m_captureSources(std::move(captureSources))
+    : m_editor(editor), m_timelineViewport(std::move(viewport)), m_zoomCues(zoomCues),
+      m_captureSources(std::move(captureSources))
 {
 }
 
@@ -67,47 +69,48 @@ TimelineViewController::timelineLaneControls(const EditorTimelineTrackRow& row) 
 
 double TimelineViewController::timelineEffectiveZoomPercent() const
 {
-    return frambolt::timelineEffectiveZoomPercent(m_editor.state().chrome.timelineZoomPercent,
-                                                  timelineDuration());
+    return frambolt::timelineEffectiveZoomPercent(
+        m_editor.state().timelineViewport.timelineZoomPercent, timelineDuration());
 }
 
 double TimelineViewController::zoomedTimelineTrackWidth() const
 {
-    return frambolt::timelineZoomedTrackWidth(m_editor.state().chrome.timelineTrackViewportWidth,
-                                              timelineEffectiveZoomPercent());
+    return frambolt::timelineZoomedTrackWidth(
+        m_editor.state().timelineViewport.timelineTrackViewportWidth,
+        timelineEffectiveZoomPercent());
 }
 
 void TimelineViewController::setTimelineZoomPercent(double zoomPercent)
 {
     const EditorChangeScope scope(m_editor);
-    m_editor.workingState().chrome.timelineZoomPercent = zoomPercent;
-    m_editor.workingState().chrome.timelineHorizontalScrollOffset = timelineCenteredScrollOffset(
-        zoomPercent, m_editor.state().chrome.timelineTrackViewportWidth,
+    m_timelineViewport.write()->timelineZoomPercent = zoomPercent;
+    m_timelineViewport.write()->timelineHorizontalScrollOffset = timelineCenteredScrollOffset(
+        zoomPercent, m_editor.state().timelineViewport.timelineTrackViewportWidth,
         m_editor.state().playbackTime, timelineDuration());
     m_editor.announceStateChanged();
 }
 
 void TimelineViewController::setTimelineHorizontalScrollOffset(double offset)
 {
-    if (std::abs(offset - m_editor.state().chrome.timelineHorizontalScrollOffset) <= 0.5)
+    if (std::abs(offset - m_editor.state().timelineViewport.timelineHorizontalScrollOffset) <= 0.5)
         return;
     const EditorChangeScope scope(m_editor);
-    m_editor.workingState().chrome.timelineHorizontalScrollOffset = offset;
+    m_timelineViewport.write()->timelineHorizontalScrollOffset = offset;
     m_editor.announceStateChanged();
 }
 
 void TimelineViewController::updateTimelineTrackViewportWidth(double width)
 {
-    ChromeState& chrome = m_editor.workingState().chrome;
     const double viewport = std::max(width, 1.0);
-    if (std::abs(viewport - chrome.timelineTrackViewportWidth) <= 0.5)
+    if (std::abs(viewport - m_editor.state().timelineViewport.timelineTrackViewportWidth) <= 0.5)
         return;
     const EditorChangeScope scope(m_editor);
-    chrome.timelineTrackViewportWidth = viewport;
-    const double clamped = timelineClampedScrollOffset(chrome.timelineHorizontalScrollOffset,
-                                                       viewport, zoomedTimelineTrackWidth());
-    if (std::abs(clamped - chrome.timelineHorizontalScrollOffset) > 0.5)
-        chrome.timelineHorizontalScrollOffset = clamped;
+    auto timelineViewport = m_timelineViewport.write();
+    timelineViewport->timelineTrackViewportWidth = viewport;
+    const double clamped = timelineClampedScrollOffset(
+        timelineViewport->timelineHorizontalScrollOffset, viewport, zoomedTimelineTrackWidth());
+    if (std::abs(clamped - timelineViewport->timelineHorizontalScrollOffset) > 0.5)
+        timelineViewport->timelineHorizontalScrollOffset = clamped;
     m_editor.announceStateChanged();
 }
 
@@ -130,9 +133,10 @@ void TimelineViewController::scrollTimelineToScreenClip(const QUuid& id)
     const double duration = context().timelineDuration();
     if (duration <= 0.0001)
         return;
-    const double viewport = std::max(m_editor.state().chrome.timelineTrackViewportWidth, 1.0);
+    const double viewport =
+        std::max(m_editor.state().timelineViewport.timelineTrackViewportWidth, 1.0);
     const double width =
-        timelineZoomedTrackWidth(viewport, m_editor.state().chrome.timelineZoomPercent);
+        timelineZoomedTrackWidth(viewport, m_editor.state().timelineViewport.timelineZoomPercent);
     const double maximum = std::max(width - viewport, 0.0);
     double offset = 0;
     if (maximum > 0) {
@@ -142,7 +146,7 @@ void TimelineViewController::scrollTimelineToScreenClip(const QUuid& id)
         const double x2 = width * std::clamp(std::min(end, duration) / duration, 0.0, 1.0);
         offset = std::clamp((x1 + std::max(x1, x2)) / 2 - viewport / 2, 0.0, maximum);
     }
-    m_editor.workingState().chrome.timelineHorizontalScrollOffset = offset;
+    m_timelineViewport.write()->timelineHorizontalScrollOffset = offset;
     m_editor.announceStateChanged();
 }
 

@@ -10,6 +10,7 @@
 
 #include "editor/editor_change_observers.h"
 #include "editor/editor_commit_port.h"
+#include "editor/editor_state_writer.h"
 #include "editor/timeline/timeline_lane_controls.h"
 #include "editor/timeline/timeline_links.h"
 #include "editor/timeline/timeline_view_rows.h"
@@ -24,7 +25,9 @@ class TimelineViewController : public TimelineViewport {
 public:
     // `captureSources`: the application's microphone and camera choices the lane controls
     // show; unset: none. `zoomCues` gives the rows their zoom cue markers.
-    TimelineViewController(EditorCommitPort& editor, const ZoomCuePresence& zoomCues,
+    TimelineViewController(EditorCommitPort& editor,
+                           EditorStateWriter<TimelineViewportState> viewport,
+                           const ZoomCuePresence& zoomCues,
                            std::function<EditorCaptureSourceChoice()> captureSources);
 
     // The timeline's length in seconds (at least 0.1).
@@ -60,6 +63,7 @@ private:
     EditorCaptureSourceChoice captureSourceChoice() const;
 
     EditorCommitPort& m_editor;
+    EditorStateWriter<TimelineViewportState> m_timelineViewport;
     const ZoomCuePresence& m_zoomCues;
     std::function<EditorCaptureSourceChoice()> m_captureSources;
 };

@@ -118,8 +118,8 @@ void TimelineZoomCueController::moveZoomKeyframeDuringDrag(const QUuid& keyframe
         const std::vector<ZelZoomKeyframe> before = m_editor.state().zoom.keyframes();
         std::vector<ZelZoomKeyframe> keyframes = before;
         keyframes[*index].time = time;
-        m_editor.workingState().zoom.replaceMediaZoomKeyframes(std::move(keyframes), keyframeID,
-                                                               false);
+        m_editor.timelineContext().state().zoom.replaceMediaZoomKeyframes(std::move(keyframes),
+                                                                          keyframeID, false);
         if (m_editor.state().zoom.keyframes() != before) {
             // A step of the drag, not an edit of its own: no undo step, no save. The look is
             // built once for both.

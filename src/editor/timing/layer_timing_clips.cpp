@@ -225,7 +225,7 @@ void LayerTimingController::replaceCameraClipSource(const QUuid& cameraClipID,
 
     EditorChangeScope scope(m_editor);
     pushTimelineUndoEntry(context);
-    m_editor.workingState().editorTimeline = std::move(timeline);
+    m_editor.timelineContext().state().editorTimeline = std::move(timeline);
     synchronizeSelectionAfterTimelineMutation(context);
     if (context.services().synchronizeScreenMedia)
         context.services().synchronizeScreenMedia(true);
@@ -261,7 +261,7 @@ void LayerTimingController::applySelectedCameraLayoutToAllCameraClips()
         return;
     EditorChangeScope scope(m_editor);
     pushTimelineUndoEntry(m_editor.timelineContext()); // the whole timeline as it was
-    m_editor.workingState().editorTimeline = std::move(timeline);
+    m_editor.timelineContext().state().editorTimeline = std::move(timeline);
     m_editor.saveThroughSaveChain();
     // The toast names the change; a write that failed or waits for a version under review
     // shows in the save status, not here.

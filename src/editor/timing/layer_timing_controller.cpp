@@ -71,8 +71,10 @@ void setLookStartValue(SegmentLookState& look, TransitionStartField field,
 
 } // namespace
 
-LayerTimingController::LayerTimingController(EditorCommitPort& editor, LayerTimingLinks links)
-    : m_editor(editor), m_links(links)
+LayerTimingController::LayerTimingController(EditorCommitPort& editor,
+                                             EditorStateWriter<WordTimingDraftState> draft,
+                                             LayerTimingLinks links)
+    : m_editor(editor), m_wordTimingDraft(std::move(draft)), m_links(links)
 {
 }
 
@@ -277,31 +279,46 @@ void LayerTimingController::setCameraLayerTransitionStartValue(TransitionStartFi
 void LayerTimingController::setWordTimingJSONEditorExpanded(bool expanded)
 {
     EditorChangeScope scope(m_editor);
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
-    tasks.isAnnotationWordTimingJSONEditorExpanded = expanded;
+    auto tasks = m_wordTimingDraft.write();
+    tasks->isAnnotationWordTimingJSONEditorExpanded = expanded;
     if (expanded) {
-        refreshSelectedAnnotationWordTimingJSONDraft(tasks, selectedAnnotation(), true);
+        refreshSelectedAnnotationWordTimingJSONDraft(*tasks, selectedAnnotation(), true);
     } else {
-        tasks.annotationWordTimingJSONDraft = QStringLiteral("[]");
-        tasks.annotationWordTimingJSONErrorMessage.reset();
+        tasks->annotationWordTimingJSONDraft = QStringLiteral("[]");
+        tasks->annotationWordTimingJSONErrorMessage.reset();
     }
     m_editor.announceStateChanged();
 }
 
 void LayerTimingController::setWordTimingJSONDraft(const QString& draft)
 {
-    if (m_editor.state().captionTasks.annotationWordTimingJSONDraft == draft)
+    if (m_editor.state().wordTimingDraft.annotationWordTimingJSONDraft == draft)
         return;
     EditorChangeScope scope(m_editor);
-    m_editor.workingState().captionTasks.annotationWordTimingJSONDraft = draft;
+    m_wordTimingDraft.write()->annotationWordTimingJSONDraft = draft;
     m_editor.announceStateChanged();
+}
+
+void LayerTimingController::followSelectedAnnotationTiming(bool wordByWord)
+{
+    EditorChangeScope scope(m_editor);
+    if (!wordByWord) {
+        // The word timings are edited under word-by-word timing only.
+        auto draft = m_wordTimingDraft.write();
+        draft->isAnnotationWordTimingJSONEditorExpanded = false;
+        draft->annotationWordTimingJSONDraft = QStringLiteral("[]");
+        draft->annotationWordTimingJSONErrorMessage.reset();
+    } else if (m_editor.state().wordTimingDraft.isAnnotationWordTimingJSONEditorExpanded) {
+        refreshSelectedAnnotationWordTimingJSONDraft(*m_wordTimingDraft.write(),
+                                                     selectedAnnotation(), true);
+    }
 }
 
 void LayerTimingController::reloadWordTimingJSONDraft()
 {
     EditorChangeScope scope(m_editor);
-    refreshSelectedAnnotationWordTimingJSONDraft(m_editor.workingState().captionTasks,
-                                                 selectedAnnotation(), true);
+    refreshSelectedAnnotationWordTimingJSONDraft(*m_wordTimingDraft.write(), selectedAnnotation(),
+                                                 true);
     m_editor.announceStateChanged();
 }
 
@@ -311,19 +328,19 @@ void LayerTimingController::applyWordTimingJSONDraft()
         return;
     EditorChangeScope scope(m_editor);
     const auto parsed =
-        parsedWordTimingJSONDraft(m_editor.state().captionTasks.annotationWordTimingJSONDraft);
+        parsedWordTimingJSONDraft(m_editor.state().wordTimingDraft.annotationWordTimingJSONDraft);
     if (!parsed) {
         // The annotation keeps the timings it had.
-        m_editor.workingState().captionTasks.annotationWordTimingJSONErrorMessage = parsed.error();
+        m_wordTimingDraft.write()->annotationWordTimingJSONErrorMessage = parsed.error();
         m_editor.announceStateChanged();
         return;
     }
     const std::optional<std::vector<CaptionWordTiming>>& timings = *parsed;
     editSelectedAnnotation([&](EditorAnnotation& a) { a.wordAnimationTimings = timings; });
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    auto tasks = m_wordTimingDraft.write();
     if (timings) // the stored list, sorted and tidied, replaces what was typed
-        tasks.annotationWordTimingJSONDraft = encodedWordAnimationJSONString(*timings);
-    tasks.annotationWordTimingJSONErrorMessage.reset();
+        tasks->annotationWordTimingJSONDraft = encodedWordAnimationJSONString(*timings);
+    tasks->annotationWordTimingJSONErrorMessage.reset();
     m_editor.announceStateChanged();
 }
 

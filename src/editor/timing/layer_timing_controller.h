@@ -21,6 +21,7 @@
 #include "editor/bindings/inspector_bindings_links.h"
 #include "editor/captions/captions_links.h"
 #include "editor/editor_commit_port.h"
+#include "editor/editor_state_writer.h"
 #include "editor/import/import_links.h"
 #include "editor/model/timing/transition_start_values.h"
 #include "editor/timeline/timeline_links.h"
@@ -65,7 +66,8 @@ enum class RangeHandle { start, end };
 
 class LayerTimingController {
 public:
-    LayerTimingController(EditorCommitPort& editor, LayerTimingLinks links);
+    LayerTimingController(EditorCommitPort& editor, EditorStateWriter<WordTimingDraftState> draft,
+                          LayerTimingLinks links);
 
     // --- annotation start time and trim ---
     // A start-slider or trim-track gesture: one timeline undo step at its begin, one save at
@@ -106,6 +108,9 @@ public:
     void setWordTimingJSONEditorExpanded(bool expanded);
     void setWordTimingJSONDraft(const QString& draft);
     void reloadWordTimingJSONDraft();
+    // The selected annotation's timing changed: the editor closes and empties unless the timing
+    // is word by word, where an open editor shows the timings the annotation now resolves to.
+    void followSelectedAnnotationTiming(bool wordByWord);
     // Stores the draft: blank or "[]" removes the timings; a list is stored normalised and
     // shown again; text that is no list of timings sets the error and changes nothing.
     void applyWordTimingJSONDraft();
@@ -154,6 +159,7 @@ private:
     void importReplacement(const QUrl& file, std::function<void(const QUrl& libraryFile)> use);
 
     EditorCommitPort& m_editor;
+    EditorStateWriter<WordTimingDraftState> m_wordTimingDraft;
     LayerTimingLinks m_links;
     std::optional<ScreenTrimDrag> m_screenTrim;
 };

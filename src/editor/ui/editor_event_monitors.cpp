@@ -151,7 +151,7 @@ private:
     // window).
     bool belongsToFocusedEditorWindow(const QObject* target) const
     {
-        if (!m_window || !m_reads.state().livePreview.editorWindowNumber.has_value() ||
+        if (!m_window || !m_reads.state().chrome.editorWindowNumber.has_value() ||
             QGuiApplication::applicationState() != Qt::ApplicationActive ||
             QApplication::activeWindow() != m_window)
             return false;

@@ -9,10 +9,10 @@
 
 namespace frambolt {
 
-ProjectVersionHistory::ProjectVersionHistory(VersionHistoryState& state,
+ProjectVersionHistory::ProjectVersionHistory(EditorStateWriter<VersionHistoryState>& versions,
                                              ProjectDocumentController& document, Clock clock,
                                              QObject* parent)
-    : QObject(parent), m_state(state), m_document(document),
+    : QObject(parent), m_versions(versions), m_state(versions.read()), m_document(document),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
 {
     m_timer.setInterval(versionAutosaveTickMilliseconds);
@@ -37,8 +37,8 @@ bool ProjectVersionHistory::hasSavedVersion(const QString& contentHash) const
 
 void ProjectVersionHistory::setStatus(std::optional<QString> message, bool isError)
 {
-    m_state.versionsStatusMessage = std::move(message);
-    m_state.versionsStatusIsError = isError;
+    m_versions.write()->versionsStatusMessage = std::move(message);
+    m_versions.write()->versionsStatusIsError = isError;
 }
 
 void ProjectVersionHistory::clearStatusIfError()
@@ -50,7 +50,7 @@ void ProjectVersionHistory::clearStatusIfError()
 bool ProjectVersionHistory::listVersions()
 {
     auto listed = m_service.listVersions(m_document.projectID(), preferredTitle(), &m_listingCache);
-    m_state.projectVersionEntries =
+    m_versions.write()->projectVersionEntries =
         listed ? std::move(*listed) : std::vector<ProjectVersionEntry>();
     pruneProjectVersionPreviewCache();
     if (!listed)
@@ -72,9 +72,9 @@ void ProjectVersionHistory::refreshProjectVersionEntries()
         return;
     if (const auto& hash = m_document.latestPersistedProjectContentHash()) {
         if (hasSavedVersion(*hash))
-            m_state.versionDirtySince.reset();
+            m_versions.write()->versionDirtySince.reset();
         else if (!m_state.versionDirtySince)
-            m_state.versionDirtySince = now();
+            m_versions.write()->versionDirtySince = now();
     }
     clearStatusIfError();
 }
@@ -91,9 +91,9 @@ bool ProjectVersionHistory::saveInitialProjectVersionIfNeeded(const ZelProjectFi
         setStatus(QStringLiteral("Version save failed: ") + m_lastFailure, true);
         return false;
     }
-    m_state.projectVersionEntries = {std::move(*saved)};
+    m_versions.write()->projectVersionEntries = {std::move(*saved)};
     pruneProjectVersionPreviewCache();
-    m_state.versionDirtySince.reset();
+    m_versions.write()->versionDirtySince.reset();
     clearStatusIfError();
     return true;
 }
@@ -107,7 +107,7 @@ ProjectVersionHistory::SaveOutcome ProjectVersionHistory::saveProjectVersionSnap
     if (hasSavedVersion(*hash)) {
         if (force)
             setStatus(QStringLiteral("Current state already exists in version history."), false);
-        m_state.versionDirtySince.reset();
+        m_versions.write()->versionDirtySince.reset();
         return SaveOutcome::alreadyStored;
     }
     if (!force) {
@@ -123,7 +123,7 @@ ProjectVersionHistory::SaveOutcome ProjectVersionHistory::saveProjectVersionSnap
         setStatus(QStringLiteral("Version save failed: ") + m_lastFailure, true);
         return SaveOutcome::failed;
     }
-    m_state.versionDirtySince.reset();
+    m_versions.write()->versionDirtySince.reset();
     refreshProjectVersionEntries();
     if (force)
         setStatus(QStringLiteral("Saved a new version."), false);
@@ -137,11 +137,11 @@ void ProjectVersionHistory::handleProjectPersist(const ZelProjectFile& project,
         return;
     loadStoredProjectVersionEntriesIfNeeded();
     if (hasSavedVersion(*contentHash)) {
-        m_state.versionDirtySince.reset();
+        m_versions.write()->versionDirtySince.reset();
         return;
     }
     if (!saveInitialProjectVersionIfNeeded(project) && !m_state.versionDirtySince)
-        m_state.versionDirtySince = now();
+        m_versions.write()->versionDirtySince = now();
 }
 
 void ProjectVersionHistory::runVersionAutosaveCheck()
@@ -166,13 +166,14 @@ void ProjectVersionHistory::pruneProjectVersionPreviewCache()
     std::set<QUrl> listed;
     for (const ProjectVersionEntry& entry : m_state.projectVersionEntries)
         listed.insert(entry.url);
-    m_state.projectVersionPreviewCache = keepingKeys(m_state.projectVersionPreviewCache, listed);
-    m_state.projectVersionPreviewLoadingEntryIDs =
+    m_versions.write()->projectVersionPreviewCache =
+        keepingKeys(m_state.projectVersionPreviewCache, listed);
+    m_versions.write()->projectVersionPreviewLoadingEntryIDs =
         keepingKeys(m_state.projectVersionPreviewLoadingEntryIDs, listed);
     if (const auto& chosen = m_state.selectedProjectVersionAspectRatioGroupID) {
         const auto groups = groupedProjectVersionEntries(m_state.projectVersionEntries);
         if (std::ranges::none_of(groups, [&](const auto& g) { return g.id == *chosen; }))
-            m_state.selectedProjectVersionAspectRatioGroupID.reset();
+            m_versions.write()->selectedProjectVersionAspectRatioGroupID.reset();
     }
 }
 

@@ -7,12 +7,14 @@
 // time replaced by the moment the version is written; whether that content is already in the
 // history is decided by its content hash, which ignores the save time.
 //
-// The state lives in the editor's VersionHistoryState; the project file's last written
+// The state lives in the editor's VersionHistoryState, written through the versions
+// controller's writer; the project file's last written
 // content comes from the document controller. The clock is injected so the five-minute rule
 // can be tested; the automatic check runs every 60 s on a timer while the editor is open.
 //
 // Thread contract: main thread only.
 
+#include "editor/editor_state_writer.h"
 #include "editor/model/editor_view_state.h"
 #include "project/project_version_store.h"
 
@@ -39,8 +41,10 @@ public:
     static constexpr int versionAutosaveTickMilliseconds = 60'000;
 
     // `clock` unset: the current time.
-    ProjectVersionHistory(VersionHistoryState& state, ProjectDocumentController& document,
-                          Clock clock = {}, QObject* parent = nullptr);
+    // `versions`: the versions controller's writer, which outlives this.
+    ProjectVersionHistory(EditorStateWriter<VersionHistoryState>& versions,
+                          ProjectDocumentController& document, Clock clock = {},
+                          QObject* parent = nullptr);
 
     enum class SaveOutcome {
         written,       // a new version file holds the saved content
@@ -92,7 +96,8 @@ private:
     bool listVersions();
     void clearStatusIfError();
 
-    VersionHistoryState& m_state;
+    EditorStateWriter<VersionHistoryState>& m_versions;
+    const VersionHistoryState& m_state;
     ProjectDocumentController& m_document;
     Clock m_clock;
     ProjectVersionService m_service;

@@ -25,12 +25,13 @@
 
 namespace frambolt {
 
-VersionsController::VersionsController(EditorCommitPort& editor, ProjectVersionHistory::Clock clock,
-                                       QObject* parent)
-    : QObject(parent), m_editor(editor)
+VersionsController::VersionsController(EditorCommitPort& editor,
+                                       EditorStateWriter<VersionHistoryState> versions,
+                                       ProjectVersionHistory::Clock clock, QObject* parent)
+    : QObject(parent), m_editor(editor), m_versions(std::move(versions))
 {
-    m_versionHistory = std::make_unique<ProjectVersionHistory>(
-        m_editor.workingState().versions, m_editor.document(), std::move(clock));
+    m_versionHistory =
+        std::make_unique<ProjectVersionHistory>(m_versions, m_editor.document(), std::move(clock));
     m_versionPreviewPool = std::make_unique<QThreadPool>();
     m_versionPreviewPool->setMaxThreadCount(2);
     m_editor.document().setPersistHandler([this](const ZelProjectFile& project) {
@@ -55,24 +56,25 @@ VersionsController::~VersionsController()
 
 void VersionsController::ensureProjectVersionPreviewLoaded(const ProjectVersionEntry& entry)
 {
-    VersionHistoryState& v = m_editor.workingState().versions;
+    const VersionHistoryState& versions = m_versions.read();
     const QUrl url = entry.url;
-    if (v.projectVersionPreviewCache.contains(url) ||
-        v.projectVersionPreviewLoadingEntryIDs.contains(url) || !entry.metadata.previewSource)
+    if (versions.projectVersionPreviewCache.contains(url) ||
+        versions.projectVersionPreviewLoadingEntryIDs.contains(url) ||
+        !entry.metadata.previewSource)
         return;
-    v.projectVersionPreviewLoadingEntryIDs.insert(url);
+    m_versions.write()->projectVersionPreviewLoadingEntryIDs.insert(url);
     const ProjectVersionPreviewSource source = *entry.metadata.previewSource;
     m_versionPreviewPool->start([this, url, source] {
         std::optional<QImage> image = projectVersionPreviewImage(source);
         QMetaObject::invokeMethod(
             this,
             [this, url, image = std::move(image)] {
-                VersionHistoryState& v = m_editor.workingState().versions;
-                v.projectVersionPreviewLoadingEntryIDs.erase(url);
+                auto v = m_versions.write();
+                v->projectVersionPreviewLoadingEntryIDs.erase(url);
                 const bool listed = std::ranges::any_of(
-                    v.projectVersionEntries, [&](const auto& e) { return e.url == url; });
+                    v->projectVersionEntries, [&](const auto& e) { return e.url == url; });
                 if (listed && image)
-                    v.projectVersionPreviewCache[url] = *image;
+                    v->projectVersionPreviewCache[url] = *image;
                 m_editor.announceStateChanged();
             },
             Qt::QueuedConnection);
@@ -93,7 +95,7 @@ void VersionsController::setVersionsStatus(std::optional<QString> message, bool 
 void VersionsController::saveProjectVersionFromPanel()
 {
     EditorChangeScope scope(m_editor);
-    if (m_editor.workingState().versions.isPreviewingProjectVersion) {
+    if (m_editor.state().versions.isPreviewingProjectVersion) {
         setVersionsStatus(QStringLiteral("Return to current or restore the loaded version before "
                                          "saving a new version."),
                           false);
@@ -122,8 +124,8 @@ void VersionsController::refreshProjectVersionEntries()
 
 std::expected<void, QString> VersionsController::storeCurrentStateInVersionHistory()
 {
-    VersionHistoryState& v = m_editor.workingState().versions;
-    if (!v.isPreviewingProjectVersion && !v.isRestoringProjectVersion) {
+    auto v = m_versions.write();
+    if (!v->isPreviewingProjectVersion && !v->isRestoringProjectVersion) {
         m_editor.document().finishProjectTitleEditing(false);
         auto written =
             m_editor.document().persistGivenProject(m_editor.currentProjectSnapshot(true));
@@ -159,8 +161,8 @@ VersionsController::applyLoadedProjectSnapshot(const ZelProjectFile& project,
 
     if (project.projectID != m_editor.state().currentProjectID) {
         // Another project's history: listed afresh with the next write.
-        m_editor.workingState().versions.projectVersionEntries.clear();
-        m_editor.workingState().versions.versionDirtySince.reset();
+        m_versions.write()->projectVersionEntries.clear();
+        m_versions.write()->versionDirtySince.reset();
         m_versionHistory->pruneProjectVersionPreviewCache();
     }
     m_editor.replaceProjectContent(project, persistAfterApply); // announces the change
@@ -180,7 +182,7 @@ VersionsController::persistLoadedProjectSnapshot(const ZelProjectFile& project)
 void VersionsController::loadProjectVersionForReview(ProjectVersionEntry entry)
 {
     EditorChangeScope scope(m_editor);
-    VersionHistoryState& v = m_editor.workingState().versions;
+    auto v = m_versions.write();
     // Read first: a version that cannot be read changes nothing at all.
     auto bytes = readWholeFile(entry.url.toLocalFile());
     std::expected<ZelProjectFile, QString> loaded = std::unexpected(QString());
@@ -197,7 +199,7 @@ void VersionsController::loadProjectVersionForReview(ProjectVersionEntry entry)
         return;
     }
 
-    if (!v.isPreviewingProjectVersion) {
+    if (!v->isPreviewingProjectVersion) {
         // The state being left must be in the file and in the history before it is replaced:
         // the review's way back and any restore depend on it.
         if (auto stored = storeCurrentStateInVersionHistory(); !stored) {
@@ -212,22 +214,22 @@ void VersionsController::loadProjectVersionForReview(ProjectVersionEntry entry)
             m_editor.document().latestPersistedProjectSnapshot();
     }
 
-    v.isRestoringProjectVersion = true;
+    v->isRestoringProjectVersion = true;
     applyLoadedProjectSnapshot(*loaded, false);
-    v.loadedProjectVersionEntryID = entry.url;
-    v.isPreviewingProjectVersion = true;
+    v->loadedProjectVersionEntryID = entry.url;
+    v->isPreviewingProjectVersion = true;
     setVersionsStatus(QStringLiteral("Loaded ") + versionHistoryDateText(entry.savedAt) +
                           QStringLiteral(" for review."),
                       false);
-    v.isRestoringProjectVersion = false;
+    v->isRestoringProjectVersion = false;
     m_editor.announceStateChanged();
 }
 
 void VersionsController::restoreLoadedProjectVersion()
 {
     EditorChangeScope scope(m_editor);
-    VersionHistoryState& v = m_editor.workingState().versions;
-    if (!v.isPreviewingProjectVersion) {
+    auto v = m_versions.write();
+    if (!v->isPreviewingProjectVersion) {
         setVersionsStatus(QStringLiteral("Load a version before restoring."), true);
         m_editor.announceStateChanged();
         return;
@@ -239,9 +241,9 @@ void VersionsController::restoreLoadedProjectVersion()
         m_editor.announceStateChanged();
         return;
     }
-    v.loadedProjectVersionEntryID.reset();
+    v->loadedProjectVersionEntryID.reset();
     m_projectVersionPreviewBaselineSnapshot.reset();
-    v.isPreviewingProjectVersion = false;
+    v->isPreviewingProjectVersion = false;
     m_versionHistory->refreshProjectVersionEntries();
     setVersionsStatus(noted ? QStringLiteral("Restored ") + versionHistoryDateText(noted->savedAt) +
                                   QStringLiteral(".")
@@ -253,18 +255,18 @@ void VersionsController::restoreLoadedProjectVersion()
 void VersionsController::discardProjectVersionPreviewIfNeeded(
     const std::optional<QString>& statusMessage)
 {
-    VersionHistoryState& v = m_editor.workingState().versions;
-    if (!v.isPreviewingProjectVersion)
+    if (!m_versions.read().isPreviewingProjectVersion)
         return;
+    auto v = m_versions.write();
     EditorChangeScope scope(m_editor);
     if (m_projectVersionPreviewBaselineSnapshot) {
-        v.isRestoringProjectVersion = true;
+        v->isRestoringProjectVersion = true;
         applyLoadedProjectSnapshot(*m_projectVersionPreviewBaselineSnapshot, false);
-        v.isRestoringProjectVersion = false;
+        v->isRestoringProjectVersion = false;
     }
-    v.loadedProjectVersionEntryID.reset();
+    v->loadedProjectVersionEntryID.reset();
     m_projectVersionPreviewBaselineSnapshot.reset();
-    v.isPreviewingProjectVersion = false;
+    v->isPreviewingProjectVersion = false;
     m_versionHistory->refreshProjectVersionEntries();
     setVersionsStatus(statusMessage, false);
     m_editor.announceStateChanged();
@@ -278,7 +280,7 @@ void VersionsController::returnToCurrentProject()
 void VersionsController::selectProjectVersionAspectRatioGroup(const QString& groupID)
 {
     EditorChangeScope scope(m_editor);
-    m_editor.workingState().versions.selectedProjectVersionAspectRatioGroupID = groupID;
+    m_versions.write()->selectedProjectVersionAspectRatioGroupID = groupID;
     m_editor.announceStateChanged();
 }
 

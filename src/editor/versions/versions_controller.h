@@ -32,8 +32,8 @@ class VersionsController : public QObject, public LoadedProjectApplier {
     Q_OBJECT
 public:
     // `clock` unset: the current time.
-    VersionsController(EditorCommitPort& editor, ProjectVersionHistory::Clock clock,
-                       QObject* parent = nullptr);
+    VersionsController(EditorCommitPort& editor, EditorStateWriter<VersionHistoryState> versions,
+                       ProjectVersionHistory::Clock clock, QObject* parent = nullptr);
     ~VersionsController() override;
 
     ProjectVersionHistory& versionHistory() { return *m_versionHistory; }
@@ -96,6 +96,8 @@ public:
         std::function<void(const EditorSession&)> openDuplicatedProject;
     };
     ProjectMenuHooks& projectMenuHooks() { return m_projectMenuHooks; }
+    // Opens the versions panel, which is the workspace's (unset: it stays as it is).
+    std::function<void()> showVersionsPanel;
 
     // --- closing and Save As ---
 
@@ -116,6 +118,7 @@ private:
     bool refuseWhilePreviewingVersion(const QString& message);
 
     EditorCommitPort& m_editor;
+    EditorStateWriter<VersionHistoryState> m_versions;
     ProjectMenuHooks m_projectMenuHooks;
     std::unique_ptr<ProjectVersionHistory> m_versionHistory;
     std::shared_ptr<const ZelProjectFile> m_projectVersionPreviewBaselineSnapshot;

@@ -25,11 +25,12 @@ QString savedToVersionHistoryText()
 
 bool VersionsController::refuseWhilePreviewingVersion(const QString& message)
 {
-    if (!m_editor.workingState().versions.isPreviewingProjectVersion)
+    if (!m_editor.state().versions.isPreviewingProjectVersion)
         return false;
-    m_editor.workingState().versions.isProjectVersionsEnabled = true;
+    if (showVersionsPanel)
+        showVersionsPanel();
     setVersionsStatus(message, false);
-    m_editor.workingState().playback.exportMessage = message;
+    m_editor.showStatusMessage(message);
     m_editor.announceStateChanged();
     return true;
 }
@@ -45,8 +46,9 @@ bool VersionsController::saveProjectInPlace()
 void VersionsController::saveProject()
 {
     const EditorChangeScope scope(m_editor);
-    if (m_editor.workingState().versions.isPreviewingProjectVersion) {
-        m_editor.workingState().versions.isProjectVersionsEnabled = true;
+    if (m_editor.state().versions.isPreviewingProjectVersion) {
+        if (showVersionsPanel)
+            showVersionsPanel();
         setVersionsStatus(QStringLiteral("Restore the loaded version before saving it."), false);
         m_editor.announceStateChanged();
         return;
@@ -64,10 +66,10 @@ void VersionsController::saveProject()
     }
     const bool written = m_editor.document().persistProject(false, chosen);
     const std::optional<QUrl>& file = m_editor.document().projectFileURL();
-    m_editor.workingState().playback.exportMessage =
+    m_editor.showStatusMessage(
         written && file
             ? QStringLiteral("Project saved: ") + QFileInfo(file->toLocalFile()).fileName()
-            : QStringLiteral("Save failed: ") + m_editor.document().saveStatus().reason;
+            : QStringLiteral("Save failed: ") + m_editor.document().saveStatus().reason);
     m_editor.announceStateChanged();
 }
 
@@ -84,8 +86,8 @@ void VersionsController::saveProjectToVersionHistoryFromMenu()
     const bool alreadySaved = hashBefore && history.hasSavedVersion(*hashBefore);
 
     if (!saveProjectInPlace()) {
-        m_editor.workingState().playback.exportMessage = QStringLiteral(
-            "Save to Version History failed: Frambolt could not save the current project.");
+        m_editor.showStatusMessage(QStringLiteral(
+            "Save to Version History failed: Frambolt could not save the current project."));
         m_editor.announceStateChanged();
         return;
     }
@@ -97,18 +99,17 @@ void VersionsController::saveProjectToVersionHistoryFromMenu()
         hashBefore ? std::optional(*hashBefore)
                    : m_editor.document().latestPersistedProjectContentHash();
     if (outcome == Outcome::failed) {
-        m_editor.workingState().playback.exportMessage =
-            QStringLiteral("Save to Version History failed: ") + history.lastVersionSaveFailure();
+        m_editor.showStatusMessage(QStringLiteral("Save to Version History failed: ") +
+                                   history.lastVersionSaveFailure());
     } else if (outcome == Outcome::written ||
                (hash && history.hasSavedVersion(*hash) && !alreadySaved)) {
-        m_editor.workingState().playback.exportMessage = savedToVersionHistoryText();
+        m_editor.showStatusMessage(savedToVersionHistoryText());
     } else if (!hash) {
-        m_editor.workingState().playback.exportMessage = QStringLiteral(
-            "Save to Version History failed: Frambolt could not read the saved project.");
+        m_editor.showStatusMessage(QStringLiteral(
+            "Save to Version History failed: Frambolt could not read the saved project."));
     } else {
-        m_editor.workingState().playback.exportMessage =
-            m_editor.workingState().versions.versionsStatusMessage.value_or(
-                QStringLiteral("Current state already exists in version history."));
+        m_editor.showStatusMessage(m_editor.state().versions.versionsStatusMessage.value_or(
+            QStringLiteral("Current state already exists in version history.")));
     }
     m_editor.announceStateChanged();
 }
@@ -120,8 +121,7 @@ void VersionsController::duplicateProjectFromMenu()
             "Restore the loaded version or return to the current project before duplicating.")))
         return;
     const auto fail = [this](const QString& reason) {
-        m_editor.workingState().playback.exportMessage =
-            QStringLiteral("Duplicate Project failed: ") + reason;
+        m_editor.showStatusMessage(QStringLiteral("Duplicate Project failed: ") + reason);
         m_editor.announceStateChanged();
     };
     if (!saveProjectInPlace() || !m_editor.document().projectFileURL())

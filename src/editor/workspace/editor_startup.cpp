@@ -134,7 +134,7 @@ void EditorStartup::run(const Options& options)
     step(19, [&] {
         if (m_parts.editor.observerHooks().updateEditorWindowProjectFileURL)
             m_parts.editor.observerHooks().updateEditorWindowProjectFileURL(
-                state().livePreview.editorWindowNumber, m_parts.editor.document().projectFileURL());
+                state().chrome.editorWindowNumber, m_parts.editor.document().projectFileURL());
     });
     step(20, [&] {
         if (state().versions.isRestoringProjectVersion ||

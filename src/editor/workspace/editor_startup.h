@@ -35,9 +35,11 @@ public:
     };
 
     // The parts the steps act on, owned by the editor; `owner` bounds the steps posted to the
-    // next turn of the event loop.
+    // next turn of the event loop. Start-up is the core's own sequence, run before any
+    // controller's command: it seeds the state itself.
     struct Parts {
         EditorCommitPort& editor;
+        EditorViewState& state;
         SegmentEditorState& segment;
         EditorStateTracker& tracker;
         VersionsController& versions;
@@ -54,7 +56,7 @@ private:
     void applyStartupCanvasRatio(AspectRatioPreset modelPreset);
     void initializeScreenTrackIfNeeded();
     void applyDefaultExportSettingsIfNeeded();
-    EditorViewState& state() { return m_parts.editor.workingState(); }
+    EditorViewState& state() { return m_parts.state; }
 
     Parts m_parts;
 };

@@ -6,8 +6,12 @@
 
 namespace frambolt {
 
-WorkspaceController::WorkspaceController(EditorCommitPort& editor, TimelineViewport& timeline)
-    : m_editor(editor), m_timeline(timeline)
+WorkspaceController::WorkspaceController(EditorCommitPort& editor,
+                                         EditorStateWriter<PanelState> panels,
+                                         EditorStateWriter<ChromeState> chrome,
+                                         TimelineViewport& timeline)
+    : m_editor(editor), m_panels(std::move(panels)), m_chrome(std::move(chrome)),
+      m_timeline(timeline)
 {
 }
 
@@ -16,7 +20,7 @@ bool WorkspaceController::isPanelOpen(EditorSidePanel panel) const
     const EditorViewState& state = m_editor.state();
     switch (panel) {
     case EditorSidePanel::chat: return state.panels.isProjectChatEnabled;
-    case EditorSidePanel::versions: return state.versions.isProjectVersionsEnabled;
+    case EditorSidePanel::versions: return state.panels.isProjectVersionsEnabled;
     case EditorSidePanel::performance: return state.panels.isEditorPerformanceSettingsEnabled;
     case EditorSidePanel::publish: return state.panels.isProjectPublishEnabled;
     }
@@ -28,19 +32,17 @@ void WorkspaceController::togglePanel(EditorSidePanel panel)
     EditorChangeScope scope(m_editor);
     switch (panel) {
     case EditorSidePanel::chat:
-        editorState().panels.isProjectChatEnabled = !editorState().panels.isProjectChatEnabled;
+        m_panels.write()->isProjectChatEnabled = !editorState().panels.isProjectChatEnabled;
         break;
     case EditorSidePanel::versions:
-        editorState().versions.isProjectVersionsEnabled =
-            !editorState().versions.isProjectVersionsEnabled;
+        m_panels.write()->isProjectVersionsEnabled = !editorState().panels.isProjectVersionsEnabled;
         break;
     case EditorSidePanel::performance:
-        editorState().panels.isEditorPerformanceSettingsEnabled =
+        m_panels.write()->isEditorPerformanceSettingsEnabled =
             !editorState().panels.isEditorPerformanceSettingsEnabled;
         break;
     case EditorSidePanel::publish:
-        editorState().panels.isProjectPublishEnabled =
-            !editorState().panels.isProjectPublishEnabled;
+        m_panels.write()->isProjectPublishEnabled = !editorState().panels.isProjectPublishEnabled;
         break;
     }
 }
@@ -48,7 +50,7 @@ void WorkspaceController::togglePanel(EditorSidePanel panel)
 void WorkspaceController::setMediaGalleryDrawerShown(bool shown)
 {
     EditorChangeScope scope(m_editor);
-    editorState().panels.showMediaGalleryDrawer = shown;
+    m_panels.write()->showMediaGalleryDrawer = shown;
 }
 
 void WorkspaceController::setMediaGalleryDropTargeted(bool targeted)
@@ -63,7 +65,7 @@ void WorkspaceController::setMediaGalleryDropTargeted(bool targeted)
 void WorkspaceController::setCodeModeWindowPresented(bool presented)
 {
     EditorChangeScope scope(m_editor);
-    editorState().panels.isCodeModeWindowPresented = presented;
+    m_panels.write()->isCodeModeWindowPresented = presented;
 }
 
 void WorkspaceController::setMediaGalleryPreviewShown(bool shown)
@@ -104,24 +106,9 @@ void WorkspaceController::setHover(HoverArea area, const QString& controlID, boo
 
 void WorkspaceController::setActiveTool(EditorTool tool)
 {
-    EditorChangeScope scope(m_editor);
-    editorState().tools.activeTool = tool;
-    if (tool != EditorTool::select) { // a drawing tool shows no hover
-        editorState().pointer.hoveredPreviewLayerTarget.reset();
-        editorState().pointer.hoveredAnnotationID.reset();
-    }
-    editorState().tools.draftPath.clear();
-    editorState().tools.draftRectStart.reset();
-    editorState().tools.draftRectEnd.reset();
-    editorState().tools.draftRectLastPoint.reset();
-    editorState().pointer.selectionDragStart.reset();
-    editorState().pointer.selectionLastPoint.reset();
-    editorState().pointer.selectionDragCurrent.reset();
-    editorState().pointer.selectionOriginalGeometry.reset();
-    editorState().pointer.selectionSmartGuides.clear();
-    editorState().selection.isEditingSelectedText = false;
-    editorState().selection.isAnnotationTextFieldFocused = false;
-    editorState().selection.isHTMLAnnotationCodeFocused = false;
+    // The tool and its drafts are the canvas's.
+    if (m_activeToolSetter)
+        m_activeToolSetter(tool);
 }
 
 void WorkspaceController::toggleLeftSidebarExpanded()
@@ -130,7 +117,7 @@ void WorkspaceController::toggleLeftSidebarExpanded()
     const bool expanded = !m_editor.settings().isLeftSidebarExpanded();
     m_editor.settings().setLeftSidebarExpanded(expanded);
     if (!expanded)
-        editorState().chrome.isLeftSidebarLayersMenuExpanded = false;
+        m_chrome.write()->isLeftSidebarLayersMenuExpanded = false;
 }
 
 void WorkspaceController::toggleLeftSidebarLayersMenu()
@@ -138,7 +125,7 @@ void WorkspaceController::toggleLeftSidebarLayersMenu()
     EditorChangeScope scope(m_editor);
     if (!m_editor.settings().isLeftSidebarExpanded())
         m_editor.settings().setLeftSidebarExpanded(true);
-    editorState().chrome.isLeftSidebarLayersMenuExpanded =
+    m_chrome.write()->isLeftSidebarLayersMenuExpanded =
         !editorState().chrome.isLeftSidebarLayersMenuExpanded;
 }
 
@@ -149,7 +136,7 @@ void WorkspaceController::setAnnotationLineWidth(double width)
     // width, inside this step.
     const std::optional<QUuid> selected = m_editor.state().selection.selectedAnnotationID;
     m_editor.commitLook([&](EditorLookEdit& edit) {
-        edit.tools().annotationLineWidth = width;
+        edit.inspector().annotationLineWidth = width;
         if (!selected)
             return;
         const auto& live = m_editor.state().annotations;
@@ -198,7 +185,7 @@ void WorkspaceController::setResizingTimelineBar(bool resizing)
 void WorkspaceController::setShowExportOptions(bool shown)
 {
     EditorChangeScope scope(m_editor);
-    editorState().panels.showExportOptions = shown;
+    m_panels.write()->showExportOptions = shown;
 }
 
 void WorkspaceController::changeStoredSettings(const std::function<void(EditorSettings&)>& change)
@@ -210,7 +197,7 @@ void WorkspaceController::changeStoredSettings(const std::function<void(EditorSe
 void WorkspaceController::setEditorWindowNumber(std::optional<int> number)
 {
     EditorChangeScope scope(m_editor);
-    editorState().livePreview.editorWindowNumber = number;
+    m_chrome.write()->editorWindowNumber = number;
 }
 
 void WorkspaceController::handleEscape()

@@ -10,6 +10,7 @@
 // Thread contract: main thread only.
 
 #include "editor/editor_commit_port.h"
+#include "editor/editor_state_writer.h"
 #include "editor/model/bindings/editor_pane_bindings.h"
 #include "editor/model/workspace/editor_workspace_state.h"
 #include "editor/timeline/timeline_links.h"
@@ -27,7 +28,9 @@ class WorkspaceController : public MediaGalleryPreviewSheet, public MediaGallery
 public:
     enum class CodeModeField { editor, searchField, replaceField };
 
-    WorkspaceController(EditorCommitPort& editor, TimelineViewport& timeline);
+    // `panels` and `chrome`: the groups the workspace owns.
+    WorkspaceController(EditorCommitPort& editor, EditorStateWriter<PanelState> panels,
+                        EditorStateWriter<ChromeState> chrome, TimelineViewport& timeline);
 
     const EditorWorkspaceState& state() const { return m_workspace; }
     // The observers' view of the same state (they compare it from one change to the next).
@@ -112,18 +115,26 @@ public:
     {
         m_mediaGalleryPreviewFollower = std::move(follower);
     }
+    // Sets the active tool: the tool and its drafts are the canvas's (unset: nothing changes).
+    void setActiveToolSetter(std::function<void(EditorTool)> setter)
+    {
+        m_activeToolSetter = std::move(setter);
+    }
     // The length of the item the preview shows (seconds); unset: nothing loaded, 0.
     void setMediaGalleryPreviewResolvedDuration(std::function<double()> duration) override;
 
 private:
-    EditorViewState& editorState() { return m_editor.workingState(); }
+    const EditorViewState& editorState() const { return m_editor.state(); }
 
     EditorCommitPort& m_editor;
+    EditorStateWriter<PanelState> m_panels;
+    EditorStateWriter<ChromeState> m_chrome;
     TimelineViewport& m_timeline;
     EditorWorkspaceState m_workspace;
     MediaGalleryPreviewTransportState m_mediaGalleryPreviewTransport;
     std::function<double()> m_mediaGalleryPreviewResolvedDuration;
     std::function<void()> m_mediaGalleryPreviewFollower;
+    std::function<void(EditorTool)> m_activeToolSetter;
 };
 
 } // namespace frambolt

@@ -119,7 +119,7 @@ protected:
     }
 
     AudioCleanupController& cleanup() { return editor->controllers().audioCleanup(); }
-    const CaptionTaskState& tasks() { return editor->state().captionTasks; }
+    const AudioCleanupTaskState& tasks() { return editor->state().cleanupTasks; }
     const TimelineProject& timeline() { return editor->state().editorTimeline; }
     TimelineClip current(const QUuid& id) { return *timelineClipForAIProcessing(timeline(), id); }
     QUuid idAt(int track, int index = 0)
@@ -256,7 +256,7 @@ TEST_F(AudioCleanupTest, HumIsCleanedAppliedAsOneUndoStepAndUndoRestoresTheProje
     exportServices.segmentTempRoot = home.filePath(QStringLiteral("ExportTemp"));
     editor->controllers().exports().setExportJobServices(exportServices);
     editor->controllers().exports().startExport(true);
-    ASSERT_TRUE(waitFor([&] { return !editor->state().playback.isExporting; }, 60'000));
+    ASSERT_TRUE(waitFor([&] { return !editor->state().exportProgress.isExporting; }, 60'000));
     const QStringList exported = QDir(exports).entryList({QStringLiteral("*.m4a")}, QDir::Files);
     ASSERT_EQ(exported.size(), 1)
         << editor->document().exportMessage().value_or(QString()).toStdString();
@@ -288,7 +288,7 @@ TEST_F(AudioCleanupTest, QueueRunsInOrderOnceEachAndHandsOverToCaptions)
     EXPECT_TRUE(cleanup().enqueueAutoAudioCleanupRequests({a, b, a, c}));
     EXPECT_EQ(tasks().audioCleaningTargetClipID, a);
     EXPECT_EQ(tasks().pendingAudioCleanupClipIDs, (std::vector{b, c}));
-    EXPECT_EQ(tasks().previewAITaskItems.size(), 3u);
+    EXPECT_EQ(editor->state().captionTasks.previewAITaskItems.size(), 3u);
     // Asking again for a waiting or running clip changes nothing.
     cleanup().enqueueAudioCleanup(current(b));
     cleanup().enqueueAudioCleanup(current(a));

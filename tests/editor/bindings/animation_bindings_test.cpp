@@ -69,13 +69,13 @@ TEST_F(AnimationBindingsTest, WordByWordTimingNeedsAStaggeredTextStart)
 
     // Choosing another timing closes the word-timing editor.
     // (The editor's own state, set the way its word-timing commands leave it.)
-    CaptionTaskState& tasks = static_cast<EditorCommitPort&>(*view).workingState().captionTasks;
+    WordTimingDraftState& tasks = arrangedState(*view).wordTimingDraft;
     tasks.isAnnotationWordTimingJSONEditorExpanded = true;
     tasks.annotationWordTimingJSONDraft = QStringLiteral("[1]");
     later();
     animation().selectedAnnotationAnimationTimingBinding().set(ZoomAnimationTiming::linear);
-    EXPECT_FALSE(view->state().captionTasks.isAnnotationWordTimingJSONEditorExpanded);
-    EXPECT_EQ(view->state().captionTasks.annotationWordTimingJSONDraft, "[]");
+    EXPECT_FALSE(view->state().wordTimingDraft.isAnnotationWordTimingJSONEditorExpanded);
+    EXPECT_EQ(view->state().wordTimingDraft.annotationWordTimingJSONDraft, "[]");
 }
 
 TEST_F(AnimationBindingsTest, AnOpenWordTimingEditorFollowsTheWordByWordTiming)
@@ -91,12 +91,12 @@ TEST_F(AnimationBindingsTest, AnOpenWordTimingEditorFollowsTheWordByWordTiming)
     const QString expected = encodedWordAnimationJSONString(spoken);
     ASSERT_NE(expected, "[]");
     select(firstCaption);
-    CaptionTaskState& tasks = static_cast<EditorCommitPort&>(*view).workingState().captionTasks;
+    WordTimingDraftState& tasks = arrangedState(*view).wordTimingDraft;
 
     // A collapsed editor is left alone.
     later();
     animation().selectedAnnotationAnimationTimingBinding().set(ZoomAnimationTiming::wordByWord);
-    EXPECT_EQ(view->state().captionTasks.annotationWordTimingJSONDraft, "[]");
+    EXPECT_EQ(view->state().wordTimingDraft.annotationWordTimingJSONDraft, "[]");
 
     // An open one is refilled from the annotation and loses a stale error.
     later();
@@ -106,9 +106,9 @@ TEST_F(AnimationBindingsTest, AnOpenWordTimingEditorFollowsTheWordByWordTiming)
     tasks.annotationWordTimingJSONErrorMessage = QStringLiteral("Invalid word timing JSON.");
     later();
     animation().selectedAnnotationAnimationTimingBinding().set(ZoomAnimationTiming::wordByWord);
-    EXPECT_TRUE(view->state().captionTasks.isAnnotationWordTimingJSONEditorExpanded);
-    EXPECT_EQ(view->state().captionTasks.annotationWordTimingJSONDraft, expected);
-    EXPECT_FALSE(view->state().captionTasks.annotationWordTimingJSONErrorMessage);
+    EXPECT_TRUE(view->state().wordTimingDraft.isAnnotationWordTimingJSONEditorExpanded);
+    EXPECT_EQ(view->state().wordTimingDraft.annotationWordTimingJSONDraft, expected);
+    EXPECT_FALSE(view->state().wordTimingDraft.annotationWordTimingJSONErrorMessage);
 
     // Without a text annotation the draft is empty, and unforced a collapsed draft stays.
     EXPECT_TRUE(refreshSelectedAnnotationWordTimingJSONDraft(tasks, &live(rectangle), true));

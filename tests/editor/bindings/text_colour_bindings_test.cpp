@@ -111,7 +111,8 @@ TEST_F(TextColourBindingsTest, AnActiveWordEditOfOneCaptionStylesEveryCaptionOfI
     EXPECT_EQ(
         file.timeline->tracks.at(0).clips.at(0).editorState->captionActiveWordHorizontalPadding, 9);
     // The picker state was reloaded from the stored caption.
-    EXPECT_EQ(view->state().tools.selectedTextColorPickerAnnotationID, secondCaption.id);
+    EXPECT_EQ(view->state().textColourPickers.selectedTextColorPickerAnnotationID,
+              secondCaption.id);
 
     // A drag over the captions is one step and one write too.
     later();

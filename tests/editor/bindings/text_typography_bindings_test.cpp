@@ -62,7 +62,7 @@ TEST_F(TextTypographyBindingsTest, NumberRowsClampWhatTheyStoreAndReadItBack)
     }
     // The line width follows the size, and the size of a new layer with it.
     EXPECT_DOUBLE_EQ(live(text).lineWidth, 8 / 2.6);
-    EXPECT_DOUBLE_EQ(view->state().tools.annotationLineWidth, 8 / 2.6);
+    EXPECT_DOUBLE_EQ(view->state().inspector.annotationLineWidth, 8 / 2.6);
     const auto stored = savedAnnotation(text);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->textBottomMargin, 240);

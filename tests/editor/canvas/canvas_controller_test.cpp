@@ -36,9 +36,9 @@ protected:
 TEST_F(CanvasControllerTest, ARectangleGestureDrawsOneAnnotationAsOneLookCommit)
 {
     CommitPortFixture port(session, settings, projectsDir);
-    CanvasController canvas(port);
-    port.workingState().tools.activeTool = EditorTool::rectangle;
-    port.workingState().playbackTime = 1;
+    CanvasController canvas(port, port.writers().tools());
+    port.arrangedState().tools.activeTool = EditorTool::rectangle;
+    port.arrangedState().playbackTime = 1;
 
     const QPointF start(150, 100), end(350, 200);
     canvas.handleCanvasGestureChanged(start, QPointF(250, 150), mediaRect, stageSize);
@@ -83,9 +83,9 @@ TEST_F(CanvasControllerTest, GesturesThatDrawNothingCommitNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CommitPortFixture port(session, settings, projectsDir);
-        CanvasController canvas(port);
-        port.workingState().tools.activeTool = c.tool;
-        port.workingState().inspector.textAnnotationContent = QStringLiteral("  ");
+        CanvasController canvas(port, port.writers().tools());
+        port.arrangedState().tools.activeTool = c.tool;
+        port.arrangedState().inspector.textAnnotationContent = QStringLiteral("  ");
         canvas.handleCanvasGestureChanged(c.start, c.end, mediaRect, stageSize);
         canvas.handleCanvasGestureEnded(c.start, c.end, mediaRect, stageSize);
         EXPECT_EQ(port.lookCommits, 0);

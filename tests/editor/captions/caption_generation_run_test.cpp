@@ -452,7 +452,7 @@ TEST_F(CaptionRunTest, ReplacingKeepsLiveEditsAndRemovingReachesEveryOwner)
     {
         // An edit of the shown segment's live list not yet written back.
         EditorChangeScope scope(*editor);
-        static_cast<EditorCommitPort&>(*editor).workingState().annotations.push_back(
+        arrangedState(*editor).annotations.push_back(
             textAnnotation(0.1, 1, QStringLiteral("Live")));
     }
     generation().replaceCaptionAnnotations(

@@ -106,11 +106,11 @@ TEST_F(MissingMediaTest, ADeletedFileIsNamedOnOpeningInThePreviewAndByTheExport)
     auto editor = openProjectOf(gone);
     int alertsSet = 0;
     QObject::connect(editor.get(), &FramboltEditorView::changed, [&](EditorChange change) {
-        if (change.beyondTime() && editor->state().playback.exportMessage == words)
+        if (change.beyondTime() && editor->state().exportMessage == words)
             ++alertsSet;
     });
     editor->startEditorOnAppear({});
-    EXPECT_EQ(editor->state().playback.exportMessage, words);
+    EXPECT_EQ(editor->state().exportMessage, words);
     EXPECT_EQ(alertsSet, 1);
     // The clip stays on its track, offline; nothing removes it.
     EXPECT_EQ(editor->state().editorTimeline.tracks.front().clips.size(), 1u);
@@ -127,7 +127,7 @@ TEST_F(MissingMediaTest, ADeletedFileIsNamedOnOpeningInThePreviewAndByTheExport)
     }
     auto other = openProjectOf(unreadable);
     other->startEditorOnAppear({});
-    EXPECT_FALSE(other->state().playback.exportMessage); // nothing is missing there
+    EXPECT_FALSE(other->state().exportMessage); // nothing is missing there
     const QImage preparing = stageFrame(*other, QStringLiteral("missing-media-unreadable"));
     ASSERT_EQ(missing.size(), preparing.size());
     EXPECT_NE(missing, preparing);
@@ -142,8 +142,8 @@ TEST_F(MissingMediaTest, ADeletedFileIsNamedOnOpeningInThePreviewAndByTheExport)
     editor->controllers().workspace().setShowExportOptions(true);
     ASSERT_TRUE(panel.button(QStringLiteral("Export Now")));
     panel.button(QStringLiteral("Export Now"))->click();
-    EXPECT_FALSE(editor->state().playback.isExporting);
-    EXPECT_EQ(editor->state().playback.exportMessage, QStringLiteral("Export failed: ") + words);
+    EXPECT_FALSE(editor->state().exportProgress.isExporting);
+    EXPECT_EQ(editor->state().exportMessage, QStringLiteral("Export failed: ") + words);
     EXPECT_TRUE(log.contains(
         QStringLiteral("Editor: Export failed before destination selection: ") + words));
     EXPECT_FALSE(QDir(home.filePath("Exports")).exists() &&

@@ -25,8 +25,8 @@ protected:
     EditorSession session =
         CommitPortFixture::testSession(home.filePath(QStringLiteral("take.mov")), 10);
     CommitPortFixture port{session, settings, projectsDir};
-    VersionsController versions{port, {}};
-    CodeModeController codeMode{port, versions};
+    VersionsController versions{port, port.writers().versions(), {}};
+    CodeModeController codeMode{port, port.writers().codeMode(), versions};
 };
 
 TEST_F(CodeModeControllerTest, EditsOfTheTextStayOutOfTheProjectAndAnInvalidApplyChangesNothing)

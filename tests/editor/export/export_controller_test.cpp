@@ -22,22 +22,29 @@ protected:
     EditorSession session =
         CommitPortFixture::testSession(home.filePath(QStringLiteral("take.mov")), 12);
     CommitPortFixture port{session, settings, home.filePath(QStringLiteral("Projects"))};
-    VersionsController versions{port, {}};
-    CodeModeController codeMode{port, versions};
-    ExportController exports{port, codeMode, {}};
+    VersionsController versions{port, port.writers().versions(), {}};
+    CodeModeController codeMode{port, port.writers().codeMode(), versions};
+    ExportController exports{port, port.writers().exportProgress(), codeMode, {}};
+    // The test stands in for the workspace, whose options sheet the controller closes.
+    ExportControllerTest()
+    {
+        exports.hideExportOptions = [this] {
+            port.arrangedState().panels.showExportOptions = false;
+        };
+    }
 };
 
 TEST_F(ExportControllerTest, StartingClosesThePanelAndRunsTheJobOnlyWhileNoneRuns)
 {
     std::vector<bool> started;
     exports.exportHooks().startExport = [&](bool audioOnly) { started.push_back(audioOnly); };
-    port.workingState().panels.showExportOptions = true;
+    port.arrangedState().panels.showExportOptions = true;
     exports.startExport(true);
     EXPECT_EQ(started, std::vector<bool>{true});
     EXPECT_FALSE(port.state().panels.showExportOptions);
 
     exports.setIsExporting(true);
-    port.workingState().panels.showExportOptions = true;
+    port.arrangedState().panels.showExportOptions = true;
     exports.startExport(false);
     EXPECT_EQ(started.size(), 1u);
     EXPECT_TRUE(port.state().panels.showExportOptions);
@@ -50,7 +57,7 @@ TEST_F(ExportControllerTest, TheProgressTextAndThePendingExportReadTheEditorStat
     EXPECT_EQ(exports.exportProgressPercentText(), "46%");
     EXPECT_DOUBLE_EQ(exports.pendingExport().timelineDuration, 12);
     // A share link that is not http or https is never opened, and nothing else happens.
-    port.workingState().panels.showExportOptions = true;
+    port.arrangedState().panels.showExportOptions = true;
     exports.openFramboltShareLink(QUrl(QStringLiteral("file:///etc/passwd")));
     EXPECT_TRUE(port.state().panels.showExportOptions);
 }

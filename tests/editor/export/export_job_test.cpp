@@ -119,7 +119,7 @@ protected:
     }
     void noteProgress()
     {
-        if (!editor || !editor->state().playback.isExporting)
+        if (!editor || !editor->state().exportProgress.isExporting)
             return; // (a closed editor's job still logs its end)
         const auto& e = editor->state().exportProgress;
         progress.push_back(e.exportProgress);
@@ -142,7 +142,8 @@ protected:
     }
     bool waitUntilIdle(int timeoutMs = 60000)
     {
-        return test::waitFor([&] { return !editor->state().playback.isExporting; }, timeoutMs);
+        return test::waitFor([&] { return !editor->state().exportProgress.isExporting; },
+                             timeoutMs);
     }
 
     QString source;
@@ -163,7 +164,7 @@ TEST_F(ExportJobTest, VideoExportTakesTheNextFreeNameAndEndsIdle)
         file.write("keep");
     }
     editor->controllers().exports().startExport(false);
-    ASSERT_TRUE(editor->state().playback.isExporting);
+    ASSERT_TRUE(editor->state().exportProgress.isExporting);
     ASSERT_TRUE(waitUntilIdle()) << log.join('\n').toStdString();
 
     const QString output = QDir(folder()).filePath(QStringLiteral("Demo-3.mp4"));
@@ -265,7 +266,7 @@ TEST_F(ExportJobTest, AnExportStartsWithoutTheSharedTransitionStills)
     clip.id = QUuid::createUuid();
     clip.sourceURL = QUrl::fromLocalFile(source);
     clip.duration = 4;
-    BackgroundMediaState state;
+    SceneTransitionFrameCache state;
     SceneTransitionStills stills(state, [] {});
     stills.prefetch(clip, 1, {64, 36});
     ASSERT_TRUE(test::waitFor([&] { return stills.image(clip, 1, {64, 36}).has_value(); }, 30000));
@@ -286,10 +287,10 @@ TEST_F(ExportJobTest, FailuresLeaveNoFileAndSayWhy)
     editor->controllers().exports().setExportDirectory(
         QUrl::fromLocalFile(home.filePath("blocker/Exports")));
     editor->controllers().exports().startExport(false);
-    EXPECT_FALSE(editor->state().playback.isExporting);
+    EXPECT_FALSE(editor->state().exportProgress.isExporting);
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].startsWith("Editor: Export failed before destination selection: "));
-    EXPECT_TRUE(editor->state().playback.exportMessage->startsWith("Export failed: "));
+    EXPECT_TRUE(editor->state().exportMessage->startsWith("Export failed: "));
     EXPECT_TRUE(inhibitor->calls.isEmpty());
 
     // A source that is gone: refused before anything starts, naming the file.
@@ -297,10 +298,9 @@ TEST_F(ExportJobTest, FailuresLeaveNoFileAndSayWhy)
     makeEditor(gone, 4);
     log.clear();
     editor->controllers().exports().startExport(false);
-    EXPECT_FALSE(editor->state().playback.isExporting);
-    EXPECT_EQ(editor->state().playback.exportMessage,
-              "Export failed: Media file missing: missing.mp4 (" + QDir::toNativeSeparators(gone) +
-                  ")");
+    EXPECT_FALSE(editor->state().exportProgress.isExporting);
+    EXPECT_EQ(editor->state().exportMessage, "Export failed: Media file missing: missing.mp4 (" +
+                                                 QDir::toNativeSeparators(gone) + ")");
     EXPECT_TRUE(inhibitor->calls.isEmpty());
 
     // A source that cannot be read: the exporter's error, no file under either name, locks
@@ -320,7 +320,7 @@ TEST_F(ExportJobTest, FailuresLeaveNoFileAndSayWhy)
                              "result=org.freedesktop.DBus.Error.AccessDenied"));
     EXPECT_TRUE(log.last().startsWith("Editor: Export failed: domain="))
         << log.last().toStdString();
-    EXPECT_TRUE(editor->state().playback.exportMessage->startsWith("Export failed: "));
+    EXPECT_TRUE(editor->state().exportMessage->startsWith("Export failed: "));
     EXPECT_TRUE(QDir(folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(toasts.isEmpty());
     EXPECT_TRUE(revealed.isEmpty());
@@ -357,7 +357,7 @@ TEST_F(ExportJobTest, SleepPausesALongExportAndWakeResumesItsSegments)
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_FALSE(log.filter("Editor: Export paused for system sleep: ").isEmpty());
     EXPECT_TRUE(log.filter("Editor: Export failed").isEmpty());
-    EXPECT_FALSE(editor->state().playback.exportMessage);
+    EXPECT_FALSE(editor->state().exportMessage);
     EXPECT_TRUE(inhibitor->held.empty()); // the sleep may go on
     const auto& e = editor->state().exportProgress;
     EXPECT_TRUE(e.exportSleepRestartRequested);
@@ -434,7 +434,7 @@ TEST_F(ExportJobTest, AVideoWaitsForItsShareLinkWhoseToastStandsAlone)
     const auto project = ZelProjectService().decodeProject(saved.readAll());
     ASSERT_TRUE(project && project->projectPublish);
     EXPECT_EQ(project->projectPublish->attachedVideoURL, output);
-    EXPECT_TRUE(editor->state().playback.isExporting);
+    EXPECT_TRUE(editor->state().exportProgress.isExporting);
     EXPECT_EQ(editor->state().exportProgress.exportProgress, 0.985);
 
     ExportPublishFollowUp::ShareOutcome outcome;

@@ -36,8 +36,8 @@ protected:
     EditorSession session =
         CommitPortFixture::testSession(home.filePath(QStringLiteral("take.mov")), 10);
     CommitPortFixture port{session, settings, home.filePath(QStringLiteral("Projects"))};
-    TimelineController timeline{port, {}};
-    ImportController imports{port, timeline.view(), {}};
+    TimelineController timeline{port, port.writers().timelineViewport(), {}};
+    ImportController imports{port, port.writers().backgroundMedia(), timeline.view(), {}};
 };
 
 TEST_F(ImportControllerTest, PicturesAppendAfterTheTrackInOneCommit)
@@ -74,7 +74,7 @@ TEST_F(ImportControllerTest, AppendsThatAddNothingCommitNothing)
     imports.appendScreenMedia({});
     imports.appendScreenMedia({notes});
     imports.appendStandaloneAudioClips({notes});
-    std::erase_if(port.workingState().editorTimeline.tracks,
+    std::erase_if(port.arrangedState().editorTimeline.tracks,
                   [](const TimelineTrack& t) { return t.kind == TimelineTrackKind::audio; });
     imports.appendStandaloneAudioClips({sound}); // no audio track to hold it
 

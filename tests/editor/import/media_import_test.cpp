@@ -208,7 +208,7 @@ TEST_F(MediaImportTest, RefusesUnreadableFilesByNameAndLeavesNothing)
     drop.setUrls({url(input("broken.mp4"))});
     ASSERT_TRUE(view->controllers().imports().handleEditorDrop(drop));
     view->controllers().imports().waitForMediaImports();
-    EXPECT_TRUE(view->state().playback.exportMessage.value_or("").startsWith(
+    EXPECT_TRUE(view->state().exportMessage.value_or("").startsWith(
         "broken.mp4: can't be read as a video"));
     EXPECT_TRUE(track(*view, TimelineTrackKind::screen).empty());
     EXPECT_TRUE(view->undoHistory().undoEntries().empty());
@@ -362,7 +362,7 @@ TEST_F(MediaImportTest, DroppedVideoWithSidecarBecomesOneClipWithKeyframes)
     ASSERT_EQ(clips.size(), 1u);
     ASSERT_TRUE(clips[0].editorState);
     EXPECT_FALSE(clips[0].editorState->mediaZoomKeyframes.empty());
-    EXPECT_EQ(view->state().playback.exportMessage, std::nullopt); // no trace import of its own
+    EXPECT_EQ(view->state().exportMessage, std::nullopt); // no trace import of its own
     EXPECT_EQ(view->undoHistory().undoEntries().size(), 1u);
     EXPECT_TRUE(QFile::exists(library("JSON/talk.mouse-trace.json")));
 }

@@ -70,7 +70,7 @@ protected:
     EditorSession session =
         CommitPortFixture::testSession(home.filePath(QStringLiteral("take.mov")), 10);
     CommitPortFixture port{session, settings, home.filePath(QStringLiteral("Projects"))};
-    TimelineController timeline{port, {}};
+    TimelineController timeline{port, port.writers().timelineViewport(), {}};
     ClipboardController clipboard{port, timeline.deletion()};
     QStringList ran;
     KeyboardController keyboard{port, timeline.view(), timeline.edits(), clipboard, actions()};
@@ -119,10 +119,10 @@ TEST_F(KeyboardControllerTest, ArrowsStepThePlayheadAndZoomKeysStepTheTimelineZo
     EXPECT_DOUBLE_EQ(port.state().playbackTime, 0);
 
     EXPECT_TRUE(keyboard.handleEditorKeyDown(letter("=", true), false));
-    EXPECT_DOUBLE_EQ(port.state().chrome.timelineZoomPercent, 150);
+    EXPECT_DOUBLE_EQ(port.state().timelineViewport.timelineZoomPercent, 150);
     EXPECT_TRUE(keyboard.handleEditorKeyDown(letter("-", true), false));
     EXPECT_TRUE(keyboard.handleEditorKeyDown(letter("-", true), false));
-    EXPECT_DOUBLE_EQ(port.state().chrome.timelineZoomPercent, 100);
+    EXPECT_DOUBLE_EQ(port.state().timelineViewport.timelineZoomPercent, 100);
     EXPECT_TRUE(ran.isEmpty());
 }
 

@@ -126,7 +126,7 @@ TEST_F(LayoutPresetsControllerTest, EachFamilyNamesItsChangeAndReadsBack)
 TEST_F(LayoutPresetsControllerTest, AChangeOfTheLiveLookAloneIsStillOneStepAndOneSave)
 {
     // No clip in context: the playhead past the end, nothing selected, no camera clip found.
-    port.workingState().editorTimeline.tracks.clear();
+    port.arrangedState().editorTimeline.tracks.clear();
     presets.applyGeneralCornerRadiusPreset(GeneralCornerRadiusPreset::ten);
     EXPECT_EQ(undoSteps(), 1u);
     EXPECT_EQ(port.saves, 1);
@@ -144,7 +144,7 @@ TEST_F(LayoutPresetsControllerTest, WhileAVersionIsPreviewedTheEditorChangesButN
     const QByteArray before = fileBytes(file);
     ASSERT_FALSE(before.isEmpty());
 
-    port.workingState().versions.isPreviewingProjectVersion = true;
+    port.arrangedState().versions.isPreviewingProjectVersion = true;
     presets.applyGeneralLayoutPreset(GeneralLayoutPreset::large);
     port.document().waitForPendingWrites();
     EXPECT_EQ(port.appliedLook->paddingAmount, 20);

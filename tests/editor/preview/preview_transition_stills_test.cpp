@@ -48,7 +48,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    BackgroundMediaState m_state;
+    SceneTransitionFrameCache m_state;
     int m_deliveries = 0;
     SceneTransitionStills m_stills{m_state, [this] { ++m_deliveries; }};
 };

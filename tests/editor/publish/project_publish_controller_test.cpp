@@ -494,7 +494,7 @@ TEST_F(ProjectPublishControllerTest, AVideoExportSharesItselfOnceAndItsToastStan
     editor->controllers().exports().setExportJobServices(job);
 
     editor->controllers().exports().startExport(false);
-    ASSERT_TRUE(waitFor([&] { return !editor->state().playback.isExporting; }, 120'000));
+    ASSERT_TRUE(waitFor([&] { return !editor->state().exportProgress.isExporting; }, 120'000));
     std::size_t shares = 0;
     for (const auto& request : storage.requests())
         shares += request.path.ends_with("/framboltCreateShare");

@@ -24,7 +24,8 @@ protected:
         };
         placement.toast = [this](const QString& message, double) { toasts << message; };
         auto made = std::make_unique<LaneRecordingController>(
-            port, [sources] { return sources; }, std::move(placement));
+            port, port.writers().quickRecording(), [sources] { return sources; },
+            std::move(placement));
         LaneRecordingController::TimelineQuickRecordingHooks hooks;
         hooks.requestPermission = [this](TimelineQuickRecordingKind) {
             ++permissionRequests;

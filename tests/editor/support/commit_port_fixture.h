@@ -9,6 +9,7 @@
 
 #include "editor/editor_change_observers.h"
 #include "editor/editor_commit_port.h"
+#include "editor/editor_state_writers.h"
 #include "editor/editor_state_tracker.h"
 #include "editor/model/editor_undo_history.h"
 #include "editor/editing_context/timeline_editing_context.h"
@@ -145,7 +146,15 @@ public:
     }
     void setPlaybackTime(double time, bool) override { m_state.playbackTime = std::max(time, 0.0); }
 
-    EditorViewState& workingState() override { return m_state; }
+    void showStatusMessage(std::optional<QString> message) override
+    {
+        m_state.exportMessage = std::move(message);
+        announceChange(EditorChange::other);
+    }
+    // The test's own hands on the state: what it arranges before a command, and the writers it
+    // hands the controller under test.
+    EditorViewState& arrangedState() { return m_state; }
+    EditorStateWriters& writers() { return m_writers; }
     void announceChange(EditorChange kinds) override
     {
         ++stateChanges;
@@ -182,6 +191,7 @@ public:
 private:
     EditorSession m_session;
     EditorViewState m_state;
+    EditorStateWriters m_writers{m_state, *this};
     EditorSettings m_settings;
     EditorObserverHooks m_hooks;
     ProjectPublishForm m_publishForm;

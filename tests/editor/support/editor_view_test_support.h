@@ -19,6 +19,14 @@
 
 namespace frambolt::test {
 
+// The editor's state as a test arranges it before a command, standing in for the run or the
+// gesture that would leave it so. Controllers never reach the state this way: they read it
+// const and write their own groups through their writers.
+inline EditorViewState& arrangedState(FramboltEditorView& editor)
+{
+    return const_cast<EditorViewState&>(editor.state());
+}
+
 class EditorViewTest : public TempHomeTest {
 protected:
     EditorViewTest()

@@ -29,7 +29,7 @@ protected:
     }
     void setTrack(TimelineTrackKind kind, std::vector<TimelineClip> clips)
     {
-        firstTrack(port.workingState().editorTimeline, kind)->clips = std::move(clips);
+        firstTrack(port.arrangedState().editorTimeline, kind)->clips = std::move(clips);
     }
     const std::vector<TimelineClip>& track(TimelineTrackKind kind) const
     {
@@ -40,7 +40,7 @@ protected:
     EditorSession session =
         CommitPortFixture::testSession(home.filePath(QStringLiteral("take.mov")), 10);
     CommitPortFixture port{session, settings, home.filePath(QStringLiteral("Projects"))};
-    TimelineController timeline{port, {}};
+    TimelineController timeline{port, port.writers().timelineViewport(), {}};
 };
 
 TEST_F(TimelineControllerTest, ARowWithNothingInItIsLeftAlone)
@@ -105,18 +105,18 @@ TEST_F(TimelineControllerTest, TheScrollOffsetIgnoresSubPointMovesAndFollowsANar
     timeline.view().setTimelineZoomPercent(400);
     ASSERT_DOUBLE_EQ(timeline.view().zoomedTimelineTrackWidth(), 1600);
     timeline.view().setTimelineHorizontalScrollOffset(1200);
-    EXPECT_DOUBLE_EQ(port.state().chrome.timelineHorizontalScrollOffset, 1200);
+    EXPECT_DOUBLE_EQ(port.state().timelineViewport.timelineHorizontalScrollOffset, 1200);
 
     const int changes = port.stateChanges;
     timeline.view().setTimelineHorizontalScrollOffset(1200.4);
     timeline.view().updateTimelineTrackViewportWidth(400.3);
-    EXPECT_DOUBLE_EQ(port.state().chrome.timelineHorizontalScrollOffset, 1200);
-    EXPECT_DOUBLE_EQ(port.state().chrome.timelineTrackViewportWidth, 400);
+    EXPECT_DOUBLE_EQ(port.state().timelineViewport.timelineHorizontalScrollOffset, 1200);
+    EXPECT_DOUBLE_EQ(port.state().timelineViewport.timelineTrackViewportWidth, 400);
     EXPECT_EQ(port.stateChanges, changes);
 
     // Half the viewport: the track is 800 wide, so the offset can be at most 600.
     timeline.view().updateTimelineTrackViewportWidth(200);
-    EXPECT_DOUBLE_EQ(port.state().chrome.timelineHorizontalScrollOffset, 600);
+    EXPECT_DOUBLE_EQ(port.state().timelineViewport.timelineHorizontalScrollOffset, 600);
     EXPECT_EQ(port.scopeDepth(), 0);
 }
 

@@ -157,7 +157,7 @@ TEST_F(LayerTimingTest, TheWordTimingDraftAppliesOnlyAListOfTimings)
 {
     select(caption);
     timing().setWordTimingJSONEditorExpanded(true);
-    const CaptionTaskState& tasks = view->state().captionTasks;
+    const WordTimingDraftState& tasks = view->state().wordTimingDraft;
     EXPECT_TRUE(tasks.annotationWordTimingJSONDraft.contains(QStringLiteral("\"three\"")));
     const auto apply = [&](const QString& draft) {
         later();
@@ -203,7 +203,8 @@ TEST_F(LayerTimingTest, ReloadSpreadsTheWordsOfAWordByWordTextOverItsAnimation)
     select(words);
     timing().reloadWordTimingJSONDraft();
     const QJsonArray entries =
-        QJsonDocument::fromJson(view->state().captionTasks.annotationWordTimingJSONDraft.toUtf8())
+        QJsonDocument::fromJson(
+            view->state().wordTimingDraft.annotationWordTimingJSONDraft.toUtf8())
             .array();
     ASSERT_EQ(entries.size(), 4);
     for (int i = 0; i < 4; ++i)

@@ -34,7 +34,7 @@ protected:
     }
     static std::string message(FramboltEditorView& view)
     {
-        return view.state().playback.exportMessage.value_or(QString()).toStdString();
+        return view.state().exportMessage.value_or(QString()).toStdString();
     }
     // An edit, so the project holds content the history has not seen (opening the project
     // stored its first version).
@@ -98,7 +98,7 @@ TEST_F(ProjectMenuCommandsTest, DuplicatesAreWrittenBesideTheProjectUnderFreeNam
     // The original stays the editor's project.
     EXPECT_EQ(view->state().currentProjectID, originalID);
     EXPECT_EQ(view->document().projectFileURL()->toLocalFile(), projectsDir + "/Demo.zel");
-    EXPECT_FALSE(view->state().playback.exportMessage);
+    EXPECT_FALSE(view->state().exportMessage);
 }
 
 TEST_F(ProjectMenuCommandsTest, WhileAVersionIsReviewedTheMenuCommandsAndSavingAreRefused)
@@ -127,7 +127,7 @@ TEST_F(ProjectMenuCommandsTest, WhileAVersionIsReviewedTheMenuCommandsAndSavingA
     view->controllers().versions().saveProject();
     EXPECT_EQ(view->state().versions.versionsStatusMessage,
               "Restore the loaded version before saving it.");
-    EXPECT_FALSE(view->state().playback.exportMessage);
+    EXPECT_FALSE(view->state().exportMessage);
 }
 
 TEST(ProjectSaveCommand, WithoutAProjectsFolderAsksWhereAndSavesThere)
@@ -153,12 +153,12 @@ TEST(ProjectSaveCommand, WithoutAProjectsFolderAsksWhereAndSavesThere)
     };
     view.controllers().versions().saveProject(); // cancelled
     EXPECT_EQ(asked, 1);
-    EXPECT_FALSE(view.state().playback.exportMessage);
+    EXPECT_FALSE(view.state().exportMessage);
 
     answer = QUrl::fromLocalFile(home.filePath(QStringLiteral("Chosen.zel")));
     view.controllers().versions().saveProject();
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(view.state().playback.exportMessage, "Project saved: Chosen.zel");
+    EXPECT_EQ(view.state().exportMessage, "Project saved: Chosen.zel");
     EXPECT_TRUE(QFileInfo::exists(answer->toLocalFile()));
 }
 

@@ -28,7 +28,7 @@ protected:
 TEST_F(VersionsControllerTest, EachCommandIsOneChangeScopeAndAnnouncesItsChange)
 {
     CommitPortFixture port(session, settings, projectsDir);
-    VersionsController versions(port, {});
+    VersionsController versions(port, port.writers().versions(), {});
     versions.selectProjectVersionAspectRatioGroup(QStringLiteral("ratio-16x9"));
     EXPECT_EQ(port.state().versions.selectedProjectVersionAspectRatioGroupID, "ratio-16x9");
     EXPECT_EQ(port.flushes, 1);
@@ -42,8 +42,12 @@ TEST_F(VersionsControllerTest, EachCommandIsOneChangeScopeAndAnnouncesItsChange)
 TEST_F(VersionsControllerTest, AVersionUnderReviewIsNeitherSavedNorVersionedNorCopied)
 {
     CommitPortFixture port(session, settings, projectsDir);
-    VersionsController versions(port, {});
-    port.workingState().versions.isPreviewingProjectVersion = true;
+    VersionsController versions(port, port.writers().versions(), {});
+    // The test stands in for the workspace, whose panel the controller opens.
+    versions.showVersionsPanel = [&] {
+        port.arrangedState().panels.isProjectVersionsEnabled = true;
+    };
+    port.arrangedState().versions.isPreviewingProjectVersion = true;
 
     versions.saveProjectVersionFromPanel();
     EXPECT_EQ(port.state().versions.versionsStatusMessage,
@@ -52,13 +56,13 @@ TEST_F(VersionsControllerTest, AVersionUnderReviewIsNeitherSavedNorVersionedNorC
     EXPECT_EQ(port.state().versions.versionsStatusMessage,
               "Restore the loaded version before saving it.");
     versions.duplicateProjectFromMenu();
-    EXPECT_EQ(port.state().playback.exportMessage,
+    EXPECT_EQ(port.state().exportMessage,
               "Restore the loaded version or return to the current project before duplicating.");
     versions.saveProjectToVersionHistoryFromMenu();
     EXPECT_EQ(port.state().versions.versionsStatusMessage,
               "Restore the loaded version or return to the current project before saving a new "
               "version.");
-    EXPECT_TRUE(port.state().versions.isProjectVersionsEnabled);
+    EXPECT_TRUE(port.state().panels.isProjectVersionsEnabled);
     EXPECT_FALSE(port.document().projectFileURL());
     EXPECT_EQ(port.saves, 0);
     EXPECT_TRUE(QDir(projectsDir).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
@@ -67,9 +71,9 @@ TEST_F(VersionsControllerTest, AVersionUnderReviewIsNeitherSavedNorVersionedNorC
 TEST_F(VersionsControllerTest, ApplyingAnotherProjectListsItsHistoryAfreshWithoutSavingUnlessAsked)
 {
     CommitPortFixture port(session, settings, projectsDir);
-    VersionsController versions(port, {});
-    port.workingState().versions.projectVersionEntries.push_back(ProjectVersionEntry{});
-    port.workingState().versions.versionDirtySince = QDateTime::currentDateTimeUtc();
+    VersionsController versions(port, port.writers().versions(), {});
+    port.arrangedState().versions.projectVersionEntries.push_back(ProjectVersionEntry{});
+    port.arrangedState().versions.versionDirtySince = QDateTime::currentDateTimeUtc();
 
     ZelProjectFile other = port.currentProjectSnapshot(true);
     other.projectID = QUuid::createUuid();
@@ -84,8 +88,8 @@ TEST_F(VersionsControllerTest, ApplyingAnotherProjectListsItsHistoryAfreshWithou
 TEST_F(VersionsControllerTest, TheAnnotationCountCountsEachAnnotationOnceAcrossLiveAndStoredLooks)
 {
     CommitPortFixture port(session, settings, projectsDir);
-    VersionsController versions(port, {});
-    EditorViewState& state = port.workingState();
+    VersionsController versions(port, port.writers().versions(), {});
+    EditorViewState& state = port.arrangedState();
     EditorAnnotation live;
     live.id = QUuid::createUuid();
     state.annotations.push_back(live);

@@ -367,11 +367,11 @@ TEST_F(EditorWindowRulesTest, ScrollingToALayerCentresItWithinTheTrack)
     for (const Case& c : {Case{100, last.id, 0}, Case{400, first.id, 500}, Case{400, last.id, 2500},
                           Case{200, last.id, 1000}}) {
         view->commitLook([](EditorLookEdit&) {});
-        auto& chrome = const_cast<ChromeState&>(view->state().chrome);
-        chrome.timelineTrackViewportWidth = 1000;
-        chrome.timelineZoomPercent = c.zoomPercent;
+        auto& viewport = const_cast<TimelineViewportState&>(view->state().timelineViewport);
+        viewport.timelineTrackViewportWidth = 1000;
+        viewport.timelineZoomPercent = c.zoomPercent;
         view->controllers().timeline().view().scrollTimelineToScreenClip(c.clip);
-        EXPECT_DOUBLE_EQ(view->state().chrome.timelineHorizontalScrollOffset, c.offset)
+        EXPECT_DOUBLE_EQ(view->state().timelineViewport.timelineHorizontalScrollOffset, c.offset)
             << c.zoomPercent;
     }
 }

@@ -22,8 +22,9 @@ protected:
     EditorSession session =
         CommitPortFixture::testSession(home.filePath(QStringLiteral("take.mov")), 10);
     CommitPortFixture port{session, settings, home.filePath(QStringLiteral("Projects"))};
-    TimelineController timeline{port, {}};
-    WorkspaceController workspace{port, timeline.view()};
+    TimelineController timeline{port, port.writers().timelineViewport(), {}};
+    WorkspaceController workspace{port, port.writers().panels(), port.writers().chrome(),
+                                  timeline.view()};
 };
 
 TEST_F(WorkspaceControllerTest, SidebarResizeMeasuresFromItsStartWithinTheLimits)
@@ -61,7 +62,7 @@ TEST_F(WorkspaceControllerTest, TheOptimisationSheetStaysWhileItsRunGoesOn)
 
 TEST_F(WorkspaceControllerTest, EscapeClosesTheMediaPreviewBeforeItDeselects)
 {
-    port.workingState().selection.selectedScreenClipID = QUuid::createUuid();
+    port.arrangedState().selection.selectedScreenClipID = QUuid::createUuid();
     workspace.setMediaGalleryPreviewShown(true);
     workspace.handleEscape();
     EXPECT_FALSE(workspace.state().hasMediaGalleryPreviewItem);
@@ -79,7 +80,7 @@ TEST_F(WorkspaceControllerTest, TheEditorsOwnInputsHoldTheKeyboardWhileFocused)
         workspace.setCodeModeFieldFocused(field, false);
         EXPECT_FALSE(workspace.isEditorTextInputFocused());
     }
-    port.workingState().selection.isAnnotationTextFieldFocused = true;
+    port.arrangedState().selection.isAnnotationTextFieldFocused = true;
     EXPECT_TRUE(workspace.isEditorTextInputFocused());
     EXPECT_FALSE(workspace.isSidebarTextInputFocused());
     EXPECT_EQ(port.stateChanges, 3 * 2); // each focus change is announced

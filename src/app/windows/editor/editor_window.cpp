@@ -278,7 +278,7 @@ void EditorWindow::connectProjectMenuCommands()
 // came just before the click is shown next instead of being cleared unread.
 void EditorWindow::showEditorAlert()
 {
-    const std::optional<QString>& message = m_editor->state().playback.exportMessage;
+    const std::optional<QString>& message = m_editor->state().exportMessage;
     if (!message)
         return;
     if (m_alert) {
@@ -294,7 +294,7 @@ void EditorWindow::showEditorAlert()
     connect(m_alert, &QMessageBox::finished, this, [this, shown = m_alert.data()] {
         const QString read = shown->text();
         m_alert = nullptr;
-        if (m_editor->state().playback.exportMessage == read)
+        if (m_editor->state().exportMessage == read)
             m_editor->controllers().exports().clearExportMessage();
         else
             showEditorAlert();

@@ -30,7 +30,7 @@ std::vector<EditorWindow*> ApplicationQuit::exportingWindows() const
     std::vector<EditorWindow*> exporting;
     for (QWidget* widget : m_navigator.editorWindows())
         if (auto* window = qobject_cast<EditorWindow*>(widget);
-            window && window->editor().state().playback.isExporting)
+            window && window->editor().state().exportProgress.isExporting)
             exporting.push_back(window);
     return exporting;
 }

@@ -6,12 +6,12 @@ namespace frambolt {
 
 namespace {
 
-bool cleanupRunsFor(const CaptionTaskState& tasks, const QUuid& clipID)
+bool cleanupRunsFor(const AudioCleanupTaskState& tasks, const QUuid& clipID)
 {
     return tasks.isCleaningAudio && tasks.audioCleaningTargetClipID == clipID;
 }
 
-bool cleanupWaitsFor(const CaptionTaskState& tasks, const QUuid& clipID)
+bool cleanupWaitsFor(const AudioCleanupTaskState& tasks, const QUuid& clipID)
 {
     return std::ranges::find(tasks.pendingAudioCleanupClipIDs, clipID) !=
            tasks.pendingAudioCleanupClipIDs.end();
@@ -19,7 +19,7 @@ bool cleanupWaitsFor(const CaptionTaskState& tasks, const QUuid& clipID)
 
 } // namespace
 
-CleanvoiceStatusDescriptor cleanvoiceStatusDescriptor(const CaptionTaskState& tasks,
+CleanvoiceStatusDescriptor cleanvoiceStatusDescriptor(const AudioCleanupTaskState& tasks,
                                                       const QUuid& clipID, bool canClean,
                                                       bool playsCleanedAudio)
 {
@@ -38,7 +38,7 @@ CleanvoiceStatusDescriptor cleanvoiceStatusDescriptor(const CaptionTaskState& ta
             QStringLiteral("This layer is still using its current source audio.")};
 }
 
-QString cleanupButtonTitle(const CaptionTaskState& tasks, const QUuid& clipID)
+QString cleanupButtonTitle(const AudioCleanupTaskState& tasks, const QUuid& clipID)
 {
     if (cleanupRunsFor(tasks, clipID))
         return QStringLiteral("Cleaning audio");
@@ -49,13 +49,13 @@ QString cleanupButtonTitle(const CaptionTaskState& tasks, const QUuid& clipID)
     return QStringLiteral("Clean audio");
 }
 
-bool isCleanupButtonEnabled(const CaptionTaskState& tasks, const QUuid& clipID, bool canClean,
+bool isCleanupButtonEnabled(const AudioCleanupTaskState& tasks, const QUuid& clipID, bool canClean,
                             bool canUseBackend)
 {
     return !cleanupRunsFor(tasks, clipID) && !cleanupWaitsFor(tasks, clipID) && canClean && canUseBackend;
 }
 
-std::optional<CleanupStatusLine> cleanupStatusLine(const CaptionTaskState& tasks,
+std::optional<CleanupStatusLine> cleanupStatusLine(const AudioCleanupTaskState& tasks,
                                                    const QUuid& clipID)
 {
     if (cleanupRunsFor(tasks, clipID))

@@ -24,15 +24,15 @@ struct CleanvoiceStatusDescriptor {
 
 // Cleaning (this clip runs), else Unavailable (nothing to clean), else Cleaned (it plays
 // cleaned audio), else Not cleaned. A clip waiting in the queue shows its normal state.
-CleanvoiceStatusDescriptor cleanvoiceStatusDescriptor(const CaptionTaskState& tasks,
+CleanvoiceStatusDescriptor cleanvoiceStatusDescriptor(const AudioCleanupTaskState& tasks,
                                                       const QUuid& clipID, bool canClean,
                                                       bool playsCleanedAudio);
 
 // "Cleaning audio", "Queued Clean Audio", "Queue Clean Audio" or "Clean audio".
-QString cleanupButtonTitle(const CaptionTaskState& tasks, const QUuid& clipID);
+QString cleanupButtonTitle(const AudioCleanupTaskState& tasks, const QUuid& clipID);
 // Disabled while this clip runs or waits, or unless it can be cleaned and the backend may be
 // used.
-bool isCleanupButtonEnabled(const CaptionTaskState& tasks, const QUuid& clipID, bool canClean,
+bool isCleanupButtonEnabled(const AudioCleanupTaskState& tasks, const QUuid& clipID, bool canClean,
                             bool canUseBackend);
 
 enum class CleanupStatusLineKind { progress, queued, error, message };
@@ -43,7 +43,7 @@ struct CleanupStatusLine {
 };
 // The line under the button; none when nothing applies. The error shows only while no run
 // has a target.
-std::optional<CleanupStatusLine> cleanupStatusLine(const CaptionTaskState& tasks,
+std::optional<CleanupStatusLine> cleanupStatusLine(const AudioCleanupTaskState& tasks,
                                                    const QUuid& clipID);
 
 } // namespace frambolt

@@ -1,7 +1,7 @@
 #pragma once
 
-// The caption and audio clean-up tasks. A group of EditorViewState; written only
-// through the commands of the controller that owns it.
+// The caption and audio clean-up tasks and the word-timing JSON editor: three groups of
+// EditorViewState, each written only through the writer of the controller that owns it.
 //
 // Thread contract: main thread only.
 
@@ -15,7 +15,8 @@
 
 namespace frambolt {
 
-// Caption generation and audio clean-up queues and the word-timing JSON editor.
+// Caption generation's queue, and the AI task badges the preview shows for every AI run
+// (caption generation's own and those audio clean-up reports through it).
 struct CaptionTaskState {
     bool isGeneratingCaptions = false;
     std::optional<QUuid> captionGenerationTargetClipID;
@@ -23,12 +24,20 @@ struct CaptionTaskState {
     std::optional<QString> captionGenerationErrorMessage;
     std::vector<QUuid> pendingAutoCaptionSourceClipIDs;
     std::vector<QueuedCaptionGenerationRequest> pendingManualCaptionGenerationRequests;
+    std::vector<PreviewAITaskItem> previewAITaskItems;
+};
+
+// Audio clean-up's queue.
+struct AudioCleanupTaskState {
     bool isCleaningAudio = false;
     std::optional<QUuid> audioCleaningTargetClipID;
     std::optional<QString> audioCleaningMessage;
     std::optional<QString> audioCleaningErrorMessage;
     std::vector<QUuid> pendingAudioCleanupClipIDs;
-    std::vector<PreviewAITaskItem> previewAITaskItems;
+};
+
+// The selected annotation's word-timing JSON editor (layer timing's).
+struct WordTimingDraftState {
     bool isAnnotationWordTimingJSONEditorExpanded = false;
     QString annotationWordTimingJSONDraft = QStringLiteral("[]");
     std::optional<QString> annotationWordTimingJSONErrorMessage;

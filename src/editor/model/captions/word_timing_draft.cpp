@@ -4,7 +4,7 @@
 
 namespace frambolt {
 
-bool refreshSelectedAnnotationWordTimingJSONDraft(CaptionTaskState& tasks,
+bool refreshSelectedAnnotationWordTimingJSONDraft(WordTimingDraftState& tasks,
                                                   const EditorAnnotation* selected, bool force)
 {
     const bool hadError = tasks.annotationWordTimingJSONErrorMessage.has_value();

@@ -12,7 +12,7 @@ namespace frambolt {
 // Fills the draft with the pretty-printed word timings `selected` resolves to ("[]" without a
 // selected text annotation) and clears the error. Unless `force`, a collapsed editor keeps its
 // draft and only loses its error. True when the draft or the error changed.
-bool refreshSelectedAnnotationWordTimingJSONDraft(CaptionTaskState& tasks,
+bool refreshSelectedAnnotationWordTimingJSONDraft(WordTimingDraftState& tasks,
                                                   const EditorAnnotation* selected, bool force);
 
 } // namespace frambolt

@@ -17,6 +17,7 @@ namespace frambolt {
 // Progress, power assertion and the restart after system sleep of an export; the options
 // themselves are stored settings.
 struct ExportProgressState {
+    bool isExporting = false;
     double exportProgress = 0;
     std::optional<EditorExportProgressSnapshot> exportProgressSnapshot;
     bool exportProgressOverlayElementsVisible = false;

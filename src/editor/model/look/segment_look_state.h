@@ -53,7 +53,6 @@ struct SegmentLookState {
     std::optional<QString> mediaCursorSizeRawValue;
     std::optional<QUrl> mediaCursorCustomImageURL;
     std::map<QString, QUrl> mediaCursorCustomImageURLsByKind;
-    MouseTraceCursorKind selectedCursorPreviewKind = MouseTraceCursorKind::arrow;
     std::optional<double> layerTransitionInStartNormalized;
     std::optional<double> layerTransitionOutStartNormalized;
     std::optional<double> layerAnimationDuration;
@@ -72,6 +71,12 @@ struct SegmentLookState {
 };
 
 // Wallpaper and gradient choices; points are unit coordinates of the canvas.
+// Which cursor the screen layer's cursor tab previews (the screen layer controller's): view
+// state only, not part of the saved look.
+struct ScreenCursorPreviewState {
+    MouseTraceCursorKind selectedCursorPreviewKind = MouseTraceCursorKind::arrow;
+};
+
 struct BackgroundPresetState {
     QString selectedWallpaperPresetID = QString::fromLatin1(kSystemWallpaperPresetID);
     QString selectedGradientPresetID = QString::fromLatin1(kDefaultGradientPresetID);
@@ -97,8 +102,6 @@ struct BackgroundMediaState {
     std::optional<QImage> cachedUploadedBackgroundImage;
     std::optional<QUrl> loadedBackgroundVideoURL;
     std::optional<QImage> cachedSourceImage;
-    std::map<QString, QImage> sceneTransitionMediaFrames;
-    std::set<QString> sceneTransitionMediaFrameLoadKeys;
     std::optional<QImage> cachedSystemWallpaperImage;
     std::optional<QImage> renderedUploadedBackgroundImage;
     std::optional<QImage> renderedSystemWallpaperImage;

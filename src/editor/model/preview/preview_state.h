@@ -25,8 +25,6 @@ inline constexpr double kNeverSeekedTime = std::numeric_limits<double>::lowest()
 // Whether an export runs, the editor alert, and the preview playback clock (the playhead and
 // the active segment are part of EditorTimelineState).
 struct PlaybackState {
-    bool isExporting = false;
-    std::optional<QString> exportMessage;
     bool isPlaybackActive = false;
     bool isScrubbingTimeline = false;
     bool wasPlayingBeforeScrub = false;
@@ -63,7 +61,6 @@ struct LivePreviewGeometryState {
     QSizeF livePreviewStageSize{0, 0};
     QSizeF livePreviewCanvasBoundsSize{0, 0};
     QRectF livePreviewMediaRect;
-    std::optional<int> editorWindowNumber;
 };
 
 } // namespace frambolt

@@ -22,7 +22,6 @@ namespace frambolt {
 // The version history panel and its preview. The project file, the last persisted snapshot
 // and the undo bookkeeping belong to the document controller and the state tracker.
 struct VersionHistoryState {
-    bool isProjectVersionsEnabled = false;
     std::vector<ProjectVersionEntry> projectVersionEntries;
     std::map<QUrl, QImage> projectVersionPreviewCache;
     std::set<QUrl> projectVersionPreviewLoadingEntryIDs;

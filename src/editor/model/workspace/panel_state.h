@@ -1,9 +1,11 @@
 #pragma once
 
-// The optional panels and windows, and the chrome of the sidebar and timeline view. A group of
-// EditorViewState; written only through the commands of the controller that owns it.
+// The optional panels and windows, and the chrome of the sidebar and timeline view: groups of
+// EditorViewState, each written only through the writer of the controller that owns it.
 //
 // Thread contract: main thread only.
+
+#include <optional>
 
 namespace frambolt {
 
@@ -15,12 +17,19 @@ struct PanelState {
     bool showMediaGalleryDrawer = false;
     bool isProjectChatEnabled = false;
     bool isProjectPublishEnabled = false;
+    bool isProjectVersionsEnabled = false;
 };
 
 // The layers menu of the left sidebar and the horizontal scroll and zoom of the timeline view.
 struct ChromeState {
     bool isLeftSidebarLayersMenuExpanded = false;
     double leftSidebarLayersMenuContentHeight = 0;
+    // The window showing the editor, as the window system numbers it.
+    std::optional<int> editorWindowNumber;
+};
+
+// The timeline view's zoom and scroll (the timeline view controller's).
+struct TimelineViewportState {
     double timelineHorizontalScrollOffset = 0;
     double timelineTrackViewportWidth = 1;
     double timelineZoomPercent = 100;

@@ -368,7 +368,7 @@ void ExportOptionsPanel::refresh()
     const EditorViewState& state = m_reads.state();
     const bool video =
         resolvedVisibleExportTarget(m_reads.settings().exportTarget()) == EditorExportTarget::video;
-    const bool exporting = state.playback.isExporting;
+    const bool exporting = state.exportProgress.isExporting;
 
     for (const TabRow& row : m_rows)
         row.strip->setSelectedIndex(row.selectedIndex());

@@ -518,7 +518,7 @@ void LivePreviewStageWidget::drawAnnotationOverlay(QPainter& painter, const QRec
     // The draft of the drawing under way.
     const EditorTool tool = state.tools.activeTool;
     const QColor colour = state.inspector.annotationColor.qColor();
-    const double lineWidth = state.tools.annotationLineWidth;
+    const double lineWidth = state.inspector.annotationLineWidth;
     if (tool == EditorTool::draw && !state.tools.draftPath.empty()) {
         QPainterPath path(mapped(state.tools.draftPath.front()));
         for (QPointF p : state.tools.draftPath)

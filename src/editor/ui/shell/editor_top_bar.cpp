@@ -320,7 +320,7 @@ void EditorTopBar::refresh()
     EditorExportTarget target = m_editor.settings().exportTarget();
     if (target == EditorExportTarget::audio)
         target = EditorExportTarget::video;
-    const bool exporting = state.playback.isExporting;
+    const bool exporting = state.exportProgress.isExporting;
     for (EditorExportTarget t : {EditorExportTarget::image, EditorExportTarget::video}) {
         ChromeButton* button = control(QStringLiteral("export_target_") + rawValue(t));
         button->setSelected(t == target);

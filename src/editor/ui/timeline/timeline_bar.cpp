@@ -103,7 +103,7 @@ TimelineBar::TimelineBar(const EditorReadPort& reads, TimelineController& timeli
 {
     setObjectName(QStringLiteral("timelineBar"));
     const HorizontalScrollBinding binding{
-        [&reads] { return reads.state().chrome.timelineHorizontalScrollOffset; },
+        [&reads] { return reads.state().timelineViewport.timelineHorizontalScrollOffset; },
         [&timeline](double offset) { timeline.view().setTimelineHorizontalScrollOffset(offset); }};
     m_stripFollower = std::make_unique<HorizontalScrollFollower>(
         &m_registry, HorizontalScrollFollower::Options{kSyncGroup, true}, binding);
@@ -191,9 +191,9 @@ void TimelineBar::refresh()
         return;
     m_refreshing = true;
     const double duration = m_timeline.view().timelineDuration();
-    const double viewport = m_reads.state().chrome.timelineTrackViewportWidth;
+    const double viewport = m_reads.state().timelineViewport.timelineTrackViewportWidth;
     const double trackWidth = m_timeline.view().zoomedTimelineTrackWidth();
-    const double offset = m_reads.state().chrome.timelineHorizontalScrollOffset;
+    const double offset = m_reads.state().timelineViewport.timelineHorizontalScrollOffset;
     if (duration != m_frame.duration || trackWidth != m_frame.trackWidth) {
         m_frame.ruler = timelineRulerLayout(duration, trackWidth);
         m_rowsDirty = true;
@@ -243,7 +243,7 @@ void TimelineBar::invalidateRows()
 
 void TimelineBar::rebuildRows()
 {
-    const double offset = m_reads.state().chrome.timelineHorizontalScrollOffset;
+    const double offset = m_reads.state().timelineViewport.timelineHorizontalScrollOffset;
     m_builtWindow = timelineClipRenderWindow(m_frame.trackWidth, m_frame.viewportWidth, offset,
                                              m_frame.duration);
     m_frame.scrollOffset = offset;

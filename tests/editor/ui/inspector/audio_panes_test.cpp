@@ -37,7 +37,7 @@ using namespace frambolt::test;
 TEST(CleanupPresentation, TitlesFollowTheRunAndTheQueue)
 {
     const QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), c = QUuid::createUuid();
-    CaptionTaskState tasks;
+    AudioCleanupTaskState tasks;
     EXPECT_EQ(cleanupButtonTitle(tasks, a), QStringLiteral("Clean audio"));
     EXPECT_TRUE(isCleanupButtonEnabled(tasks, a, true, true));
     EXPECT_FALSE(isCleanupButtonEnabled(tasks, a, true, false)); // signed out or no project
@@ -179,7 +179,8 @@ TEST_F(AudioPanesTest, ThreePanesAreReachedBySelectingClips)
     saveWidgetScreenshot(*panel().widget(), QStringLiteral("cleanup-screen-audio-tab"));
 
     view->selectTimelineClip(selection::Camera{cameraID}, false);
-    selectCameraInspectorTab(*view, CameraLayerInspectorTab::audio);
+    view->controllers().inspectorBindings().selectCameraInspectorTab(
+        CameraLayerInspectorTab::audio);
     pane = audioPane();
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->objectName(), QStringLiteral("audioTab"));
@@ -230,46 +231,48 @@ TEST_F(AudioPanesTest, TheNineButtonTitlesFollowTheRunsAndNeedTheBackend)
     const QUuid other = QUuid::createUuid();
     struct Case {
         const char* name;
-        std::function<void(CaptionTaskState&)> tasks;
+        std::function<void(CaptionTaskState&, AudioCleanupTaskState&)> tasks;
         QString captionTitle;
         bool captionEnabled; // with the backend usable
         QString cleanTitle;
         bool cleanEnabled;
     };
     const Case cases[] = {
-        {"idle", [](CaptionTaskState&) {}, "Generate Captions", true, "Clean audio", true},
+        {"idle", [](CaptionTaskState&, AudioCleanupTaskState&) {}, "Generate Captions", true,
+         "Clean audio", true},
         {"this clip runs",
-         [&](CaptionTaskState& t) {
+         [&](CaptionTaskState& t, AudioCleanupTaskState& u) {
              t.isGeneratingCaptions = true;
              t.captionGenerationTargetClipID = screenID;
-             t.isCleaningAudio = true;
-             t.audioCleaningTargetClipID = screenID;
+             u.isCleaningAudio = true;
+             u.audioCleaningTargetClipID = screenID;
          },
          "Generating Captions", false, "Cleaning audio", false},
         {"this clip waits",
-         [&](CaptionTaskState& t) {
+         [&](CaptionTaskState& t, AudioCleanupTaskState& u) {
              t.isGeneratingCaptions = true;
              t.captionGenerationTargetClipID = other;
              t.pendingManualCaptionGenerationRequests = {{screenID, screenID}};
-             t.isCleaningAudio = true;
-             t.audioCleaningTargetClipID = other;
-             t.pendingAudioCleanupClipIDs = {screenID};
+             u.isCleaningAudio = true;
+             u.audioCleaningTargetClipID = other;
+             u.pendingAudioCleanupClipIDs = {screenID};
          },
          "Queued Captions", false, "Queued Clean Audio", false},
         {"another clip runs",
-         [&](CaptionTaskState& t) {
+         [&](CaptionTaskState& t, AudioCleanupTaskState& u) {
              t.isGeneratingCaptions = true;
              t.captionGenerationTargetClipID = other;
-             t.isCleaningAudio = true;
-             t.audioCleaningTargetClipID = other;
+             u.isCleaningAudio = true;
+             u.audioCleaningTargetClipID = other;
          },
          "Queue Generate Captions", true, "Queue Clean Audio", true},
     };
     // The task states are set straight on the editor's state, the way the runs leave them.
-    EditorCommitPort& port = *view;
     auto check = [&](const Case& c, bool usable, const QString& captionTitle) {
-        port.workingState().captionTasks = {};
-        c.tasks(port.workingState().captionTasks);
+        EditorViewState& state = arrangedState(*view);
+        state.captionTasks = {};
+        state.cleanupTasks = {};
+        c.tasks(state.captionTasks, state.cleanupTasks);
         view->announceStateChanged();
         AudioClipPane* pane = audioPane();
         ASSERT_NE(pane, nullptr) << c.name;
@@ -292,7 +295,8 @@ TEST_F(AudioPanesTest, TheNineButtonTitlesFollowTheRunsAndNeedTheBackend)
         backend(usable, true);
         check(cases[0], usable, QStringLiteral("Regenerate Captions"));
     }
-    port.workingState().captionTasks = {};
+    arrangedState(*view).captionTasks = {};
+    arrangedState(*view).cleanupTasks = {};
     view->announceStateChanged();
 }
 
@@ -312,7 +316,8 @@ TEST_F(AudioPanesTest, EachPanesMuteSwitchMutesItsClipAsOneStep)
          screenID, TimelineTrackKind::screen},
         {[&] {
              view->selectTimelineClip(selection::Camera{cameraID}, false);
-             selectCameraInspectorTab(*view, CameraLayerInspectorTab::audio);
+             view->controllers().inspectorBindings().selectCameraInspectorTab(
+                 CameraLayerInspectorTab::audio);
          },
          cameraID, TimelineTrackKind::camera},
         {[&] { view->selectTimelineClip(selection::Audio{audioID}, false); }, audioID,

@@ -506,7 +506,7 @@ TEST_F(ScreenLayerPaneTest, CustomPicturesAreCheckedCopiedUnderAFreeNameAndReset
     bigger.close();
 
     cursor.setCustomImage(MouseTraceCursorKind::openHand, url(bigger.fileName()));
-    EXPECT_EQ(view->state().playback.exportMessage,
+    EXPECT_EQ(view->state().exportMessage,
               QStringLiteral("Custom cursor image failed: Custom cursor images must be 10 MB or "
                              "smaller."));
     EXPECT_EQ(look().mediaCursorStyleRawValue, std::nullopt);
@@ -522,7 +522,8 @@ TEST_F(ScreenLayerPaneTest, CustomPicturesAreCheckedCopiedUnderAFreeNameAndReset
     other.fill(Qt::blue);
     ASSERT_TRUE(other.save(library.filePath(QStringLiteral("arrow.png"))));
     QTest::mouseClick(&tab.grid().tile(MouseTraceCursorKind::pointingHand), Qt::LeftButton);
-    EXPECT_EQ(look().selectedCursorPreviewKind, MouseTraceCursorKind::pointingHand);
+    EXPECT_EQ(view->state().cursorPreview.selectedCursorPreviewKind,
+              MouseTraceCursorKind::pointingHand);
     CustomCursorEditors& editors = tab.customEditors();
     QStringList titles;
     editors.setFileChooser([&](const QString& title, const QUrl&) -> std::optional<QUrl> {
@@ -534,7 +535,7 @@ TEST_F(ScreenLayerPaneTest, CustomPicturesAreCheckedCopiedUnderAFreeNameAndReset
     EXPECT_EQ(titles, QStringList{QStringLiteral("Choose Pointing Hand Cursor")});
     const QUrl copied = look().mediaCursorCustomImageURLsByKind.at(QStringLiteral("pointingHand"));
     EXPECT_EQ(QFileInfo(copied.toLocalFile()).fileName(), QStringLiteral("arrow-2.png"));
-    EXPECT_EQ(view->state().playback.exportMessage,
+    EXPECT_EQ(view->state().exportMessage,
               QStringLiteral("Pointing Hand cursor image set to arrow-2.png."));
     EXPECT_EQ(editors.variantText().text(), QStringLiteral("arrow-2.png"));
     EXPECT_EQ(editors.uploadVariantButton().text(), QStringLiteral("Replace Variant"));

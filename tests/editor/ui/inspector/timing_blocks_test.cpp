@@ -212,7 +212,7 @@ TEST_F(TimingBlocksTest, StartValueRowsAndTheWordTimingEditorWorkThroughTheirCon
     rows.timingRow().picker().setCurrentIndex(0);
     emit rows.timingRow().picker().activated(0);
     EXPECT_FALSE(rows.wordTimingSection().isVisibleTo(&rows));
-    EXPECT_FALSE(view->state().captionTasks.isAnnotationWordTimingJSONEditorExpanded);
+    EXPECT_FALSE(view->state().wordTimingDraft.isAnnotationWordTimingJSONEditorExpanded);
 }
 
 TEST_F(TimingBlocksTest, TheScreenBlockTrimsMutesAndReplacesTheSelectedClip)

@@ -377,7 +377,7 @@ QWidget* AnnotationAnimationRows::buildWordTimingSection()
     LayerTimingController& timing = m_layerTiming;
     connect(m_wordHead, &QPushButton::clicked, this, [this, &timing] {
         timing.setWordTimingJSONEditorExpanded(
-            !m_reads.state().captionTasks.isAnnotationWordTimingJSONEditorExpanded);
+            !m_reads.state().wordTimingDraft.isAnnotationWordTimingJSONEditorExpanded);
     });
     connect(m_wordEditor, &QPlainTextEdit::textChanged, this, [this, &timing] {
         if (!m_refreshing)
@@ -395,7 +395,7 @@ void AnnotationAnimationRows::refreshWordTimingSection(const EditorAnnotation* a
     const bool shown = annotation && annotation->geometry.asText() &&
                        isWordByWordMode(serializeAnnotation(*annotation));
     m_wordSection->setVisible(shown);
-    const CaptionTaskState& tasks = m_reads.state().captionTasks;
+    const WordTimingDraftState& tasks = m_reads.state().wordTimingDraft;
     const bool expanded = tasks.isAnnotationWordTimingJSONEditorExpanded;
     if (auto* chevron = m_wordSection->findChild<QLabel*>(QStringLiteral("wordTimingJSONChevron")))
         chevron->setPixmap(wordTimingChevron(expanded, devicePixelRatioF()));

@@ -183,10 +183,11 @@ void addAnnotationColourSection(const AnnotationTabBuild& b, const AnnotationSty
     if (groups.colourStrokeRow) {
         // The stroke edits the tool state; the editor carries it to the selected annotation.
         const double minimum = b.annotation.tool == EditorTool::rectangle ? 0 : 1;
-        EditorBinding<double> width{[&reads] { return reads.state().tools.annotationLineWidth; },
-                                    [&workspace, minimum](double w) {
-                                        workspace.setAnnotationLineWidth(std::max(w, minimum));
-                                    }};
+        EditorBinding<double> width{
+            [&reads] { return reads.state().inspector.annotationLineWidth; },
+            [&workspace, minimum](double w) {
+                workspace.setAnnotationLineWidth(std::max(w, minimum));
+            }};
         width.beginGesture = [&bindings] { bindings.beginGesture(); };
         width.endGesture = [&bindings] { bindings.endGesture(); };
         b.slider(QStringLiteral("Stroke"), width, minimum, 24,

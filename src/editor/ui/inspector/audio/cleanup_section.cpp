@@ -211,7 +211,7 @@ QString CleanupSection::backendNoteText() const
 void CleanupSection::refresh()
 {
     AudioCleanupController& cleanup = m_cleanup;
-    const CaptionTaskState& tasks = m_reads.state().captionTasks;
+    const AudioCleanupTaskState& tasks = m_reads.state().cleanupTasks;
     const std::optional<TimelineClip> c = clip();
     const bool canClean = c && cleanup.canCleanAudio(*c);
     if (c)

@@ -102,9 +102,9 @@ CustomCursorEditors::CustomCursorEditors(const EditorReadPort& reads,
     ScreenCursorCommands& commands = screenLayer.cursor();
     // The kind selected at the moment of the press.
     connect(m_uploadVariant, &QPushButton::clicked, this,
-            [this] { choose(m_reads.state().look.selectedCursorPreviewKind); });
+            [this] { choose(m_reads.state().cursorPreview.selectedCursorPreviewKind); });
     connect(m_clearVariant, &QPushButton::clicked, this, [this, &commands] {
-        commands.clearVariant(m_reads.state().look.selectedCursorPreviewKind);
+        commands.clearVariant(m_reads.state().cursorPreview.selectedCursorPreviewKind);
     });
     connect(m_uploadShared, &QPushButton::clicked, this, [this] { choose(std::nullopt); });
     connect(m_clearShared, &QPushButton::clicked, this,
@@ -129,7 +129,7 @@ void CustomCursorEditors::refresh()
     const SegmentLookState& look = m_reads.state().look;
     const auto trace = m_screenLayer.cursor().selectedClipTrace();
     const MouseTraceFile* file = trace ? &*trace : nullptr;
-    const MouseTraceCursorKind kind = look.selectedCursorPreviewKind;
+    const MouseTraceCursorKind kind = m_reads.state().cursorPreview.selectedCursorPreviewKind;
     const auto variants = screen_cursor::resolvedImagesByKind(look);
     const auto variant = variants.find(MouseTraceCursorKinds::rawValue(kind));
     const std::optional<QUrl> shared = screen_cursor::resolvedSharedImage(look, file);

@@ -117,7 +117,7 @@ void ScreenCursorTab::refresh()
         tile->show(
             cursorPreviewImage(style, kind, screen_cursor::resolvedImage(look, file, kind), scale),
             screen_cursor::tileStatus(look, file, kind, style),
-            kind == look.selectedCursorPreviewKind);
+            kind == m_reads.state().cursorPreview.selectedCursorPreviewKind);
     }
     m_custom->setVisible(style == RecordingCursorStyle::custom);
     if (style == RecordingCursorStyle::custom)

@@ -413,9 +413,9 @@ TEST_F(ZoomTabWindowTest, TraceImportReportsFocusZoomsAndFailuresLeaveTheProject
     });
 
     // Cancelled: the message stays as it was.
-    const std::optional<QString> message = view->state().playback.exportMessage;
+    const std::optional<QString> message = view->state().exportMessage;
     QTest::mouseClick(&chips.importButton(), Qt::LeftButton);
-    EXPECT_EQ(view->state().playback.exportMessage, message);
+    EXPECT_EQ(view->state().exportMessage, message);
     EXPECT_EQ(askedFolder, QUrl::fromLocalFile(home.path() + QLatin1Char('/')));
 
     // Broken JSON: the reason, the timeline and the file unchanged.
@@ -424,8 +424,7 @@ TEST_F(ZoomTabWindowTest, TraceImportReportsFocusZoomsAndFailuresLeaveTheProject
     const std::size_t steps = undoSteps();
     pick = QUrl::fromLocalFile(broken);
     QTest::mouseClick(&chips.importButton(), Qt::LeftButton);
-    EXPECT_EQ(view->state().playback.exportMessage,
-              "Mouse trace import failed: Invalid mouse trace JSON.");
+    EXPECT_EQ(view->state().exportMessage, "Mouse trace import failed: Invalid mouse trace JSON.");
     EXPECT_EQ(view->state().editorTimeline, timeline);
     EXPECT_EQ(savedBytes(), before);
     EXPECT_EQ(undoSteps(), steps);
@@ -434,7 +433,7 @@ TEST_F(ZoomTabWindowTest, TraceImportReportsFocusZoomsAndFailuresLeaveTheProject
     pick = QUrl::fromLocalFile(trace);
     later();
     QTest::mouseClick(&chips.importButton(), Qt::LeftButton);
-    EXPECT_EQ(view->state().playback.exportMessage, "Imported mouse trace: 6 focus zooms.");
+    EXPECT_EQ(view->state().exportMessage, "Imported mouse trace: 6 focus zooms.");
     EXPECT_EQ(zoom().keyframes().size(), 7u);
     EXPECT_EQ(savedKeyframes().size(), 7u);
     EXPECT_EQ(undoSteps(), steps + 1);
@@ -456,8 +455,7 @@ TEST_F(ZoomTabWindowTest, TraceImportWithoutAScreenClipSaysSo)
         return std::nullopt;
     });
     QTest::mouseClick(&strip.importButton(), Qt::LeftButton);
-    EXPECT_EQ(view->state().playback.exportMessage,
-              "Select a screen clip before importing a mouse trace.");
+    EXPECT_EQ(view->state().exportMessage, "Select a screen clip before importing a mouse trace.");
 }
 
 TEST_F(ZoomTabWindowTest, TimeAndDurationRowsWorkInClipTimeAndPosesComeFromTheMenu)
