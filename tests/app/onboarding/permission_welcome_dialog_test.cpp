@@ -4,7 +4,7 @@
 #include "app/windows/main_window/main_window.h"
 #include "app/windows/onboarding/animation_ticker.h"
 #include "app/windows/onboarding/auth_buttons.h"
-#include "app/windows/onboarding/canvas_geometry.h"
+#include "app/flows/onboarding/canvas_geometry.h"
 #include "app/windows/onboarding/glass_button.h"
 #include "app/windows/onboarding/permission_card.h"
 #include "app/windows/onboarding/sign_in_artwork_backdrop.h"

@@ -1,10 +1,10 @@
 #include "app/windows/onboarding/sign_in_backdrop_frame.h"
 
-#include "app/windows/onboarding/artwork_cycle_state.h"
+#include "app/flows/onboarding/artwork_cycle_state.h"
 #include "app/windows/onboarding/artwork_slideshow.h"
-#include "app/windows/onboarding/canvas_geometry.h"
+#include "app/flows/onboarding/canvas_geometry.h"
 #include "app/windows/onboarding/onboarding_colors.h"
-#include "app/windows/onboarding/onboarding_tables.h"
+#include "app/flows/onboarding/onboarding_tables.h"
 #include "app/windows/onboarding/sign_in_artwork_backdrop.h"
 #include "app/windows/onboarding/sign_in_artwork_caption.h"
 #include "support/image_compare.h"

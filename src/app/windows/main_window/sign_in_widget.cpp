@@ -3,7 +3,7 @@
 #include "app/windows/account/account_controller.h"
 #include "app/model/app_model.h"
 #include "app/windows/onboarding/auth_buttons.h"
-#include "app/windows/onboarding/canvas_geometry.h"
+#include "app/flows/onboarding/canvas_geometry.h"
 #include "app/windows/onboarding/logo_badge.h"
 #include "app/windows/onboarding/onboarding_artwork.h"
 #include "app/windows/onboarding/sign_in_artwork_backdrop.h"

@@ -7,7 +7,7 @@
 //
 // Thread contract: main thread only.
 
-#include "app/windows/onboarding/button_looks.h"
+#include "app/flows/onboarding/button_looks.h"
 
 #include <QAbstractButton>
 

@@ -6,7 +6,7 @@
 //
 // Thread contract: one painter thread at a time (main thread in the windows).
 
-#include "app/windows/onboarding/artwork_cycle_state.h"
+#include "app/flows/onboarding/artwork_cycle_state.h"
 
 #include "core/cpu_level.h"
 

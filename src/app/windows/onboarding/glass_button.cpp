@@ -1,6 +1,6 @@
 #include "app/windows/onboarding/glass_button.h"
 
-#include "app/windows/onboarding/button_looks.h"
+#include "app/flows/onboarding/button_looks.h"
 #include "app/windows/onboarding/onboarding_colors.h"
 
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "app/windows/onboarding/welcome_screen_painter.h"
 
 #include "app/model/app_model.h"
-#include "app/windows/onboarding/canvas_geometry.h"
+#include "app/flows/onboarding/canvas_geometry.h"
 #include "app/windows/onboarding/glass_button.h"
 #include "app/windows/onboarding/layer_repaints.h"
 #include "app/windows/onboarding/logo_badge.h"

@@ -1,7 +1,7 @@
 #include "app/windows/onboarding/sign_in_artwork_backdrop.h"
 
 #include "app/windows/onboarding/animation_ticker.h"
-#include "app/windows/onboarding/canvas_geometry.h"
+#include "app/flows/onboarding/canvas_geometry.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "app/windows/onboarding/stagger_reveal.h"
 
-#include "app/windows/onboarding/canvas_geometry.h"
+#include "app/flows/onboarding/canvas_geometry.h"
 #include "render/compositor/compositor_image_operations.h"
 
 #include <QGraphicsEffect>

@@ -2,7 +2,7 @@
 
 #include "app/windows/onboarding/animation_ticker.h"
 #include "app/windows/onboarding/layer_repaints.h"
-#include "app/windows/onboarding/canvas_geometry.h"
+#include "app/flows/onboarding/canvas_geometry.h"
 #include "app/windows/onboarding/welcome_screen_painter.h"
 
 #include <QPainter>

@@ -8,7 +8,7 @@
 //
 // Thread contract: main thread only.
 
-#include "app/windows/onboarding/artwork_cycle_state.h"
+#include "app/flows/onboarding/artwork_cycle_state.h"
 #include "app/windows/onboarding/artwork_slideshow.h"
 #include "app/windows/onboarding/welcome_screen_painter.h"
 

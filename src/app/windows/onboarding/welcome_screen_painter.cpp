@@ -1,9 +1,9 @@
 #include "app/windows/onboarding/welcome_screen_painter.h"
 
 #include "app/windows/onboarding/banded_image_draw.h"
-#include "app/windows/onboarding/canvas_geometry.h"
+#include "app/flows/onboarding/canvas_geometry.h"
 #include "app/windows/onboarding/onboarding_colors.h"
-#include "app/windows/onboarding/onboarding_tables.h"
+#include "app/flows/onboarding/onboarding_tables.h"
 #include "render/effects/image_blend.h"
 #include "render/effects/image_enlarge.h"
 

@@ -1,4 +1,4 @@
-#include "app/windows/onboarding/onboarding_tables.h"
+#include "app/flows/onboarding/onboarding_tables.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,7 +1,7 @@
-#include "app/windows/onboarding/artwork_cycle_state.h"
-#include "app/windows/onboarding/button_looks.h"
-#include "app/windows/onboarding/canvas_geometry.h"
-#include "app/windows/onboarding/onboarding_tables.h"
+#include "app/flows/onboarding/artwork_cycle_state.h"
+#include "app/flows/onboarding/button_looks.h"
+#include "app/flows/onboarding/canvas_geometry.h"
+#include "app/flows/onboarding/onboarding_tables.h"
 
 #include <QDateTime>
 #include <QTimeZone>

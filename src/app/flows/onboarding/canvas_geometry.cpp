@@ -1,4 +1,4 @@
-#include "app/windows/onboarding/canvas_geometry.h"
+#include "app/flows/onboarding/canvas_geometry.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -1,4 +1,4 @@
-#include "app/windows/onboarding/button_looks.h"
+#include "app/flows/onboarding/button_looks.h"
 
 namespace frambolt {
 

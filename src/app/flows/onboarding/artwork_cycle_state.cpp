@@ -1,4 +1,4 @@
-#include "app/windows/onboarding/artwork_cycle_state.h"
+#include "app/flows/onboarding/artwork_cycle_state.h"
 
 #include <algorithm>
 #include <cmath>
