@@ -13,7 +13,7 @@
 #include "app/model/app_model.h"
 #include "app/model/services/cloud_auth_state_source.h"
 #include "app/app_model_test_support.h"
-#include "app/windows/account/account_controller.h"
+#include "app/flows/account/account_controller.h"
 #include "app/windows/main_window/sign_in_widget.h"
 #include "app/flows/onboarding/artwork_cycle_state.h"
 #include "app/windows/onboarding/artwork_slideshow.h"

@@ -4,7 +4,7 @@
 // inspector's audio pane. "Generate Captions" on a recording with speech puts word-timed
 // captions on the timeline; a recording appended to the open project with automatic captions
 // asked for gets them without a press.
-#include "app/windows/account/account_controller.h"
+#include "app/flows/account/account_controller.h"
 #include "app/model/app_model.h"
 #include "app/model/services/cloud_auth_state_source.h"
 #include "app/model/editor_session_builder.h"

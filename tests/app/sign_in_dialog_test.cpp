@@ -2,7 +2,7 @@
 // service's emulator. Users documents go to tests/support/fake_document_server: the
 // document database has no offline emulator here.
 
-#include "app/windows/account/account_controller.h"
+#include "app/flows/account/account_controller.h"
 #include "app/model/app_model.h"
 #include "app/model/services/cloud_auth_state_source.h"
 #include "app/windows/onboarding/stagger_reveal.h"

@@ -3,7 +3,7 @@
 // what it waits for, the wait for a host other than the local one is short, and its end
 // names the host and what to check. Real loopback servers and the identity emulator.
 
-#include "app/windows/account/account_controller.h"
+#include "app/flows/account/account_controller.h"
 #include "app/model/app_model.h"
 #include "app/windows/main_window/sign_in_widget.h"
 #include "app/model/services/cloud_auth_state_source.h"

@@ -3,6 +3,8 @@
 #include "app/windows/google_sign_in/google_sign_in_waiting_dialog.h"
 #include "platform/browser_opener.h"
 
+#include <QApplication>
+
 namespace frambolt {
 
 WindowGoogleSignInPresenter::WindowGoogleSignInPresenter(QWidget* window) : m_window(window) {}
@@ -31,6 +33,23 @@ void WindowGoogleSignInPresenter::finished()
     if (m_dialog)
         m_dialog->dismiss();
     m_dialog.clear();
+}
+
+std::shared_ptr<GoogleSignInPresenter> activeWindowGoogleSignInPresenter()
+{
+    QWidget* window = QApplication::activeWindow();
+    if (!window) {
+        for (QWidget* candidate : QApplication::topLevelWidgets()) {
+            if (candidate->isVisible() && candidate->isWindow() &&
+                !candidate->windowFlags().testFlag(Qt::Popup)) {
+                window = candidate;
+                break;
+            }
+        }
+    }
+    if (!window)
+        return nullptr;
+    return std::make_shared<WindowGoogleSignInPresenter>(window->window());
 }
 
 } // namespace frambolt

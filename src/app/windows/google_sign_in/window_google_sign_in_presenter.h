@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace frambolt {
 
 class GoogleSignInWaitingDialog;
@@ -29,5 +31,9 @@ private:
     QPointer<QWidget> m_window;
     QPointer<GoogleSignInWaitingDialog> m_dialog;
 };
+
+// A presenter over the active window, else the first visible top-level window that is no
+// popup; null when the application shows none.
+std::shared_ptr<GoogleSignInPresenter> activeWindowGoogleSignInPresenter();
 
 } // namespace frambolt

@@ -1,6 +1,7 @@
 #include "app/windows/main_window/sign_in_widget.h"
 
-#include "app/windows/account/account_controller.h"
+#include "app/flows/account/account_controller.h"
+#include "app/windows/google_sign_in/window_google_sign_in_presenter.h"
 #include "app/model/app_model.h"
 #include "app/windows/onboarding/auth_buttons.h"
 #include "app/flows/onboarding/canvas_geometry.h"
@@ -344,7 +345,7 @@ void SignInDialog::performGoogleSignIn()
             }
             self->render();
         },
-        window());
+        std::make_shared<WindowGoogleSignInPresenter>(window()));
 }
 
 } // namespace frambolt

@@ -9,6 +9,7 @@
 #include "app/model/services/cloud_auth_state_source.h"
 #include "app/windows/editor/editor_window.h"
 #include "app/windows/editor/editor_window_placement.h"
+#include "app/windows/google_sign_in/window_google_sign_in_presenter.h"
 #include "app/model/services/global_hot_key_registration.h"
 #include "app/windows/alerts/file_manager_feedback.h"
 #include "app/windows/shell/live_capture_services.h"
@@ -157,8 +158,7 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     m_model = std::make_unique<AppModel>(std::move(options));
     // The same figure as the menu's version item.
     m_model->appLog().appendLog(QStringLiteral("Frambolt ") + appVersionMenuTitle(*m_model));
-    if (AuthService* auth = m_model->services().authService->cloudAuthService())
-        m_accounts = std::make_unique<AccountController>(*m_model, *auth);
+    createAccounts();
     createUpdates();
     m_trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     createRecordingBar();
@@ -578,6 +578,13 @@ MenuCommands ApplicationShell::menuCommands()
     c.checkForUpdates = [this] { checkForUpdatesFromMenu(); };
     c.quit = [this] { m_quit->requestQuit(); };
     return c;
+}
+
+void ApplicationShell::createAccounts()
+{
+    if (AuthService* auth = m_model->services().authService->cloudAuthService())
+        m_accounts =
+            std::make_unique<AccountController>(*m_model, *auth, activeWindowGoogleSignInPresenter);
 }
 
 void ApplicationShell::createUpdates()

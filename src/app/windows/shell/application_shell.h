@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/windows/account/account_controller.h"
+#include "app/flows/account/account_controller.h"
 #include "app/model/app_model.h"
 #include "app/windows/shell/application_startup.h"
 #include "app/windows/main_window/main_window.h"
@@ -87,6 +87,9 @@ private:
     MenuCommands menuCommands();
     // The menus' "Check for updates": opens the updates window and starts a user check.
     void checkForUpdatesFromMenu();
+    // The account actions, over the cloud's authentication service where there is one; a
+    // Google sign-in shows over the active window.
+    void createAccounts();
     // The update check and installation, built right after the model.
     void createUpdates();
     // The constructor's parts, in the order it runs them.

@@ -1,15 +1,13 @@
-#include "app/windows/account/account_controller.h"
+#include "app/flows/account/account_controller.h"
 
 #include "app/model/app_model.h"
-#include "app/windows/google_sign_in/window_google_sign_in_presenter.h"
-
-#include <QApplication>
-#include <QWidget>
+#include "cloud/google_sign_in.h"
 
 namespace frambolt {
 
-AccountController::AccountController(AppModel& model, AuthService& auth, QObject* parent)
-    : QObject(parent), m_model(&model), m_auth(auth)
+AccountController::AccountController(AppModel& model, AuthService& auth,
+                                     GoogleSignInPresenterFactory presenters, QObject* parent)
+    : QObject(parent), m_model(&model), m_auth(auth), m_presenters(std::move(presenters))
 {
 }
 
@@ -49,22 +47,11 @@ void AccountController::signUp(const QString& email, const QString& password, Si
     });
 }
 
-void AccountController::signInWithGoogle(SignInCallback done, QWidget* window)
+void AccountController::signInWithGoogle(SignInCallback done,
+                                         std::shared_ptr<GoogleSignInPresenter> presenter)
 {
-    if (!window)
-        window = QApplication::activeWindow();
-    if (!window) {
-        for (QWidget* candidate : QApplication::topLevelWidgets()) {
-            if (candidate->isVisible() && candidate->isWindow() &&
-                !candidate->windowFlags().testFlag(Qt::Popup)) {
-                window = candidate;
-                break;
-            }
-        }
-    }
-    std::shared_ptr<GoogleSignInPresenter> presenter;
-    if (window)
-        presenter = std::make_shared<WindowGoogleSignInPresenter>(window->window());
+    if (!presenter && m_presenters)
+        presenter = m_presenters();
     QPointer<AccountController> self(this);
     m_auth.signInWithGoogle(std::move(presenter), [self, done = std::move(done)](auto result) {
         if (self)

@@ -2,7 +2,8 @@
 
 // The account actions of the app model: sign-in, account creation and password-reset mail
 // through the authentication service, sign-out and the menu-bar log-out. Each applies the
-// result to the model and writes the model's log lines.
+// result to the model and writes the model's log lines. It holds no window: a Google sign-in
+// asks the presenter factory it was given for what shows the sign-in over a window.
 //
 // Thread contract: main thread only; callbacks run on the main thread.
 
@@ -13,27 +14,34 @@
 
 #include <expected>
 #include <functional>
-
-class QWidget;
+#include <memory>
 
 namespace frambolt {
 
 class AppModel;
+class GoogleSignInPresenter;
+
+// Makes the presenter of one Google sign-in over the window it should run over (the windows
+// layer picks it: the active window, else the first visible one). Null when there is none.
+using GoogleSignInPresenterFactory = std::function<std::shared_ptr<GoogleSignInPresenter>()>;
 
 class AccountController : public QObject {
     Q_OBJECT
 public:
     using SignInCallback = std::function<void(std::expected<AuthSignInResult, AuthError>)>;
 
-    // The model and the service outlive the controller.
-    AccountController(AppModel& model, AuthService& auth, QObject* parent = nullptr);
+    // The model and the service outlive the controller. Without `presenters` a Google
+    // sign-in has no window and fails with missingPresentationWindow.
+    AccountController(AppModel& model, AuthService& auth,
+                      GoogleSignInPresenterFactory presenters = {}, QObject* parent = nullptr);
 
     void signIn(const QString& email, const QString& password, SignInCallback done);
     void signUp(const QString& email, const QString& password, SignInCallback done);
-    // Google sign-in in the system browser over `window`: the one given, else the active
-    // window, else the first visible one; without any it fails with
-    // missingPresentationWindow. Logged as "Signed in with Google: " + the user.
-    void signInWithGoogle(SignInCallback done, QWidget* window = nullptr);
+    // Google sign-in in the system browser over the window of `presenter`: the one given,
+    // else the one the factory makes; without any it fails with missingPresentationWindow.
+    // Logged as "Signed in with Google: " + the user.
+    void signInWithGoogle(SignInCallback done,
+                          std::shared_ptr<GoogleSignInPresenter> presenter = nullptr);
     void sendPasswordReset(const QString& email,
                            std::function<void(std::expected<void, AuthError>)> done);
     std::expected<void, AuthError> signOutUser();
@@ -54,6 +62,7 @@ private:
 
     QPointer<AppModel> m_model;
     AuthService& m_auth;
+    GoogleSignInPresenterFactory m_presenters;
 };
 
 } // namespace frambolt
