@@ -26,21 +26,9 @@ QDBusMessage fileManagerCall(const QString& method, const QStringList& urls)
     return call;
 }
 
-// Asks the session's file manager to show `urls` through `method` ("ShowItems",
-// "ShowFolders"); false when none is on the bus or it refuses.
-bool askFileManager(const QString& method, const QStringList& urls)
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
-    // Where no file manager is registered the bus answers at once with an error.
-    const QDBusMessage reply =
-        bus.call(fileManagerCall(method, urls), QDBus::Block, kFileManagerTimeoutMs);
-    return reply.type() == QDBusMessage::ReplyMessage;
-}
-
-// `askFileManager` without waiting: `done` runs on `context`'s thread with the answer, unless
-// `context` is destroyed first.
+// Asks the session's file manager to show `urls` through `method` ("ShowItems", "ShowFolders")
+// without waiting: `done` runs on `context`'s thread with true when it did, false when none is
+// on the bus, it refuses or it does not answer in time; never once `context` is destroyed.
 void askFileManagerAsync(const QString& method, const QStringList& urls, QObject* context,
                          std::function<void(bool)> done)
 {
@@ -75,19 +63,14 @@ bool openFolderWithHandler(const QString& folder)
 
 } // namespace
 
-bool openFolderInFileManager(const QString& folder)
+void openFolderInFileManagerAsync(const QString& folder, QObject* context,
+                                  std::function<void(bool)> done)
 {
-    if (askFileManager(QStringLiteral("ShowFolders"),
-                       {QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded)}))
-        return true;
-    return openFolderWithHandler(folder);
-}
-
-bool revealInFileManager(const QUrl& file)
-{
-    if (askFileManager(QStringLiteral("ShowItems"), {file.toString(QUrl::FullyEncoded)}))
-        return true;
-    return openFolderInFileManager(QFileInfo(file.toLocalFile()).absolutePath());
+    askFileManagerAsync(QStringLiteral("ShowFolders"),
+                        {QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded)}, context,
+                        [folder, done = std::move(done)](bool opened) {
+                            done(opened || openFolderWithHandler(folder));
+                        });
 }
 
 void revealInFileManagerAsync(const QUrl& file, QObject* context, std::function<void(bool)> done)
@@ -96,16 +79,10 @@ void revealInFileManagerAsync(const QUrl& file, QObject* context, std::function<
     // The answer arrives only while `context` lives, so the second request may use it.
     askFileManagerAsync(QStringLiteral("ShowItems"), {file.toString(QUrl::FullyEncoded)}, context,
                         [context, folder, done = std::move(done)](bool shown) mutable {
-                            if (shown) {
+                            if (shown)
                                 done(true);
-                                return;
-                            }
-                            askFileManagerAsync(
-                                QStringLiteral("ShowFolders"),
-                                {QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded)}, context,
-                                [folder, done = std::move(done)](bool opened) {
-                                    done(opened || openFolderWithHandler(folder));
-                                });
+                            else
+                                openFolderInFileManagerAsync(folder, context, std::move(done));
                         });
 }
 

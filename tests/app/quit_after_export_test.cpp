@@ -14,14 +14,13 @@
 #include "support/ffprobe_json.h"
 #include "support/media_generator.h"
 #include "support/private_secret_service.h"
+#include "support/silent_file_manager.h"
 #include "support/temp_home.h"
 #include "support/window_manager.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusVirtualObject>
-#include <QMutex>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -117,29 +116,6 @@ std::optional<QPoint> indigoButtonIn(const QRect& area)
         return std::nullopt;
     return best->center();
 }
-
-// A file manager that takes the reveal requests on the session bus and never answers them, as
-// one that hangs while it starts does. Stands in for a real file manager: none is installed
-// here, and a real one that hangs on demand cannot be had.
-class SilentFileManager final : public QDBusVirtualObject {
-public:
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override
-    {
-        QMutexLocker lock(&m_mutex);
-        m_calls << message.member();
-        return true; // taken, never answered
-    }
-    QStringList calls() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_calls;
-    }
-
-private:
-    mutable QMutex m_mutex;
-    QStringList m_calls;
-};
 
 class QuitAfterExportTest : public ::testing::Test {
 protected:
@@ -253,7 +229,7 @@ protected:
     test::TempHome home;
     test::WindowManager windowManager;
     test::AuthEmulator emulator;
-    SilentFileManager fileManager;
+    test::SilentFileManager fileManager; // on the secret service's private bus
     std::unique_ptr<QDBusConnection> fileManagerBus;
     QProcessEnvironment environment;
     QProcess app;

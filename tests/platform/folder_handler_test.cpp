@@ -102,8 +102,7 @@ TEST_F(FolderHandlerTest, BrowsersArePassedOverForTheNextFolderHandler)
 }
 
 // The whole fallback with the process environment: no file manager on this test's session
-// bus, so the folder handler runs (a real process); with only a browser nothing runs. The
-// form that does not wait ends the same way.
+// bus, so the folder handler runs (a real process); with only a browser nothing runs.
 TEST_F(FolderHandlerTest, RevealFallsBackToTheFolderHandlerButNeverToABrowser)
 {
     for (const QString& name : environment.keys())
@@ -121,16 +120,11 @@ TEST_F(FolderHandlerTest, RevealFallsBackToTheFolderHandlerButNeverToABrowser)
 
     entry("browser", "Categories=Network;WebBrowser;\nMimeType=inode/directory;\n");
     write("config/mimeapps.list", "[Default Applications]\ninode/directory=browser.desktop\n");
-    EXPECT_FALSE(revealInFileManager(QUrl::fromLocalFile(file)));
     EXPECT_FALSE(revealedLater());
 
     entry("files", "MimeType=inode/directory;\n", "%f");
     write("config/mimeapps.list",
           "[Default Applications]\ninode/directory=browser.desktop;files.desktop\n");
-    EXPECT_TRUE(revealInFileManager(QUrl::fromLocalFile(file)));
-    EXPECT_TRUE(test::waitFor([&] { return !ranWith("files").isEmpty(); }));
-    EXPECT_EQ(ranWith("files"), root.filePath("folder"));
-    QFile::remove(root.filePath("files.sh.ran"));
     EXPECT_TRUE(revealedLater());
     EXPECT_TRUE(test::waitFor([&] { return !ranWith("files").isEmpty(); }));
     EXPECT_EQ(ranWith("files"), root.filePath("folder"));

@@ -292,10 +292,16 @@ void VersionsController::openProjectVersionsInFileManager()
     if (!folder) {
         setVersionsStatus(
             QStringLiteral("Open in file manager failed: ") + folder.error().description(), true);
-    } else if (!revealInFileManager(*folder)) {
-        setVersionsStatus(QStringLiteral("Open in file manager failed: no file manager could "
-                                         "show the folder."),
-                          true);
+    } else {
+        revealInFileManagerAsync(*folder, this, [this](bool shown) {
+            if (shown)
+                return;
+            EditorChangeScope scope(m_editor);
+            setVersionsStatus(QStringLiteral("Open in file manager failed: no file manager "
+                                             "could show the folder."),
+                              true);
+            m_editor.announceStateChanged();
+        });
     }
     m_editor.announceStateChanged();
 }

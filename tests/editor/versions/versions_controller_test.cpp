@@ -5,12 +5,17 @@
 
 #include "editor/document/project_document_controller.h"
 #include "editor/support/commit_port_fixture.h"
+#include "support/event_loop_waits.h"
+#include "support/silent_file_manager.h"
 #include "support/temp_home.h"
 
 #include <QDir>
 #include <QSettings>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace frambolt::test {
 namespace {
@@ -107,6 +112,44 @@ TEST_F(VersionsControllerTest, TheAnnotationCountCountsEachAnnotationOnceAcrossL
     }
     state.editorTimeline.tracks.push_back(screen);
     EXPECT_EQ(versions.currentVersionAnnotationCount(), 2);
+}
+
+// The versions folder's reveal with a file manager that takes the request on a real private
+// session bus and never answers it: the command returns while the answer is pending, and the
+// status says the folder could not be shown, in a change of its own, once the requests have
+// timed out. Its own suite: the bus must be there before anything in the process connects.
+class VersionsRevealTest : public VersionsControllerTest {
+protected:
+    static void SetUpTestSuite() { bus = std::make_unique<SilentFileManagerBus>(); }
+    static void TearDownTestSuite() { bus.reset(); }
+
+    static inline std::unique_ptr<SilentFileManagerBus> bus;
+};
+
+TEST_F(VersionsRevealTest, TheFolderIsRevealedWithoutWaitingForTheFileManager)
+{
+    ASSERT_TRUE(bus->isRunning()) << bus->error().toStdString();
+    // No folder handler on this desktop either, so nothing can show the folder.
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"})
+        qputenv(name, home.filePath(QStringLiteral("no-desktop")).toUtf8());
+    CommitPortFixture port(session, settings, projectsDir);
+    VersionsController versions(port, port.writers().versions(), {});
+    const QString failed =
+        QStringLiteral("Open in file manager failed: no file manager could show the folder.");
+
+    versions.openProjectVersionsInFileManager();
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    ASSERT_TRUE(waitFor([&] { return ticked; }));
+    EXPECT_NE(port.state().versions.versionsStatusMessage, failed);
+    EXPECT_TRUE(waitFor([&] { return bus->fileManager().calls().contains("ShowItems"); }));
+    const int flushes = port.flushes;
+
+    EXPECT_TRUE(waitFor([&] { return port.state().versions.versionsStatusMessage == failed; }));
+    EXPECT_TRUE(port.state().versions.versionsStatusIsError);
+    EXPECT_EQ(port.flushes, flushes + 1);
+    EXPECT_EQ(port.scopeDepth(), 0);
 }
 
 } // namespace

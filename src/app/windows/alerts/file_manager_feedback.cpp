@@ -24,15 +24,20 @@ void sayWhere(const QString& folder)
 
 void revealFileOrSayWhere(const QUrl& file)
 {
-    if (!revealInFileManager(file))
-        sayWhere(QFileInfo(file.toLocalFile()).absolutePath());
+    const QString folder = QFileInfo(file.toLocalFile()).absolutePath();
+    revealInFileManagerAsync(file, &ToastService::shared(), [folder](bool shown) {
+        if (!shown)
+            sayWhere(folder);
+    });
 }
 
 void openFolderOrSayWhere(const QUrl& folder)
 {
     const QString path = folder.toLocalFile();
-    if (!openFolderInFileManager(path))
-        sayWhere(path);
+    openFolderInFileManagerAsync(path, &ToastService::shared(), [path](bool opened) {
+        if (!opened)
+            sayWhere(path);
+    });
 }
 
 } // namespace frambolt

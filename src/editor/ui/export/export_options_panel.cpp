@@ -437,7 +437,8 @@ void ExportOptionsPanel::revealExportDirectory()
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder.toLocalFile()); // a failure here still shows what there is
-    openFolderInFileManager(folder.toLocalFile());
+    // Nothing to say when nothing opens it: the panel shows the folder's path already.
+    openFolderInFileManagerAsync(folder.toLocalFile(), this, [](bool) {});
 }
 
 void ExportOptionsPanel::showEvent(QShowEvent* event)

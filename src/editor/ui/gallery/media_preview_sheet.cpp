@@ -223,11 +223,14 @@ MediaPreviewSheet::MediaPreviewSheet(const EditorReadPort& reads,
     connect(m_close, &QAbstractButton::clicked, this, [&preview] { preview.dismiss(); });
     connect(m_add, &QAbstractButton::clicked, this, [&preview] { preview.addToEditor(); });
     connect(m_reveal, &QAbstractButton::clicked, this, [this] {
-        if (m_item && !revealInFileManager(m_item->url))
-            m_imports.mediaGalleryModel().setStatus(
-                QStringLiteral("No file manager could show %1.")
-                    .arg(QFileInfo(m_item->url.path()).fileName()),
-                true);
+        if (!m_item)
+            return;
+        const QString name = QFileInfo(m_item->url.path()).fileName();
+        revealInFileManagerAsync(m_item->url, this, [this, name](bool shown) {
+            if (!shown)
+                m_imports.mediaGalleryModel().setStatus(
+                    QStringLiteral("No file manager could show %1.").arg(name), true);
+        });
     });
     connect(m_delete, &QAbstractButton::clicked, this, [this] {
         if (m_item && confirmMediaGalleryDeletion(*m_item, window()))

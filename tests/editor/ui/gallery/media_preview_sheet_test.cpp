@@ -29,6 +29,7 @@
 #include "support/event_loop_waits.h"
 #include "support/ffprobe_json.h"
 #include "support/media_generator.h"
+#include "support/silent_file_manager.h"
 #include "support/widget_screenshots.h"
 #include "core/atomic_file.h"
 #include "project/timeline_waveform_cache.h"
@@ -40,8 +41,10 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace frambolt::test {
 namespace {
@@ -617,6 +620,42 @@ TEST_F(MediaPreviewSheetTest, AFailedRunKeepsTheOptionsAndShowsTheErrorInRed)
     EXPECT_TRUE(opt.footerIsError());
     EXPECT_FALSE(opt.footerText().isEmpty());
     EXPECT_EQ(opt.selectedOption("Quality"), "Compact");
+}
+
+// The sheet's Reveal with a file manager that takes the request on a real private session bus
+// and never answers it: the click returns while the answer is pending, and the status line
+// says the file could not be shown once the requests have timed out. Its own suite: the bus
+// must be there before anything in the process connects to one.
+class MediaPreviewRevealTest : public MediaPreviewSheetTest {
+protected:
+    static void SetUpTestSuite() { bus = std::make_unique<SilentFileManagerBus>(); }
+    static void TearDownTestSuite() { bus.reset(); }
+
+    static inline std::unique_ptr<SilentFileManagerBus> bus;
+};
+
+TEST_F(MediaPreviewRevealTest, RevealWaitsForNoFileManager)
+{
+    ASSERT_TRUE(bus->isRunning()) << bus->error().toStdString();
+    // No folder handler on this desktop either, so nothing can show the file.
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"})
+        qputenv(name, home.filePath("no-desktop").toUtf8());
+    ASSERT_TRUE(generateTone(library("Sounds/voice.wav"), 1.0));
+    showWorkspace();
+    openPreview("voice.wav");
+
+    sheet().revealButton()->click();
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    ASSERT_TRUE(waitFor([&] { return ticked; }));
+    EXPECT_NE(model().state().statusMessage, "No file manager could show voice.wav.");
+    EXPECT_TRUE(waitFor([&] { return bus->fileManager().calls().contains("ShowItems"); }));
+
+    EXPECT_TRUE(waitFor(
+        [&] { return model().state().statusMessage == "No file manager could show voice.wav."; }));
+    EXPECT_TRUE(model().state().statusIsError);
+    EXPECT_EQ(bus->fileManager().calls(), (QStringList{"ShowItems", "ShowFolders"}));
 }
 
 } // namespace
