@@ -57,6 +57,11 @@ public:
     // Whether more than the time changed.
     constexpr bool beyondTime() const { return has(everythingButTime()); }
     constexpr std::uint16_t bits() const { return m_kinds; }
+    // These kinds but `kinds`.
+    constexpr EditorChange without(EditorChange kinds) const
+    {
+        return fromBits(m_kinds & ~unsigned(kinds.m_kinds));
+    }
 
     constexpr EditorChange& operator|=(EditorChange other)
     {

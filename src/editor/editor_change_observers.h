@@ -92,6 +92,9 @@ struct EditorObserverHooks {
     std::function<void(std::function<void()>)> postToNextTurn;
     // Called with the name of each rule whose reaction ran, in order (diagnostics and tests).
     std::function<void(const char* rule)> reactionRan;
+    // Called after a change with the kinds the observers found changed that no write of the
+    // change announced (a write that forgot its kinds; diagnostics and tests).
+    std::function<void(EditorChange unannounced)> kindsNotAnnounced;
 };
 
 // What the rules read and write.

@@ -173,12 +173,20 @@ TEST_P(EditorChangeNoticeTest, OneNoticeNamesWhatTheCommandChanged)
     later();
 
     NoticeLog log(*view);
+    EditorChange unannounced;
+    view->observerHooks().kindsNotAnnounced = [&unannounced](EditorChange kinds) {
+        unannounced |= kinds;
+    };
     command.run(*this);
     ASSERT_EQ(log.notices.size(), 1u) << described(log.notices);
     const EditorChange notice = log.notices.front();
     EXPECT_EQ(notice | command.expected, notice)
         << "named " << described({notice}) << ", expected at least "
         << described({command.expected});
+    settleEditor();
+    view->observerHooks().kindsNotAnnounced = nullptr;
+    // What changed was announced by the writes that changed it, not found afterwards.
+    EXPECT_FALSE(unannounced.any()) << "not announced: " << described({unannounced});
 }
 
 std::string caseName(const ::testing::TestParamInfo<NoticeCase>& info)

@@ -179,7 +179,10 @@ private:
     void flushChanges();
     // The observers react to what changed (the look a command pushed a step for settled first,
     // their own look changes recorded by none); the kinds that changed.
-    EditorChange flushObservers();
+    // The observers' reactions and the kinds they found; `timeNamesPlayhead`: the notice names
+    // the playhead with the time (a command's, not the clock's).
+    EditorChange flushObservers(bool timeNamesPlayhead);
+    void reportUnannouncedKinds(EditorChange found, bool timeNamesPlayhead) const;
 
     EditorObserverHooks m_observerHooks;
     WindowActionHooks m_windowActionHooks;

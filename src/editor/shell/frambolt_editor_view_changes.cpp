@@ -3,6 +3,7 @@
 #include "editor/import/import_controller.h"
 #include "editor/look/segment_editor_state.h"
 #include "editor/media_gallery/media_gallery_model.h"
+#include "editor/model/editor_log.h"
 #include "editor/recording/lane_recording_controller.h"
 #include "editor/workspace/workspace_controller.h"
 #include "editor/editing_context/timeline_selection.h"
@@ -127,12 +128,12 @@ void FramboltEditorView::announcePlaybackTimeChanged()
     }
     // What the tick started (the end of playback, another clip under the playhead) goes with
     // the time; a tick that moved the time alone names the time alone.
-    EditorChange change = flushObservers() | std::exchange(m_pendingChange, {});
-    change |= EditorChange::time;
+    m_pendingChange |= EditorChange::time;
+    const EditorChange change = flushObservers(false) | std::exchange(m_pendingChange, {});
     deliverNotice(change);
 }
 
-EditorChange FramboltEditorView::flushObservers()
+EditorChange FramboltEditorView::flushObservers(bool timeNamesPlayhead)
 {
     if (!m_observers)
         return {};
@@ -151,7 +152,25 @@ EditorChange FramboltEditorView::flushObservers()
         found = m_observers->flush();
     }
     m_isFlushing = false;
+    reportUnannouncedKinds(found, timeNamesPlayhead);
     return found;
+}
+
+// What the observers found changed beyond what the change's writes announced: to the
+// diagnostics hook, and logged when FRAMBOLT_CHECK_CHANGE_NOTICE is set in the environment.
+void FramboltEditorView::reportUnannouncedKinds(EditorChange found, bool timeNamesPlayhead) const
+{
+    EditorChange announced = m_pendingChange;
+    if (timeNamesPlayhead && announced.has(EditorChange::time))
+        announced |= EditorChange::playhead;
+    const EditorChange unannounced = found.without(announced);
+    if (!unannounced.any())
+        return;
+    static const bool logged = qEnvironmentVariableIsSet("FRAMBOLT_CHECK_CHANGE_NOTICE");
+    if (logged)
+        qCWarning(lcEditor) << "change notice misses kinds" << Qt::hex << unannounced.bits();
+    if (m_observerHooks.kindsNotAnnounced)
+        m_observerHooks.kindsNotAnnounced(unannounced);
 }
 
 void FramboltEditorView::postPendingNotice()
@@ -174,7 +193,7 @@ void FramboltEditorView::flushChanges()
         return;
     }
     // Read after the observers ran: what their reactions announced goes out with the command.
-    EditorChange change = flushObservers();
+    EditorChange change = flushObservers(true);
     change |= std::exchange(m_pendingChange, {});
     // Only the playback clock moves the time alone; a command that moved it placed the
     // playhead.

@@ -28,8 +28,8 @@ void restoreCanvasRatioOfTimeline(TimelineEditingContext& context)
         context.state().canvasRatio = *ratio;
 }
 
-void restore(TimelineEditingContext& context, EditorUndoEntry entry,
-             std::deque<EditorUndoEntry>& opposite)
+EditorChange restore(TimelineEditingContext& context, EditorUndoEntry entry,
+                     std::deque<EditorUndoEntry>& opposite)
 {
     EditorTimelineState& state = context.state();
     if (auto* timeline = std::get_if<EditorUndoEntry::Timeline>(&entry.change)) {
@@ -40,7 +40,8 @@ void restore(TimelineEditingContext& context, EditorUndoEntry entry,
         reloadShownSegmentLook(context);
         context.keepPlayheadInsideTimeline();
         context.runSaveChain();
-        return;
+        return EditorChange::timeline | EditorChange::selection | EditorChange::time |
+               EditorChange::look;
     }
     const auto& look = std::get<EditorUndoEntry::Editor>(entry.change);
     opposite.push_back(
@@ -60,6 +61,7 @@ void restore(TimelineEditingContext& context, EditorUndoEntry entry,
     context.tracker().recordCommittedEditorState(look.state, look.clipID);
     // The restored look is saved as the edit was: the file never keeps a look the editor left.
     context.runSaveChain();
+    return EditorChange::look | EditorChange::timeline;
 }
 
 } // namespace
@@ -79,18 +81,20 @@ void reloadShownSegmentLook(TimelineEditingContext& context)
         context.services().applyEditorState(stored, false, false, *shown);
 }
 
-void undo(TimelineEditingContext& context)
+EditorChange undo(TimelineEditingContext& context)
 {
     EditorUndoHistory& history = context.history();
     if (auto entry = history.popUndo())
-        restore(context, std::move(*entry), history.redoEntries());
+        return restore(context, std::move(*entry), history.redoEntries());
+    return {};
 }
 
-void redo(TimelineEditingContext& context)
+EditorChange redo(TimelineEditingContext& context)
 {
     EditorUndoHistory& history = context.history();
     if (auto entry = history.popRedo())
-        restore(context, std::move(*entry), history.undoEntries());
+        return restore(context, std::move(*entry), history.undoEntries());
+    return {};
 }
 
 } // namespace frambolt

@@ -7,15 +7,13 @@ namespace frambolt {
 void UndoRedoCommands::undo()
 {
     const EditorChangeScope scope(m_editor);
-    frambolt::undo(m_editor.timelineContext());
-    m_editor.announceStateChanged();
+    m_editor.announceChange(frambolt::undo(m_editor.timelineContext()));
 }
 
 void UndoRedoCommands::redo()
 {
     const EditorChangeScope scope(m_editor);
-    frambolt::redo(m_editor.timelineContext());
-    m_editor.announceStateChanged();
+    m_editor.announceChange(frambolt::redo(m_editor.timelineContext()));
 }
 
 } // namespace frambolt

@@ -98,10 +98,13 @@ void WorkspaceController::setHover(HoverArea area, const QString& controlID, boo
 {
     EditorChangeScope scope(m_editor);
     HoverGroup& group = m_workspace.hoverGroup(area);
+    const HoverGroup before = group;
     if (entered)
         group.enter(controlID);
     else
         group.leave(controlID);
+    if (group != before)
+        m_editor.announceChange(EditorChange::hover);
 }
 
 void WorkspaceController::setActiveTool(EditorTool tool)
@@ -306,6 +309,7 @@ void WorkspaceController::closeForExportIsolation()
     m_workspace.topBarHover = {};
     m_workspace.leftToolHover = {};
     m_workspace.publishHover = {};
+    m_editor.announceChange(EditorChange::hover | EditorChange::panels);
     m_workspace.isResizingTimelineBar = false;
     m_workspace.isResizingRightSidebar = false;
 }
