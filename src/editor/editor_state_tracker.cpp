@@ -68,6 +68,8 @@ void EditorStateTracker::persistEditorStateToScreenClip(const ZelEditorState& st
     if (clip->editorState && *clip->editorState == stored)
         return;
     clip->editorState = std::move(stored);
+    if (m_timelineWritten)
+        m_timelineWritten();
 }
 
 void EditorStateTracker::record(const ZelEditorState& state, std::optional<QUuid> clipID)

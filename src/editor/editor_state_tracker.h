@@ -39,6 +39,8 @@ public:
     void setAutosave(std::function<void()> autosave) { m_autosave = std::move(autosave); }
     // Called on every observed change (drops the preview's fast-path snapshot).
     void setStateChangeHook(std::function<void()> hook) { m_stateChanged = std::move(hook); }
+    // Called when a look written back onto its screen clip changed the timeline.
+    void setTimelineWriteHook(std::function<void()> hook) { m_timelineWritten = std::move(hook); }
 
     std::optional<QUuid> editorStateUIOwnerClipID() const { return m_ownerClipID; }
     void setEditorStateUIOwnerClipID(std::optional<QUuid> id) { m_ownerClipID = id; }
@@ -124,6 +126,7 @@ private:
     Clock m_clock;
     std::function<void()> m_autosave;
     std::function<void()> m_stateChanged;
+    std::function<void()> m_timelineWritten;
 
     std::optional<QUuid> m_ownerClipID;
     std::optional<ZelEditorState> m_lastState;

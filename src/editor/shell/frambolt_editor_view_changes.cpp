@@ -75,6 +75,8 @@ void FramboltEditorView::createChangeObservers()
         m_pendingChange |= EditorChange::look;
         m_readersLook.reset();
     });
+    // A look written back onto its segment changed the timeline that stores it.
+    m_tracker->setTimelineWriteHook([this] { m_pendingChange |= EditorChange::timeline; });
 }
 
 ZelEditorState FramboltEditorView::lookForReaders()
