@@ -20,7 +20,6 @@
 namespace frambolt {
 namespace {
 
-
 // Runs `inspect` on the next modal dialog once it shows, then presses its button `press`.
 void answerNextModal(std::function<void(QWidget*)> inspect, QString press)
 {

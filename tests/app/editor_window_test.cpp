@@ -497,8 +497,7 @@ TEST_F(EditorWindowTest, NotificationsReachOnlyTheirWindow)
     // The menu's "Save to Version History" runs in the key window only.
     ASSERT_TRUE(activate(second));
     emit notices.saveFocusedEditorToVersionHistory();
-    ASSERT_TRUE(
-        test::waitFor([&] { return second->editor().state().exportMessage.has_value(); }));
+    ASSERT_TRUE(test::waitFor([&] { return second->editor().state().exportMessage.has_value(); }));
     EXPECT_EQ(second->editor().state().exportMessage, "Saved to version history.");
     test::settle();
     EXPECT_FALSE(first->editor().state().exportMessage);

@@ -29,8 +29,8 @@ public:
     explicit Sweeper(QString folder)
         : m_thread([this, folder = std::move(folder)](std::stop_token stop) {
               while (!stop.stop_requested()) {
-                  const QStringList names = QDir(folder).entryList(
-                      {QStringLiteral("frambolt-export-*")}, QDir::Files);
+                  const QStringList names =
+                      QDir(folder).entryList({QStringLiteral("frambolt-export-*")}, QDir::Files);
                   m_seen += names.size();
                   for (const QString& name : names)
                       if (removeUnclaimedFile(QDir(folder).filePath(name)))

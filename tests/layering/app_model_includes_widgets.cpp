@@ -1,2 +1,3 @@
-// Must not compile: the application's model links no widgets, so their headers are out of its reach.
+// Must not compile: the application's model links no widgets, so their headers are out of its
+// reach.
 #include <QWidget>

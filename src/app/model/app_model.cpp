@@ -22,8 +22,7 @@ std::shared_ptr<AppModelDialogs> modelDialogs(AppModelOptions& options)
 AppModel::AppModel(QObject* parent) : AppModel(Options{}, parent) {}
 
 AppModel::AppModel(Options options, QObject* parent)
-    : QObject(parent), m_previewMode(options.previewMode),
-      m_dialogs(modelDialogs(options))
+    : QObject(parent), m_previewMode(options.previewMode), m_dialogs(modelDialogs(options))
 {
     // 1. The services, in their order.
     m_services = options.services.create();

@@ -62,9 +62,8 @@ QString OpenAIProjectChatServiceError::description() const
         return message;
     if (kind == Kind::service) {
         if (error == AIServiceError::requestFailed)
-            return message.isEmpty()
-                       ? QStringLiteral("Nimbra failed to complete the chat request.")
-                       : message;
+            return message.isEmpty() ? QStringLiteral("Nimbra failed to complete the chat request.")
+                                     : message;
         if (error == AIServiceError::authenticationRequired)
             return QStringLiteral("Sign in to Frambolt to chat with Nimbra.");
         if (error == AIServiceError::missingAPIKey)

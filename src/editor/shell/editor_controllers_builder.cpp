@@ -202,9 +202,9 @@ void EditorControllersBuilder::buildLibraryControllers(
         c->workspace().setOptimizingMedia(optimizing);
     };
     importHooks.stopPlayback = [c] { c->preview().playback().stopPlayingHere(); };
-    ImportController& imports =
-        make(c->m_imports, m_editor, m_editor.m_writers.backgroundMedia(), timeline.viewport,
-             std::move(importHooks), importProgressDelay.value_or(MediaImportQueue::kProgressDelay));
+    ImportController& imports = make(
+        c->m_imports, m_editor, m_editor.m_writers.backgroundMedia(), timeline.viewport,
+        std::move(importHooks), importProgressDelay.value_or(MediaImportQueue::kProgressDelay));
     MediaGalleryModel& gallery = imports.mediaGalleryModel();
     c->m_layerTiming = std::make_unique<LayerTimingController>(
         m_editor, m_editor.m_writers.wordTimingDraft(),

@@ -134,7 +134,8 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_segment =
         std::make_unique<SegmentEditorState>(m_state, *m_context, m_annotations, std::move(hooks));
     m_document = std::make_unique<ProjectDocumentController>(
-        m_session.projectID, m_session.sourceURL, [this] {
+        m_session.projectID, m_session.sourceURL,
+        [this] {
             // What is saved is built from the state itself, never the readers' shared look.
             return projectSnapshot(true, m_lookBeingSaved ? *m_lookBeingSaved
                                                           : m_segment->currentEditorState());

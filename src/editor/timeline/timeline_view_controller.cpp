@@ -18,8 +18,7 @@ namespace frambolt {
 
 TimelineViewController::TimelineViewController(
     EditorCommitPort& editor, EditorStateWriter<TimelineViewportState> viewport,
-    const ZoomCuePresence& zoomCues,
-    std::function<EditorCaptureSourceChoice()> captureSources)
+    const ZoomCuePresence& zoomCues, std::function<EditorCaptureSourceChoice()> captureSources)
     : m_editor(editor), m_timelineViewport(std::move(viewport)), m_zoomCues(zoomCues),
       m_captureSources(std::move(captureSources))
 {

@@ -21,7 +21,6 @@
 namespace frambolt {
 namespace {
 
-
 bool logsContain(const AppModel& model, const QString& text)
 {
     for (const QString& line : model.appLog().logs())

@@ -29,8 +29,8 @@ class AIUsageLogFeed : public QObject {
 public:
     static constexpr int entryLimit = 200;
 
-    AIUsageLogFeed(AIUsageRecording& recording, AIUsageObservation& usage,
-                   AccountSession& session, QObject* parent = nullptr);
+    AIUsageLogFeed(AIUsageRecording& recording, AIUsageObservation& usage, AccountSession& session,
+                   QObject* parent = nullptr);
 
     bool isConfigured() const;
     const std::vector<FramboltAIUsageLogEntry>& entries() const { return m_entries; }

@@ -154,7 +154,8 @@ void ToastService::position()
         frame = screen->availableGeometry();
     else if (!QGuiApplication::screens().isEmpty())
         frame = QGuiApplication::screens().front()->availableGeometry();
-    m_panel->move(frame.right() + 1 - m_panel->width() - kScreenMargin, frame.top() + kScreenMargin);
+    m_panel->move(frame.right() + 1 - m_panel->width() - kScreenMargin,
+                  frame.top() + kScreenMargin);
 }
 
 QWidget* ToastService::panel() const

@@ -47,7 +47,8 @@ AssistantConversationHooks EditorAssistantServices::hooks()
     hooks.respond = [client](ProjectChatRequest request, ProjectChatCallbacks callbacks,
                              ProjectChatCompletion done) {
         if (!client) {
-            done(std::unexpected(OpenAIProjectChatServiceError::of(AIServiceError::backendUnavailable)));
+            done(std::unexpected(
+                OpenAIProjectChatServiceError::of(AIServiceError::backendUnavailable)));
             return AssistantChatCall();
         }
         return client->respond(std::move(request), std::move(callbacks), std::move(done));

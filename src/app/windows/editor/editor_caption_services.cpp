@@ -25,8 +25,7 @@ AudioDurationProbe mediaDurationProbe()
 } // namespace
 
 EditorCaptionServices::EditorCaptionServices(const AppModel* model, AIAccess ai, QObject* parent)
-    : QObject(parent), m_model(model),
-      m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
+    : QObject(parent), m_model(model), m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
       m_transcription(m_backend, mediaDurationProbe(), this)
 {
 }

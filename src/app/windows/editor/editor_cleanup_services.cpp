@@ -48,8 +48,7 @@ void storeCleanvoiceOptions(AppPreferences& preferences, const CleanvoiceEditOpt
 } // namespace
 
 EditorCleanupServices::EditorCleanupServices(const AppModel* model, AIAccess ai, QObject* parent)
-    : QObject(parent), m_model(model),
-      m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
+    : QObject(parent), m_model(model), m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
       m_cleanvoice(m_backend, cleanupDurationProbe(), this)
 {
 }

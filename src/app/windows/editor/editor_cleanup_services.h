@@ -2,8 +2,8 @@
 
 // What an editor window's audio clean-up reaches of the application: the signed-in user, the
 // cloud configuration, the AI usage, the seven clean-up switches and the log of the app model,
-// and a clean-up client of the window's own whose backend client adds the user's ID token. Also hands the
-// caption card the app's caption settings.
+// and a clean-up client of the window's own whose backend client adds the user's ID token. Also
+// hands the caption card the app's caption settings.
 //
 // Thread contract: main thread only.
 

@@ -24,8 +24,8 @@ const QString kImageFilter =
 
 EditorPublishCoverServices::EditorPublishCoverServices(const AppModel* model, AIAccess ai,
                                                        QWidget* parent)
-    : QObject(parent), m_model(model), m_window(parent),
-      m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
+    : QObject(parent), m_model(model), m_window(parent), m_ai(std::move(ai)),
+      m_backend(m_http, m_ai, this),
       m_nanoBanana(m_backend, QUrl(QString::fromLatin1(GeminiAPI::defaultBaseURL))),
       m_covers(m_backend, m_nanoBanana)
 {

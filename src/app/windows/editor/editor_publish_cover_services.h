@@ -2,8 +2,8 @@
 
 // The editor's cover generation reaching the application: the cover service with its own
 // HTTP client and Gemini image client, the caller built from the account (its ID token added
-// by the backend client for each request), the user's Gemini key, the AI budget and usage, the log, the shipped
-// cover styles and the open panels.
+// by the backend client for each request), the user's Gemini key, the AI budget and usage, the log,
+// the shipped cover styles and the open panels.
 //
 // Thread contract: main thread only.
 

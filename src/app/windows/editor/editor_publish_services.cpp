@@ -17,8 +17,7 @@
 namespace frambolt {
 
 EditorPublishServices::EditorPublishServices(const AppModel* model, AIAccess ai, QObject* parent)
-    : QObject(parent), m_model(model),
-      m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
+    : QObject(parent), m_model(model), m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
       m_gemini(m_backend, GeminiAPI::baseURL(currentProcessEnvironment())),
       m_metadata(m_backend, m_gemini), m_share(m_http, ShareVideoPreparation().preparer(this)),
       m_youtube(m_http, YouTubePublishService::apiBaseURL(currentProcessEnvironment())),

@@ -15,8 +15,7 @@ ReleasePublishingHost::ReleasePublishingHost(AppModel& model,
 {
     if (AuthService* auth = model.services().authService->cloudAuthService()) {
         const QString config = CloudAuthStateSource::shippedConfigurationPath();
-        m_cloud = std::make_unique<CloudReleasePublisher>(*auth,
-                                                          loadCloudInfoDictionary(config),
+        m_cloud = std::make_unique<CloudReleasePublisher>(*auth, loadCloudInfoDictionary(config),
                                                           currentProcessEnvironment(), config);
     }
     m_publishing = std::make_unique<ReleasePublishing>(ReleasePublishing::Collaborators{
