@@ -47,6 +47,12 @@ constexpr double kToneStart = 5.0; // seconds of silence the player plays before
 // twice: such a run measures the rewind, not the recording.
 constexpr double kSinkRenderAhead = 2.0;
 constexpr int kAttempts = 3;
+// How far from where it was heard the recording may place its sound, beyond the picture's own
+// frame. The recorder places a track by the sound server's word on its samples' age, which on a
+// starved machine (the whole suite on two cores) has been seen up to 10 ms off; a fixed amount,
+// as it does not depend on the picture's rate, and far inside what a viewer notices (sound
+// 45 ms early or 125 ms late).
+constexpr double kSoundPlacement = 0.020;
 
 double seconds(Clock::duration d)
 {
@@ -291,15 +297,18 @@ TEST(RecordingCopySoundTest, TheCopyKeepsTheWholeSoundInStepWithThePicture)
             // is allowed a little more…
             EXPECT_GE(recording.audio, recording.video - kAudioFrameSeconds - 0.001);
             EXPECT_LE(recording.audio, recording.video + kAudioFrameSeconds + kLateLastFrames);
-            // …and has the tone where it was heard, within a frame: the screen turned white
-            // after the last dark frame was taken and before the first white one was.
+            // …and has the tone where it was heard, within a frame and the sound's placement:
+            // the screen turned white after the last dark frame was taken and before the first
+            // white one was.
             ASSERT_GE(recording.darkUntil, 0);
             ASSERT_GE(recording.whiteAt, 0);
             ASSERT_GE(recording.toneAt, 0);
-            EXPECT_GE(recording.toneAt,
-                      recording.darkUntil - seconds(moments.fillTo - moments.heard) - frame);
-            EXPECT_LE(recording.toneAt,
-                      recording.whiteAt - seconds(moments.fillFrom - moments.heard) + frame);
+            EXPECT_GE(recording.toneAt, recording.darkUntil -
+                                            seconds(moments.fillTo - moments.heard) - frame -
+                                            kSoundPlacement);
+            EXPECT_LE(recording.toneAt, recording.whiteAt -
+                                            seconds(moments.fillFrom - moments.heard) + frame +
+                                            kSoundPlacement);
             // The copy keeps all of that.
             EXPECT_NEAR(copied.video, recording.video, frame + 0.001);
             EXPECT_NEAR(copied.audio, recording.audio, kAudioFrameSeconds + 0.001);
