@@ -255,11 +255,10 @@ TEST_F(EditorChangeNoticeRulesTest, ATickThatMovedOnlyTheTimeNamesTheTimeAlone)
         EXPECT_EQ(tick, EditorChange(EditorChange::time)) << described(ticks);
 }
 
-// The panes read the look a command left, built once for all of them: the command builds its
-// own (its undo step, write-back and save) and the notice's readers share one more, however
-// many panes and queries read it. The shared look is never a stale one: the next command's
-// readers read its look, and a look applied outside any command is read as applied.
-TEST_F(EditorChangeNoticeRulesTest, TheNoticesReadersShareTheLookTheCommandLeft)
+// A look command builds the look once for everything that reads it: its undo step, write-back
+// and save take that look, and so do the notice's readers (every standard pane, the queries
+// they make of the controllers, a reader of the test's own), however many read it.
+TEST_F(EditorChangeNoticeRulesTest, ALookCommandsNoticeReadersShareTheLookItBuilt)
 {
     open();
     std::vector<double> paddingsRead;
@@ -275,14 +274,63 @@ TEST_F(EditorChangeNoticeRulesTest, TheNoticesReadersShareTheLookTheCommandLeft)
         const std::uint64_t looksBefore = view->segmentState().looksBuilt();
         view->commitLook([padding](EditorLookEdit& edit) { edit.look().paddingAmount = padding; });
         EXPECT_EQ(paddingsRead, (std::vector<double>{padding, padding}));
-        EXPECT_LE(view->segmentState().looksBuilt() - looksBefore, 2u)
-            << "every pane built the look again";
+        EXPECT_EQ(view->segmentState().looksBuilt() - looksBefore, 1u)
+            << "the panes built the look again";
+    }
+    QObject::disconnect(reader);
+}
+
+// The look the readers share is never a stale one: after each change they read the look as it
+// is built afresh, when the watchers change the look after the command (the line width sizes
+// the selected text), when a look command is one step of a larger command (which then selects
+// the other segment), and when a look is applied outside any command.
+TEST_F(EditorChangeNoticeRulesTest, TheLookTheReadersShareIsTheLookTheChangeLeft)
+{
+    open();
+    std::vector<ZelEditorState> looksRead;
+    const QMetaObject::Connection reader =
+        QObject::connect(view.get(), &FramboltEditorView::changed, [this, &looksRead] {
+            looksRead.push_back(view->timelineContext().currentEditorState());
+        });
+    const auto textSize = [this](const ZelEditorState& look) -> std::optional<double> {
+        const auto found = std::ranges::find(look.annotations, textA.id, &ZelAnnotation::id);
+        return found == look.annotations.end() ? std::nullopt : found->fontSize;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"the watchers size the text",
+         [&] {
+             selectAnnotation(segmentA, textA);
+             settleEditor();
+             looksRead.clear();
+             view->controllers().workspace().setAnnotationLineWidth(6);
+             ASSERT_FALSE(looksRead.empty());
+             EXPECT_EQ(textSize(looksRead.back()), textFontSizeForLineWidth(6));
+         }},
+        {"a step of a larger command",
+         [&] {
+             looksRead.clear();
+             {
+                 FramboltEditorView::ChangeScope scope(*view);
+                 view->commitLook([](EditorLookEdit& edit) { edit.look().paddingAmount = 53; });
+                 view->selectTimelineClip(
+                     EditorTimelineSelectionTarget(selection::Screen{segmentB.id}), true);
+             }
+             ASSERT_FALSE(looksRead.empty());
+             EXPECT_NE(looksRead.back().paddingAmount, 53);
+             EXPECT_FALSE(textSize(looksRead.back()).has_value()) << "segment A's look was read";
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        later();
+        change();
+        for (const ZelEditorState& look : looksRead)
+            EXPECT_TRUE(look == view->segmentState().currentEditorState()) << name;
     }
     QObject::disconnect(reader);
 
     ZelEditorState applied = view->timelineContext().currentEditorState();
     applied.paddingAmount = 12;
-    view->segmentState().applyEditorState(applied, false, false, segmentA.id);
+    view->segmentState().applyEditorState(applied, false, false, segmentB.id);
     EXPECT_EQ(view->timelineContext().currentEditorState().paddingAmount, 12);
 }
 

@@ -269,8 +269,16 @@ void FramboltEditorView::commitLook(const std::function<void(EditorLookEdit&)>& 
     change(edit);
     if (edit.annotationsChanged())
         m_segment->markAnnotationsChanged();
-    editorStateDidChange();
+    // Named before the look is built: an announcement drops the look the readers share.
     announceStateChanged(EditorChange::look);
+    ZelEditorState look = editorStateDidChange();
+    // A command of its own, not a step of a larger one nor an observer's reaction: its
+    // notice's readers share the look it built, unless something changes it before the notice
+    // goes out (an observer's command or write, another look the tracker takes), which drops it.
+    if (m_scopeDepth == 1 && !m_isFlushing) {
+        m_readersLook = std::move(look);
+        m_isReadersLookTheCommands = true;
+    }
 }
 
 void FramboltEditorView::commitTimeline(TimelineProject timeline)
@@ -324,11 +332,11 @@ void FramboltEditorView::waitForPendingWrites()
     m_document->waitForPendingWrites();
 }
 
-void FramboltEditorView::editorStateDidChange()
+ZelEditorState FramboltEditorView::editorStateDidChange()
 {
     // The look is built once: the tracker records it, writes it onto its segment, and the save
     // it asks for snapshots the same look.
-    const ZelEditorState look = m_segment->currentEditorState();
+    ZelEditorState look = m_segment->currentEditorState();
     const std::uint64_t pushesBefore = m_history.pushCount();
     m_lookBeingSaved = &look;
     m_tracker->editorStateChanged(look);
@@ -338,6 +346,7 @@ void FramboltEditorView::editorStateDidChange()
     if (m_history.pushCount() != pushesBefore && m_settledPushCount == pushesBefore &&
         m_tracker->programmaticEditorStateSyncDepth() == 0 && !m_tracker->isApplyingEditorState())
         m_settledPushCount = m_history.pushCount();
+    return look;
 }
 
 ZelProjectFile FramboltEditorView::currentProjectSnapshot(bool includePublishState)

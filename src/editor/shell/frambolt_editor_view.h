@@ -199,11 +199,13 @@ private:
     EditorChange m_pendingChange;
     // The look the readers of one change notice share (the panes' refreshes, the queries they
     // make of the controllers) and, until anything changes again, the stage's paints and its
-    // frame snapshot: built on the first read while the notice goes out, dropped when a change
-    // begins or is announced, a look is applied, the annotations change or the tracker takes
-    // another look. Outside of that, inside a change and while the observers run, every read
-    // builds the look afresh.
+    // frame snapshot: the one a look command of its own built (commitLook), else built on the
+    // first read while the notice goes out; dropped when a change begins or is announced, a
+    // look is applied, the annotations change or the tracker takes another look. Outside of
+    // that, inside a change and while the observers run, every read builds the look afresh.
     std::optional<ZelEditorState> m_readersLook;
+    // m_readersLook, when it holds one, is the look the command of the coming notice built.
+    bool m_isReadersLookTheCommands = false;
     int m_noticeDepth = 0;
     ZelEditorState lookForReaders();
     // The project as it stands with `live` as the edited segment's look.
@@ -214,8 +216,9 @@ private:
     std::uint64_t m_settledPushCount = 0;
     bool m_hasStarted = false;
 
-    // The change pipeline of the look: write-back onto the segment, undo step, save.
-    void editorStateDidChange();
+    // The change pipeline of the look: write-back onto the segment, undo step, save; the look
+    // it built and recorded.
+    ZelEditorState editorStateDidChange();
     // The look editorStateDidChange built, while the save it asks for snapshots it.
     const ZelEditorState* m_lookBeingSaved = nullptr;
     void runSaveChain();

@@ -91,7 +91,10 @@ ZelEditorState FramboltEditorView::lookForReaders()
 
 void FramboltEditorView::deliverNotice(EditorChange change)
 {
-    m_readersLook.reset(); // the notice's readers read the look the change left
+    // The notice's readers read the look the change left: the one its command built, or one
+    // built on their first read.
+    if (!std::exchange(m_isReadersLookTheCommands, false))
+        m_readersLook.reset();
     ++m_noticeDepth;
     emit changed(change);
     --m_noticeDepth;
