@@ -364,6 +364,9 @@ TEST(FrameCompositor, CameraShapesGolden)
         // An opaque camera leaves out its shadow where it covers it: the same picture.
         r.camera->frameIsOpaque = true;
         EXPECT_EQ(compositor.compose(r), tiles.back()) << s.shape;
+        // Laid again from the shadow kept at full size: the same picture.
+        r.camera->frameIsOpaque = false;
+        EXPECT_EQ(compositor.compose(r), tiles.back()) << s.shape;
     }
     matches(sheet(tiles, 2), "compositor_camera_shapes.png");
 }

@@ -152,6 +152,34 @@ TEST(ProjectedImage, BorderFillAndShadowLayLikeTheRasterEngine)
         }
 }
 
+// A shadow laid from its alpha kept at full size gives the pixels of one enlarged where it is
+// laid: blurred at full and at reduced resolution, cut by the stage's edges, with and without
+// the part a layer hides.
+TEST(ProjectedImage, ShadowLaidFromItsEnlargedAlphaIsTheSame)
+{
+    struct Case {
+        QRectF shape;
+        double radius;
+    } cases[] = {{{80, 60, 240, 160}, 27.8}, {{80, 60, 240, 160}, 1.5}, {{-40, 200, 180, 150}, 12}};
+    const QRect stage(0, 0, 400, 300);
+    for (const Case& c : cases) {
+        QPainterPath shape;
+        shape.addRoundedRect(c.shape, 24, 24);
+        const auto shadow = shapeShadow(shape, c.radius, 8, 0.66, stage);
+        ASSERT_TRUE(shadow) << c.radius;
+        const QImage enlarged = enlargedShadowAlphas(*shadow);
+        ASSERT_EQ(enlarged.size(), shadow->size);
+        const CoverageMask mask = coverageMask(shape, stage);
+        for (const CoverageMask* hiddenBy : {static_cast<const CoverageMask*>(nullptr), &mask}) {
+            QImage enlargedEachTime = checkeredTarget(stage.size());
+            drawShapeShadow(enlargedEachTime, *shadow, hiddenBy);
+            QImage kept = checkeredTarget(stage.size());
+            drawShapeShadow(kept, *shadow, hiddenBy, &enlarged);
+            EXPECT_EQ(kept, enlargedEachTime) << c.radius << (hiddenBy ? " hidden" : "");
+        }
+    }
+}
+
 TEST(ProjectedImage, LaysAPictureThroughItsShapeLikeTheRasterEngine)
 {
     struct Case {

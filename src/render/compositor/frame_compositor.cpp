@@ -403,6 +403,8 @@ const std::optional<ShapeShadow>& FrameCompositor::cachedShadow(CachedShadow& sl
         slot.shadowMade = false;
         slot.coverage.reset();
         slot.border.reset();
+        slot.enlarged.reset();
+        slot.laid = false;
     }
     if (make && !slot.shadowMade) {
         const QPainterPath shape =
@@ -422,6 +424,18 @@ const CoverageMask& FrameCompositor::cachedCoverage(CachedShadow& slot)
                                             QRect(QPoint(0, 0), key.stage));
     }
     return *slot.coverage;
+}
+
+const QImage* FrameCompositor::cachedEnlargedShadow(CachedShadow& slot)
+{
+    if (!slot.shadow)
+        return nullptr;
+    if (!slot.enlarged) {
+        if (!std::exchange(slot.laid, true))
+            return nullptr;
+        slot.enlarged = enlargedShadowAlphas(*slot.shadow);
+    }
+    return &*slot.enlarged;
 }
 
 FrameCompositor::PlacedPicture*
@@ -828,7 +842,8 @@ QRect FrameCompositor::drawCamera(QPainter& painter, const FrameRequest& request
     const bool own = device && target->worldTransform().isIdentity() && !target->hasClipping();
     if (shadow && device) {
         const bool hides = own && camera.frameIsOpaque;
-        drawShapeShadow(*device, *shadow, hides ? &cachedCoverage(m_cameraShadow) : nullptr);
+        drawShapeShadow(*device, *shadow, hides ? &cachedCoverage(m_cameraShadow) : nullptr,
+                        cachedEnlargedShadow(m_cameraShadow));
     } else if (shadow) {
         target->drawImage(shadow->topLeft, shadow->image());
     }

@@ -81,6 +81,9 @@ private:
         std::optional<CoverageMask> coverage; // of the shape itself, made on demand
         std::optional<CoverageMask> border;   // of its border, made on demand
         double borderWidth = 0;
+        // The shadow's alpha at full size, once the same shadow is laid a second time.
+        std::optional<QImage> enlarged;
+        bool laid = false;
     };
 
     struct PlacedPicture {
@@ -102,6 +105,9 @@ private:
     const std::optional<ShapeShadow>& cachedShadow(CachedShadow& slot, const ShadowKey& key,
                                                    bool make = true);
     const CoverageMask& cachedCoverage(CachedShadow& slot);
+    // The slot's shadow enlarged to full size from the second time it is laid on; null before
+    // (a shadow that moves every frame is enlarged row by row where it is laid).
+    const QImage* cachedEnlargedShadow(CachedShadow& slot);
     const CoverageMask& cachedBorder(CachedShadow& slot, const LayerStroke& stroke);
     // The picture as the window draws it onto the stage through `toDevice` (a scale and a
     // move), over the whole pixel rectangle `area`, once the same picture has come in the same

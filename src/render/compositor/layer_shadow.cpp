@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -157,22 +158,30 @@ QImage ShapeShadow::image() const
     return out;
 }
 
-void drawShapeShadow(QImage& target, const ShapeShadow& shadow, const CoverageMask* hiddenBy)
+void drawShapeShadow(QImage& target, const ShapeShadow& shadow, const CoverageMask* hiddenBy,
+                     const QImage* enlarged)
 {
     const QRect placed(shadow.topLeft, shadow.size);
     const QRect area = placed.intersected(target.rect());
     if (area.isEmpty())
         return;
+    if (enlarged && (enlarged->size() != shadow.size || enlarged->format() != QImage::Format_Alpha8))
+        enlarged = nullptr;
     const QRect hidden = hiddenBy ? QRect(hiddenBy->topLeft, hiddenBy->mask.size()) : QRect();
-    ShadowRows rows(shadow);
+    std::optional<ShadowRows> rows;
+    if (!enlarged)
+        rows.emplace(shadow);
     // Alphas of the current row by target column.
-    std::vector<uchar> alphaRow(size_t(shadow.size.width()));
-    uchar* alphas = alphaRow.data() - placed.left();
+    std::vector<uchar> alphaRow(enlarged ? 0 : size_t(shadow.size.width()));
     const auto lay = [&](int y, uint32_t* row, int from, int to) {
         if (from >= to)
             return;
-        rows.alphas(y - placed.top(), from - placed.left(), to - placed.left(), alphaRow.data());
-        shadowOver(alphas, row, from, to);
+        if (enlarged) {
+            shadowOver(enlarged->constScanLine(y - placed.top()) - placed.left(), row, from, to);
+            return;
+        }
+        rows->alphas(y - placed.top(), from - placed.left(), to - placed.left(), alphaRow.data());
+        shadowOver(alphaRow.data() - placed.left(), row, from, to);
     };
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
@@ -190,6 +199,17 @@ void drawShapeShadow(QImage& target, const ShapeShadow& shadow, const CoverageMa
         lay(y, row, area.left(), first);
         lay(y, row, last + 1, area.right() + 1);
     }
+}
+
+QImage enlargedShadowAlphas(const ShapeShadow& shadow)
+{
+    QImage out(shadow.size, QImage::Format_Alpha8);
+    if (out.isNull())
+        return out;
+    ShadowRows rows(shadow);
+    for (int y = 0; y < shadow.size.height(); ++y)
+        rows.alphas(y, 0, shadow.size.width(), out.scanLine(y));
+    return out;
 }
 
 std::optional<QImage> shadowImage(const QImage& layer, double shadowRadius, double shadowOffsetY,

@@ -47,7 +47,13 @@ std::optional<ShapeShadow> shapeShadow(const QPainterPath& shape, double radius,
 // would lay its image(), enlarging only the rows and columns it lays and leaving out the
 // pixels that `hiddenBy` (when given) covers fully: an opaque layer drawn there next hides
 // the shadow anyway.
+// `enlarged`, when given, is the shadow's enlargedShadowAlphas(): its rows are laid as they are
+// instead of being enlarged again (the same pixels).
 void drawShapeShadow(QImage& target, const ShapeShadow& shadow,
-                     const CoverageMask* hiddenBy = nullptr);
+                     const CoverageMask* hiddenBy = nullptr, const QImage* enlarged = nullptr);
+
+// The alpha of `shadow` at full size (Alpha8, `shadow.size`), as drawShapeShadow enlarges it:
+// made once for a shadow that is laid frame after frame.
+QImage enlargedShadowAlphas(const ShapeShadow& shadow);
 
 } // namespace frambolt
