@@ -322,7 +322,13 @@ void EditorChangeObservers::addPanelRules()
             closePanel(s.panels.isEditorPerformanceSettingsEnabled);
             closePanel(s.panels.isProjectVersionsEnabled);
             closePanel(s.panels.isProjectPublishEnabled);
-            auto focusChat = [&w] { w.isProjectChatFieldFocused = true; };
+            auto focusChat = [this, &w] {
+                if (w.isProjectChatFieldFocused)
+                    return;
+                w.isProjectChatFieldFocused = true;
+                if (m_context.announce)
+                    m_context.announce(EditorChange::panels);
+            };
             if (m_hooks.postToNextTurn)
                 m_hooks.postToNextTurn(focusChat);
             else

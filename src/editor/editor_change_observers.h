@@ -109,6 +109,8 @@ struct EditorObserverContext {
     std::function<bool(const QUrl&)> mediaHasAudio;
     // Replaces the live annotation with the same ID.
     std::function<void(const EditorAnnotation&)> assignAnnotation;
+    // Names in the change notice what a rule wrote.
+    std::function<void(EditorChange kinds)> announce;
 };
 
 // The names of the rules, as reactionRan reports them.

@@ -165,6 +165,10 @@ private:
         m_readersLook.reset(); // the command may change the look its readers share
     }
     void endChange() override;
+    // A step of the playback clock is a change scope whose notice names the time alone when
+    // the clock wrote nothing else (the timeline editing context's ClockStep).
+    void beginClockStep();
+    void endClockStep();
 
     // The constructor's steps: the state the session opens with, and the services the timeline
     // editing context calls back through.
@@ -189,6 +193,8 @@ private:
     std::function<EditorCaptureSourceChoice()> m_captureSources;
     std::unique_ptr<EditorChangeObservers> m_observers;
     int m_scopeDepth = 0;
+    // The outermost scope open is a step of the playback clock.
+    bool m_isClockStep = false;
     bool m_isFlushing = false;
     bool m_isClosing = false;
     // What is announced while the notice is delivered goes out in one notice posted to the next

@@ -22,6 +22,35 @@ void FramboltEditorView::endChange()
         flushChanges();
 }
 
+void FramboltEditorView::beginClockStep()
+{
+    if (m_scopeDepth == 0 && !m_isFlushing)
+        m_isClockStep = true;
+    beginChange();
+}
+
+void FramboltEditorView::endClockStep()
+{
+    if (--m_scopeDepth > 0)
+        return;
+    if (!std::exchange(m_isClockStep, false)) {
+        flushChanges();
+        return;
+    }
+    if (m_isClosing)
+        return;
+    if (m_noticeDepth > 0) {
+        postPendingNotice();
+        return;
+    }
+    // What the step started (the end of playback, another clip under the playhead) goes with
+    // the time; a step that moved the time alone names the time alone.
+    EditorChange change = flushObservers(false);
+    change |= std::exchange(m_pendingChange, {});
+    if (change.any())
+        deliverNotice(change);
+}
+
 void FramboltEditorView::createChangeObservers()
 {
     EditorObserverContext context{m_state, m_controllers.workspace().observedState(), m_settings,
@@ -39,6 +68,7 @@ void FramboltEditorView::createChangeObservers()
     context.mediaHasAudio = [this](const QUrl& url) {
         return m_services.media.hasAudioTrack && m_services.media.hasAudioTrack(url);
     };
+    context.announce = [this](EditorChange kinds) { announceChange(kinds); };
     context.assignAnnotation = [this](const EditorAnnotation& annotation) {
         auto found = std::ranges::find(m_state.annotations, annotation.id, &EditorAnnotation::id);
         if (found == m_state.annotations.end())
@@ -128,11 +158,9 @@ void FramboltEditorView::announcePlaybackTimeChanged()
         announceChange(EditorChange::time);
         return;
     }
-    // What the tick started (the end of playback, another clip under the playhead) goes with
-    // the time; a tick that moved the time alone names the time alone.
-    m_pendingChange |= EditorChange::time;
-    const EditorChange change = flushObservers(false) | std::exchange(m_pendingChange, {});
-    deliverNotice(change);
+    beginClockStep();
+    announceChange(EditorChange::time);
+    endClockStep();
 }
 
 EditorChange FramboltEditorView::flushObservers(bool timeNamesPlayhead)
