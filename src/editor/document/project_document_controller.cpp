@@ -99,10 +99,13 @@ void ProjectDocumentController::beginProjectTitleEditing()
     m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
     setTitle(normalizedProjectTitleStem());
     m_isEditingTitle = true;
+    emit shownStateChanged(); // the field opens
     // The field exists only once the editing flag has been shown.
     QTimer::singleShot(0, this, [this] {
-        if (m_isEditingTitle)
+        if (m_isEditingTitle && !m_isTitleFieldFocused) {
             m_isTitleFieldFocused = true;
+            emit shownStateChanged();
+        }
     });
 }
 
@@ -113,6 +116,7 @@ void ProjectDocumentController::finishProjectTitleEditing(bool autoSave)
     setTitle(committedProjectTitleStem(m_editableTitle, normalizedProjectTitleStem()));
     m_isEditingTitle = false;
     m_isTitleFieldFocused = false;
+    emit shownStateChanged(); // the field closed
     renameProjectFileIfNeeded(m_editableTitle);
     m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
     if (autoSave)
@@ -127,6 +131,7 @@ void ProjectDocumentController::cancelProjectTitleEditing()
     setTitle(stem.isEmpty() ? QString::fromLatin1(kUntitledProjectStem) : stem);
     m_isEditingTitle = false;
     m_isTitleFieldFocused = false;
+    emit shownStateChanged(); // the field closed
     m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
 }
 

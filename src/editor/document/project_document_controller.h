@@ -125,7 +125,8 @@ signals:
     // Emitted once when saving starts failing (not again until a save succeeds).
     void saveFailed(const QString& reason);
     void saveStatusChanged();
-    // What the top bar shows of the document changed: its file, its title or its save status.
+    // What the top bar shows of the document changed: its file, its title, its title field or
+    // its save status.
     void shownStateChanged();
     // The save chain queued the write of a snapshot (one per committed edit).
     void saveQueued();
