@@ -5,6 +5,7 @@
 #include "editor/model/screen/screen_layer_rules.h"
 
 #include <algorithm>
+#include <memory>
 #include <tuple>
 
 namespace frambolt {
@@ -29,20 +30,22 @@ void applyLineWidthToAnnotation(EditorAnnotation& annotation, double lineWidth)
         annotation.fontSize = textFontSizeForLineWidth(lineWidth);
 }
 
-// One rule: `step` reads the value it follows, and reacts when it differs from the one it last
-// saw (true then); `rebase` takes the present value as the one last seen.
+// One rule: it runs when one of its kinds was announced; `step` reacts (true then) and
+// `rebase` takes the present value of what it derives as the one last seen.
 struct EditorChangeObservers::Rule {
     const char* name;
+    EditorChange kinds;
     std::function<void()> rebase;
     std::function<bool()> step;
 };
 
 template <typename T>
-void EditorChangeObservers::follow(const char* name, std::function<T()> read,
-                                   std::function<void(const T&)> react)
+void EditorChangeObservers::onChange(const char* name, EditorChange kinds,
+                                     std::function<T()> read,
+                                     std::function<void(const T&)> react)
 {
     auto last = std::make_shared<T>();
-    m_rules.push_back(Rule{name, [read, last] { *last = read(); },
+    m_rules.push_back(Rule{name, kinds, [read, last] { *last = read(); },
                            [this, name, read, react, last] {
                                T now = read();
                                if (now == *last)
@@ -55,19 +58,15 @@ void EditorChangeObservers::follow(const char* name, std::function<T()> read,
                            }});
 }
 
-struct EditorChangeObservers::Groups {
-    TimelineProject timeline;
-    EditorSelection selection;
-    std::tuple<double, bool, bool, std::optional<QUuid>> playhead;
-    EditorCanvasRatio canvasRatio{};
-    std::tuple<bool, bool, bool, bool, bool, bool, bool, bool, bool, EditorTool, double, bool,
-               QString, QString, bool, bool, bool, bool, std::optional<QUrl>, bool, QString,
-               QString, EditorWorkspaceState>
-        panels;
-    std::tuple<HoverGroup, HoverGroup, HoverGroup, std::optional<QUuid>,
-               std::optional<PreviewLayerSelectionTarget>>
-        hover;
-};
+void EditorChangeObservers::on(const char* name, EditorChange kinds, std::function<void()> react)
+{
+    m_rules.push_back(Rule{name, kinds, [] {}, [this, name, react] {
+                               if (m_hooks.reactionRan)
+                                   m_hooks.reactionRan(name);
+                               react();
+                               return true;
+                           }});
+}
 
 EditorChangeObservers::EditorChangeObservers(EditorObserverContext context,
                                              EditorObserverHooks& hooks)
@@ -78,117 +77,52 @@ EditorChangeObservers::EditorChangeObservers(EditorObserverContext context,
 
 EditorChangeObservers::~EditorChangeObservers() = default;
 
-EditorChangeObservers::Groups EditorChangeObservers::groupValues() const
-{
-    const EditorViewState& s = m_context.state;
-    const EditorSettings& settings = m_context.settings;
-    const ProjectDocumentController& document = m_context.document;
-    EditorWorkspaceState panes = m_context.workspace;
-    panes.topBarHover = panes.leftToolHover = panes.publishHover = {};
-    Groups g;
-    // The timeline is compared and kept by flush itself, track by track.
-    g.selection = s.selection;
-    g.playhead = {s.playbackTime, s.playback.isPlaybackActive, s.playback.isScrubbingTimeline,
-                  s.currentScreenClipID};
-    g.canvasRatio = s.canvasRatio;
-    g.panels = {s.panels.isEditorPerformanceSettingsEnabled,
-                s.panels.showExportOptions,
-                s.panels.isCodeModeWindowPresented,
-                s.panels.showMediaGalleryDrawer,
-                s.panels.isProjectChatEnabled,
-                s.panels.isProjectPublishEnabled,
-                s.panels.isProjectVersionsEnabled,
-                s.chrome.isLeftSidebarLayersMenuExpanded,
-                settings.isLeftSidebarExpanded(),
-                s.tools.activeTool,
-                s.exportProgress.exportProgress,
-                s.exportProgress.isExporting,
-                rawValue(settings.exportTarget()),
-                settings.editorPreviewQualityRawValue(),
-                settings.editorPreviewBackgroundBlurEnabled(),
-                settings.editorPreviewMotionEffectsEnabled(),
-                settings.editorPreviewSceneTransitionsEnabled(),
-                settings.editorPreviewTimelineWaveformsEnabled(),
-                document.projectFileURL(),
-                document.saveStatus().saved,
-                document.saveStatus().reason,
-                document.editableProjectTitle(),
-                panes};
-    g.hover = {m_context.workspace.topBarHover, m_context.workspace.leftToolHover,
-               m_context.workspace.publishHover, s.pointer.hoveredAnnotationID,
-               s.pointer.hoveredPreviewLayerTarget};
-    return g;
-}
-
 void EditorChangeObservers::attach()
 {
     for (const Rule& rule : m_rules)
         rule.rebase();
-    m_lastGroups = std::make_unique<Groups>(groupValues());
-    m_lastGroups->timeline = m_context.state.editorTimeline;
     m_attached = true;
 }
 
-EditorChange EditorChangeObservers::flush()
+void EditorChangeObservers::noteAnnounced(EditorChange kinds)
+{
+    m_announcedInPass |= kinds;
+}
+
+void EditorChangeObservers::flush(EditorChange announced)
 {
     if (!m_attached)
-        return {};
-    for (int pass = 0; pass < kMaximumPasses; ++pass) {
-        bool reacted = false;
-        for (const Rule& rule : m_rules)
-            reacted = rule.step() || reacted;
-        if (!reacted)
-            break;
-    }
-
-    Groups now = groupValues();
-    EditorChange changed;
-    // Compared in place, and only the tracks that changed are copied: the screen track's
-    // looks with all their annotations are the bulk of a timeline and an edit of another
-    // track leaves them as they were.
-    const TimelineProject& timeline = m_context.state.editorTimeline;
-    TimelineProject& kept = m_lastGroups->timeline;
-    if (timeline != kept) {
-        changed |= EditorChange::timeline;
-        kept.id = timeline.id;
-        kept.name = timeline.name;
-        kept.tracks.resize(timeline.tracks.size());
-        for (std::size_t i = 0; i < timeline.tracks.size(); ++i) {
-            if (kept.tracks[i] != timeline.tracks[i])
-                kept.tracks[i] = timeline.tracks[i];
+        return;
+    EditorChange kinds = announced;
+    for (int pass = 0; pass < kMaximumPasses && kinds.any(); ++pass) {
+        m_announcedInPass = {};
+        for (const Rule& rule : m_rules) {
+            if (kinds.has(rule.kinds))
+                rule.step();
         }
+        kinds = m_announcedInPass;
     }
-    now.timeline = std::move(kept);
-    const auto& [time, playing, scrubbing, clip] = now.playhead;
-    const auto& [timeBefore, playingBefore, scrubbingBefore, clipBefore] = m_lastGroups->playhead;
-    if (time != timeBefore)
-        changed |= EditorChange::time;
-    if (std::tie(playing, scrubbing, clip) != std::tie(playingBefore, scrubbingBefore, clipBefore))
-        changed |= EditorChange::playhead;
-    if (now.selection != m_lastGroups->selection)
-        changed |= EditorChange::selection;
-    if (now.canvasRatio != m_lastGroups->canvasRatio)
-        changed |= EditorChange::look;
-    if (now.panels != m_lastGroups->panels)
-        changed |= EditorChange::panels;
-    if (now.hover != m_lastGroups->hover)
-        changed |= EditorChange::hover;
-    *m_lastGroups = std::move(now);
-    return changed;
+    m_announcedInPass = {};
+}
+
+void EditorChangeObservers::announce(EditorChange kinds)
+{
+    if (m_context.announce)
+        m_context.announce(kinds);
 }
 
 void EditorChangeObservers::addRules()
 {
     EditorViewState& s = m_context.state;
     const EditorSettings& settings = m_context.settings;
-    follow<EditorBackgroundMode>(
-        "background mode", [&s] { return s.look.backgroundMode; },
+    onChange<EditorBackgroundMode>(
+        "background mode", EditorChange::look, [&s] { return s.look.backgroundMode; },
         [this](const EditorBackgroundMode& mode) {
             if (mode != EditorBackgroundMode::gradient)
                 resetGradientHandles();
         });
-    follow<std::tuple<QString, bool, bool, bool, bool>>(
-        "preview preferences",
+    onChange<std::tuple<QString, bool, bool, bool, bool>>(
+        "preview preferences", EditorChange::panels,
         [&settings] {
             return std::tuple(settings.editorPreviewQualityRawValue(),
                               settings.editorPreviewBackgroundBlurEnabled(),
@@ -197,94 +131,125 @@ void EditorChangeObservers::addRules()
                               settings.editorPreviewTimelineWaveformsEnabled());
         },
         [this](const auto&) { call(m_hooks.handleEditorPerformanceSettingsChange); });
-    follow<EditorGradientStyle>(
-        "gradient style", [&s] { return s.backgroundPresets.selectedGradientStyle; },
+    onChange<EditorGradientStyle>(
+        "gradient style", EditorChange::look,
+        [&s] { return s.backgroundPresets.selectedGradientStyle; },
         [this](const EditorGradientStyle&) { resetGradientHandles(); });
-    follow<EditorCaptureSourceChoice>(
-        "capture sources",
+    onChange<EditorCaptureSourceChoice>(
+        "capture sources", EditorChange::other,
         [this] {
             return m_context.captureSources ? m_context.captureSources()
                                             : EditorCaptureSourceChoice{};
         },
         [this](const auto&) { call(m_hooks.handleTimelineQuickRecordingSourceStateChanged); });
-    follow<double>(
-        editor_rule::annotationLineWidth, [&s] { return s.inspector.annotationLineWidth; },
+    onChange<double>(
+        editor_rule::annotationLineWidth, EditorChange::look,
+        [&s] { return s.inspector.annotationLineWidth; },
         [this](const double& width) { applyLineWidth(width); });
-    follow<double>(
-        "playback time", [&s] { return s.playbackTime; },
-        [this, &s](const double&) {
-            if (!s.playback.isPlaybackActive || s.playback.isScrubbingTimeline)
-                call(m_hooks.synchronizeSceneTransitionVideoPlayer);
-        });
-    follow<bool>(
-        "playing", [&s] { return s.playback.isPlaybackActive; },
+    // The time is announced only when it moved.
+    on("playback time", EditorChange::time, [this, &s] {
+        if (!s.playback.isPlaybackActive || s.playback.isScrubbingTimeline)
+            call(m_hooks.synchronizeSceneTransitionVideoPlayer);
+    });
+    addPlaybackRules();
+    addSelectionRules();
+    onChange<bool>(
+        "generating captions", EditorChange::other,
+        [&s] { return s.captionTasks.isGeneratingCaptions; },
+        [this](const bool&) { call(m_hooks.runNextQueuedCaptionGenerationRequestIfNeeded); });
+    onChange<bool>(
+        "cleaning audio", EditorChange::other, [&s] { return s.cleanupTasks.isCleaningAudio; },
+        [this](const bool&) { call(m_hooks.runNextQueuedAudioCleanupRequestIfNeeded); });
+    addProjectRules();
+    addPanelRules();
+}
+
+void EditorChangeObservers::addPlaybackRules()
+{
+    EditorViewState& s = m_context.state;
+    onChange<bool>(
+        "playing", EditorChange::playhead, [&s] { return s.playback.isPlaybackActive; },
         [this, &s](const bool& playing) {
             if (playing) {
-                s.pointer.hoveredPreviewLayerTarget.reset();
-                s.pointer.hoveredAnnotationID.reset();
+                auto& pointer = s.pointer;
+                if (pointer.hoveredPreviewLayerTarget || pointer.hoveredAnnotationID)
+                    announce(EditorChange::hover);
+                pointer.hoveredPreviewLayerTarget.reset();
+                pointer.hoveredAnnotationID.reset();
             }
             call(m_hooks.synchronizeSceneTransitionVideoPlayer);
         });
-    follow<bool>(
-        "scrubbing", [&s] { return s.playback.isScrubbingTimeline; },
+    onChange<bool>(
+        "scrubbing", EditorChange::playhead, [&s] { return s.playback.isScrubbingTimeline; },
         [this](const bool&) { call(m_hooks.synchronizeSceneTransitionVideoPlayer); });
-    addSelectionRules();
-    follow<bool>(
-        "generating captions", [&s] { return s.captionTasks.isGeneratingCaptions; },
-        [this](const bool&) { call(m_hooks.runNextQueuedCaptionGenerationRequestIfNeeded); });
-    follow<bool>(
-        "cleaning audio", [&s] { return s.cleanupTasks.isCleaningAudio; },
-        [this](const bool&) { call(m_hooks.runNextQueuedAudioCleanupRequestIfNeeded); });
-    follow<std::optional<QUuid>>(
-        "selected annotation", [&s] { return s.selection.selectedAnnotationID; },
-        [this, &s](const auto&) {
-            s.wordTimingDraft.isAnnotationWordTimingJSONEditorExpanded = false;
-            s.wordTimingDraft.annotationWordTimingJSONDraft = QStringLiteral("[]");
-            s.wordTimingDraft.annotationWordTimingJSONErrorMessage.reset();
-            s.inspectorTabs.selectedAnnotationInspectorTab = AnnotationInspectorTab::style;
-            call(m_hooks.syncSelectedTextColorPickerState);
-        });
-    auto updateWindow = [this, &s] {
-        if (m_hooks.updateEditorWindowProjectFileURL)
-            m_hooks.updateEditorWindowProjectFileURL(s.chrome.editorWindowNumber,
-                                                     m_context.document.projectFileURL());
-    };
-    follow<std::optional<QUrl>>(
-        "project file", [this] { return m_context.document.projectFileURL(); },
-        [this, updateWindow](const auto&) {
-            call(m_hooks.syncEditableProjectTitleWithFileURL);
-            updateWindow();
-        });
-    follow<std::optional<int>>(
-        "window number", [&s] { return s.chrome.editorWindowNumber; },
-        [updateWindow](const auto&) { updateWindow(); });
-    addPanelRules();
-    follow<bool>(
-        "title field focus", [this] { return m_context.document.isProjectTitleFieldFocused(); },
-        [this](const bool& focused) {
-            if (!focused && m_context.document.isEditingProjectTitle())
-                call(m_hooks.finishProjectTitleEditing);
-        });
 }
 
 void EditorChangeObservers::addSelectionRules()
 {
     EditorViewState& s = m_context.state;
-    follow<std::optional<QUuid>>(
-        "selected screen clip", [&s] { return s.selection.selectedScreenClipID; },
+    onChange<std::optional<QUuid>>(
+        "selected screen clip", EditorChange::selection,
+        [&s] { return s.selection.selectedScreenClipID; },
         [this](const auto&) {
             fixScreenInspectorTab();
             clearCaptionMessages();
         });
-    follow<std::optional<QUuid>>(
-        "selected camera clip", [&s] { return s.selection.selectedCameraClipID; },
+    onChange<std::optional<QUuid>>(
+        "selected camera clip", EditorChange::selection,
+        [&s] { return s.selection.selectedCameraClipID; },
         [this](const auto&) {
             fixCameraInspectorTab();
             clearCaptionMessages();
         });
-    follow<std::optional<QUuid>>(
-        "selected audio clip", [&s] { return s.selection.selectedAudioClipID; },
+    onChange<std::optional<QUuid>>(
+        "selected audio clip", EditorChange::selection,
+        [&s] { return s.selection.selectedAudioClipID; },
         [this](const auto&) { clearCaptionMessages(); });
+    onChange<std::optional<QUuid>>(
+        "selected annotation", EditorChange::selection,
+        [&s] { return s.selection.selectedAnnotationID; },
+        [this, &s](const auto&) {
+            WordTimingDraftState& draft = s.wordTimingDraft;
+            const QString emptyDraft = QStringLiteral("[]");
+            if (draft.isAnnotationWordTimingJSONEditorExpanded ||
+                draft.annotationWordTimingJSONDraft != emptyDraft ||
+                draft.annotationWordTimingJSONErrorMessage) {
+                draft.isAnnotationWordTimingJSONEditorExpanded = false;
+                draft.annotationWordTimingJSONDraft = emptyDraft;
+                draft.annotationWordTimingJSONErrorMessage.reset();
+                announce(EditorChange::other);
+            }
+            setAnnotationInspectorTab(AnnotationInspectorTab::style);
+            call(m_hooks.syncSelectedTextColorPickerState);
+        });
+}
+
+// The project file, the window's number and the title field, all shown in the top bar.
+void EditorChangeObservers::addProjectRules()
+{
+    EditorViewState& s = m_context.state;
+    auto updateWindow = [this, &s] {
+        if (m_hooks.updateEditorWindowProjectFileURL)
+            m_hooks.updateEditorWindowProjectFileURL(s.chrome.editorWindowNumber,
+                                                     m_context.document.projectFileURL());
+    };
+    onChange<std::optional<QUrl>>(
+        "project file", EditorChange::panels,
+        [this] { return m_context.document.projectFileURL(); },
+        [this, updateWindow](const auto&) {
+            call(m_hooks.syncEditableProjectTitleWithFileURL);
+            updateWindow();
+        });
+    onChange<std::optional<int>>(
+        "window number", EditorChange::panels, [&s] { return s.chrome.editorWindowNumber; },
+        [updateWindow](const auto&) { updateWindow(); });
+    onChange<bool>(
+        "title field focus", EditorChange::panels,
+        [this] { return m_context.document.isProjectTitleFieldFocused(); },
+        [this](const bool& focused) {
+            if (!focused && m_context.document.isEditingProjectTitle())
+                call(m_hooks.finishProjectTitleEditing);
+        });
 }
 
 // The side panels open one at a time: opening one closes the others, whose closing rules run
@@ -293,58 +258,64 @@ void EditorChangeObservers::addPanelRules()
 {
     EditorViewState& s = m_context.state;
     EditorWorkspaceState& w = m_context.workspace;
-    follow<bool>(
-        "code mode window", [&s] { return s.panels.isCodeModeWindowPresented; },
+    onChange<bool>(
+        "code mode window", EditorChange::panels,
+        [&s] { return s.panels.isCodeModeWindowPresented; },
         [this, &w](const bool& presented) {
             if (presented) {
                 call(m_hooks.refreshCodeModeDraftFromProject);
                 return;
             }
-            w.isCodeEditorFocused = false;
-            w.isCodeModeSearchFieldFocused = false;
-            w.isCodeModeReplaceFieldFocused = false;
+            setWorkspaceFlag(w.isCodeEditorFocused, false);
+            setWorkspaceFlag(w.isCodeModeSearchFieldFocused, false);
+            setWorkspaceFlag(w.isCodeModeReplaceFieldFocused, false);
         });
-    follow<bool>(
-        "media gallery drawer", [&s] { return s.panels.showMediaGalleryDrawer; },
+    onChange<bool>(
+        "media gallery drawer", EditorChange::panels,
+        [&s] { return s.panels.showMediaGalleryDrawer; },
         [this, &w](const bool& shown) {
             if (shown)
                 call(m_hooks.reloadMediaGallery);
             else
-                w.isMediaGalleryDropTargeted = false;
+                setWorkspaceFlag(w.isMediaGalleryDropTargeted, false);
         });
-    follow<bool>(
-        "chat panel", [&s] { return s.panels.isProjectChatEnabled; },
+    onChange<bool>(
+        "chat panel", EditorChange::panels, [&s] { return s.panels.isProjectChatEnabled; },
         [this, &s, &w](const bool& open) {
             if (!open) {
-                w.isProjectChatFieldFocused = false;
+                setWorkspaceFlag(w.isProjectChatFieldFocused, false);
                 return;
             }
             closePanel(s.panels.isEditorPerformanceSettingsEnabled);
             closePanel(s.panels.isProjectVersionsEnabled);
             closePanel(s.panels.isProjectPublishEnabled);
-            auto focusChat = [&w] { w.isProjectChatFieldFocused = true; };
+            auto focusChat = [this, &w] { setWorkspaceFlag(w.isProjectChatFieldFocused, true); };
             if (m_hooks.postToNextTurn)
                 m_hooks.postToNextTurn(focusChat);
             else
                 focusChat();
         });
-    follow<bool>(
-        "publish panel", [&s] { return s.panels.isProjectPublishEnabled; },
+    onChange<bool>(
+        "publish panel", EditorChange::panels, [&s] { return s.panels.isProjectPublishEnabled; },
         [this, &s, &w](const bool& open) {
             if (!open) {
-                w.hasFocusedProjectPublishField = false;
-                w.isProjectPublishPromptPresented = false;
+                setWorkspaceFlag(w.hasFocusedProjectPublishField, false);
+                setWorkspaceFlag(w.isProjectPublishPromptPresented, false);
                 call(m_hooks.persistProjectPublishState);
                 return;
             }
             closePanel(s.panels.isEditorPerformanceSettingsEnabled);
             closePanel(s.panels.isProjectVersionsEnabled);
             closePanel(s.panels.isProjectChatEnabled);
-            w.rightSidebarWidth = std::max(w.rightSidebarWidth, 420.0);
+            if (w.rightSidebarWidth < 420.0) {
+                w.rightSidebarWidth = 420.0;
+                announce(EditorChange::panels);
+            }
             call(m_hooks.ensureProjectPublishDefaultsIfNeeded);
         });
-    follow<bool>(
-        "versions panel", [&s] { return s.panels.isProjectVersionsEnabled; },
+    onChange<bool>(
+        "versions panel", EditorChange::panels,
+        [&s] { return s.panels.isProjectVersionsEnabled; },
         [this, &s](const bool& open) {
             if (!open) {
                 call(m_hooks.discardProjectVersionPreviewIfNeeded);
@@ -355,8 +326,9 @@ void EditorChangeObservers::addPanelRules()
             closePanel(s.panels.isProjectPublishEnabled);
             call(m_hooks.refreshProjectVersionEntries);
         });
-    follow<bool>(
-        "performance panel", [&s] { return s.panels.isEditorPerformanceSettingsEnabled; },
+    onChange<bool>(
+        "performance panel", EditorChange::panels,
+        [&s] { return s.panels.isEditorPerformanceSettingsEnabled; },
         [this, &s](const bool& open) {
             if (!open)
                 return;
@@ -366,16 +338,42 @@ void EditorChangeObservers::addPanelRules()
         });
 }
 
+void EditorChangeObservers::setWorkspaceFlag(bool& flag, bool value)
+{
+    if (flag == value)
+        return;
+    flag = value;
+    announce(EditorChange::panels);
+}
+
+void EditorChangeObservers::setAnnotationInspectorTab(AnnotationInspectorTab tab)
+{
+    AnnotationInspectorTab& selected =
+        m_context.state.inspectorTabs.selectedAnnotationInspectorTab;
+    if (selected == tab)
+        return;
+    selected = tab;
+    announce(EditorChange::panels);
+}
+
 void EditorChangeObservers::resetGradientHandles()
 {
-    m_context.state.backgroundPresets.selectedGradientColorHandle.reset();
-    m_context.state.backgroundPresets.gradientDragHandle.reset();
+    BackgroundPresetState& presets = m_context.state.backgroundPresets;
+    if (!presets.selectedGradientColorHandle && !presets.gradientDragHandle)
+        return;
+    presets.selectedGradientColorHandle.reset();
+    presets.gradientDragHandle.reset();
+    announce(EditorChange::look);
 }
 
 void EditorChangeObservers::clearCaptionMessages()
 {
-    m_context.state.captionTasks.captionGenerationMessage.reset();
-    m_context.state.captionTasks.captionGenerationErrorMessage.reset();
+    CaptionTaskState& tasks = m_context.state.captionTasks;
+    if (!tasks.captionGenerationMessage && !tasks.captionGenerationErrorMessage)
+        return;
+    tasks.captionGenerationMessage.reset();
+    tasks.captionGenerationErrorMessage.reset();
+    announce(EditorChange::other);
 }
 
 void EditorChangeObservers::fixScreenInspectorTab()
@@ -399,8 +397,10 @@ void EditorChangeObservers::fixCameraInspectorTab()
         return;
     const bool hasAudio = m_context.mediaHasAudio && m_context.mediaHasAudio(clip->sourceURL);
     CameraLayerInspectorTab& tab = m_context.state.inspectorTabs.selectedCameraInspectorTab;
-    if (tab == CameraLayerInspectorTab::audio && !hasAudio)
+    if (tab == CameraLayerInspectorTab::audio && !hasAudio) {
         tab = CameraLayerInspectorTab::layout;
+        announce(EditorChange::panels);
+    }
 }
 
 void EditorChangeObservers::applyLineWidth(double width)

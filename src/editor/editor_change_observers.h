@@ -1,25 +1,28 @@
 #pragma once
 
-// The editor's reactive rules: what follows, inside the editor, from a value of its state
-// changing, and the kinds of state a command changed beyond those it named.
+// The editor's reactive rules: what follows, inside the editor, from a kind of its state being
+// announced.
 //
-// Every command of FramboltEditorView runs inside a change scope; when the outermost scope
-// ends, each rule compares the value it follows with the one it last saw and reacts when they
-// differ: a value set twice in one command reacts once, to its last value; one set and set
-// back does not react. A rule may change a value another rule follows (opening a panel closes
-// the others, whose closing rules then run); the rules run again until none reacts, a bounded
-// number of passes. Then the kinds that changed go into the editor's change notice, which tells
-// the panes what to repaint.
+// Nothing is compared to find what changed: every write names its kinds where it writes (the
+// commit port's commits, a group's writer, the timeline editing context, announceStateChanged)
+// and, when the outermost change scope of a command ends, the rules of the kinds it announced
+// run. A rule that reacts to a value moving, not to every write of its kind, keeps the one value
+// it derives and reacts when that differs from the last it saw: a value set twice in one
+// command reacts once, to its last value; one set and set back does not react. What a rule
+// writes it announces too (opening a panel closes the others, whose closing rules then run), and
+// the rules of the kinds announced while the rules ran run in the next pass, until none is, a
+// bounded number of passes. The kinds announced, the rules' own among them, are the change
+// notice that tells the panes what to repaint.
 //
-// The look of the segment being edited is no value a rule follows: the commands that change it
-// name it (commitLook, the applies of a stored look) and the state tracker, which sees every
-// look the editor takes, reports the ones it did not see before (EditorStateTracker's state
-// change hook), so the look is never built to be compared.
+// The look of the segment being edited is no value any rule compares as a whole: the commands
+// that change it name it (commitLook, the applies of a stored look) and the state tracker, which
+// sees every look the editor takes, names the ones it did not see before (EditorStateTracker's
+// state change hook).
 //
 // The rules are part of the core: what they derive (the other side panels closed, the inspector
 // tabs fixed, the caption messages cleared, the line width given to the selected annotation)
 // they write on the core's state directly, where a controller writes only its own groups,
-// through their writers (editor_state_writer.h), whose kinds the notice carries.
+// through their writers (editor_state_writer.h).
 //
 // Reactions whose work belongs to components outside the editor's core (players, caption and
 // clean-up queues, version history, the media gallery, the publish panel, the window) are the
@@ -38,7 +41,6 @@
 #include <QUuid>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -92,9 +94,6 @@ struct EditorObserverHooks {
     std::function<void(std::function<void()>)> postToNextTurn;
     // Called with the name of each rule whose reaction ran, in order (diagnostics and tests).
     std::function<void(const char* rule)> reactionRan;
-    // Called after a change with the kinds the observers found changed that no write of the
-    // change announced (a write that forgot its kinds; diagnostics and tests).
-    std::function<void(EditorChange unannounced)> kindsNotAnnounced;
 };
 
 // What the rules read and write.
@@ -109,6 +108,8 @@ struct EditorObserverContext {
     std::function<bool(const QUrl&)> mediaHasAudio;
     // Replaces the live annotation with the same ID.
     std::function<void(const EditorAnnotation&)> assignAnnotation;
+    // Names in the change notice what a rule wrote; its kinds come back through noteAnnounced.
+    std::function<void(EditorChange kinds)> announce;
 };
 
 // The names of the rules, as reactionRan reports them.
@@ -121,26 +122,38 @@ public:
     EditorChangeObservers(EditorObserverContext context, EditorObserverHooks& hooks);
     ~EditorChangeObservers();
 
-    // Takes the present values as the ones the next flush compares with (start-up, after
+    // Takes the present values of what the rules derive as the ones last seen (start-up, after
     // which the observers are attached).
     void attach();
     bool isAttached() const { return m_attached; }
-    // Runs the reactions of what changed since the last flush and reports the kinds that
-    // changed (the time and the playhead apart: the playhead when more than the time moved),
-    // the look apart: the commands and the state tracker name it. Nothing runs before
-    // attach().
-    EditorChange flush();
+    // Runs the rules of the kinds `announced`, then those of the kinds announced while they
+    // ran (noteAnnounced), pass after pass until none is, a bounded number of passes. Nothing
+    // runs before attach().
+    void flush(EditorChange announced);
+    // A kind announced while the rules run (their own writes and those of the hooks they
+    // call): its rules run in the next pass.
+    void noteAnnounced(EditorChange kinds);
 
 private:
     struct Rule;
-    struct Groups;
+    // A rule of `kinds` that reacts when the one value it reads differs from the one it last
+    // saw.
     template <typename T>
-    void follow(const char* name, std::function<T()> read, std::function<void(const T&)> react);
+    void onChange(const char* name, EditorChange kinds, std::function<T()> read,
+                  std::function<void(const T&)> react);
+    // A rule of `kinds` that reacts whenever one of them is announced.
+    void on(const char* name, EditorChange kinds, std::function<void()> react);
     void addRules();
-    void addPanelRules();
+    void addPlaybackRules();
     void addSelectionRules();
-    Groups groupValues() const;
-    void closePanel(bool& flag) { flag = false; }
+    void addProjectRules();
+    void addPanelRules();
+    // Names what a rule wrote in the notice (and for the next pass).
+    void announce(EditorChange kinds);
+    void closePanel(bool& flag) { setWorkspaceFlag(flag, false); }
+    // A panel flag or a flag of the workspace; the panels are announced when it changed.
+    void setWorkspaceFlag(bool& flag, bool value);
+    void setAnnotationInspectorTab(AnnotationInspectorTab tab);
     void fixScreenInspectorTab();
     void fixCameraInspectorTab();
     void applyLineWidth(double width);
@@ -156,7 +169,8 @@ private:
     EditorObserverHooks& m_hooks;
     bool m_attached = false;
     std::vector<Rule> m_rules;
-    std::unique_ptr<Groups> m_lastGroups;
+    // The kinds announced during the pass that runs.
+    EditorChange m_announcedInPass;
 };
 
 // The font size a sizeless text annotation gets with a line width.

@@ -16,7 +16,8 @@
 //
 // Change notice: every command ends in one notice, EditorChange, naming the kinds it changed:
 // those its commits name (a look, a timeline, a selection, the time), those its writers
-// announce (each group's kinds) and those the change observers find.
+// announce (each group's kinds) and those the change observers' rules announce for what they
+// write. Nothing is compared to find more.
 //
 // Thread contract: main thread only.
 

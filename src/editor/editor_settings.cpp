@@ -70,7 +70,14 @@ bool EditorSettings::flag(const char* key, bool fallback) const
 
 void EditorSettings::set(const char* key, const QVariant& value)
 {
-    m_settings.setValue(QString::fromLatin1(key), value);
+    const QString name = QString::fromLatin1(key);
+    const QVariant stored = m_settings.value(name);
+    // Read back from the file a stored value is text: compared as text.
+    if (stored.isValid() && stored.toString() == value.toString())
+        return;
+    m_settings.setValue(name, value);
+    if (m_changed)
+        m_changed();
 }
 
 QString EditorSettings::selectedScreenInspectorTabRawValue() const

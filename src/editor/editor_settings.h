@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QSettings;
 class QVariant;
 
@@ -23,6 +25,10 @@ enum class ImageExportFormat;
 class EditorSettings {
 public:
     explicit EditorSettings(QSettings& settings) : m_settings(settings) {}
+
+    // Called after a setter stored a value other than the one stored before (the editor
+    // announces its panels); unset, nothing.
+    void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
 
     // Whether anything is stored under the key (the start-up fills only empty export keys).
     bool hasStoredValue(const QString& key) const;
@@ -77,6 +83,7 @@ private:
     void set(const char* key, const QVariant& value);
 
     QSettings& m_settings;
+    std::function<void()> m_changed;
 };
 
 } // namespace frambolt

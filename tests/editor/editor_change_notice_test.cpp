@@ -1,8 +1,9 @@
 // The editor's one change notice, on an editor started the way its window starts it (the change
-// observers watching, every standard pane shown): each command sends exactly one notice, which
-// names the kinds the command changed; commands joined in one scope send one notice; a command
-// that changes nothing sends none; and a tick of the playback clock that moved only the
-// playhead's time names the time alone.
+// observers attached, every standard pane shown): each command sends exactly one notice, which
+// names the kinds the command's writes announced; commands joined in one scope send one notice;
+// a command that changes nothing sends none; a tick of the playback clock that moved only the
+// playhead's time names the time alone; and the observers' rules run on the kinds announced,
+// their own writes announced in the same notice.
 
 #include "editor/support/window_started_editor.h"
 
@@ -13,9 +14,12 @@
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/workspace/workspace_controller.h"
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace frambolt {
 
@@ -91,7 +95,7 @@ struct NoticeCase {
     // What the command needs first (a selection, an earlier edit); its notices are not looked at.
     std::function<void(Fixture&)> prepare;
     std::function<void(Fixture&)> run;
-    // The kinds the one notice names at least (the observers may find more).
+    // The kinds the one notice names at least (the rules' own writes may add more).
     EditorChange expected;
 };
 
@@ -134,7 +138,7 @@ const std::vector<NoticeCase>& noticeCases()
         {"UndoOfATimelineEdit", [](F& f) { f.view->commitTimeline(shorterSound(f)); },
          [](F& f) { f.view->undo(); }, EditorChange::timeline},
         // --- controllers writing their own state ---
-        // Named by the observers only: the panel flags are the panels group.
+        // Named by the panels' writer.
         {"TogglePanel", nothing,
          [](F& f) { f.view->controllers().workspace().togglePanel(EditorSidePanel::versions); },
          EditorChange::panels},
@@ -173,20 +177,12 @@ TEST_P(EditorChangeNoticeTest, OneNoticeNamesWhatTheCommandChanged)
     later();
 
     NoticeLog log(*view);
-    EditorChange unannounced;
-    view->observerHooks().kindsNotAnnounced = [&unannounced](EditorChange kinds) {
-        unannounced |= kinds;
-    };
     command.run(*this);
     ASSERT_EQ(log.notices.size(), 1u) << described(log.notices);
     const EditorChange notice = log.notices.front();
     EXPECT_EQ(notice | command.expected, notice)
         << "named " << described({notice}) << ", expected at least "
         << described({command.expected});
-    settleEditor();
-    view->observerHooks().kindsNotAnnounced = nullptr;
-    // What changed was announced by the writes that changed it, not found afterwards.
-    EXPECT_FALSE(unannounced.any()) << "not announced: " << described({unannounced});
 }
 
 std::string caseName(const ::testing::TestParamInfo<NoticeCase>& info)
@@ -227,6 +223,52 @@ TEST_F(EditorChangeNoticeRulesTest, NothingChangedSendsNothingAndAJoinedChangeSe
     const EditorChange joined = EditorChange::selection | EditorChange::time |
                                 EditorChange::playhead | EditorChange::timeline;
     EXPECT_EQ(log.notices.front() | joined, log.notices.front()) << described(log.notices);
+}
+
+// The rules run on the kinds a change announced, and react only where the value they derive
+// moved: a timeline edit or an announcement of state no rule reads runs no reaction; opening a
+// side panel runs its rule, which closes the panel open before, whose closing rule runs in the
+// next pass, and the closing is in the same notice.
+TEST_F(EditorChangeNoticeRulesTest, TheRulesRunOnTheAnnouncedKinds)
+{
+    open();
+    std::vector<std::string> reactions;
+    view->observerHooks().reactionRan = [&reactions](const char* rule) {
+        reactions.emplace_back(rule);
+    };
+    int versionsDiscarded = 0;
+    view->observerHooks().discardProjectVersionPreviewIfNeeded = [&versionsDiscarded] {
+        ++versionsDiscarded;
+    };
+    const auto ran = [&reactions](const std::vector<std::string>& expected) {
+        return std::ranges::all_of(expected, [&reactions](const std::string& rule) {
+            return std::ranges::find(reactions, rule) != reactions.end();
+        });
+    };
+
+    view->commitTimeline(shorterSound(*this));
+    view->announceStateChanged();
+    settleEditor();
+    EXPECT_TRUE(reactions.empty()) << ::testing::PrintToString(reactions);
+
+    WorkspaceController& workspace = view->controllers().workspace();
+    workspace.togglePanel(EditorSidePanel::versions);
+    settleEditor();
+    ASSERT_TRUE(view->state().panels.isProjectVersionsEnabled);
+    EXPECT_TRUE(ran({"versions panel"})) << ::testing::PrintToString(reactions);
+
+    reactions.clear();
+    NoticeLog log(*view);
+    workspace.togglePanel(EditorSidePanel::chat);
+    ASSERT_EQ(log.notices.size(), 1u) << described(log.notices);
+    EXPECT_TRUE(log.notices.front().has(EditorChange::panels)) << described(log.notices);
+    EXPECT_TRUE(view->state().panels.isProjectChatEnabled);
+    EXPECT_FALSE(view->state().panels.isProjectVersionsEnabled);
+    EXPECT_TRUE(ran({"chat panel", "versions panel"})) << ::testing::PrintToString(reactions);
+    EXPECT_EQ(versionsDiscarded, 1);
+    settleEditor();
+    view->observerHooks().reactionRan = nullptr;
+    view->observerHooks().discardProjectVersionPreviewIfNeeded = nullptr;
 }
 
 // While the clock plays within one segment, each tick sends one notice naming the time alone:

@@ -119,7 +119,7 @@ void AnnotationInspectorBindings::setAnnotationTextInputFocused(bool htmlCode, b
     EditorSelection& working = editor.timelineContext().state().selection;
     (htmlCode ? working.isHTMLAnnotationCodeFocused : working.isAnnotationTextFieldFocused) =
         focused;
-    editor.announceStateChanged();
+    editor.announceChange(EditorChange::selection); // the focus flags are the selection's
 }
 
 void AnnotationInspectorBindings::clearSelectedRectangleFillMedia()

@@ -86,6 +86,7 @@ EditorTimelineState& CanvasController::working()
 void CanvasController::setActiveTool(EditorTool tool)
 {
     EditorChangeScope scope(m_editor);
+    const TimelineEditingContext::SelectionWrite selectionWrite(m_context);
     EditorTimelineState& working = m_context.state();
     {
         auto tools = m_tools.write();
@@ -209,7 +210,7 @@ void CanvasController::handlePreviewHover(std::optional<QPointF> point, const QS
     EditorChangeScope scope(m_editor);
     pointer.hoveredAnnotationID = annotation;
     pointer.hoveredPreviewLayerTarget = target;
-    m_editor.announceStateChanged();
+    m_editor.announceChange(EditorChange::hover);
 }
 
 AnnotationResolvedTiming CanvasController::defaultInsertedAnnotationTiming() const
@@ -276,6 +277,7 @@ std::optional<LiveFrameAnnotations> CanvasController::liveFrameAnnotations() con
 
 void CanvasController::pickOnCanvas(QPointF start, const QRectF& mediaRect, const QSizeF& stageSize)
 {
+    const TimelineEditingContext::SelectionWrite selectionWrite(m_context);
     EditorPointerState& pointer = working().pointer;
     EditorSelection& selection = working().selection;
     const PreviewHitInputs inputs = previewHitInputs(stageSize, mediaRect);
@@ -350,6 +352,7 @@ void CanvasController::pickOnCanvas(QPointF start, const QRectF& mediaRect, cons
 void CanvasController::moveSelectionOnCanvas(QPointF location, const QRectF& mediaRect,
                                              const QSizeF& stageSize)
 {
+    const TimelineEditingContext::SelectionWrite selectionWrite(m_context);
     EditorPointerState& pointer = working().pointer;
     const EditorAnnotation* annotation =
         working().selection.selectedAnnotationID
@@ -437,6 +440,7 @@ void CanvasController::handleCanvasGestureChanged(QPointF start, QPointF locatio
 
 void CanvasController::appendDrawnAnnotation(EditorAnnotation annotation)
 {
+    const TimelineEditingContext::SelectionWrite selectionWrite(m_context);
     const QUuid id = annotation.id;
     m_editor.commitLook([&](EditorLookEdit& edit) {
         edit.annotations().push_back(std::move(annotation));
@@ -452,6 +456,7 @@ void CanvasController::handleCanvasGestureEnded(QPointF start, QPointF location,
                                                 const QRectF& mediaRect, const QSizeF& stageSize)
 {
     EditorChangeScope scope(m_editor);
+    const TimelineEditingContext::SelectionWrite selectionWrite(m_context);
     auto tools = m_tools.write();
     EditorPointerState& pointer = working().pointer;
     const EditorTool tool = tools->activeTool;

@@ -154,7 +154,8 @@ void changeCanvasRatio(EditorCommitPort& editor, SegmentEditorState& segment,
             owner->editorState = segment.currentEditorState();
     }
     editor.saveThroughSaveChain();
-    editor.announceStateChanged();
+    // Every segment's look and the ratio they are drawn at.
+    editor.announceChange(EditorChange::timeline | EditorChange::look);
 }
 
 } // namespace frambolt

@@ -44,7 +44,7 @@ void CaptionsController::applyCaptionStyle(const CaptionStyleSettings& style,
         m_editor.timelineContext().state().inspector.annotationLineWidth = selected->lineWidth;
     }
     m_editor.saveThroughSaveChain();
-    m_editor.announceStateChanged();
+    m_editor.announceChange(EditorChange::timeline | EditorChange::look);
 }
 
 void CaptionsController::applyCaptionStylePreset(CaptionStylePreset preset,
@@ -122,7 +122,7 @@ void CaptionsController::applySelectedAnnotationStyleToAllLayers()
         m_editor.timelineContext().state().inspector.annotationColor = selected->color;
         m_editor.timelineContext().state().inspector.annotationLineWidth = selected->lineWidth;
         m_editor.saveThroughSaveChain();
-        m_editor.announceStateChanged();
+        m_editor.announceChange(EditorChange::timeline | EditorChange::look);
         showSavedOrNotToast(kAppliedCaptionToAll, kCaptionToAllNotSaved);
         return;
     }
@@ -158,7 +158,7 @@ void CaptionsController::applySelectedAnnotationStyleToAllLayers()
     };
     if (!restyleOwnerAnnotations(owners, restyle))
         return;
-    m_editor.announceStateChanged();
+    m_editor.announceChange(EditorChange::timeline | EditorChange::look);
     showSavedOrNotToast(kAppliedToAll, kStyleToAllNotSaved);
 }
 
@@ -269,7 +269,7 @@ void CaptionsController::resetSelectedAnnotationToDefaults()
         m_editor.timelineContext().state().inspector.htmlAnnotationContent = *a.htmlContent;
     if (!restyleOwnerAnnotations(owners, reset, resetSource))
         return;
-    m_editor.announceStateChanged();
+    m_editor.announceChange(EditorChange::timeline | EditorChange::look);
     showSavedOrNotToast(kAnnotationReset, kResetNotSaved);
 }
 

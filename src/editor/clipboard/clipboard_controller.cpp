@@ -75,6 +75,7 @@ bool ClipboardController::copyScreenClipToPasteboard(const QUuid& clipID, bool c
 bool ClipboardController::copyCameraClipToPasteboard(const TimelineClip& clip, bool cut)
 {
     const EditorChangeScope scope(m_editor);
+    const TimelineEditingContext::SelectionWrite selectionWrite(context());
     if (!writeLayerPasteboardPayload(cameraClipCopyPayload(context(), clip)))
         return false;
     if (cut && removeTimelineClip(context(), TimelineTrackKind::camera, clip.id)) {
@@ -88,6 +89,7 @@ bool ClipboardController::copyCameraClipToPasteboard(const TimelineClip& clip, b
 bool ClipboardController::copyAudioClipToPasteboard(const QUuid& clipID, bool cut)
 {
     const EditorChangeScope scope(m_editor);
+    const TimelineEditingContext::SelectionWrite selectionWrite(context());
     const auto payload = audioClipCopyPayload(context(), clipID);
     if (!payload || !writeLayerPasteboardPayload(*payload))
         return false;

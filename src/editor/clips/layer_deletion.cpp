@@ -162,6 +162,7 @@ bool removeTimelineClip(TimelineEditingContext& context, TimelineTrackKind kind,
 
 bool removeAnnotationTimelineLayer(TimelineEditingContext& context, const QUuid& annotationID)
 {
+    const TimelineEditingContext::SelectionWrite selectionWrite(context);
     const auto owned = timelineOwnedAnnotation(context, annotationID);
     if (!owned)
         return false;

@@ -43,6 +43,7 @@ void pushTimelineUndoEntry(TimelineEditingContext& context)
 void applyScreenTrackClips(TimelineEditingContext& context, std::vector<TimelineClip> clips,
                            const ScreenTrackCommitOptions& options)
 {
+    const TimelineEditingContext::SelectionWrite selectionWrite(context);
     EditorTimelineState& state = context.state();
     TimelineProject project = state.editorTimeline;
     TimelineTrack* screen = firstTrack(project, TimelineTrackKind::screen);

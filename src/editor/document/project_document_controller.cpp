@@ -39,7 +39,7 @@ ProjectDocumentController::ProjectDocumentController(QUuid projectID, QUrl sourc
                                             : defaultProjectsDirectory()),
       m_writer([this](ProjectFileWriter::Result result) { handleWriteResult(std::move(result)); })
 {
-    m_editableTitle = normalizedProjectTitleStem();
+    setTitle(normalizedProjectTitleStem());
     m_layoutAnchor = m_editableTitle + QStringLiteral(".zel");
     m_retryTimer.setSingleShot(true);
     m_retryTimer.setInterval(kFirstSaveRetryMs);
@@ -53,6 +53,7 @@ void ProjectDocumentController::setProjectFileURL(std::optional<QUrl> url)
     if (url == m_projectFileURL)
         return;
     m_projectFileURL = std::move(url);
+    emit shownStateChanged();
     syncEditableProjectTitleWithFileURL();
     if (m_projectFileURL)
         emit projectFileURLChanged(*m_projectFileURL);
@@ -64,9 +65,22 @@ void ProjectDocumentController::setProjectIdentity(QUuid projectID, QUrl sourceU
     m_sourceURL = std::move(sourceURL);
 }
 
+void ProjectDocumentController::setEditableProjectTitle(const QString& title)
+{
+    setTitle(title);
+}
+
+void ProjectDocumentController::setTitle(QString title)
+{
+    if (m_editableTitle == title)
+        return;
+    m_editableTitle = std::move(title);
+    emit shownStateChanged();
+}
+
 void ProjectDocumentController::adoptProjectTitle(const QString& stem)
 {
-    m_editableTitle = stem;
+    setTitle(stem);
     m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
 }
 
@@ -83,12 +97,15 @@ QString ProjectDocumentController::normalizedProjectTitleStem() const
 void ProjectDocumentController::beginProjectTitleEditing()
 {
     m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
-    m_editableTitle = normalizedProjectTitleStem();
+    setTitle(normalizedProjectTitleStem());
     m_isEditingTitle = true;
+    emit shownStateChanged(); // the field opens
     // The field exists only once the editing flag has been shown.
     QTimer::singleShot(0, this, [this] {
-        if (m_isEditingTitle)
+        if (m_isEditingTitle && !m_isTitleFieldFocused) {
             m_isTitleFieldFocused = true;
+            emit shownStateChanged();
+        }
     });
 }
 
@@ -96,9 +113,10 @@ void ProjectDocumentController::finishProjectTitleEditing(bool autoSave)
 {
     if (!m_isEditingTitle)
         return;
-    m_editableTitle = committedProjectTitleStem(m_editableTitle, normalizedProjectTitleStem());
+    setTitle(committedProjectTitleStem(m_editableTitle, normalizedProjectTitleStem()));
     m_isEditingTitle = false;
     m_isTitleFieldFocused = false;
+    emit shownStateChanged(); // the field closed
     renameProjectFileIfNeeded(m_editableTitle);
     m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
     if (autoSave)
@@ -110,9 +128,10 @@ void ProjectDocumentController::cancelProjectTitleEditing()
     if (!m_isEditingTitle)
         return;
     const QString stem = persistedProjectTitleStem();
-    m_editableTitle = stem.isEmpty() ? QString::fromLatin1(kUntitledProjectStem) : stem;
+    setTitle(stem.isEmpty() ? QString::fromLatin1(kUntitledProjectStem) : stem);
     m_isEditingTitle = false;
     m_isTitleFieldFocused = false;
+    emit shownStateChanged(); // the field closed
     m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
 }
 
@@ -122,9 +141,9 @@ void ProjectDocumentController::syncEditableProjectTitleWithFileURL()
         return;
     if (m_projectFileURL) {
         const QString stem = sanitizedProjectNameStem(fileStem(*m_projectFileURL));
-        m_editableTitle = stem.isEmpty() ? QString::fromLatin1(kUntitledProjectStem) : stem;
+        setTitle(stem.isEmpty() ? QString::fromLatin1(kUntitledProjectStem) : stem);
     } else {
-        m_editableTitle = normalizedProjectTitleStem();
+        setTitle(normalizedProjectTitleStem());
     }
     m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
 }
@@ -227,6 +246,7 @@ void ProjectDocumentController::reportSaveResult(const std::expected<QString, QS
     const bool startsFailing = m_saveStatus.saved && !next.saved;
     m_saveStatus = next;
     emit saveStatusChanged();
+    emit shownStateChanged();
     if (startsFailing)
         emit saveFailed(next.reason);
 }

@@ -64,7 +64,7 @@ public:
 
     // Title state of the top bar.
     const QString& editableProjectTitle() const { return m_editableTitle; }
-    void setEditableProjectTitle(const QString& title) { m_editableTitle = title; }
+    void setEditableProjectTitle(const QString& title);
     // The title of a loaded project (a sanitised, non-empty stem) and the anchor after it.
     void adoptProjectTitle(const QString& stem);
     bool isEditingProjectTitle() const { return m_isEditingTitle; }
@@ -125,10 +125,15 @@ signals:
     // Emitted once when saving starts failing (not again until a save succeeds).
     void saveFailed(const QString& reason);
     void saveStatusChanged();
+    // What the top bar shows of the document changed: its file, its title, its title field or
+    // its save status.
+    void shownStateChanged();
     // The save chain queued the write of a snapshot (one per committed edit).
     void saveQueued();
 
 private:
+    // The title the top bar shows; shownStateChanged when it differs.
+    void setTitle(QString title);
     ProjectFileWriter::Request writeRequest(ZelProjectFile snapshot, const QUrl& url) const;
     // A finished write: save status, then on success the file URL, the title and the
     // persisted snapshot. True when written.

@@ -31,6 +31,39 @@ TimelineEditingContext::TimelineEditingContext(EditorTimelineState& state,
 {
 }
 
+TimelineEditingContext::SelectionWrite::SelectionWrite(TimelineEditingContext& context)
+    : m_context(context), m_selection(context.state().selection),
+      m_hoveredAnnotationID(context.state().pointer.hoveredAnnotationID),
+      m_hoveredLayer(context.state().pointer.hoveredPreviewLayerTarget)
+{
+}
+
+TimelineEditingContext::SelectionWrite::~SelectionWrite()
+{
+    const EditorTimelineState& state = m_context.state();
+    EditorChange changed;
+    if (state.selection != m_selection)
+        changed |= EditorChange::selection;
+    if (state.pointer.hoveredAnnotationID != m_hoveredAnnotationID ||
+        state.pointer.hoveredPreviewLayerTarget != m_hoveredLayer)
+        changed |= EditorChange::hover;
+    if (changed.any())
+        m_context.announce(changed);
+}
+
+TimelineEditingContext::ClockStep::ClockStep(TimelineEditingContext& context)
+    : m_services(context.services())
+{
+    if (m_services.beginClockStep)
+        m_services.beginClockStep();
+}
+
+TimelineEditingContext::ClockStep::~ClockStep()
+{
+    if (m_services.endClockStep)
+        m_services.endClockStep();
+}
+
 std::optional<QUuid> TimelineEditingContext::ownerScreenClipID() const
 {
     return m_tracker.editorStateUIOwnerScreenClipID();
@@ -161,9 +194,31 @@ void TimelineEditingContext::setPlaybackTime(double time, bool shouldSeekVideo)
 {
     const double clamped = std::clamp(std::isnan(time) ? 0.0 : time, 0.0, timelineDuration());
     if (std::abs(clamped - m_state.playbackTime) > kPlaybackStoreTolerance)
-        m_state.playbackTime = clamped;
+        storePlaybackTime(clamped);
     if (m_services.synchronizeScreenMedia)
         m_services.synchronizeScreenMedia(shouldSeekVideo);
+}
+
+void TimelineEditingContext::storePlaybackTime(double time)
+{
+    if (m_state.playbackTime == time)
+        return;
+    m_state.playbackTime = time;
+    announce(EditorChange::time);
+}
+
+void TimelineEditingContext::setCurrentScreenClipID(std::optional<QUuid> id)
+{
+    if (m_state.currentScreenClipID == id)
+        return;
+    m_state.currentScreenClipID = std::move(id);
+    announce(EditorChange::playhead);
+}
+
+void TimelineEditingContext::announce(EditorChange kinds) const
+{
+    if (m_services.announce)
+        m_services.announce(kinds);
 }
 
 void TimelineEditingContext::keepPlayheadInsideTimeline()

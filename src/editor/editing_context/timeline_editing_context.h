@@ -8,6 +8,7 @@
 //
 // Thread contract: main thread only.
 
+#include "editor/editor_change.h"
 #include "editor/model/canvas/editor_annotation.h"
 #include "editor/editor_state_tracker.h"
 #include "editor/model/editor_timeline_state.h"
@@ -44,12 +45,47 @@ struct TimelineEditingServices {
     // The save chain: writes the project unless a version is restored or previewed.
     std::function<void()> saveProject;
     std::function<std::optional<QSizeF>()> effectivePreviewMediaSize;
+    // Names what a write through the context changed for the editor's change notice.
+    std::function<void(EditorChange kinds)> announce;
+    // One step of the playback clock (a tick, a player's time, a player's end) is one change
+    // between these two: its notice names the time alone when the clock moved nothing else.
+    std::function<void()> beginClockStep;
+    std::function<void()> endClockStep;
     TextBoxMeasurer measureTextBox;
     LinkedAudioMedia media;
 };
 
 class TimelineEditingContext {
 public:
+    // A write of the selection (and the pointer's hover) for as long as it lives: at its end
+    // the selection is announced when it differs from what it was at the start, and so is the
+    // hover.
+    class SelectionWrite {
+    public:
+        explicit SelectionWrite(TimelineEditingContext& context);
+        ~SelectionWrite();
+        SelectionWrite(const SelectionWrite&) = delete;
+        SelectionWrite& operator=(const SelectionWrite&) = delete;
+
+    private:
+        TimelineEditingContext& m_context;
+        EditorSelection m_selection;
+        std::optional<QUuid> m_hoveredAnnotationID;
+        std::optional<PreviewLayerSelectionTarget> m_hoveredLayer;
+    };
+
+    // One step of the playback clock, for as long as it lives (see beginClockStep).
+    class ClockStep {
+    public:
+        explicit ClockStep(TimelineEditingContext& context);
+        ~ClockStep();
+        ClockStep(const ClockStep&) = delete;
+        ClockStep& operator=(const ClockStep&) = delete;
+
+    private:
+        TimelineEditingServices& m_services;
+    };
+
     TimelineEditingContext(EditorTimelineState& state, EditorStateTracker& tracker,
                            EditorUndoHistory& history, TimelineEditingServices& services);
 
@@ -95,6 +131,13 @@ public:
     void flushEditorStateToOwnedScreenClip(ZelEditorState current);
     // Clamped to the timeline, stored when it moved more than 0.0005 s, then media synced.
     void setPlaybackTime(double time, bool shouldSeekVideo);
+    // The playhead's time as the clock or a player reads it, stored as given; the time is
+    // announced when it differs.
+    void storePlaybackTime(double time);
+    // The segment the players show; the playhead is announced when another one is.
+    void setCurrentScreenClipID(std::optional<QUuid> id);
+    // Names `kinds` in the change notice of the write going on.
+    void announce(EditorChange kinds) const;
     // After the timeline was replaced: the playhead stays unless it lies past the new end (the
     // last segment's end, else the baseline length of at least 0.1 s); then it goes to
     // 0.0001 s before that end, and the media is synced.

@@ -106,6 +106,7 @@ bool mutateTimelineOwnerAnnotations(TimelineEditingContext& context,
 void assignLiveAnnotations(TimelineEditingContext& context,
                            std::vector<EditorAnnotation> annotations)
 {
+    const TimelineEditingContext::SelectionWrite selectionWrite(context);
     EditorTimelineState& state = context.state();
     state.annotations = std::move(annotations);
     if (context.services().markAnnotationsChanged)

@@ -93,6 +93,7 @@ void selectTimelineClip(TimelineEditingContext& context,
                         const std::optional<EditorTimelineSelectionTarget>& target,
                         bool seekToClipStart)
 {
+    const TimelineEditingContext::SelectionWrite write(context);
     EditorTimelineState& state = context.state();
     EditorSelection& selection = state.selection;
     const std::optional<QUuid> previousTarget = context.editorStateTargetScreenClipID();
@@ -207,6 +208,7 @@ bool isSameColor(const RGBAColorData& a, const RGBAColorData& b)
 
 void synchronizeSelectionAfterTimelineMutation(TimelineEditingContext& context)
 {
+    const TimelineEditingContext::SelectionWrite write(context);
     EditorSelection& selection = context.state().selection;
     const TimelineProject& timeline = context.timeline();
     if (selection.selectedScreenClipID &&
@@ -236,6 +238,7 @@ void clearSelectionDragState(EditorPointerState& pointer)
 
 void deselectAllEditorElements(TimelineEditingContext& context)
 {
+    const TimelineEditingContext::SelectionWrite write(context);
     selectTimelineClip(context, std::nullopt, true);
     EditorPointerState& pointer = context.state().pointer;
     pointer.hoveredAnnotationID.reset();

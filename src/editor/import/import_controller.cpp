@@ -603,7 +603,10 @@ bool ImportController::handlePreviewScreenReplacementDrop(const QMimeData& data)
             if (screen.empty())
                 return;
             const EditorChangeScope scope(m_editor);
-            context().state().selection.selectedScreenClipID = *target;
+            {
+                const TimelineEditingContext::SelectionWrite selectionWrite(context());
+                context().state().selection.selectedScreenClipID = *target;
+            }
             replaceScreenClipSource(*target, screen.front());
         });
     return true;
@@ -920,7 +923,7 @@ std::expected<int, QString> ImportController::applyMouseTraceImport(const QUrl& 
     const auto owner = context().ownerScreenClipID() ? context().ownerScreenClipID()
                                                      : context().editorStateTargetScreenClipID();
     if (owner == clipID) {
-        context().state().currentScreenClipID = clipID;
+        context().setCurrentScreenClipID(clipID);
         context().applyEditorStateForScreenClip(clipID, false, true);
     }
     if (shouldAutosave)

@@ -245,6 +245,7 @@ void SegmentEditorState::applyBackgroundMedia(const ZelEditorState& s)
 
 void SegmentEditorState::resetSelection()
 {
+    const TimelineEditingContext::SelectionWrite selectionWrite(m_context);
     EditorSelection& selection = m_state.selection;
     selection.selectedAnnotationID.reset();
     selection.isEditingSelectedText = false;

@@ -116,6 +116,7 @@ void PreviewPlayback::recordTick(double start)
 
 void PreviewPlayback::timerTick()
 {
+    const TimelineEditingContext::ClockStep step(m_context);
     if (m_clockMode == PlaybackClockMode::videoObserver) {
         if (m_videoPlayer)
             observePlayerTime(m_videoPlayer->currentTime());
@@ -150,7 +151,7 @@ void PreviewPlayback::timerTick()
             if (m_context.timelineDuration() <= candidate) {
                 stopPlaybackAtTimelineEnd();
             } else {
-                m_context.state().playbackTime = candidate;
+                m_context.storePlaybackTime(candidate);
                 synchronizeScreenMediaForCurrentTime(false);
                 emit playheadMoved();
             }
@@ -174,6 +175,7 @@ void PreviewPlayback::timeTickForCut()
 
 void PreviewPlayback::observePlayerTime(double seconds)
 {
+    const TimelineEditingContext::ClockStep step(m_context);
     const PlaybackState& playback = m_state.playback;
     if (!playback.isPlaybackActive || playback.isScrubbingTimeline ||
         m_clockMode != PlaybackClockMode::videoObserver)
@@ -201,7 +203,7 @@ void PreviewPlayback::observePlayerTime(double seconds)
             const bool moved =
                 reachesCut || std::abs(*t - m_state.playbackTime) > kPlayheadChangeThreshold;
             if (moved)
-                m_context.state().playbackTime = *t;
+                m_context.storePlaybackTime(*t);
             synchronizeScreenMediaForCurrentTime(false);
             if (moved)
                 emit playheadMoved();
@@ -239,6 +241,7 @@ std::optional<double> PreviewPlayback::mainPlayerTimelineTime(double sourceSecon
 
 void PreviewPlayback::handleVideoPlayerItemDidPlayToEnd()
 {
+    const TimelineEditingContext::ClockStep step(m_context);
     if (!m_state.playback.isPlaybackActive || m_state.playback.isScrubbingTimeline)
         return;
     if (!shouldUseVideoObserverClock())
@@ -255,7 +258,7 @@ void PreviewPlayback::handleVideoPlayerItemDidPlayToEnd()
         stopPlaybackAtTimelineEnd();
         return;
     }
-    m_context.state().playbackTime = t;
+    m_context.storePlaybackTime(t);
     synchronizeScreenMediaForCurrentTime(true);
     if (m_state.playback.isPlaybackActive)
         resumePlayersAtPlayhead();
@@ -270,7 +273,7 @@ void PreviewPlayback::stopPlayingHere()
 
 void PreviewPlayback::stopPlaybackAtTimelineEnd()
 {
-    m_context.state().playbackTime = m_context.timelineDuration();
+    m_context.storePlaybackTime(m_context.timelineDuration());
     synchronizeScreenMediaForCurrentTime(true);
     m_playbackState.write()->isPlaybackActive = false;
     stopPlaybackTimer();

@@ -115,6 +115,7 @@ void PreviewPlayback::setSceneTransitionPreview(SceneTransitionPreviewCollaborat
     m_sceneTransitions->setPreparedPlayerHandler([this] {
         if (!m_heldAtCut)
             return false;
+        const TimelineEditingContext::ClockStep step(m_context);
         synchronizeScreenMediaForCurrentTime(false);
         emit playheadMoved();
         return true;

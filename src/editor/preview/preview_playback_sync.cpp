@@ -114,7 +114,7 @@ void PreviewPlayback::clearPlayersWithoutScreenClip()
     auto loaded = m_loadedSources.write();
     m_fastPath.reset();
     m_cutIntoAnotherPlayerAt.reset();
-    m_context.state().currentScreenClipID.reset();
+    m_context.setCurrentScreenClipID(std::nullopt);
     m_mainSourceMapping.reset();
     loaded->loadedMainSourceIdentity.reset();
     if (m_videoPlayer)
@@ -209,7 +209,7 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
             sound->pause();
     }
 
-    m_context.state().currentScreenClipID = active->id;
+    m_context.setCurrentScreenClipID(active->id);
     m_sceneTransitions->synchronizeSceneTransitionVideoPlayer(hard, *trackClips);
     if (forceSeek || segmentChanged)
         prefetchSceneTransitionStills(*active);
@@ -304,7 +304,7 @@ bool PreviewPlayback::holdsAtCut(const TimelineClip& clip, bool forceSeek, bool 
     if (!m_heldAtCut && m_videoPlayer)
         m_videoPlayer->pause(); // on the last frame before the cut
     m_heldAtCut = clip.id;
-    m_context.state().playbackTime = clip.startTime;
+    m_context.storePlaybackTime(clip.startTime);
     m_fastPath.reset();
     return true;
 }

@@ -141,6 +141,11 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
                                                           : m_segment->currentEditorState());
         },
         std::move(options.projectsDirectory), this);
+    // The file, title and save status the top bar shows, and the stored preferences, are the
+    // panels' kind.
+    connect(m_document.get(), &ProjectDocumentController::shownStateChanged, this,
+            [this] { announceChange(EditorChange::panels); });
+    m_settings.setChangeHandler([this] { announceChange(EditorChange::panels); });
 
     EditorControllersBuilder build(*this, m_controllers);
     const ProjectLinks projectLinks =
@@ -200,6 +205,9 @@ void FramboltEditorView::connectTimelineServices(LinkedAudioMedia media)
         if (PreviewController* preview = m_controllers.builtPreview())
             preview->playback().synchronizeLayerMediaAfterEdit(cameraChanged);
     };
+    m_services.announce = [this](EditorChange kinds) { announceChange(kinds); };
+    m_services.beginClockStep = [this] { beginClockStep(); };
+    m_services.endClockStep = [this] { endClockStep(); };
     m_services.media = std::move(media);
 }
 
@@ -245,21 +253,18 @@ void FramboltEditorView::selectTimelineClip(
 {
     ChangeScope scope(*this);
     frambolt::selectTimelineClip(*m_context, target, seekToClipStart);
-    announceStateChanged(EditorChange::selection);
 }
 
 void FramboltEditorView::deselectAllEditorElements()
 {
     ChangeScope scope(*this);
     frambolt::deselectAllEditorElements(*m_context);
-    announceStateChanged(EditorChange::selection);
 }
 
 void FramboltEditorView::setPlaybackTime(double time, bool shouldSeekVideo)
 {
     ChangeScope scope(*this);
     m_context->setPlaybackTime(time, shouldSeekVideo);
-    announceStateChanged(EditorChange::time);
 }
 
 void FramboltEditorView::commitLook(const std::function<void(EditorLookEdit&)>& change)

@@ -165,6 +165,10 @@ private:
         m_readersLook.reset(); // the command may change the look its readers share
     }
     void endChange() override;
+    // A step of the playback clock is a change scope whose notice names the time alone when
+    // the clock wrote nothing else (the timeline editing context's ClockStep).
+    void beginClockStep();
+    void endClockStep();
 
     // The constructor's steps: the state the session opens with, and the services the timeline
     // editing context calls back through.
@@ -174,21 +178,22 @@ private:
     void suspendEditorPreviewForExportIsolation();
     void restoreEditorPreviewAfterExportIsolation();
     void createChangeObservers();
-    // The observers react, then the notice goes out with the kinds announced and found; a
-    // command that placed the playhead's time placed the playhead.
+    // The observers' rules run, then the notice goes out with the kinds announced, the rules'
+    // own among them; a command that placed the playhead's time placed the playhead.
     void flushChanges();
-    // The observers react to what changed (the look a command pushed a step for settled first,
-    // their own look changes recorded by none); the kinds that changed.
-    // The observers' reactions and the kinds they found; `timeNamesPlayhead`: the notice names
-    // the playhead with the time (a command's, not the clock's).
-    EditorChange flushObservers(bool timeNamesPlayhead);
-    void reportUnannouncedKinds(EditorChange found, bool timeNamesPlayhead) const;
+    // The observers' rules run on the kinds announced (the look a command pushed a step for
+    // settled first, their own look changes recorded by none); what they write they announce.
+    void flushObservers();
+    // Adds announced kinds to the next notice (and, while the rules run, to their next pass).
+    void addPendingChange(EditorChange kinds);
 
     EditorObserverHooks m_observerHooks;
     WindowActionHooks m_windowActionHooks;
     std::function<EditorCaptureSourceChoice()> m_captureSources;
     std::unique_ptr<EditorChangeObservers> m_observers;
     int m_scopeDepth = 0;
+    // The outermost scope open is a step of the playback clock.
+    bool m_isClockStep = false;
     bool m_isFlushing = false;
     bool m_isClosing = false;
     // What is announced while the notice is delivered goes out in one notice posted to the next

@@ -3,7 +3,6 @@
 #include "editor/import/import_controller.h"
 #include "editor/look/segment_editor_state.h"
 #include "editor/media_gallery/media_gallery_model.h"
-#include "editor/model/editor_log.h"
 #include "editor/recording/lane_recording_controller.h"
 #include "editor/workspace/workspace_controller.h"
 #include "editor/editing_context/timeline_selection.h"
@@ -20,6 +19,35 @@ void FramboltEditorView::endChange()
 {
     if (--m_scopeDepth == 0)
         flushChanges();
+}
+
+void FramboltEditorView::beginClockStep()
+{
+    if (m_scopeDepth == 0 && !m_isFlushing)
+        m_isClockStep = true;
+    beginChange();
+}
+
+void FramboltEditorView::endClockStep()
+{
+    if (--m_scopeDepth > 0)
+        return;
+    if (!std::exchange(m_isClockStep, false)) {
+        flushChanges();
+        return;
+    }
+    if (m_isClosing)
+        return;
+    if (m_noticeDepth > 0) {
+        postPendingNotice();
+        return;
+    }
+    // What the step started (the end of playback, another clip under the playhead) goes with
+    // the time; a step that moved the time alone names the time alone.
+    flushObservers();
+    const EditorChange change = std::exchange(m_pendingChange, {});
+    if (change.any())
+        deliverNotice(change);
 }
 
 void FramboltEditorView::createChangeObservers()
@@ -39,6 +67,7 @@ void FramboltEditorView::createChangeObservers()
     context.mediaHasAudio = [this](const QUrl& url) {
         return m_services.media.hasAudioTrack && m_services.media.hasAudioTrack(url);
     };
+    context.announce = [this](EditorChange kinds) { announceChange(kinds); };
     context.assignAnnotation = [this](const EditorAnnotation& annotation) {
         auto found = std::ranges::find(m_state.annotations, annotation.id, &EditorAnnotation::id);
         if (found == m_state.annotations.end())
@@ -72,11 +101,11 @@ void FramboltEditorView::createChangeObservers()
     // Every look the tracker takes that differs from the last one it took: the look goes with
     // the next notice, whatever changed it (a command, an apply, a timeline edit settling it).
     m_tracker->setStateChangeHook([this] {
-        m_pendingChange |= EditorChange::look;
+        addPendingChange(EditorChange::look);
         m_readersLook.reset();
     });
     // A look written back onto its segment changed the timeline that stores it.
-    m_tracker->setTimelineWriteHook([this] { m_pendingChange |= EditorChange::timeline; });
+    m_tracker->setTimelineWriteHook([this] { addPendingChange(EditorChange::timeline); });
 }
 
 ZelEditorState FramboltEditorView::lookForReaders()
@@ -111,7 +140,7 @@ void FramboltEditorView::announceChange(EditorChange kinds)
     if (m_isClosing)
         return;
     m_readersLook.reset(); // written since its readers last read the look
-    m_pendingChange |= kinds;
+    addPendingChange(kinds);
     // A pane that writes while it is told of a change is told of that write once, on the next
     // turn of the event loop, not inside the notice it is handling.
     if (m_noticeDepth > 0) {
@@ -131,17 +160,23 @@ void FramboltEditorView::announcePlaybackTimeChanged()
         announceChange(EditorChange::time);
         return;
     }
-    // What the tick started (the end of playback, another clip under the playhead) goes with
-    // the time; a tick that moved the time alone names the time alone.
-    m_pendingChange |= EditorChange::time;
-    const EditorChange change = flushObservers(false) | std::exchange(m_pendingChange, {});
-    deliverNotice(change);
+    beginClockStep();
+    announceChange(EditorChange::time);
+    endClockStep();
 }
 
-EditorChange FramboltEditorView::flushObservers(bool timeNamesPlayhead)
+void FramboltEditorView::addPendingChange(EditorChange kinds)
+{
+    m_pendingChange |= kinds;
+    // Announced while the rules run: the rules of these kinds run in the next pass.
+    if (m_isFlushing && m_observers)
+        m_observers->noteAnnounced(kinds);
+}
+
+void FramboltEditorView::flushObservers()
 {
     if (!m_observers)
-        return {};
+        return;
     // A command that pushed a step of its own covers the look it leaves: the look is taken as
     // committed, so no watcher records it a second time.
     if (m_history.pushCount() != m_settledPushCount) {
@@ -149,33 +184,13 @@ EditorChange FramboltEditorView::flushObservers(bool timeNamesPlayhead)
         m_tracker->settleEditorState(m_segment->currentEditorState());
     }
     if (!m_observers->isAttached())
-        return {};
+        return;
     m_isFlushing = true;
-    EditorChange found;
     {
         EditorStateTracker::WatcherScope watchers(*m_tracker);
-        found = m_observers->flush();
+        m_observers->flush(m_pendingChange);
     }
     m_isFlushing = false;
-    reportUnannouncedKinds(found, timeNamesPlayhead);
-    return found;
-}
-
-// What the observers found changed beyond what the change's writes announced: to the
-// diagnostics hook, and logged when FRAMBOLT_CHECK_CHANGE_NOTICE is set in the environment.
-void FramboltEditorView::reportUnannouncedKinds(EditorChange found, bool timeNamesPlayhead) const
-{
-    EditorChange announced = m_pendingChange;
-    if (timeNamesPlayhead && announced.has(EditorChange::time))
-        announced |= EditorChange::playhead;
-    const EditorChange unannounced = found.without(announced);
-    if (!unannounced.any())
-        return;
-    static const bool logged = qEnvironmentVariableIsSet("FRAMBOLT_CHECK_CHANGE_NOTICE");
-    if (logged)
-        qCWarning(lcEditor) << "change notice misses kinds" << Qt::hex << unannounced.bits();
-    if (m_observerHooks.kindsNotAnnounced)
-        m_observerHooks.kindsNotAnnounced(unannounced);
 }
 
 void FramboltEditorView::postPendingNotice()
@@ -198,8 +213,8 @@ void FramboltEditorView::flushChanges()
         return;
     }
     // Read after the observers ran: what their reactions announced goes out with the command.
-    EditorChange change = flushObservers(true);
-    change |= std::exchange(m_pendingChange, {});
+    flushObservers();
+    EditorChange change = std::exchange(m_pendingChange, {});
     // Only the playback clock moves the time alone; a command that moved it placed the
     // playhead.
     if (change.has(EditorChange::time))

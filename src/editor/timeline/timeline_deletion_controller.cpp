@@ -55,6 +55,7 @@ void TimelineDeletionController::removeSelectedZoomKeyframe()
 void TimelineDeletionController::removeSelectedCameraClip()
 {
     const EditorChangeScope scope(m_editor);
+    const TimelineEditingContext::SelectionWrite selectionWrite(context());
     const std::optional<QUuid> selected = m_editor.state().selection.selectedCameraClipID;
     if (!selected)
         return;
@@ -66,6 +67,7 @@ void TimelineDeletionController::removeSelectedCameraClip()
 void TimelineDeletionController::removeSelectedAudioClip()
 {
     const EditorChangeScope scope(m_editor);
+    const TimelineEditingContext::SelectionWrite selectionWrite(context());
     const std::optional<QUuid> selected = m_editor.state().selection.selectedAudioClipID;
     if (!selected)
         return;

@@ -138,6 +138,7 @@ void TimelineEditController::moveScreenLayerClipToInsertionIndex(const QUuid& cl
     if (d == s)
         return;
     const EditorChangeScope scope(m_editor);
+    const TimelineEditingContext::SelectionWrite selectionWrite(context());
     pushTimelineUndoEntry(context());
     TimelineClip moved = std::move(clips[std::size_t(s)]);
     clips.erase(clips.begin() + s);

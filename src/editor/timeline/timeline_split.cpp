@@ -311,6 +311,7 @@ void finishSplitSelection(TimelineEditingContext& context,
                           const EditorTimelineSelectionTarget& target,
                           const TimelineClip* selectedClip, double splitTime)
 {
+    const TimelineEditingContext::SelectionWrite selectionWrite(context);
     const std::optional<TimelineClip> clip =
         selectedClip ? std::optional(*selectedClip) : std::nullopt;
     selectTimelineClip(context, target, false);

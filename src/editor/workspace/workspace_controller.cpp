@@ -55,11 +55,7 @@ void WorkspaceController::setMediaGalleryDrawerShown(bool shown)
 
 void WorkspaceController::setMediaGalleryDropTargeted(bool targeted)
 {
-    if (m_workspace.isMediaGalleryDropTargeted == targeted)
-        return;
-    EditorChangeScope scope(m_editor);
-    m_workspace.isMediaGalleryDropTargeted = targeted;
-    m_editor.announceStateChanged(EditorChange::panels);
+    setWorkspaceValue(m_workspace.isMediaGalleryDropTargeted, targeted);
 }
 
 void WorkspaceController::setCodeModeWindowPresented(bool presented)
@@ -71,7 +67,7 @@ void WorkspaceController::setCodeModeWindowPresented(bool presented)
 void WorkspaceController::setMediaGalleryPreviewShown(bool shown)
 {
     EditorChangeScope scope(m_editor);
-    m_workspace.hasMediaGalleryPreviewItem = shown;
+    setWorkspaceValue(m_workspace.hasMediaGalleryPreviewItem, shown);
     if (m_mediaGalleryPreviewFollower)
         m_mediaGalleryPreviewFollower();
 }
@@ -79,7 +75,7 @@ void WorkspaceController::setMediaGalleryPreviewShown(bool shown)
 void WorkspaceController::setMediaGalleryOptimizationShown(bool shown)
 {
     EditorChangeScope scope(m_editor);
-    m_workspace.hasMediaGalleryOptimizationItem = shown;
+    setWorkspaceValue(m_workspace.hasMediaGalleryOptimizationItem, shown);
 }
 
 void WorkspaceController::dismissMediaGalleryOptimization()
@@ -91,7 +87,7 @@ void WorkspaceController::dismissMediaGalleryOptimization()
 void WorkspaceController::setOptimizingMedia(bool optimizing)
 {
     EditorChangeScope scope(m_editor);
-    m_workspace.isOptimizingMedia = optimizing;
+    setWorkspaceValue(m_workspace.isOptimizingMedia, optimizing);
 }
 
 void WorkspaceController::setHover(HoverArea area, const QString& controlID, bool entered)
@@ -152,16 +148,15 @@ void WorkspaceController::setAnnotationLineWidth(double width)
 
 void WorkspaceController::setRightSidebarWidth(double width)
 {
-    EditorChangeScope scope(m_editor);
-    m_workspace.rightSidebarWidth = width;
+    setWorkspaceValue(m_workspace.rightSidebarWidth, width);
 }
 
 void WorkspaceController::setResizingRightSidebar(bool resizing)
 {
     EditorChangeScope scope(m_editor);
     if (resizing && !m_workspace.isResizingRightSidebar)
-        m_workspace.rightSidebarResizeStartWidth = m_workspace.rightSidebarWidth;
-    m_workspace.isResizingRightSidebar = resizing;
+        setWorkspaceValue(m_workspace.rightSidebarResizeStartWidth, m_workspace.rightSidebarWidth);
+    setWorkspaceValue(m_workspace.isResizingRightSidebar, resizing);
 }
 
 void WorkspaceController::resizeRightSidebar(double translationX)
@@ -169,20 +164,19 @@ void WorkspaceController::resizeRightSidebar(double translationX)
     if (!m_workspace.isResizingRightSidebar)
         return;
     EditorChangeScope scope(m_editor);
-    m_workspace.rightSidebarWidth =
-        rightSidebarResizedWidth(m_workspace.rightSidebarResizeStartWidth, translationX);
+    setWorkspaceValue(m_workspace.rightSidebarWidth,
+                      rightSidebarResizedWidth(m_workspace.rightSidebarResizeStartWidth,
+                                               translationX));
 }
 
 void WorkspaceController::setTimelineBarHeight(double height)
 {
-    EditorChangeScope scope(m_editor);
-    m_workspace.timelineBarHeight = height;
+    setWorkspaceValue(m_workspace.timelineBarHeight, height);
 }
 
 void WorkspaceController::setResizingTimelineBar(bool resizing)
 {
-    EditorChangeScope scope(m_editor);
-    m_workspace.isResizingTimelineBar = resizing;
+    setWorkspaceValue(m_workspace.isResizingTimelineBar, resizing);
 }
 
 void WorkspaceController::setShowExportOptions(bool shown)
@@ -229,11 +223,14 @@ void WorkspaceController::setCodeModeFieldFocused(CodeModeField field, bool focu
 {
     EditorChangeScope scope(m_editor);
     switch (field) {
-    case CodeModeField::editor: m_workspace.isCodeEditorFocused = focused; break;
-    case CodeModeField::searchField: m_workspace.isCodeModeSearchFieldFocused = focused; break;
-    case CodeModeField::replaceField: m_workspace.isCodeModeReplaceFieldFocused = focused; break;
+    case CodeModeField::editor: setWorkspaceValue(m_workspace.isCodeEditorFocused, focused); break;
+    case CodeModeField::searchField:
+        setWorkspaceValue(m_workspace.isCodeModeSearchFieldFocused, focused);
+        break;
+    case CodeModeField::replaceField:
+        setWorkspaceValue(m_workspace.isCodeModeReplaceFieldFocused, focused);
+        break;
     }
-    m_editor.announceStateChanged(EditorChange::panels);
 }
 
 EditorBinding<double> WorkspaceController::mediaGalleryPreviewScrubberBinding()
@@ -287,15 +284,14 @@ bool WorkspaceController::isSidebarTextInputFocused() const
 
 void WorkspaceController::setProjectChatFieldFocused(bool focused)
 {
-    EditorChangeScope scope(m_editor);
-    m_workspace.isProjectChatFieldFocused = focused;
+    setWorkspaceValue(m_workspace.isProjectChatFieldFocused, focused);
 }
 
 void WorkspaceController::clearSidebarTextInputFocus()
 {
     EditorChangeScope scope(m_editor);
-    m_workspace.hasFocusedProjectPublishField = false;
-    m_workspace.isProjectChatFieldFocused = false;
+    setWorkspaceValue(m_workspace.hasFocusedProjectPublishField, false);
+    setWorkspaceValue(m_workspace.isProjectChatFieldFocused, false);
 }
 
 void WorkspaceController::closeForExportIsolation()
@@ -305,13 +301,16 @@ void WorkspaceController::closeForExportIsolation()
     dismissMediaGalleryOptimization();
     setCodeModeWindowPresented(false);
     setMediaGalleryDrawerShown(false);
-    m_workspace.isMediaGalleryDropTargeted = false;
-    m_workspace.topBarHover = {};
-    m_workspace.leftToolHover = {};
-    m_workspace.publishHover = {};
-    m_editor.announceChange(EditorChange::hover | EditorChange::panels);
-    m_workspace.isResizingTimelineBar = false;
-    m_workspace.isResizingRightSidebar = false;
+    setWorkspaceValue(m_workspace.isMediaGalleryDropTargeted, false);
+    for (const HoverArea area : {HoverArea::topBar, HoverArea::leftTool, HoverArea::publish}) {
+        HoverGroup& group = m_workspace.hoverGroup(area);
+        if (group != HoverGroup{}) {
+            group = {};
+            m_editor.announceChange(EditorChange::hover);
+        }
+    }
+    setWorkspaceValue(m_workspace.isResizingTimelineBar, false);
+    setWorkspaceValue(m_workspace.isResizingRightSidebar, false);
 }
 
 } // namespace frambolt

@@ -125,6 +125,15 @@ public:
 
 private:
     const EditorViewState& editorState() const { return m_editor.state(); }
+    // Writes one value of the workspace's own state; the panels are announced when it changed.
+    template <typename T>
+    void setWorkspaceValue(T& field, T value)
+    {
+        if (field == value)
+            return;
+        field = std::move(value);
+        m_editor.announceChange(EditorChange::panels);
+    }
 
     EditorCommitPort& m_editor;
     EditorStateWriter<PanelState> m_panels;

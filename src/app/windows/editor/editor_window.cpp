@@ -2,6 +2,7 @@
 
 #include "app/model/app_log_category.h"
 #include "app/model/app_model.h"
+#include "app/model/app_preferences.h"
 #include "app/windows/editor/background_picture_library.h"
 #include "app/windows/editor/editor_assistant_services.h"
 #include "app/windows/editor/editor_caption_services.h"
@@ -205,6 +206,11 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
         m_editor->controllers().captionGeneration().queueAutomaticCaptionsAndCleanup({id}, {id});
     };
     m_editor->controllers().recording().setTimelineQuickRecordingHooks(std::move(recordingHooks));
+    // The capture sources quick recordings take are the application's preferences: the
+    // editor's rules and panes follow them when they change.
+    if (model)
+        connect(&model->preferences(), &AppPreferences::capturePreferencesChanged, m_editor,
+                [editor = m_editor] { editor->announceStateChanged(); });
     // The AI access port, filled once for every AI feature of the window.
     const AIAccess ai = model ? makeAIAccess(*model) : AIAccess();
     // After the editor, so that it goes after it.
