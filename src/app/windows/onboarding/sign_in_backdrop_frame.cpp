@@ -46,22 +46,27 @@ void SignInBackdropFrame::paint(QPainter& painter, QSize size, double t, double 
         return;
     const ArtworkCycleState state = ArtworkCycleState::at(t, cycleOrigin, artworkCount());
     const QImage& base = this->base(size, state);
-    const QImage& group = m_atmosphere.group(size, t, pointer);
     const QImage& shade = shading(size);
     if (!m_baseOpaque) {
         // What lies beneath shows through: each picture is drawn over it in turn, rounded as
         // the painter rounds each step.
+        const QImage& group = m_atmosphere.group(size, t, pointer);
         for (const QImage* picture : {&base, &group, &shade})
             drawImageInBands(painter, *picture);
         return;
     }
+    m_atmosphere.prepare(size, t, pointer);
     painter.save();
-    // The three pictures are stacked a band at a time and each band drawn at once; an opaque
-    // base makes an opaque frame, copied: nothing beneath shows through it.
+    // The group is made a band at a time and stacked with the other two pictures' rows while
+    // it is in the cache; an opaque base makes an opaque frame, copied: nothing beneath shows
+    // through it.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     drawBandsAsMade(painter, size, [&](int top, int rows, QImage& band) {
+        if (m_groupBand.width() != size.width() || m_groupBand.height() < rows)
+            m_groupBand = QImage(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
+        m_atmosphere.groupRows(top, rows, m_groupBand);
         QImage into(band.scanLine(0), band.width(), rows, band.bytesPerLine(), band.format());
-        stackOver(into, rowsOf(base, top, rows), rowsOf(group, top, rows),
+        stackOver(into, rowsOf(base, top, rows), rowsOf(std::as_const(m_groupBand), 0, rows),
                   rowsOf(shade, top, rows));
     });
     painter.restore();

@@ -7,8 +7,9 @@
 //
 // What does not move is kept, keyed by what it depends on: the black and the artwork while no
 // cross-fade runs (by size and artwork), and the shading (by size). A frame is then the
-// atmosphere's strokes and one pass that stacks the three pictures a band at a time into the
-// painter; during a cross-fade the slideshow is drawn as before.
+// atmosphere's strokes and one pass that makes the atmosphere's group a band at a time and
+// stacks it with the other two pictures' rows into the painter; during a cross-fade the
+// slideshow is drawn as before.
 //
 // Thread contract: one painter thread at a time (the main thread in the window).
 
@@ -46,7 +47,8 @@ private:
     QSize m_baseSize;              // empty while m_base holds a cross-fade's frame
     std::int64_t m_baseIndex = -1; // the artwork in m_base (0 without artworks)
     bool m_baseOpaque = false;
-    QImage m_shading; // the three shading gradients, at the last size drawn
+    QImage m_shading;   // the three shading gradients, at the last size drawn
+    QImage m_groupBand; // one band of the atmosphere's group
 };
 
 } // namespace frambolt
