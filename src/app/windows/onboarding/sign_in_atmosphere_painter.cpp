@@ -274,6 +274,7 @@ void SignInAtmosphere::updateGlows(QSize pixels, double t, QPointF pointer)
     p.end();
     m_glowGroup = blankLayer(pixels);
     blendImage(m_glowGroup, glows, ImageBlendMode::Overlay, 0.62);
+    m_stillStale = true;
 }
 
 const QImage& SignInAtmosphere::group(QSize pixels, double t, QPointF pointer)
@@ -310,6 +311,7 @@ void SignInAtmosphere::prepare(QSize pixels, double t, QPointF pointer)
         paintHorizontalLines(p, h, t, pointer);
     }
     m_gridTop = std::max(0, int(std::floor(gridHorizon(h, pointer))) - 2);
+    updateStill();
     // Every stroke of the scan lines spans the width and is the same along its row, so one
     // column of them, masked, gives each row's colour.
     m_scanLineColumn.fill(Qt::transparent);
@@ -324,28 +326,51 @@ void SignInAtmosphere::prepare(QSize pixels, double t, QPointF pointer)
                         m_scanLineCoverage[std::size_t(y)]);
 }
 
+void SignInAtmosphere::updateStill()
+{
+    if (!m_stillStale)
+        return;
+    m_stillStale = false;
+    ++m_stillGeneration;
+    m_still = m_glowGroup.copy();
+    const int height = m_size.height();
+    if (m_gridTop < height) {
+        QImage into = rowsOf(m_still, m_gridTop, height - m_gridTop);
+        blendImage(into, rowsOf(std::as_const(m_maskedRadialLines), m_gridTop, height - m_gridTop),
+                   ImageBlendMode::Overlay, 0.94);
+    }
+}
+
+bool SignInAtmosphere::rowHasStroke(int y) const
+{
+    return m_stars.drawnRows[std::size_t(y)] ||
+           (y >= m_gridTop &&
+            reinterpret_cast<const std::uint32_t*>(m_gridColumn.constScanLine(y))[0] != 0);
+}
+
 void SignInAtmosphere::groupRows(int top, int rows, QImage& out)
 {
     // Each layer is blended into the group over whole rows with the raster engine's arithmetic:
-    // the engine blends Screen and Overlay a pixel at a time. The group starts as the glows.
+    // the engine blends Screen and Overlay a pixel at a time. A row no star or horizontal grid
+    // line crosses starts as still(); the others start as the glows, and the stars and the grid
+    // are blended into them. Rows no star drew are transparent in the stars' picture, and a
+    // transparent pixel blended with either mode leaves the group's pixel as it is.
     const std::size_t rowBytes = std::size_t(m_size.width()) * 4;
-    for (int y = 0; y < rows; ++y)
-        std::memcpy(out.scanLine(y), m_glowGroup.constScanLine(top + y), rowBytes);
-    // Rows no star drew are transparent in the stars' picture, and a transparent pixel blended
-    // with either mode leaves the group's pixel as it is, so they are skipped.
     for (int y = top; y < top + rows;) {
-        if (!m_stars.drawnRows[std::size_t(y)]) {
-            ++y;
-            continue;
-        }
+        const bool stroked = rowHasStroke(y);
         const int first = y;
-        while (y < top + rows && m_stars.drawnRows[std::size_t(y)])
+        while (y < top + rows && rowHasStroke(y) == stroked)
             ++y;
+        const QImage& start = stroked ? m_glowGroup : m_still;
+        for (int row = first; row < y; ++row)
+            std::memcpy(out.scanLine(row - top), start.constScanLine(row), rowBytes);
+        if (!stroked)
+            continue;
         QImage into = rowsOf(out, first - top, y - first);
         blendImage(into, rowsOf(std::as_const(m_stars.image), first, y - first),
                    ImageBlendMode::Screen, 0.9);
+        blendGrid(out, top, first, y - first);
     }
-    blendGrid(out, top, rows);
     blendScanLines(out, top, rows);
 }
 
@@ -354,6 +379,7 @@ void SignInAtmosphere::updateRadialLines(QPointF pointer)
     if (!m_radialLines.isNull() && pointer == m_radialPointer)
         return;
     m_radialPointer = pointer;
+    m_stillStale = true;
     m_radialLines = blankLayer(m_size);
     {
         QPainter p(&m_radialLines);
@@ -365,7 +391,7 @@ void SignInAtmosphere::updateRadialLines(QPointF pointer)
                  m_gridCoverage[std::size_t(y)]);
 }
 
-void SignInAtmosphere::blendGrid(QImage& out, int top, int rows)
+void SignInAtmosphere::blendGrid(QImage& out, int outTop, int top, int rows)
 {
     // The grid is its radial lines (kept for the pointer) under the horizontal lines' rows:
     // rows no horizontal line crosses blend the kept masked picture as it is; a row one
@@ -380,14 +406,14 @@ void SignInAtmosphere::blendGrid(QImage& out, int top, int rows)
         if (lineAt(y) == 0) {
             while (y < end && lineAt(y) == 0)
                 ++y;
-            QImage into = rowsOf(out, first - top, y - first);
+            QImage into = rowsOf(out, first - outTop, y - first);
             blendImage(into, rowsOf(std::as_const(m_maskedRadialLines), first, y - first),
                        ImageBlendMode::Overlay, 0.94);
         } else {
             gridRowOver(reinterpret_cast<std::uint32_t*>(m_gridRow.scanLine(0)),
                         reinterpret_cast<const std::uint32_t*>(m_radialLines.constScanLine(y)),
                         width, lineAt(y), m_gridCoverage[std::size_t(y)]);
-            QImage into = rowsOf(out, y - top, 1);
+            QImage into = rowsOf(out, y - outTop, 1);
             blendImage(into, m_gridRow, ImageBlendMode::Overlay, 0.94);
             ++y;
         }

@@ -38,6 +38,15 @@ public:
     // Rows top … top + rows − 1 of the group last prepared into the first `rows` rows of
     // `out` (ARGB32 premultiplied, as wide as the canvas, at least `rows` rows high).
     void groupRows(int top, int rows, QImage& out);
+    // The group where no stroke of the frame lies (the glows and the grid's radial lines) and
+    // a count that changes whenever that picture does; valid after prepare().
+    const QImage& still() const { return m_still; }
+    std::uint64_t stillGeneration() const { return m_stillGeneration; }
+    // Whether a star or a horizontal grid line crosses row y of the prepared group; a row
+    // none crosses is still()'s row with its scan line's colour blended in.
+    bool rowHasStroke(int y) const;
+    // The colour of row y's scan line, masked (0: none).
+    std::uint32_t scanLineColour(int y) const { return m_scanLineColours[std::size_t(y)]; }
     // Draws group() for `size` (rounded up to whole pixels) at the painter's origin.
     void paint(QPainter& painter, QSizeF size, double t, QPointF pointer);
 
@@ -53,7 +62,10 @@ private:
     void updateGlows(QSize pixels, double t, QPointF pointer);
     // Draws the grid's radial lines again when the pointer moved (or the size changed).
     void updateRadialLines(QPointF pointer);
-    void blendGrid(QImage& out, int top, int rows);
+    // Draws still() again when the glows or the radial lines were drawn again.
+    void updateStill();
+    // Blends the grid into rows top … top + rows − 1, which lie in `out` from row top − outTop.
+    void blendGrid(QImage& out, int outTop, int top, int rows);
     void blendScanLines(QImage& out, int top, int rows);
     static void clearDrawnRows(Layer& layer);
 
@@ -66,6 +78,9 @@ private:
     QImage m_radialLines;       // the grid's radial lines for m_radialPointer, unmasked
     QImage m_maskedRadialLines; // the same, masked
     QPointF m_radialPointer;
+    QImage m_still; // the glows with the radial lines blended in, for m_radialPointer
+    std::uint64_t m_stillGeneration = 0;
+    bool m_stillStale = true;
     QImage m_gridColumn;     // the horizontal lines of one column, 1 pixel wide
     QImage m_gridRow;        // one grid row that a horizontal line crosses
     int m_gridTop = 0;       // the first row the grid reaches, for the prepared pointer
