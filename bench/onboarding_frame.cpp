@@ -313,9 +313,10 @@ void SignInWindowShown(benchmark::State& state, bool signingIn)
     SignInDialog dialog(model, accounts, [] {});
     dialog.show();
     {
-        // The entrance (under a second) runs before anything is timed.
+        // The entrance runs before anything is timed: its last element starts 0.72 s in and
+        // springs for about a second.
         QEventLoop settle;
-        QTimer::singleShot(1500, &settle, &QEventLoop::quit);
+        QTimer::singleShot(2000, &settle, &QEventLoop::quit);
         settle.exec();
     }
     if (signingIn) {
