@@ -8,7 +8,10 @@
 // CPU seconds per second of the pane shown for 5 s (goal: at most 0.05). Last the whole
 // sign-in window, as a signed-out user meets it, against an identity service whose port
 // refuses connections: its cost idle and while a Sign In waits for the service, each over
-// 5 s, as a share of one core (goal: at most 1 %; there is no fair reference to divide by).
+// 5 s, as a share of one core (goal: at most 1 %), beside a reference measured in the same
+// run: a pane of the artwork pane's size, in a window of the sign-in window's size, that
+// copies one kept picture whole 30 times a second (what the toolkit's repaint and the copy
+// to the screen cost at that rate, whatever the pane draws).
 // Needs a display for the window parts, e.g. run it through tests/support/run_isolated.sh --x11.
 #include "app/model/app_model.h"
 #include "app/model/services/cloud_auth_state_source.h"
@@ -16,7 +19,9 @@
 #include "app/flows/account/account_controller.h"
 #include "app/windows/main_window/sign_in_widget.h"
 #include "app/flows/onboarding/artwork_cycle_state.h"
+#include "app/windows/onboarding/animation_ticker.h"
 #include "app/windows/onboarding/artwork_slideshow.h"
+#include "app/windows/onboarding/banded_image_draw.h"
 #include "app/windows/onboarding/onboarding_artwork.h"
 #include "app/windows/onboarding/permission_welcome_dialog.h"
 #include "app/flows/onboarding/canvas_geometry.h"
@@ -213,6 +218,52 @@ void SignInPaneShown(benchmark::State& state)
     }
 }
 
+// A pane of the sign-in pane's size that copies one kept picture whole on every tick of the
+// same clock, in a window of the sign-in window's size: what any pane that changes whole at
+// that rate costs here, however little it draws.
+class KeptPicturePane : public QWidget {
+public:
+    explicit KeptPicturePane(QWidget* parent)
+        : QWidget(parent), m_picture(artwork().scaled(kSignInPane).convertToFormat(
+                               QImage::Format_ARGB32_Premultiplied))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        new AnimationTicker(*this, 30, [this] { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        drawImageInBands(p, m_picture);
+    }
+
+private:
+    QImage m_picture;
+};
+
+void SignInPaneReference(benchmark::State& state)
+{
+    QWidget window;
+    window.setFixedSize(980, 760);
+    auto* pane = new KeptPicturePane(&window);
+    pane->setGeometry(QRect(QPoint(0, 0), kSignInPane));
+    window.show();
+    {
+        QEventLoop settle;
+        QTimer::singleShot(1500, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
+    for (auto _ : state) {
+        QEventLoop loop;
+        QTimer::singleShot(kShownSeconds * 1000, &loop, &QEventLoop::quit);
+        const double before = cpuSeconds(RUSAGE_SELF);
+        loop.exec();
+        state.SetIterationTime((cpuSeconds(RUSAGE_SELF) - before) / kShownSeconds);
+    }
+}
+
 // CPU seconds per second of this process while the event loop runs for kShownSeconds.
 double coreShareShown()
 {
@@ -262,9 +313,10 @@ void SignInWindowShown(benchmark::State& state, bool signingIn)
     SignInDialog dialog(model, accounts, [] {});
     dialog.show();
     {
-        // The entrance (under a second) runs before anything is timed.
+        // The entrance runs before anything is timed: its last element starts 0.72 s in and
+        // springs for about a second.
         QEventLoop settle;
-        QTimer::singleShot(1500, &settle, &QEventLoop::quit);
+        QTimer::singleShot(2000, &settle, &QEventLoop::quit);
         settle.exec();
     }
     if (signingIn) {
@@ -301,6 +353,7 @@ BENCHMARK(SignInDrawImageReference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SignInPaneAtRest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SignInPaneCrossFade)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SignInPaneShown)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SignInPaneReference)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SignInWindowIdle)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SignInWindowWaiting)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -327,9 +380,16 @@ int main(int argc, char** argv)
             if (const auto shown = times.time("SignInPaneShown/iterations:1/manual_time"))
                 std::printf("sign-in pane shown: %.3f CPU seconds per second (goal <= 0.05)\n",
                             shown->real / 1000);
+            const auto floor = times.time("SignInPaneReference/iterations:1/manual_time");
+            if (floor)
+                std::printf("reference, a pane of that size copying one kept picture 30 times a "
+                            "second: %.2f %% of a core\n",
+                            floor->real / 10);
             for (const char* name : {"SignInWindowIdle", "SignInWindowWaiting"})
                 if (const auto shown = times.time(std::string(name) + "/iterations:1/manual_time"))
-                    std::printf("%s: %.2f %% of a core (goal <= 1 %%)\n", name, shown->real / 10);
+                    std::printf("%s: %.2f %% of a core (goal <= 1 %%; reference %.2fx)\n", name,
+                                shown->real / 10,
+                                floor && floor->real > 0 ? shown->real / floor->real : 0.0);
             frambolt::bench::printKernelPaths(
                 {{"artwork cross-fade", frambolt::artworkCrossFadePath()},
                  {"image enlarge", frambolt::imageEnlargePath()},

@@ -113,6 +113,32 @@ TEST(ArtworkSlideshow, CoversOpaquelyOnlyWhenNothingBeneathShows)
         0);
 }
 
+// Three artworks shown through three cross-fades at 30 frames a second: the artwork that
+// leaves a cross-fade came in with the one before, at the same blur steps, so only the first
+// cross-fade blurs both artworks; each later one blurs its incoming artwork alone, and the
+// copies kept are those of the two artworks on screen.
+TEST(ArtworkSlideshow, EachCrossFadeBlursOnlyItsIncomingArtwork)
+{
+    ArtworkSlideshow slideshow({artwork(Qt::red, Qt::blue), artwork(Qt::yellow, Qt::black),
+                                artwork(Qt::green, Qt::white)},
+                               {Qt::black, Qt::black, Qt::black});
+    std::int64_t madeBefore = 0;
+    for (int fade = 0; fade < 3; ++fade) {
+        SCOPED_TRACE(fade);
+        for (double e = 5 * fade + 4.1; e < 5 * fade + 5; e += 1.0 / 30) {
+            drawn(slideshow, ArtworkCycleState::at(e, 0, 3));
+            ASSERT_LE(slideshow.softenedCopiesKept(), 40u);
+        }
+        const std::int64_t made = slideshow.softenedCopiesMade() - madeBefore;
+        madeBefore = slideshow.softenedCopiesMade();
+        EXPECT_GT(made, 10); // a step of 0.25 points: most of the 20 steps from 0 to 5 points
+        EXPECT_LE(made, fade == 0 ? 40 : 20);
+        // At rest only the artwork on screen keeps its copies.
+        drawn(slideshow, ArtworkCycleState::at(5 * fade + 6, 0, 3));
+        EXPECT_LE(slideshow.softenedCopiesKept(), 20u);
+    }
+}
+
 } // namespace
 class ArtworkSlideshowPaths : public test::VectorLevelTest {};
 FRAMBOLT_VECTOR_LEVELS(ArtworkSlideshowPaths);

@@ -185,7 +185,8 @@ QImage keptFrame(SignInBackdropFrame& frame, double t, double origin, QPointF po
 }
 
 // One frame object draws a run of ticks, so whatever it keeps from a frame (the still
-// layers, the rows the strokes drew, the glows) is carried into the next; each tick must
+// layers, the rows the strokes drew, the glows, the rows under each scan-line colour) is
+// carried into the next; each tick must
 // still look as the plain drawing does. A level or two apart is the rounding of drawing the
 // kept layers as one picture each; a stroke left over from an earlier tick, a missed star or a
 // stale artwork is dozens of levels off.
@@ -200,6 +201,10 @@ TEST(SignInBackdropFrame, KeptLayersDrawWhatThePlainFrameDraws)
     const Tick ticks[] = {
         {1.0, {0, -0.08}, "at rest, no pointer"},
         {1.0 + 1.0 / 30, {0, -0.08}, "the next tick"},
+        // A scan line comes back to a row every three pixels of its crawl: the rows kept
+        // under it are drawn again.
+        {1.0 + 2.0 / 30, {0, -0.08}, "a third tick"},
+        {1.0 + 4.0 / 30, {0, -0.08}, "a fifth tick"},
         {2.5, {0.8, 0.9}, "the pointer low right: horizon and glows move"},
         {4.3, {-0.9, -0.7}, "cross-fade starting, pointer high left"},
         {4.55, {0.2, 0.3}, "mid cross-fade"},

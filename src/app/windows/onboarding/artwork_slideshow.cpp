@@ -110,13 +110,21 @@ const QImage& ArtworkSlideshow::softenedFilled(std::size_t index, QSize size, do
     const int step = int(std::lround(radius * 4));
     if (step <= 0)
         return sharp;
-    // Two artworks' worth of steps; older cross-fades' copies go.
-    if (m_softened.size() > 48)
-        m_softened.clear();
     auto [it, inserted] = m_softened.try_emplace({index, step});
-    if (inserted)
+    if (inserted) {
         it->second = softened(sharp, step / 4.0);
+        ++m_softenedMade;
+    }
     return it->second;
+}
+
+void ArtworkSlideshow::keepSoftenedOf(std::size_t current, std::size_t next)
+{
+    // The artwork leaving a cross-fade is the one that came in with the last, at the same
+    // steps: its copies are kept, and only those of artworks in neither go.
+    std::erase_if(m_softened, [&](const auto& entry) {
+        return entry.first.first != current && entry.first.first != next;
+    });
 }
 
 bool ArtworkSlideshow::opaque(const QImage& image)
@@ -164,11 +172,11 @@ void ArtworkSlideshow::paint(QPainter& painter, QSize size, const ArtworkCycleSt
     const std::size_t count = m_artworks.size();
     const double p = state.transitionProgress;
     const std::size_t current = std::size_t(state.currentIndex) % count;
-    // Copies (shared pixels): making the next picture may let older blurred copies go.
+    const std::size_t next = std::size_t(state.nextIndex) % count;
+    keepSoftenedOf(current, state.drawsNext() ? next : current);
     const QImage from = softenedFilled(current, size, 5 * p);
     painter.save();
     if (state.drawsNext()) {
-        const std::size_t next = std::size_t(state.nextIndex) % count;
         const QImage to = softenedFilled(next, size, 5 * (1 - p));
         if (opaque(from) && opaque(to)) {
             // Made a band at a time and blended while the band is still in the cache.

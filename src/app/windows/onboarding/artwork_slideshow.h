@@ -35,6 +35,9 @@ public:
     // Whether paint() covers (0, 0, size) with opaque pixels in `state`: the gradient, or one
     // artwork without see-through pixels and no cross-fade under way.
     bool paintsOpaque(QSize size, const ArtworkCycleState& state);
+    // How many blurred copies for cross-fades have been made so far, and how many are kept.
+    std::int64_t softenedCopiesMade() const { return m_softenedMade; }
+    std::size_t softenedCopiesKept() const { return m_softened.size(); }
 
 private:
     const QImage& filled(std::size_t index, QSize size);
@@ -45,9 +48,13 @@ private:
     const QImage& softenedFilled(std::size_t index, QSize size, double radius);
 
     std::vector<QImage> m_filled; // aspect-filled to m_cachedSize, made on first need
-    // Blurred copies for the cross-fade, by artwork and radius step (0.25 points); emptied
-    // when the size changes. A cross-fade needs at most 21 steps of each of two artworks.
+    // Drops the blurred copies of every artwork but these two.
+    void keepSoftenedOf(std::size_t current, std::size_t next);
+    // Blurred copies for the cross-fade, by artwork and radius step (0.25 points), of the
+    // artworks of the cross-fade under way or last drawn; emptied when the size changes. A
+    // cross-fade needs at most 20 steps of each of its two artworks.
     std::map<std::pair<std::size_t, int>, QImage> m_softened;
+    std::int64_t m_softenedMade = 0;
     // Whether a picture drawn here has no see-through pixel, by its cache key.
     bool opaque(const QImage& image);
     std::map<qint64, bool> m_opaque;

@@ -122,11 +122,9 @@ gridRowOver(std::uint32_t* __restrict row, const std::uint32_t* __restrict radia
         row[i] = scaledPixel(overPixel(radial[i], line), a);
 }
 
-// Keeps the flagged rows of `layer` where the mask's coverage allows them, then blends those
-// rows into `group`. Rows not flagged are transparent in the layer, and a transparent pixel
-// blended with either mode leaves the group's pixel as it is, so they are skipped.
-void maskAndBlend(QImage& group, QImage& layer, const RowFlags& drawn,
-                  const std::vector<std::uint8_t>& coverage, ImageBlendMode mode, double opacity)
+// Keeps the flagged rows of `layer` where the mask's coverage allows them. Rows not flagged
+// are transparent in the layer already.
+void maskDrawnRows(QImage& layer, const RowFlags& drawn, const std::vector<std::uint8_t>& coverage)
 {
     forEachRun(drawn, [&](int top, int rows) {
         for (int y = top; y < top + rows; ++y) {
@@ -134,8 +132,6 @@ void maskAndBlend(QImage& group, QImage& layer, const RowFlags& drawn,
             if (a != 255)
                 scaleRow(reinterpret_cast<std::uint32_t*>(layer.scanLine(y)), layer.width(), a);
         }
-        QImage into = rowsOf(group, top, rows);
-        blendImage(into, rowsOf(std::as_const(layer), top, rows), mode, opacity);
     });
 }
 
@@ -232,7 +228,6 @@ void SignInAtmosphere::resize(QSize pixels)
     m_radialLines = QImage();
     m_gridColumn = QImage(1, pixels.height(), QImage::Format_ARGB32_Premultiplied);
     m_gridRow = QImage(pixels.width(), 1, QImage::Format_ARGB32_Premultiplied);
-    m_groupRows.assign(std::size_t(pixels.height()), 0);
     m_scanLineColumn = QImage(1, pixels.height(), QImage::Format_ARGB32_Premultiplied);
     m_scanLineRow = QImage(pixels.width(), 1, QImage::Format_ARGB32_Premultiplied);
     m_starCoverage = maskCoverage(pixels.height(), {{0, 0.26}, {0.12, 1}, {0.82, 1}, {1, 0}});
@@ -249,7 +244,7 @@ void SignInAtmosphere::clearDrawnRows(Layer& layer)
     std::fill(layer.drawnRows.begin(), layer.drawnRows.end(), 0);
 }
 
-bool SignInAtmosphere::updateGlows(QSize pixels, double t, QPointF pointer)
+void SignInAtmosphere::updateGlows(QSize pixels, double t, QPointF pointer)
 {
     const double w = pixels.width(), h = pixels.height();
     const double px = pointer.x(), py = pointer.y();
@@ -262,7 +257,7 @@ bool SignInAtmosphere::updateGlows(QSize pixels, double t, QPointF pointer)
     const QPointF b = wholePixels(
         {std::clamp(0.35 - 0.05 * px, 0.1, 0.6) * w, std::clamp(0.22 - 0.04 * py, 0.08, 0.42) * h});
     if (!m_glowGroup.isNull() && a == m_glowA && b == m_glowB)
-        return false;
+        return;
     m_glowA = a;
     m_glowB = b;
     QImage glows = blankLayer(pixels);
@@ -279,48 +274,104 @@ bool SignInAtmosphere::updateGlows(QSize pixels, double t, QPointF pointer)
     p.end();
     m_glowGroup = blankLayer(pixels);
     blendImage(m_glowGroup, glows, ImageBlendMode::Overlay, 0.62);
-    return true;
+    m_stillStale = true;
 }
 
 const QImage& SignInAtmosphere::group(QSize pixels, double t, QPointF pointer)
 {
-    if (pixels.isEmpty()) {
+    prepare(pixels, t, pointer);
+    if (m_size.isEmpty()) {
         m_group = QImage();
-        m_size = QSize();
         return m_group;
+    }
+    groupRows(0, m_size.height(), m_group);
+    return m_group;
+}
+
+void SignInAtmosphere::prepare(QSize pixels, double t, QPointF pointer)
+{
+    if (pixels.isEmpty()) {
+        m_size = QSize();
+        return;
     }
     if (pixels != m_size)
         resize(pixels);
     const double w = pixels.width(), h = pixels.height();
-    // Each layer is blended into the group over whole rows with the raster engine's arithmetic:
-    // the engine blends Screen and Overlay a pixel at a time. The group starts as the glows:
-    // all of it when they moved, else only the rows the last frame's strokes changed.
-    if (updateGlows(pixels, t, pointer)) {
-        std::memcpy(m_group.bits(), m_glowGroup.constBits(), std::size_t(m_group.sizeInBytes()));
-    } else {
-        forEachRun(m_groupRows, [&](int top, int rows) {
-            std::memcpy(m_group.scanLine(top), m_glowGroup.constScanLine(top),
-                        std::size_t(m_group.bytesPerLine()) * rows);
-        });
-    }
-    std::fill(m_groupRows.begin(), m_groupRows.end(), 0);
-    const auto touched = [&](const RowFlags& rows) {
-        for (std::size_t y = 0; y < rows.size(); ++y)
-            m_groupRows[y] |= rows[y];
-    };
+    updateGlows(pixels, t, pointer);
+    clearDrawnRows(m_stars);
     {
-        clearDrawnRows(m_stars);
         QPainter p(&m_stars.image);
         paintStars(p, w, h, t, m_stars.drawnRows);
-        p.end();
-        maskAndBlend(m_group, m_stars.image, m_stars.drawnRows, m_starCoverage,
-                     ImageBlendMode::Screen, 0.9);
-        touched(m_stars.drawnRows);
     }
+    maskDrawnRows(m_stars.image, m_stars.drawnRows, m_starCoverage);
     updateRadialLines(pointer);
-    blendGrid(t, pointer);
-    blendScanLines(t);
-    return m_group;
+    m_gridColumn.fill(Qt::transparent);
+    {
+        QPainter p(&m_gridColumn);
+        paintHorizontalLines(p, h, t, pointer);
+    }
+    m_gridTop = std::max(0, int(std::floor(gridHorizon(h, pointer))) - 2);
+    updateStill();
+    // Every stroke of the scan lines spans the width and is the same along its row, so one
+    // column of them, masked, gives each row's colour.
+    m_scanLineColumn.fill(Qt::transparent);
+    {
+        QPainter p(&m_scanLineColumn);
+        paintScanLines(p, 1, h, t);
+    }
+    m_scanLineColours.resize(std::size_t(pixels.height()));
+    for (int y = 0; y < pixels.height(); ++y)
+        m_scanLineColours[std::size_t(y)] =
+            scaledPixel(reinterpret_cast<const std::uint32_t*>(m_scanLineColumn.constScanLine(y))[0],
+                        m_scanLineCoverage[std::size_t(y)]);
+}
+
+void SignInAtmosphere::updateStill()
+{
+    if (!m_stillStale)
+        return;
+    m_stillStale = false;
+    ++m_stillGeneration;
+    m_still = m_glowGroup.copy();
+    const int height = m_size.height();
+    if (m_gridTop < height) {
+        QImage into = rowsOf(m_still, m_gridTop, height - m_gridTop);
+        blendImage(into, rowsOf(std::as_const(m_maskedRadialLines), m_gridTop, height - m_gridTop),
+                   ImageBlendMode::Overlay, 0.94);
+    }
+}
+
+bool SignInAtmosphere::rowHasStroke(int y) const
+{
+    return m_stars.drawnRows[std::size_t(y)] ||
+           (y >= m_gridTop &&
+            reinterpret_cast<const std::uint32_t*>(m_gridColumn.constScanLine(y))[0] != 0);
+}
+
+void SignInAtmosphere::groupRows(int top, int rows, QImage& out)
+{
+    // Each layer is blended into the group over whole rows with the raster engine's arithmetic:
+    // the engine blends Screen and Overlay a pixel at a time. A row no star or horizontal grid
+    // line crosses starts as still(); the others start as the glows, and the stars and the grid
+    // are blended into them. Rows no star drew are transparent in the stars' picture, and a
+    // transparent pixel blended with either mode leaves the group's pixel as it is.
+    const std::size_t rowBytes = std::size_t(m_size.width()) * 4;
+    for (int y = top; y < top + rows;) {
+        const bool stroked = rowHasStroke(y);
+        const int first = y;
+        while (y < top + rows && rowHasStroke(y) == stroked)
+            ++y;
+        const QImage& start = stroked ? m_glowGroup : m_still;
+        for (int row = first; row < y; ++row)
+            std::memcpy(out.scanLine(row - top), start.constScanLine(row), rowBytes);
+        if (!stroked)
+            continue;
+        QImage into = rowsOf(out, first - top, y - first);
+        blendImage(into, rowsOf(std::as_const(m_stars.image), first, y - first),
+                   ImageBlendMode::Screen, 0.9);
+        blendGrid(out, top, first, y - first);
+    }
+    blendScanLines(out, top, rows);
 }
 
 void SignInAtmosphere::updateRadialLines(QPointF pointer)
@@ -328,6 +379,7 @@ void SignInAtmosphere::updateRadialLines(QPointF pointer)
     if (!m_radialLines.isNull() && pointer == m_radialPointer)
         return;
     m_radialPointer = pointer;
+    m_stillStale = true;
     m_radialLines = blankLayer(m_size);
     {
         QPainter p(&m_radialLines);
@@ -339,60 +391,45 @@ void SignInAtmosphere::updateRadialLines(QPointF pointer)
                  m_gridCoverage[std::size_t(y)]);
 }
 
-void SignInAtmosphere::blendGrid(double t, QPointF pointer)
+void SignInAtmosphere::blendGrid(QImage& out, int outTop, int top, int rows)
 {
     // The grid is its radial lines (kept for the pointer) under the horizontal lines' rows:
     // rows no horizontal line crosses blend the kept masked picture as it is; a row one
     // crosses is the radial row over the line's colour, masked, as the layer is drawn whole.
-    const int height = m_size.height(), width = m_size.width();
-    m_gridColumn.fill(Qt::transparent);
-    {
-        QPainter p(&m_gridColumn);
-        paintHorizontalLines(p, height, t, pointer);
-    }
+    const int width = m_size.width();
     const auto lineAt = [&](int y) {
         return reinterpret_cast<const std::uint32_t*>(m_gridColumn.constScanLine(y))[0];
     };
-    const int first = std::max(0, int(std::floor(gridHorizon(height, pointer))) - 2);
-    for (int y = first; y < height;) {
-        const int top = y;
+    const int end = top + rows;
+    for (int y = std::max(top, m_gridTop); y < end;) {
+        const int first = y;
         if (lineAt(y) == 0) {
-            while (y < height && lineAt(y) == 0)
+            while (y < end && lineAt(y) == 0)
                 ++y;
-            QImage into = rowsOf(m_group, top, y - top);
-            blendImage(into, rowsOf(std::as_const(m_maskedRadialLines), top, y - top),
+            QImage into = rowsOf(out, first - outTop, y - first);
+            blendImage(into, rowsOf(std::as_const(m_maskedRadialLines), first, y - first),
                        ImageBlendMode::Overlay, 0.94);
         } else {
             gridRowOver(reinterpret_cast<std::uint32_t*>(m_gridRow.scanLine(0)),
                         reinterpret_cast<const std::uint32_t*>(m_radialLines.constScanLine(y)),
                         width, lineAt(y), m_gridCoverage[std::size_t(y)]);
-            QImage into = rowsOf(m_group, y, 1);
+            QImage into = rowsOf(out, y - outTop, 1);
             blendImage(into, m_gridRow, ImageBlendMode::Overlay, 0.94);
             ++y;
         }
     }
-    flagRows(m_groupRows, first, height - 1);
 }
 
-void SignInAtmosphere::blendScanLines(double t)
+void SignInAtmosphere::blendScanLines(QImage& out, int top, int rows)
 {
-    // Every stroke of the scan lines spans the width and is the same along its row, so one
-    // column of them, masked, gives each row's colour; a row is blended as one colour.
-    m_scanLineColumn.fill(Qt::transparent);
-    {
-        QPainter p(&m_scanLineColumn);
-        paintScanLines(p, 1, m_size.height(), t);
-    }
-    for (int y = 0; y < m_size.height(); ++y) {
-        const std::uint32_t drawn =
-            reinterpret_cast<const std::uint32_t*>(m_scanLineColumn.constScanLine(y))[0];
-        const std::uint32_t colour = scaledPixel(drawn, m_scanLineCoverage[std::size_t(y)]);
+    // A row is blended as its scan line's one colour.
+    for (int y = top; y < top + rows; ++y) {
+        const std::uint32_t colour = m_scanLineColours[std::size_t(y)];
         if (colour == 0)
             continue;
         m_scanLineRow.fill(colour);
-        QImage into = rowsOf(m_group, y, 1);
+        QImage into = rowsOf(out, y - top, 1);
         blendImage(into, m_scanLineRow, ImageBlendMode::Overlay, 0.58);
-        m_groupRows[std::size_t(y)] = 1;
     }
 }
 

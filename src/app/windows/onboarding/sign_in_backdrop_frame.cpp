@@ -6,6 +6,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <cstring>
+
 namespace frambolt {
 
 namespace {
@@ -46,25 +48,82 @@ void SignInBackdropFrame::paint(QPainter& painter, QSize size, double t, double 
         return;
     const ArtworkCycleState state = ArtworkCycleState::at(t, cycleOrigin, artworkCount());
     const QImage& base = this->base(size, state);
-    const QImage& group = m_atmosphere.group(size, t, pointer);
     const QImage& shade = shading(size);
     if (!m_baseOpaque) {
         // What lies beneath shows through: each picture is drawn over it in turn, rounded as
         // the painter rounds each step.
+        const QImage& group = m_atmosphere.group(size, t, pointer);
         for (const QImage* picture : {&base, &group, &shade})
             drawImageInBands(painter, *picture);
         return;
     }
+    m_atmosphere.prepare(size, t, pointer);
+    still(base, shade);
     painter.save();
-    // The three pictures are stacked a band at a time and each band drawn at once; an opaque
-    // base makes an opaque frame, copied: nothing beneath shows through it.
+    // The group is made a band at a time and stacked with the other two pictures' rows while
+    // it is in the cache, and a row no stroke crosses is the still frame's; an opaque base
+    // makes an opaque frame, copied: nothing beneath shows through it.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     drawBandsAsMade(painter, size, [&](int top, int rows, QImage& band) {
-        QImage into(band.scanLine(0), band.width(), rows, band.bytesPerLine(), band.format());
-        stackOver(into, rowsOf(base, top, rows), rowsOf(group, top, rows),
-                  rowsOf(shade, top, rows));
+        if (m_groupBand.width() != size.width() || m_groupBand.height() < rows)
+            m_groupBand = QImage(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
+        for (int y = top; y < top + rows;) {
+            if (!m_atmosphere.rowHasStroke(y)) {
+                stillRow(y, base, shade, rowsOf(band, y - top, 1));
+                ++y;
+                continue;
+            }
+            const int first = y;
+            while (y < top + rows && m_atmosphere.rowHasStroke(y))
+                ++y;
+            const int count = y - first;
+            m_atmosphere.groupRows(first, count, m_groupBand);
+            QImage into = rowsOf(band, first - top, count);
+            stackOver(into, rowsOf(base, first, count),
+                      rowsOf(std::as_const(m_groupBand), 0, count), rowsOf(shade, first, count));
+        }
     });
     painter.restore();
+}
+
+void SignInBackdropFrame::stillRow(int y, const QImage& base, const QImage& shade, QImage into)
+{
+    const std::size_t rowBytes = std::size_t(into.width()) * 4;
+    const std::uint32_t colour = m_atmosphere.scanLineColour(y);
+    if (colour == 0) {
+        std::memcpy(into.scanLine(0), m_stillFrame.constScanLine(y), rowBytes);
+        return;
+    }
+    // The row under its scan line alone: the same whenever that colour comes back.
+    std::vector<LitRow>& kept = m_litRows[std::size_t(y)];
+    for (const LitRow& row : kept)
+        if (row.colour == colour) {
+            std::memcpy(into.scanLine(0), row.pixels.data(), rowBytes);
+            return;
+        }
+    m_atmosphere.groupRows(y, 1, m_groupBand);
+    stackOver(into, rowsOf(base, y, 1), rowsOf(std::as_const(m_groupBand), 0, 1),
+              rowsOf(shade, y, 1));
+    // A few colours each: a row under the sweeping band meets many, once each.
+    if (kept.size() >= kLitRowColours)
+        kept.erase(kept.begin());
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(into.constScanLine(0));
+    kept.push_back({colour, std::vector<std::uint32_t>(pixels, pixels + into.width())});
+}
+
+const QImage& SignInBackdropFrame::still(const QImage& base, const QImage& shade)
+{
+    const std::uint64_t generation = m_atmosphere.stillGeneration();
+    if (m_stillFrame.size() != base.size() || m_stillFrameBase != m_baseGeneration ||
+        m_stillFrameGroup != generation) {
+        if (m_stillFrame.size() != base.size())
+            m_stillFrame = QImage(base.size(), QImage::Format_ARGB32_Premultiplied);
+        stackOver(m_stillFrame, base, m_atmosphere.still(), shade);
+        m_litRows.assign(std::size_t(base.height()), {});
+        m_stillFrameBase = m_baseGeneration;
+        m_stillFrameGroup = generation;
+    }
+    return m_stillFrame;
 }
 
 bool SignInBackdropFrame::paintsOpaque(QSize size, double t, double cycleOrigin)
@@ -88,6 +147,7 @@ const QImage& SignInBackdropFrame::base(QSize size, const ArtworkCycleState& sta
     p.fillRect(m_base.rect(), kUnderArtwork);
     m_slideshow.paint(p, size, state);
     p.end();
+    ++m_baseGeneration;
     m_baseOpaque = atRest && m_slideshow.paintsOpaque(size, state);
     m_baseSize = atRest ? size : QSize();
     m_baseIndex = index;

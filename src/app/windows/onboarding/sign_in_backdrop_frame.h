@@ -6,8 +6,11 @@
 // and the normalised pointer.
 //
 // What does not move is kept, keyed by what it depends on: the black and the artwork while no
-// cross-fade runs (by size and artwork), and the shading (by size). A frame is then the
-// atmosphere's strokes and one pass that stacks the three pictures a band at a time into the
+// cross-fade runs (by size and artwork), the shading (by size), and the frame where no stroke
+// of the atmosphere lies (until the base or the atmosphere's still group changes). A frame is
+// then the atmosphere's strokes and one pass that, a band at a time, copies the rows no star
+// or grid line crosses (the still frame's, or the one kept for the row's scan-line colour) and
+// stacks the others from the atmosphere's group rows and the other two pictures' rows into the
 // painter; during a cross-fade the slideshow is drawn as before.
 //
 // Thread contract: one painter thread at a time (the main thread in the window).
@@ -39,6 +42,12 @@ private:
     // Black and the slideshow for `state`: kept while no cross-fade runs.
     const QImage& base(QSize size, const ArtworkCycleState& state);
     const QImage& shading(QSize size);
+    // The frame where no stroke of the atmosphere lies, for the base and the atmosphere's still
+    // group: kept until either changes.
+    const QImage& still(const QImage& base, const QImage& shade);
+    // Row y of a frame that no stroke crosses, into `into` (one row): the still frame's, or
+    // the one kept for its scan line's colour, else made and kept.
+    void stillRow(int y, const QImage& base, const QImage& shade, QImage into);
 
     ArtworkSlideshow m_slideshow;
     SignInAtmosphere m_atmosphere;
@@ -46,7 +55,19 @@ private:
     QSize m_baseSize;              // empty while m_base holds a cross-fade's frame
     std::int64_t m_baseIndex = -1; // the artwork in m_base (0 without artworks)
     bool m_baseOpaque = false;
-    QImage m_shading; // the three shading gradients, at the last size drawn
+    std::uint64_t m_baseGeneration = 0; // counts the pictures m_base has held
+    QImage m_shading;   // the three shading gradients, at the last size drawn
+    QImage m_groupBand; // one band of the atmosphere's group
+    QImage m_stillFrame;
+    // Rows of the still frame under a scan line, by row, for the colours last met there.
+    struct LitRow {
+        std::uint32_t colour = 0;
+        std::vector<std::uint32_t> pixels;
+    };
+    static constexpr std::size_t kLitRowColours = 4;
+    std::vector<std::vector<LitRow>> m_litRows;
+    std::uint64_t m_stillFrameBase = 0;  // the base generation m_stillFrame was made over
+    std::uint64_t m_stillFrameGroup = 0; // the atmosphere's still generation it holds
 };
 
 } // namespace frambolt
