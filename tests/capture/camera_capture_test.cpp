@@ -319,8 +319,13 @@ TEST_F(CameraCapture, ALostCameraOrMicrophoneKeepsTheFileAndItsLength)
         EXPECT_NEAR(video, recorded, 0.2);
         EXPECT_NEAR(audio, video, 1024.0 / 48000 + 1.0 / 30);
         if (device == RecordingDevice::camera) {
-            // No picture came after the loss; the last one shows to the end.
-            EXPECT_LE(service.stats().framesWritten, framesAtLoss + 2);
+            // No picture came after the loss; the last one shows to the end, written once more
+            // at the stop. When the loss is seen, the pictures that came before it may still
+            // wait for the encoder (the recorder queues up to 8; a busy machine's encoder falls
+            // behind that far) besides the one it is encoding; pictures after the loss would
+            // be 30 a second.
+            constexpr std::int64_t picturesStillToWrite = 8 + 1;
+            EXPECT_LE(service.stats().framesWritten, framesAtLoss + picturesStillToWrite + 1);
             const auto held = stampAt(path, losses[0].at + 0.2);
             const auto atEnd = stampAt(path, video - 0.05);
             ASSERT_TRUE(held && atEnd);

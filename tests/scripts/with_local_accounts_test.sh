@@ -22,11 +22,14 @@ cat >"$scratch/command.sh" <<'COMMAND'
 #!/usr/bin/env bash
 set -euo pipefail
 [ -n "${FRAMBOLT_AUTH_EMULATOR_READY_FILE:-}" ] || { echo "no ready file named"; exit 1; }
-for _ in $(seq 1 600); do
-    [ -e "$FRAMBOLT_AUTH_EMULATOR_READY_FILE" ] && break
+# The emulator's start costs about half a minute of processor time, and took nearly a minute
+# on two cores running the suite beside it: the limit only says when to give up, so it is what
+# the test's own time limit (ten minutes for both runs) leaves each run.
+while [ ! -e "$FRAMBOLT_AUTH_EMULATOR_READY_FILE" ] && [ "$SECONDS" -lt 270 ]; do
     sleep 0.2
 done
-[ -e "$FRAMBOLT_AUTH_EMULATOR_READY_FILE" ] || { echo "the emulator was never ready"; exit 1; }
+[ -e "$FRAMBOLT_AUTH_EMULATOR_READY_FILE" ] ||
+    { echo "the emulator was not ready after $SECONDS s"; exit 1; }
 url="http://$FIREBASE_AUTH_EMULATOR_HOST/identitytoolkit.googleapis.com/v1/accounts:$1?key=k"
 status=$(curl -s -o "$TMPDIR/reply" -w '%{http_code}' -H 'Content-Type: application/json' \
     -d '{"email":"kept@example.test","password":"kept-pass-1","returnSecureToken":true}' "$url")

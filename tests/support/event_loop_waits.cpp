@@ -13,11 +13,15 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
+    // The answer is the one that ended the wait: asked again, a condition that asks another
+    // process (a window search through xdotool) could come back empty on a busy machine.
+    while (!done()) {
+        if (timer.elapsed() >= timeoutMs)
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
     }
-    return done();
+    return true;
 }
 
 void spinEventLoop(int ms)

@@ -9,10 +9,10 @@
 
 namespace frambolt::test {
 
-// Runs the event loop until `done` holds or `timeoutMs` pass; the final value of `done`. A
-// wait that holds returns as soon as it does, so the limit only says when to give up: long
-// enough for a machine with every core busy (the suite runs beside builds), where a window
-// manager's answer or a worker's first frame can take several seconds.
+// Runs the event loop until `done` holds or `timeoutMs` pass; whether it held (`done` is not
+// asked again once it held). A wait that holds returns as soon as it does, so the limit only
+// says when to give up: long enough for a machine with every core busy (the suite runs beside
+// builds), where a window manager's answer or a worker's first frame can take several seconds.
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000);
 
 // Runs the event loop for `ms`, for events that may still arrive (or must not).

@@ -201,11 +201,12 @@ void LivePreviewStageWidget::followFrames()
         return;
     }
     refreshSnapshot(stagePixels(stage));
-    const std::uint64_t requestedBefore = m_generation;
     requestFrameIfNeeded();
-    // While playing, the frame asked for (or the next one, which follows within a frame's
-    // time) brings what else changed; a repaint now would show the frame already shown.
-    if (m_generation == requestedBefore && !m_view.state().playback.isPlaybackActive)
+    // A frame on its way (asked for now or by an earlier change this one adds nothing to)
+    // repaints the stage when it arrives, with everything drawn over it; a repaint before
+    // would show the frame it replaces. While playing, the frame asked for (or the next one,
+    // which follows within a frame's time) brings what else changed.
+    if (m_deliveredGeneration == m_generation && !m_view.state().playback.isPlaybackActive)
         update();
 }
 

@@ -95,8 +95,9 @@ private:
     QSize stagePixels(const QRectF& stage) const;
     // After an edit or snapshot change (coalesced, from the event loop): a paused stage asks
     // for its new frame at once and paints when it arrives, not before, since a paint in
-    // between would only show the frame being replaced. Without a new frame to draw (the
-    // overlay alone changed) or while playing, it paints as usual.
+    // between would only show the frame being replaced; so does a later change while that
+    // frame is still on its way. Without a frame to wait for (the overlay alone changed) or
+    // while playing, it paints as usual.
     void scheduleRefresh();
     void refreshForChange();
     // While playing, asks for the frame to show now without painting; paused, as a change.
