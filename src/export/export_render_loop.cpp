@@ -96,7 +96,7 @@ std::shared_ptr<FrameSource> exportFrameSource(const ExportRenderInput& input, i
     // One thread decodes a 1080p30 stream at about ten times real time, more than an export
     // draws and encodes; frame threads beyond what a stream needs only take processor time
     // from the encoder (a fifth more for the decoding, about 1 % of a 1080p30 export's).
-    reading.pixelsPerSecondPerThread = 1920.0 * 1080.0 * 30.0;
+    reading.pixelsPerSecondPerThread = kRealTimeDecoderThreadPixelsPerSecond;
     reading.planarPictures = input.planarFrames && input.encoderPictures.has_value();
     return std::make_shared<ReaderFrameSource>(reading, input.snapshot.settings.stageSize);
 }

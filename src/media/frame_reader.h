@@ -15,6 +15,13 @@
 
 namespace frambolt {
 
+// The pixels a second one decoder thread is given (FrameReaderOptions::pixelsPerSecondPerThread)
+// by a reader that must keep up with real time: one thread decodes a 1080p30 stream several times
+// faster than that. Each frame thread beyond a stream's need holds decoded pictures of its own
+// (about 12 MB for a 1440p HEVC stream) and takes processor time without making a picture come
+// any sooner, and automatic threads start one for each processor of the machine.
+inline constexpr double kRealTimeDecoderThreadPixelsPerSecond = 1920.0 * 1080.0 * 30.0;
+
 struct FrameReaderOptions {
     QSize maximumSize; // empty = the displayed size; else fit inside, aspect kept
     int threads = 0;   // decoder threads, 0 = automatic

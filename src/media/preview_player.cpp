@@ -603,6 +603,9 @@ PreviewPlayer::openState(const QString& path, PreviewPlayerOptions options,
         FrameReaderOptions readerOptions;
         const int side = std::max(options.maximumPixelSize, 1);
         readerOptions.maximumSize = QSize(side, side);
+        // The frame threads the stream needs to play, not one for each processor: a paused
+        // player keeps its decoder, and with it the pictures each of its threads holds.
+        readerOptions.pixelsPerSecondPerThread = kRealTimeDecoderThreadPixelsPerSecond;
         auto reader = FrameReader::open(path, readerOptions);
         if (reader) {
             info = (*reader)->info();

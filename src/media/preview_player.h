@@ -2,7 +2,9 @@
 
 // Plays one media file for the live preview: a decode thread of its own fills a small queue
 // of frames (ARGB32 premultiplied, within v × v pixels) and a buffer of sound, and the main
-// thread presents the newest frame its clock has reached.
+// thread presents the newest frame its clock has reached. The picture's decoder has the frame
+// threads its stream needs to play in real time (kRealTimeDecoderThreadPixelsPerSecond), not
+// one for each processor, so what a player holds does not grow with the machine.
 //
 // The clock: while a sound device plays the file's audio audibly, the position the device
 // has played (processedUSecs of the QAudioSink) drives the picture, so picture and sound stay

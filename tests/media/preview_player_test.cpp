@@ -8,9 +8,11 @@
 #include "support/media_generator.h"
 #include "support/private_sound_server.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -329,6 +331,26 @@ TEST_F(PreviewPlayerTest, FramesFollowTheShownSizeWithinTheQualitysSize)
         EXPECT_EQ(player->currentFrame()->image.size(), c.expected);
         EXPECT_EQ(player->frameSize(), QSize(160, 120));
     }
+}
+
+// A player's decoder starts the frame threads its stream needs, not one for each processor as
+// automatic threads do: each holds decoded pictures of its own, and a paused player keeps them.
+// The small clip needs none beside the player's own decode thread (the decoder starts its
+// threads as it opens).
+TEST_F(PreviewPlayerTest, ADecoderStartsTheThreadsItsStreamNeedsNotOneForEachProcessor)
+{
+    if (QThread::idealThreadCount() < 2)
+        GTEST_SKIP() << "one processor: automatic threads would be one too";
+    const auto threads = [] {
+        return QDir(QStringLiteral("/proc/self/task"))
+            .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+            .size();
+    };
+    const qsizetype before = threads();
+    auto player = open({.playsSound = false});
+    ASSERT_TRUE(player);
+    EXPECT_LE(threads() - before, 1);
+    ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == 0; }));
 }
 
 TEST_F(PreviewPlayerTest, FilesThatCannotBePlayedGiveNoPlayer)
