@@ -1,6 +1,7 @@
 #include "core/file_claim.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -68,29 +69,69 @@ bool isClaimedHere(const QByteArray& path)
     return claimedFiles().contains(FileIdentity{info.st_dev, info.st_ino});
 }
 
+bool lockShared(int fd)
+{
+    int locked = 0;
+    do
+        locked = ::flock(fd, LOCK_SH);
+    while (locked < 0 && errno == EINTR);
+    return locked == 0;
+}
+
+constexpr int kNameTaken = -2;
+
+// A new file at `path` that is claimed before its name appears, so that no clean-up can take
+// it in between: made nameless in `folder`, locked, then linked under the name. Its descriptor;
+// kNameTaken when a file of that name appeared meanwhile; -1 when the folder's file system
+// makes no nameless files (the caller then creates the file by name).
+int createClaimed(const QByteArray& path, const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    // Linking a descriptor by its /proc name needs no privilege, unlike AT_EMPTY_PATH.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    if (lockShared(fd) &&
+        ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return fd;
+    const int result = errno == EEXIST ? kNameTaken : -1;
+    ::close(fd);
+    return result;
+}
+
 } // namespace
 
 FileClaim::FileClaim(const QString& path)
 {
     const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     // A clean-up that took the file between our open and our lock removed it: the name then
     // names no file, or another one, and the claim is taken again on what is there now.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const int fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        int fd = ::open(encoded.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            fd = createClaimed(encoded, folder);
+            if (fd >= 0) {
+                m_fd = fd;
+                noteClaim(fd);
+                return;
+            }
+            if (fd == kNameTaken)
+                continue;
+            fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        }
         if (fd < 0)
             return;
-        int locked = 0;
-        do
-            locked = ::flock(fd, LOCK_SH);
-        while (locked < 0 && errno == EINTR);
-        if (locked == 0 && sameFile(fd, encoded)) {
+        if (!lockShared(fd)) {
+            ::close(fd);
+            return;
+        }
+        if (sameFile(fd, encoded)) {
             m_fd = fd;
             noteClaim(fd);
             return;
         }
         ::close(fd);
-        if (locked != 0)
-            return;
     }
 }
 

@@ -21,7 +21,8 @@ namespace frambolt {
 
 class FileClaim {
 public:
-    // Creates the file when there is none (empty, mode 0600 before the umask) and claims it.
+    // Creates the file when there is none (empty, mode 0600 before the umask) and claims it;
+    // a file it creates is claimed before its name appears, so no clean-up can take it first.
     // A file that cannot be opened is not claimed (isHeld() false); the writer still writes.
     explicit FileClaim(const QString& path);
     ~FileClaim();
