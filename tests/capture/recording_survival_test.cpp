@@ -146,7 +146,11 @@ TEST_F(RecordingSurvivalTest, AKilledRecordingPlaysAndTheNextStartFinishesItWith
     ASSERT_EQ(journal.notes().size(), 1u);
     EXPECT_TRUE(recoverInterruptedRecordings(journal).empty()) << "a live recording was taken";
 
-    ASSERT_EQ(::kill(pid_t(child.processId()), SIGKILL), 0);
+    // A child that already ended has no process id, and kill(0) would signal this test's own
+    // process group.
+    const pid_t recorder = pid_t(child.processId());
+    ASSERT_GT(recorder, 0) << "the recording ended before it was killed";
+    ASSERT_EQ(::kill(recorder, SIGKILL), 0);
     ASSERT_TRUE(child.waitForFinished(10'000));
 
     // What the kill left plays, with its sound, to within 1.5 s of the last word written.
