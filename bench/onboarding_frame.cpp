@@ -224,8 +224,9 @@ void SignInPaneShown(benchmark::State& state)
 class KeptPicturePane : public QWidget {
 public:
     explicit KeptPicturePane(QWidget* parent)
-        : QWidget(parent), m_picture(artwork().scaled(kSignInPane).convertToFormat(
-                               QImage::Format_ARGB32_Premultiplied))
+        : QWidget(parent),
+          m_picture(
+              artwork().scaled(kSignInPane).convertToFormat(QImage::Format_ARGB32_Premultiplied))
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
         new AnimationTicker(*this, 30, [this] { update(); });

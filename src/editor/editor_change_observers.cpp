@@ -40,8 +40,7 @@ struct EditorChangeObservers::Rule {
 };
 
 template <typename T>
-void EditorChangeObservers::onChange(const char* name, EditorChange kinds,
-                                     std::function<T()> read,
+void EditorChangeObservers::onChange(const char* name, EditorChange kinds, std::function<T()> read,
                                      std::function<void(const T&)> react)
 {
     auto last = std::make_shared<T>();
@@ -60,7 +59,8 @@ void EditorChangeObservers::onChange(const char* name, EditorChange kinds,
 
 void EditorChangeObservers::on(const char* name, EditorChange kinds, std::function<void()> react)
 {
-    m_rules.push_back(Rule{name, kinds, [] {}, [this, name, react] {
+    m_rules.push_back(Rule{name, kinds, [] {},
+                           [this, name, react] {
                                if (m_hooks.reactionRan)
                                    m_hooks.reactionRan(name);
                                react();
@@ -314,8 +314,7 @@ void EditorChangeObservers::addPanelRules()
             call(m_hooks.ensureProjectPublishDefaultsIfNeeded);
         });
     onChange<bool>(
-        "versions panel", EditorChange::panels,
-        [&s] { return s.panels.isProjectVersionsEnabled; },
+        "versions panel", EditorChange::panels, [&s] { return s.panels.isProjectVersionsEnabled; },
         [this, &s](const bool& open) {
             if (!open) {
                 call(m_hooks.discardProjectVersionPreviewIfNeeded);
@@ -348,8 +347,7 @@ void EditorChangeObservers::setWorkspaceFlag(bool& flag, bool value)
 
 void EditorChangeObservers::setAnnotationInspectorTab(AnnotationInspectorTab tab)
 {
-    AnnotationInspectorTab& selected =
-        m_context.state.inspectorTabs.selectedAnnotationInspectorTab;
+    AnnotationInspectorTab& selected = m_context.state.inspectorTabs.selectedAnnotationInspectorTab;
     if (selected == tab)
         return;
     selected = tab;

@@ -164,9 +164,9 @@ void WorkspaceController::resizeRightSidebar(double translationX)
     if (!m_workspace.isResizingRightSidebar)
         return;
     EditorChangeScope scope(m_editor);
-    setWorkspaceValue(m_workspace.rightSidebarWidth,
-                      rightSidebarResizedWidth(m_workspace.rightSidebarResizeStartWidth,
-                                               translationX));
+    setWorkspaceValue(
+        m_workspace.rightSidebarWidth,
+        rightSidebarResizedWidth(m_workspace.rightSidebarResizeStartWidth, translationX));
 }
 
 void WorkspaceController::setTimelineBarHeight(double height)

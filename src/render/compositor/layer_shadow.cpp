@@ -165,7 +165,8 @@ void drawShapeShadow(QImage& target, const ShapeShadow& shadow, const CoverageMa
     const QRect area = placed.intersected(target.rect());
     if (area.isEmpty())
         return;
-    if (enlarged && (enlarged->size() != shadow.size || enlarged->format() != QImage::Format_Alpha8))
+    if (enlarged &&
+        (enlarged->size() != shadow.size || enlarged->format() != QImage::Format_Alpha8))
         enlarged = nullptr;
     const QRect hidden = hiddenBy ? QRect(hiddenBy->topLeft, hiddenBy->mask.size()) : QRect();
     std::optional<ShadowRows> rows;

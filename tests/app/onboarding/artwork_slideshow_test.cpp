@@ -119,9 +119,9 @@ TEST(ArtworkSlideshow, CoversOpaquelyOnlyWhenNothingBeneathShows)
 // copies kept are those of the two artworks on screen.
 TEST(ArtworkSlideshow, EachCrossFadeBlursOnlyItsIncomingArtwork)
 {
-    ArtworkSlideshow slideshow({artwork(Qt::red, Qt::blue), artwork(Qt::yellow, Qt::black),
-                                artwork(Qt::green, Qt::white)},
-                               {Qt::black, Qt::black, Qt::black});
+    ArtworkSlideshow slideshow(
+        {artwork(Qt::red, Qt::blue), artwork(Qt::yellow, Qt::black), artwork(Qt::green, Qt::white)},
+        {Qt::black, Qt::black, Qt::black});
     std::int64_t madeBefore = 0;
     for (int fade = 0; fade < 3; ++fade) {
         SCOPED_TRACE(fade);

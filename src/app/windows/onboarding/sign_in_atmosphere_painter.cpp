@@ -321,9 +321,9 @@ void SignInAtmosphere::prepare(QSize pixels, double t, QPointF pointer)
     }
     m_scanLineColours.resize(std::size_t(pixels.height()));
     for (int y = 0; y < pixels.height(); ++y)
-        m_scanLineColours[std::size_t(y)] =
-            scaledPixel(reinterpret_cast<const std::uint32_t*>(m_scanLineColumn.constScanLine(y))[0],
-                        m_scanLineCoverage[std::size_t(y)]);
+        m_scanLineColours[std::size_t(y)] = scaledPixel(
+            reinterpret_cast<const std::uint32_t*>(m_scanLineColumn.constScanLine(y))[0],
+            m_scanLineCoverage[std::size_t(y)]);
 }
 
 void SignInAtmosphere::updateStill()

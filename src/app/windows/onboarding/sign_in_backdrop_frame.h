@@ -56,8 +56,8 @@ private:
     std::int64_t m_baseIndex = -1; // the artwork in m_base (0 without artworks)
     bool m_baseOpaque = false;
     std::uint64_t m_baseGeneration = 0; // counts the pictures m_base has held
-    QImage m_shading;   // the three shading gradients, at the last size drawn
-    QImage m_groupBand; // one band of the atmosphere's group
+    QImage m_shading;                   // the three shading gradients, at the last size drawn
+    QImage m_groupBand;                 // one band of the atmosphere's group
     QImage m_stillFrame;
     // Rows of the still frame under a scan line, by row, for the colours last met there.
     struct LitRow {
