@@ -176,6 +176,11 @@ TEST_F(SignInServiceWaitTest, AnEmulatorHostThatDoesNotAnswerIsNamedWhenTheWaitE
             << error.toStdString();
         EXPECT_TRUE(error.contains("FIREBASE_AUTH_EMULATOR_HOST")) << error.toStdString();
         EXPECT_TRUE(shows(error));
+        // All of its lines show: the fixed window's column does not squeeze the last away.
+        EXPECT_TRUE(test::waitFor([&] {
+            return message->height() >= message->heightForWidth(message->width());
+        })) << message->height()
+            << " < " << message->heightForWidth(message->width());
         EXPECT_FALSE(source->authService().identityServiceNotice());
         // One probe, then the request that was never answered.
         EXPECT_LE(connections, 2);

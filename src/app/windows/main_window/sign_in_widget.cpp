@@ -274,6 +274,10 @@ void SignInDialog::render()
     m_message->setVisible(message.has_value());
     if (message) {
         m_message->setText(message->text);
+        // As the subtitle: a message of several lines needs its full height, or the fixed
+        // window's column cuts its last line.
+        m_message->ensurePolished();
+        m_message->setMinimumHeight(m_message->heightForWidth(formContentWidth));
         m_message->setStyleSheet(message->isError ? QStringLiteral("color: rgba(255,69,58,224);")
                                  : message->isWarning
                                      ? QStringLiteral("color: rgba(255,159,10,230);")
