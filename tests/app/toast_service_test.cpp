@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
@@ -14,6 +15,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace frambolt;
 
@@ -64,9 +67,7 @@ TEST(ToastService, ALongMessageWidensTheBubbleInItsCorner)
     ToastService toasts;
     toasts.show("Saved to Desktop", 1.6);
     const int right = toasts.panel()->geometry().right();
-    const QString longer =
-        "Recording bar hidden. Bring it back with Ctrl+Shift+` (Select Display) or by starting "
-        "Frambolt again.";
+    const QString longer = "Recording bar hidden. Bring it back by starting Frambolt again.";
     toasts.show(longer, 1.6);
     QWidget* panel = toasts.panel();
     EXPECT_GT(panel->width(), 300);
@@ -75,6 +76,32 @@ TEST(ToastService, ALongMessageWidensTheBubbleInItsCorner)
     EXPECT_EQ(panel->geometry().right(), right);
     toasts.show("Saved to Desktop", 1.6);
     EXPECT_EQ(panel->size(), QSize(300, 44));
+}
+
+// A message longer than the widest bubble wraps onto a second line instead of losing its end:
+// where no file manager can show an export, the folder it names comes last.
+TEST(ToastService, AMessageLongerThanTheWidestBubbleWrapsWhole)
+{
+    ToastService toasts;
+    toasts.show("Export complete: edit-recording-2026-12-29-at-08-04-02-am.mp4 (no file manager "
+                "to show it: it is in /home/someone/Desktop)",
+                1.6);
+    QWidget* panel = toasts.panel();
+    EXPECT_EQ(panel->width(), 720);
+    EXPECT_GT(panel->height(), 44);
+    // Two lines of text are drawn: the light pixels right of the check mark span more than
+    // one line's height.
+    QImage image(panel->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    panel->render(&image);
+    int top = panel->height(), bottom = -1;
+    for (int y = 0; y < panel->height(); ++y)
+        for (int x = 40; x < panel->width() - 14; ++x)
+            if (qGray(image.pixel(x, y)) > 160) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_GT(bottom - top, 26) << top << ".." << bottom;
 }
 
 TEST(ToastService, SitsInTheTopRightCornerAndLetsClicksThrough)

@@ -16,9 +16,11 @@ namespace frambolt {
 namespace {
 
 constexpr int kWidth = 300;
-// A longer message widens the bubble up to this, rather than losing its end.
+// A longer message widens the bubble up to this, rather than losing its end; one longer
+// still wraps onto more lines, the bubble growing downwards.
 constexpr int kMaxWidth = 720;
 constexpr int kHeight = 44;
+constexpr int kLinePadding = 12; // above the first line and below the last of a wrapped one
 constexpr int kScreenMargin = 22;
 constexpr qreal kCornerRadius = 14;
 constexpr int kFadeMs = 120;
@@ -48,11 +50,18 @@ public:
     }
     // The check mark's column and the padding around the message.
     static constexpr int kChrome = 14 + 15 + 8 + 14;
-    // The bubble's width for `text`: the usual width, wider for a long message.
-    int widthFor(const QString& text) const
+    static constexpr int kTextFlags = Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap;
+    // The bubble's size for `text`: the usual width, wider for a long message, taller for
+    // one that needs more than a line at the widest.
+    QSize sizeFor(const QString& text) const
     {
-        const int needed = QFontMetrics(messageFont(font())).horizontalAdvance(text) + kChrome + 2;
-        return std::clamp(needed, kWidth, kMaxWidth);
+        const QFontMetrics metrics(messageFont(font()));
+        const int needed = metrics.horizontalAdvance(text) + kChrome + 2;
+        if (needed <= kMaxWidth)
+            return {std::max(needed, kWidth), kHeight};
+        const QRect wrapped =
+            metrics.boundingRect(QRect(0, 0, kMaxWidth - kChrome, 1 << 16), kTextFlags, text);
+        return {kMaxWidth, std::max(kHeight, wrapped.height() + 2 * kLinePadding)};
     }
 
 protected:
@@ -83,8 +92,7 @@ protected:
         p.setFont(font);
         p.setPen(QColor(255, 255, 255, 235));
         const QRectF text(circle.right() + 8, 0, width() - kChrome, height());
-        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                   QFontMetrics(font).elidedText(message, Qt::ElideRight, int(text.width())));
+        p.drawText(text, kTextFlags, message);
     }
 };
 
@@ -110,7 +118,7 @@ void ToastService::show(const QString& message, double duration)
         m_panel = std::make_unique<ToastBubble>();
     auto* bubble = static_cast<ToastBubble*>(m_panel.get());
     bubble->message = message;
-    bubble->setFixedSize(bubble->widthFor(message), kHeight);
+    bubble->setFixedSize(bubble->sizeFor(message));
     bubble->update();
     position();
 

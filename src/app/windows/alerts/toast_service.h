@@ -1,6 +1,7 @@
 #pragma once
 
-// A one-line confirmation bubble in the top right corner of the screen ("Saved to Desktop"),
+// A confirmation bubble in the top right corner of the screen ("Saved to Desktop"), one line
+// unless the message is longer than the widest bubble,
 // above all windows, taking neither focus nor mouse clicks. One bubble at a time: a toast
 // shown while another is visible replaces its text and restarts its time.
 //
