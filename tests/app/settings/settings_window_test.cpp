@@ -290,8 +290,6 @@ TEST_F(SettingsWindowTest, EveryControlWritesTheSharedPreferencesAndFollowsThem)
          [](QWidget& root) { return named<QSlider>(root, "Cursor size")->value() == 250; }},
         switchBinding("optimize", Tab::recording, "Optimize after recording",
                       &CapturePreferences::optimizeVideoAfterRecording),
-        switchBinding("hide desktop icons", Tab::recording, "Hide desktop icons",
-                      &CapturePreferences::hideDesktopIcons),
         optionBinding("image format", Tab::exportTab, "Image format", "HEIC",
                       &CapturePreferences::imageFormat, ImageExportFormat::heic,
                       ImageExportFormat::jpg),
@@ -580,6 +578,19 @@ TEST_F(SettingsWindowTest, RecordingTabFollowsTheMicrophoneAndTheCustomCursor)
     setPreference(*model, &CapturePreferences::includeMicrophone, true);
     EXPECT_TRUE(recording.captionsSwitch().isEnabled());
     EXPECT_TRUE(recording.captionsRow().descriptionLabel().text().startsWith("Generate captions"));
+
+    // This desktop cannot hide its icons: the switch is off limits, says why, and still shows
+    // the stored value.
+    QCheckBox* icons = switchNamed(recording, "Hide desktop icons");
+    ASSERT_NE(icons, nullptr);
+    EXPECT_FALSE(icons->isEnabled());
+    EXPECT_FALSE(icons->isChecked());
+    setPreference(*model, &CapturePreferences::hideDesktopIcons, true);
+    EXPECT_TRUE(icons->isChecked());
+    bool saysWhy = false;
+    for (QLabel* label : recording.findChildren<QLabel*>())
+        saysWhy |= label->text() == "This desktop has no common way to hide its icons.";
+    EXPECT_TRUE(saysWhy);
 
     EXPECT_TRUE(recording.customCursorRow().isHidden());
     setPreference(*model, &CapturePreferences::recordingCursorStyle, RecordingCursorStyle::custom);

@@ -5,6 +5,7 @@
 #include "app/windows/settings/settings_option_tabs.h"
 #include "app/windows/settings/settings_style.h"
 #include "app/windows/settings/settings_tabs.h"
+#include "capture/desktop_icons_service.h"
 #include "core/enum_cases.h"
 
 #include <QCheckBox>
@@ -123,11 +124,20 @@ RecordingSettingsTab::RecordingSettingsTab(FramboltSettingsView& view) : m_view(
         custom);
     column->addWidget(m_customRow);
 
+    addAfterRecordingSwitches(*column);
+    column->addStretch();
+    connect(&p, &AppPreferences::capturePreferencesChanged, this, &RecordingSettingsTab::refresh);
+    refresh();
+}
+
+void RecordingSettingsTab::addAfterRecordingSwitches(QVBoxLayout& column)
+{
+    AppPreferences& p = m_view.model().preferences();
     const auto addSwitch = [&](const QString& rowTitle, const QString& description,
                                bool CapturePreferences::*field, SettingRow** row) {
         QCheckBox* box = settings_style::settingSwitch(rowTitle);
         auto* settingRow = new SettingRow(rowTitle, description, box);
-        column->addWidget(settingRow);
+        column.addWidget(settingRow);
         if (row)
             *row = settingRow;
         connect(box, &QCheckBox::toggled, this,
@@ -142,13 +152,14 @@ RecordingSettingsTab::RecordingSettingsTab(FramboltSettingsView& view) : m_view(
     m_cleanAudio =
         addSwitch(QStringLiteral("Clean audio automatically"), {},
                   &CapturePreferences::autoCleanMicAudioAfterRecording, &m_cleanAudioRow);
-    m_hideDesktopIcons =
-        addSwitch(QStringLiteral("Hide desktop icons"),
-                  QStringLiteral("Temporarily hide desktop icons while capturing."),
-                  &CapturePreferences::hideDesktopIcons, nullptr);
-    column->addStretch();
-    connect(&p, &AppPreferences::capturePreferencesChanged, this, &RecordingSettingsTab::refresh);
-    refresh();
+    // As on the recording bar's options: offered only where this desktop can hide its icons.
+    const bool canHideIcons = DesktopIconService::isSupported();
+    m_hideDesktopIcons = addSwitch(
+        QStringLiteral("Hide desktop icons"),
+        canHideIcons ? QStringLiteral("Temporarily hide desktop icons while capturing.")
+                     : QStringLiteral("This desktop has no common way to hide its icons."),
+        &CapturePreferences::hideDesktopIcons, nullptr);
+    m_hideDesktopIcons->setEnabled(canHideIcons);
 }
 
 void RecordingSettingsTab::refresh()

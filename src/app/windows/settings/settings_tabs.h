@@ -20,6 +20,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+class QVBoxLayout;
 
 namespace frambolt {
 
@@ -115,6 +116,9 @@ public:
     SettingRow& captionsRow() const { return *m_captionsRow; }
 
 private:
+    // Optimize, captions, clean audio and hide desktop icons.
+    void addAfterRecordingSwitches(QVBoxLayout& column);
+
     FramboltSettingsView& m_view;
     SettingsOptionTabs* m_frameRate = nullptr;
     SettingsOptionTabs* m_resolution = nullptr;
