@@ -4,10 +4,14 @@
 #include "app_model_test_support.h"
 #include "permission_shorthands.h"
 
+#include "support/event_loop_waits.h"
 #include "support/temp_home.h"
+#include "support/window_manager.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +59,57 @@ TEST_F(MainWindowTest, MissingPermissionShowsTheGuideAndClearsTheGate)
     EXPECT_EQ(window->page(), Page::welcome);
     EXPECT_FALSE(model->accountGate().isAuthenticationGatePresented());
     screenshot("main-window-welcome");
+}
+
+// Under a window manager, which places the small window in the middle of the screen, a large
+// page (the guide, the sign-in form) keeps the window there, whether it comes as the window
+// first shows (the start of the application) or later (the guide opened from the menu), and
+// does not grow the window from its top left corner towards the screen's edge.
+TEST_F(MainWindowTest, ALargePageKeepsTheWindowInTheMiddleOfTheScreen)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs the X11 platform";
+    test::WindowManager manager;
+    ASSERT_TRUE(manager.manages());
+    for (const bool atShow : {true, false}) {
+        SCOPED_TRACE(atShow ? "large page as the window shows" : "large page later");
+        if (atShow)
+            open({authorized, denied, authorized, authorized});
+        else
+            open();
+        window->show();
+        ASSERT_TRUE(test::waitFor([&] {
+            return window->testAttribute(Qt::WA_Mapped) &&
+                   window->frameGeometry() != window->geometry();
+        }));
+        if (!atShow) {
+            test::spinEventLoop(200);
+            ASSERT_NE(window->page(), Page::welcome);
+            model->accountGate().showPermissionSetupGuide();
+        }
+        ASSERT_TRUE(test::waitFor([&] { return window->page() == Page::welcome; }));
+        const QRect screenArea = window->screen()->availableGeometry();
+        const auto where = [&] {
+            const QRect frame = window->frameGeometry();
+            return QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                .arg(frame.x())
+                .arg(frame.y())
+                .arg(frame.width())
+                .arg(frame.height())
+                .arg(screenArea.width())
+                .arg(screenArea.height())
+                .toStdString();
+        };
+        EXPECT_TRUE(test::waitFor([&] {
+            const QRect frame = window->frameGeometry();
+            // Within a title bar: a window not placed yet is centred before it has a frame.
+            return frame.width() > 700 &&
+                   (frame.center() - screenArea.center()).manhattanLength() <= 20;
+        })) << where();
+        EXPECT_TRUE(screenArea.contains(window->frameGeometry())) << where();
+        window.reset();
+        model.reset();
+    }
 }
 
 TEST_F(MainWindowTest, SignedOutUserMeetsTheSignInGateAfterTheFirstAuthState)

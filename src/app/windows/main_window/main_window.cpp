@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -23,6 +24,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace frambolt {
 
@@ -216,13 +219,33 @@ void MainWindow::renderPage()
     // The welcome and sign-in windows need their full size; leaving them gives the small
     // surface back.
     if (large)
-        resize(size().expandedTo(sizeHint()));
+        resizeKeepingCentre(size().expandedTo(sizeHint()));
     else if (wasLarge)
-        resize(420, 520);
+        resizeKeepingCentre(QSize(420, 520));
     if (page == MainWindowController::Page::logs)
         m_pages->setCurrentWidget(m_logs);
     else if (page == MainWindowController::Page::empty)
         m_pages->setCurrentWidget(m_empty);
+}
+
+void MainWindow::resizeKeepingCentre(const QSize& wanted)
+{
+    if (!isVisible() || !screen()) {
+        resize(wanted); // the window manager places it when it is shown
+        return;
+    }
+    // A window manager places a window at the size it was shown with; growing it from its top
+    // left corner afterwards would push the larger page towards the screen's edge, or past it
+    // on a small screen. One not placed yet goes where a new window would: the middle.
+    const QRect screenArea = screen()->availableGeometry();
+    QRect frame(QPoint(), wanted + (frameGeometry().size() - size()));
+    frame.moveCenter(testAttribute(Qt::WA_Mapped) ? frameGeometry().center() : screenArea.center());
+    const int x = std::clamp(frame.left(), screenArea.left(),
+                             std::max(screenArea.left(), screenArea.right() + 1 - frame.width()));
+    const int y = std::clamp(frame.top(), screenArea.top(),
+                             std::max(screenArea.top(), screenArea.bottom() + 1 - frame.height()));
+    move(x, y);
+    resize(wanted);
 }
 
 void MainWindow::renderLogs()

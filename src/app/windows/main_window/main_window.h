@@ -73,6 +73,8 @@ private:
     QWidget* largePage(MainWindowController::Page page);
     QWidget* buildLogsPage();
     void renderPage();
+    // Resizes the window around its centre, inside its screen's free area.
+    void resizeKeepingCentre(const QSize& wanted);
     void renderLogs();
 
     AppModel* m_model = nullptr;
