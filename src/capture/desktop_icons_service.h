@@ -11,8 +11,11 @@ namespace frambolt {
 // Main thread only.
 class DesktopIconService {
 public:
-    // Whether hiding works on this desktop.
+    // Whether hiding works on this desktop, and why not, for the controls that show the option
+    // disabled.
     static bool isSupported() { return false; }
+    static constexpr const char* kUnsupportedReason =
+        "This desktop has no common way to hide its icons.";
 
     // Both do nothing here; the first call logs once that the desktop does not allow it.
     void hideIcons();

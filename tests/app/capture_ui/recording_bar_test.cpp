@@ -390,7 +390,9 @@ TEST_F(RecordingBarTest, TheOptionsPopoverWritesThePreferences)
     model->preferences().setCapturePreference(&CapturePreferences::includeMicrophone, true);
     EXPECT_TRUE(captions->isEnabled());
     EXPECT_TRUE(captions->toolTip().isEmpty());
-    EXPECT_FALSE(options.switchNamed("Hide desktop icons while capturing")->isEnabled());
+    QCheckBox* icons = options.switchNamed("Hide desktop icons while capturing");
+    EXPECT_FALSE(icons->isEnabled());
+    EXPECT_EQ(icons->toolTip(), "This desktop has no common way to hide its icons.");
 
     // On the dark panel a checked box is drawn checked (an indigo fill), an unchecked one not.
     const auto indigoPixels = [](QCheckBox& box) {

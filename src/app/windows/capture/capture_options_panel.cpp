@@ -202,8 +202,13 @@ QWidget* CaptureOptionsPanel::switchesCard()
             if (isDesktopIcons)
                 enabled = DesktopIconService::isSupported();
             box->setEnabled(enabled);
-            box->setToolTip(s.help && !prefs.includeMicrophone ? QString::fromUtf8(s.help)
-                                                               : QString());
+            if (isDesktopIcons)
+                box->setToolTip(enabled
+                                    ? QString()
+                                    : QString::fromUtf8(DesktopIconService::kUnsupportedReason));
+            else
+                box->setToolTip(s.help && !prefs.includeMicrophone ? QString::fromUtf8(s.help)
+                                                                   : QString());
         });
         m_switches.push_back(box);
         toggles.push_back(box);

@@ -154,11 +154,11 @@ void RecordingSettingsTab::addAfterRecordingSwitches(QVBoxLayout& column)
                   &CapturePreferences::autoCleanMicAudioAfterRecording, &m_cleanAudioRow);
     // As on the recording bar's options: offered only where this desktop can hide its icons.
     const bool canHideIcons = DesktopIconService::isSupported();
-    m_hideDesktopIcons = addSwitch(
-        QStringLiteral("Hide desktop icons"),
-        canHideIcons ? QStringLiteral("Temporarily hide desktop icons while capturing.")
-                     : QStringLiteral("This desktop has no common way to hide its icons."),
-        &CapturePreferences::hideDesktopIcons, nullptr);
+    m_hideDesktopIcons =
+        addSwitch(QStringLiteral("Hide desktop icons"),
+                  canHideIcons ? QStringLiteral("Temporarily hide desktop icons while capturing.")
+                               : QString::fromUtf8(DesktopIconService::kUnsupportedReason),
+                  &CapturePreferences::hideDesktopIcons, nullptr);
     m_hideDesktopIcons->setEnabled(canHideIcons);
 }
 
