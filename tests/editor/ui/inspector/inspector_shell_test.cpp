@@ -353,7 +353,8 @@ namespace frambolt {
 namespace {
 
 // A label too wide for its segment (the cursor styles in the narrowest sidebar) is drawn
-// smaller, whole, rather than cut; one that fits keeps the strip's size.
+// smaller, whole, rather than cut, and the strip's other labels take the same size so that
+// one strip never mixes sizes; a strip whose labels all fit keeps its size.
 TEST(InspectorSegmentedStripTest, ALabelTooWideForItsSegmentIsDrawnSmallerNotCut)
 {
     QFont font;
@@ -367,15 +368,19 @@ TEST(InspectorSegmentedStripTest, ALabelTooWideForItsSegmentIsDrawnSmallerNotCut
             segments.push_back({title});
         InspectorSegmentedStrip strip(std::move(segments), [] { return std::optional(0); });
         strip.resize(int(stripWidth), 32);
+        const QFont labels = strip.labelFont(font);
+        bool allFit = true;
         for (int index = 0; index < strip.count(); ++index) {
             const double width = strip.segmentRect(index).width() - 6; // inside the plate
-            const QFont fitted = fittedStripLabelFont(font, titles[index], width);
-            EXPECT_LE(QFontMetricsF(fitted).horizontalAdvance(titles[index]), width)
+            EXPECT_LE(QFontMetricsF(labels).horizontalAdvance(titles[index]), width)
                 << titles[index].toStdString();
-            EXPECT_GE(fitted.pointSizeF(), 9);
-            if (QFontMetricsF(font).horizontalAdvance(titles[index]) <= width)
-                EXPECT_EQ(fitted.pointSizeF(), 12) << titles[index].toStdString();
+            allFit = allFit && QFontMetricsF(font).horizontalAdvance(titles[index]) <= width;
         }
+        EXPECT_GE(labels.pointSizeF(), 9);
+        if (allFit)
+            EXPECT_EQ(labels.pointSizeF(), 12);
+        else
+            EXPECT_LT(labels.pointSizeF(), 12);
     }
 }
 

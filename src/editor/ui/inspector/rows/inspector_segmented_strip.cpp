@@ -99,6 +99,28 @@ bool InspectorSegmentedStrip::event(QEvent* event)
     return QWidget::event(event);
 }
 
+QRectF InspectorSegmentedStrip::labelRect(int index) const
+{
+    return segmentRect(index).adjusted(m_style.plateInsetX + 1, 0, -m_style.plateInsetX - 1, 0);
+}
+
+QFont InspectorSegmentedStrip::labelFont(const QFont& base) const
+{
+    QFont font = base;
+    font.setPointSizeF(m_style.fontPoints);
+    font.setWeight(QFont::DemiBold);
+    QFont smallest = font;
+    for (int index = 0; index < count(); ++index) {
+        const InspectorStripSegment& s = m_segments[std::size_t(index)];
+        if (s.draw)
+            continue;
+        const QFont fitted = fittedStripLabelFont(font, s.text, labelRect(index).width());
+        if (fitted.pointSizeF() < smallest.pointSizeF())
+            smallest = fitted;
+    }
+    return smallest;
+}
+
 void InspectorSegmentedStrip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -113,6 +135,7 @@ void InspectorSegmentedStrip::paintEvent(QPaintEvent*)
     QFont font = p.font();
     font.setPointSizeF(m_style.fontPoints);
     font.setWeight(QFont::DemiBold);
+    const QFont labels = labelFont(p.font());
     p.setFont(font);
     for (int index = 0; index < count(); ++index) {
         const QRectF segment = segmentRect(index);
@@ -133,9 +156,8 @@ void InspectorSegmentedStrip::paintEvent(QPaintEvent*)
             s.draw(p, segment, ink);
         } else {
             p.setPen(ink);
-            const QRectF label =
-                segment.adjusted(m_style.plateInsetX + 1, 0, -m_style.plateInsetX - 1, 0);
-            p.setFont(fittedStripLabelFont(font, s.text, label.width()));
+            const QRectF label = labelRect(index);
+            p.setFont(labels);
             p.drawText(label, Qt::AlignCenter,
                        p.fontMetrics().elidedText(s.text, Qt::ElideRight, int(label.width())));
             p.setFont(font);

@@ -58,6 +58,9 @@ public:
     int count() const { return int(m_segments.size()); }
     int separatorCount() const { return std::max(count() - 1, 0); }
     QRectF segmentRect(int index) const;
+    // The font every text label of the strip is drawn in: the strip's size, or the smallest
+    // size any of its labels needs to fit its segment, so the labels of one strip match.
+    QFont labelFont(const QFont& base) const;
     std::optional<int> hoveredIndex() const;
     // How far the hover highlight of a segment has eased in, 0 … 1.
     double hoverLevel(int index) const;
@@ -84,6 +87,7 @@ protected:
 
 private:
     std::optional<int> segmentAt(const QPointF& position) const;
+    QRectF labelRect(int index) const;
     void setHovered(std::optional<int> index);
 
     std::vector<InspectorStripSegment> m_segments;
