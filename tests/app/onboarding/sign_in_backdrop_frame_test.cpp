@@ -227,6 +227,53 @@ TEST(SignInBackdropFrame, KeptLayersDrawWhatThePlainFrameDraws)
     }
 }
 
+// An opaque frame is written straight into the rows of the image the painter draws into when
+// nothing stands in the way; at an offset, into a window's 32-bit format, or with a clip of the
+// painter's own (drawn the painter's way), the frame's pixels are the same, and nothing
+// outside the pane or outside the clip is touched.
+TEST(SignInBackdropFrame, AnOpaqueFrameIsTheSameWhereverThePainterDrawsIt)
+{
+    constexpr double origin = 800'000'000, t = origin + 1.0;
+    const QPointF pointer(0.3, 0.4);
+    SignInBackdropFrame plainFrame(artworks(), SignInArtworkBackdrop::kFallbackGradient);
+    const QImage plain = keptFrame(plainFrame, t, origin, pointer);
+    struct Target {
+        QImage::Format format;
+        QPoint offset;
+        QRect clip; // in the pane's coordinates; empty: none
+        const char* what;
+    };
+    const Target targets[] = {
+        {QImage::Format_ARGB32_Premultiplied, {0, 0}, {}, "at the image's origin"},
+        {QImage::Format_RGB32, {37, 21}, {}, "a window's format, at an offset"},
+        {QImage::Format_RGB32, {5, 9}, QRect(40, 100, 200, 300), "clipped by the painter"},
+    };
+    const QColor before(200, 10, 10);
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.what);
+        SignInBackdropFrame frame(artworks(), SignInArtworkBackdrop::kFallbackGradient);
+        QImage image(kPane + QSize(60, 40), target.format);
+        image.fill(before);
+        {
+            QPainter p(&image);
+            p.translate(target.offset);
+            if (!target.clip.isEmpty())
+                p.setClipRect(target.clip);
+            frame.paint(p, kPane, t, origin, pointer);
+        }
+        const QRect drawn = target.clip.isEmpty() ? QRect(QPoint(0, 0), kPane) : target.clip;
+        int wrong = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QPoint inPane = QPoint(x, y) - target.offset;
+                const QRgb expected =
+                    drawn.contains(inPane) ? plain.pixel(inPane) | 0xff000000u : before.rgb();
+                wrong += (image.pixel(x, y) | 0xff000000u) != expected;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(SignInBackdropFrame, AnEmptyPaneDrawsNothingAndTheNextSizeDrawsAgain)
 {
     SignInBackdropFrame frame(artworks(), SignInArtworkBackdrop::kFallbackGradient);

@@ -59,12 +59,10 @@ void SignInBackdropFrame::paint(QPainter& painter, QSize size, double t, double 
     }
     m_atmosphere.prepare(size, t, pointer);
     still(base, shade);
-    painter.save();
     // The group is made a band at a time and stacked with the other two pictures' rows while
     // it is in the cache, and a row no stroke crosses is the still frame's; an opaque base
-    // makes an opaque frame, copied: nothing beneath shows through it.
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    drawBandsAsMade(painter, size, [&](int top, int rows, QImage& band) {
+    // makes an opaque frame, which replaces what lay beneath.
+    drawOpaqueBandsAsMade(painter, size, [&](int top, int rows, QImage& band) {
         if (m_groupBand.width() != size.width() || m_groupBand.height() < rows)
             m_groupBand = QImage(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
         for (int y = top; y < top + rows;) {
@@ -83,7 +81,6 @@ void SignInBackdropFrame::paint(QPainter& painter, QSize size, double t, double 
                       rowsOf(std::as_const(m_groupBand), 0, count), rowsOf(shade, first, count));
         }
     });
-    painter.restore();
 }
 
 void SignInBackdropFrame::stillRow(int y, const QImage& base, const QImage& shade, QImage into)
