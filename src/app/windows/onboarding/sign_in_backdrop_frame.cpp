@@ -67,7 +67,7 @@ void SignInBackdropFrame::paint(QPainter& painter, QSize size, double t, double 
             m_groupBand = QImage(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
         for (int y = top; y < top + rows;) {
             if (!m_atmosphere.rowHasStroke(y)) {
-                stillRow(y, base, shade, rowsOf(band, y - top, 1));
+                stillRow(y, base, shade, band, y - top);
                 ++y;
                 continue;
             }
@@ -83,22 +83,27 @@ void SignInBackdropFrame::paint(QPainter& painter, QSize size, double t, double 
     });
 }
 
-void SignInBackdropFrame::stillRow(int y, const QImage& base, const QImage& shade, QImage into)
+void SignInBackdropFrame::stillRow(int y, const QImage& base, const QImage& shade, QImage& band,
+                                   int bandRow)
 {
-    const std::size_t rowBytes = std::size_t(into.width()) * 4;
+    // Most rows are one copy: the row is reached through its pointer, and a view of it is
+    // made only when it has to be stacked.
+    uchar* out = band.scanLine(bandRow);
+    const std::size_t rowBytes = std::size_t(band.width()) * 4;
     const std::uint32_t colour = m_atmosphere.scanLineColour(y);
     if (colour == 0) {
-        std::memcpy(into.scanLine(0), m_stillFrame.constScanLine(y), rowBytes);
+        std::memcpy(out, m_stillFrame.constScanLine(y), rowBytes);
         return;
     }
     // The row under its scan line alone: the same whenever that colour comes back.
     std::vector<LitRow>& kept = m_litRows[std::size_t(y)];
     for (const LitRow& row : kept)
         if (row.colour == colour) {
-            std::memcpy(into.scanLine(0), row.pixels.data(), rowBytes);
+            std::memcpy(out, row.pixels.data(), rowBytes);
             return;
         }
     m_atmosphere.groupRows(y, 1, m_groupBand);
+    QImage into = rowsOf(band, bandRow, 1);
     stackOver(into, rowsOf(base, y, 1), rowsOf(std::as_const(m_groupBand), 0, 1),
               rowsOf(shade, y, 1));
     // A few colours each: a row under the sweeping band meets many, once each.

@@ -45,9 +45,9 @@ private:
     // The frame where no stroke of the atmosphere lies, for the base and the atmosphere's still
     // group: kept until either changes.
     const QImage& still(const QImage& base, const QImage& shade);
-    // Row y of a frame that no stroke crosses, into `into` (one row): the still frame's, or
-    // the one kept for its scan line's colour, else made and kept.
-    void stillRow(int y, const QImage& base, const QImage& shade, QImage into);
+    // Row y of a frame that no stroke crosses, into row `bandRow` of `band`: the still
+    // frame's, or the one kept for its scan line's colour, else made and kept.
+    void stillRow(int y, const QImage& base, const QImage& shade, QImage& band, int bandRow);
 
     ArtworkSlideshow m_slideshow;
     SignInAtmosphere m_atmosphere;
