@@ -274,6 +274,42 @@ TEST(SignInBackdropFrame, AnOpaqueFrameIsTheSameWhereverThePainterDrawsIt)
     }
 }
 
+// Given the colour beneath it, a frame that lets it show (mid cross-fade, a see-through
+// artwork) is drawn over that colour itself, a band at a time: the same pixels as the frame
+// drawn over a picture of that colour, with every step rounded as the painter rounds it.
+TEST(SignInBackdropFrame, AFrameOverItsUnderlayIsTheFrameDrawnOverThatColour)
+{
+    constexpr double origin = 800'000'000;
+    QImage seeThrough(640, 480, QImage::Format_ARGB32_Premultiplied);
+    seeThrough.fill(QColor(60, 60, 60, 128));
+    const QColor underlay(29, 29, 32);
+    struct Case {
+        std::vector<QImage> pictures;
+        double intoCycle;
+        const char* what;
+    };
+    const Case cases[] = {
+        {artworks(), 4.3, "cross-fade starting"},
+        {artworks(), 4.55, "mid cross-fade"},
+        {{seeThrough, seeThrough}, 1.0, "a see-through artwork at rest"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SignInBackdropFrame over(c.pictures, SignInArtworkBackdrop::kFallbackGradient);
+        SignInBackdropFrame onItsOwn(c.pictures, SignInArtworkBackdrop::kFallbackGradient);
+        onItsOwn.setUnderlay(underlay);
+        const double t = origin + c.intoCycle;
+        EXPECT_TRUE(onItsOwn.paintsOpaque(kPane, t, origin));
+        QImage drawn(kPane, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::red);
+        {
+            QPainter p(&drawn);
+            onItsOwn.paint(p, kPane, t, origin, {0.2, 0.3});
+        }
+        EXPECT_EQ(drawn, keptFrame(over, t, origin, {0.2, 0.3}));
+    }
+}
+
 TEST(SignInBackdropFrame, AnEmptyPaneDrawsNothingAndTheNextSizeDrawsAgain)
 {
     SignInBackdropFrame frame(artworks(), SignInArtworkBackdrop::kFallbackGradient);

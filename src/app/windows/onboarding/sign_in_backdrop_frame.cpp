@@ -49,6 +49,11 @@ void SignInBackdropFrame::paint(QPainter& painter, QSize size, double t, double 
     const ArtworkCycleState state = ArtworkCycleState::at(t, cycleOrigin, artworkCount());
     const QImage& base = this->base(size, state);
     const QImage& shade = shading(size);
+    if (!m_baseOpaque && m_underlay) {
+        m_atmosphere.prepare(size, t, pointer);
+        paintOverUnderlay(painter, size, base, shade);
+        return;
+    }
     if (!m_baseOpaque) {
         // What lies beneath shows through: each picture is drawn over it in turn, rounded as
         // the painter rounds each step.
@@ -80,6 +85,45 @@ void SignInBackdropFrame::paint(QPainter& painter, QSize size, double t, double 
             stackOver(into, rowsOf(base, first, count),
                       rowsOf(std::as_const(m_groupBand), 0, count), rowsOf(shade, first, count));
         }
+    });
+}
+
+void SignInBackdropFrame::setUnderlay(std::optional<QColor> colour)
+{
+    if (colour && colour->alpha() != 255)
+        colour.reset();
+    if (colour != m_underlay)
+        m_underlayBand = QImage();
+    m_underlay = colour;
+}
+
+void SignInBackdropFrame::readyStackBands(int width, int rows)
+{
+    if (m_groupBand.width() != width || m_groupBand.height() < rows)
+        m_groupBand = QImage(width, rows, QImage::Format_ARGB32_Premultiplied);
+    if (m_underlayBand.width() != width || m_underlayBand.height() < rows) {
+        m_underlayBand = QImage(width, rows, QImage::Format_ARGB32_Premultiplied);
+        m_underlayBand.fill(*m_underlay);
+    }
+    if (m_clearBand.width() != width || m_clearBand.height() < rows) {
+        m_clearBand = QImage(width, rows, QImage::Format_ARGB32_Premultiplied);
+        m_clearBand.fill(Qt::transparent);
+    }
+}
+
+void SignInBackdropFrame::paintOverUnderlay(QPainter& painter, QSize size, const QImage& base,
+                                            const QImage& shade)
+{
+    // (underlay ∘ base ∘ group) and then the shading over that with nothing above it: each
+    // over-step rounded as the painter's, in the order it draws them.
+    drawOpaqueBandsAsMade(painter, size, [&](int top, int rows, QImage& band) {
+        readyStackBands(size.width(), rows);
+        m_atmosphere.groupRows(top, rows, m_groupBand);
+        QImage into = rowsOf(band, 0, rows);
+        stackOver(into, rowsOf(std::as_const(m_underlayBand), 0, rows), rowsOf(base, top, rows),
+                  rowsOf(std::as_const(m_groupBand), 0, rows));
+        stackOver(into, into, rowsOf(shade, top, rows),
+                  rowsOf(std::as_const(m_clearBand), 0, rows));
     });
 }
 
@@ -130,6 +174,8 @@ const QImage& SignInBackdropFrame::still(const QImage& base, const QImage& shade
 
 bool SignInBackdropFrame::paintsOpaque(QSize size, double t, double cycleOrigin)
 {
+    if (m_underlay)
+        return !size.isEmpty();
     return m_slideshow.paintsOpaque(size, ArtworkCycleState::at(t, cycleOrigin, artworkCount()));
 }
 
