@@ -11,7 +11,8 @@
 // 5 s, as a share of one core (goal: at most 1 %), beside a reference measured in the same
 // run: a pane of the artwork pane's size, in a window of the sign-in window's size, that
 // copies one kept picture whole 30 times a second (what the toolkit's repaint and the copy
-// to the screen cost at that rate, whatever the pane draws).
+// to the screen cost at that rate, whatever the pane draws), and the same pane painting nothing
+// (the toolkit's repaint and flush alone).
 // Needs a display for the window parts, e.g. run it through tests/support/run_isolated.sh --x11.
 #include "app/model/app_model.h"
 #include "app/model/services/cloud_auth_state_source.h"
@@ -244,11 +245,26 @@ private:
     QImage m_picture;
 };
 
+// The same pane painting nothing: what the toolkit's repaint and the copy of the pane's
+// pixels to the screen cost at that rate, with no pixel written.
+class IdlePane : public QWidget {
+public:
+    explicit IdlePane(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        new AnimationTicker(*this, 30, [this] { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+template <typename Pane>
 void SignInPaneReference(benchmark::State& state)
 {
     QWidget window;
     window.setFixedSize(980, 760);
-    auto* pane = new KeptPicturePane(&window);
+    auto* pane = new Pane(&window);
     pane->setGeometry(QRect(QPoint(0, 0), kSignInPane));
     window.show();
     {
@@ -354,7 +370,16 @@ BENCHMARK(SignInDrawImageReference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SignInPaneAtRest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SignInPaneCrossFade)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SignInPaneShown)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(SignInPaneReference)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SignInPaneReference<KeptPicturePane>)
+    ->Name("SignInPaneReference")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(SignInPaneReference<IdlePane>)
+    ->Name("SignInPaneRepaintOnly")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(SignInWindowIdle)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SignInWindowWaiting)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -386,6 +411,10 @@ int main(int argc, char** argv)
                 std::printf("reference, a pane of that size copying one kept picture 30 times a "
                             "second: %.2f %% of a core\n",
                             floor->real / 10);
+            if (const auto idle = times.time("SignInPaneRepaintOnly/iterations:1/manual_time"))
+                std::printf("the same pane painting nothing (the toolkit's repaint and flush "
+                            "alone): %.2f %% of a core\n",
+                            idle->real / 10);
             for (const char* name : {"SignInWindowIdle", "SignInWindowWaiting"})
                 if (const auto shown = times.time(std::string(name) + "/iterations:1/manual_time"))
                     std::printf("%s: %.2f %% of a core (goal <= 1 %%; reference %.2fx)\n", name,

@@ -227,6 +227,89 @@ TEST(SignInBackdropFrame, KeptLayersDrawWhatThePlainFrameDraws)
     }
 }
 
+// An opaque frame is written straight into the rows of the image the painter draws into when
+// nothing stands in the way; at an offset, into a window's 32-bit format, or with a clip of the
+// painter's own (drawn the painter's way), the frame's pixels are the same, and nothing
+// outside the pane or outside the clip is touched.
+TEST(SignInBackdropFrame, AnOpaqueFrameIsTheSameWhereverThePainterDrawsIt)
+{
+    constexpr double origin = 800'000'000, t = origin + 1.0;
+    const QPointF pointer(0.3, 0.4);
+    SignInBackdropFrame plainFrame(artworks(), SignInArtworkBackdrop::kFallbackGradient);
+    const QImage plain = keptFrame(plainFrame, t, origin, pointer);
+    struct Target {
+        QImage::Format format;
+        QPoint offset;
+        QRect clip; // in the pane's coordinates; empty: none
+        const char* what;
+    };
+    const Target targets[] = {
+        {QImage::Format_ARGB32_Premultiplied, {0, 0}, {}, "at the image's origin"},
+        {QImage::Format_RGB32, {37, 21}, {}, "a window's format, at an offset"},
+        {QImage::Format_RGB32, {5, 9}, QRect(40, 100, 200, 300), "clipped by the painter"},
+    };
+    const QColor before(200, 10, 10);
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.what);
+        SignInBackdropFrame frame(artworks(), SignInArtworkBackdrop::kFallbackGradient);
+        QImage image(kPane + QSize(60, 40), target.format);
+        image.fill(before);
+        {
+            QPainter p(&image);
+            p.translate(target.offset);
+            if (!target.clip.isEmpty())
+                p.setClipRect(target.clip);
+            frame.paint(p, kPane, t, origin, pointer);
+        }
+        const QRect drawn = target.clip.isEmpty() ? QRect(QPoint(0, 0), kPane) : target.clip;
+        int wrong = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QPoint inPane = QPoint(x, y) - target.offset;
+                const QRgb expected =
+                    drawn.contains(inPane) ? plain.pixel(inPane) | 0xff000000u : before.rgb();
+                wrong += (image.pixel(x, y) | 0xff000000u) != expected;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Given the colour beneath it, a frame that lets it show (mid cross-fade, a see-through
+// artwork) is drawn over that colour itself, a band at a time: the same pixels as the frame
+// drawn over a picture of that colour, with every step rounded as the painter rounds it.
+TEST(SignInBackdropFrame, AFrameOverItsUnderlayIsTheFrameDrawnOverThatColour)
+{
+    constexpr double origin = 800'000'000;
+    QImage seeThrough(640, 480, QImage::Format_ARGB32_Premultiplied);
+    seeThrough.fill(QColor(60, 60, 60, 128));
+    const QColor underlay(29, 29, 32);
+    struct Case {
+        std::vector<QImage> pictures;
+        double intoCycle;
+        const char* what;
+    };
+    const Case cases[] = {
+        {artworks(), 4.3, "cross-fade starting"},
+        {artworks(), 4.55, "mid cross-fade"},
+        {{seeThrough, seeThrough}, 1.0, "a see-through artwork at rest"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SignInBackdropFrame over(c.pictures, SignInArtworkBackdrop::kFallbackGradient);
+        SignInBackdropFrame onItsOwn(c.pictures, SignInArtworkBackdrop::kFallbackGradient);
+        onItsOwn.setUnderlay(underlay);
+        const double t = origin + c.intoCycle;
+        EXPECT_TRUE(onItsOwn.paintsOpaque(kPane, t, origin));
+        QImage drawn(kPane, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::red);
+        {
+            QPainter p(&drawn);
+            onItsOwn.paint(p, kPane, t, origin, {0.2, 0.3});
+        }
+        EXPECT_EQ(drawn, keptFrame(over, t, origin, {0.2, 0.3}));
+    }
+}
+
 TEST(SignInBackdropFrame, AnEmptyPaneDrawsNothingAndTheNextSizeDrawsAgain)
 {
     SignInBackdropFrame frame(artworks(), SignInArtworkBackdrop::kFallbackGradient);

@@ -18,15 +18,18 @@ namespace frambolt {
 namespace {
 
 // A soft blur at a quarter of the size: the cross-fade's radii are small (0 … 5 points), so
-// blurring a reduced copy and scaling it back looks the same and costs a sixteenth.
-QImage softened(const QImage& image, double radius)
+// blurring a reduced copy and scaling it back looks the same and costs a sixteenth. The
+// reduced copy is the same for every radius: made once per picture (reduced()).
+QImage reduced(const QImage& image)
 {
-    if (radius < 0.25)
-        return image;
-    const QSize reduced = (image.size() / 4).expandedTo(QSize(1, 1));
-    const QImage small = image.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return blurred(small, radius / 4)
-        .scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image.scaled((image.size() / 4).expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
+                        Qt::SmoothTransformation);
+}
+
+QImage softened(const QImage& reduced, QSize size, double radius)
+{
+    return blurred(reduced, radius / 4)
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // Rows top … top + rows − 1 of the cross-fade of two opaque pictures of one size, as one
@@ -93,6 +96,7 @@ const QImage& ArtworkSlideshow::filled(std::size_t index, QSize size)
     if (size != m_cachedSize) {
         m_cachedSize = size;
         m_filled.assign(m_artworks.size(), QImage());
+        m_reduced.assign(m_artworks.size(), QImage());
         m_softened.clear();
         m_opaque.clear();
     }
@@ -112,7 +116,10 @@ const QImage& ArtworkSlideshow::softenedFilled(std::size_t index, QSize size, do
         return sharp;
     auto [it, inserted] = m_softened.try_emplace({index, step});
     if (inserted) {
-        it->second = softened(sharp, step / 4.0);
+        QImage& small = m_reduced[index];
+        if (small.isNull())
+            small = reduced(sharp);
+        it->second = softened(small, size, step / 4.0);
         ++m_softenedMade;
     }
     return it->second;

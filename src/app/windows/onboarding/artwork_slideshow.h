@@ -48,6 +48,8 @@ private:
     const QImage& softenedFilled(std::size_t index, QSize size, double radius);
 
     std::vector<QImage> m_filled; // aspect-filled to m_cachedSize, made on first need
+    // m_filled's pictures at a quarter of the size, the blurred copies' common first step.
+    std::vector<QImage> m_reduced;
     // Drops the blurred copies of every artwork but these two.
     void keepSoftenedOf(std::size_t current, std::size_t next);
     // Blurred copies for the cross-fade, by artwork and radius step (0.25 points), of the

@@ -30,4 +30,11 @@ QImage rowsOf(const QImage& image, int top, int rows);
 void drawBandsAsMade(QPainter& painter, QSize size,
                      const std::function<void(int top, int rows, QImage& band)>& fill);
 
+// The same for a picture whose every pixel `fill` makes opaque, which replaces what the
+// painter holds there. When the painter draws straight into an image (a window's backing
+// store, a QImage) at a whole-pixel offset and nothing clips the picture, `fill` writes into
+// that image's rows themselves and nothing is copied; otherwise its bands are drawn as above.
+void drawOpaqueBandsAsMade(QPainter& painter, QSize size,
+                           const std::function<void(int top, int rows, QImage& band)>& fill);
+
 } // namespace frambolt

@@ -17,6 +17,7 @@ SignInArtworkBackdrop::SignInArtworkBackdrop(std::vector<QImage> artworks, QWidg
       m_origin(onboardingSecondsNow()), m_underlay(palette().color(QPalette::Window)),
       m_atmosphereTicker(new AnimationTicker(*this, 30, [this] { update(); }))
 {
+    m_frame.setUnderlay(m_underlay);
     setObjectName(QStringLiteral("signInArtwork"));
     setMouseTracking(true);
     // Every tick repaints the pane whole: drawing what lies beneath here, only where the
@@ -35,6 +36,7 @@ SignInArtworkBackdrop::SignInArtworkBackdrop(std::vector<QImage> artworks, QWidg
 void SignInArtworkBackdrop::setUnderlay(QColor colour)
 {
     m_underlay = colour;
+    m_frame.setUnderlay(colour);
     update();
 }
 

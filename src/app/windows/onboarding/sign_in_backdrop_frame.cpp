@@ -49,6 +49,11 @@ void SignInBackdropFrame::paint(QPainter& painter, QSize size, double t, double 
     const ArtworkCycleState state = ArtworkCycleState::at(t, cycleOrigin, artworkCount());
     const QImage& base = this->base(size, state);
     const QImage& shade = shading(size);
+    if (!m_baseOpaque && m_underlay) {
+        m_atmosphere.prepare(size, t, pointer);
+        paintOverUnderlay(painter, size, base, shade);
+        return;
+    }
     if (!m_baseOpaque) {
         // What lies beneath shows through: each picture is drawn over it in turn, rounded as
         // the painter rounds each step.
@@ -59,17 +64,15 @@ void SignInBackdropFrame::paint(QPainter& painter, QSize size, double t, double 
     }
     m_atmosphere.prepare(size, t, pointer);
     still(base, shade);
-    painter.save();
     // The group is made a band at a time and stacked with the other two pictures' rows while
     // it is in the cache, and a row no stroke crosses is the still frame's; an opaque base
-    // makes an opaque frame, copied: nothing beneath shows through it.
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    drawBandsAsMade(painter, size, [&](int top, int rows, QImage& band) {
+    // makes an opaque frame, which replaces what lay beneath.
+    drawOpaqueBandsAsMade(painter, size, [&](int top, int rows, QImage& band) {
         if (m_groupBand.width() != size.width() || m_groupBand.height() < rows)
             m_groupBand = QImage(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
         for (int y = top; y < top + rows;) {
             if (!m_atmosphere.rowHasStroke(y)) {
-                stillRow(y, base, shade, rowsOf(band, y - top, 1));
+                stillRow(y, base, shade, band, y - top);
                 ++y;
                 continue;
             }
@@ -83,25 +86,68 @@ void SignInBackdropFrame::paint(QPainter& painter, QSize size, double t, double 
                       rowsOf(std::as_const(m_groupBand), 0, count), rowsOf(shade, first, count));
         }
     });
-    painter.restore();
 }
 
-void SignInBackdropFrame::stillRow(int y, const QImage& base, const QImage& shade, QImage into)
+void SignInBackdropFrame::setUnderlay(std::optional<QColor> colour)
 {
-    const std::size_t rowBytes = std::size_t(into.width()) * 4;
+    if (colour && colour->alpha() != 255)
+        colour.reset();
+    if (colour != m_underlay)
+        m_underlayBand = QImage();
+    m_underlay = colour;
+}
+
+void SignInBackdropFrame::readyStackBands(int width, int rows)
+{
+    if (m_groupBand.width() != width || m_groupBand.height() < rows)
+        m_groupBand = QImage(width, rows, QImage::Format_ARGB32_Premultiplied);
+    if (m_underlayBand.width() != width || m_underlayBand.height() < rows) {
+        m_underlayBand = QImage(width, rows, QImage::Format_ARGB32_Premultiplied);
+        m_underlayBand.fill(*m_underlay);
+    }
+    if (m_clearBand.width() != width || m_clearBand.height() < rows) {
+        m_clearBand = QImage(width, rows, QImage::Format_ARGB32_Premultiplied);
+        m_clearBand.fill(Qt::transparent);
+    }
+}
+
+void SignInBackdropFrame::paintOverUnderlay(QPainter& painter, QSize size, const QImage& base,
+                                            const QImage& shade)
+{
+    // (underlay ∘ base ∘ group) and then the shading over that with nothing above it: each
+    // over-step rounded as the painter's, in the order it draws them.
+    drawOpaqueBandsAsMade(painter, size, [&](int top, int rows, QImage& band) {
+        readyStackBands(size.width(), rows);
+        m_atmosphere.groupRows(top, rows, m_groupBand);
+        QImage into = rowsOf(band, 0, rows);
+        stackOver(into, rowsOf(std::as_const(m_underlayBand), 0, rows), rowsOf(base, top, rows),
+                  rowsOf(std::as_const(m_groupBand), 0, rows));
+        stackOver(into, into, rowsOf(shade, top, rows),
+                  rowsOf(std::as_const(m_clearBand), 0, rows));
+    });
+}
+
+void SignInBackdropFrame::stillRow(int y, const QImage& base, const QImage& shade, QImage& band,
+                                   int bandRow)
+{
+    // Most rows are one copy: the row is reached through its pointer, and a view of it is
+    // made only when it has to be stacked.
+    uchar* out = band.scanLine(bandRow);
+    const std::size_t rowBytes = std::size_t(band.width()) * 4;
     const std::uint32_t colour = m_atmosphere.scanLineColour(y);
     if (colour == 0) {
-        std::memcpy(into.scanLine(0), m_stillFrame.constScanLine(y), rowBytes);
+        std::memcpy(out, m_stillFrame.constScanLine(y), rowBytes);
         return;
     }
     // The row under its scan line alone: the same whenever that colour comes back.
     std::vector<LitRow>& kept = m_litRows[std::size_t(y)];
     for (const LitRow& row : kept)
         if (row.colour == colour) {
-            std::memcpy(into.scanLine(0), row.pixels.data(), rowBytes);
+            std::memcpy(out, row.pixels.data(), rowBytes);
             return;
         }
     m_atmosphere.groupRows(y, 1, m_groupBand);
+    QImage into = rowsOf(band, bandRow, 1);
     stackOver(into, rowsOf(base, y, 1), rowsOf(std::as_const(m_groupBand), 0, 1),
               rowsOf(shade, y, 1));
     // A few colours each: a row under the sweeping band meets many, once each.
@@ -128,6 +174,8 @@ const QImage& SignInBackdropFrame::still(const QImage& base, const QImage& shade
 
 bool SignInBackdropFrame::paintsOpaque(QSize size, double t, double cycleOrigin)
 {
+    if (m_underlay)
+        return !size.isEmpty();
     return m_slideshow.paintsOpaque(size, ArtworkCycleState::at(t, cycleOrigin, artworkCount()));
 }
 

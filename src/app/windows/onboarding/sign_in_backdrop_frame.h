@@ -11,15 +11,18 @@
 // then the atmosphere's strokes and one pass that, a band at a time, copies the rows no star
 // or grid line crosses (the still frame's, or the one kept for the row's scan-line colour) and
 // stacks the others from the atmosphere's group rows and the other two pictures' rows into the
-// painter; during a cross-fade the slideshow is drawn as before.
+// painter; during a cross-fade the slideshow is drawn as before, and the frame is stacked
+// over the underlay (when one is given) a band at a time.
 //
 // Thread contract: one painter thread at a time (the main thread in the window).
 
 #include "app/windows/onboarding/artwork_slideshow.h"
 #include "app/windows/onboarding/sign_in_atmosphere_painter.h"
 
+#include <QColor>
 #include <QImage>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -31,6 +34,11 @@ public:
     SignInBackdropFrame(std::vector<QImage> artworks, std::array<QColor, 3> fallbackGradient);
 
     std::int64_t artworkCount() const { return m_slideshow.artworkCount(); }
+    // An opaque colour the frame is drawn over where its picture lets what lies beneath show
+    // (mid cross-fade, a see-through artwork), which makes every frame opaque; none (the
+    // default, or a colour that is not opaque): such a frame is drawn over what the painter
+    // holds.
+    void setUnderlay(std::optional<QColor> colour);
     // Draws the frame at time t (onboarding seconds) into (0, 0, size) over what the painter
     // holds; `pointer` is normalised (see normalisedPointer()).
     void paint(QPainter& painter, QSize size, double t, double cycleOrigin, QPointF pointer);
@@ -39,15 +47,21 @@ public:
     bool paintsOpaque(QSize size, double t, double cycleOrigin);
 
 private:
+    // A frame whose base lets what lies beneath show, drawn over the underlay a band at a
+    // time: the underlay, the base, the group and the shading stacked as the painter stacks
+    // them one after the other.
+    void paintOverUnderlay(QPainter& painter, QSize size, const QImage& base, const QImage& shade);
+    // m_groupBand, m_underlayBand and m_clearBand for bands `width` wide and `rows` high.
+    void readyStackBands(int width, int rows);
     // Black and the slideshow for `state`: kept while no cross-fade runs.
     const QImage& base(QSize size, const ArtworkCycleState& state);
     const QImage& shading(QSize size);
     // The frame where no stroke of the atmosphere lies, for the base and the atmosphere's still
     // group: kept until either changes.
     const QImage& still(const QImage& base, const QImage& shade);
-    // Row y of a frame that no stroke crosses, into `into` (one row): the still frame's, or
-    // the one kept for its scan line's colour, else made and kept.
-    void stillRow(int y, const QImage& base, const QImage& shade, QImage into);
+    // Row y of a frame that no stroke crosses, into row `bandRow` of `band`: the still
+    // frame's, or the one kept for its scan line's colour, else made and kept.
+    void stillRow(int y, const QImage& base, const QImage& shade, QImage& band, int bandRow);
 
     ArtworkSlideshow m_slideshow;
     SignInAtmosphere m_atmosphere;
@@ -58,6 +72,9 @@ private:
     std::uint64_t m_baseGeneration = 0; // counts the pictures m_base has held
     QImage m_shading;                   // the three shading gradients, at the last size drawn
     QImage m_groupBand;                 // one band of the atmosphere's group
+    std::optional<QColor> m_underlay;   // opaque when set
+    QImage m_underlayBand;              // a band of the underlay's colour
+    QImage m_clearBand;                 // a transparent band
     QImage m_stillFrame;
     // Rows of the still frame under a scan line, by row, for the colours last met there.
     struct LitRow {
