@@ -84,12 +84,14 @@ void samplePlaneRowPlain(const PlaneView& plane, const SampleStep* steps, int co
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-// mix() in sixteen 16-bit lanes (AVX2, for both vector forms).
+// mix() in sixteen 16-bit lanes (AVX2, for both vector forms), with one multiply: as
+// a·256 + (b − a)·f + 128, worked out modulo 2¹⁶. Its true value lies within 128…65 408, so
+// the lanes' wrapped sums are that value and the logical shift rounds as mix() does.
 FRAMBOLT_TARGET_AVX2 inline __m256i mix16(__m256i a, __m256i b, __m256i f)
 {
-    const __m256i g = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
-    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f));
-    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+    const __m256i lifted = _mm256_or_si256(_mm256_slli_epi16(a, 8), _mm256_set1_epi16(128));
+    const __m256i sum = _mm256_add_epi16(lifted, _mm256_mullo_epi16(_mm256_sub_epi16(b, a), f));
+    return _mm256_srli_epi16(sum, 8);
 }
 
 // Sixteen samples at a time, of each of N planes of one size at the same positions (the two
