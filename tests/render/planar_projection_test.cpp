@@ -161,6 +161,41 @@ TEST_P(PlanarProjectionPaths, DrawnPlanesEqualThePlainOnes)
     }
 }
 
+// Steps kept from one drawing to the next give what a drawing without them gives, for the same
+// window again (new pictures in it), after the window moves a little, and after the
+// picture or the target changes size under the same transform.
+TEST_P(PlanarProjectionPaths, KeptRowStepsDrawWhatFreshOnesDraw)
+{
+    const ScopedCpuLevel level(GetParam());
+    const QPolygonF window{{-20, -15}, {650, 10}, {630, 370}, {5, 350}};
+    const QTransform tilted = planarQuadTransform({320, 180}, window);
+    const QTransform nudged = tilted * QTransform::fromTranslate(0.1, 0);
+    const struct {
+        const char* name;
+        QSize picture, target;
+        QTransform transform;
+        unsigned seed;
+    } draws[] = {
+        {"first", {320, 180}, {640, 360}, tilted, 1},
+        {"the same window, another picture", {320, 180}, {640, 360}, tilted, 2},
+        {"the window moved a tenth of a pixel", {320, 180}, {640, 360}, nudged, 3},
+        {"a larger picture", {330, 190}, {640, 360}, nudged, 4},
+        {"a smaller target", {330, 190}, {600, 340}, nudged, 5},
+        {"back to the first", {320, 180}, {640, 360}, tilted, 6},
+    };
+    PlanarProjectionSteps kept;
+    for (const auto& d : draws) {
+        SCOPED_TRACE(d.name);
+        const SourcePlanes source(d.picture, d.seed);
+        TargetPlanes fresh(d.target), reused(d.target);
+        ASSERT_TRUE(drawPlanarProjection(source.picture, d.transform, fresh.planes));
+        ASSERT_TRUE(drawPlanarProjection(source.picture, d.transform, reused.planes, &kept));
+        EXPECT_EQ(reused.y, fresh.y) << "luma";
+        EXPECT_EQ(reused.cb, fresh.cb) << "Cb";
+        EXPECT_EQ(reused.cr, fresh.cr) << "Cr";
+    }
+}
+
 // Only the vector levels count as fast: at the plain level the export keeps to pixels.
 TEST_P(PlanarProjectionPaths, IsFastAtEveryVectorLevelOnly)
 {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #if FRAMBOLT_CPU_X86
@@ -574,36 +575,76 @@ RowPositions rowPositionsAt(CpuLevel level)
     return rowPositionsPlain;
 }
 
+} // namespace
+
+// The sample steps of all rows of one target plane, and what they were worked out for: the
+// mapping's nine terms, the planes' sizes and the level.
+struct PlaneRowSteps {
+    std::array<double, 9> mapping{};
+    std::array<int, 4> sizes{}; // the source's width and height, the target's
+    CpuLevel level = CpuLevel::plain;
+    std::vector<SampleStep> steps; // height rows of `groups` each; empty until worked out
+};
+
+namespace {
+
 // A plane drawn into.
 struct TargetPlane {
     std::uint8_t* bits = nullptr;
     int stride = 0;
 };
 
+// Row y's sample steps, `groups` of them, into out.
+void rowSteps(RowPositions rowPositions, const PlaneMapping& m, const PlaneView& source, int y,
+              int groups, std::int32_t* xs, std::int32_t* ys, SampleStep* out)
+{
+    rowPositions(m, y + 0.5, groups + 1, source.width, source.height, xs, ys);
+    for (int g = 0; g < groups; ++g)
+        out[g] = {xs[g], ys[g], (xs[g + 1] - xs[g]) / kGroup, (ys[g + 1] - ys[g]) / kGroup};
+}
+
 // The rows of one target plane from `source`, or of two of one size at the same positions
-// (`secondSource` set, drawn into `second`).
+// (`secondSource` set, drawn into `second`). With `kept`, every row's steps are taken from it
+// when it holds this drawing's, else worked out and kept there.
 void drawPlanes(const PlaneView& source, const PlaneView* secondSource, const PlaneMapping& m,
-                TargetPlane target, TargetPlane second, int width, int height)
+                TargetPlane target, TargetPlane second, int width, int height,
+                PlaneRowSteps* kept)
 {
     const int groups = (width + kGroup - 1) / kGroup;
-    std::vector<SampleStep> steps(static_cast<size_t>(groups));
     std::vector<std::int32_t> xs(static_cast<size_t>(groups) + 1);
     std::vector<std::int32_t> ys(static_cast<size_t>(groups) + 1);
-    const RowPositions rowPositions = rowPositionsAt(cpuLevel());
+    const CpuLevel level = cpuLevel();
+    const RowPositions rowPositions = rowPositionsAt(level);
+    const std::array<double, 9> terms{m.m11, m.m12, m.m13, m.m21, m.m22,
+                                      m.m23, m.m31, m.m32, m.m33};
+    const std::array<int, 4> sizes{source.width, source.height, width, height};
+    // Compared bit for bit: the same terms give the same positions.
+    const bool reuse = kept && !kept->steps.empty() && kept->level == level &&
+                       kept->sizes == sizes &&
+                       std::memcmp(kept->mapping.data(), terms.data(), sizeof terms) == 0;
+    std::vector<SampleStep> own;
+    if (kept && !reuse) {
+        kept->mapping = terms;
+        kept->sizes = sizes;
+        kept->level = level;
+        kept->steps.assign(size_t(groups) * size_t(height), SampleStep{});
+    } else if (!kept) {
+        own.resize(size_t(groups));
+    }
     for (int y = 0; y < height; ++y) {
-        rowPositions(m, y + 0.5, groups + 1, source.width, source.height, xs.data(), ys.data());
-        for (size_t g = 0; g < size_t(groups); ++g)
-            steps[g] = {xs[g], ys[g], (xs[g + 1] - xs[g]) / kGroup, (ys[g + 1] - ys[g]) / kGroup};
+        SampleStep* steps = kept ? kept->steps.data() + size_t(y) * size_t(groups) : own.data();
+        if (!reuse)
+            rowSteps(rowPositions, m, source, y, groups, xs.data(), ys.data(), steps);
         std::uint8_t* row = target.bits + std::ptrdiff_t(y) * target.stride;
         if (!secondSource) {
-            if (!samplePlaneRowVector(source, steps.data(), width, row))
-                samplePlaneRowPlain(source, steps.data(), width, row);
+            if (!samplePlaneRowVector(source, steps, width, row))
+                samplePlaneRowPlain(source, steps, width, row);
             continue;
         }
         std::uint8_t* secondRow = second.bits + std::ptrdiff_t(y) * second.stride;
-        if (!samplePlanePairRowVector(source, *secondSource, steps.data(), width, row, secondRow)) {
-            samplePlaneRowPlain(source, steps.data(), width, row);
-            samplePlaneRowPlain(*secondSource, steps.data(), width, secondRow);
+        if (!samplePlanePairRowVector(source, *secondSource, steps, width, row, secondRow)) {
+            samplePlaneRowPlain(source, steps, width, row);
+            samplePlaneRowPlain(*secondSource, steps, width, secondRow);
         }
     }
 }
@@ -628,8 +669,18 @@ CpuLevel planarProjectionPath()
     return kernelPathUpTo(CpuLevel::avx512);
 }
 
+PlanarProjectionSteps::PlanarProjectionSteps()
+    : m_luma(std::make_unique<detail::PlaneRowSteps>()),
+      m_chroma(std::make_unique<detail::PlaneRowSteps>())
+{
+}
+
+PlanarProjectionSteps::~PlanarProjectionSteps() = default;
+PlanarProjectionSteps::PlanarProjectionSteps(PlanarProjectionSteps&&) noexcept = default;
+PlanarProjectionSteps& PlanarProjectionSteps::operator=(PlanarProjectionSteps&&) noexcept = default;
+
 bool drawPlanarProjection(const PlanarPicture& picture, const QTransform& pictureToTarget,
-                          const PlanarTarget& target)
+                          const PlanarTarget& target, PlanarProjectionSteps* steps)
 {
     using namespace detail;
     if (!usable(picture.size) || !usable(target.size))
@@ -650,7 +701,7 @@ bool drawPlanarProjection(const PlanarPicture& picture, const QTransform& pictur
     const PlaneView pictureLuma{picture.planes[0], picture.strides[0], picture.size.width(),
                                 picture.size.height()};
     drawPlanes(pictureLuma, nullptr, luma, {target.planes[0], target.strides[0]}, {},
-               target.size.width(), target.size.height());
+               target.size.width(), target.size.height(), steps ? &steps->luma() : nullptr);
     // A chroma sample stands for a 2×2 block: chroma points are half the luma ones on both
     // sides.
     const PlaneMapping chroma =
@@ -660,7 +711,7 @@ bool drawPlanarProjection(const PlanarPicture& picture, const QTransform& pictur
     const PlaneView cr{picture.planes[2], picture.strides[2], cb.width, cb.height};
     drawPlanes(cb, &cr, chroma, {target.planes[1], target.strides[1]},
                {target.planes[2], target.strides[2]}, half(target.size.width()),
-               half(target.size.height()));
+               half(target.size.height()), steps ? &steps->chroma() : nullptr);
     return true;
 }
 

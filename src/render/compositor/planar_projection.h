@@ -14,14 +14,39 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <memory>
 
 namespace frambolt {
 
+namespace detail {
+struct PlaneRowSteps;
+}
+
+// The sample steps of every row of the last projection drawn with it, kept for the next one
+// drawn through the same mapping between planes of the same sizes (a window that holds still
+// frame after frame): its rows' positions are then not worked out again. Not thread-safe: one
+// per drawing thread.
+class PlanarProjectionSteps {
+public:
+    PlanarProjectionSteps();
+    ~PlanarProjectionSteps();
+    PlanarProjectionSteps(PlanarProjectionSteps&&) noexcept;
+    PlanarProjectionSteps& operator=(PlanarProjectionSteps&&) noexcept;
+
+    detail::PlaneRowSteps& luma() { return *m_luma; }
+    detail::PlaneRowSteps& chroma() { return *m_chroma; }
+
+private:
+    std::unique_ptr<detail::PlaneRowSteps> m_luma;
+    std::unique_ptr<detail::PlaneRowSteps> m_chroma;
+};
+
 // Fills every sample of `target` from `picture` mapped by `pictureToTarget` (picture pixels to
 // target pixels). Returns false, drawing nothing, when the transform cannot be inverted, a
-// corner of the target lies behind the eye, or either picture is smaller than 2×2.
+// corner of the target lies behind the eye, or either picture is smaller than 2×2. `steps`,
+// when given, keeps the rows' sample steps for the next call (the same samples either way).
 bool drawPlanarProjection(const PlanarPicture& picture, const QTransform& pictureToTarget,
-                          const PlanarTarget& target);
+                          const PlanarTarget& target, PlanarProjectionSteps* steps = nullptr);
 
 // Whether planes are sampled with the vector unit at this process's level (cpuLevel(): AVX2 or
 // AVX-512); at the plain level the planes' drawing is no quicker than drawing 32-bit pixels,
