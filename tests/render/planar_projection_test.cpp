@@ -94,6 +94,7 @@ TEST_P(PlanarProjectionPaths, VectorRowsGiveThePlainRowsBytes)
         {"onto the last column and row", 150.0, 95.7, 0.8, 0.01},
         {"beyond the right and bottom edges", 190.0, 120.0, 1.1, 0.3},
     };
+    int kinds[2] = {}; // far and near groups met
     for (const auto& run : runs) {
         SCOPED_TRACE(run.name);
         for (const int count : {16, 37, 200}) {
@@ -108,6 +109,14 @@ TEST_P(PlanarProjectionPaths, VectorRowsGiveThePlainRowsBytes)
             samplePlaneRowPlain(plane, steps.data(), count, plain.data());
             ASSERT_TRUE(samplePlaneRowVector(plane, steps.data(), count, vector.data()));
             ASSERT_EQ(vector, plain) << count << " samples";
+            // The groups' kinds worked out beforehand, as rows drawn again take them.
+            std::vector<std::uint8_t> near(steps.size());
+            nearGroups(plane, steps.data(), count, near.data());
+            for (int g = 0; g < count / 16; ++g)
+                ++kinds[near[size_t(g)] != 0];
+            std::fill(vector.begin(), vector.end(), 6);
+            ASSERT_TRUE(samplePlaneRowVector(plane, steps.data(), count, vector.data(), near.data()));
+            ASSERT_EQ(vector, plain) << count << " samples, kinds given";
             // Two planes at the same positions at once, as the chroma planes are sampled.
             std::vector<std::uint8_t> secondPlain(size_t(count), 3), secondVector(size_t(count), 4);
             samplePlaneRowPlain(other, steps.data(), count, secondPlain.data());
@@ -116,8 +125,16 @@ TEST_P(PlanarProjectionPaths, VectorRowsGiveThePlainRowsBytes)
                                                  secondVector.data()));
             ASSERT_EQ(vector, plain) << count << " samples, first of two";
             ASSERT_EQ(secondVector, secondPlain) << count << " samples, second of two";
+            std::fill(vector.begin(), vector.end(), 7);
+            std::fill(secondVector.begin(), secondVector.end(), 8);
+            ASSERT_TRUE(samplePlanePairRowVector(plane, other, steps.data(), count, vector.data(),
+                                                 secondVector.data(), near.data()));
+            ASSERT_EQ(vector, plain) << count << " samples, first of two, kinds given";
+            ASSERT_EQ(secondVector, secondPlain) << count << " samples, second of two, kinds given";
         }
     }
+    EXPECT_GT(kinds[0], 0) << "far groups";
+    EXPECT_GT(kinds[1], 0) << "near groups";
 }
 
 // Whole pictures drawn at this level give the plain level's planes: magnified and tilted (the

@@ -63,7 +63,45 @@ inline std::uint8_t sampleAt(const PlaneView& p, std::int32_t x, std::int32_t y)
     return std::uint8_t(mix(mix(upper[0], upper[1], fx), mix(lower[0], lower[1], fx), fy));
 }
 
+// The first column and row a group's samples reach: the positions step linearly, so the
+// extremes are at the ends.
+struct GroupStart {
+    std::int32_t ix0, iy0;
+};
+
+inline GroupStart groupStart(const GroupSteps& g)
+{
+    return {std::min(g.x, g.xAt(kGroup - 1)) >> 8, std::min(g.y, g.yAt(kGroup - 1)) >> 8};
+}
+
+// Whether a group is near: its samples and their right and lower neighbours lie inside the
+// plane, within sixteen columns from its first column and within one pair of rows or two
+// neighbouring pairs from its first row (a magnified picture, as a window that fills the stage
+// usually is). The vector forms load those columns at once and pick each sample's neighbours
+// from them.
+inline bool isNearGroup(const PlaneView& p, const GroupSteps& g, GroupStart start)
+{
+    const std::int32_t xEnd = g.xAt(kGroup - 1);
+    const std::int32_t yEnd = g.yAt(kGroup - 1);
+    const std::int32_t xLow = std::min(g.x, xEnd), xHigh = std::max(g.x, xEnd);
+    const std::int32_t yLow = std::min(g.y, yEnd), yHigh = std::max(g.y, yEnd);
+    // Inside: no clamp reached, the right and lower neighbours within the plane.
+    const std::int32_t insideX = ((p.width - 2) << 8) + 255;
+    const std::int32_t insideY = ((p.height - 2) << 8) + 255;
+    return xLow >= 0 && yLow >= 0 && xHigh <= insideX && yHigh <= insideY &&
+           (xHigh >> 8) - start.ix0 < 15 && start.ix0 + 16 <= p.width &&
+           (yHigh >> 8) <= start.iy0 + 1;
+}
+
 } // namespace
+
+void nearGroups(const PlaneView& plane, const SampleStep* steps, int count, std::uint8_t* out)
+{
+    for (int g = 0; g < count / kGroup; ++g) {
+        const GroupSteps group(steps[g]);
+        out[g] = isNearGroup(plane, group, groupStart(group)) ? 1 : 0;
+    }
+}
 
 void samplePlaneRowPlain(const PlaneView& plane, const SampleStep* steps, int count,
                          std::uint8_t* out)
@@ -120,9 +158,6 @@ FRAMBOLT_AVX512 void samplePlaneRowsAvx512(const std::array<PlaneView, N>& plane
     const __m512i lastColumn = _mm512_set1_epi32(p.width - 2);
     const __m512i lastRow = _mm512_set1_epi32(p.height - 2);
     const __m512i low = _mm512_set1_epi32(0xff);
-    // Inside: no clamp reached, the right and lower neighbours within the planes.
-    const std::int32_t insideX = ((p.width - 2) << 8) + 255;
-    const std::int32_t insideY = ((p.height - 2) << 8) + 255;
     // Each plane's rows, and where its gathered reads start at most: a 32-bit read from the
     // lower row ends in the plane.
     std::array<__m512i, N> strides;
@@ -136,15 +171,8 @@ FRAMBOLT_AVX512 void samplePlaneRowsAvx512(const std::array<PlaneView, N>& plane
     for (; first + kGroup <= count; first += kGroup) {
         const SampleStep& step = steps[first / kGroup];
         const GroupSteps g(step);
-        // The positions step linearly, so the extremes are at the ends.
-        const std::int32_t xEnd = g.xAt(kGroup - 1);
-        const std::int32_t yEnd = g.yAt(kGroup - 1);
-        const std::int32_t xLow = std::min(g.x, xEnd), xHigh = std::max(g.x, xEnd);
-        const std::int32_t yLow = std::min(g.y, yEnd), yHigh = std::max(g.y, yEnd);
-        const std::int32_t ix0 = xLow >> 8;
-        const std::int32_t iy0 = yLow >> 8;
-        if (xLow >= 0 && yLow >= 0 && xHigh <= insideX && yHigh <= insideY &&
-            (xHigh >> 8) - ix0 < 15 && ix0 + 16 <= p.width && (yHigh >> 8) <= iy0 + 1) {
+        const auto [ix0, iy0] = groupStart(g);
+        if (isNearGroup(p, g, {ix0, iy0})) {
             // From the group's first column and row: below 16 columns and 2 rows of 256.
             const __m256i relativeX = _mm256_add_epi16(
                 _mm256_set1_epi16(std::int16_t(g.x - (ix0 << 8))),
@@ -376,25 +404,17 @@ FRAMBOLT_AVX2 void sampleFarGroupAvx2(const std::array<PlaneView, N>& planes,
 template <size_t N>
 FRAMBOLT_AVX2 void samplePlaneRowsAvx2(const std::array<PlaneView, N>& planes,
                                        const SampleStep* steps, int count,
-                                       const std::array<std::uint8_t*, N>& outs)
+                                       const std::array<std::uint8_t*, N>& outs,
+                                       const std::uint8_t* near)
 {
     const PlaneView& p = planes[0]; // the size of all
-    const std::int32_t insideX = ((p.width - 2) << 8) + 255;
-    const std::int32_t insideY = ((p.height - 2) << 8) + 255;
     int first = 0;
     for (; first + kGroup <= count; first += kGroup) {
         const SampleStep& step = steps[first / kGroup];
         const GroupSteps g(step);
-        // The positions step linearly, so the extremes are at the ends.
-        const std::int32_t xEnd = g.xAt(kGroup - 1);
-        const std::int32_t yEnd = g.yAt(kGroup - 1);
-        const std::int32_t xLow = std::min(g.x, xEnd), xHigh = std::max(g.x, xEnd);
-        const std::int32_t yLow = std::min(g.y, yEnd), yHigh = std::max(g.y, yEnd);
-        const std::int32_t ix0 = xLow >> 8;
-        const std::int32_t iy0 = yLow >> 8;
-        if (xLow >= 0 && yLow >= 0 && xHigh <= insideX && yHigh <= insideY &&
-            (xHigh >> 8) - ix0 < 15 && ix0 + 16 <= p.width && (yHigh >> 8) <= iy0 + 1)
-            sampleNearGroupAvx2(planes, g, ix0, iy0, outs, first);
+        const GroupStart start = groupStart(g);
+        if (near ? near[first / kGroup] != 0 : isNearGroup(p, g, start))
+            sampleNearGroupAvx2(planes, g, start.ix0, start.iy0, outs, first);
         else
             sampleFarGroupAvx2(planes, step, outs, first);
     }
@@ -408,12 +428,12 @@ FRAMBOLT_AVX2 void samplePlaneRowsAvx2(const std::array<PlaneView, N>& planes,
 #endif
 
 bool samplePlaneRowVector(const PlaneView& plane, const SampleStep* steps, int count,
-                          std::uint8_t* out)
+                          std::uint8_t* out, const std::uint8_t* near)
 {
 #if FRAMBOLT_CPU_X86
     switch (cpuLevel()) {
     case CpuLevel::avx512: samplePlaneRowsAvx512<1>({plane}, steps, count, {out}); return true;
-    case CpuLevel::avx2: samplePlaneRowsAvx2<1>({plane}, steps, count, {out}); return true;
+    case CpuLevel::avx2: samplePlaneRowsAvx2<1>({plane}, steps, count, {out}, near); return true;
     case CpuLevel::plain: break;
     }
 #endif
@@ -421,12 +441,13 @@ bool samplePlaneRowVector(const PlaneView& plane, const SampleStep* steps, int c
     (void)steps;
     (void)count;
     (void)out;
+    (void)near;
     return false;
 }
 
 bool samplePlanePairRowVector(const PlaneView& first, const PlaneView& second,
                               const SampleStep* steps, int count, std::uint8_t* firstOut,
-                              std::uint8_t* secondOut)
+                              std::uint8_t* secondOut, const std::uint8_t* near)
 {
 #if FRAMBOLT_CPU_X86
     if (first.width == second.width && first.height == second.height) {
@@ -435,7 +456,7 @@ bool samplePlanePairRowVector(const PlaneView& first, const PlaneView& second,
             samplePlaneRowsAvx512<2>({first, second}, steps, count, {firstOut, secondOut});
             return true;
         case CpuLevel::avx2:
-            samplePlaneRowsAvx2<2>({first, second}, steps, count, {firstOut, secondOut});
+            samplePlaneRowsAvx2<2>({first, second}, steps, count, {firstOut, secondOut}, near);
             return true;
         case CpuLevel::plain: break;
         }
@@ -447,6 +468,7 @@ bool samplePlanePairRowVector(const PlaneView& first, const PlaneView& second,
     (void)count;
     (void)firstOut;
     (void)secondOut;
+    (void)near;
     return false;
 }
 
@@ -584,6 +606,7 @@ struct PlaneRowSteps {
     std::array<int, 4> sizes{}; // the source's width and height, the target's
     CpuLevel level = CpuLevel::plain;
     std::vector<SampleStep> steps; // height rows of `groups` each; empty until worked out
+    std::vector<std::uint8_t> near; // nearGroups() of each row's steps, `groups` a row
 };
 
 namespace {
@@ -628,21 +651,28 @@ void drawPlanes(const PlaneView& source, const PlaneView* secondSource, const Pl
         kept->sizes = sizes;
         kept->level = level;
         kept->steps.assign(size_t(groups) * size_t(height), SampleStep{});
+        kept->near.assign(size_t(groups) * size_t(height), 0);
     } else if (!kept) {
         own.resize(size_t(groups));
     }
     for (int y = 0; y < height; ++y) {
-        SampleStep* steps = kept ? kept->steps.data() + size_t(y) * size_t(groups) : own.data();
-        if (!reuse)
+        const size_t at = size_t(y) * size_t(groups);
+        SampleStep* steps = kept ? kept->steps.data() + at : own.data();
+        std::uint8_t* near = kept ? kept->near.data() + at : nullptr;
+        if (!reuse) {
             rowSteps(rowPositions, m, source, y, groups, xs.data(), ys.data(), steps);
+            if (near)
+                nearGroups(source, steps, width, near);
+        }
         std::uint8_t* row = target.bits + std::ptrdiff_t(y) * target.stride;
         if (!secondSource) {
-            if (!samplePlaneRowVector(source, steps, width, row))
+            if (!samplePlaneRowVector(source, steps, width, row, near))
                 samplePlaneRowPlain(source, steps, width, row);
             continue;
         }
         std::uint8_t* secondRow = second.bits + std::ptrdiff_t(y) * second.stride;
-        if (!samplePlanePairRowVector(source, *secondSource, steps, width, row, secondRow)) {
+        if (!samplePlanePairRowVector(source, *secondSource, steps, width, row, secondRow,
+                                      near)) {
             samplePlaneRowPlain(source, steps, width, row);
             samplePlaneRowPlain(*secondSource, steps, width, secondRow);
         }

@@ -75,18 +75,26 @@ struct SampleStep {
     std::int32_t stepY = 0;
 };
 
+// Whether each whole group of sixteen of a row of `count` samples (count / 16 of them) is
+// near, 1, or not, 0: its samples and their neighbours lie inside a plane of this size within
+// sixteen columns of one or two neighbouring pairs of rows, which the vector forms sample
+// from loads of those columns, the others otherwise. Worked out once for rows drawn again.
+void nearGroups(const PlaneView& plane, const SampleStep* steps, int count, std::uint8_t* out);
+
 // `count` samples of one row into out[0…count): group g of sixteen from steps[g]. The plain
 // form and the vector ones (AVX2, AVX-512, at cpuLevel()) give the same bytes; the vector
-// one returns false, writing nothing, at the plain level.
+// one returns false, writing nothing, at the plain level. `near`, when given, is nearGroups()
+// of these steps for a plane of this size, which the AVX2 form takes instead of finding it
+// again.
 void samplePlaneRowPlain(const PlaneView& plane, const SampleStep* steps, int count,
                          std::uint8_t* out);
 bool samplePlaneRowVector(const PlaneView& plane, const SampleStep* steps, int count,
-                          std::uint8_t* out);
+                          std::uint8_t* out, const std::uint8_t* near = nullptr);
 // The vector rows of two planes of one size at the same positions at once (the chroma
 // planes); false, writing nothing, where there are none.
 bool samplePlanePairRowVector(const PlaneView& first, const PlaneView& second,
                               const SampleStep* steps, int count, std::uint8_t* firstOut,
-                              std::uint8_t* secondOut);
+                              std::uint8_t* secondOut, const std::uint8_t* near = nullptr);
 
 } // namespace detail
 
