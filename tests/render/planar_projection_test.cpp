@@ -115,7 +115,8 @@ TEST_P(PlanarProjectionPaths, VectorRowsGiveThePlainRowsBytes)
             for (int g = 0; g < count / 16; ++g)
                 ++kinds[near[size_t(g)] != 0];
             std::fill(vector.begin(), vector.end(), 6);
-            ASSERT_TRUE(samplePlaneRowVector(plane, steps.data(), count, vector.data(), near.data()));
+            ASSERT_TRUE(
+                samplePlaneRowVector(plane, steps.data(), count, vector.data(), near.data()));
             ASSERT_EQ(vector, plain) << count << " samples, kinds given";
             // Two planes at the same positions at once, as the chroma planes are sampled.
             std::vector<std::uint8_t> secondPlain(size_t(count), 3), secondVector(size_t(count), 4);

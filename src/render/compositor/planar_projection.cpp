@@ -402,10 +402,9 @@ FRAMBOLT_AVX2 void sampleFarGroupAvx2(const std::array<PlaneView, N>& planes,
 // neighbours inside the planes within sixteen columns of one or two neighbouring pairs of
 // rows) or far.
 template <size_t N>
-FRAMBOLT_AVX2 void samplePlaneRowsAvx2(const std::array<PlaneView, N>& planes,
-                                       const SampleStep* steps, int count,
-                                       const std::array<std::uint8_t*, N>& outs,
-                                       const std::uint8_t* near)
+FRAMBOLT_AVX2 void
+samplePlaneRowsAvx2(const std::array<PlaneView, N>& planes, const SampleStep* steps, int count,
+                    const std::array<std::uint8_t*, N>& outs, const std::uint8_t* near)
 {
     const PlaneView& p = planes[0]; // the size of all
     int first = 0;
@@ -605,7 +604,7 @@ struct PlaneRowSteps {
     std::array<double, 9> mapping{};
     std::array<int, 4> sizes{}; // the source's width and height, the target's
     CpuLevel level = CpuLevel::plain;
-    std::vector<SampleStep> steps; // height rows of `groups` each; empty until worked out
+    std::vector<SampleStep> steps;  // height rows of `groups` each; empty until worked out
     std::vector<std::uint8_t> near; // nearGroups() of each row's steps, `groups` a row
 };
 
@@ -630,8 +629,7 @@ void rowSteps(RowPositions rowPositions, const PlaneMapping& m, const PlaneView&
 // (`secondSource` set, drawn into `second`). With `kept`, every row's steps are taken from it
 // when it holds this drawing's, else worked out and kept there.
 void drawPlanes(const PlaneView& source, const PlaneView* secondSource, const PlaneMapping& m,
-                TargetPlane target, TargetPlane second, int width, int height,
-                PlaneRowSteps* kept)
+                TargetPlane target, TargetPlane second, int width, int height, PlaneRowSteps* kept)
 {
     const int groups = (width + kGroup - 1) / kGroup;
     std::vector<std::int32_t> xs(static_cast<size_t>(groups) + 1);
@@ -671,8 +669,7 @@ void drawPlanes(const PlaneView& source, const PlaneView* secondSource, const Pl
             continue;
         }
         std::uint8_t* secondRow = second.bits + std::ptrdiff_t(y) * second.stride;
-        if (!samplePlanePairRowVector(source, *secondSource, steps, width, row, secondRow,
-                                      near)) {
+        if (!samplePlanePairRowVector(source, *secondSource, steps, width, row, secondRow, near)) {
             samplePlaneRowPlain(source, steps, width, row);
             samplePlaneRowPlain(*secondSource, steps, width, secondRow);
         }
