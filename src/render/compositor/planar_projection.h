@@ -22,10 +22,11 @@ namespace detail {
 struct PlaneRowSteps;
 }
 
-// The sample steps of every row of the last projection drawn with it, kept for the next one
-// drawn through the same mapping between planes of the same sizes (a window that holds still
-// frame after frame): its rows' positions are then not worked out again. Not thread-safe: one
-// per drawing thread.
+// The sample steps of every row of the last projection drawn with it and which of their groups
+// are near (detail::nearGroups), kept for the next one drawn through the same mapping between
+// planes of the same sizes (a window that holds still frame after frame): its rows' positions
+// are then not worked out again. 17 bytes for each sixteen target samples. Not
+// thread-safe: one per drawing thread.
 class PlanarProjectionSteps {
 public:
     PlanarProjectionSteps();
