@@ -10,7 +10,8 @@
 // - x264 alone: the tool encoding those frames converted to the encoder's YUV 4:2:0 in
 //   advance and read from a file, no sound: what these settings cost at the least.
 //
-// Prints export / fair floor in wall and CPU time (goal <= 0.6x, wall), export / x264 alone
+// Prints export / fair floor in wall and CPU time (goal <= 0.6x, wall) beside the least of it
+// this machine allows (x264 alone / fair floor), export / x264 alone
 // (goal <= 1.15x, wall), how many times real time the export runs (goal >= 5x on 8 cores), the
 // worker count, the cores this process may run on, the peak memory of the export and the
 // planning time. Each side's processor time taken by the host of a virtual machine (steal) is
@@ -377,6 +378,11 @@ int main(int argc, char** argv)
                 median(exportStolen), median(floorStolen), median(x264Stolen));
     std::printf("export / fair floor = %.2fx real, %.2fx CPU (goal <= 0.6x real)\n",
                 exportWall / floorWall, median(exportCpu) / median(floorCpu));
+    // The export encodes with the same settings, so it cannot take less time than x264 alone:
+    // its ratio to the fair floor is read against this bound.
+    std::printf("the least export / fair floor this machine allows (x264 alone / fair floor) = "
+                "%.2fx\n",
+                x264Wall / floorWall);
     std::printf("export / x264 alone = %.2fx real, %.2fx CPU (goal <= 1.15x real)\n",
                 exportWall / x264Wall, median(exportCpu) / median(x264Cpu));
     // The same within each round, the two run back to back: a host whose speed drifts over the

@@ -94,6 +94,7 @@ TEST_P(PlanarProjectionPaths, VectorRowsGiveThePlainRowsBytes)
         {"onto the last column and row", 150.0, 95.7, 0.8, 0.01},
         {"beyond the right and bottom edges", 190.0, 120.0, 1.1, 0.3},
     };
+    int kinds[2] = {}; // far and near groups met
     for (const auto& run : runs) {
         SCOPED_TRACE(run.name);
         for (const int count : {16, 37, 200}) {
@@ -108,6 +109,15 @@ TEST_P(PlanarProjectionPaths, VectorRowsGiveThePlainRowsBytes)
             samplePlaneRowPlain(plane, steps.data(), count, plain.data());
             ASSERT_TRUE(samplePlaneRowVector(plane, steps.data(), count, vector.data()));
             ASSERT_EQ(vector, plain) << count << " samples";
+            // The groups' kinds worked out beforehand, as rows drawn again take them.
+            std::vector<std::uint8_t> near(steps.size());
+            nearGroups(plane, steps.data(), count, near.data());
+            for (int g = 0; g < count / 16; ++g)
+                ++kinds[near[size_t(g)] != 0];
+            std::fill(vector.begin(), vector.end(), 6);
+            ASSERT_TRUE(
+                samplePlaneRowVector(plane, steps.data(), count, vector.data(), near.data()));
+            ASSERT_EQ(vector, plain) << count << " samples, kinds given";
             // Two planes at the same positions at once, as the chroma planes are sampled.
             std::vector<std::uint8_t> secondPlain(size_t(count), 3), secondVector(size_t(count), 4);
             samplePlaneRowPlain(other, steps.data(), count, secondPlain.data());
@@ -116,8 +126,16 @@ TEST_P(PlanarProjectionPaths, VectorRowsGiveThePlainRowsBytes)
                                                  secondVector.data()));
             ASSERT_EQ(vector, plain) << count << " samples, first of two";
             ASSERT_EQ(secondVector, secondPlain) << count << " samples, second of two";
+            std::fill(vector.begin(), vector.end(), 7);
+            std::fill(secondVector.begin(), secondVector.end(), 8);
+            ASSERT_TRUE(samplePlanePairRowVector(plane, other, steps.data(), count, vector.data(),
+                                                 secondVector.data(), near.data()));
+            ASSERT_EQ(vector, plain) << count << " samples, first of two, kinds given";
+            ASSERT_EQ(secondVector, secondPlain) << count << " samples, second of two, kinds given";
         }
     }
+    EXPECT_GT(kinds[0], 0) << "far groups";
+    EXPECT_GT(kinds[1], 0) << "near groups";
 }
 
 // Whole pictures drawn at this level give the plain level's planes: magnified and tilted (the
@@ -158,6 +176,41 @@ TEST_P(PlanarProjectionPaths, DrawnPlanesEqualThePlainOnes)
         EXPECT_EQ(vector[0], plain[0]) << "luma";
         EXPECT_EQ(vector[1], plain[1]) << "Cb";
         EXPECT_EQ(vector[2], plain[2]) << "Cr";
+    }
+}
+
+// Steps kept from one drawing to the next give what a drawing without them gives, for the same
+// window again (new pictures in it), after the window moves a little, and after the
+// picture or the target changes size under the same transform.
+TEST_P(PlanarProjectionPaths, KeptRowStepsDrawWhatFreshOnesDraw)
+{
+    const ScopedCpuLevel level(GetParam());
+    const QPolygonF window{{-20, -15}, {650, 10}, {630, 370}, {5, 350}};
+    const QTransform tilted = planarQuadTransform({320, 180}, window);
+    const QTransform nudged = tilted * QTransform::fromTranslate(0.1, 0);
+    const struct {
+        const char* name;
+        QSize picture, target;
+        QTransform transform;
+        unsigned seed;
+    } draws[] = {
+        {"first", {320, 180}, {640, 360}, tilted, 1},
+        {"the same window, another picture", {320, 180}, {640, 360}, tilted, 2},
+        {"the window moved a tenth of a pixel", {320, 180}, {640, 360}, nudged, 3},
+        {"a larger picture", {330, 190}, {640, 360}, nudged, 4},
+        {"a smaller target", {330, 190}, {600, 340}, nudged, 5},
+        {"back to the first", {320, 180}, {640, 360}, tilted, 6},
+    };
+    PlanarProjectionSteps kept;
+    for (const auto& d : draws) {
+        SCOPED_TRACE(d.name);
+        const SourcePlanes source(d.picture, d.seed);
+        TargetPlanes fresh(d.target), reused(d.target);
+        ASSERT_TRUE(drawPlanarProjection(source.picture, d.transform, fresh.planes));
+        ASSERT_TRUE(drawPlanarProjection(source.picture, d.transform, reused.planes, &kept));
+        EXPECT_EQ(reused.y, fresh.y) << "luma";
+        EXPECT_EQ(reused.cb, fresh.cb) << "Cb";
+        EXPECT_EQ(reused.cr, fresh.cr) << "Cr";
     }
 }
 

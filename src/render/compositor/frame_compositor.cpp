@@ -642,7 +642,7 @@ std::optional<QRegion> FrameCompositor::composePlanar(const FrameRequest& reques
         return std::nullopt;
     const QTransform pictureToStage =
         pictureTransform(request.mainPlanes->size, p.drawRect) * transform;
-    if (!drawPlanarProjection(*request.mainPlanes, pictureToStage, target))
+    if (!drawPlanarProjection(*request.mainPlanes, pictureToStage, target, &m_planarSteps))
         return std::nullopt;
     // What lies over the window, in the order the drawing in pixels lays it; each part
     // widened to whole 2×2 blocks of the planes, so that the parts of the region stay apart

@@ -15,6 +15,7 @@
 #include "render/backgrounds/background_pictures.h"
 #include "render/compositor/frame_request.h"
 #include "render/compositor/layer_shadow.h"
+#include "render/compositor/planar_projection.h"
 #include "render/compositor/projected_image.h"
 
 #include "core/planar_picture.h"
@@ -166,6 +167,8 @@ private:
         QImage image; // null until the same background and shadow come again
     };
     ShadowedBackground m_shadowedBackground;
+    // The rows' sample steps of the last window drawn straight into the planes.
+    PlanarProjectionSteps m_planarSteps;
     QImage m_frameBackground;      // the background of the frame being drawn
     bool m_frameHasShadow = false; // it starts from m_shadowedBackground
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #if FRAMBOLT_CPU_X86
@@ -62,7 +63,45 @@ inline std::uint8_t sampleAt(const PlaneView& p, std::int32_t x, std::int32_t y)
     return std::uint8_t(mix(mix(upper[0], upper[1], fx), mix(lower[0], lower[1], fx), fy));
 }
 
+// The first column and row a group's samples reach: the positions step linearly, so the
+// extremes are at the ends.
+struct GroupStart {
+    std::int32_t ix0, iy0;
+};
+
+inline GroupStart groupStart(const GroupSteps& g)
+{
+    return {std::min(g.x, g.xAt(kGroup - 1)) >> 8, std::min(g.y, g.yAt(kGroup - 1)) >> 8};
+}
+
+// Whether a group is near: its samples and their right and lower neighbours lie inside the
+// plane, within sixteen columns from its first column and within one pair of rows or two
+// neighbouring pairs from its first row (a magnified picture, as a window that fills the stage
+// usually is). The vector forms load those columns at once and pick each sample's neighbours
+// from them.
+inline bool isNearGroup(const PlaneView& p, const GroupSteps& g, GroupStart start)
+{
+    const std::int32_t xEnd = g.xAt(kGroup - 1);
+    const std::int32_t yEnd = g.yAt(kGroup - 1);
+    const std::int32_t xLow = std::min(g.x, xEnd), xHigh = std::max(g.x, xEnd);
+    const std::int32_t yLow = std::min(g.y, yEnd), yHigh = std::max(g.y, yEnd);
+    // Inside: no clamp reached, the right and lower neighbours within the plane.
+    const std::int32_t insideX = ((p.width - 2) << 8) + 255;
+    const std::int32_t insideY = ((p.height - 2) << 8) + 255;
+    return xLow >= 0 && yLow >= 0 && xHigh <= insideX && yHigh <= insideY &&
+           (xHigh >> 8) - start.ix0 < 15 && start.ix0 + 16 <= p.width &&
+           (yHigh >> 8) <= start.iy0 + 1;
+}
+
 } // namespace
+
+void nearGroups(const PlaneView& plane, const SampleStep* steps, int count, std::uint8_t* out)
+{
+    for (int g = 0; g < count / kGroup; ++g) {
+        const GroupSteps group(steps[g]);
+        out[g] = isNearGroup(plane, group, groupStart(group)) ? 1 : 0;
+    }
+}
 
 void samplePlaneRowPlain(const PlaneView& plane, const SampleStep* steps, int count,
                          std::uint8_t* out)
@@ -84,12 +123,14 @@ void samplePlaneRowPlain(const PlaneView& plane, const SampleStep* steps, int co
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-// mix() in sixteen 16-bit lanes (AVX2, for both vector forms).
+// mix() in sixteen 16-bit lanes (AVX2, for both vector forms), with one multiply: as
+// a·256 + (b − a)·f + 128, worked out modulo 2¹⁶. Its true value lies within 128…65 408, so
+// the lanes' wrapped sums are that value and the logical shift rounds as mix() does.
 FRAMBOLT_TARGET_AVX2 inline __m256i mix16(__m256i a, __m256i b, __m256i f)
 {
-    const __m256i g = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
-    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f));
-    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+    const __m256i lifted = _mm256_or_si256(_mm256_slli_epi16(a, 8), _mm256_set1_epi16(128));
+    const __m256i sum = _mm256_add_epi16(lifted, _mm256_mullo_epi16(_mm256_sub_epi16(b, a), f));
+    return _mm256_srli_epi16(sum, 8);
 }
 
 // Sixteen samples at a time, of each of N planes of one size at the same positions (the two
@@ -117,9 +158,6 @@ FRAMBOLT_AVX512 void samplePlaneRowsAvx512(const std::array<PlaneView, N>& plane
     const __m512i lastColumn = _mm512_set1_epi32(p.width - 2);
     const __m512i lastRow = _mm512_set1_epi32(p.height - 2);
     const __m512i low = _mm512_set1_epi32(0xff);
-    // Inside: no clamp reached, the right and lower neighbours within the planes.
-    const std::int32_t insideX = ((p.width - 2) << 8) + 255;
-    const std::int32_t insideY = ((p.height - 2) << 8) + 255;
     // Each plane's rows, and where its gathered reads start at most: a 32-bit read from the
     // lower row ends in the plane.
     std::array<__m512i, N> strides;
@@ -133,15 +171,8 @@ FRAMBOLT_AVX512 void samplePlaneRowsAvx512(const std::array<PlaneView, N>& plane
     for (; first + kGroup <= count; first += kGroup) {
         const SampleStep& step = steps[first / kGroup];
         const GroupSteps g(step);
-        // The positions step linearly, so the extremes are at the ends.
-        const std::int32_t xEnd = g.xAt(kGroup - 1);
-        const std::int32_t yEnd = g.yAt(kGroup - 1);
-        const std::int32_t xLow = std::min(g.x, xEnd), xHigh = std::max(g.x, xEnd);
-        const std::int32_t yLow = std::min(g.y, yEnd), yHigh = std::max(g.y, yEnd);
-        const std::int32_t ix0 = xLow >> 8;
-        const std::int32_t iy0 = yLow >> 8;
-        if (xLow >= 0 && yLow >= 0 && xHigh <= insideX && yHigh <= insideY &&
-            (xHigh >> 8) - ix0 < 15 && ix0 + 16 <= p.width && (yHigh >> 8) <= iy0 + 1) {
+        const auto [ix0, iy0] = groupStart(g);
+        if (isNearGroup(p, g, {ix0, iy0})) {
             // From the group's first column and row: below 16 columns and 2 rows of 256.
             const __m256i relativeX = _mm256_add_epi16(
                 _mm256_set1_epi16(std::int16_t(g.x - (ix0 << 8))),
@@ -371,27 +402,18 @@ FRAMBOLT_AVX2 void sampleFarGroupAvx2(const std::array<PlaneView, N>& planes,
 // neighbours inside the planes within sixteen columns of one or two neighbouring pairs of
 // rows) or far.
 template <size_t N>
-FRAMBOLT_AVX2 void samplePlaneRowsAvx2(const std::array<PlaneView, N>& planes,
-                                       const SampleStep* steps, int count,
-                                       const std::array<std::uint8_t*, N>& outs)
+FRAMBOLT_AVX2 void
+samplePlaneRowsAvx2(const std::array<PlaneView, N>& planes, const SampleStep* steps, int count,
+                    const std::array<std::uint8_t*, N>& outs, const std::uint8_t* near)
 {
     const PlaneView& p = planes[0]; // the size of all
-    const std::int32_t insideX = ((p.width - 2) << 8) + 255;
-    const std::int32_t insideY = ((p.height - 2) << 8) + 255;
     int first = 0;
     for (; first + kGroup <= count; first += kGroup) {
         const SampleStep& step = steps[first / kGroup];
         const GroupSteps g(step);
-        // The positions step linearly, so the extremes are at the ends.
-        const std::int32_t xEnd = g.xAt(kGroup - 1);
-        const std::int32_t yEnd = g.yAt(kGroup - 1);
-        const std::int32_t xLow = std::min(g.x, xEnd), xHigh = std::max(g.x, xEnd);
-        const std::int32_t yLow = std::min(g.y, yEnd), yHigh = std::max(g.y, yEnd);
-        const std::int32_t ix0 = xLow >> 8;
-        const std::int32_t iy0 = yLow >> 8;
-        if (xLow >= 0 && yLow >= 0 && xHigh <= insideX && yHigh <= insideY &&
-            (xHigh >> 8) - ix0 < 15 && ix0 + 16 <= p.width && (yHigh >> 8) <= iy0 + 1)
-            sampleNearGroupAvx2(planes, g, ix0, iy0, outs, first);
+        const GroupStart start = groupStart(g);
+        if (near ? near[first / kGroup] != 0 : isNearGroup(p, g, start))
+            sampleNearGroupAvx2(planes, g, start.ix0, start.iy0, outs, first);
         else
             sampleFarGroupAvx2(planes, step, outs, first);
     }
@@ -405,12 +427,12 @@ FRAMBOLT_AVX2 void samplePlaneRowsAvx2(const std::array<PlaneView, N>& planes,
 #endif
 
 bool samplePlaneRowVector(const PlaneView& plane, const SampleStep* steps, int count,
-                          std::uint8_t* out)
+                          std::uint8_t* out, const std::uint8_t* near)
 {
 #if FRAMBOLT_CPU_X86
     switch (cpuLevel()) {
     case CpuLevel::avx512: samplePlaneRowsAvx512<1>({plane}, steps, count, {out}); return true;
-    case CpuLevel::avx2: samplePlaneRowsAvx2<1>({plane}, steps, count, {out}); return true;
+    case CpuLevel::avx2: samplePlaneRowsAvx2<1>({plane}, steps, count, {out}, near); return true;
     case CpuLevel::plain: break;
     }
 #endif
@@ -418,12 +440,13 @@ bool samplePlaneRowVector(const PlaneView& plane, const SampleStep* steps, int c
     (void)steps;
     (void)count;
     (void)out;
+    (void)near;
     return false;
 }
 
 bool samplePlanePairRowVector(const PlaneView& first, const PlaneView& second,
                               const SampleStep* steps, int count, std::uint8_t* firstOut,
-                              std::uint8_t* secondOut)
+                              std::uint8_t* secondOut, const std::uint8_t* near)
 {
 #if FRAMBOLT_CPU_X86
     if (first.width == second.width && first.height == second.height) {
@@ -432,7 +455,7 @@ bool samplePlanePairRowVector(const PlaneView& first, const PlaneView& second,
             samplePlaneRowsAvx512<2>({first, second}, steps, count, {firstOut, secondOut});
             return true;
         case CpuLevel::avx2:
-            samplePlaneRowsAvx2<2>({first, second}, steps, count, {firstOut, secondOut});
+            samplePlaneRowsAvx2<2>({first, second}, steps, count, {firstOut, secondOut}, near);
             return true;
         case CpuLevel::plain: break;
         }
@@ -444,6 +467,7 @@ bool samplePlanePairRowVector(const PlaneView& first, const PlaneView& second,
     (void)count;
     (void)firstOut;
     (void)secondOut;
+    (void)near;
     return false;
 }
 
@@ -572,36 +596,82 @@ RowPositions rowPositionsAt(CpuLevel level)
     return rowPositionsPlain;
 }
 
+} // namespace
+
+// The sample steps of all rows of one target plane, and what they were worked out for: the
+// mapping's nine terms, the planes' sizes and the level.
+struct PlaneRowSteps {
+    std::array<double, 9> mapping{};
+    std::array<int, 4> sizes{}; // the source's width and height, the target's
+    CpuLevel level = CpuLevel::plain;
+    std::vector<SampleStep> steps;  // height rows of `groups` each; empty until worked out
+    std::vector<std::uint8_t> near; // nearGroups() of each row's steps, `groups` a row
+};
+
+namespace {
+
 // A plane drawn into.
 struct TargetPlane {
     std::uint8_t* bits = nullptr;
     int stride = 0;
 };
 
+// Row y's sample steps, `groups` of them, into out.
+void rowSteps(RowPositions rowPositions, const PlaneMapping& m, const PlaneView& source, int y,
+              int groups, std::int32_t* xs, std::int32_t* ys, SampleStep* out)
+{
+    rowPositions(m, y + 0.5, groups + 1, source.width, source.height, xs, ys);
+    for (int g = 0; g < groups; ++g)
+        out[g] = {xs[g], ys[g], (xs[g + 1] - xs[g]) / kGroup, (ys[g + 1] - ys[g]) / kGroup};
+}
+
 // The rows of one target plane from `source`, or of two of one size at the same positions
-// (`secondSource` set, drawn into `second`).
+// (`secondSource` set, drawn into `second`). With `kept`, every row's steps are taken from it
+// when it holds this drawing's, else worked out and kept there.
 void drawPlanes(const PlaneView& source, const PlaneView* secondSource, const PlaneMapping& m,
-                TargetPlane target, TargetPlane second, int width, int height)
+                TargetPlane target, TargetPlane second, int width, int height, PlaneRowSteps* kept)
 {
     const int groups = (width + kGroup - 1) / kGroup;
-    std::vector<SampleStep> steps(static_cast<size_t>(groups));
     std::vector<std::int32_t> xs(static_cast<size_t>(groups) + 1);
     std::vector<std::int32_t> ys(static_cast<size_t>(groups) + 1);
-    const RowPositions rowPositions = rowPositionsAt(cpuLevel());
+    const CpuLevel level = cpuLevel();
+    const RowPositions rowPositions = rowPositionsAt(level);
+    const std::array<double, 9> terms{m.m11, m.m12, m.m13, m.m21, m.m22,
+                                      m.m23, m.m31, m.m32, m.m33};
+    const std::array<int, 4> sizes{source.width, source.height, width, height};
+    // Compared bit for bit: the same terms give the same positions.
+    const bool reuse = kept && !kept->steps.empty() && kept->level == level &&
+                       kept->sizes == sizes &&
+                       std::memcmp(kept->mapping.data(), terms.data(), sizeof terms) == 0;
+    std::vector<SampleStep> own;
+    if (kept && !reuse) {
+        kept->mapping = terms;
+        kept->sizes = sizes;
+        kept->level = level;
+        kept->steps.assign(size_t(groups) * size_t(height), SampleStep{});
+        kept->near.assign(size_t(groups) * size_t(height), 0);
+    } else if (!kept) {
+        own.resize(size_t(groups));
+    }
     for (int y = 0; y < height; ++y) {
-        rowPositions(m, y + 0.5, groups + 1, source.width, source.height, xs.data(), ys.data());
-        for (size_t g = 0; g < size_t(groups); ++g)
-            steps[g] = {xs[g], ys[g], (xs[g + 1] - xs[g]) / kGroup, (ys[g + 1] - ys[g]) / kGroup};
+        const size_t at = size_t(y) * size_t(groups);
+        SampleStep* steps = kept ? kept->steps.data() + at : own.data();
+        std::uint8_t* near = kept ? kept->near.data() + at : nullptr;
+        if (!reuse) {
+            rowSteps(rowPositions, m, source, y, groups, xs.data(), ys.data(), steps);
+            if (near)
+                nearGroups(source, steps, width, near);
+        }
         std::uint8_t* row = target.bits + std::ptrdiff_t(y) * target.stride;
         if (!secondSource) {
-            if (!samplePlaneRowVector(source, steps.data(), width, row))
-                samplePlaneRowPlain(source, steps.data(), width, row);
+            if (!samplePlaneRowVector(source, steps, width, row, near))
+                samplePlaneRowPlain(source, steps, width, row);
             continue;
         }
         std::uint8_t* secondRow = second.bits + std::ptrdiff_t(y) * second.stride;
-        if (!samplePlanePairRowVector(source, *secondSource, steps.data(), width, row, secondRow)) {
-            samplePlaneRowPlain(source, steps.data(), width, row);
-            samplePlaneRowPlain(*secondSource, steps.data(), width, secondRow);
+        if (!samplePlanePairRowVector(source, *secondSource, steps, width, row, secondRow, near)) {
+            samplePlaneRowPlain(source, steps, width, row);
+            samplePlaneRowPlain(*secondSource, steps, width, secondRow);
         }
     }
 }
@@ -626,8 +696,18 @@ CpuLevel planarProjectionPath()
     return kernelPathUpTo(CpuLevel::avx512);
 }
 
+PlanarProjectionSteps::PlanarProjectionSteps()
+    : m_luma(std::make_unique<detail::PlaneRowSteps>()),
+      m_chroma(std::make_unique<detail::PlaneRowSteps>())
+{
+}
+
+PlanarProjectionSteps::~PlanarProjectionSteps() = default;
+PlanarProjectionSteps::PlanarProjectionSteps(PlanarProjectionSteps&&) noexcept = default;
+PlanarProjectionSteps& PlanarProjectionSteps::operator=(PlanarProjectionSteps&&) noexcept = default;
+
 bool drawPlanarProjection(const PlanarPicture& picture, const QTransform& pictureToTarget,
-                          const PlanarTarget& target)
+                          const PlanarTarget& target, PlanarProjectionSteps* steps)
 {
     using namespace detail;
     if (!usable(picture.size) || !usable(target.size))
@@ -648,7 +728,7 @@ bool drawPlanarProjection(const PlanarPicture& picture, const QTransform& pictur
     const PlaneView pictureLuma{picture.planes[0], picture.strides[0], picture.size.width(),
                                 picture.size.height()};
     drawPlanes(pictureLuma, nullptr, luma, {target.planes[0], target.strides[0]}, {},
-               target.size.width(), target.size.height());
+               target.size.width(), target.size.height(), steps ? &steps->luma() : nullptr);
     // A chroma sample stands for a 2×2 block: chroma points are half the luma ones on both
     // sides.
     const PlaneMapping chroma =
@@ -658,7 +738,7 @@ bool drawPlanarProjection(const PlanarPicture& picture, const QTransform& pictur
     const PlaneView cr{picture.planes[2], picture.strides[2], cb.width, cb.height};
     drawPlanes(cb, &cr, chroma, {target.planes[1], target.strides[1]},
                {target.planes[2], target.strides[2]}, half(target.size.width()),
-               half(target.size.height()));
+               half(target.size.height()), steps ? &steps->chroma() : nullptr);
     return true;
 }
 
