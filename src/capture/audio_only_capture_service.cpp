@@ -136,12 +136,16 @@ struct AudioOnlyCaptureService::State {
             std::lock_guard lock(mutex);
             microphoneGone = false;
         }
+        // Kept ready in long fragments until a recording starts: a microphone armed for a
+        // voice-over holds neither itself nor the sink it may monitor to short chunks while
+        // the editor waits.
         auto opened = PulseAudioRecordStream::openMicrophone(
             microphoneDeviceID, sampleRate, channels,
             [this](const float* samples, int frames, Clock::time_point at) {
                 samplesArrived(samples, frames, at);
             },
-            [this](const QString& message) { microphoneLost(message); });
+            [this](const QString& message) { microphoneLost(message); },
+            PulseAudioRecordDelivery::waiting());
         if (!opened)
             return std::unexpected(
                 AudioOnlyError::of(AudioOnlyError::Code::cannotAddInput, opened.error()));
@@ -207,7 +211,7 @@ AudioOnlyCaptureService::startRecording(const QDir& outputDirectory,
         return std::unexpected(
             AudioOnlyError::of(AudioOnlyError::Code::cannotCreateWriter, encoder.error().message));
     const QDateTime now = QDateTime::currentDateTime();
-    std::lock_guard lock(s.mutex);
+    std::unique_lock lock(s.mutex);
     s.resetWriterState();
     s.encoder = std::move(*encoder);
     s.outputPath = path;
@@ -216,11 +220,27 @@ AudioOnlyCaptureService::startRecording(const QDir& outputDirectory,
     s.coveredUntil = {};
     s.writingError.reset();
     s.isRecording = true;
+    lock.unlock();
+    // Sound captured before the start that is still on its way is cut at the start by its
+    // capture time. Outside the lock: the stream's thread takes it for each chunk while it
+    // holds the stream's own.
+    s.microphone->setFragmentMilliseconds(PulseAudioRecordDelivery{}.fragmentMilliseconds);
     return AudioOnlyRecordingStartResult{QUrl::fromLocalFile(path), now};
 }
 
 std::expected<AudioOnlyRecordingArtifact, AudioOnlyCaptureServiceError>
 AudioOnlyCaptureService::stopRecording()
+{
+    auto artifact = finishRecording();
+    // Ready for the next recording, in long fragments again until it starts.
+    if (m_state->microphone)
+        m_state->microphone->setFragmentMilliseconds(
+            PulseAudioRecordDelivery::waiting().fragmentMilliseconds);
+    return artifact;
+}
+
+std::expected<AudioOnlyRecordingArtifact, AudioOnlyCaptureServiceError>
+AudioOnlyCaptureService::finishRecording()
 {
     State& s = *m_state;
     std::unique_lock lock(s.mutex);

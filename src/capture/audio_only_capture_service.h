@@ -69,12 +69,14 @@ struct AudioOnlyRecordingArtifact {
 
 // Records the microphone alone into "audio-<stamp>.m4a" (AAC, mono, 44.1 kHz, 128 kbit/s)
 // for a voice-over. The microphone stays open between recordings while the voice-over mode
-// is armed; the file's sound starts with the first sound the microphone delivers. A
-// microphone that goes away while recording ends nothing: the file keeps what was recorded and
-// is silent from then to the stop, and no other microphone is taken in its place.
+// is armed, asking its source for long fragments until a recording starts;
+// the file's sound starts with the first sound the microphone delivers. A microphone that goes
+// away while recording ends nothing: the file keeps what was recorded and is silent from then
+// to the stop, and no other microphone is taken in its place.
 //
-// Thread contract: main thread, except stopRecording(), which completes the file and may run
-// on a worker thread. The sound arrives on the sound server's thread.
+// Thread contract: one thread at a time (the main thread, or a worker that makes every call,
+// as stopRecording() completes the file and may take a while). The sound arrives on the sound
+// server's thread.
 class AudioOnlyCaptureService {
 public:
     AudioOnlyCaptureService();
@@ -106,6 +108,8 @@ public:
     struct State;
 
 private:
+    std::expected<AudioOnlyRecordingArtifact, AudioOnlyCaptureServiceError> finishRecording();
+
     std::unique_ptr<State> m_state;
 };
 

@@ -16,7 +16,7 @@ struct PulseAudioRecordStream::State {
     int sampleRate = 48000;
     int channels = 1;
     bool timesChunks = true;
-    int fragmentBytes = 0;
+    int fragmentBytes = 0; // guarded by the loop lock
     SamplesCallback onSamples;
     FailureCallback onFailure;
     bool running = false; // the stream reached the ready state; guarded by the loop lock
@@ -63,6 +63,28 @@ struct PulseAudioRecordStream::State {
         pa_stream_set_read_callback(stream, nullptr, nullptr);
         if (onFailure)
             onFailure(QStringLiteral("The source stopped delivering sound (%1).").arg(reason));
+    }
+
+    pa_buffer_attr bufferAttributes(int fragmentMilliseconds) const
+    {
+        pa_buffer_attr attributes{};
+        attributes.maxlength = std::uint32_t(-1);
+        attributes.fragsize = std::uint32_t(std::int64_t(sampleRate) * fragmentMilliseconds / 1000 *
+                                            channels * int(sizeof(float)));
+        return attributes;
+    }
+
+    // The loop lock held.
+    void readGrantedFragment()
+    {
+        if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream))
+            fragmentBytes = int(granted->fragsize);
+    }
+
+    static void fragmentChanged(pa_stream*, int success, void* opaque)
+    {
+        if (success)
+            static_cast<State*>(opaque)->readGrantedFragment();
     }
 
     static void streamChanged(pa_stream* stream, void* opaque)
@@ -160,10 +182,7 @@ PulseAudioRecordStream::open(const std::optional<QString>& source, int sampleRat
     pa_stream_set_state_callback(s.stream, &State::streamChanged, &s);
     pa_stream_set_read_callback(s.stream, &State::readable, &s);
     pa_stream_set_moved_callback(s.stream, &State::streamMoved, &s);
-    pa_buffer_attr attributes{};
-    attributes.maxlength = std::uint32_t(-1);
-    attributes.fragsize = std::uint32_t(std::int64_t(sampleRate) * delivery.fragmentMilliseconds /
-                                        1000 * channels * int(sizeof(float)));
+    pa_buffer_attr attributes = s.bufferAttributes(delivery.fragmentMilliseconds);
     const QByteArray name = source ? source->toUtf8() : QByteArray();
     const pa_stream_flags_t timing =
         delivery.timesChunks
@@ -181,8 +200,7 @@ PulseAudioRecordStream::open(const std::optional<QString>& source, int sampleRat
             return fail(s.contextError());
         pa_threaded_mainloop_wait(s.loop);
     }
-    if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(s.stream))
-        s.fragmentBytes = int(granted->fragsize);
+    s.readGrantedFragment();
     s.running = true;
     pa_threaded_mainloop_unlock(s.loop);
     return std::unique_ptr<PulseAudioRecordStream>(new PulseAudioRecordStream(std::move(state)));
@@ -202,6 +220,20 @@ PulseAudioRecordStream::openMicrophone(const std::optional<QString>& preferredID
         CaptureDeviceResolver::inputCandidates(preferredID, CaptureMediaType::audio), openOne);
 }
 
+void PulseAudioRecordStream::setFragmentMilliseconds(int milliseconds)
+{
+    State& s = *m_state;
+    pa_threaded_mainloop_lock(s.loop);
+    if (s.running) {
+        const pa_buffer_attr attributes = s.bufferAttributes(milliseconds);
+        // Requests on one connection are handled in order: nothing waits for the answer.
+        if (pa_operation* change =
+                pa_stream_set_buffer_attr(s.stream, &attributes, &State::fragmentChanged, &s))
+            pa_operation_unref(change);
+    }
+    pa_threaded_mainloop_unlock(s.loop);
+}
+
 int PulseAudioRecordStream::sampleRate() const
 {
     return m_state->sampleRate;
@@ -214,7 +246,10 @@ int PulseAudioRecordStream::channels() const
 
 int PulseAudioRecordStream::fragmentBytes() const
 {
-    return m_state->fragmentBytes;
+    pa_threaded_mainloop_lock(m_state->loop);
+    const int bytes = m_state->fragmentBytes;
+    pa_threaded_mainloop_unlock(m_state->loop);
+    return bytes;
 }
 
 } // namespace frambolt

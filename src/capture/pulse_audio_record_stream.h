@@ -14,11 +14,14 @@ namespace frambolt {
 
 // What a record stream asks the sound server for. A recording takes fragments of 20 ms, each
 // chunk stamped with its capture time from the server's timing (refreshed ten times a second).
-// A level meter wants a few deliveries a second and no timing: `meter()`.
+// A level meter wants a few deliveries a second and no timing: `meter()`. A microphone kept
+// ready for a recording that has not started asks for long fragments (`waiting()`) and for
+// short ones once the recording starts (`setFragmentMilliseconds`).
 struct PulseAudioRecordDelivery {
     int fragmentMilliseconds = 20; // the server's latency target and largest chunk
     bool timesChunks = true;       // without, each chunk is stamped with its arrival
     static PulseAudioRecordDelivery meter() { return {40, false}; }
+    static PulseAudioRecordDelivery waiting() { return {500, true}; }
 };
 
 // A PulseAudio record stream that hands its samples to a callback as the server delivers
@@ -56,9 +59,19 @@ public:
                    SamplesCallback onSamples, FailureCallback onFailure,
                    PulseAudioRecordDelivery delivery = {});
 
+    // Asks the server for fragments of this length from now on (as `fragmentMilliseconds`
+    // at the open). The fragment is the latency the stream asks of its source: with long ones
+    // it no longer holds the source (and a sink that source monitors) to short chunks, so
+    // where no other client asks for short ones the source, the server and this stream wake
+    // a few times a second. The server still hands each chunk over as its source delivers
+    // it, at most a fragment at a time. Any thread but the stream's own (not from its
+    // callbacks); does nothing once it ended.
+    void setFragmentMilliseconds(int milliseconds);
+
     int sampleRate() const;
     int channels() const;
-    // The largest chunk the server agreed to deliver, in bytes.
+    // The largest chunk the server agreed to deliver, in bytes (after a change, once the
+    // server has answered it).
     int fragmentBytes() const;
 
     struct State;

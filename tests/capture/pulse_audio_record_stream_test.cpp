@@ -58,5 +58,42 @@ TEST_F(PulseAudioRecordStreamTest, AMeterAsksForCoarseFragmentsAndARecordingForF
     }
 }
 
+// A microphone kept ready asks for long fragments and, once its recording starts, for short
+// ones: the server grants each, and the chunks follow.
+TEST_F(PulseAudioRecordStreamTest, AStreamChangesItsFragmentsWhileOpen)
+{
+    test::TonePlayer player(folder.path(), 30.0, 440);
+    ASSERT_TRUE(player.isPlaying());
+    std::atomic<int> chunks{0};
+    std::atomic<int> largestChunk{0};
+    auto stream = PulseAudioRecordStream::open(
+        std::nullopt, 48000, 1,
+        [&](const float*, int count, std::chrono::steady_clock::time_point) {
+            ++chunks;
+            largestChunk = std::max(largestChunk.load(), count);
+        },
+        {}, PulseAudioRecordDelivery::waiting());
+    ASSERT_TRUE(stream) << qPrintable(stream.error());
+    const int waitingBytes = 24000 * 4; // 500 ms
+    const int recordingBytes = 960 * 4; // 20 ms
+    EXPECT_EQ((*stream)->fragmentBytes(), waitingBytes);
+    ASSERT_TRUE(test::waitFor([&] { return largestChunk.load() * 4 > 4 * recordingBytes; }));
+
+    (*stream)->setFragmentMilliseconds(20);
+    ASSERT_TRUE(test::waitFor([&] { return (*stream)->fragmentBytes() == recordingBytes; }));
+    // What was buffered may come first; after it no chunk is longer than the new fragment.
+    const auto moreChunks = [&](int count) {
+        const int until = chunks.load() + count;
+        return test::waitFor([&] { return chunks.load() >= until; });
+    };
+    ASSERT_TRUE(moreChunks(3));
+    largestChunk = 0;
+    ASSERT_TRUE(moreChunks(10));
+    EXPECT_LE(largestChunk.load() * 4, recordingBytes);
+
+    (*stream)->setFragmentMilliseconds(500);
+    ASSERT_TRUE(test::waitFor([&] { return (*stream)->fragmentBytes() == waitingBytes; }));
+}
+
 } // namespace
 } // namespace frambolt
