@@ -39,7 +39,9 @@ PainterAnnotationPictureSource::picture(const ExportAnnotationPictureRequest& re
         annotationLayersForExport(request.annotations, inputs, m_services.blurAllowed, &stage);
     const bool drawn = !layers.picture.isNull();
     layers.picture = QImage(); // lets go of the stage's memory
-    const QRect covered = coveredRect(stage);
+    // The stage is clear outside what was drawn: only that part is searched when known.
+    const QRect covered =
+        layers.drawnWithin ? coveredRect(stage, *layers.drawnWithin) : coveredRect(stage);
     QImage picture = drawn && !covered.isEmpty() ? stage.copy(covered) : QImage();
     clearRect(stage, covered);
     if (picture.isNull() && layers.backdropBlurs.empty())

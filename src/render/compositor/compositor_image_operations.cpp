@@ -201,6 +201,19 @@ QRect coveredRect(const QImage& image)
     return QRect(QPoint(std::min(left, right), top), QPoint(std::max(left, right), bottom));
 }
 
+QRect coveredRect(const QImage& image, const QRect& within)
+{
+    const QRect part = within & image.rect();
+    if (part.isEmpty())
+        return {};
+    // A view into the image's memory.
+    const QImage view(image.constBits() + std::ptrdiff_t(part.y()) * image.bytesPerLine() +
+                          std::ptrdiff_t(part.x()) * 4,
+                      part.width(), part.height(), image.bytesPerLine(), image.format());
+    const QRect covered = coveredRect(view);
+    return covered.isEmpty() ? covered : covered.translated(part.topLeft());
+}
+
 void clearRect(QImage& image, const QRect& rect)
 {
     const QRect clipped = rect & image.rect();

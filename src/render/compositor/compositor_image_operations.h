@@ -69,6 +69,9 @@ QImage blurred(const QImage& image, double radius);
 // is). Rows are searched from both ends and each row only as far as the edges found so far,
 // so opaque content is found quickly.
 QRect coveredRect(const QImage& image);
+// The same within `within` (clipped to the image): the whole image's covered part when nothing
+// outside `within` is drawn on, at a part of the cost of searching all of it.
+QRect coveredRect(const QImage& image, const QRect& within);
 
 // `rect` (clipped to the image) of a 32-bit image made fully transparent, in place: a reused
 // picture cleared where it was drawn on instead of as a whole.

@@ -55,6 +55,7 @@ AnnotationLayers annotationLayersForExport(const std::vector<ZelAnnotation>& ann
     QImage* target = nullptr; // the picture drawn on, once an annotation shows
     std::optional<QPainter> painter;
     bool anyDrawn = false;
+    layers.drawnWithin = QRect();
     for (const ZelAnnotation& annotation : annotations) {
         if (annotation.isHidden.value_or(false))
             continue;
@@ -71,7 +72,13 @@ AnnotationLayers annotationLayersForExport(const std::vector<ZelAnnotation>& ann
             painter.emplace(target);
             painter->translate(-at.stageRect.topLeft());
         }
-        anyDrawn |= paintAnnotationWithLook(*painter, annotation, look, at, caches, blurAllowed);
+        std::optional<QRect> drawnWithin;
+        anyDrawn |= paintAnnotationWithLook(*painter, annotation, look, at, caches, blurAllowed,
+                                            &drawnWithin);
+        if (layers.drawnWithin && drawnWithin)
+            *layers.drawnWithin |= *drawnWithin;
+        else
+            layers.drawnWithin.reset();
 
         // A material blurs what lies behind it, within the annotation's shape in its look.
         const auto backdrop = annotationBackdropArea(annotation, at);

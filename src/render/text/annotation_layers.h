@@ -17,6 +17,7 @@
 #include "render/text/annotation_painter.h"
 
 #include <QImage>
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
@@ -32,6 +33,9 @@ using AnnotationLayerInputs = AnnotationPaintContext;
 
 struct AnnotationLayers {
     QImage picture; // stage-sized; null when no annotation drew anything
+    // The pixels of `picture` outside which nothing was drawn, when every annotation knew its
+    // own (see paintAnnotationWithLook).
+    std::optional<QRect> drawnWithin;
     std::vector<BackdropBlurLayer> backdropBlurs;
 };
 

@@ -311,8 +311,14 @@ std::optional<PlacedTextAnnotation> placedTextAnnotation(const ZelAnnotation& an
     return PlacedTextAnnotation{QRectF(origin, canvas), box.translated(origin), std::move(entry)};
 }
 
-bool paintAnnotation(QPainter& painter, const ZelAnnotation& annotation,
-                     const AnnotationPaintContext& context, AnnotationPaintCaches& caches)
+namespace {
+
+// paintAnnotation, also giving in `drawnWithin` (when asked) the device pixels outside which it
+// has drawn nothing, where it knows them: a text's picture laid at its place, its edge pixels
+// included. Left empty for drawings and shapes, whose strokes and shadows reach further.
+bool paintAnnotationWithin(QPainter& painter, const ZelAnnotation& annotation,
+                           const AnnotationPaintContext& context, AnnotationPaintCaches& caches,
+                           std::optional<QRect>* drawnWithin)
 {
     const double scale = context.annotationScale;
     painter.save();
@@ -345,6 +351,13 @@ bool paintAnnotation(QPainter& painter, const ZelAnnotation& annotation,
             return done(false);
         painter.drawImage(placedText->imageRect, placedText->entry->image,
                           QRectF(QPointF(0, 0), placedText->imageRect.size()));
+        // Laid moved and scaled, the picture reaches no pixel beyond those its rectangle
+        // touches; one more on each side leaves room for the smooth scaling's rounding.
+        if (drawnWithin && painter.worldTransform().type() <= QTransform::TxScale)
+            *drawnWithin = painter.worldTransform()
+                               .mapRect(placedText->imageRect)
+                               .toAlignedRect()
+                               .adjusted(-1, -1, 1, 1);
         return done(true);
     }
     const auto* rectShape = annotation.geometry.asRect();
@@ -382,6 +395,14 @@ bool paintAnnotation(QPainter& painter, const ZelAnnotation& annotation,
     return done(false);
 }
 
+} // namespace
+
+bool paintAnnotation(QPainter& painter, const ZelAnnotation& annotation,
+                     const AnnotationPaintContext& context, AnnotationPaintCaches& caches)
+{
+    return paintAnnotationWithin(painter, annotation, context, caches, nullptr);
+}
+
 TransitionVisualState annotationLookAt(const ZelAnnotation& annotation,
                                        const AnnotationPaintContext& context)
 {
@@ -416,28 +437,35 @@ QPointF annotationLookCentre(const ZelAnnotation& annotation, const AnnotationPa
 bool paintAnnotationWithLook(QPainter& painter, const ZelAnnotation& annotation,
                              const TransitionVisualState& look,
                              const AnnotationPaintContext& context, AnnotationPaintCaches& caches,
-                             bool blurAllowed)
+                             bool blurAllowed, std::optional<QRect>* drawnWithin)
 {
+    if (drawnWithin)
+        *drawnWithin = QRect(); // nothing drawn yet
     const double opacity = std::clamp(std::isnan(look.opacity) ? 0.0 : look.opacity, 0.0, 1.0);
     if (opacity <= 0.001)
         return false;
     const bool blurred_ = blurAllowed && look.blurRadius > 0.5;
     const bool moved = std::abs(look.horizontalOffset) > 0.01 ||
                        std::abs(look.verticalOffset) > 0.01 || std::abs(look.scale - 1) > 0.0001;
-    if (!blurred_ && opacity >= 0.999 && !moved)
-        return paintAnnotation(painter, annotation, context, caches);
+    if (!blurred_ && opacity >= 0.999 && !moved) {
+        if (drawnWithin)
+            drawnWithin->reset(); // known for texts only
+        return paintAnnotationWithin(painter, annotation, context, caches, drawnWithin);
+    }
 
     // A layer of the stage's size: the opacity applies to the whole annotation at once.
     const QRectF stage = context.stageRect;
     QImage& layer = clearLayer(QSize(std::max(1, int(std::ceil(stage.width()))),
                                      std::max(1, int(std::ceil(stage.height())))));
     bool drew = false;
+    std::optional<QRect> painted;
     {
         QPainter p(&layer);
         p.translate(-stage.topLeft());
-        drew = paintAnnotation(p, annotation, context, caches);
+        drew = paintAnnotationWithin(p, annotation, context, caches, &painted);
     }
-    const QRect covered = coveredRect(layer);
+    // The layer is clear outside what was drawn, so only that part is searched when known.
+    const QRect covered = painted ? coveredRect(layer, *painted) : coveredRect(layer);
     if (!drew || covered.isEmpty()) {
         clearRect(layer, covered);
         return drew;
@@ -461,7 +489,16 @@ bool paintAnnotationWithLook(QPainter& painter, const ZelAnnotation& annotation,
     painter.translate(centre.x() + look.horizontalOffset, centre.y() + look.verticalOffset);
     painter.scale(look.scale, look.scale);
     painter.translate(-centre);
-    painter.drawImage(stage.topLeft() + QPointF(part.topLeft()), piece);
+    const QRectF laid(stage.topLeft() + QPointF(part.topLeft()), QSizeF(part.size()));
+    painter.drawImage(laid.topLeft(), piece);
+    if (drawnWithin) {
+        // As a text's picture: the pixels the laid part touches and one more about them.
+        if (painter.worldTransform().type() <= QTransform::TxScale)
+            *drawnWithin =
+                painter.worldTransform().mapRect(laid).toAlignedRect().adjusted(-1, -1, 1, 1);
+        else
+            drawnWithin->reset();
+    }
     painter.restore();
     clearRect(layer, part); // the blur may have spread into the border
     return true;

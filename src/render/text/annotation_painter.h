@@ -21,6 +21,7 @@
 
 #include <QImage>
 #include <QPainterPath>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -127,10 +128,12 @@ QPointF annotationLookCentre(const ZelAnnotation& annotation,
 
 // Draws the annotation with a look: directly when the look is the normal one, else through a
 // layer that takes the opacity, the blur (when `blurAllowed`), the scale and the move.
+// `drawnWithin`, when given, is set to the device pixels outside which nothing was drawn where
+// that is known (a text, or nothing drawn at all), else left empty.
 bool paintAnnotationWithLook(QPainter& painter, const ZelAnnotation& annotation,
                              const TransitionVisualState& look,
                              const AnnotationPaintContext& context, AnnotationPaintCaches& caches,
-                             bool blurAllowed = true);
+                             bool blurAllowed = true, std::optional<QRect>* drawnWithin = nullptr);
 
 // The area whose backdrop the annotation's material blurs (a material rectangle or text box),
 // with the blur radius; none without a material.

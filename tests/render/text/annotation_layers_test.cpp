@@ -1,5 +1,6 @@
 #include "render/text/annotation_layers.h"
 
+#include "render/compositor/compositor_image_operations.h"
 #include "render/effects/image_blur.h"
 #include "render/text/annotation_painter.h"
 #include "render/text/text_defaults.h"
@@ -246,6 +247,65 @@ TEST(AnnotationLayers, PixelSizeRounding)
 
 namespace frambolt {
 namespace {
+
+// Where the drawing states the pixels outside which it drew nothing (texts, and any look laid
+// through the layer), every pixel drawn lies inside them, so a search of that part finds what
+// a search of the whole picture finds; shapes drawn straight state nothing.
+TEST(AnnotationLayers, StatedDrawnPartHoldsEveryDrawnPixel)
+{
+    ZelAnnotation caption;
+    caption.id = QUuid::createUuid();
+    caption.toolRawValue = "text";
+    caption.roleRawValue = "caption";
+    caption.geometry = ZelAnnotationGeometry::text(ZelPoint{0.43, 0.81}, "Words on a box");
+    caption.color = RGBAColorData::fromQColor(Qt::white);
+    caption.textBackgroundColor = RGBAColorData{0, 0, 0, 0.62};
+    caption.fontSize = 23;
+    caption.startTime = 0;
+    caption.duration = 10;
+    caption.animationDuration = 1;
+    caption.animationTimingRawValue = "linear";
+    caption.transitionInStartNormalized = 0;
+    caption.transitionStartScale = 0.83;
+    caption.transitionStartX = 3.7;
+    caption.transitionStartY = 5.3;
+    struct Case {
+        const char* name;
+        ZelAnnotation annotation;
+        double time;
+        double startBlur;
+        bool stated;
+    };
+    const Case cases[] = {
+        {"text at rest", caption, 5, 0, true},
+        {"text moving", caption, 0.35, 0, true},
+        {"text moving and blurred", caption, 0.35, 10, true},
+        {"shape moving and blurred", box("blur", 0.8, 1.2, 4.5, 1.5), 0.35, 8, true},
+        {"shape at rest", box("blur"), 5, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZelAnnotation a = c.annotation;
+        a.transitionStartBlur = c.startBlur;
+        AnnotationLayerInputs at = inputs(c.time);
+        at.stageRect = QRectF(0.5, 0.25, 400, 300); // a fractional place on the picture
+        const AnnotationLayers layers = annotationLayersForExport({a}, at);
+        ASSERT_FALSE(layers.picture.isNull());
+        ASSERT_EQ(layers.drawnWithin.has_value(), c.stated);
+        if (!layers.drawnWithin)
+            continue;
+        QRect drawn;
+        for (int y = 0; y < layers.picture.height(); ++y)
+            for (int x = 0; x < layers.picture.width(); ++x)
+                if (qAlpha(layers.picture.pixel(x, y)) > 0)
+                    drawn |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(drawn.isEmpty());
+        EXPECT_TRUE(layers.drawnWithin->contains(drawn))
+            << layers.drawnWithin->x() << "," << layers.drawnWithin->y() << " " << drawn.x() << ","
+            << drawn.y();
+        EXPECT_EQ(coveredRect(layers.picture, *layers.drawnWithin), drawn);
+    }
+}
 
 TEST(AnnotationLayers, TextSitsCentredOnItsPoint)
 {
