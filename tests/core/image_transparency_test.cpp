@@ -28,8 +28,8 @@ TEST(ImageTransparency, OnePixelBelowFullAlphaAnywhereMakesAPictureSeeThrough)
         {QImage::Format_RGB32, {9, 2}, {-1, -1}, 255, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.format << " at " << c.seeThrough.x() << ","
-                                        << c.seeThrough.y());
+        SCOPED_TRACE(testing::Message()
+                     << c.format << " at " << c.seeThrough.x() << "," << c.seeThrough.y());
         QImage image(c.size, c.format);
         image.fill(QColor(40, 80, 120));
         if (c.seeThrough.x() >= 0)
