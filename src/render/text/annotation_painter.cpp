@@ -313,6 +313,17 @@ std::optional<PlacedTextAnnotation> placedTextAnnotation(const ZelAnnotation& an
 
 namespace {
 
+// The device pixels a picture laid on `rect` through the painter reaches: those the rectangle
+// touches and one more about them for the smooth scaling's rounding; unknown once the
+// painter rotates or shears.
+std::optional<QRect> pixelsReached(const QPainter& painter, const QRectF& rect)
+{
+    const QTransform& transform = painter.worldTransform();
+    if (transform.type() > QTransform::TxScale)
+        return std::nullopt;
+    return transform.mapRect(rect).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
 // paintAnnotation, also giving in `drawnWithin` (when asked) the device pixels outside which it
 // has drawn nothing, where it knows them: a text's picture laid at its place, its edge pixels
 // included. Left empty for drawings and shapes, whose strokes and shadows reach further.
@@ -351,13 +362,8 @@ bool paintAnnotationWithin(QPainter& painter, const ZelAnnotation& annotation,
             return done(false);
         painter.drawImage(placedText->imageRect, placedText->entry->image,
                           QRectF(QPointF(0, 0), placedText->imageRect.size()));
-        // Laid moved and scaled, the picture reaches no pixel beyond those its rectangle
-        // touches; one more on each side leaves room for the smooth scaling's rounding.
-        if (drawnWithin && painter.worldTransform().type() <= QTransform::TxScale)
-            *drawnWithin = painter.worldTransform()
-                               .mapRect(placedText->imageRect)
-                               .toAlignedRect()
-                               .adjusted(-1, -1, 1, 1);
+        if (drawnWithin)
+            *drawnWithin = pixelsReached(painter, placedText->imageRect);
         return done(true);
     }
     const auto* rectShape = annotation.geometry.asRect();
@@ -491,14 +497,8 @@ bool paintAnnotationWithLook(QPainter& painter, const ZelAnnotation& annotation,
     painter.translate(-centre);
     const QRectF laid(stage.topLeft() + QPointF(part.topLeft()), QSizeF(part.size()));
     painter.drawImage(laid.topLeft(), piece);
-    if (drawnWithin) {
-        // As a text's picture: the pixels the laid part touches and one more about them.
-        if (painter.worldTransform().type() <= QTransform::TxScale)
-            *drawnWithin =
-                painter.worldTransform().mapRect(laid).toAlignedRect().adjusted(-1, -1, 1, 1);
-        else
-            drawnWithin->reset();
-    }
+    if (drawnWithin)
+        *drawnWithin = pixelsReached(painter, laid);
     painter.restore();
     clearRect(layer, part); // the blur may have spread into the border
     return true;

@@ -33,6 +33,16 @@ void paintShading(QPainter& p, QSizeF size)
     p.fillRect(area, dim);
 }
 
+// `band` made at least `rows` high and `width` wide when it is not; true when it was made
+// again (its pixels then undefined).
+bool readyBand(QImage& band, int width, int rows)
+{
+    if (band.width() == width && band.height() >= rows)
+        return false;
+    band = QImage(width, rows, QImage::Format_ARGB32_Premultiplied);
+    return true;
+}
+
 } // namespace
 
 SignInBackdropFrame::SignInBackdropFrame(std::vector<QImage> artworks,
@@ -68,8 +78,7 @@ void SignInBackdropFrame::paint(QPainter& painter, QSize size, double t, double 
     // it is in the cache, and a row no stroke crosses is the still frame's; an opaque base
     // makes an opaque frame, which replaces what lay beneath.
     drawOpaqueBandsAsMade(painter, size, [&](int top, int rows, QImage& band) {
-        if (m_groupBand.width() != size.width() || m_groupBand.height() < rows)
-            m_groupBand = QImage(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
+        readyBand(m_groupBand, size.width(), rows);
         for (int y = top; y < top + rows;) {
             if (!m_atmosphere.rowHasStroke(y)) {
                 stillRow(y, base, shade, band, y - top);
@@ -99,16 +108,11 @@ void SignInBackdropFrame::setUnderlay(std::optional<QColor> colour)
 
 void SignInBackdropFrame::readyStackBands(int width, int rows)
 {
-    if (m_groupBand.width() != width || m_groupBand.height() < rows)
-        m_groupBand = QImage(width, rows, QImage::Format_ARGB32_Premultiplied);
-    if (m_underlayBand.width() != width || m_underlayBand.height() < rows) {
-        m_underlayBand = QImage(width, rows, QImage::Format_ARGB32_Premultiplied);
+    readyBand(m_groupBand, width, rows);
+    if (readyBand(m_underlayBand, width, rows))
         m_underlayBand.fill(*m_underlay);
-    }
-    if (m_clearBand.width() != width || m_clearBand.height() < rows) {
-        m_clearBand = QImage(width, rows, QImage::Format_ARGB32_Premultiplied);
+    if (readyBand(m_clearBand, width, rows))
         m_clearBand.fill(Qt::transparent);
-    }
 }
 
 void SignInBackdropFrame::paintOverUnderlay(QPainter& painter, QSize size, const QImage& base,
