@@ -219,9 +219,13 @@ TEST_F(RecordingSurvivalTest, AFullDiskStopsTheRecordingAtOnceAndKeepsWhatItWrot
         GTEST_SKIP() << "no tmpfs can be mounted here (no mount namespace)";
     ASSERT_TRUE(started) << lines.seen().toStdString()
                          << child.readAllStandardError().toStdString();
-    const auto delay = lines.next(QStringLiteral("disk-full "), 90'000, paint);
-    ASSERT_TRUE(delay) << "the full disk was not told: " << lines.seen().toStdString();
-    EXPECT_LE(delay->toInt(), 1000) << "the full disk was told late";
+    const auto told = lines.next(QStringLiteral("disk-full "), 90'000, paint);
+    ASSERT_TRUE(told) << "the full disk was not told: " << lines.seen().toStdString();
+    // Told at once: the word was posted to the owner at the failed write, ahead of anything
+    // posted there after it. The milliseconds it took depend on how busy the machine is.
+    EXPECT_EQ(told->section(' ', 1), QStringLiteral("1"))
+        << "the full disk was told only after further work, "
+        << told->section(' ', 0, 0).toStdString() << " ms after the failed write";
     const auto title = lines.next(QStringLiteral("title "));
     ASSERT_TRUE(title) << lines.seen().toStdString() << child.readAllStandardError().toStdString();
     EXPECT_EQ(*title, QStringLiteral("Recording stopped: the disk holding %1 is full").arg(folder));

@@ -10,10 +10,13 @@
 //   frambolt_recording_child full-disk <folder> <kilobytes> <fps>
 //     Mounts a tmpfs of that size on <folder> in a mount namespace of its own, records into it
 //     until the disk is full, stops, and prints "elapsed <seconds since the first frame>",
-//     "disk-full <ms from the failed write to the owner's word>", "title <text>", "written
+//     "disk-full <ms from the failed write to the owner's word> <ahead>", "title <text>", "written
 //     <seconds of picture written>", "stopped <path>" (or "failed <reason>"), then "stream
-//     <type>,<seconds>" per stream of the take as ffprobe reads it. Exits 77 when no tmpfs can
-//     be mounted here.
+//     <type>,<seconds>" per stream of the take as ffprobe reads it. <ahead> is 1 when the
+//     owner's word reached the main thread ahead of a call posted to it at the failed write,
+//     that is, when the word was on its way at once rather than after further work: unlike the
+//     milliseconds, which a busy machine stretches, that holds however loaded the machine is.
+//     Exits 77 when no tmpfs can be mounted here.
 //   frambolt_recording_child recover
 //     Does what the application's next start does: finishes every interrupted recording and
 //     prints its message, one line each.
@@ -52,14 +55,20 @@ void print(const QString& line)
 }
 
 std::atomic<qint64> failedWriteAtMs{-1};
+// Set on the main thread by the call posted there at the failed write.
+bool failureCallArrived = false;
 QElapsedTimer sinceStart;
 QtMessageHandler defaultHandler = nullptr;
 
-// Notes when the recorder logs its failed write, the moment the disk was found full.
+// Notes when the recorder logs its first failed write, the moment the disk was found full, and
+// posts a call to the main thread behind whatever the recorder posted there before.
 void watchLog(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (message.contains(QLatin1String("Screen recording output failed")))
-        failedWriteAtMs.store(sinceStart.elapsed());
+    qint64 notYet = -1;
+    if (message.contains(QLatin1String("Screen recording output failed")) &&
+        failedWriteAtMs.compare_exchange_strong(notYet, sinceStart.elapsed()))
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { failureCallArrived = true; }, Qt::QueuedConnection);
     if (defaultHandler)
         defaultHandler(type, context, message);
 }
@@ -131,7 +140,9 @@ int fullDisk(const QString& folder, int fps)
     service.onRecordingDiskFull = [&](const QString& full) {
         print(QStringLiteral("elapsed %1")
                   .arg(double(firstFrameAt.msecsTo(QDateTime::currentDateTime())) / 1000));
-        print(QStringLiteral("disk-full %1").arg(sinceStart.elapsed() - failedWriteAtMs.load()));
+        print(QStringLiteral("disk-full %1 %2")
+                  .arg(sinceStart.elapsed() - failedWriteAtMs.load())
+                  .arg(failureCallArrived ? 0 : 1));
         print(QStringLiteral("title ") + diskFullStopTitle(full));
         if (const auto stats = service.recordingStats())
             print(QStringLiteral("written %1").arg(double(stats->framesWritten) / fps));
