@@ -28,6 +28,7 @@
 #include "app/flows/onboarding/canvas_geometry.h"
 #include "app/windows/onboarding/sign_in_artwork_backdrop.h"
 #include "app/windows/onboarding/sign_in_artwork_caption.h"
+#include "app/windows/onboarding/sign_in_atmosphere_painter.h"
 #include "app/windows/onboarding/welcome_screen_painter.h"
 #include "platform/secret_store.h"
 #include "render/effects/image_blend.h"
@@ -422,6 +423,7 @@ int main(int argc, char** argv)
                                 floor && floor->real > 0 ? shown->real / floor->real : 0.0);
             frambolt::bench::printKernelPaths(
                 {{"artwork cross-fade", frambolt::artworkCrossFadePath()},
+                 {"sign-in atmosphere", frambolt::signInAtmospherePath()},
                  {"image enlarge", frambolt::imageEnlargePath()},
                  {"image blend", frambolt::imageBlendPath()}});
         });

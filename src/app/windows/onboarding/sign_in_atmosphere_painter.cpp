@@ -4,6 +4,7 @@
 #include "app/flows/onboarding/canvas_geometry.h"
 #include "app/windows/onboarding/onboarding_colors.h"
 #include "app/flows/onboarding/onboarding_tables.h"
+#include "core/cpu_level.h"
 #include "render/effects/image_blend.h"
 
 #include <QImage>
@@ -99,11 +100,34 @@ std::vector<std::uint8_t> maskCoverage(int height, CoverageStops stops)
     return x | t;
 }
 
-__attribute__((target_clones("avx2", "default"))) void scaleRow(std::uint32_t* __restrict row,
-                                                                int width, std::uint32_t a)
+[[gnu::always_inline]] inline void scaleRowOf(std::uint32_t* __restrict row, int width,
+                                              std::uint32_t a)
 {
     for (int i = 0; i < width; ++i)
         row[i] = scaledPixel(row[i], a);
+}
+
+void scaleRowPlain(std::uint32_t* __restrict row, int width, std::uint32_t a)
+{
+    scaleRowOf(row, width, a);
+}
+
+#if FRAMBOLT_CPU_X86
+FRAMBOLT_TARGET_AVX2 void scaleRowAvx2(std::uint32_t* __restrict row, int width, std::uint32_t a)
+{
+    scaleRowOf(row, width, a);
+}
+#endif
+
+void scaleRow(std::uint32_t* __restrict row, int width, std::uint32_t a)
+{
+#if FRAMBOLT_CPU_X86
+    if (cpuLevel() >= CpuLevel::avx2) {
+        scaleRowAvx2(row, width, a);
+        return;
+    }
+#endif
+    scaleRowPlain(row, width, a);
 }
 
 // `above` over `below`, as the raster engine's SourceOver rounds.
@@ -113,13 +137,40 @@ __attribute__((target_clones("avx2", "default"))) void scaleRow(std::uint32_t* _
 }
 
 // row = (line over each pixel of `radial`) × a / 255: one grid row that a horizontal line
-// crosses, masked.
-__attribute__((target_clones("avx2", "default"))) void
-gridRowOver(std::uint32_t* __restrict row, const std::uint32_t* __restrict radial, int width,
-            std::uint32_t line, std::uint32_t a)
+// crosses, masked. Integer arithmetic alone: every level's path gives the same bytes.
+[[gnu::always_inline]] inline void gridRowOverOf(std::uint32_t* __restrict row,
+                                                 const std::uint32_t* __restrict radial, int width,
+                                                 std::uint32_t line, std::uint32_t a)
 {
     for (int i = 0; i < width; ++i)
         row[i] = scaledPixel(overPixel(radial[i], line), a);
+}
+
+void gridRowOverPlain(std::uint32_t* __restrict row, const std::uint32_t* __restrict radial,
+                      int width, std::uint32_t line, std::uint32_t a)
+{
+    gridRowOverOf(row, radial, width, line, a);
+}
+
+#if FRAMBOLT_CPU_X86
+FRAMBOLT_TARGET_AVX2 void gridRowOverAvx2(std::uint32_t* __restrict row,
+                                          const std::uint32_t* __restrict radial, int width,
+                                          std::uint32_t line, std::uint32_t a)
+{
+    gridRowOverOf(row, radial, width, line, a);
+}
+#endif
+
+void gridRowOver(std::uint32_t* __restrict row, const std::uint32_t* __restrict radial, int width,
+                 std::uint32_t line, std::uint32_t a)
+{
+#if FRAMBOLT_CPU_X86
+    if (cpuLevel() >= CpuLevel::avx2) {
+        gridRowOverAvx2(row, radial, width, line, a);
+        return;
+    }
+#endif
+    gridRowOverPlain(row, radial, width, line, a);
 }
 
 // Keeps the flagged rows of `layer` where the mask's coverage allows them. Rows not flagged
@@ -217,6 +268,11 @@ void paintScanLines(QPainter& p, double w, double h, double t)
 }
 
 } // namespace
+
+CpuLevel signInAtmospherePath()
+{
+    return kernelPathUpTo(CpuLevel::avx2);
+}
 
 void SignInAtmosphere::resize(QSize pixels)
 {
