@@ -65,10 +65,12 @@ TEST(AudioOnlyCapture, RecordsTheMicrophoneAsMonoAacM4a)
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error().description(), "Audio recording is not active.");
 
-    // Two voice-overs in quick succession (mostly within one second) keep both files.
+    // Two voice-overs in quick succession (mostly within one second) keep both files. The
+    // second stops once its first sound is written: a stop before any sound keeps no file
+    // (below), and a busy machine may start the microphone's stream later than any fixed wait.
     const auto second = service.startRecording(QDir(dir.path()), std::nullopt);
     ASSERT_TRUE(second);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(test::waitFor([&] { return service.writtenSeconds() > 0; }));
     ASSERT_TRUE(service.stopRecording());
     EXPECT_NE(second->outputURL, started->outputURL);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
@@ -115,7 +117,9 @@ TEST(AudioOnlyCapture, ALostMicrophoneKeepsTheFileSilentToTheStop)
     // The next voice-over opens a microphone afresh instead of keeping the one that went away.
     const auto next = service.startRecording(QDir(dir.path()), std::nullopt);
     ASSERT_TRUE(next) << next.error().description().toStdString();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // Until its first sound is written, not for a fixed time: a stop before any sound keeps
+    // no file, and a busy machine may start the stream late.
+    ASSERT_TRUE(test::waitFor([&] { return service.writtenSeconds() > 0; }));
     const auto second = service.stopRecording();
     ASSERT_TRUE(second) << second.error().description().toStdString();
     EXPECT_EQ(service.configuredMicrophoneDeviceID(), "capx_mic2");

@@ -197,10 +197,12 @@ TEST(SystemAudio, RecordingHoldsTheTonePlayedOnTheDefaultSink)
     ASSERT_TRUE(volume);
     EXPECT_GT(*volume, -40.0); // the tone, not the sink's silence (about -91 dB)
 
-    // Without anything playing the track is silent.
+    // Without anything playing the track is silent. It is measured over a second of sound
+    // written, not a second of wall time: a busy machine may start the capture stream so late
+    // that a fixed wait ends before the track holds anything to measure.
     auto quiet = service.startRecording(options, out);
     ASSERT_TRUE(quiet) << quiet.error().description().toStdString();
-    QThread::msleep(1000);
+    ASSERT_TRUE(recordSoundFor(service, 1.0));
     auto quietFile = service.stopRecording();
     ASSERT_TRUE(quietFile);
     EXPECT_EQ(audioTrackCount(*quietFile), 1);

@@ -3,6 +3,7 @@
 #include "editor/preview/preview_transition_stills.h"
 #include "editor/document/project_document_controller.h"
 
+#include "core/long_running_work.h"
 #include "export/export_job_work.h"
 #include "export/export_output_file.h"
 #include "export/export_option_values.h"
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <stop_token>
@@ -220,7 +220,9 @@ void ExportController::runExportAfterYield(std::shared_ptr<EditorExportJobRun> r
     logExportStart(work);
     run->started = true;
     const std::stop_token stop = run->stop.get_token();
-    QThreadPool::globalInstance()->start(
+    // The export holds its thread to the end: a thread of its own, so that the pool keeps the
+    // threads Qt's image scaling in its drawing waits for.
+    startLongRunningWork(
         [self, run, work = std::move(work), output, progress, log, appendLog, stop] {
             auto result = runExportJobWork(work, output, progress, log, stop);
             postToMainThread([self, run, appendLog, result = std::move(result)]() mutable {

@@ -1,5 +1,6 @@
 #include "export/share/share_video_preparation.h"
 
+#include "core/long_running_work.h"
 #include "core/process_runner.h"
 #include "export/share/share_copy_settings.h"
 #include "export/share/share_copy_transcode.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
 #include <cmath>
@@ -176,8 +176,10 @@ ShareVideoPreparer ShareVideoPreparation::preparer(QObject* context, Progress pr
                const QString& sourcePath, const QString& shareID,
                std::function<void(std::expected<PreparedShareVideo, FramboltShareServiceError>)>
                    done) {
-        (void)QtConcurrent::run([self, receiver, deliverProgress, sourcePath, shareID,
-                                 done = std::move(done)]() mutable {
+        // The copy holds its thread until the file is written: a thread of its own, so that
+        // the pool keeps the threads Qt's image operations wait for.
+        startLongRunningWork([self, receiver, deliverProgress, sourcePath, shareID,
+                              done = std::move(done)]() mutable {
             auto result = self.prepare(sourcePath, shareID, deliverProgress);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),

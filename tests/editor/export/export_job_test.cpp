@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSettings>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -472,6 +473,23 @@ TEST_F(ExportJobTest, AnEditorClosedMidExportStillGetsItsFile)
     const QString output = QDir(folder()).filePath(QStringLiteral("Demo.mp4"));
     ASSERT_TRUE(waitForLog("Editor: Export complete: " + output)) << log.join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(output));
+}
+
+// On a one-processor machine Qt's global pool has one thread, and the export's drawing (the
+// wallpaper scaled to the stage) hands rows to that pool and waits for them: the export ends
+// all the same. (Before it ran beside that pool, it took its only thread and waited for ever.)
+TEST_F(ExportJobTest, AVideoExportEndsWhereTheGlobalPoolHasOneThread)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    ASSERT_TRUE(pool->waitForDone(30'000));
+    const int saved = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    editor->controllers().exports().startExport(false);
+    const bool ended = waitUntilIdle();
+    pool->setMaxThreadCount(saved); // frees a waiting export, so the test ends either way
+    ASSERT_TRUE(ended) << log.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("Demo.mp4"))))
+        << log.join('\n').toStdString();
 }
 
 } // namespace
