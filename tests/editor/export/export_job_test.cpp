@@ -486,7 +486,12 @@ TEST_F(ExportJobTest, AVideoExportEndsWhereTheGlobalPoolHasOneThread)
     pool->setMaxThreadCount(1);
     editor->controllers().exports().startExport(false);
     const bool ended = waitUntilIdle();
-    pool->setMaxThreadCount(saved); // frees a waiting export, so the test ends either way
+    // An ended export's thread gives back the place it added first, so that the limit put back
+    // is the one the later tests find; a waiting export is freed by it, so the test ends either
+    // way.
+    if (ended)
+        pool->waitForDone(30'000);
+    pool->setMaxThreadCount(saved);
     ASSERT_TRUE(ended) << log.join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("Demo.mp4"))))
         << log.join('\n').toStdString();
