@@ -42,7 +42,13 @@ YuvWeights yuvWeightsOf(ColorStandard standard, bool fullRange)
 // bodies are always inlined into a function for the plain level and one for AVX2, so the
 // level in force picks one and FRAMBOLT_CPU reaches them too. No calls inside, so debug builds
 // optimise them as well: recording converts every frame as it comes.
-#define FRAMBOLT_VECTORISED __attribute__((optimize("O3"))) [[gnu::always_inline]] inline
+// clang has no per-function optimisation level (it ignores "optimize" with a warning) and takes
+// standard attributes only before the GNU ones.
+#if defined(__clang__)
+#define FRAMBOLT_VECTORISED [[gnu::always_inline]] inline
+#else
+#define FRAMBOLT_VECTORISED [[gnu::always_inline]] __attribute__((optimize("O3"))) inline
+#endif
 
 namespace {
 
