@@ -115,16 +115,18 @@ if [ -n "$client" ] && [ -n "$probe" ]; then
     done
     check "a signal that stopped a run is its client's status" '[ "$term_status" = 143 ]'
     # A run that dies of a signal nobody sent through the client (a crash) is said to have.
+    # The crash is an abort: AddressSanitizer would report a SIGSEGV sent from outside as a
+    # finding of the probe's, while it leaves an abort to the default action.
     rm -f "$scratch/lingering"
     TMPDIR=$zygotes "$client" "$probe" linger "$scratch/lingering" >/dev/null 2>"$scratch/crash" &
     runner=$!
     until [ -s "$scratch/lingering" ]; do sleep 0.05; done
-    kill -SEGV "$(cat "$scratch/lingering")"
+    kill -ABRT "$(cat "$scratch/lingering")"
     wait $runner
     status=$?
-    check "a crashed run's status is the signal's" '[ $status = 139 ]'
+    check "a crashed run's status is the signal's" '[ $status = 134 ]'
     check "a crashed run is said to have ended on its signal" \
-        'grep -q "ended on signal 11" "$scratch/crash"'
+        'grep -q "ended on signal 6" "$scratch/crash"'
     check "a run stopped through its client is not said to have crashed" \
         '! grep -q "ended on signal" "$scratch/stopped-TERM"'
     # The zygotes would leave by themselves a minute later.
