@@ -489,9 +489,14 @@ struct PlaneMapping {
 // for g in [first, count) map to, kept within kReach of the plane. Compiled for each level
 // (rowPositions; the AVX2 one spells its lanes out); divisions and separate products and sums
 // round alike in every form.
+// clang (the fuzz build) has no per-function optimisation options: there they are left out.
+#if defined(__clang__)
+#define FRAMBOLT_POSITIONS
+#else
 #define FRAMBOLT_POSITIONS __attribute__((optimize("O3", "fp-contract=off")))
+#endif
 
-FRAMBOLT_POSITIONS [[gnu::always_inline]] inline void
+[[gnu::always_inline]] FRAMBOLT_POSITIONS inline void
 rowPositionsOf(const PlaneMapping& m, double py, int count, double width, double height,
                std::int32_t* xs, std::int32_t* ys, int first = 0)
 {

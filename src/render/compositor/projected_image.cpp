@@ -648,7 +648,12 @@ struct Inverse {
 
 // Products and sums stay separate operations (no fused multiply-add, which rounds once), so
 // the vector form gives what the plain one does.
+// clang (the fuzz build) has no per-function optimisation options: there it is left out.
+#if defined(__clang__)
+#define FRAMBOLT_SEPARATE_ROUNDING
+#else
 #define FRAMBOLT_SEPARATE_ROUNDING __attribute__((optimize("fp-contract=off")))
+#endif
 
 FRAMBOLT_SEPARATE_ROUNDING void spanEndsPlain(const Inverse& t, double py, SpanEnds& ends, int from,
                                               int count)
