@@ -84,6 +84,12 @@ account() { # <signUp|signInWithPassword> <e-mail>: fails unless the emulator sa
         "http://$host/identitytoolkit.googleapis.com/v1/accounts:$1?key=local-emulator-key")
     [ "$status" = 200 ] || fail "$1 of $2 answered $status: $(cat "$scratch/reply")"
 }
+# Until the emulator has ended and written the accounts, so that the next pair starts its own.
+service_ended() {
+    exec {lock}>>"$service/service.lock"
+    flock -w 300 -x "$lock" || fail "the emulator did not end after the last Frambolt"
+    exec {lock}>&-
+}
 one_emulator() {
     [ "$(cut -d' ' -f1 "$scratch"/note-* | sort -u | wc -l)" = 1 ] ||
         fail "the two runs of a pair used two emulators: $(cat "$scratch"/note-*)"
@@ -98,6 +104,7 @@ one_emulator
 account signUp second@example.test
 kill -TERM "${runs[@]}" 2>/dev/null || true
 wait_for "end of the runs" runs_ended
+service_ended
 
 # A pair stopped before its emulator has loaded the accounts.
 start_pair
@@ -122,9 +129,7 @@ kill -TERM "$frambolt"
 wait_for "end of Frambolt" eval '! kill -0 "$frambolt" 2>/dev/null'
 
 # The emulator ended with that Frambolt and wrote the account made after the kill.
-exec {lock}>>"$service/service.lock"
-flock -w 300 -x "$lock" || fail "the emulator did not end after the last Frambolt"
-flock -u "$lock"
+service_ended
 [ "$(stat -c %a "$accounts")" = 700 ] || fail "the accounts folder is not the user's alone"
 start_pair
 wait_for "ready emulator" ready
