@@ -26,10 +26,9 @@ bool run(const QString& program, const QStringList& arguments, QString* output =
 SmallDisk::SmallDisk(const QString& folder, int megabytes, qint64 freeBytes) : m_folder(folder)
 {
     QDir().mkpath(folder);
-    m_mounted =
-        run(QStringLiteral("mount"),
-            {"-t", "tmpfs", "-o", QStringLiteral("size=%1m").arg(megabytes), "tmpfs", folder},
-            &m_why);
+    m_mounted = run(
+        QStringLiteral("mount"),
+        {"-t", "tmpfs", "-o", QStringLiteral("size=%1m").arg(megabytes), "tmpfs", folder}, &m_why);
     if (!m_mounted)
         return;
     fillUp(freeBytes);
