@@ -6,7 +6,6 @@
 #include "media/container_profile.h"
 #include "media/encoder.h"
 #include "media/media_probe.h"
-#include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
 
 #include <QFile>
@@ -55,26 +54,6 @@ std::optional<QString> recoverMouseTrace(const QString& video, double duration)
         return sidecar->toLocalFile();
     }
     return saved->toLocalFile();
-}
-
-// A copy of the recording in the media library's videos, and its trace in its JSON folder.
-std::optional<QString> copyIntoMediaLibrary(const QString& video,
-                                            const std::optional<QString>& trace)
-{
-    const auto folder = FileSystem::framboltMediaDirectory(FramboltMediaFolder::videos);
-    if (!folder)
-        return std::nullopt;
-    const QUrl destination = FileSystem::standardizedFileURL(FileSystem::uniqueFileURL(
-        QFileInfo(video).fileName(), FileSystem::standardizedFileURL(*folder)));
-    if (!QFile::copy(video, destination.toLocalFile())) {
-        qCWarning(lcCapture).noquote()
-            << "An interrupted recording was not copied into the media library:" << video;
-        return std::nullopt;
-    }
-    if (trace)
-        (void)MouseTraceZoomService::importIntoMediaLibrary(QUrl::fromLocalFile(*trace),
-                                                            destination, false);
-    return destination.toLocalFile();
 }
 
 // Lays out the note's files and joins them into the first; none when nothing plays.
@@ -138,7 +117,6 @@ std::vector<RecoveredRecording> recoverInterruptedRecordings(const RecordingJour
             auto probed = MediaProbe::probe(*finished);
             recording.durationSeconds = probed ? probed->durationSeconds : 0;
             recording.mouseTracePath = recoverMouseTrace(*finished, recording.durationSeconds);
-            recording.libraryPath = copyIntoMediaLibrary(*finished, recording.mouseTracePath);
             qCInfo(lcCapture).noquote() << "Recovered an interrupted recording:" << recording.path;
             recovered.push_back(std::move(recording));
         }

@@ -7,6 +7,7 @@
 #include "capture/recording_recovery.h"
 
 #include "private_x_server.h"
+#include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
 #include "support/event_loop_waits.h"
 #include "support/ffprobe_json.h"
@@ -189,8 +190,13 @@ TEST_F(RecordingSurvivalTest, AKilledRecordingPlaysAndTheNextStartFinishesItWith
     ASSERT_TRUE(trace) << trace.error().description().toStdString();
     EXPECT_NEAR(trace->recordedDurationSeconds, take.durationSeconds, 0.05);
     EXPECT_FALSE(trace->samples.empty());
-    ASSERT_TRUE(take.libraryPath);
-    EXPECT_TRUE(QFileInfo::exists(*take.libraryPath));
+    // Stored once, so listed once among the recent captures.
+    int copies = 0;
+    for (const QUrl& folder : FileSystem::recentCaptureSearchDirectories())
+        for (const QFileInfo& file :
+             QDir(folder.toLocalFile()).entryInfoList(QDir::Files | QDir::Hidden))
+            copies += file.fileName() == QFileInfo(take.path).fileName() ? 1 : 0;
+    EXPECT_EQ(copies, 1);
 
     // Recovered once: its note is gone.
     EXPECT_TRUE(journal.notes().empty());
