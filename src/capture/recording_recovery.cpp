@@ -95,6 +95,27 @@ std::optional<QString> finishFiles(const RecordingJournalEntry& entry)
     return *joined;
 }
 
+// A take that reached its owner but that a full disk left in fragments: laid out in place
+// (the index in front), its note kept while there is still no room.
+void layOutHandedOverTake(const RecordingJournalEntry& entry, const QString& notePath)
+{
+    const auto format = videoExportFormatForExtension(entry.container);
+    const ContainerFormat container =
+        format ? containerProfile(*format).container : ContainerFormat::mp4;
+    for (const QString& file : entry.files) {
+        if (!QFileInfo::exists(file))
+            continue;
+        if (auto completed = completeGrowingFile(file, container); !completed) {
+            qCWarning(lcCapture).noquote() << "A recording that a full disk stopped stays in "
+                                              "fragments until there is room:"
+                                           << file << completed.error().message;
+            return;
+        }
+        qCInfo(lcCapture).noquote() << "Laid out a recording that a full disk stopped:" << file;
+    }
+    QFile::remove(notePath);
+}
+
 } // namespace
 
 std::vector<RecoveredRecording> recoverInterruptedRecordings(const RecordingJournal& journal)
@@ -110,6 +131,10 @@ std::vector<RecoveredRecording> recoverInterruptedRecordings(const RecordingJour
         }
         if (isRecordingProcessRunning(note.entry->processID))
             continue;
+        if (note.entry->handedOver) {
+            layOutHandedOverTake(*note.entry, note.path);
+            continue;
+        }
         const std::optional<QString> finished = finishFiles(*note.entry);
         if (finished) {
             RecoveredRecording recording;
