@@ -21,6 +21,8 @@ QByteArray encodeRecordingJournal(const RecordingJournalEntry& entry)
     object.insert(QStringLiteral("container"), entry.container);
     object.insert(QStringLiteral("files"), QJsonArray::fromStringList(entry.files));
     object.insert(QStringLiteral("startedAt"), entry.startedAt.toUTC().toString(Qt::ISODateWithMs));
+    if (entry.handedOver)
+        object.insert(QStringLiteral("handedOver"), true);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -54,6 +56,7 @@ std::expected<RecordingJournalEntry, QString> decodeRecordingJournal(const QByte
         entry.startedAt = QDateTime::fromString(started.toString(), Qt::ISODateWithMs).toUTC();
     if (!entry.startedAt.isValid())
         entry.startedAt = QDateTime();
+    entry.handedOver = object.value(QStringLiteral("handedOver")).toBool(false);
     return entry;
 }
 

@@ -23,11 +23,15 @@ struct RecordingJournalEntry {
     QString container;    // the files' extension: "mp4", "mov"
     QStringList files;    // absolute paths, in recording order (one per segment)
     QDateTime startedAt;  // UTC, milliseconds
+    // The take reached its owner, but a full disk left it in fragments: the next start only
+    // lays it out (no announcement).
+    bool handedOver = false;
 
     bool operator==(const RecordingJournalEntry&) const = default;
 };
 
-// Compact UTF-8 JSON: {"container", "files", "processID", "startedAt"}.
+// Compact UTF-8 JSON: {"container", "files", "processID", "startedAt"}, and "handedOver" when
+// true.
 QByteArray encodeRecordingJournal(const RecordingJournalEntry& entry);
 // Any document that is not such an object, or names no file, is refused with a reason.
 std::expected<RecordingJournalEntry, QString> decodeRecordingJournal(const QByteArray& bytes);

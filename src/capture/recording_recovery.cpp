@@ -6,7 +6,6 @@
 #include "media/container_profile.h"
 #include "media/encoder.h"
 #include "media/media_probe.h"
-#include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
 
 #include <QFile>
@@ -57,26 +56,6 @@ std::optional<QString> recoverMouseTrace(const QString& video, double duration)
     return saved->toLocalFile();
 }
 
-// A copy of the recording in the media library's videos, and its trace in its JSON folder.
-std::optional<QString> copyIntoMediaLibrary(const QString& video,
-                                            const std::optional<QString>& trace)
-{
-    const auto folder = FileSystem::framboltMediaDirectory(FramboltMediaFolder::videos);
-    if (!folder)
-        return std::nullopt;
-    const QUrl destination = FileSystem::standardizedFileURL(FileSystem::uniqueFileURL(
-        QFileInfo(video).fileName(), FileSystem::standardizedFileURL(*folder)));
-    if (!QFile::copy(video, destination.toLocalFile())) {
-        qCWarning(lcCapture).noquote()
-            << "An interrupted recording was not copied into the media library:" << video;
-        return std::nullopt;
-    }
-    if (trace)
-        (void)MouseTraceZoomService::importIntoMediaLibrary(QUrl::fromLocalFile(*trace),
-                                                            destination, false);
-    return destination.toLocalFile();
-}
-
 // Lays out the note's files and joins them into the first; none when nothing plays.
 std::optional<QString> finishFiles(const RecordingJournalEntry& entry)
 {
@@ -116,6 +95,27 @@ std::optional<QString> finishFiles(const RecordingJournalEntry& entry)
     return *joined;
 }
 
+// A take that reached its owner but that a full disk left in fragments: laid out in place
+// (the index in front), its note kept while there is still no room.
+void layOutHandedOverTake(const RecordingJournalEntry& entry, const QString& notePath)
+{
+    const auto format = videoExportFormatForExtension(entry.container);
+    const ContainerFormat container =
+        format ? containerProfile(*format).container : ContainerFormat::mp4;
+    for (const QString& file : entry.files) {
+        if (!QFileInfo::exists(file))
+            continue;
+        if (auto completed = completeGrowingFile(file, container); !completed) {
+            qCWarning(lcCapture).noquote() << "A recording that a full disk stopped stays in "
+                                              "fragments until there is room:"
+                                           << file << completed.error().message;
+            return;
+        }
+        qCInfo(lcCapture).noquote() << "Laid out a recording that a full disk stopped:" << file;
+    }
+    QFile::remove(notePath);
+}
+
 } // namespace
 
 std::vector<RecoveredRecording> recoverInterruptedRecordings(const RecordingJournal& journal)
@@ -131,6 +131,10 @@ std::vector<RecoveredRecording> recoverInterruptedRecordings(const RecordingJour
         }
         if (isRecordingProcessRunning(note.entry->processID))
             continue;
+        if (note.entry->handedOver) {
+            layOutHandedOverTake(*note.entry, note.path);
+            continue;
+        }
         const std::optional<QString> finished = finishFiles(*note.entry);
         if (finished) {
             RecoveredRecording recording;
@@ -138,7 +142,6 @@ std::vector<RecoveredRecording> recoverInterruptedRecordings(const RecordingJour
             auto probed = MediaProbe::probe(*finished);
             recording.durationSeconds = probed ? probed->durationSeconds : 0;
             recording.mouseTracePath = recoverMouseTrace(*finished, recording.durationSeconds);
-            recording.libraryPath = copyIntoMediaLibrary(*finished, recording.mouseTracePath);
             qCInfo(lcCapture).noquote() << "Recovered an interrupted recording:" << recording.path;
             recovered.push_back(std::move(recording));
         }

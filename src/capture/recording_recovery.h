@@ -4,8 +4,8 @@
 // every note of the recording journal whose process is gone names files that were left
 // growing (in fragments, each of which plays). Each is laid out as a finished recording by a
 // stream copy, its segments joined into the first file as a normal stop joins them, its
-// pointer trace (saved beside it while it recorded) given the recording's length, and both
-// copied into the media library; then the note is removed.
+// pointer trace (saved beside it while it recorded) given the recording's length; it stays
+// in the captures folder, stored and listed once; then the note is removed.
 //
 // Thread contract: blocking (reads and writes whole recordings); call it from a worker.
 
@@ -22,7 +22,6 @@ struct RecoveredRecording {
     QString path; // the finished recording in the captures folder
     double durationSeconds = 0;
     std::optional<QString> mouseTracePath; // its sidecar beside it, when one was saved
-    std::optional<QString> libraryPath;    // its copy in the media library
     bool operator==(const RecoveredRecording&) const = default;
 };
 

@@ -1,7 +1,9 @@
 #include "capture/screen_capture_service.h"
 
 #include "capture/capture_log.h"
+#include "core/video_export_format.h"
 #include "media/container_profile.h"
+#include "media/encoder.h"
 #include "project/file_system.h"
 
 #include "capture/capture_file_names.h"
@@ -445,6 +447,7 @@ std::expected<QString, ScreenCaptureServiceError> ScreenCaptureService::stopReco
     ScreenCaptureStream* stream = nullptr;
     bool hadOutput = false;
     std::optional<QString> segment;
+    bool stoppedByFullDisk = false;
     {
         std::lock_guard lock(m_mutex);
         RecordingState& s = *m_state;
@@ -472,6 +475,7 @@ std::expected<QString, ScreenCaptureServiceError> ScreenCaptureService::stopReco
             std::lock_guard lock(m_mutex);
             RecordingState& s = *m_state;
             s.outputAttached = false;
+            stoppedByFullDisk = s.diskFullFolder.has_value();
             // A full disk stopped the file, which keeps what was written: a short take.
             if (s.diskFullFolder)
                 failure.reset();
@@ -495,6 +499,8 @@ std::expected<QString, ScreenCaptureServiceError> ScreenCaptureService::stopReco
         qCWarning(lcCapture).noquote()
             << "Finalizing the screen recording failed:" << finalized.error().description()
             << "Segments kept:" << m_state->recordingSegmentURLs;
+    } else if (stoppedByFullDisk) {
+        keepForLayout(*finalized);
     } else {
         removeRecordingJournal(); // handed over: nothing is left to recover
     }
@@ -651,6 +657,29 @@ void ScreenCaptureService::writeRecordingJournal(const RecordingJournalEntry& en
     if (auto written = RecordingJournal().write(entry); !written)
         qCWarning(lcCapture).noquote()
             << "The note of the recording in progress was not written:" << written.error();
+}
+
+void ScreenCaptureService::keepForLayout(const QString& take)
+{
+    std::optional<RecordingJournalEntry> entry;
+    {
+        std::lock_guard lock(m_mutex);
+        entry = m_state->journal;
+    }
+    if (!entry)
+        return;
+    const auto format = videoExportFormatForExtension(entry->container);
+    const ContainerFormat container =
+        format ? containerProfile(*format).container : ContainerFormat::mp4;
+    // Laid out now when the disk has room again; else at the next start.
+    if (completeGrowingFile(take, container)) {
+        removeRecordingJournal();
+        return;
+    }
+    RecordingJournal().remove(entry->files.front());
+    entry->files = {take};
+    entry->handedOver = true;
+    writeRecordingJournal(*entry);
 }
 
 void ScreenCaptureService::removeRecordingJournal()

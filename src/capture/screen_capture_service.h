@@ -151,6 +151,9 @@ private:
     // The note of the recording in progress that the next start recovers after a kill.
     static void writeRecordingJournal(const RecordingJournalEntry& entry);
     void removeRecordingJournal();
+    // A take a full disk stopped stays in fragments (cut back to its last whole one) until it
+    // can be laid out: now when there is room, else its note asks the next start to.
+    void keepForLayout(const QString& take);
 
     std::shared_ptr<CaptureSelectionPickers> m_pickers;
     AccessCheck m_hasScreenCaptureAccess;

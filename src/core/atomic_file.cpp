@@ -38,12 +38,15 @@ std::expected<void, QString> writeFileAtomically(const QString& path, const QByt
         return std::unexpected(
             QStringLiteral("Could not create the folder %1.").arg(info.absolutePath()));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered write that fails only when the file is closed is not reported by
+    // commit(), which would then put a short file (or an empty one, on a full disk) in place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return std::unexpected(file.errorString());
     // The bytes go to a temporary file beside the target; a failure removes it (cancelWriting,
-    // or commit itself) and leaves the target as it was.
+    // or commit itself) and leaves the target as it was. The bytes are on the disk before the
+    // name is taken over.
     errno = 0;
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes) != bytes.size() || ::fsync(file.handle()) != 0) {
         const QString error = writeFailureSentence(file, info.absolutePath());
         file.cancelWriting();
         return std::unexpected(error);

@@ -129,6 +129,10 @@ struct Encoder::State {
         format.reset();
         if (opened && !(settings.growing && packetsWritten > 0))
             discardWorkFile(settings.path);
+        else if (opened && failed)
+            // A failed write (a full disk) may have cut the last fragment: what is kept ends
+            // with a whole one.
+            (void)cutGrowingFileToWholeFragments(settings.path);
     }
 
     // Whether a video frame at `time` may be appended now.

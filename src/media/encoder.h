@@ -156,4 +156,10 @@ concatenateStreams(const QStringList& inputPaths, const QString& outputPath,
 std::expected<double, MediaError> completeGrowingFile(const QString& path,
                                                       ContainerFormat container);
 
+// Cuts a MOV or MP4 file written `growing` back to its last whole fragment, in place: a
+// fragment that a failed write (a full disk) cut short goes, so what is left reads to its end
+// without an error. Truncating needs no free space. Gives the size kept; fails when the file
+// has no whole header, and then leaves it as it was.
+std::expected<qint64, MediaError> cutGrowingFileToWholeFragments(const QString& path);
+
 } // namespace frambolt

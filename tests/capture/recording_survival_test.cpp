@@ -7,6 +7,7 @@
 #include "capture/recording_recovery.h"
 
 #include "private_x_server.h"
+#include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
 #include "support/event_loop_waits.h"
 #include "support/ffprobe_json.h"
@@ -189,8 +190,13 @@ TEST_F(RecordingSurvivalTest, AKilledRecordingPlaysAndTheNextStartFinishesItWith
     ASSERT_TRUE(trace) << trace.error().description().toStdString();
     EXPECT_NEAR(trace->recordedDurationSeconds, take.durationSeconds, 0.05);
     EXPECT_FALSE(trace->samples.empty());
-    ASSERT_TRUE(take.libraryPath);
-    EXPECT_TRUE(QFileInfo::exists(*take.libraryPath));
+    // Stored once, so listed once among the recent captures.
+    int copies = 0;
+    for (const QUrl& folder : FileSystem::recentCaptureSearchDirectories())
+        for (const QFileInfo& file :
+             QDir(folder.toLocalFile()).entryInfoList(QDir::Files | QDir::Hidden))
+            copies += file.fileName() == QFileInfo(take.path).fileName() ? 1 : 0;
+    EXPECT_EQ(copies, 1);
 
     // Recovered once: its note is gone.
     EXPECT_TRUE(journal.notes().empty());
@@ -234,18 +240,47 @@ TEST_F(RecordingSurvivalTest, AFullDiskStopsTheRecordingAtOnceAndKeepsWhatItWrot
     const auto stopped = lines.next(QStringLiteral("stopped "));
     ASSERT_TRUE(stopped) << "the stop did not hand the take over: " << lines.seen().toStdString();
     EXPECT_EQ(*stopped, *started);
-    // The small disk lives in the child's mount namespace: the child read the take with
-    // ffprobe there. It plays to within a second and a half of what was written, with sound.
+    // The small disk lives in the child's mount namespace: the child read the take there, as
+    // the stop left it and again after room came back and the next start's recovery ran.
+    ASSERT_TRUE(lines.next(QStringLiteral("end"), 180'000)) << lines.seen().toStdString();
+    const QStringList all = lines.seen().split('\n');
+    const qsizetype stop = all.indexOf(QStringLiteral("stopped ") + *stopped);
+    const qsizetype recovery = all.indexOf(QRegularExpression(QStringLiteral("recovered [0-9]+")));
+    ASSERT_GT(recovery, stop) << lines.seen().toStdString();
+    // Every line of the take, as it was (0) and after the recovery (1).
+    const auto take = [&](int when, const QString& prefix) {
+        QStringList found;
+        for (qsizetype i = when == 0 ? stop : recovery; i < (when == 0 ? recovery : all.size());
+             ++i)
+            if (all[i].startsWith(prefix))
+                found << all[i].mid(prefix.size());
+        return found;
+    };
     std::map<QString, double> streams;
-    for (auto stream = lines.next(QStringLiteral("stream ")); stream;
-         stream = lines.next(QStringLiteral("stream "), 5'000)) {
-        const QStringList fields = stream->split(',');
+    for (const QString& stream : take(0, QStringLiteral("stream "))) {
+        const QStringList fields = stream.split(',');
         streams[fields.value(0)] = fields.value(1).toDouble();
     }
     ASSERT_TRUE(streams.contains("video")) << lines.seen().toStdString();
     ASSERT_TRUE(streams.contains("audio")) << lines.seen().toStdString();
     EXPECT_GE(streams["video"], written->toDouble() - 1.5);
     EXPECT_GT(streams["audio"], 0.0);
+    // Cut back to its last whole fragment: it reads to its end without an error.
+    EXPECT_EQ(take(0, QStringLiteral("strict ")), QStringList{"1"}) << lines.seen().toStdString();
+    // The pointer trace parses and reaches the end of the picture.
+    const QStringList trace = take(0, QStringLiteral("trace "));
+    ASSERT_EQ(trace.size(), 1) << lines.seen().toStdString();
+    ASSERT_NE(trace.front(), QStringLiteral("none")) << lines.seen().toStdString();
+    EXPECT_GE(trace.front().toDouble(), streams["video"] - 0.1) << lines.seen().toStdString();
+    // With room, the next start lays it out in its final form, saying nothing (it was no lost
+    // recording), and leaves no note.
+    EXPECT_EQ(take(1, QStringLiteral("recovered ")), QStringList{"0"});
+    EXPECT_EQ(take(1, QStringLiteral("notes ")), QStringList{"0"});
+    const QStringList boxes = take(1, QStringLiteral("boxes ")).value(0).split(' ');
+    EXPECT_FALSE(boxes.contains("moof")) << boxes.join(' ').toStdString();
+    EXPECT_LT(boxes.indexOf("moov"), boxes.indexOf("mdat")) << boxes.join(' ').toStdString();
+    EXPECT_EQ(take(1, QStringLiteral("strict ")), QStringList{"1"});
+    EXPECT_FALSE(take(1, QStringLiteral("stream ")).isEmpty());
     ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(30'000));
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
     EXPECT_TRUE(RecordingJournal().notes().empty()) << "a handed-over take is left to recover";

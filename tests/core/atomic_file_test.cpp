@@ -1,5 +1,9 @@
 #include "core/atomic_file.h"
+#include "core/disk_space.h"
 
+#include "support/small_disk.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -26,4 +30,34 @@ TEST(AtomicFile, ReportsFailureWhenTheFolderCannotExist)
     EXPECT_FALSE(result.error().isEmpty());
     EXPECT_EQ(*readWholeFile(blocker), QByteArray("x"));
     EXPECT_FALSE(readWholeFile(dir.filePath(QStringLiteral("missing"))));
+}
+
+// On a real full disk (a small tmpfs) a write of any size fails naming the disk and leaves the
+// previous file as it was: small writes fail only when the file is closed, which must not
+// put a short or empty file in its place.
+TEST(AtomicFile, AFullDiskLeavesThePreviousFileWhole)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("small-disk"));
+    test::SmallDisk disk(folder, 1, 0);
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << disk.why().toStdString()
+                     << "); run as root to test a full disk";
+    const QString path = QDir(folder).filePath(QStringLiteral("trace.json"));
+    disk.makeRoom();
+    const QByteArray previous(3000, 'p');
+    ASSERT_TRUE(writeFileAtomically(path, previous));
+    disk.fillUp();
+    for (const qsizetype size : {qsizetype(100), qsizetype(10'000), qsizetype(200'000)}) {
+        SCOPED_TRACE(size);
+        const auto written = writeFileAtomically(path, QByteArray(size, 'n'));
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error(), diskFullMessage(folder));
+        EXPECT_EQ(*readWholeFile(path), previous);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2)
+            << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+    }
+    disk.makeRoom();
+    ASSERT_TRUE(writeFileAtomically(path, "after"));
+    EXPECT_EQ(*readWholeFile(path), QByteArray("after"));
 }

@@ -7,61 +7,18 @@
 #include "export/export_errors.h"
 
 #include "support/media_generator.h"
+#include "support/small_disk.h"
 #include "video_export_fixture.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace frambolt {
 namespace {
 
-bool run(const QString& program, const QStringList& arguments, QString* output = nullptr)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    const bool ran = process.waitForFinished(30000) &&
-                     process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (output)
-        *output = QString::fromLocal8Bit(process.readAll()).trimmed();
-    return ran;
-}
-
-// A tmpfs of `megabytes` at `folder` while it lives, filled until `freeBytes` are left.
-class SmallDisk {
-public:
-    SmallDisk(const QString& folder, int megabytes, qint64 freeBytes) : m_folder(folder)
-    {
-        QDir().mkpath(folder);
-        m_mounted =
-            run(QStringLiteral("mount"),
-                {"-t", "tmpfs", "-o", QStringLiteral("size=%1m").arg(megabytes), "tmpfs", folder},
-                &m_why);
-        if (!m_mounted)
-            return;
-        QFile filler(QDir(folder).filePath(QStringLiteral("filler.bin")));
-        filler.open(QIODevice::WriteOnly);
-        const qint64 fill = availableDiskBytes(folder).value_or(0) - freeBytes;
-        const QByteArray block(64 * 1024, 'f');
-        for (qint64 written = 0; written + block.size() <= fill; written += block.size())
-            filler.write(block);
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            run(QStringLiteral("umount"), {"-l", m_folder});
-    }
-    bool mounted() const { return m_mounted; }
-    const QString& why() const { return m_why; }
-
-private:
-    QString m_folder;
-    QString m_why;
-    bool m_mounted = false;
-};
+using test::SmallDisk;
 
 class FullDiskExportTest : public ::testing::Test {
 protected:

@@ -16,6 +16,10 @@
 //     owner's word reached the main thread ahead of a call posted to it at the failed write,
 //     that is, when the word was on its way at once rather than after further work: unlike the
 //     milliseconds, which a busy machine stretches, that holds however loaded the machine is.
+//     The pointer trace runs with it and is saved at the stop as the application saves it
+//     ("trace-save ok" or "trace-save failed <reason>"); the take is then printed as printTake
+//     says, the disk given room, the next start's recovery run ("recovered <n>", "notes <n>")
+//     and the take printed again.
 //     Exits 77 when no tmpfs can be mounted here.
 //   frambolt_recording_child recover
 //     Does what the application's next start does: finishes every interrupted recording and
@@ -26,13 +30,17 @@
 #include "capture/mouse_trace_checkpoint.h"
 #include "capture/mouse_trace_recorder.h"
 #include "capture/pointer_source.h"
+#include "capture/recording_artifacts.h"
 #include "capture/recording_disk_space.h"
+#include "capture/recording_journal.h"
 #include "capture/recording_recovery.h"
 #include "capture/screen_capture_service.h"
 #include "project/file_system.h"
+#include "project/mouse_trace_zoom_service.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QThreadPool>
 #include <QTimer>
@@ -132,9 +140,74 @@ bool mountSmallDisk(const QByteArray& folder, int kilobytes)
     return ::mount("tmpfs", folder.constData(), "tmpfs", 0, options.constData()) == 0;
 }
 
+// The top-level boxes of a movie file, in file order.
+QStringList topLevelBoxes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList boxes;
+    for (qint64 at = 0; at + 8 <= file.size();) {
+        file.seek(at);
+        const QByteArray header = file.read(16);
+        quint64 size = 0;
+        for (int i = 0; i < 4; ++i)
+            size = (size << 8) | quint8(header[i]);
+        if (size == 1 && header.size() == 16) {
+            size = 0;
+            for (int i = 8; i < 16; ++i)
+                size = (size << 8) | quint8(header[i]);
+        }
+        boxes << QString::fromLatin1(header.mid(4, 4));
+        if (size < 8)
+            break;
+        at += qint64(size);
+    }
+    return boxes;
+}
+
+// What the take is as its user finds it: "stream <type>,<seconds>" per stream as ffprobe reads
+// it, "strict <0|1>" (a decode that stops at the first error passes), "boxes <types>", and
+// "trace <seconds of the last pointer sample>" from its sidecar (or "trace none").
+void printTake(const QString& path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=codec_type,duration"), QStringLiteral("-of"),
+                 QStringLiteral("csv=p=0"), path});
+    probe.waitForFinished(30'000);
+    for (const QByteArray& line : probe.readAllStandardOutput().split('\n'))
+        if (!line.trimmed().isEmpty())
+            print(QStringLiteral("stream ") + QString::fromUtf8(line.trimmed()));
+    QProcess strict;
+    strict.start(QStringLiteral("ffmpeg"),
+                 {"-v", "error", "-xerror", "-i", path, "-f", "null", "-"});
+    strict.waitForFinished(60'000);
+    const bool passed = strict.exitStatus() == QProcess::NormalExit && strict.exitCode() == 0 &&
+                        strict.readAllStandardError().trimmed().isEmpty();
+    print(QStringLiteral("strict %1").arg(passed ? 1 : 0));
+    print(QStringLiteral("boxes ") + topLevelBoxes(path).join(' '));
+    const auto sidecar = MouseTraceZoomService::exactSidecarURL(QUrl::fromLocalFile(path));
+    QFile file(sidecar ? sidecar->toLocalFile() : QString());
+    std::optional<MouseTraceFile> trace;
+    if (file.open(QIODevice::ReadOnly))
+        if (auto decoded = decodeMouseTraceFile(file.readAll()))
+            trace = std::move(*decoded);
+    if (trace && trace->cursorSamples && !trace->cursorSamples->empty())
+        print(QStringLiteral("trace %1").arg(trace->cursorSamples->back().timeOffsetSeconds));
+    else
+        print(QStringLiteral("trace none"));
+}
+
 int fullDisk(const QString& folder, int fps)
 {
     ScreenCaptureService service;
+    MouseTraceRecorder traceRecorder(makeX11PointerSource());
+    QThreadPool savePool;
+    savePool.setMaxThreadCount(1);
+    MouseTraceCheckpoint checkpoint(
+        [&traceRecorder](const QDateTime& at) { return traceRecorder.snapshot(at); }, savePool);
     bool stopped = false;
     QDateTime firstFrameAt;
     service.onRecordingDiskFull = [&](const QString& full) {
@@ -146,21 +219,33 @@ int fullDisk(const QString& folder, int fps)
         print(QStringLiteral("title ") + diskFullStopTitle(full));
         if (const auto stats = service.recordingStats())
             print(QStringLiteral("written %1").arg(double(stats->framesWritten) / fps));
+        checkpoint.stop();
+        savePool.waitForDone();
         auto result = service.stopRecording();
         print(result ? QStringLiteral("stopped ") + *result
                      : QStringLiteral("failed ") + result.error().description());
         if (result) {
+            // What the application's stop does with the trace: saved beside the take, on the
+            // full disk.
+            auto trace = traceRecorder.stop(QDateTime::currentDateTimeUtc());
+            const double duration = loadedMediaDuration(QUrl::fromLocalFile(*result));
+            if (trace) {
+                trace->samples = extendedMouseTraceSamples(std::move(trace->samples), duration);
+                trace->cursorSamples =
+                    extendedMouseTraceSamples(std::move(trace->cursorSamples), duration);
+                const auto saved =
+                    MouseTraceZoomService::save(*trace, QUrl::fromLocalFile(*result), duration);
+                print(saved ? QStringLiteral("trace-save ok")
+                            : QStringLiteral("trace-save failed ") + saved.error().description());
+            }
             // The disk goes with this process's mount namespace: the take is read here.
-            QProcess probe;
-            probe.start(QStringLiteral("ffprobe"),
-                        {QStringLiteral("-v"), QStringLiteral("error"),
-                         QStringLiteral("-show_entries"),
-                         QStringLiteral("stream=codec_type,duration"), QStringLiteral("-of"),
-                         QStringLiteral("csv=p=0"), *result});
-            probe.waitForFinished(30'000);
-            for (const QByteArray& line : probe.readAllStandardOutput().split('\n'))
-                if (!line.trimmed().isEmpty())
-                    print(QStringLiteral("stream ") + QString::fromUtf8(line.trimmed()));
+            printTake(*result);
+            // Room comes back, and the next start runs its recovery.
+            ::mount(nullptr, QFile::encodeName(folder).constData(), nullptr, MS_REMOUNT,
+                    "size=262144k");
+            print(QStringLiteral("recovered %1").arg(recoverInterruptedRecordings().size()));
+            print(QStringLiteral("notes %1").arg(RecordingJournal().notes().size()));
+            printTake(*result);
         }
         print(QStringLiteral("end"));
         stopped = true;
@@ -172,6 +257,9 @@ int fullDisk(const QString& folder, int fps)
         return 4;
     }
     firstFrameAt = started->startedAt.value_or(QDateTime::currentDateTime());
+    traceRecorder.start(displayWithMicrophone(fps), QRectF(0, 0, 1280, 720),
+                        started->startedAt.value_or(QDateTime::currentDateTimeUtc()));
+    checkpoint.start(started->outputURL, 500);
     print(QStringLiteral("started ") + started->outputURL.toLocalFile());
     QTimer::singleShot(120'000, [] { QCoreApplication::exit(5); });
     const int code = QCoreApplication::exec();

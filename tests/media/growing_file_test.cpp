@@ -7,9 +7,11 @@
 
 #include "frame_stamp.h"
 #include "support/ffprobe_json.h"
+#include "support/media_generator.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
@@ -216,4 +218,42 @@ TEST(GrowingFile, AFileThatIsNoMediaIsLeftAsItWas)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("not a movie at all"));
+}
+
+// A write that a full disk stopped leaves a cut last fragment; cut back in place to the last
+// whole one, the file reads to its end without an error (a strict decode), and cutting a
+// file that ends whole changes nothing.
+TEST(GrowingFile, ACutFileIsCutBackToItsLastWholeFragmentInPlace)
+{
+    QTemporaryDir dir;
+    const EncoderSettings settings = growingSettings(dir.filePath("recording.mp4"));
+    auto encoder = Encoder::create(settings);
+    ASSERT_TRUE(encoder);
+    appendSeconds(**encoder, 0, 3 * fps);
+    QFile written(settings.path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray onDisk = written.readAll();
+    written.close();
+    const auto strictDecodePasses = [](const QString& path) {
+        return test::runFfmpeg({"-v", "error", "-xerror", "-i", path, "-f", "null", "-"});
+    };
+    for (const qint64 cut : {onDisk.size() - 1, onDisk.size() * 2 / 3 + 17, onDisk.size() / 2}) {
+        SCOPED_TRACE(cut);
+        const QString path = dir.filePath(QStringLiteral("cut-%1.mp4").arg(cut));
+        {
+            QFile copy(path);
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+            copy.write(onDisk.left(cut));
+        }
+        EXPECT_FALSE(strictDecodePasses(path)) << "the cut does not show";
+        const auto kept = cutGrowingFileToWholeFragments(path);
+        ASSERT_TRUE(kept) << kept.error().message.toStdString();
+        EXPECT_LT(*kept, cut);
+        EXPECT_EQ(QFileInfo(path).size(), *kept);
+        EXPECT_EQ(onDisk.left(*kept), onDisk.left(cut).left(*kept));
+        EXPECT_TRUE(topLevelBoxes(path).contains("mdat"));
+        EXPECT_TRUE(strictDecodePasses(path));
+        EXPECT_EQ(cutGrowingFileToWholeFragments(path), *kept);
+        EXPECT_TRUE(isWholeStampRun(stampsOf(path)));
+    }
 }
