@@ -527,6 +527,23 @@ FRAMBOLT_POSITIONS void rowPositionsPlain(const PlaneMapping& m, double py, int 
 }
 
 #if FRAMBOLT_CPU_X86
+// Kept within reach as rowPositionsOf's ternaries keep it: below the nearest, else beyond the
+// farthest. Functions of their own rather than lambdas: clang compiles a lambda without the
+// target of the function around it.
+[[gnu::always_inline]] FRAMBOLT_TARGET_AVX2 inline __m256d
+clampedLanesAvx2(__m256d t, __m256d nearest, __m256d farthest)
+{
+    const __m256d beyond = _mm256_blendv_pd(t, farthest, _mm256_cmp_pd(t, farthest, _CMP_GT_OQ));
+    return _mm256_blendv_pd(beyond, nearest, _mm256_cmp_pd(t, nearest, _CMP_LT_OQ));
+}
+
+[[gnu::always_inline]] FRAMBOLT_TARGET_AVX2 inline __m128i
+fixedLanesAvx2(__m256d t, __m256d fixed, __m256d lifted, __m128i unlift)
+{
+    return _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(t, fixed), lifted)),
+                         unlift);
+}
+
 // rowPositionsOf four groups at a time, the same operations in the same order on each lane (the
 // compiler leaves the clamps' branches in the loop and works out one position at a time).
 FRAMBOLT_POSITIONS FRAMBOLT_TARGET_AVX2 void rowPositionsAvx2(const PlaneMapping& m, double py,
@@ -545,16 +562,6 @@ FRAMBOLT_POSITIONS FRAMBOLT_TARGET_AVX2 void rowPositionsAvx2(const PlaneMapping
     const __m256d farthestX = _mm256_set1_pd(width + kReach);
     const __m256d farthestY = _mm256_set1_pd(height + kReach);
     const __m128i unlift = _mm_set1_epi32(lift);
-    // Kept within reach as the ternaries keep it: below the nearest, else beyond the farthest.
-    const auto clamped = [&](__m256d t, __m256d farthest) {
-        const __m256d beyond =
-            _mm256_blendv_pd(t, farthest, _mm256_cmp_pd(t, farthest, _CMP_GT_OQ));
-        return _mm256_blendv_pd(beyond, nearest, _mm256_cmp_pd(t, nearest, _CMP_LT_OQ));
-    };
-    const auto toFixed = [&](__m256d t) {
-        return _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(t, fixed), lifted)),
-                             unlift);
-    };
     int g = 0;
     for (; g + 4 <= count; g += 4) {
         const __m128i columns = _mm_mullo_epi32(
@@ -570,8 +577,12 @@ FRAMBOLT_POSITIONS FRAMBOLT_TARGET_AVX2 void rowPositionsAvx2(const PlaneMapping
             _mm256_div_pd(
                 _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(m.m12), px), _mm256_set1_pd(v0)), w),
             half);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(xs + g), toFixed(clamped(u, farthestX)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(ys + g), toFixed(clamped(v, farthestY)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(xs + g),
+                         fixedLanesAvx2(clampedLanesAvx2(u, nearest, farthestX), fixed, lifted,
+                                        unlift));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(ys + g),
+                         fixedLanesAvx2(clampedLanesAvx2(v, nearest, farthestY), fixed, lifted,
+                                        unlift));
     }
     // The last groups, fewer than four, one at a time.
     rowPositionsOf(m, py, count, width, height, xs, ys, g);
