@@ -58,6 +58,16 @@ std::optional<QString> lowDiskSpaceWarning(const QString& folder, QSize size, in
         .arg(folder, freeSpaceText(available), QLocale::system().formattedDataSize(needed));
 }
 
+QString lowDiskSpaceTitle()
+{
+    return QStringLiteral("Low Disk Space");
+}
+
+QString lowDiskSpaceConfirmLabel()
+{
+    return QStringLiteral("Record Anyway");
+}
+
 QString diskFullStopTitle(const QString& folder)
 {
     return QStringLiteral("Recording stopped: ") + diskFullMessage(folder);

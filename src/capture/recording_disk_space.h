@@ -1,7 +1,7 @@
 #pragma once
 
 // What a recording needs of its disk: the space a few minutes at the chosen settings take
-// (from the encoder's bit rates), the warning before a start when the disk has less, and the
+// (from the encoder's bit rates), the question before a start when the disk has less, and the
 // message when a full disk stopped a recording.
 //
 // Thread contract: stateless; any thread (the free-space look-up asks the file system).
@@ -24,10 +24,16 @@ double recordingBitsPerPixel(RecordingQuality quality);
 std::int64_t estimatedRecordingBytes(QSize size, int framesPerSecond, RecordingQuality quality,
                                      int audioTracks, double seconds);
 
-// The warning shown before a start when the disk holding `folder` has room for less than
-// five minutes of such a recording; none when it has room or its free space is unknown.
+// The question asked before a start when the disk holding `folder` has room for less than
+// five minutes of such a recording (its text); none when it has room or its free space is
+// unknown.
 std::optional<QString> lowDiskSpaceWarning(const QString& folder, QSize size, int framesPerSecond,
                                            RecordingQuality quality, int audioTracks);
+
+// The question's title, "Low Disk Space", and its confirm button, "Record Anyway" (beside
+// "Cancel").
+QString lowDiskSpaceTitle();
+QString lowDiskSpaceConfirmLabel();
 
 // "Recording stopped: the disk holding <folder> is full"
 QString diskFullStopTitle(const QString& folder);

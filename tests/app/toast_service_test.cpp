@@ -60,6 +60,32 @@ TEST(ToastService, SecondToastReplacesTheTextAndRestartsItsTime)
     EXPECT_GE(clock.elapsed(), 2100);
 }
 
+// The mark beside the message: a green check for a confirmation, an orange exclamation mark
+// for a warning ("Microphone disconnected"), and the next confirmation has its check again.
+TEST(ToastService, AWarningCarriesAWarningMarkAndAConfirmationACheck)
+{
+    ToastService toasts;
+    const struct {
+        ToastMark mark;
+        QColor ring; // the circle left of its centre, away from the white sign
+    } cases[] = {
+        {ToastMark::confirmation, QColor(52, 199, 89)},
+        {ToastMark::warning, QColor(196, 98, 0)},
+        {ToastMark::confirmation, QColor(52, 199, 89)},
+    };
+    for (const auto& c : cases) {
+        toasts.show(QStringLiteral("Microphone disconnected"), 1.6, c.mark);
+        EXPECT_EQ(toasts.mark(), c.mark);
+        const QImage picture = toasts.panel()->grab().toImage();
+        const qreal scale = picture.devicePixelRatio();
+        const QColor pixel = picture.pixelColor(
+            QPoint(int((14 + 7.5 - 5) * scale), int(toasts.panel()->height() / 2 * scale)));
+        EXPECT_NEAR(pixel.red(), c.ring.red(), 40) << int(c.mark);
+        EXPECT_NEAR(pixel.green(), c.ring.green(), 40) << int(c.mark);
+        EXPECT_NEAR(pixel.blue(), c.ring.blue(), 40) << int(c.mark);
+    }
+}
+
 // A message longer than the bubble widens it (up to a limit) instead of losing its end, and
 // the bubble keeps its corner; the next short message has the usual size again.
 TEST(ToastService, ALongMessageWidensTheBubbleInItsCorner)

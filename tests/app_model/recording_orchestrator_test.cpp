@@ -485,6 +485,22 @@ TEST_F(RecordingFlowTest, ALostMicrophoneIsSaidOnTheHUDTheBarAndTheCard)
     EXPECT_EQ(model->services().recordingSelectionHUDService->notices.size(), 1u);
 }
 
+// A HUD with no panel to say it on (a display recording on one screen): the loss is a
+// warning toast, never a confirmation.
+TEST_F(RecordingFlowTest, ALossTheHUDCannotSayIsAWarningToast)
+{
+    model->preferences().setCapturePreference(&CapturePreferences::includeMicrophone, true);
+    model->services().recordingSelectionHUDService->showsNotices = false;
+    startRecording();
+    screen->onRecordingDeviceLost(RecordingDeviceLoss{RecordingDevice::microphone, 2});
+    RecordingOrchestrator& recorder = model->recordingOrchestrator();
+    ASSERT_TRUE(
+        test::waitFor([&] { return recorder.isDeviceMissing(RecordingDevice::microphone); }));
+    EXPECT_EQ(model->services().toastService->warnings,
+              std::vector<QString>{"Microphone disconnected"});
+    run([&](auto done) { recorder.stopRecording(done); });
+}
+
 // A start whose chosen microphone is not attached asks first: declined, nothing records;
 // confirmed, the recording starts (with the default device) and the bar shows it missing.
 TEST_F(RecordingFlowTest, AStartWithTheChosenMicrophoneMissingAsksFirst)

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace frambolt {
 
@@ -109,6 +110,11 @@ void CaptureFlow::setRecordingFlag(bool RecordingState::*flag, bool value)
     if (flag != &RecordingState::isRecordingPaused &&
         flag != &RecordingState::isChangingRecordingPauseState)
         updateEscapeCancellationHandling();
+    if (flag == &RecordingState::isStoppingRecording && !value && m_alertAfterStop) {
+        const FramboltAlert alert = *std::exchange(m_alertAfterStop, std::nullopt);
+        if (m_presentAlert)
+            m_presentAlert(alert);
+    }
 }
 
 bool CaptureFlow::hasActiveEscapeCancellationAction() const
@@ -198,9 +204,15 @@ void CaptureFlow::handleExternalScreenRecordingStop()
 void CaptureFlow::handleRecordingDiskFull(const QString& folder)
 {
     m_log.appendLog(diskFullStopTitle(folder));
-    if (m_presentAlert)
-        m_presentAlert(FramboltAlert::make(diskFullStopTitle(folder), diskFullStopDetail(folder)));
+    FramboltAlert alert =
+        FramboltAlert::make(diskFullStopTitle(folder), diskFullStopDetail(folder));
     handleExternalScreenRecordingStopInitiated();
+    if (m_recording.isStoppingRecording) {
+        m_alertAfterStop = std::move(alert);
+        return;
+    }
+    if (m_presentAlert)
+        m_presentAlert(std::move(alert));
 }
 
 void CaptureFlow::handleEscapeKeyPress()

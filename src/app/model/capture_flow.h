@@ -70,8 +70,9 @@ public:
                                              std::function<void()> finished = {});
     void handleExternalScreenRecordingStopInitiated();
     void handleExternalScreenRecordingStop();
-    // A full disk stopped the recording's file: said, and the recording stopped (its take is
-    // what was written).
+    // A full disk stopped the recording's file: the recording stopped (its take is what was
+    // written) and then said, once the stop has brought the application's windows back, so the
+    // message is in front of them.
     void handleRecordingDiskFull(const QString& folder);
     void handleEscapeKeyPress();
     void installEscapeKeyMonitor();
@@ -129,6 +130,8 @@ private:
     AppLog& m_log;
     AppModelDialogs& m_dialogs;
     std::function<void(FramboltAlert)> m_presentAlert;
+    // Said when the running stop has ended (the full disk's message).
+    std::optional<FramboltAlert> m_alertAfterStop;
     RecordingState m_recording;
     quint64 m_pendingPreflightCancellationGeneration = 0;
     QObject* m_escapeKeyMonitor = nullptr;

@@ -72,7 +72,7 @@ void RecordingOrchestrator::handleRecordingDeviceLost(const RecordingDeviceLoss&
                                    .arg(notice, QString::number(loss.at, 'f', 1)));
     const AppServices& services = m_model.services();
     if (!services.recordingSelectionHUDService->showNotice(notice))
-        services.toastService->show(notice, 4.0);
+        services.toastService->showWarning(notice, 4.0);
 
     const CapturePreferences& p = m_model.preferences().capturePreferences();
     const QString name =

@@ -177,7 +177,8 @@ private:
     void continueStartAfterWindowTarget(const std::shared_ptr<StartAttempt>& attempt);
     void continueStartAfterCameraPreflight(const std::shared_ptr<StartAttempt>& attempt);
     void waitForStartDeadline(const std::shared_ptr<StartAttempt>& attempt);
-    void warnOfLowDiskSpaceIfNeeded(const StartAttempt& attempt);
+    // Asks before a start with too little disk space; true when the start goes on.
+    bool confirmLowDiskSpaceBeforeStart(const StartAttempt& attempt);
     void commitStart(const std::shared_ptr<StartAttempt>& attempt);
     void publishStart(const std::shared_ptr<StartAttempt>& attempt,
                       const RecordingStartResult& result);

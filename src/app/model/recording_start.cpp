@@ -139,15 +139,16 @@ void RecordingOrchestrator::continueStartAfterCameraPreflight(
 
     if (startWasCancelled(*attempt))
         return failStart(attempt, CaptureStepError::cancelled(), false, false);
-    warnOfLowDiskSpaceIfNeeded(*attempt);
+    if (!confirmLowDiskSpaceBeforeStart(*attempt) || startWasCancelled(*attempt))
+        return failStart(attempt, CaptureStepError::cancelled(), false, false);
     m_model.services().soundCueService->play(SoundCue::recordingStart);
     attempt->deadline = QDateTime::currentDateTimeUtc().addMSecs(kStartWaitMs);
     waitForStartDeadline(attempt);
 }
 
-// Said before the recording starts, which it then does: Escape during the start's wait
-// still cancels it, as it cancels any start.
-void RecordingOrchestrator::warnOfLowDiskSpaceIfNeeded(const StartAttempt& attempt)
+// Asked before anything records: "Record Anyway" goes on with the start (which Escape during
+// its wait still cancels), "Cancel" ends it with nothing recorded.
+bool RecordingOrchestrator::confirmLowDiskSpaceBeforeStart(const StartAttempt& attempt)
 {
     const RecordingOptions& options = attempt.options;
     const QSize size = recordingSize(QSizeF(3840, 2160), options.resolution);
@@ -155,9 +156,14 @@ void RecordingOrchestrator::warnOfLowDiskSpaceIfNeeded(const StartAttempt& attem
     const auto warning = lowDiskSpaceWarning(
         attempt.capturesFolder, size, rawValue(options.frameRate), options.quality, audioTracks);
     if (!warning)
-        return;
+        return true;
     m_model.appLog().appendLog(QStringLiteral("Low disk space for recording: ") + *warning);
-    m_model.setActiveAlert(FramboltAlert::make(QStringLiteral("Low Disk Space"), *warning));
+    const bool confirmed = m_model.dialogs().runConfirmation(lowDiskSpaceTitle(), *warning,
+                                                             lowDiskSpaceConfirmLabel());
+    m_model.appLog().appendLog(confirmed
+                                   ? QStringLiteral("Recording anyway with low disk space")
+                                   : QStringLiteral("Recording start cancelled: low disk space"));
+    return confirmed;
 }
 
 void RecordingOrchestrator::waitForStartDeadline(const std::shared_ptr<StartAttempt>& attempt)

@@ -25,7 +25,7 @@ public:
     std::vector<bool> commands;
 };
 
-// Short notices ("Saved to Desktop").
+// Short notices: confirmations ("Saved to Desktop") and warnings ("Microphone disconnected").
 class ToastPresenter : public AppService {
 public:
     QString name() const override { return QStringLiteral("ToastService"); }
@@ -35,7 +35,15 @@ public:
         Q_UNUSED(duration);
         shown.push_back(message);
     }
+    // A notice of something gone wrong, shown with a warning mark instead of a check mark.
+    virtual void showWarning(const QString& message, double duration)
+    {
+        Q_UNUSED(duration);
+        shown.push_back(message);
+        warnings.push_back(message);
+    }
     std::vector<QString> shown;
+    std::vector<QString> warnings; // the shown ones that were warnings
 };
 
 // The start and screenshot sounds.

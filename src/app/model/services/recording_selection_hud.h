@@ -42,7 +42,7 @@ public:
     virtual bool showNotice(const QString& text)
     {
         notices.push_back(text);
-        return true;
+        return showsNotices;
     }
     // Presses the strip's controls as a click would.
     void pressStop() const
@@ -55,6 +55,7 @@ public:
         if (m_onTogglePause)
             m_onTogglePause();
     }
+    bool showsNotices = true; // what showNotice answers
     int presentations = 0;
     int dismissals = 0;
     bool isPaused = false;

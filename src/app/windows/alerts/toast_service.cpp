@@ -25,7 +25,7 @@ constexpr int kScreenMargin = 22;
 constexpr qreal kCornerRadius = 14;
 constexpr int kFadeMs = 120;
 
-// The bubble: a check mark and the message on a dark translucent rounded rectangle.
+// The bubble: its mark and the message on a dark translucent rounded rectangle.
 class ToastBubble final : public QWidget {
 public:
     ToastBubble()
@@ -41,6 +41,7 @@ public:
     }
 
     QString message;
+    ToastMark mark = ToastMark::confirmation;
 
     static QFont messageFont(QFont font)
     {
@@ -48,7 +49,7 @@ public:
         font.setWeight(QFont::DemiBold);
         return font;
     }
-    // The check mark's column and the padding around the message.
+    // The mark's column and the padding around the message.
     static constexpr int kChrome = 14 + 15 + 8 + 14;
     static constexpr int kTextFlags = Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap;
     // The bubble's size for `text`: the usual width, wider for a long message, taller for
@@ -77,8 +78,23 @@ protected:
         p.setPen(QPen(QColor(255, 255, 255, 38), 1));
         p.drawPath(shape);
 
-        // Check mark in a green circle, 13 points.
         const QRectF circle(14, (height() - 15) / 2.0, 15, 15);
+        if (mark == ToastMark::warning)
+            drawWarningMark(p, circle);
+        else
+            drawCheckMark(p, circle);
+
+        const QFont font = messageFont(p.font());
+        p.setFont(font);
+        p.setPen(QColor(255, 255, 255, 235));
+        const QRectF text(circle.right() + 8, 0, width() - kChrome, height());
+        p.drawText(text, kTextFlags, message);
+    }
+
+private:
+    // A white check mark in a green circle, 13 points.
+    static void drawCheckMark(QPainter& p, const QRectF& circle)
+    {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(52, 199, 89, 242));
         p.drawEllipse(circle);
@@ -87,12 +103,19 @@ protected:
         const QPointF c = circle.center();
         p.drawPolyline(
             QPolygonF({c + QPointF(-3.5, 0.2), c + QPointF(-1, 2.8), c + QPointF(3.8, -2.6)}));
-
-        const QFont font = messageFont(p.font());
-        p.setFont(font);
-        p.setPen(QColor(255, 255, 255, 235));
-        const QRectF text(circle.right() + 8, 0, width() - kChrome, height());
-        p.drawText(text, kTextFlags, message);
+    }
+    // A white exclamation mark in a circle of the recording HUD's warning orange.
+    static void drawWarningMark(QPainter& p, const QRectF& circle)
+    {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(196, 98, 0, 242));
+        p.drawEllipse(circle);
+        const QPointF c = circle.center();
+        p.setPen(QPen(Qt::white, 1.9, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(c + QPointF(0, -3.9), c + QPointF(0, 1.1));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(c + QPointF(0, 4.0), 1.1, 1.1);
     }
 };
 
@@ -112,12 +135,13 @@ ToastService& ToastService::shared()
     return *service;
 }
 
-void ToastService::show(const QString& message, double duration)
+void ToastService::show(const QString& message, double duration, ToastMark mark)
 {
     if (!m_panel)
         m_panel = std::make_unique<ToastBubble>();
     auto* bubble = static_cast<ToastBubble*>(m_panel.get());
     bubble->message = message;
+    bubble->mark = mark;
     bubble->setFixedSize(bubble->sizeFor(message));
     bubble->update();
     position();
@@ -174,6 +198,11 @@ QWidget* ToastService::panel() const
 QString ToastService::message() const
 {
     return m_panel ? static_cast<ToastBubble*>(m_panel.get())->message : QString();
+}
+
+ToastMark ToastService::mark() const
+{
+    return m_panel ? static_cast<ToastBubble*>(m_panel.get())->mark : ToastMark::confirmation;
 }
 
 bool ToastService::isShowing() const

@@ -1,7 +1,8 @@
 #pragma once
 
-// A confirmation bubble in the top right corner of the screen ("Saved to Desktop"), one line
-// unless the message is longer than the widest bubble,
+// A bubble in the top right corner of the screen: a confirmation ("Saved to Desktop") with a
+// green check mark, or a warning ("Microphone disconnected") with an orange exclamation mark;
+// one line unless the message is longer than the widest bubble,
 // above all windows, taking neither focus nor mouse clicks. One bubble at a time: a toast
 // shown while another is visible replaces its text and restarts its time.
 //
@@ -19,6 +20,9 @@ class QWidget;
 
 namespace frambolt {
 
+// The mark beside a toast's message.
+enum class ToastMark { confirmation, warning };
+
 class ToastService : public QObject {
     Q_OBJECT
 public:
@@ -30,12 +34,13 @@ public:
 
     // Shows `message` for `duration` seconds (every caller passes 1.6), fading in and out
     // over 0.12 s.
-    void show(const QString& message, double duration);
+    void show(const QString& message, double duration, ToastMark mark = ToastMark::confirmation);
 
     // The bubble window (created on first use, reused afterwards), its message, and whether
     // it is on screen.
     QWidget* panel() const;
     QString message() const;
+    ToastMark mark() const;
     bool isShowing() const;
 
 private:

@@ -285,6 +285,11 @@ public:
         ToastPresenter::show(message, duration);
         ToastService::shared().show(message, duration);
     }
+    void showWarning(const QString& message, double duration) override
+    {
+        ToastPresenter::showWarning(message, duration);
+        ToastService::shared().show(message, duration, ToastMark::warning);
+    }
 };
 
 class LiveSoundCues final : public SoundCues {
