@@ -288,26 +288,30 @@ struct ScreenCaptureStream::State {
             const QDateTime wall = QDateTime::currentDateTimeUtc().addMSecs(
                 -std::chrono::duration_cast<std::chrono::milliseconds>(now - readAt).count());
             const std::int64_t captured = std::max(slot, slotOf(readAt));
+            if (!image && source.kind == CaptureSource::Kind::window &&
+                !session->windowInfo(source.windowID)) {
+                // The recorded window was closed: the stream ends on its own.
+                if (events.streamStoppedExternally)
+                    events.streamStoppedExternally(image.error());
+                (void)finishOutput(true);
+                return;
+            }
             {
                 std::lock_guard lock(mutex);
-                stats.ticks += captured + 1 - slot;
-                stats.framesDropped += captured - slot;
-            }
-            if (!image) {
-                if (source.kind == CaptureSource::Kind::window &&
-                    !session->windowInfo(source.windowID)) {
-                    // The recorded window was closed: the stream ends on its own.
-                    if (events.streamStoppedExternally)
-                        events.streamStoppedExternally(image.error());
-                    (void)finishOutput(true);
+                // A grab the stop caught lies past the recording's last frame: it is no slot
+                // of it. Without a file (paused) the slots belong to no recording either.
+                if (stopRequested)
                     return;
-                }
-            } else {
-                std::lock_guard lock(mutex);
-                if (output && !output->failed && !stopRequested) {
-                    if (queuedVideo >= queueDepth) {
+                if (output && !output->failed) {
+                    // Every slot of a file is a frame written or one dropped: those that
+                    // passed since the last grab, and this one when its grab failed or the
+                    // encoder is too far behind to take it.
+                    stats.ticks += captured + 1 - slot;
+                    stats.framesDropped += captured - slot;
+                    if (!image || queuedVideo >= queueDepth) {
                         ++stats.framesDropped;
-                        ++stats.framesQueueFull;
+                        if (image)
+                            ++stats.framesQueueFull;
                     } else {
                         ++output->pending;
                         QueuedFrame item;
@@ -609,7 +613,10 @@ struct ScreenCaptureStream::State {
             bool firstFrame = false;
             if (frame.audioSource >= 0) {
                 encodeAudio(out, frame);
-            } else if (!out.failed) {
+            } else if (out.failed) {
+                std::lock_guard lock(mutex);
+                ++stats.framesDropped; // queued before the file failed
+            } else {
                 if (!out.firstFrameAt) {
                     out.firstFrameAt = frame.grabbedAt;
                     out.firstSlot = frame.slot;
@@ -619,6 +626,10 @@ struct ScreenCaptureStream::State {
                 auto appended =
                     out.encoder->appendVideoFrame(frame.image, MediaTime::ofFrame(index, fps));
                 if (!appended) {
+                    {
+                        std::lock_guard lock(mutex);
+                        ++stats.framesDropped;
+                    }
                     reportWriteFailure(out, appended.error().message);
                 } else {
                     {

@@ -60,9 +60,11 @@ struct ScreenCaptureStreamEvents {
 
 // Counters of a running stream, for logs and benchmarks.
 struct ScreenCaptureStreamStats {
-    std::int64_t ticks = 0;           // frame slots since start
+    // Frame slots while a file took frames (not those of a pause, nor the grab a stop caught).
+    // Once stopped, each is a frame written or one dropped: ticks = written + dropped.
+    std::int64_t ticks = 0;
     std::int64_t framesWritten = 0;   // frames handed to encoders
-    std::int64_t framesDropped = 0;   // slots missed (late grab or full queue)
+    std::int64_t framesDropped = 0;   // slots missed (late or failed grab, full queue, failed file)
     std::int64_t framesQueueFull = 0; // of those, grabbed while the encoder was behind
     // Per audio track (system audio first, then the microphone): sample frames written to
     // files, the silence of quiet tracks not counted, that of a lost source's track counted.

@@ -1,5 +1,7 @@
 #include "cloud/identity_client.h"
 
+#include "cloud/cloud_log.h"
+
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
@@ -76,6 +78,30 @@ IdentityError networkError()
     return IdentityError{IdentityError::networkErrorCode,
                          QStringLiteral("Network error (such as timeout, interrupted "
                                         "connection or unreachable host) has occurred."),
+                         {}};
+}
+
+// A call to the real service that got no answer: names the host (never the address, which
+// carries the key) and what to check.
+IdentityError unreachableServiceError(const HttpError& error, const QUrl& url)
+{
+    const QString host =
+        url.port() > 0 ? QStringLiteral("%1:%2").arg(url.host()).arg(url.port()) : url.host();
+    QString what;
+    if (error.kind == HttpError::Kind::timedOut)
+        what = QStringLiteral("did not answer");
+    else if (error.code == QNetworkReply::ConnectionRefusedError)
+        what = QStringLiteral("refused the connection");
+    else if (error.code == QNetworkReply::HostNotFoundError)
+        what = QStringLiteral("could not be found");
+    else
+        what = QStringLiteral("could not be reached");
+    return IdentityError{IdentityError::networkErrorCode,
+                         QStringLiteral("The sign-in service at %1 %2. Check that this computer "
+                                        "is online and can reach %1, and the cloud project "
+                                        "Frambolt is configured with (FRAMBOLT_FIREBASE_*, or "
+                                        "FIREBASE_AUTH_EMULATOR_HOST for an emulator).")
+                             .arg(host, what),
                          {}};
 }
 
@@ -197,12 +223,29 @@ void IdentityClient::send(const HttpRequest& request, ServiceCallback done)
         sendToEmulator(request, std::move(done));
         return;
     }
-    m_http.send(request, [done = std::move(done)](HttpResult result) {
-        if (!result)
-            done(std::unexpected(networkError()));
-        else
+    HttpRequest sent = request;
+    if (m_serviceOrigin.isValid()) {
+        sent.url.setScheme(m_serviceOrigin.scheme());
+        sent.url.setHost(m_serviceOrigin.host());
+        sent.url.setPort(m_serviceOrigin.port());
+    }
+    if (m_answerLimitMs > 0)
+        sent.idleTimeoutMs = m_answerLimitMs;
+    m_http.send(sent, [url = sent.url, done = std::move(done)](HttpResult result) {
+        if (!result) {
+            const IdentityError error = unreachableServiceError(result.error(), url);
+            qCWarning(lcCloud).noquote() << error.message;
+            done(std::unexpected(error));
+        } else {
             done(std::move(*result));
+        }
     });
+}
+
+void IdentityClient::setServiceOrigin(const QUrl& origin, int answerLimitMs)
+{
+    m_serviceOrigin = origin;
+    m_answerLimitMs = answerLimitMs;
 }
 
 void IdentityClient::sendToEmulator(const HttpRequest& request, ServiceCallback done)

@@ -76,6 +76,10 @@ public:
     void refreshIdToken(const QString& refreshToken, Callback<RefreshedTokens> done);
 
     bool usesEmulator() const { return !m_emulatorHost.isEmpty(); }
+    // Sends the real service's calls to `origin` ("http://127.0.0.1:port") instead of the
+    // service's own hosts, each given `answerLimitMs` without a byte before it fails (0: the
+    // request's own limit); for tests against loopback servers.
+    void setServiceOrigin(const QUrl& origin, int answerLimitMs = 0);
     // The wait for the emulator before each request; null without an emulator.
     IdentityServiceWait* serviceWait() const { return m_serviceWait.get(); }
 
@@ -88,7 +92,8 @@ private:
     // within the wait's patience, or took the request and did not answer.
     using ServiceCallback = std::function<void(std::expected<HttpResponse, IdentityError>)>;
     // Sends `request`; with an emulator, only once it can answer (see IdentityServiceWait).
-    // Transport failures of the real service are reported as identity network errors.
+    // Transport failures of the real service are reported as identity network errors that
+    // name the service's host and what to check.
     void send(const HttpRequest& request, ServiceCallback done);
     void sendToEmulator(const HttpRequest& request, ServiceCallback done);
     QUrl accountsUrl(const QString& operation) const;
@@ -98,6 +103,8 @@ private:
     HttpClient& m_http;
     QString m_apiKey;
     QString m_emulatorHost;
+    QUrl m_serviceOrigin;
+    int m_answerLimitMs = 0;
     std::unique_ptr<IdentityServiceWait> m_serviceWait;
 };
 

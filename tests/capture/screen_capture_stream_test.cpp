@@ -210,10 +210,8 @@ TEST_F(ScreenCaptureStreamTiming, AHeldBackEncoderLosesNoFrameAndKeepsEachAtItsC
     const auto frames = streamFrames(path());
     EXPECT_EQ(std::int64_t(frames.size()), stats.framesWritten);
     // Slots a starved grabber missed are the load's, not the queue's (the recording benchmark
-    // measures those): every frame grabbed is in the file, but for one the stop may have
-    // caught between its grab and its queueing.
-    EXPECT_LE(stats.ticks - (stats.framesWritten + stats.framesDropped), 1);
-    EXPECT_GE(stats.ticks - (stats.framesWritten + stats.framesDropped), 0);
+    // measures those): every frame grabbed is in the file.
+    EXPECT_EQ(stats.ticks, stats.framesWritten + stats.framesDropped);
     // The yellow frames begin where the screen turned yellow, not where the encoder reached
     // them: at the first grab after the change (a slot later at most, more on a starved
     // machine), never before it.
@@ -252,6 +250,39 @@ TEST_F(ScreenCaptureStreamTiming, AFrameTheServerAnswersLateIsPlacedWhenItsPixel
     EXPECT_LE(*yellowFrom, expected + 0.2);
     // The ticks of the stall hold no picture: they are counted as missed.
     EXPECT_GE(stream->stats().framesDropped, 6);
+}
+
+TEST_F(ScreenCaptureStreamTiming, EverySlotOfARecordingIsAFrameWrittenOrOneDropped)
+{
+    auto stream = startRecording();
+    ASSERT_TRUE(stream);
+    const auto ticks = [&] { return stream->stats().ticks; };
+    ASSERT_TRUE(waitUntilTrue([&] { return ticks() >= 5; }));
+    // A stalled server: the slots it held up are dropped.
+    const std::int64_t stalledFrom = ticks();
+    server.grabServer();
+    QThread::msleep(300); // the stall itself, not a wait for something
+    server.ungrabServer();
+    ASSERT_TRUE(waitUntilTrue([&] { return ticks() >= stalledFrom + 9; }));
+    // A pause: the slots without a file are no slots of the recording.
+    ASSERT_TRUE(stream->removeRecordingOutput());
+    const QString second = QDir(folder.path()).filePath(QStringLiteral("second.mp4"));
+    ASSERT_TRUE(stream->addRecordingOutput({second}));
+    const std::int64_t resumed = ticks();
+    ASSERT_TRUE(waitUntilTrue([&] { return ticks() >= resumed + 5; }));
+    // The stop comes while a grab waits for the stalled server: that grab lies past the end.
+    server.grabServer();
+    QThread::msleep(100); // the grabber is held in its grab by now
+    std::thread stopping([&] { EXPECT_TRUE(stream->stopCapture()); });
+    QThread::msleep(100); // the stall goes on past the stop
+    server.ungrabServer();
+    stopping.join();
+
+    const ScreenCaptureStreamStats stats = stream->stats();
+    EXPECT_GE(stats.framesDropped, 3);
+    EXPECT_EQ(stats.ticks, stats.framesWritten + stats.framesDropped);
+    EXPECT_EQ(std::int64_t(streamFrames(path()).size() + streamFrames(second).size()),
+              stats.framesWritten);
 }
 
 TEST_F(ScreenCaptureStreamTiming, GrabEncodeAndTheEncodersOwnThreadsRunRaised)

@@ -106,5 +106,41 @@ TEST(IdentityClient, CreateAuthUriRequestAndReplies)
     EXPECT_EQ(broken.error().description(), "internal server error");
 }
 
+// The real service out of reach: a port that refuses and a server that takes the call and
+// never answers. The error names the host and what to check, and never the address's key.
+TEST(IdentityClient, AnUnreachableServiceIsNamedByItsHost)
+{
+    QTcpServer refusing;
+    ASSERT_TRUE(refusing.listen(QHostAddress::LocalHost, 0));
+    const int refusedPort = refusing.serverPort();
+    refusing.close();
+    QTcpServer silent; // takes connections on the test's event loop, answers nothing
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+
+    const struct {
+        int port;
+        const char* what;
+    } cases[] = {{refusedPort, "refused the connection"}, {silent.serverPort(), "did not answer"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpClient http;
+        IdentityClient client(http, "api-key-not-shown", {});
+        client.setServiceOrigin(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(c.port)), 1500);
+        Await<std::expected<IdentityTokens, IdentityError>> signedIn;
+        client.signInWithPassword("a@b.test", "secret-17", signedIn.callback());
+        const auto& result = signedIn.wait(30'000);
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().code, IdentityError::networkErrorCode);
+        const QString message = result.error().message;
+        EXPECT_TRUE(message.startsWith(
+            QStringLiteral("The sign-in service at 127.0.0.1:%1 %2.").arg(c.port).arg(c.what)))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("online")));
+        EXPECT_TRUE(message.contains(QStringLiteral("FRAMBOLT_FIREBASE_")));
+        EXPECT_FALSE(message.contains(QStringLiteral("api-key-not-shown")));
+        EXPECT_FALSE(message.contains(QStringLiteral("http")));
+    }
+}
+
 } // namespace
 } // namespace frambolt
