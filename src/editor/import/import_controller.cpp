@@ -45,7 +45,7 @@ namespace {
 
 constexpr double kClipAtPlayheadTolerance = 1.0 / 240.0;
 // The title of the alert that names the files an import refused.
-constexpr QLatin1StringView kImportFailedTitle("Import Failed");
+constexpr QLatin1String kImportFailedTitle("Import Failed");
 
 // Clips longer than 0.01 s whose file exists, by start (stable).
 std::vector<TimelineClip> usableClips(const std::vector<TimelineClip>& clips)
