@@ -77,7 +77,10 @@ void EdgeTrimTool::begin(const EditorTimelineClipItem& item, TrimHandle handle)
         // there: a stored range past the segment's end would not follow the pointer.
         const AnnotationResolvedTiming timing = resolvedAnnotationTiming(*found, total);
         const TimelineClip* owner = nullptr;
-        if (const auto* selected = std::get_if<selection::Annotation>(&item.selectionTarget))
+        const auto* selected = item.selectionTarget
+                                   ? std::get_if<selection::Annotation>(&*item.selectionTarget)
+                                   : nullptr;
+        if (selected)
             for (const TimelineClip* clip : currentScreenTrackClips(state.editorTimeline))
                 if (clip->id == selected->screenClipID)
                     owner = clip;
