@@ -81,7 +81,9 @@ public:
 
     // --- what controllers write beyond their own groups ---
     // The status line under the editor (state().exportMessage); unset, none. Announces `other`.
-    virtual void showStatusMessage(std::optional<QString> message) = 0;
+    // The title names what the message is about in the editor's alert ("Editor" without one).
+    virtual void showStatusMessage(std::optional<QString> message,
+                                   std::optional<QString> title = std::nullopt) = 0;
     // A notice for what the panes show from outside the state (a preference, a worker's
     // result): `kinds` names what changed; `other` (the default) what no kind covers. A
     // controller's own groups announce themselves through their writers. Inside a change scope

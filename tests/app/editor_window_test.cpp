@@ -236,11 +236,14 @@ TEST_F(EditorWindowTest, OpensAtItsSizeShowsThePlayheadFrameAndSavesOnce)
     const auto segments = screenSegments(*project->timeline);
     ASSERT_EQ(segments.size(), 1u);
     EXPECT_NEAR(segments[0].duration, 10, 0.1);
-    // The title says so.
+    // The title names the file; beside it the frame rate alone, no save status read into it.
     auto* status = window->findChild<QLabel*>(QStringLiteral("editorSaveStatus"));
     ASSERT_NE(status, nullptr);
-    EXPECT_TRUE(test::waitFor([&] { return status->isVisible() && status->text() == "Saved"; }));
-    EXPECT_EQ(status->toolTip(), "Saved to " + file->toLocalFile());
+    auto* title = window->findChild<QLabel*>(QStringLiteral("editorProjectTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(
+        test::waitFor([&] { return title->toolTip() == "Saved to " + file->toLocalFile(); }));
+    EXPECT_FALSE(status->isVisible());
     test::settle();
     saveScreenshot(*window, QStringLiteral("editor-window"));
 }

@@ -44,6 +44,8 @@ namespace frambolt {
 namespace {
 
 constexpr double kClipAtPlayheadTolerance = 1.0 / 240.0;
+// The title of the alert that names the files an import refused.
+constexpr QLatin1String kImportFailedTitle("Import Failed");
 
 // Clips longer than 0.01 s whose file exists, by start (stable).
 std::vector<TimelineClip> usableClips(const std::vector<TimelineClip>& clips)
@@ -477,7 +479,8 @@ void ImportController::importMediaGalleryAssets(const std::vector<QUrl>& urls,
             if (result.failureMessages.size() > (status.isError ? 1u : 0u))
                 m_editor.showStatusMessage(
                     QStringList(result.failureMessages.begin(), result.failureMessages.end())
-                        .join(QLatin1Char('\n')));
+                        .join(QLatin1Char('\n')),
+                    QString(kImportFailedTitle));
             m_editor.announceStateChanged();
         });
 }
@@ -490,7 +493,7 @@ void ImportController::showMediaImportFailures(const MediaGalleryImportResult& r
         return;
     const EditorChangeScope scope(m_editor);
     QStringList lines(result.failureMessages.begin(), result.failureMessages.end());
-    m_editor.showStatusMessage(lines.join(QLatin1Char('\n')));
+    m_editor.showStatusMessage(lines.join(QLatin1Char('\n')), QString(kImportFailedTitle));
     m_editor.announceStateChanged();
 }
 

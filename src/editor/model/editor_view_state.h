@@ -62,6 +62,8 @@ struct EditorViewState : EditorTimelineState {
     // The status line under the editor (export, versions and media notices), the core's:
     // written through EditorCommitPort::showStatusMessage.
     std::optional<QString> exportMessage;
+    // What the message is about, the alert's title; none for the editor's own.
+    std::optional<QString> exportMessageTitle;
 };
 
 } // namespace frambolt

@@ -157,7 +157,8 @@ private:
     // The commit port's side the controllers work through (see EditorCommitPort); widgets
     // use the commands above.
     void saveThroughSaveChain() override { runSaveChain(); }
-    void showStatusMessage(std::optional<QString> message) override;
+    void showStatusMessage(std::optional<QString> message,
+                           std::optional<QString> title = std::nullopt) override;
     void timelineEditDidChange() override;
     void beginChange() override
     {

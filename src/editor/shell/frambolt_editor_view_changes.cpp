@@ -129,8 +129,10 @@ void FramboltEditorView::deliverNotice(EditorChange change)
     --m_noticeDepth;
 }
 
-void FramboltEditorView::showStatusMessage(std::optional<QString> message)
+void FramboltEditorView::showStatusMessage(std::optional<QString> message,
+                                           std::optional<QString> title)
 {
+    m_state.exportMessageTitle = message ? std::move(title) : std::nullopt;
     m_state.exportMessage = std::move(message);
     announceChange(EditorChange::other);
 }

@@ -210,6 +210,8 @@ TEST_F(MediaImportTest, RefusesUnreadableFilesByNameAndLeavesNothing)
     view->controllers().imports().waitForMediaImports();
     EXPECT_TRUE(view->state().exportMessage.value_or("").startsWith(
         "broken.mp4: can't be read as a video"));
+    // Its alert says what went wrong, not which window it came from.
+    EXPECT_EQ(view->state().exportMessageTitle, "Import Failed");
     EXPECT_TRUE(track(*view, TimelineTrackKind::screen).empty());
     EXPECT_TRUE(view->undoHistory().undoEntries().empty());
 }

@@ -146,8 +146,10 @@ public:
     }
     void setPlaybackTime(double time, bool) override { m_state.playbackTime = std::max(time, 0.0); }
 
-    void showStatusMessage(std::optional<QString> message) override
+    void showStatusMessage(std::optional<QString> message,
+                           std::optional<QString> title = std::nullopt) override
     {
+        m_state.exportMessageTitle = message ? std::move(title) : std::nullopt;
         m_state.exportMessage = std::move(message);
         announceChange(EditorChange::other);
     }

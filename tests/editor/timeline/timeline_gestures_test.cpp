@@ -33,6 +33,12 @@ TEST(TimelineGestureRulesTest, EdgeTrimRangesKeepTheirLimits)
         trim_target::Annotation{QUuid::createUuid()}, TrimHandle::end, 2, 3, 0, 0, 10};
     TimelineClipTrimDragState annotationStart = annotationEnd;
     annotationStart.handle = TrimHandle::start;
+    // An annotation from 2 s to 3 s owned by a segment from 1 s to 4 s of the 10 s timeline.
+    TimelineClipTrimDragState ownedEnd = annotationEnd;
+    ownedEnd.originalDuration = 1;
+    ownedEnd.ownerSegment = TimelineSegmentSpan{1, 4};
+    TimelineClipTrimDragState ownedStart = ownedEnd;
+    ownedStart.handle = TrimHandle::start;
     const TimelineClipTrimDragState cameraEnd{
         selection::Camera{QUuid::createUuid()}, TrimHandle::end, 2, 3, 0, 0, 10};
 
@@ -56,6 +62,11 @@ TEST(TimelineGestureRulesTest, EdgeTrimRangesKeepTheirLimits)
         {"annotation end far left", annotationEnd, -5000, {2, 2.05, 0}},
         {"annotation start far right", annotationStart, 5000, {4.95, 5, 0}},
         {"annotation start far left", annotationStart, -5000, {0, 5, 0}},
+        // An owned annotation stays inside its segment, however far the pointer goes.
+        {"owned annotation end at segment end", ownedEnd, 5000, {2, 4, 0}},
+        {"owned annotation end by 50 pt", ownedEnd, 50, {2, 3.5, 0}},
+        {"owned annotation end back to the start", ownedEnd, -5000, {2, 2.05, 0}},
+        {"owned annotation start at segment start", ownedStart, -5000, {1, 3, 0}},
         // A camera end is not held by the timeline here: its segment holds it afterwards.
         {"camera end unbounded", cameraEnd, 1000, {2, 15, 0}},
     };

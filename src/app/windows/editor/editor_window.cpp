@@ -287,13 +287,14 @@ void EditorWindow::showEditorAlert()
     const std::optional<QString>& message = m_editor->state().exportMessage;
     if (!message)
         return;
+    const QString title = m_editor->state().exportMessageTitle.value_or(QStringLiteral("Editor"));
     if (m_alert) {
         if (m_alert->text() != *message)
             m_alert->setText(*message);
+        m_alert->setWindowTitle(title);
         return;
     }
-    m_alert = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Editor"), *message,
-                              QMessageBox::NoButton, this);
+    m_alert = new QMessageBox(QMessageBox::NoIcon, title, *message, QMessageBox::NoButton, this);
     m_alert->setObjectName(QStringLiteral("editorAlert"));
     m_alert->setAttribute(Qt::WA_DeleteOnClose);
     m_alert->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);

@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <limits>
+#include <optional>
 
 namespace frambolt {
 
@@ -30,6 +31,13 @@ struct TimelineStartDrag {
     bool operator==(const TimelineStartDrag&) const = default;
 };
 
+// A screen segment's span on the timeline (seconds).
+struct TimelineSegmentSpan {
+    double start = 0;
+    double end = 0;
+    bool operator==(const TimelineSegmentSpan&) const = default;
+};
+
 // An edge trim of a camera clip, standalone audio clip or annotation on the timeline: what it
 // trims, the edge, and the values the drag began with.
 struct TimelineClipTrimDragState {
@@ -40,6 +48,9 @@ struct TimelineClipTrimDragState {
     double originalSourceStartOffset = 0; // seconds; 0 for annotations
     double sourceDuration = 0;            // seconds; read by audio trims only
     double timelineDurationSnapshot = 0;  // the timeline's length when the drag began
+    // An annotation's owner segment, where the timeline shows it: its trimmed range stays
+    // inside, so that what the drag stores is what the row draws.
+    std::optional<TimelineSegmentSpan> ownerSegment;
     bool operator==(const TimelineClipTrimDragState&) const = default;
 };
 

@@ -46,10 +46,16 @@ TimelineTrimRange timelineTrimRange(const TimelineClipTrimDragState& drag, doubl
                                                          : std::min(w + kShortestItem, total);
         return {w, std::max(w + kShortestItem, std::min(e + delta, limit)), o};
     }
-    if (start)
-        return {std::min(e - kShortestItem, std::max(w + delta, 0.0)), e, o};
     const bool annotation = std::holds_alternative<trim_target::Annotation>(drag.target);
-    const double end = annotation ? std::min(e + delta, total) : e + delta;
+    const std::optional<TimelineSegmentSpan> segment =
+        annotation ? drag.ownerSegment : std::nullopt;
+    if (start) {
+        const double earliest = segment ? std::max(segment->start, 0.0) : 0.0;
+        return {std::min(e - kShortestItem, std::max(w + delta, earliest)), e, o};
+    }
+    double end = e + delta;
+    if (annotation)
+        end = std::min(end, segment ? std::min(segment->end, total) : total);
     return {w, std::max(w + kShortestItem, end), o};
 }
 

@@ -46,7 +46,8 @@ struct TimelineTrimRange {
 
 // The range a whole-point translation `tx` gives on a track `trackWidth` wide: never shorter
 // than 0.05 s, an annotation or audio end never past the timeline length the drag began with,
-// a start never before 0 and an audio start never before its source's first sample.
+// a start never before 0 and an audio start never before its source's first sample. An
+// annotation with an owner segment stays inside that segment.
 TimelineTrimRange timelineTrimRange(const TimelineClipTrimDragState& drag, double tx,
                                     double trackWidth);
 

@@ -341,24 +341,18 @@ void EditorTopBar::refresh()
     const ProjectDocumentController& document = m_editor.document();
     const QString title = document.editableProjectTitle();
     m_title->setText(title.isEmpty() ? document.normalizedProjectTitleStem() : title);
-    // Beside the title: "Saved" (the file in its tool tip), "Not saved yet" for a new project
-    // before its first save, or the failure in red.
+    // Beside the title the frame rate; a project that cannot be saved says so between them, in
+    // red. A saved project shows nothing more: its file is the title's tool tip.
     const auto& status = document.saveStatus();
     QPalette statusPalette = m_saveStatus->palette();
-    statusPalette.setColor(QPalette::WindowText,
-                           status.saved ? palette::white(0.5) : palette::rgb(1.0, 0.55, 0.45));
+    statusPalette.setColor(QPalette::WindowText, palette::rgb(1.0, 0.55, 0.45));
     m_saveStatus->setPalette(statusPalette);
-    if (!status.saved) {
-        m_saveStatus->setText(QStringLiteral("Not saved: ") + status.reason);
-        m_saveStatus->setToolTip(status.reason);
-    } else if (const std::optional<QUrl>& file = document.projectFileURL()) {
-        m_saveStatus->setText(QStringLiteral("Saved"));
-        m_saveStatus->setToolTip(QStringLiteral("Saved to ") + file->toLocalFile());
-    } else {
-        m_saveStatus->setText(QStringLiteral("Not saved yet"));
-        m_saveStatus->setToolTip(
-            QStringLiteral("The project gets its file when it is first saved."));
-    }
+    m_saveStatus->setVisible(!status.saved);
+    m_saveStatus->setText(status.saved ? QString() : QStringLiteral("Not saved: ") + status.reason);
+    m_saveStatus->setToolTip(status.saved ? QString() : status.reason);
+    const std::optional<QUrl>& file = document.projectFileURL();
+    m_title->setToolTip(status.saved && file ? QStringLiteral("Saved to ") + file->toLocalFile()
+                                             : QString());
     const QString importing = m_editor.controllers().imports().mediaImportProgressText();
     m_importProgress->setText(importing);
     m_importProgress->setVisible(!importing.isEmpty());

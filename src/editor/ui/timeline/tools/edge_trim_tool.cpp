@@ -1,6 +1,7 @@
 #include "editor/ui/timeline/tools/edge_trim_tool.h"
 
 #include "editor/editor_read_port.h"
+#include "editor/model/timeline/editor_timeline.h"
 #include "editor/model/timeline/timeline_gestures.h"
 #include "editor/ui/timeline/tools/timeline_bar_frame.h"
 #include "project/timeline_queries.h"
@@ -72,9 +73,26 @@ void EdgeTrimTool::begin(const EditorTimelineClipItem& item, TrimHandle handle)
         const auto found = std::ranges::find(state.annotations, id, &EditorAnnotation::id);
         if (found == state.annotations.end())
             return;
+        // The trim starts from the range the row draws, inside the owner segment, and stays
+        // there: a stored range past the segment's end would not follow the pointer.
         const AnnotationResolvedTiming timing = resolvedAnnotationTiming(*found, total);
-        drag.originalStartTime = timing.start;
-        drag.originalDuration = timing.duration;
+        const TimelineClip* owner = nullptr;
+        const auto* selected = item.selectionTarget
+                                   ? std::get_if<selection::Annotation>(&*item.selectionTarget)
+                                   : nullptr;
+        if (selected)
+            for (const TimelineClip* clip : currentScreenTrackClips(state.editorTimeline))
+                if (clip->id == selected->screenClipID)
+                    owner = clip;
+        const TimelineDisplayRange shown =
+            timelineDisplayRange(total, owner, timing.start, timing.duration);
+        drag.originalStartTime = shown.start;
+        drag.originalDuration = shown.duration;
+        if (owner) {
+            const double start = std::max(owner->startTime, 0.0);
+            drag.ownerSegment = TimelineSegmentSpan{
+                start, start + std::max(owner->duration, timeline_gesture::kShortestItem)};
+        }
     }
     drag.timelineDurationSnapshot = total;
     m_drag = drag;

@@ -17,12 +17,14 @@
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "support/window_manager.h"
 #include "editor/support/timeline_editing_test_support.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/timeline/timeline_controller.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -382,6 +384,83 @@ TEST_F(TimelineCanvasGesturesTest, ACaptionDraggedPastItsWordsStaysWhereItLastKe
     editor->undo();
     ASSERT_TRUE(live());
     EXPECT_NEAR(live()->startTime.value_or(-1), 1, 1e-6);
+}
+
+// The bar as a window of its own under openbox, driven by the X server's pointer.
+class TimelineCanvasUnderWindowManagerTest : public TimelineCanvasGesturesTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(manager.manages()) << "openbox could not be started";
+        TimelineCanvasGesturesTest::SetUp();
+        bar->raise();
+        bar->activateWindow();
+    }
+    // xdotool with these arguments, at canvas point `at` where a position is given.
+    static bool pointer(QWidget* canvas, std::optional<QPointF> at, QStringList arguments)
+    {
+        if (at) {
+            const QPoint global = canvas->mapToGlobal(at->toPoint());
+            arguments = QStringList{QStringLiteral("mousemove"), QString::number(global.x()),
+                                    QString::number(global.y())} +
+                        arguments;
+        }
+        return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+    }
+    test::WindowManager manager;
+};
+
+// A text's end dragged with the real pointer follows it while the button is down, what is
+// stored is what the row draws at every step, and past the end of its layer it stops there.
+// Disabled until its press finds the knob under openbox: there it lands on the item itself.
+TEST_F(TimelineCanvasUnderWindowManagerTest, DISABLED_ATextsEndFollowsThePointerAndStaysInsideItsLayer)
+{
+    const selection::Annotation text{m_layers[0], m_text.id};
+    editor->selectTimelineClip(text, false);
+    ASSERT_TRUE(test::waitFor([&] { return hasTrimHandle(itemID(text)); }));
+    const double pps = pointsPerSecond();
+    const QPointF knob = endHandle(text);
+    const double initialEnd = rectOf(text).right();
+    // The text runs from 3 s to the end of its layer at 4 s.
+    const double layerEnd = rectOf(text).left() + pps;
+    const auto storedEnd = [&] {
+        return liveText()->startTime.value_or(-1) + liveText()->duration.value_or(-1);
+    };
+    // The stored end, in canvas points, against the drawn one: within a point.
+    const auto drawnIsStored = [&] {
+        return std::abs(rectOf(text).left() + (storedEnd() - 3) * pps - rectOf(text).right()) <=
+               1.01;
+    };
+    ASSERT_TRUE(pointer(canvas(), knob, {QStringLiteral("mousedown"), QStringLiteral("1")}));
+    // Slowly left, then back and past the layer's end (4 s), a step at a time.
+    for (const double dx : {-10.0, -25.0, -55.0, -30.0, 0.0, 40.0, 110.0, 200.0}) {
+        ASSERT_TRUE(pointer(canvas(), knob + QPointF(dx, 0), {}));
+        const double wanted = std::min(initialEnd + dx, layerEnd);
+        EXPECT_TRUE(test::waitFor([&] { return std::abs(rectOf(text).right() - wanted) <= 1.01; }))
+            << dx << ": drawn end " << rectOf(text).right() << ", pointer's " << wanted;
+        ASSERT_TRUE(liveText());
+        EXPECT_TRUE(drawnIsStored()) << dx << ": stored end " << storedEnd();
+    }
+    ASSERT_TRUE(pointer(canvas(), std::nullopt, {QStringLiteral("mouseup"), QStringLiteral("1")}));
+    EXPECT_TRUE(test::waitFor([&] { return !tools().edgeTrim().drag(); }));
+    EXPECT_NEAR(storedEnd(), 4, 1e-6);
+    EXPECT_NEAR(liveText()->startTime.value_or(-1), 3, 1e-6);
+    EXPECT_TRUE(drawnIsStored());
+
+    // A quick drag far right and back to half a second left of where it began: no further
+    // than the layer, then the end follows back.
+    const int half = int(std::lround(pps / 2));
+    ASSERT_TRUE(pointer(
+        canvas(), endHandle(text),
+        {QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove_relative"),
+         QStringLiteral("--"), QStringLiteral("400"), QStringLiteral("0"),
+         QStringLiteral("mousemove_relative"), QStringLiteral("--"), QString::number(-400 - half),
+         QStringLiteral("0"), QStringLiteral("mouseup"), QStringLiteral("1")}));
+    EXPECT_TRUE(test::waitFor([&] {
+        return !tools().edgeTrim().drag() && std::abs(storedEnd() - (4 - half / pps)) < 1.01 / pps;
+    }));
+    EXPECT_NEAR(storedEnd(), 4 - half / pps, 1.01 / pps);
+    EXPECT_TRUE(drawnIsStored()) << "stored end " << storedEnd();
 }
 
 TEST_F(TimelineCanvasGesturesTest, ASecondBeginWhileATrimRunsIsIgnored)
