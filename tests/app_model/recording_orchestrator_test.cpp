@@ -618,44 +618,39 @@ TEST(RecordingStopRules, FallbackTraceTakesThePointerWhereItIs)
 
 // The clipboard gets the picture held in memory, never a decode of the file (a HEIC file Qt
 // cannot read); a picture that is neither held nor readable is not claimed as copied, neither
-// by the toast nor on the card.
-TEST_F(RecordingFlowTest, AScreenshotCopiesThePictureHeldAndSaysWhenNothingWasCopied)
+// by the toast nor on the card. One screenshot per case: each case is a fresh model.
+class ScreenshotClipboardTest : public RecordingFlowTest,
+                                public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ScreenshotClipboardTest, CopiesThePictureHeldAndSaysWhenNothingWasCopied)
 {
+    const bool held = GetParam();
     model->preferences().setCapturePreference(&CapturePreferences::captureMode,
                                               CaptureMode::display);
     const QUrl file = writeFile(capturesFolder() + "/screenshot-test.heic");
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(QColor(10, 200, 30));
-    struct Case {
-        QImage held;
-        QString log;
-        QString toast;
-        bool copied;
-    } cases[] = {
-        {picture, "Copied capture to clipboard", "Copied to Clipboard", true},
-        {QImage(), "Clipboard copy skipped: could not load image", "Capture saved", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.log.toStdString());
-        QGuiApplication::clipboard()->clear();
-        screen->screenshot = CapturedScreenshot{file, 64, 48, std::nullopt, c.held};
-        const qsizetype logsBefore = model->appLog().logs().size();
-        run([&](auto done) {
-            model->recordingOrchestrator().captureScreenshot(std::nullopt, std::nullopt,
-                                                             std::nullopt, done);
-        });
-        const QStringList logs = model->appLog().logs().mid(logsBefore);
-        EXPECT_EQ(logs.filter(c.log).size(), 1) << logs.join('\n').toStdString();
-        ASSERT_FALSE(model->services().toastService->shown.empty());
-        EXPECT_EQ(model->services().toastService->shown.back(), c.toast);
-        ASSERT_TRUE(presentation->previewHandlers && presentation->previewHandlers->still);
-        EXPECT_EQ(presentation->previewHandlers->still->copiedToClipboard, c.copied);
-        const QImage onClipboard = QGuiApplication::clipboard()->image();
-        EXPECT_EQ(onClipboard.isNull(), !c.copied);
-        if (c.copied)
-            EXPECT_EQ(onClipboard.pixelColor(5, 5), QColor(10, 200, 30));
-    }
+    QGuiApplication::clipboard()->clear();
+    screen->screenshot = CapturedScreenshot{file, 64, 48, std::nullopt, held ? picture : QImage()};
+    run([&](auto done) {
+        model->recordingOrchestrator().captureScreenshot(std::nullopt, std::nullopt, std::nullopt,
+                                                         done);
+    });
+    const QString log = held ? QStringLiteral("Copied capture to clipboard")
+                             : QStringLiteral("Clipboard copy skipped: could not load image");
+    EXPECT_TRUE(logged(log)) << model->appLog().logs().join('\n').toStdString();
+    ASSERT_FALSE(model->services().toastService->shown.empty());
+    EXPECT_EQ(model->services().toastService->shown.back(),
+              held ? QStringLiteral("Copied to Clipboard") : QStringLiteral("Capture saved"));
+    ASSERT_TRUE(presentation->previewHandlers && presentation->previewHandlers->still);
+    EXPECT_EQ(presentation->previewHandlers->still->copiedToClipboard, held);
+    const QImage onClipboard = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(onClipboard.isNull(), !held);
+    if (held)
+        EXPECT_EQ(onClipboard.pixelColor(5, 5), QColor(10, 200, 30));
 }
+
+INSTANTIATE_TEST_SUITE_P(HeldOrNot, ScreenshotClipboardTest, ::testing::Bool());
 
 } // namespace
 } // namespace frambolt
