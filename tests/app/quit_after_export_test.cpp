@@ -316,8 +316,11 @@ TEST_F(QuitAfterExportTest, KeepExportingQuitsSoonAfterTheFileIsComplete)
 }
 
 // A kill -9 in the middle of an export: the next start names the export and its project, in
-// the log and in an alert.
-TEST_F(QuitAfterExportTest, AnExportCutOffByAKillIsNamedAtTheNextStart)
+// the log and in an alert. A suite of its own, so a process of its own: the fixture's servers
+// start once per process.
+class KilledExportTest : public QuitAfterExportTest {};
+
+TEST_F(KilledExportTest, AnExportCutOffByAKillIsNamedAtTheNextStart)
 {
     ASSERT_NO_FATAL_FAILURE(signUp());
     const QString video = home.filePath(QStringLiteral("take.mp4"));
