@@ -206,7 +206,8 @@ ScreenCaptureService::captureScreenshot(const CaptureOptions& options,
                 QStringLiteral("Could not write %1: %2").arg(QFileInfo(path).fileName(), why));
         }
         file.close();
-        return ScreenshotResult{path, FrameSizeInfo{scaled.width(), scaled.height()}, pickedRatio};
+        return ScreenshotResult{path, FrameSizeInfo{scaled.width(), scaled.height()}, pickedRatio,
+                                scaled};
     }
     return std::unexpected(QStringLiteral("Could not find a free screenshot name."));
 }

@@ -41,6 +41,7 @@ struct ScreenshotResult {
     QString path;
     FrameSizeInfo size;
     std::optional<AspectRatioPreset> regionRatioPreset; // only when the region picker was shown
+    QImage image; // the picture as encoded into the file, before any compression
 };
 
 // The one screen recorder and screenshot taker of the process (X11).

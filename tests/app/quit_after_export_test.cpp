@@ -170,6 +170,11 @@ protected:
     }
 
     QString exports() const { return home.filePath(QStringLiteral("Exports")); }
+    // The notes of running exports, beside the captures folder.
+    QString exportNotes() const
+    {
+        return home.filePath(QStringLiteral(".local/share/Frambolt/Exports in Progress"));
+    }
     // A generated video at `video`, and export settings for a small, quick export into a
     // folder of the test's own.
     void prepareQuickExportOf(const QString& video)
@@ -306,6 +311,53 @@ TEST_F(QuitAfterExportTest, KeepExportingQuitsSoonAfterTheFileIsComplete)
     EXPECT_NEAR(probe["format"].toObject()["duration"].toString().toDouble(), kVideoSeconds, 0.2);
     EXPECT_EQ(test::ffprobeStream(probe, "video")["height"].toInt(), 720);
     std::printf("exited %lld ms after its file was complete\n", exitedAfterMs);
+    // The finished export left no note for the next start to report.
+    EXPECT_TRUE(QDir(exportNotes()).entryList(QDir::Files).isEmpty());
+}
+
+// A kill -9 in the middle of an export: the next start names the export and its project, in
+// the log and in an alert. A suite of its own, so a process of its own: the fixture's servers
+// start once per process.
+class KilledExportTest : public QuitAfterExportTest {};
+
+TEST_F(KilledExportTest, AnExportCutOffByAKillIsNamedAtTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(signUp());
+    const QString video = home.filePath(QStringLiteral("take.mp4"));
+    ASSERT_NO_FATAL_FAILURE(prepareQuickExportOf(video));
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start(applicationBinary(), {video});
+    ASSERT_TRUE(app.waitForStarted(10'000));
+    QString editor;
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            const QStringList found = windowsNamed(QStringLiteral("edit-take"));
+            if (!found.isEmpty())
+                editor = found.front();
+            return !editor.isEmpty() && logHas(QStringLiteral("Opened editor: take.mp4"));
+        },
+        60'000))
+        << logText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startExportFromTheTopBar(editor));
+    ASSERT_TRUE(test::waitFor([&] { return logHas(QStringLiteral("Video export starting")); }))
+        << logText().toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return !QDir(exportNotes()).isEmpty(QDir::Files); }));
+    app.kill(); // SIGKILL: nothing of the process runs any more
+    ASSERT_TRUE(app.waitForFinished(10'000));
+    EXPECT_FALSE(logHas(QStringLiteral("Interrupted export")));
+
+    app.start(applicationBinary(), {});
+    ASSERT_TRUE(app.waitForStarted(10'000));
+    const QString said =
+        QStringLiteral("Interrupted export: The export of \u201cedit-take.mp4\u201d "
+                       "of the project \u201c");
+    ASSERT_TRUE(test::waitFor([&] { return logHas(said); }, 60'000)) << logText().toStdString();
+    EXPECT_TRUE(logHas(QStringLiteral("\u201d did not finish.")));
+    ASSERT_TRUE(test::waitFor([&] {
+        return !windowsNamed(QStringLiteral("Export Did Not Finish")).isEmpty();
+    })) << logText().toStdString();
+    EXPECT_TRUE(QDir(exportNotes()).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace quit_after_export

@@ -349,5 +349,54 @@ TEST_F(RecordingEndToEndTest, AWindowScreenshotReachesTheClipboardAndTheCard)
                    .arg(clipboard.height())));
 }
 
+// Qt reads no HEIC: the clipboard and the card show the picture as taken, held in memory.
+TEST_F(RecordingEndToEndTest, AHeicScreenshotPutsItsPictureOnTheClipboardAndTheCard)
+{
+    model().preferences().setCapturePreference(&CapturePreferences::imageFormat,
+                                               ImageExportFormat::heic);
+    QApplication::clipboard()->clear();
+    test::pressKeys(QStringLiteral("ctrl+shift+1"));
+    WindowSelectionView* picker = nullptr;
+    ASSERT_TRUE(test::waitFor([&] { return (picker = visibleTopLevel<WindowSelectionView>()); }))
+        << logText();
+    test::movePointer({520, 440}); // over the pattern window
+    ASSERT_TRUE(test::waitFor([&] { return !picker->captureButton().isHidden(); }));
+    test::spinEventLoop(100);
+    test::clickAt(centreOf(picker->captureButton()));
+
+    CapturePreviewPanel& card = shell->navigator().capturePreviewPanel();
+    ASSERT_TRUE(test::waitFor([&] { return card.card() && card.panel()->isVisible(); }, 15000))
+        << logText();
+    ASSERT_TRUE(model().captureFlow().recordingState().latestCaptureURL);
+    EXPECT_TRUE(
+        model().captureFlow().recordingState().latestCaptureURL->fileName().endsWith(".heic"));
+    EXPECT_TRUE(logged("Copied capture to clipboard")) << logText();
+    EXPECT_FALSE(logged("Clipboard copy skipped"));
+    EXPECT_EQ(card.card()->caption(), QStringLiteral("Copied to Clipboard!"));
+
+    // The clipboard holds the pattern's bars: white at the left, blue near the right.
+    const QImage clipboard = QApplication::clipboard()->image();
+    ASSERT_FALSE(clipboard.isNull());
+    EXPECT_EQ(clipboard.size(), pattern.frameGeometry().size());
+    const int y = clipboard.height() / 2;
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue()) <
+               60;
+    };
+    EXPECT_TRUE(near(clipboard.pixelColor(clipboard.width() / 16, y), Qt::white));
+    EXPECT_TRUE(near(clipboard.pixelColor(clipboard.width() * 13 / 16, y), Qt::blue));
+
+    // The card's thumbnail is that picture, and its preview area is not dark.
+    EXPECT_EQ(card.card()->thumbnail().size(), clipboard.size());
+    test::spinEventLoop(200);
+    const QImage drawn = card.card()->grab().toImage();
+    const int previewHeight = card.card()->interactionLayer().height();
+    int bright = 0;
+    for (int x = 4; x < drawn.width() - 4; x += 8)
+        bright += drawn.pixelColor(x, previewHeight / 2).value() > 80 ? 1 : 0;
+    EXPECT_GT(bright, drawn.width() / 8 / 2) << "the thumbnail is dark";
+}
+
 } // namespace
 } // namespace frambolt

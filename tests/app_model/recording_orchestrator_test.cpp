@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QThread>
 #include <QTimeZone>
 
@@ -47,6 +50,7 @@ public:
     CaptureStep<QUrl> stop;
     CaptureStep<QUrl> pause = QUrl::fromLocalFile("/tmp/segment-1.mov");
     CaptureStep<QDateTime> resume = QDateTime::currentDateTimeUtc();
+    CaptureStep<CapturedScreenshot> screenshot;
     std::atomic<bool> holdPause = false;
     std::atomic<int> starts = 0;
     std::atomic<int> stops = 0;
@@ -75,6 +79,11 @@ public:
         return pause;
     }
     CaptureStep<QDateTime> resumeRecording() override { return resume; }
+    CaptureStep<CapturedScreenshot> captureScreenshot(const CaptureOptions&,
+                                                      const QString&) override
+    {
+        return screenshot;
+    }
     RecordingOptions options() const
     {
         std::lock_guard lock(m_mutex);
@@ -622,6 +631,42 @@ TEST(RecordingStopRules, FallbackTraceTakesThePointerWhereItIs)
     inputs.captureArea = QRectF(0, 0, 2, 100); // too narrow
     EXPECT_FALSE(fallbackMouseTraceRecording(inputs, start.addSecs(3)));
 }
+
+// The clipboard gets the picture held in memory, never a decode of the file (a HEIC file Qt
+// cannot read); a picture that is neither held nor readable is not claimed as copied, neither
+// by the toast nor on the card. One screenshot per case: each case is a fresh model.
+class ScreenshotClipboardTest : public RecordingFlowTest,
+                                public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ScreenshotClipboardTest, CopiesThePictureHeldAndSaysWhenNothingWasCopied)
+{
+    const bool held = GetParam();
+    model->preferences().setCapturePreference(&CapturePreferences::captureMode,
+                                              CaptureMode::display);
+    const QUrl file = writeFile(capturesFolder() + "/screenshot-test.heic");
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    QGuiApplication::clipboard()->clear();
+    screen->screenshot = CapturedScreenshot{file, 64, 48, std::nullopt, held ? picture : QImage()};
+    run([&](auto done) {
+        model->recordingOrchestrator().captureScreenshot(std::nullopt, std::nullopt, std::nullopt,
+                                                         done);
+    });
+    const QString log = held ? QStringLiteral("Copied capture to clipboard")
+                             : QStringLiteral("Clipboard copy skipped: could not load image");
+    EXPECT_TRUE(logged(log)) << model->appLog().logs().join('\n').toStdString();
+    ASSERT_FALSE(model->services().toastService->shown.empty());
+    EXPECT_EQ(model->services().toastService->shown.back(),
+              held ? QStringLiteral("Copied to Clipboard") : QStringLiteral("Capture saved"));
+    ASSERT_TRUE(presentation->previewHandlers && presentation->previewHandlers->still);
+    EXPECT_EQ(presentation->previewHandlers->still->copiedToClipboard, held);
+    const QImage onClipboard = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(onClipboard.isNull(), !held);
+    if (held)
+        EXPECT_EQ(onClipboard.pixelColor(5, 5), QColor(10, 200, 30));
+}
+
+INSTANTIATE_TEST_SUITE_P(HeldOrNot, ScreenshotClipboardTest, ::testing::Bool());
 
 } // namespace
 } // namespace frambolt

@@ -11,6 +11,7 @@
 #include "capture/capture_options.h"
 #include "project/editor_session.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QUrl>
 #include <QObject>
@@ -25,6 +26,13 @@ namespace frambolt {
 // The windows a capture hid, for their restore; only the presentation that hid them reads them.
 using CaptureHiddenWindows = std::vector<QPointer<QObject>>;
 
+// What the card shows of a screenshot beyond its file: the picture as taken (its thumbnail,
+// so the file is not decoded again) and whether that picture reached the clipboard.
+struct CapturePreviewStill {
+    QImage image;
+    bool copiedToClipboard = false;
+};
+
 struct CapturePreviewHandlers {
     std::function<void()> openEditor;
     std::optional<std::function<void()>> addToExisting;
@@ -33,6 +41,8 @@ struct CapturePreviewHandlers {
     // A line the card shows about the take ("Microphone lost from 0:05 to the end"); empty
     // when there is nothing to say.
     QString notice;
+    // A screenshot's picture and clipboard outcome; none for a recording.
+    std::optional<CapturePreviewStill> still;
 };
 
 class CapturePresentation {

@@ -145,7 +145,9 @@ public:
     void captureScreenshot(std::optional<std::uint32_t> selectedDisplayID,
                            std::optional<std::uint32_t> preselectedWindowID,
                            std::optional<QRectF> selectedRegionOnScreen, Done done = {});
-    void copyCapturedImageToClipboard(const QUrl& url);
+    // Puts `image` (the picture as taken; when null, the file at `url` loaded) on the
+    // clipboard and says so by log and toast; true when the clipboard holds it.
+    bool copyCapturedImageToClipboard(const QUrl& url, const QImage& image = {});
     void revealLatestCaptureInFinder();
 
     // --- hand-off -------------------------------------------------------------------------
@@ -155,7 +157,8 @@ public:
                             std::vector<QUrl> auxiliaryArtifactURLs,
                             std::vector<RecordingOptimizationTarget> optimizationTargets,
                             std::vector<QUuid> autoCaptionSourceClipIDs,
-                            std::vector<QUuid> autoCleanAudioSourceClipIDs, QString notice = {});
+                            std::vector<QUuid> autoCleanAudioSourceClipIDs, QString notice = {},
+                            std::optional<CapturePreviewStill> still = std::nullopt);
     // The session with its files brought into the media library; none when one failed.
     std::optional<EditorSession> importedCapturePreviewSession(const EditorSession& session);
 

@@ -19,7 +19,7 @@ void RecordingOrchestrator::showCapturePreview(
     std::vector<QUrl> auxiliaryArtifactURLs,
     std::vector<RecordingOptimizationTarget> optimizationTargets,
     std::vector<QUuid> autoCaptionSourceClipIDs, std::vector<QUuid> autoCleanAudioSourceClipIDs,
-    QString notice)
+    QString notice, std::optional<CapturePreviewStill> still)
 {
     const QUrl primary = FileSystem::standardizedFileURL(url);
     EditorSession session = buildEditorSession(primary, preferredDuration);
@@ -36,6 +36,7 @@ void RecordingOrchestrator::showCapturePreview(
     QPointer<RecordingOrchestrator> self(this);
     CapturePreviewHandlers handlers;
     handlers.notice = std::move(notice);
+    handlers.still = std::move(still);
     handlers.saveToDesktop = m_model.captureFlow().saveCaptureToDesktopAction(
         primary, auxiliaryArtifactURLs, mouseTraceSidecarURL, optimizationTargets);
     handlers.discard = [flow = QPointer<CaptureFlow>(&m_model.captureFlow()), primary,

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 
 namespace frambolt {
 
@@ -16,6 +17,19 @@ namespace {
 
 constexpr double kScreenshotClipDuration = 2.0;
 constexpr double kScreenshotToastDuration = 1.6;
+
+// Writes `image` as the clipboard's only content; true when the clipboard then offers an
+// image (an X11 selection this process could not take offers another owner's content).
+bool clipboardHoldsImageAfterWriting(const QImage& image)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    clipboard->clear();
+    clipboard->setImage(image);
+    const QMimeData* held = clipboard->mimeData();
+    return held && held->hasImage() && !qvariant_cast<QImage>(held->imageData()).isNull();
+}
 
 } // namespace
 
@@ -92,7 +106,7 @@ void RecordingOrchestrator::finishScreenshot(const std::shared_ptr<ScreenshotAtt
         const QUrl url = FileSystem::standardizedFileURL(result->url);
         m_model.captureFlow().setLatestCaptureURL(url);
         m_model.captureFlow().setLastFrameSize(FrameSizeInfo{result->width, result->height});
-        copyCapturedImageToClipboard(url);
+        const bool copied = copyCapturedImageToClipboard(url, result->image);
         m_model.services().soundCueService->play(SoundCue::screenshot);
         m_model.appLog().appendLog(QStringLiteral("Saved screenshot: %1 [%2 x %3]")
                                        .arg(url.toLocalFile())
@@ -107,7 +121,7 @@ void RecordingOrchestrator::finishScreenshot(const std::shared_ptr<ScreenshotAtt
         clip.duration = kScreenshotClipDuration;
         timeline.append(clip, TimelineTrackKind::screen);
         showCapturePreview(url, kScreenshotClipDuration, std::move(timeline), std::nullopt, {}, {},
-                           {}, {});
+                           {}, {}, {}, CapturePreviewStill{result->image, copied});
     }
     // Restore what step of hiding took, after a success and after a failed capture alike.
     restoreDesktopIconsIfNeeded();
@@ -143,25 +157,24 @@ void RecordingOrchestrator::failScreenshot(const std::shared_ptr<ScreenshotAttem
     finish(attempt->done);
 }
 
-void RecordingOrchestrator::copyCapturedImageToClipboard(const QUrl& url)
+bool RecordingOrchestrator::copyCapturedImageToClipboard(const QUrl& url, const QImage& taken)
 {
     ToastPresenter& toasts = *m_model.services().toastService;
-    const QImage image(url.toLocalFile());
-    QClipboard* clipboard = QGuiApplication::clipboard();
+    // The picture as taken; Qt reads no HEIC, so the file is only the fallback.
+    const QImage image = taken.isNull() ? QImage(url.toLocalFile()) : taken;
     if (image.isNull()) {
         m_model.appLog().appendLog(QStringLiteral("Clipboard copy skipped: could not load image"));
         toasts.show(QStringLiteral("Capture saved"), kScreenshotToastDuration);
-        return;
+        return false;
     }
-    if (!clipboard) {
+    if (!clipboardHoldsImageAfterWriting(image)) {
         m_model.appLog().appendLog(QStringLiteral("Clipboard copy failed"));
         toasts.show(QStringLiteral("Capture saved"), kScreenshotToastDuration);
-        return;
+        return false;
     }
-    clipboard->clear();
-    clipboard->setImage(image);
     m_model.appLog().appendLog(QStringLiteral("Copied capture to clipboard"));
     toasts.show(QStringLiteral("Copied to Clipboard"), kScreenshotToastDuration);
+    return true;
 }
 
 void RecordingOrchestrator::revealLatestCaptureInFinder()

@@ -5,6 +5,7 @@
 
 #include "core/long_running_work.h"
 #include "export/export_job_work.h"
+#include "export/export_journal.h"
 #include "export/export_output_file.h"
 #include "export/export_option_values.h"
 #include "export/export_progress_model.h"
@@ -14,6 +15,7 @@
 #include "project/missing_media.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -218,14 +220,25 @@ void ExportController::runExportAfterYield(std::shared_ptr<EditorExportJobRun> r
     };
 
     logExportStart(work);
+    // Until the worker's result is back, a note tells a later start of this export if the
+    // process is cut off.
+    const std::expected<QString, QString> note =
+        ExportJournal().write({QCoreApplication::applicationPid(), work.projectTitleStem, output,
+                               QDateTime::currentDateTimeUtc()});
+    if (!note)
+        appendExportLog(QStringLiteral("Could not note the running export: ") + note.error());
+    const QString notePath = note.value_or(QString());
     run->started = true;
     const std::stop_token stop = run->stop.get_token();
     // The export holds its thread to the end: a thread of its own, so that the pool keeps the
     // threads Qt's image scaling in its drawing waits for.
     startLongRunningWork(
-        [self, run, work = std::move(work), output, progress, log, appendLog, stop] {
+        [self, run, work = std::move(work), output, progress, log, appendLog, stop, notePath] {
             auto result = runExportJobWork(work, output, progress, log, stop);
-            postToMainThread([self, run, appendLog, result = std::move(result)]() mutable {
+            postToMainThread([self, run, appendLog, notePath,
+                              result = std::move(result)]() mutable {
+                // Finished, failed or cancelled: the export did end.
+                ExportJournal::remove(notePath);
                 if (self) {
                     self->finishExport(run, std::move(result));
                     return;

@@ -8,6 +8,7 @@
 #include "capture/capture_options.h"
 #include "capture/capture_pickers.h"
 
+#include <QImage>
 #include <QString>
 #include <QUrl>
 
@@ -43,6 +44,9 @@ struct CapturedScreenshot {
     int width = 0;
     int height = 0;
     std::optional<AspectRatioPreset> regionRatioPreset; // when the service showed the picker
+    // The picture as taken, held in memory (null when the service keeps none): the clipboard
+    // and the preview card use it rather than a decode of the file.
+    QImage image;
 };
 
 template <typename T>

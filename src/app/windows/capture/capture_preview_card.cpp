@@ -166,10 +166,10 @@ void CapturePreviewActionButton::paintEvent(QPaintEvent*)
 CapturePreviewCardView::CapturePreviewCardView(const EditorSession& session,
                                                const QImage& thumbnail, double previewHeight,
                                                Actions actions, double cardRadius, QWidget* parent,
-                                               const QString& notice)
+                                               const QString& notice, bool copiedToClipboard)
     : QWidget(parent), m_session(session), m_thumbnail(thumbnail), m_previewHeight(previewHeight),
-      m_cardRadius(cardRadius), m_notice(notice), m_layer(new CapturePreviewInteractionLayer(this)),
-      m_close(new CloseButton(this))
+      m_cardRadius(cardRadius), m_notice(notice), m_copiedToClipboard(copiedToClipboard),
+      m_layer(new CapturePreviewInteractionLayer(this)), m_close(new CloseButton(this))
 {
     setFixedWidth(int(capture_preview::cardWidth));
     m_layer->setGeometry(0, 0, width(), int(std::lround(previewHeight)));
@@ -182,7 +182,7 @@ CapturePreviewCardView::CapturePreviewCardView(const EditorSession& session,
     column->setContentsMargins(12, int(std::lround(previewHeight)) + 10, 12, 10);
     column->setSpacing(10);
     if (showsCaption()) {
-        auto* caption = new QLabel(QStringLiteral("Copied to Clipboard!"), this);
+        auto* caption = new QLabel(this->caption(), this);
         caption->setFont(uiFont(11, QFont::Medium));
         caption->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 128);"));
         column->addWidget(caption);
@@ -225,6 +225,14 @@ CapturePreviewCardView::CapturePreviewCardView(const EditorSession& session,
     m_close->move(width() - 8 - m_close->width(), 8);
     m_close->raise();
     adjustSize();
+}
+
+QString CapturePreviewCardView::caption() const
+{
+    if (!showsCaption())
+        return {};
+    return m_copiedToClipboard ? QStringLiteral("Copied to Clipboard!")
+                               : QStringLiteral("Not Copied to Clipboard");
 }
 
 QAbstractButton* CapturePreviewCardView::button(const QString& title) const

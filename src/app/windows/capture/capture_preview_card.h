@@ -61,8 +61,9 @@ private:
     QColor m_fill;
 };
 
-// The card offered after a capture: the thumbnail (a play badge for a recording), the caption
-// "Copied to Clipboard!" for a screenshot (only screenshots are copied), "Open in Editor",
+// The card offered after a capture: the thumbnail (a play badge for a recording), a caption
+// for a screenshot (only screenshots are copied): "Copied to Clipboard!" when the copy was
+// written, "Not Copied to Clipboard" when it was not, "Open in Editor",
 // "Add to Existing" when offered, "Save to Desktop", and a close button that discards.
 //
 // Thread contract: main thread only.
@@ -80,13 +81,17 @@ public:
     // lost from 0:05 to the end").
     CapturePreviewCardView(const EditorSession& session, const QImage& thumbnail,
                            double previewHeight, Actions actions, double cardRadius,
-                           QWidget* parent = nullptr, const QString& notice = {});
+                           QWidget* parent = nullptr, const QString& notice = {},
+                           bool copiedToClipboard = false);
 
     CapturePreviewInteractionLayer& interactionLayer() const { return *m_layer; }
     QAbstractButton* button(const QString& title) const;
     QAbstractButton& closeButton() const { return *m_close; }
     bool showsPlayBadge() const { return m_session.mediaType == EditorMediaType::video; }
     bool showsCaption() const { return m_session.mediaType == EditorMediaType::image; }
+    // The caption's text; empty when none is shown.
+    QString caption() const;
+    const QImage& thumbnail() const { return m_thumbnail; }
     double cardRadius() const { return m_cardRadius; }
     QString notice() const { return m_notice; }
 
@@ -99,6 +104,7 @@ private:
     double m_previewHeight;
     double m_cardRadius;
     QString m_notice;
+    bool m_copiedToClipboard;
     CapturePreviewInteractionLayer* m_layer;
     QAbstractButton* m_close;
 };

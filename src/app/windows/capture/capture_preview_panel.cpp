@@ -76,13 +76,16 @@ void CapturePreviewPanel::showCapturePreview(const EditorSession& session,
                                              std::function<void()> onOpenEditor,
                                              std::optional<std::function<void()>> onAddToExisting,
                                              std::function<void()> onSaveToDesktop,
-                                             std::function<void()> onDiscard, const QString& notice)
+                                             std::function<void()> onDiscard, const QString& notice,
+                                             const std::optional<CapturePreviewStill>& still)
 {
     dismissCapturePreview(true);
     m_pendingSave = onSaveToDesktop;
     m_pendingDiscard = onDiscard;
 
-    const std::optional<QImage> thumbnail = makeCapturePreviewThumbnail(session);
+    const std::optional<QImage> thumbnail = still && !still->image.isNull()
+                                                ? std::optional(still->image)
+                                                : makeCapturePreviewThumbnail(session);
     const double previewHeight = capture_preview::previewHeight(
         thumbnail ? std::optional(QSizeF(thumbnail->size())) : std::nullopt);
     QSizeF size = capture_preview::panelSize(previewHeight, onAddToExisting.has_value());
@@ -112,7 +115,8 @@ void CapturePreviewPanel::showCapturePreview(const EditorSession& session,
     panel->setAttribute(Qt::WA_TranslucentBackground);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     auto* card = new CapturePreviewCardView(session, thumbnail.value_or(QImage()), previewHeight,
-                                            actions, capture_preview::cardRadius, panel, notice);
+                                            actions, capture_preview::cardRadius, panel, notice,
+                                            still && still->copiedToClipboard);
     // A notice makes the card taller than the laid-out size by its lines.
     if (!notice.isEmpty()) {
         const double insets = capture_preview::panelTopInset + capture_preview::panelBottomInset;

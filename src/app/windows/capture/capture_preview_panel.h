@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/capture_presentation.h"
 #include "project/editor_session.h"
 
 #include <QImage>
@@ -28,10 +29,13 @@ public:
 
     // Shows the card for a capture. Each action closes the panel first (forgetting the
     // remembered save and discard without running them) and then runs the caller's action.
+    // A screenshot's `still` gives the thumbnail (else it is made from the file) and the
+    // caption's clipboard outcome.
     void showCapturePreview(const EditorSession& session, std::function<void()> onOpenEditor,
                             std::optional<std::function<void()>> onAddToExisting,
                             std::function<void()> onSaveToDesktop, std::function<void()> onDiscard,
-                            const QString& notice = {});
+                            const QString& notice = {},
+                            const std::optional<CapturePreviewStill>& still = std::nullopt);
     // Forgets the remembered save and discard, closes the panel, and with `runHandler` then
     // runs the forgotten save.
     void dismissCapturePreview(bool runHandler);

@@ -13,6 +13,7 @@
 #include "app/model/services/global_hot_key_registration.h"
 #include "app/windows/alerts/file_manager_feedback.h"
 #include "app/windows/shell/live_capture_services.h"
+#include "app/windows/shell/interrupted_exports.h"
 #include "app/model/interrupted_recordings.h"
 #include "app/model/recording_orchestrator.h"
 #include "app/windows/shell/shell_capture_presentation.h"
@@ -363,6 +364,8 @@ void ApplicationShell::start()
     m_startup->performStartupIfNeeded();
     // Once the normal start is reached: recordings a kill or a crash interrupted are finished.
     recoverInterruptedRecordingsInBackground(*m_model, this);
+    // Exports such a cut-off left unfinished are named.
+    reportInterruptedExportsInBackground(*m_model, this);
     // The three capture shortcuts run the menu's selection commands from any application.
     if (!m_hotKeys)
         m_hotKeys = std::make_unique<CaptureHotKeys>(*m_model, menuCommands().startSelection);

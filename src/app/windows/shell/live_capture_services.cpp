@@ -121,7 +121,7 @@ public:
         if (!result)
             return std::unexpected(stepError(result.error()));
         return CapturedScreenshot{QUrl::fromLocalFile(result->path), result->size.width,
-                                  result->size.height, result->regionRatioPreset};
+                                  result->size.height, result->regionRatioPreset, result->image};
     }
     void focusWindow(std::uint32_t windowID) override { m_service.focusWindow(windowID); }
     std::vector<CaptureWindow> availableWindows() override

@@ -20,9 +20,10 @@ void ShellCapturePresentation::showCapturePreview(const EditorSession& session,
                                                   CapturePreviewHandlers handlers)
 {
     previewSession = session;
-    m_navigator.showCapturePreview(
-        session, std::move(handlers.openEditor), std::move(handlers.addToExisting),
-        std::move(handlers.saveToDesktop), std::move(handlers.discard), handlers.notice);
+    m_navigator.showCapturePreview(session, std::move(handlers.openEditor),
+                                   std::move(handlers.addToExisting),
+                                   std::move(handlers.saveToDesktop), std::move(handlers.discard),
+                                   handlers.notice, handlers.still);
 }
 
 int ShellCapturePresentation::editorWindowCount() const

@@ -73,11 +73,12 @@ public:
     void showCapturePreview(const EditorSession& session, std::function<void()> onOpenEditor,
                             std::optional<std::function<void()>> onAddToExisting,
                             std::function<void()> onSaveToDesktop, std::function<void()> onDiscard,
-                            const QString& notice = {})
+                            const QString& notice = {},
+                            const std::optional<CapturePreviewStill>& still = std::nullopt)
     {
         m_capturePreview.showCapturePreview(session, std::move(onOpenEditor),
                                             std::move(onAddToExisting), std::move(onSaveToDesktop),
-                                            std::move(onDiscard), notice);
+                                            std::move(onDiscard), notice, still);
     }
     void dismissCapturePreview(bool runHandler)
     {
