@@ -18,6 +18,7 @@
 
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/support/editor_test_support.h"
+#include "editor/support/label_fit.h"
 #include "editor/support/timeline_editing_test_support.h"
 #include "editor/ui/editor_palette.h"
 #include "project/timeline_queries.h"
@@ -284,6 +285,9 @@ TEST_F(AnnotationPaneTest, EveryTabFitsTheNarrowestSidebar)
             EXPECT_LE(shown.widget()->width(), shown.viewport()->width())
                 << annotationInspectorTabTitle(tab, a.tool).toStdString() << " of " << int(a.tool)
                 << " needs " << shown.widget()->minimumSizeHint().width();
+            // Every label, segment and preset tile shows its whole text.
+            EXPECT_EQ(test::cutTexts(*pane()), QStringList())
+                << annotationInspectorTabTitle(tab, a.tool).toStdString() << " of " << int(a.tool);
         }
         // The actions keep their whole titles inside the pane, wrapping when they must.
         for (QPushButton* action : {&pane()->applyToAllLayersButton(), &pane()->resetAllButton(),

@@ -33,6 +33,16 @@ public:
     bool isSelected() const { return m_selected; }
     // The font the title is set in.
     QFont titleFont() const;
+    // How the title is set in the tile as it is now: the font shrunk down to 60 % until the
+    // title fits on two lines, breaking between words, or inside a word too long for a line
+    // when even 60 % leaves it wider than the tile; `fits` is false when no way fits.
+    struct TitleLayout {
+        QFont font;
+        int flags = 0; // for QPainter::drawText
+        QRectF rect;
+        bool fits = false;
+    };
+    TitleLayout titleLayout() const;
 
     QSize sizeHint() const override { return {60, 62}; }
     QSize minimumSizeHint() const override { return {30, 62}; }
