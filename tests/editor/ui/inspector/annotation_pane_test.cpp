@@ -286,7 +286,7 @@ TEST_F(AnnotationPaneTest, EveryTabFitsTheNarrowestSidebar)
                 << annotationInspectorTabTitle(tab, a.tool).toStdString() << " of " << int(a.tool)
                 << " needs " << shown.widget()->minimumSizeHint().width();
             // Every label, segment and preset tile shows its whole text.
-            EXPECT_EQ(test::cutTexts(*pane()), QStringList())
+            EXPECT_EQ(test::cutTexts(*pane()).join(u'\n').toStdString(), "")
                 << annotationInspectorTabTitle(tab, a.tool).toStdString() << " of " << int(a.tool);
         }
         // The actions keep their whole titles inside the pane, wrapping when they must.

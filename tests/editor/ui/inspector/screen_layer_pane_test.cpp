@@ -253,7 +253,7 @@ TEST_F(ScreenLayerPaneTest, EveryTabShowsEachTextWholeInTheNarrowestSidebar)
     for (const Tab tab : pane().offeredTabs()) {
         clickTab(tab);
         test::settle();
-        EXPECT_EQ(test::cutTexts(*window), QStringList()) << int(tab);
+        EXPECT_EQ(test::cutTexts(*window).join(u'\n').toStdString(), "") << int(tab);
         saveShot(*window, QStringLiteral("narrow-%1").arg(int(tab)));
     }
 }

@@ -17,7 +17,7 @@ namespace palette = editor_palette;
 double stripLabelWidth(const QFont& font, const QString& text)
 {
     const QFontMetricsF metrics(font);
-    return metrics.horizontalAdvance(text) + 2 * metrics.horizontalAdvance(QLatin1Char(' '));
+    return metrics.horizontalAdvance(text) + metrics.horizontalAdvance(QLatin1Char(' '));
 }
 
 QFont fittedStripLabelFont(const QFont& font, const QString& text, double width)

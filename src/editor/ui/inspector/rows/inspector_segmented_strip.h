@@ -44,7 +44,7 @@ struct InspectorStripStyle {
     double selectedPlateOpacity = 0.18;
 };
 
-// The width a segment's label takes in `font`: its text with the width of a space on either
+// The width a segment's label takes in `font`: its text with half a space's width on either
 // side, so that no label runs up to the separators or the plate's edge.
 double stripLabelWidth(const QFont& font, const QString& text);
 
