@@ -4,11 +4,11 @@
 #include "editor/editor_read_port.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/annotation/annotation_pane_parts.h"
+#include "editor/ui/inspector/annotation/caption_preset_grid.h"
 #include "render/text/text_defaults.h"
 #include "editor/captions/captions_controller.h"
 
 #include <QBoxLayout>
-#include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -72,16 +72,17 @@ bool fitsTwoLines(const QFont& font, const QRectF& rect, int flags, const QStrin
 {
     const QFontMetricsF metrics(font);
     const QRectF needed = metrics.boundingRect(rect, flags, text);
-    return needed.width() <= rect.width() + 0.5 &&
-           needed.height() <= metrics.lineSpacing() * 2 + 0.5;
+    // Fewer than three lines: the measured height of two lines may round up past twice the
+    // line spacing.
+    return needed.width() <= rect.width() + 0.5 && needed.height() < metrics.lineSpacing() * 2.5;
 }
 
 } // namespace
 
-CaptionPresetTile::TitleLayout CaptionPresetTile::titleLayout() const
+CaptionPresetTile::TitleLayout CaptionPresetTile::titleLayout(int width) const
 {
     TitleLayout layout;
-    layout.rect = plateRect(rect()).adjusted(8, 2, -8, -2);
+    layout.rect = plateRect(QRect(0, 0, width, height())).adjusted(8, 2, -8, -2);
     const QFont font = titleFont();
     const QString text = title(m_preset);
     layout.font = font;
@@ -110,7 +111,7 @@ void CaptionPresetTile::paintEvent(QPaintEvent*)
     plateShape.addRoundedRect(plate, look.cornerRadius, look.cornerRadius);
     painter.fillPath(plateShape, look.fill);
     painter.strokePath(plateShape, QPen(look.border, look.borderWidth));
-    const TitleLayout layout = titleLayout();
+    const TitleLayout layout = titleLayout(width());
     const QString text = title(m_preset);
     painter.setFont(layout.font);
     if (look.shadowRadius > 0) {
@@ -152,25 +153,19 @@ CaptionPresetPicker::CaptionPresetPicker(const EditorReadPort& reads, CaptionsCo
     m_value->setObjectName(QStringLiteral("captionPresetHeaderValue"));
     header->addWidget(m_value);
     column->addLayout(header);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
+    auto* grid = new CaptionPresetGrid(this);
     const QStringList families = fontFamilies();
-    int index = 0;
     for (CaptionStylePreset preset : EnumCases<CaptionStylePreset>::values) {
         auto* tile = new CaptionPresetTile(preset, captionStyleSettings(preset, families),
-                                           m_reads.textFonts().resolveFont, this);
+                                           m_reads.textFonts().resolveFont, grid);
         connect(tile, &CaptionPresetTile::clicked, this, [this, preset] {
             if (const auto& id = m_reads.state().selection.selectedAnnotationID)
                 m_captions.applyCaptionStylePreset(preset, *id, fontFamilies());
         });
-        grid->addWidget(tile, index / 4, index % 4);
+        grid->addTile(tile);
         m_tiles.push_back(tile);
-        ++index;
     }
-    for (int c = 0; c < 4; ++c)
-        grid->setColumnStretch(c, 1);
-    column->addLayout(grid);
+    column->addWidget(grid);
     refresh();
 }
 

@@ -22,7 +22,7 @@ double stripLabelWidth(const QFont& font, const QString& text)
 
 QFont fittedStripLabelFont(const QFont& font, const QString& text, double width)
 {
-    constexpr double kSmallestPoints = 9;
+    constexpr double kSmallestPoints = 8;
     QFont fitted = font;
     for (double points = font.pointSizeF();
          points > kSmallestPoints && stripLabelWidth(fitted, text) > width;) {

@@ -48,7 +48,7 @@ struct InspectorStripStyle {
 // side, so that no label runs up to the separators or the plate's edge.
 double stripLabelWidth(const QFont& font, const QString& text);
 
-// The label font of a segment: `font`, or a smaller one (by half points, 9 pt at least) when
+// The label font of a segment: `font`, or a smaller one (by half points, 8 pt at least) when
 // the label (`stripLabelWidth`) is wider than `width` at its size; a label wider still is
 // elided.
 QFont fittedStripLabelFont(const QFont& font, const QString& text, double width);
