@@ -127,13 +127,22 @@ PublishFooter::PublishFooter(const EditorReadPort& reads, ProjectPublishControll
     attachPublishHoverHighlight(m_youtube, reads, workspace, publishYouTube);
     attachPublishHoverHighlight(m_x, reads, workspace, publishX);
     attachPublishHoverHighlight(m_copy, reads, workspace, copyFramboltShare);
-    connect(m_share, &QPushButton::clicked, this,
-            [&publish] { publish.submitProjectPublishToFramboltShare(std::nullopt, false); });
-    connect(m_youtube, &QPushButton::clicked, this,
-            [&publish] { publish.submitProjectPublishToYouTube(); });
-    connect(m_x, &QPushButton::clicked, this, [&publish] { publish.submitProjectPublishToX(); });
-    connect(m_copy, &QPushButton::clicked, this,
-            [&publish] { publish.copyProjectPublishFramboltShareLink(); });
+    connect(m_share, &QPushButton::clicked, this, [this, &publish] {
+        publish.submitProjectPublishToFramboltShare(std::nullopt, false);
+        emit actionAnswered();
+    });
+    connect(m_youtube, &QPushButton::clicked, this, [this, &publish] {
+        publish.submitProjectPublishToYouTube();
+        emit actionAnswered();
+    });
+    connect(m_x, &QPushButton::clicked, this, [this, &publish] {
+        publish.submitProjectPublishToX();
+        emit actionAnswered();
+    });
+    connect(m_copy, &QPushButton::clicked, this, [this, &publish] {
+        publish.copyProjectPublishFramboltShareLink();
+        emit actionAnswered();
+    });
     refresh();
 }
 

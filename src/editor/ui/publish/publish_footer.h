@@ -24,6 +24,11 @@ public:
 
     void refresh();
 
+signals:
+    // A submit button or "Copy" was pressed and its action has run: its answer is in the
+    // panel's status.
+    void actionAnswered();
+
 private:
     const EditorReadPort& m_reads;
     ProjectPublishController& m_publish;

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace frambolt {
@@ -114,6 +115,12 @@ PublishFormPage::PublishFormPage(const EditorReadPort& reads, ProjectPublishCont
     outer->addWidget(divider);
     m_footer = new PublishFooter(reads, publish, workspace, this);
     outer->addWidget(m_footer);
+    // The status card at the head of the form answers every press of the footer: the form
+    // scrolls back to it, so the answer shows above the button however far down the user was.
+    connect(m_footer, &PublishFooter::actionAnswered, this, [this, scroll] {
+        m_topCard->refresh();
+        scroll->verticalScrollBar()->setValue(0); // the card heads the form
+    });
 
     connectFields(publish, workspace);
     refresh();

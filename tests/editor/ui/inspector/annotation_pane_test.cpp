@@ -7,6 +7,7 @@
 
 #include "editor/ui/inspector/annotation/annotation_pane.h"
 #include "editor/ui/inspector/annotation/annotation_swatch_grid.h"
+#include "editor/ui/inspector/annotation/caption_preset_grid.h"
 #include "editor/ui/inspector/annotation/caption_preset_picker.h"
 #include "editor/ui/inspector/annotation/rect_fill_media_preview.h"
 #include "editor/ui/inspector/annotation/annotation_shape_sections.h"
@@ -18,6 +19,7 @@
 
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/support/editor_test_support.h"
+#include "editor/support/label_fit.h"
 #include "editor/support/timeline_editing_test_support.h"
 #include "editor/ui/editor_palette.h"
 #include "project/timeline_queries.h"
@@ -284,6 +286,18 @@ TEST_F(AnnotationPaneTest, EveryTabFitsTheNarrowestSidebar)
             EXPECT_LE(shown.widget()->width(), shown.viewport()->width())
                 << annotationInspectorTabTitle(tab, a.tool).toStdString() << " of " << int(a.tool)
                 << " needs " << shown.widget()->minimumSizeHint().width();
+            // Every label, segment and preset tile shows its whole text.
+            EXPECT_EQ(test::cutTexts(*pane()).join(u'\n').toStdString(), "")
+                << annotationInspectorTabTitle(tab, a.tool).toStdString() << " of " << int(a.tool);
+            // A preset grid that falls to fewer columns is as tall as its rows.
+            if (auto* grid = pane()->findChild<CaptionPresetGrid*>();
+                grid && grid->isVisibleTo(pane())) {
+                EXPECT_EQ(grid->height(), grid->heightForWidth(grid->width()));
+                for (const CaptionPresetTile* tile : grid->findChildren<CaptionPresetTile*>())
+                    EXPECT_TRUE(grid->rect().contains(tile->geometry()))
+                        << tile->accessibleName().toStdString();
+            }
+            shoot(QStringLiteral("textpane-narrow-%1-%2").arg(int(a.tool)).arg(int(tab)));
         }
         // The actions keep their whole titles inside the pane, wrapping when they must.
         for (QPushButton* action : {&pane()->applyToAllLayersButton(), &pane()->resetAllButton(),

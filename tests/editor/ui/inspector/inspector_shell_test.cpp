@@ -374,9 +374,10 @@ TEST(InspectorSegmentedStripTest, ALabelTooWideForItsSegmentIsDrawnSmallerNotCut
             const double width = strip.segmentRect(index).width() - 6; // inside the plate
             EXPECT_LE(QFontMetricsF(labels).horizontalAdvance(titles[index]), width)
                 << titles[index].toStdString();
+            EXPECT_TRUE(strip.labelFits(index)) << titles[index].toStdString();
             allFit = allFit && QFontMetricsF(font).horizontalAdvance(titles[index]) <= width;
         }
-        EXPECT_GE(labels.pointSizeF(), 9);
+        EXPECT_GE(labels.pointSizeF(), 8); // still legible
         if (allFit)
             EXPECT_EQ(labels.pointSizeF(), 12);
         else

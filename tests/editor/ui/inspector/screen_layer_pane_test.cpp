@@ -15,7 +15,9 @@
 
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/support/editor_test_support.h"
+#include "editor/support/label_fit.h"
 #include "editor/support/timeline_editing_test_support.h"
+#include "editor/model/workspace/editor_workspace_state.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/inspector/general/general_pane.h"
@@ -170,7 +172,7 @@ protected:
     }
 
     // The inspector with the standard panes in a dark window the sidebar's width.
-    InspectorPanel& showInspector()
+    InspectorPanel& showInspector(int width = 340)
     {
         window = std::make_unique<QWidget>();
         window->setPalette(editor_palette::darkPalette());
@@ -180,7 +182,7 @@ protected:
         panel = new InspectorPanel(*view, view->controllers(), standardInspectorPanes(), pictures,
                                    window.get());
         layout->addWidget(panel);
-        window->resize(340, 1400);
+        window->resize(width, 1400);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return *panel;
@@ -242,6 +244,19 @@ protected:
     QStringList toasts;
     double now = 0;
 };
+
+TEST_F(ScreenLayerPaneTest, EveryTabShowsEachTextWholeInTheNarrowestSidebar)
+{
+    // The zoom tab without a selected keyframe shows both hints; the cursor tab its style strip.
+    openOneSelected();
+    showInspector(int(kMinimumRightSidebarWidth));
+    for (const Tab tab : pane().offeredTabs()) {
+        clickTab(tab);
+        test::settle();
+        EXPECT_EQ(test::cutTexts(*window).join(u'\n').toStdString(), "") << int(tab);
+        saveShot(*window, QStringLiteral("narrow-%1").arg(int(tab)));
+    }
+}
 
 TEST_F(ScreenLayerPaneTest, TabsFollowTheStoredSettingAndTheClipsSound)
 {

@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 
@@ -336,5 +338,38 @@ TEST_F(PublishPaneCoverGenerationTest, TheTopCardAndHeaderButtonFollowARunningGe
     settle(editor->controllers().publishCover());
 }
 
+TEST_F(ProjectPublishPaneTest, EveryFooterPressAnswersInTheStatusCardInView)
+{
+    qunsetenv("FRAMBOLT_YOUTUBE_ACCESS_TOKEN");
+    qunsetenv("FRAMBOLT_X_ACCESS_TOKEN");
+    ProjectPublishForm& form = editor->publishForm();
+    form.attachedVideoURL = media.file(QStringLiteral("take.mov"));
+    form.title = QStringLiteral("Build a caption workflow in minutes");
+    form.description = QStringLiteral("Short Description\nHow captions are made.");
+    form.xPostText = QStringLiteral("Captions in minutes.");
+    pane->resize(420, 560); // the form scrolls
+    pane->refresh();
+    auto* scroll = child<QScrollArea>("publishFormScroll");
+    QLabel* status = child<QLabel>("publishStatus");
+    for (const char* button : {"publishYouTubeButton", "publishShareButton", "publishXButton"}) {
+        SCOPED_TRACE(button);
+        settle();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        ASSERT_GT(scroll->verticalScrollBar()->value(), 0);
+        auto* pressed = child<QPushButton>(button);
+        ASSERT_TRUE(pressed->isEnabled());
+        QTest::mouseClick(pressed, Qt::LeftButton);
+        settle();
+        EXPECT_FALSE(status->text().isEmpty());
+        if (QByteArray(button) == "publishYouTubeButton")
+            EXPECT_EQ(status->text(),
+                      QStringLiteral(
+                          "Frambolt's YouTube upload token is not configured for this build."));
+        ASSERT_TRUE(status->isVisibleTo(pane.get()));
+        const QRect onViewport(status->mapTo(scroll->viewport(), QPoint(0, 0)), status->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(onViewport))
+            << status->text().toStdString();
+    }
+}
 } // namespace
 } // namespace frambolt

@@ -4,11 +4,11 @@
 #include "editor/editor_read_port.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/annotation/annotation_pane_parts.h"
+#include "editor/ui/inspector/annotation/caption_preset_grid.h"
 #include "render/text/text_defaults.h"
 #include "editor/captions/captions_controller.h"
 
 #include <QBoxLayout>
-#include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,6 +60,45 @@ QFont CaptionPresetTile::titleFont() const
     return font;
 }
 
+namespace {
+
+// The plate inside the tile's outline.
+QRectF plateRect(const QRect& tile)
+{
+    return QRectF(tile).adjusted(3, 3, -3, -3);
+}
+
+bool fitsTwoLines(const QFont& font, const QRectF& rect, int flags, const QString& text)
+{
+    const QFontMetricsF metrics(font);
+    const QRectF needed = metrics.boundingRect(rect, flags, text);
+    // Fewer than three lines: the measured height of two lines may round up past twice the
+    // line spacing.
+    return needed.width() <= rect.width() + 0.5 && needed.height() < metrics.lineSpacing() * 2.5;
+}
+
+} // namespace
+
+CaptionPresetTile::TitleLayout CaptionPresetTile::titleLayout(int width) const
+{
+    TitleLayout layout;
+    layout.rect = plateRect(QRect(0, 0, width, height())).adjusted(8, 2, -8, -2);
+    const QFont font = titleFont();
+    const QString text = title(m_preset);
+    layout.font = font;
+    for (const int wrap : {int(Qt::TextWordWrap), int(Qt::TextWrapAnywhere)}) {
+        layout.flags = Qt::AlignCenter | wrap;
+        for (int step = 0; step <= 8; ++step) { // 100 % down to 60 % by 5 %
+            layout.font.setPointSizeF(font.pointSizeF() * (1.0 - 0.05 * step));
+            if (fitsTwoLines(layout.font, layout.rect, layout.flags, text)) {
+                layout.fits = true;
+                return layout;
+            }
+        }
+    }
+    return layout;
+}
+
 void CaptionPresetTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -67,31 +106,20 @@ void CaptionPresetTile::paintEvent(QPaintEvent*)
     const QRectF outer = QRectF(rect()).adjusted(2, 2, -2, -2);
     // The miniature: the preset's plate and border, its title in its colour and font.
     const CaptionPresetTileLook look = captionStylePresetTileLook(m_style);
-    const QRectF plate = outer.adjusted(1, 1, -1, -1);
+    const QRectF plate = plateRect(rect());
     QPainterPath plateShape;
     plateShape.addRoundedRect(plate, look.cornerRadius, look.cornerRadius);
     painter.fillPath(plateShape, look.fill);
     painter.strokePath(plateShape, QPen(look.border, look.borderWidth));
-    const QFont font = titleFont();
-    QFont shrunk = font;
-    const QRectF textRect = plate.adjusted(8, 2, -8, -2);
+    const TitleLayout layout = titleLayout(width());
     const QString text = title(m_preset);
-    // Shrunk down to 60 % of its size when the title does not fit on two lines.
-    for (double factor = 1.0; factor >= 0.6; factor -= 0.05) {
-        shrunk.setPointSizeF(font.pointSizeF() * factor);
-        const QRectF needed =
-            QFontMetricsF(shrunk).boundingRect(textRect, Qt::AlignCenter | Qt::TextWordWrap, text);
-        if (needed.width() <= textRect.width() + 0.5 &&
-            needed.height() <= QFontMetricsF(shrunk).lineSpacing() * 2 + 0.5)
-            break;
-    }
-    painter.setFont(shrunk);
+    painter.setFont(layout.font);
     if (look.shadowRadius > 0) {
         painter.setPen(palette::black(look.shadowOpacity));
-        painter.drawText(textRect.translated(0, 1), Qt::AlignCenter | Qt::TextWordWrap, text);
+        painter.drawText(layout.rect.translated(0, 1), layout.flags, text);
     }
     painter.setPen(look.text);
-    painter.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, text);
+    painter.drawText(layout.rect, layout.flags, text);
     // The tile's outline: indigo and glowing when selected.
     QPainterPath outline;
     outline.addRoundedRect(outer, 12, 12);
@@ -125,25 +153,19 @@ CaptionPresetPicker::CaptionPresetPicker(const EditorReadPort& reads, CaptionsCo
     m_value->setObjectName(QStringLiteral("captionPresetHeaderValue"));
     header->addWidget(m_value);
     column->addLayout(header);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
+    auto* grid = new CaptionPresetGrid(this);
     const QStringList families = fontFamilies();
-    int index = 0;
     for (CaptionStylePreset preset : EnumCases<CaptionStylePreset>::values) {
         auto* tile = new CaptionPresetTile(preset, captionStyleSettings(preset, families),
-                                           m_reads.textFonts().resolveFont, this);
+                                           m_reads.textFonts().resolveFont, grid);
         connect(tile, &CaptionPresetTile::clicked, this, [this, preset] {
             if (const auto& id = m_reads.state().selection.selectedAnnotationID)
                 m_captions.applyCaptionStylePreset(preset, *id, fontFamilies());
         });
-        grid->addWidget(tile, index / 4, index % 4);
+        grid->addTile(tile);
         m_tiles.push_back(tile);
-        ++index;
     }
-    for (int c = 0; c < 4; ++c)
-        grid->setColumnStretch(c, 1);
-    column->addLayout(grid);
+    column->addWidget(grid);
     refresh();
 }
 

@@ -2,8 +2,9 @@
 
 // The "Presets" block of a text annotation's style tab: a header naming the preset the
 // annotation matches now ("Custom" when none), and the twelve presets as tiles in four
-// columns, each a miniature in the preset's own plate, border, colour and font. The matching
-// tile is outlined; a click applies its preset (one undo step, one save).
+// columns (fewer in a sidebar too narrow for their titles), each a miniature in the preset's own
+// plate, border, colour and font. The matching tile is outlined; a click applies its preset (one
+// undo step, one save).
 //
 // Thread contract: main thread only.
 
@@ -33,6 +34,17 @@ public:
     bool isSelected() const { return m_selected; }
     // The font the title is set in.
     QFont titleFont() const;
+    // How the title is set in the tile when it is `width` wide: the font shrunk down to 60 %
+    // until the title fits on two lines, breaking between words, or inside a word too long for
+    // a line when even 60 % leaves it wider than the tile; `fits` is false when no way fits.
+    struct TitleLayout {
+        QFont font;
+        int flags = 0; // for QPainter::drawText
+        QRectF rect;
+        bool fits = false;
+    };
+    TitleLayout titleLayout(int width) const;
+    TitleLayout titleLayout() const { return titleLayout(width()); }
 
     QSize sizeHint() const override { return {60, 62}; }
     QSize minimumSizeHint() const override { return {30, 62}; }

@@ -14,12 +14,18 @@ namespace frambolt {
 
 namespace palette = editor_palette;
 
+double stripLabelWidth(const QFont& font, const QString& text)
+{
+    const QFontMetricsF metrics(font);
+    return metrics.horizontalAdvance(text) + metrics.horizontalAdvance(QLatin1Char(' '));
+}
+
 QFont fittedStripLabelFont(const QFont& font, const QString& text, double width)
 {
-    constexpr double kSmallestPoints = 9;
+    constexpr double kSmallestPoints = 8;
     QFont fitted = font;
     for (double points = font.pointSizeF();
-         points > kSmallestPoints && QFontMetricsF(fitted).horizontalAdvance(text) > width;) {
+         points > kSmallestPoints && stripLabelWidth(fitted, text) > width;) {
         points = std::max(points - 0.5, kSmallestPoints);
         fitted.setPointSizeF(points);
     }
@@ -121,6 +127,12 @@ QFont InspectorSegmentedStrip::labelFont(const QFont& base) const
     return smallest;
 }
 
+bool InspectorSegmentedStrip::labelFits(int index) const
+{
+    const InspectorStripSegment& s = m_segments[std::size_t(index)];
+    return s.draw || stripLabelWidth(labelFont(font()), s.text) <= labelRect(index).width();
+}
+
 void InspectorSegmentedStrip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -158,8 +170,10 @@ void InspectorSegmentedStrip::paintEvent(QPaintEvent*)
             p.setPen(ink);
             const QRectF label = labelRect(index);
             p.setFont(labels);
-            p.drawText(label, Qt::AlignCenter,
-                       p.fontMetrics().elidedText(s.text, Qt::ElideRight, int(label.width())));
+            const double spaces = stripLabelWidth(labels, QString());
+            p.drawText(
+                label, Qt::AlignCenter,
+                QFontMetricsF(labels).elidedText(s.text, Qt::ElideRight, label.width() - spaces));
             p.setFont(font);
         }
         if (index + 1 < count()) {

@@ -44,8 +44,13 @@ struct InspectorStripStyle {
     double selectedPlateOpacity = 0.18;
 };
 
-// The label font of a segment: `font`, or a smaller one (by half points, 9 pt at least) when
-// `text` is wider than `width` at its size; a label wider still is elided.
+// The width a segment's label takes in `font`: its text with half a space's width on either
+// side, so that no label runs up to the separators or the plate's edge.
+double stripLabelWidth(const QFont& font, const QString& text);
+
+// The label font of a segment: `font`, or a smaller one (by half points, 8 pt at least) when
+// the label (`stripLabelWidth`) is wider than `width` at its size; a label wider still is
+// elided.
 QFont fittedStripLabelFont(const QFont& font, const QString& text, double width);
 
 class InspectorSegmentedStrip : public QWidget {
@@ -61,6 +66,10 @@ public:
     // The font every text label of the strip is drawn in: the strip's size, or the smallest
     // size any of its labels needs to fit its segment, so the labels of one strip match.
     QFont labelFont(const QFont& base) const;
+    // Whether the text of segment `index` is drawn whole, its spaces to the separators
+    // included, in `labelFont` of the strip's own font.
+    bool labelFits(int index) const;
+    QString labelText(int index) const { return m_segments[std::size_t(index)].text; }
     std::optional<int> hoveredIndex() const;
     // How far the hover highlight of a segment has eased in, 0 … 1.
     double hoverLevel(int index) const;

@@ -80,8 +80,8 @@ ZoomSecondsRow::ZoomSecondsRow(const QString& title, const QString& hint, QWidge
     QFont hintFont;
     hintFont.setPointSizeF(11);
     m_hint->setFont(hintFont);
-    // One line, clipped rather than wrapped, so the row's height never depends on its width.
-    m_hint->setMinimumWidth(1);
+    // Wrapped onto a second line in a narrow sidebar rather than cut.
+    m_hint->setWordWrap(true);
     setZoomRowInk(m_hint, 0.5);
     layout->addWidget(m_hint);
 
