@@ -3,6 +3,7 @@
 #include "cloud/cloud_log.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QTcpSocket>
 #include <QTimer>
@@ -146,10 +147,11 @@ void IdentityServiceWait::releaseNotice()
 
 QString IdentityServiceWait::whatToCheck() const
 {
+    // The local service writes its messages beside its ready file.
     if (isLocal())
-        return QStringLiteral("Check the local identity emulator's messages in the terminal that "
-                              "started Frambolt (scripts/run); starting Frambolt again starts "
-                              "the emulator again.");
+        return QStringLiteral("Check the local identity emulator's messages in %1; starting "
+                              "Frambolt again starts the emulator again.")
+            .arg(QFileInfo(m_readyFile).dir().filePath(QStringLiteral("service.log")));
     return QStringLiteral("Check that an identity emulator runs at %1, the address "
                           "FIREBASE_AUTH_EMULATOR_HOST names.")
         .arg(m_host);
