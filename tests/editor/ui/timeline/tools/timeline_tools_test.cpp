@@ -99,7 +99,7 @@ protected:
         editor = std::make_unique<FramboltEditorView>(session, settings, options);
         editor->controllers().timeline().waveforms().setTimelineWaveformCache(&cache);
         if (!waveforms)
-            editor->settings().setEditorPreviewTimelineWaveformsEnabled(false);
+            editor->settings().preview().setEditorPreviewTimelineWaveformsEnabled(false);
         editor->startEditorOnAppear({});
         editor->openProjectFileOnAppear();
         editor->document().setPersistHandler([this](const ZelProjectFile&) { ++saves; });
