@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# scripts/build configures a tree only when it has to: the first time, when its arguments
-# changed, or when the tree lost its configuration; with the same arguments it only builds.
+# scripts/build configures a tree only when it has to: the first time, when its arguments or
+# the build number changed, or when the tree lost its configuration; with the same arguments it
+# only builds.
 #   build_script_test.sh <source dir>
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
@@ -34,8 +35,13 @@ build -DFRAMBOLT_BUILD_BENCH=OFF
 build -DFRAMBOLT_BUILD_BENCH=ON
 grep -qx 'FRAMBOLT_BUILD_BENCH:BOOL=ON' "$tree/CMakeCache.txt" || fail "a changed option was not applied"
 
+# Another build number (another commit, or one given) is read by a new configuration.
+FRAMBOLT_BUILD_NUMBER=4242 build -DFRAMBOLT_BUILD_BENCH=ON
+[ "$(configures)" = 3 ] && grep -q 4242 "$tree/generated/build_version.cpp" ||
+    fail "another build number did not configure the tree again"
+
 rm "$tree/CMakeCache.txt"
 build -DFRAMBOLT_BUILD_BENCH=ON
-[ -f "$tree/CMakeCache.txt" ] && [ "$(configures)" = 3 ] ||
+[ -f "$tree/CMakeCache.txt" ] && [ "$(configures)" = 4 ] ||
     fail "a tree without its cache was not configured again"
 echo "PASS"
