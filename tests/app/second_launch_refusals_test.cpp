@@ -283,6 +283,39 @@ TEST_F(SecondLaunchRefusalsOfTheApplicationTest, TenDamagedProjectsInARowAreEach
     EXPECT_EQ(app.state(), QProcess::Running);
 }
 
+// As scripts/with-local-accounts starts it: the emulator is seconds from ready when the
+// application starts, and the application's requests to it wait for the file that says so.
+// What comes before (the start's argument, a file handed over) is refused once it is.
+TEST_F(SecondLaunchRefusalsOfTheApplicationTest,
+       DamagedProjectsThatComeBeforeTheEmulatorIsReadyAreEachRefusedOnScreen)
+{
+    const QString readyFile = home.filePath(QStringLiteral("emulator-ready"));
+    environment.insert(QStringLiteral("FRAMBOLT_AUTH_EMULATOR_READY_FILE"), readyFile);
+    ASSERT_NO_FATAL_FAILURE(start({damagedProject(QStringLiteral("at-start.zel"))}));
+    ASSERT_TRUE(test::waitFor([&] { return logged(QStringLiteral("Taskbar entry shown")); }, 60'000))
+        << logText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(launchAgainWith(damagedProject(QStringLiteral("handed-over.zel"))));
+    ASSERT_TRUE(test::waitFor(
+        [&] { return logged(QStringLiteral("Received 1 file(s) from another launch")); }))
+        << logText().toStdString();
+    QFile ready(readyFile);
+    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    ready.close();
+    for (const QString name : {QStringLiteral("at-start.zel"), QStringLiteral("handed-over.zel")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QStringList shown = refusalsStayingFor(3000);
+        ASSERT_EQ(shown.size(), 1) << "no refusal stayed on screen\n" << logText().toStdString();
+        ASSERT_TRUE(answerWithReturn(shown.first()));
+        ASSERT_TRUE(test::waitFor([&] {
+            const QStringList now = visibleWindowsTitled(kRefusalTitle);
+            return now.isEmpty() || now.first() != shown.first();
+        }));
+        EXPECT_TRUE(logged(QStringLiteral("Frambolt could not open ") + name))
+            << logText().toStdString();
+    }
+    EXPECT_EQ(app.state(), QProcess::Running);
+}
+
 TEST_F(SecondLaunchRefusalsOfTheApplicationTest,
        ADamagedProjectAsTheStartsArgumentIsRefusedOnScreen)
 {
