@@ -292,12 +292,13 @@ TEST_F(SecondLaunchRefusalsOfTheApplicationTest,
     const QString readyFile = home.filePath(QStringLiteral("emulator-ready"));
     environment.insert(QStringLiteral("FRAMBOLT_AUTH_EMULATOR_READY_FILE"), readyFile);
     ASSERT_NO_FATAL_FAILURE(start({damagedProject(QStringLiteral("at-start.zel"))}));
-    ASSERT_TRUE(test::waitFor([&] { return logged(QStringLiteral("Taskbar entry shown")); }, 60'000))
+    ASSERT_TRUE(
+        test::waitFor([&] { return logged(QStringLiteral("Taskbar entry shown")); }, 60'000))
         << logText().toStdString();
     ASSERT_NO_FATAL_FAILURE(launchAgainWith(damagedProject(QStringLiteral("handed-over.zel"))));
-    ASSERT_TRUE(test::waitFor(
-        [&] { return logged(QStringLiteral("Received 1 file(s) from another launch")); }))
-        << logText().toStdString();
+    ASSERT_TRUE(test::waitFor([&] {
+        return logged(QStringLiteral("Received 1 file(s) from another launch"));
+    })) << logText().toStdString();
     QFile ready(readyFile);
     ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
     ready.close();
