@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -81,11 +82,14 @@ protected:
         m_text = test::textAnnotation(3, 1);
         look.annotations = serializeAnnotations({m_text});
         first.editorState = look;
-        // B and C have looks of their own, so the text is A's alone.
+        // B and C have looks of their own, so the text is A's alone; without them they draw
+        // the working state's text too, once in each layer.
         TimelineClip second = test::screenClip(4, 3);
-        second.editorState = test::minimalEditorState();
         TimelineClip third = test::screenClip(7, 3);
-        third.editorState = test::minimalEditorState();
+        if (layerLooks) {
+            second.editorState = test::minimalEditorState();
+            third.editorState = test::minimalEditorState();
+        }
         session.timeline.tracks[0].clips = {first, second, third};
         for (const TimelineClip& layer : session.timeline.tracks[0].clips)
             m_layers.push_back(layer.id);
@@ -212,6 +216,7 @@ protected:
     static inline QString s_tone;
     static inline QString s_camera;
     bool waveforms = true;
+    bool layerLooks = true;
     QTemporaryDir cacheFolder;
     TimelineWaveformCacheService cache{cacheFolder.path(), waveformPcmSource()};
     std::vector<QUuid> m_layers;
@@ -417,6 +422,7 @@ TEST_F(TimelineCanvasGesturesTest, ACaptionDraggedPastItsWordsStaysWhereItLastKe
 // The bar as a window of its own under openbox, driven by the X server's pointer.
 class TimelineCanvasUnderWindowManagerTest : public TimelineCanvasGesturesTest {
 protected:
+    TimelineCanvasUnderWindowManagerTest() { layerLooks = false; }
     void SetUp() override
     {
         ASSERT_TRUE(manager.manages()) << "openbox could not be started";
@@ -528,6 +534,49 @@ TEST_F(TimelineCanvasUnderWindowManagerTest, ATextsEndFollowsThePointerAndStaysI
         EXPECT_LE(storedEnd(), 4 + 1e-6);
         EXPECT_NEAR(rectOf(text).left(), textStart, 0.01);
     }
+}
+
+class TimelineCanvasLooklessLayersTest : public TimelineCanvasGesturesTest {
+protected:
+    TimelineCanvasLooklessLayersTest() { layerLooks = false; }
+};
+
+// The text drawn in A, B and C is three items, each with its own handle: a trim of A's copy
+// keeps A as its owner, so what is stored stays inside A and is what A's copy draws.
+TEST_F(TimelineCanvasLooklessLayersTest, ATrimOfATextDrawnInEveryLayerStaysInTheLayerPressed)
+{
+    QSet<QString> ids;
+    for (const QUuid& layer : m_layers)
+        ids.insert(itemID(selection::Annotation{layer, m_text.id}));
+    ids.remove(QString());
+    EXPECT_EQ(ids.size(), 3);
+
+    const selection::Annotation text{m_layers[0], m_text.id};
+    editor->selectTimelineClip(text, false);
+    ASSERT_TRUE(hasTrimHandle(itemID(text)));
+    // Every copy of the selected text shows its own knob, each in its own place.
+    const QRectF knob = endHandleRegion(text);
+    EXPECT_FALSE(knob.isEmpty());
+    for (const QUuid& layer : {m_layers[1], m_layers[2]})
+        EXPECT_FALSE(endHandleRegion(selection::Annotation{layer, m_text.id}).intersects(knob));
+    const double pps = pointsPerSecond();
+    const double textStart = rectOf(text).left();
+    const auto storedEnd = [&] {
+        return liveText()->startTime.value_or(-1) + liveText()->duration.value_or(-1);
+    };
+
+    drag(canvas(), endHandle(text), {-10, -0.3 * pps});
+    ASSERT_TRUE(liveText());
+    EXPECT_NEAR(liveText()->startTime.value_or(-1), 3, 1e-6);
+    EXPECT_NEAR(storedEnd(), 3.7, 1.01 / pps);
+    EXPECT_NEAR(rectOf(text).right(), textStart + (storedEnd() - 3) * pps, 1.01);
+
+    drag(canvas(), endHandle(text), {5000});
+    ASSERT_TRUE(liveText());
+    EXPECT_NEAR(liveText()->startTime.value_or(-1), 3, 1e-6);
+    EXPECT_NEAR(storedEnd(), 4, 1e-6);
+    EXPECT_NEAR(rectOf(text).right(), textStart + pps, 1.01);
+    EXPECT_LE(rectOf(text).right(), rectOf(selection::Screen{m_layers[0]}).right() + 0.01);
 }
 
 TEST_F(TimelineCanvasGesturesTest, ASecondBeginWhileATrimRunsIsIgnored)
