@@ -134,8 +134,8 @@ VideoEncoderSettings recordingVideoSettings(QSize size, int fps, RecordingQualit
     v.frameRateNumerator = fps;
     v.frameRateDenominator = 1;
     v.keyFrameInterval = fps * 2;
-    v.bitRate = std::int64_t(double(size.width()) * size.height() * fps *
-                             recordingBitsPerPixel(quality));
+    v.bitRate =
+        std::int64_t(double(size.width()) * size.height() * fps * recordingBitsPerPixel(quality));
     v.preset = QStringLiteral("ultrafast");
     return v;
 }
