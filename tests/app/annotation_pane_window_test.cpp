@@ -8,7 +8,7 @@
 #include "app/model/editor_window_notices.h"
 
 #include "app/model/editor_session_builder.h"
-#include "app/model/services/font_catalog.h"
+#include "app/services/font_catalog.h"
 #include "app/windows/shell/window_navigator.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/editing_context/timeline_editing_context.h"

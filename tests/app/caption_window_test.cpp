@@ -6,7 +6,7 @@
 // asked for gets them without a press.
 #include "app/flows/account/account_controller.h"
 #include "app/model/app_model.h"
-#include "app/model/services/cloud_auth_state_source.h"
+#include "app/services/cloud_auth_state_source.h"
 #include "app/model/editor_session_builder.h"
 #include "app/windows/editor/editor_window.h"
 #include "app_model_test_support.h"

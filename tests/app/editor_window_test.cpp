@@ -4,7 +4,7 @@
 #include "app/windows/editor/editor_window.h"
 
 #include "app/model/editor_session_builder.h"
-#include "app/model/services/system_sleep_monitor.h"
+#include "app/services/system_sleep_monitor.h"
 #include "app/windows/shell/application_quit.h"
 #include "app/windows/shell/window_navigator.h"
 #include "app/model/app_log.h"

@@ -1,4 +1,4 @@
-#include "app/model/services/system_sleep_monitor.h"
+#include "app/services/system_sleep_monitor.h"
 
 #include <QDBusConnection>
 
