@@ -4,13 +4,7 @@
 
 namespace frambolt {
 
-SystemSleepMonitor& SystemSleepMonitor::instance()
-{
-    static SystemSleepMonitor* monitor = new SystemSleepMonitor;
-    return *monitor;
-}
-
-SystemSleepMonitor::SystemSleepMonitor()
+SystemSleepMonitor::SystemSleepMonitor(QObject* parent) : QObject(parent)
 {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (bus.isConnected())

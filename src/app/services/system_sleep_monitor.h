@@ -10,11 +10,12 @@
 
 namespace frambolt {
 
+// The shell makes one and hands it to whoever follows sleep and wake (the editor windows).
 class SystemSleepMonitor : public QObject {
     Q_OBJECT
 public:
-    // The process-wide monitor, connected to logind on first use.
-    static SystemSleepMonitor& instance();
+    // Connects to logind.
+    explicit SystemSleepMonitor(QObject* parent = nullptr);
 
 public slots:
     // logind's PrepareForSleep: true before sleeping, false after waking.
@@ -23,9 +24,6 @@ public slots:
 signals:
     void willSleep();
     void didWake();
-
-private:
-    SystemSleepMonitor();
 };
 
 } // namespace frambolt

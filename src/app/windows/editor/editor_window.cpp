@@ -135,7 +135,8 @@ LaneRecordingController::TimelineQuickRecordingHooks quickRecordingHooks(const A
 
 EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
                            EditorWindowNotices& notices, const MenuCommands& c,
-                           QSettings& editorSettings, QWidget* parent)
+                           QSettings& editorSettings, SystemSleepMonitor& sleepMonitor,
+                           QWidget* parent)
     : QMainWindow(parent), m_session(session), m_model(model),
       m_windowNumber(nextEditorWindowNumber()),
       m_editor(new FramboltEditorView(session, editorSettings, editorOptions(model), this))
@@ -244,7 +245,7 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
         };
     m_editor->controllers().imports().setMediaImportLog(
         [](const QString& line) { qCInfo(lcApp).noquote() << line; });
-    observeNotices(notices);
+    observeNotices(notices, sleepMonitor);
 }
 
 void EditorWindow::connectProjectMenuCommands()
@@ -337,7 +338,7 @@ bool EditorWindow::isFocusedEditorWindow() const
     return focused && focused->window() == this;
 }
 
-void EditorWindow::observeNotices(EditorWindowNotices& notices)
+void EditorWindow::observeNotices(EditorWindowNotices& notices, SystemSleepMonitor& sleepMonitor)
 {
     auto& hooks = m_editor->windowActionHooks();
     connect(&notices, &EditorWindowNotices::saveFocusedEditorToVersionHistory, this,
@@ -350,9 +351,9 @@ void EditorWindow::observeNotices(EditorWindowNotices& notices)
             run(hooks.duplicateProjectFromMenu);
     });
     // Every editor hears sleep and wake; an export decides whether it is affected.
-    connect(&SystemSleepMonitor::instance(), &SystemSleepMonitor::willSleep, this,
+    connect(&sleepMonitor, &SystemSleepMonitor::willSleep, this,
             [&hooks] { run(hooks.handleExportWillSleep); });
-    connect(&SystemSleepMonitor::instance(), &SystemSleepMonitor::didWake, this,
+    connect(&sleepMonitor, &SystemSleepMonitor::didWake, this,
             [&hooks] { run(hooks.handleExportDidWake); });
     connect(&notices, &EditorWindowNotices::showEditorCode, this, [this](int windowNumber) {
         if (windowNumber == m_windowNumber)

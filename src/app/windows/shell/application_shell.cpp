@@ -275,7 +275,7 @@ void ApplicationShell::createWindowNavigator()
 {
     m_navigator = std::make_unique<WindowNavigator>([this](const EditorSession& session) {
         auto* window = new EditorWindow(session, m_model.get(), m_model->editorWindowNotices(),
-                                        menuCommands(), editorSettings());
+                                        menuCommands(), editorSettings(), m_sleepMonitor);
         placeEditorWindow(*window);
         // What the editor's frames and decoders held goes back to the system once it closed.
         releaseFreedMemoryAfterClosing(*window);
