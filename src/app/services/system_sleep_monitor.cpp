@@ -1,12 +1,11 @@
 #include "app/services/system_sleep_monitor.h"
 
-#include <QDBusConnection>
-
 namespace frambolt {
 
-SystemSleepMonitor::SystemSleepMonitor(QObject* parent) : QObject(parent)
+SystemSleepMonitor::SystemSleepMonitor(QDBusConnection bus, QObject* parent) : QObject(parent)
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
+    // Only logind's own signal counts: the match names its bus name, so another client of the
+    // bus that sends PrepareForSleep is not heard.
     if (bus.isConnected())
         bus.connect(QStringLiteral("org.freedesktop.login1"),
                     QStringLiteral("/org/freedesktop/login1"),

@@ -6,6 +6,7 @@
 //
 // Thread contract: main thread only.
 
+#include <QDBusConnection>
 #include <QObject>
 
 namespace frambolt {
@@ -14,8 +15,9 @@ namespace frambolt {
 class SystemSleepMonitor : public QObject {
     Q_OBJECT
 public:
-    // Connects to logind.
-    explicit SystemSleepMonitor(QObject* parent = nullptr);
+    // Follows logind on `bus` (the system bus; a test gives a private one).
+    explicit SystemSleepMonitor(QDBusConnection bus = QDBusConnection::systemBus(),
+                                QObject* parent = nullptr);
 
 public slots:
     // logind's PrepareForSleep: true before sleeping, false after waking.
