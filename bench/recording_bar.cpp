@@ -10,7 +10,7 @@
 #include "app/windows/capture/audio_level_monitor.h"
 #include "app/windows/capture/camera_bubble_widget.h"
 #include "app/windows/capture/recording_bar_panel.h"
-#include "app/model/services/settings_store.h"
+#include "platform/settings_store.h"
 #include "capture/camera/camera_source.h"
 #include "capture/camera/generated_camera_backend.h"
 #include "platform/secret_store.h"

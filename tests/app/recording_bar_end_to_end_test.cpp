@@ -7,6 +7,7 @@
 // without a tray: the bar is then the application's way back in, and its menu quits.
 #include "app/windows/shell/application_quit.h"
 #include "app/windows/shell/application_shell.h"
+#include "app/services/live_media_device_catalog.h"
 #include "app/windows/capture/camera_bubble_widget.h"
 #include "app/windows/capture/capture_preview_card.h"
 #include "app/windows/capture/display_selection_view.h"
@@ -63,8 +64,8 @@ using recording_bar::SourceKind;
 using test::centreOf;
 using test::visibleTopLevel;
 
-// The cameras on offer: the generated one.
-class GeneratedCameraCatalog final : public MediaDeviceCatalog {
+// The cameras on offer: the generated one; the microphones and outputs are this machine's.
+class GeneratedCameraCatalog final : public LiveMediaDeviceCatalog {
 public:
     std::vector<MediaSourceOption> cameraOptions() override
     {

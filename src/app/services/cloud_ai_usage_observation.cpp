@@ -1,4 +1,4 @@
-#include "app/model/services/cloud_ai_usage_observation.h"
+#include "app/services/cloud_ai_usage_observation.h"
 
 #include "cloud/document_client.h"
 

@@ -1,4 +1,4 @@
-#include "app/model/services/cloud_auth_state_source.h"
+#include "app/services/cloud_auth_state_source.h"
 
 #include <QCoreApplication>
 #include <QDir>

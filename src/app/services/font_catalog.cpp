@@ -1,8 +1,8 @@
-#include "app/model/services/font_catalog.h"
+#include "app/services/font_catalog.h"
 
 #include "project/file_system.h"
 
-#include "app/model/services/resource_locator.h"
+#include "app/services/resource_locator.h"
 
 #include <QCollator>
 #include <QDesktopServices>

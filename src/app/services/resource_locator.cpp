@@ -1,4 +1,4 @@
-#include "app/model/services/resource_locator.h"
+#include "app/services/resource_locator.h"
 
 #include <QCoreApplication>
 #include <QDir>

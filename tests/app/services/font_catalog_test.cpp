@@ -1,4 +1,4 @@
-#include "app/model/services/font_catalog.h"
+#include "app/services/font_catalog.h"
 
 #include <QFontInfo>
 #include <QFontDatabase>

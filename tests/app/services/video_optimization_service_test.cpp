@@ -1,5 +1,5 @@
 #include "app/model/capture_flow.h"
-#include "app/model/services/video_optimization_service.h"
+#include "app/services/video_optimization_service.h"
 
 #include "media/media_probe.h"
 #include "support/media_generator.h"

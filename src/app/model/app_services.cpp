@@ -1,4 +1,4 @@
-#include "app/model/services/app_services.h"
+#include "app/model/app_services.h"
 
 #include "platform/linux_permissions.h"
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The long-lived services the app model owns, and the factories that make them. Each is a
-// small interface in a header of its own; where the real service is built elsewhere in the
-// application, the default implementation is inert and says so through `name()`.
+// small interface in a header of its own (services/); where the real service is built elsewhere
+// in the application (app/services, the shell), the default implementation is inert and says
+// so through `name()`.
 
 #include "app/model/services/ai_usage_observation.h"
 #include "app/model/services/app_model_dialogs.h"

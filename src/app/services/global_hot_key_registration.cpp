@@ -1,7 +1,7 @@
-#include "app/model/services/global_hot_key_registration.h"
+#include "app/services/global_hot_key_registration.h"
 
-#include "app/model/services/settings_store.h"
-#include "app/model/services/shortcut_preferences.h"
+#include "platform/settings_store.h"
+#include "app/services/shortcut_preferences.h"
 
 #include "platform/global_hot_key_service.h"
 

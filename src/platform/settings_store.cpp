@@ -1,4 +1,4 @@
-#include "app/model/services/settings_store.h"
+#include "platform/settings_store.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/model/services/shortcut_preferences.h"
+#include "app/services/shortcut_preferences.h"
 
 #include "platform/global_hot_key_service.h"
 #include "platform/virtual_key_codes.h"

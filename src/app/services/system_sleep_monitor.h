@@ -6,15 +6,18 @@
 //
 // Thread contract: main thread only.
 
+#include <QDBusConnection>
 #include <QObject>
 
 namespace frambolt {
 
+// The shell makes one and hands it to whoever follows sleep and wake (the editor windows).
 class SystemSleepMonitor : public QObject {
     Q_OBJECT
 public:
-    // The process-wide monitor, connected to logind on first use.
-    static SystemSleepMonitor& instance();
+    // Follows logind on `bus` (the system bus; a test gives a private one).
+    explicit SystemSleepMonitor(QDBusConnection bus = QDBusConnection::systemBus(),
+                                QObject* parent = nullptr);
 
 public slots:
     // logind's PrepareForSleep: true before sleeping, false after waking.
@@ -23,9 +26,6 @@ public slots:
 signals:
     void willSleep();
     void didWake();
-
-private:
-    SystemSleepMonitor();
 };
 
 } // namespace frambolt

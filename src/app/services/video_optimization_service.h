@@ -8,6 +8,7 @@
 // Thread contract: `optimizeVideo` blocks while ffmpeg runs and belongs on a worker thread;
 // the service keeps no state between calls, so calls on different files may overlap.
 
+#include "app/model/services/video_optimization.h"
 #include "capture/capture_options.h"
 
 #include <QString>
@@ -20,35 +21,6 @@
 #include <optional>
 
 namespace frambolt {
-
-enum class VideoOptimizationMethod { ffmpeg, avFoundation, skipped };
-// "ffmpeg", "avfoundation", "skipped".
-QString rawValue(VideoOptimizationMethod method);
-
-struct VideoOptimizationResult {
-    QUrl url; // the standardized original location, which now holds the recording
-    std::int64_t originalSizeBytes = 0;
-    std::int64_t optimizedSizeBytes = 0; // equals originalSizeBytes when nothing was replaced
-    bool didReplaceOriginal = false;
-    VideoOptimizationMethod method = VideoOptimizationMethod::skipped;
-
-    bool operator==(const VideoOptimizationResult&) const = default;
-};
-
-struct VideoOptimizationError {
-    enum class Code {
-        exportFailed,
-        sourceNotFound,
-        exportSessionUnavailable,
-        noCompatiblePreset,
-        noSupportedFileType,
-    };
-    Code code = Code::exportFailed;
-    QString message; // only read for exportFailed
-
-    QString description() const;
-    bool operator==(const VideoOptimizationError&) const = default;
-};
 
 // The encoder settings of one quality.
 struct VideoOptimizationProfile {

@@ -1,5 +1,5 @@
-#include "app/model/services/global_hot_key_registration.h"
-#include "app/model/services/shortcut_preferences.h"
+#include "app/services/global_hot_key_registration.h"
+#include "app/services/shortcut_preferences.h"
 
 #include "platform/global_hot_key_service.h"
 #include "platform/hot_key_dispatcher.h"

@@ -1,18 +1,11 @@
-#include "app/model/services/system_sleep_monitor.h"
-
-#include <QDBusConnection>
+#include "app/services/system_sleep_monitor.h"
 
 namespace frambolt {
 
-SystemSleepMonitor& SystemSleepMonitor::instance()
+SystemSleepMonitor::SystemSleepMonitor(QDBusConnection bus, QObject* parent) : QObject(parent)
 {
-    static SystemSleepMonitor* monitor = new SystemSleepMonitor;
-    return *monitor;
-}
-
-SystemSleepMonitor::SystemSleepMonitor()
-{
-    QDBusConnection bus = QDBusConnection::systemBus();
+    // Only logind's own signal counts: the match names its bus name, so another client of the
+    // bus that sends PrepareForSleep is not heard.
     if (bus.isConnected())
         bus.connect(QStringLiteral("org.freedesktop.login1"),
                     QStringLiteral("/org/freedesktop/login1"),
