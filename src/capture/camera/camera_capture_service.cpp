@@ -1,9 +1,8 @@
 #include "capture/camera/camera_capture_service.h"
 
-#include "capture/devices/capture_device_resolver.h"
-#include "capture/capture_log.h"
+#include "capture/camera/camera_recording_devices.h"
 #include "capture/capture_file_names.h"
-#include "capture/audio/pulse_audio_record_stream.h"
+#include "capture/capture_log.h"
 #include "capture/real_time_encoder.h"
 #include "core/real_time_thread_priority.h"
 #include "media/container_profile.h"
@@ -29,8 +28,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using CameraError = CameraCaptureServiceError;
 
-constexpr int audioRate = 48000;
-constexpr int audioChannels = 1;
+constexpr int audioRate = CameraRecordingDevices::audioRate;
+constexpr int audioChannels = CameraRecordingDevices::audioChannels;
 // What the camera records into while it runs; another format is copied from it at the end.
 constexpr ContainerFormat kCameraRecordingContainer = ContainerFormat::mov;
 constexpr std::size_t queueDepth = 8; // pictures waiting for the encoder
@@ -66,16 +65,20 @@ struct QueuedItem {
 } // namespace
 
 struct CameraCaptureService::State {
-    std::shared_ptr<CameraSource> camera;
-    std::function<void(const RecordingDeviceLoss&)>* onDeviceLost = nullptr; // the service's
+    explicit State(std::shared_ptr<CameraSource> camera)
+        : devices(std::move(camera),
+                  {[this](const CameraFrame& frame) { frameArrived(frame); },
+                   [this](const QString& message) { deviceLost(RecordingDevice::camera, message); },
+                   [this](const float* samples, int frames, Clock::time_point at) {
+                       samplesArrived(samples, frames, at);
+                   },
+                   [this](const QString& message) {
+                       deviceLost(RecordingDevice::microphone, message);
+                   }})
+    {
+    }
 
-    // Configuration; main thread.
-    bool isConfigured = false;
-    bool configuredIncludeMicrophone = false;
-    std::optional<QString> configuredCameraDeviceID;
-    std::optional<QString> configuredMicrophoneDeviceID;
-    std::optional<int> cameraTicket;
-    std::unique_ptr<PulseAudioRecordStream> microphone;
+    std::function<void(const RecordingDeviceLoss&)>* onDeviceLost = nullptr; // the service's
 
     // The running recording; guarded by mutex.
     mutable std::mutex mutex;
@@ -116,6 +119,9 @@ struct CameraCaptureService::State {
     QString requestedPath;
     VideoExportFormat requestedFormat = VideoExportFormat::mov;
     std::thread encodeThread;
+
+    // The devices recorded from; main thread. Last, so that its handlers end first.
+    CameraRecordingDevices devices;
 
     void frameArrived(const CameraFrame& frame)
     {
@@ -244,7 +250,7 @@ struct CameraCaptureService::State {
     // that both tracks last as long as the recording. Caller holds the lock.
     void extendLostTracks(double stoppedAt)
     {
-        const double frame = 1.0 / std::max(1.0, camera->frameRate());
+        const double frame = 1.0 / std::max(1.0, devices.camera().frameRate());
         if (cameraLost && !lastImage.isNull() && stoppedAt - frame > lastVideoTime) {
             lastVideoTime = stoppedAt - frame;
             queue.push_back({lastImage, {}, lastVideoTime, false});
@@ -305,59 +311,12 @@ struct CameraCaptureService::State {
                                                const std::optional<QString>& cameraDeviceID,
                                                const std::optional<QString>& microphoneDeviceID)
     {
-        isConfigured = false;
-        microphone.reset();
+        devices.closeMicrophone();
         {
             std::lock_guard lock(mutex);
             microphoneGone = false;
         }
-        const auto release = [&] {
-            if (cameraTicket)
-                camera->unsubscribe(*cameraTicket);
-            cameraTicket.reset();
-        };
-        CameraSource::Subscriber subscriber{
-            [this](const CameraFrame& frame) { frameArrived(frame); },
-            [this](const QString& message) { deviceLost(RecordingDevice::camera, message); }};
-        auto ticket = camera->subscribe(cameraDeviceID, CameraProfile::recording, subscriber);
-        if (!ticket) {
-            release();
-            return std::unexpected(
-                ticket.error().code == CameraSourceError::Code::cameraUnavailable
-                    ? CameraError::of(CameraError::Code::cameraUnavailable)
-                    : CameraError::of(CameraError::Code::deviceFailed, ticket.error().message));
-        }
-        release();
-        cameraTicket = *ticket;
-
-        std::optional<QString> microphoneID;
-        if (includeMicrophone) {
-            auto opened = PulseAudioRecordStream::openMicrophone(
-                microphoneDeviceID, audioRate, audioChannels,
-                [this](const float* samples, int frames, Clock::time_point at) {
-                    samplesArrived(samples, frames, at);
-                },
-                [this](const QString& message) {
-                    deviceLost(RecordingDevice::microphone, message);
-                });
-            if (!opened || !*opened) {
-                release();
-                return std::unexpected(
-                    opened
-                        ? CameraError::of(CameraError::Code::microphoneUnavailable)
-                        : CameraError::of(CameraError::Code::deviceFailed,
-                                          QStringLiteral("The microphone could not be opened: %1")
-                                              .arg(opened.error())));
-            }
-            microphone = std::move((*opened)->input);
-            microphoneID = (*opened)->device.uniqueID;
-        }
-        configuredIncludeMicrophone = includeMicrophone;
-        const auto device = camera->activeDevice();
-        configuredCameraDeviceID = device ? std::optional(device->uniqueID) : cameraDeviceID;
-        configuredMicrophoneDeviceID = microphoneID;
-        isConfigured = true;
-        return {};
+        return devices.open(includeMicrophone, cameraDeviceID, microphoneDeviceID);
     }
 
     void resetRecording()
@@ -384,9 +343,8 @@ struct CameraCaptureService::State {
 };
 
 CameraCaptureService::CameraCaptureService(std::shared_ptr<CameraSource> camera)
-    : m_state(std::make_unique<State>())
+    : m_state(std::make_unique<State>(std::move(camera)))
 {
-    m_state->camera = std::move(camera);
     m_state->onDeviceLost = &onDeviceLost;
 }
 
@@ -394,9 +352,7 @@ CameraCaptureService::~CameraCaptureService()
 {
     if (isRecording())
         (void)stopRecording(); // a recording in progress is completed, not thrown away
-    m_state->microphone.reset();
-    if (m_state->cameraTicket)
-        m_state->camera->unsubscribe(*m_state->cameraTicket);
+    m_state->devices.close();
 }
 
 std::expected<void, CameraCaptureServiceError>
@@ -410,13 +366,7 @@ CameraCaptureService::prepareRecording(bool includeMicrophone,
         std::lock_guard lock(s.mutex);
         microphoneGone = s.microphoneGone;
     }
-    const bool keep = s.isConfigured && s.camera->isRunning() && !microphoneGone &&
-                      s.configuredIncludeMicrophone == includeMicrophone &&
-                      s.configuredCameraDeviceID &&
-                      (!cameraDeviceID || *cameraDeviceID == *s.configuredCameraDeviceID) &&
-                      (!(includeMicrophone && microphoneDeviceID) ||
-                       s.configuredMicrophoneDeviceID == microphoneDeviceID);
-    if (keep)
+    if (!microphoneGone && s.devices.serves(includeMicrophone, cameraDeviceID, microphoneDeviceID))
         return {};
     return s.configure(includeMicrophone, cameraDeviceID, microphoneDeviceID);
 }
@@ -457,8 +407,9 @@ CameraCaptureService::startRecording(const QDir& outputDirectory, VideoExportFor
     settings.path = recorded;
     settings.container = kCameraRecordingContainer;
     settings.growing = true;
-    settings.video = cameraVideoSettings(s.camera->frameSize(), s.camera->frameRate());
-    if (s.microphone)
+    settings.video =
+        cameraVideoSettings(s.devices.camera().frameSize(), s.devices.camera().frameRate());
+    if (s.devices.hasMicrophone())
         settings.audio =
             AudioEncoderSettings{audioRate, audioChannels, 128'000, QStringLiteral("Microphone")};
     auto encoder = openRealTimeEncoder(settings);
@@ -473,7 +424,7 @@ CameraCaptureService::startRecording(const QDir& outputDirectory, VideoExportFor
     {
         std::lock_guard lock(s.mutex);
         s.encoder = std::move(*encoder);
-        s.withAudio = s.microphone != nullptr;
+        s.withAudio = s.devices.hasMicrophone();
         s.stats = {};
         s.requestedRecordingStartedAt = now;
         s.requestedAt = Clock::now();
@@ -533,7 +484,7 @@ std::expected<QUrl, CameraCaptureServiceError> CameraCaptureService::stopRecordi
             // Sound reaches the recorder a little (some sources: seconds) after it was
             // captured: wait for what was captured before the stop, at most a few seconds.
             s.draining = true;
-            s.audioUntil = s.lastVideoTime + 1.0 / std::max(1.0, s.camera->frameRate());
+            s.audioUntil = s.lastVideoTime + 1.0 / std::max(1.0, s.devices.camera().frameRate());
             s.changed.wait_for(lock, std::chrono::milliseconds(2500), [&] {
                 return s.coveredUntil >= stoppedAt || s.microphoneLost ||
                        s.writingError.has_value();
@@ -589,11 +540,7 @@ void CameraCaptureService::stopPreparedSession()
     State& s = *m_state;
     if (isRecording())
         return;
-    s.microphone.reset();
-    if (s.cameraTicket)
-        s.camera->unsubscribe(*s.cameraTicket);
-    s.cameraTicket.reset();
-    s.isConfigured = false;
+    s.devices.close();
 }
 
 bool CameraCaptureService::isRecording() const
@@ -622,12 +569,12 @@ std::optional<QDateTime> CameraCaptureService::recordingStartedAt() const
 
 std::optional<QString> CameraCaptureService::configuredCameraDeviceID() const
 {
-    return m_state->configuredCameraDeviceID;
+    return m_state->devices.cameraDeviceID();
 }
 
 std::optional<QString> CameraCaptureService::configuredMicrophoneDeviceID() const
 {
-    return m_state->configuredMicrophoneDeviceID;
+    return m_state->devices.microphoneDeviceID();
 }
 
 CameraRecordingStats CameraCaptureService::stats() const
