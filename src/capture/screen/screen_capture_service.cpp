@@ -369,6 +369,7 @@ ScreenCaptureStream& ScreenCaptureService::adoptRecordingStream(
     ScreenCaptureStream& live = *stream;
     const QString& outputPath = plan.output.path;
     std::unique_ptr<ScreenCaptureStream> previous;
+    RecordingJournalEntry journal;
     {
         std::lock_guard lock(m_mutex);
         previous = std::move(m_state->stream); // one that ended on its own, if any
@@ -384,8 +385,10 @@ ScreenCaptureStream& ScreenCaptureService::adoptRecordingStream(
                                                  plan.extension,
                                                  {outputPath},
                                                  QDateTime::currentDateTimeUtc()};
-        writeRecordingJournal(*m_state->journal);
+        journal = *m_state->journal;
     }
+    // Written and flushed to the disk outside the lock, before the capture starts.
+    writeRecordingJournal(journal);
     previous.reset(); // joins its threads outside the lock
     return live;
 }
@@ -595,6 +598,7 @@ std::expected<QDateTime, ScreenCaptureServiceError> ScreenCaptureService::resume
 {
     ScreenCaptureStream* stream = nullptr;
     RecordingOutputConfig config;
+    std::optional<RecordingJournalEntry> journal;
     {
         std::lock_guard lock(m_mutex);
         RecordingState& s = *m_state;
@@ -610,13 +614,16 @@ std::expected<QDateTime, ScreenCaptureServiceError> ScreenCaptureService::resume
         s.recordingURL = config.path;
         if (s.journal) {
             s.journal->files.append(config.path);
-            writeRecordingJournal(*s.journal);
+            journal = s.journal;
         }
         s.recordingOutputStartedAt.reset();
         s.recordingDidFinish = false;
         s.recordingFailureMessage.reset();
         stream = s.stream.get();
     }
+    // The note names the new file before it is opened; written outside the lock.
+    if (journal)
+        writeRecordingJournal(*journal);
     if (auto added = stream->addRecordingOutput(config); !added) {
         std::lock_guard lock(m_mutex);
         m_state->recordingURL.reset();
@@ -684,9 +691,14 @@ void ScreenCaptureService::keepForLayout(const QString& take)
 
 void ScreenCaptureService::removeRecordingJournal()
 {
-    std::lock_guard lock(m_mutex);
-    if (m_state->journal)
-        RecordingJournal().remove(m_state->journal->files.front());
+    std::optional<QString> firstFile;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_state->journal)
+            firstFile = m_state->journal->files.front();
+    }
+    if (firstFile)
+        RecordingJournal().remove(*firstFile);
 }
 
 QString ScreenCaptureService::recordingEncoderDescription() const

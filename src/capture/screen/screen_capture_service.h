@@ -149,7 +149,9 @@ private:
     void handleExternalRecordingStopIfNeeded(); // m_mutex held
     void notifyExternalStopInitiatedIfNeeded(); // m_mutex held
     void deliverToOwner(std::function<void()> callback);
-    // The note of the recording in progress that the next start recovers after a kill.
+    // The note of the recording in progress that the next start recovers after a kill. Both
+    // reach the disk (the write is flushed to it), so neither runs with m_mutex held: a copy
+    // of the note is taken under it.
     static void writeRecordingJournal(const RecordingJournalEntry& entry);
     void removeRecordingJournal();
     // A take a full disk stopped stays in fragments (cut back to its last whole one) until it
