@@ -6,7 +6,7 @@
 #include "capture/pulse_audio_record_stream.h"
 #include "capture/real_time_encoder.h"
 #include "core/real_time_thread_priority.h"
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 #include "media/encoder.h"
 
 #include <QFile>

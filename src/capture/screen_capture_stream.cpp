@@ -7,7 +7,7 @@
 #include "capture/x11_session.h"
 #include "core/media_time.h"
 #include "core/real_time_thread_priority.h"
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 #include "media/encoder.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "core/cpu_level.h"
 #include "core/image_transparency.h"
-#include "render/compositor/compositor_image_operations.h"
+#include "render/frame/compositor_image_operations.h"
 
 #include <QLinearGradient>
 #include <QPainter>
