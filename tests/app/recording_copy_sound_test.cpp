@@ -4,7 +4,7 @@
 // 60 fps with a private PulseAudio whose null sink plays a sound file, the real optimisation
 // through the ffmpeg tool, and ffprobe/ffmpeg to measure the files.
 #include "app/model/services/video_optimization_service.h"
-#include "capture/screen_capture_service.h"
+#include "capture/screen/screen_capture_service.h"
 
 #include "support/event_loop_waits.h"
 #include "support/ffprobe_json.h"

@@ -2,7 +2,7 @@
 #include "app/model/app_model.h"
 #include "../app/app_model_test_support.h"
 
-#include "capture/v4l2_camera_devices.h"
+#include "capture/devices/v4l2_camera_devices.h"
 #include "support/private_sound_server.h"
 #include "support/temp_home.h"
 

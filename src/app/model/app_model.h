@@ -14,7 +14,7 @@
 #include "app/model/permissions_flow.h"
 #include "app/model/recording_cursor_image.h"
 #include "app/model/services/settings_store.h"
-#include "capture/recording_artifacts.h"
+#include "capture/recording/recording_artifacts.h"
 #include "cloud/account_model.h"
 #include "cloud/ai_usage_summary.h"
 #include "cloud/app_version.h"

@@ -3,7 +3,7 @@
 #include "app/model/services/app_model_dialogs.h"
 #include "app/model/app_model_state.h"
 #include "app/model/services/app_services.h"
-#include "capture/recording_artifacts.h"
+#include "capture/recording/recording_artifacts.h"
 
 #include <QObject>
 #include <QThreadPool>

@@ -51,7 +51,7 @@
 #include "editor/model/timeline/timeline_waveforms.h"
 #include "editor/timeline/timeline_zoom_cues.h"
 #include "editor/timing/layer_timing_controller.h"
-#include "capture/audio_only_capture_service.h"
+#include "capture/audio/audio_only_capture_service.h"
 #include "export/reporting/export_error_description.h"
 #include "export/progress/export_estimates.h"
 #include "export/reporting/export_progress_update.h"

@@ -1,7 +1,7 @@
 #include "app/model/services/media_device_catalog.h"
 
-#include "capture/capture_device_resolver.h"
-#include "capture/media_device_service.h"
+#include "capture/devices/capture_device_resolver.h"
+#include "capture/devices/media_device_service.h"
 
 namespace frambolt {
 

@@ -28,7 +28,7 @@
 #include "app/windows/updates/publishing/release_publishing_host.h"
 #include "app/windows/updates/updates_window.h"
 #include "cloud/updates/release_signature.h"
-#include "capture/camera_source.h"
+#include "capture/camera/camera_source.h"
 #include "cloud/firebase_configuration.h"
 
 #include <QApplication>

@@ -7,10 +7,10 @@
 #include "app/model/services/settings_store.h"
 #include "app/windows/alerts/toast_service.h"
 #include "app/windows/shell/widget_app_model_dialogs.h"
-#include "capture/camera_capture_service.h"
+#include "capture/camera/camera_capture_service.h"
 #include "capture/desktop_icons_service.h"
-#include "capture/mouse_trace_recorder.h"
-#include "capture/screen_capture_service.h"
+#include "capture/mouse/mouse_trace_recorder.h"
+#include "capture/screen/screen_capture_service.h"
 #include "core/cursor_kind.h"
 
 #include <QCoreApplication>
