@@ -7,7 +7,7 @@
 #include "capture/capture_file_names.h"
 #include "capture/capture_log.h"
 #include "capture/real_time_encoder.h"
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 #include "media/encoder.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "capture/capture_log.h"
 #include "capture/recording/recording_segments.h"
 #include "core/video_export_format.h"
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 #include "media/encoder.h"
 #include "media/media_probe.h"
 #include "project/mouse_trace_zoom_service.h"

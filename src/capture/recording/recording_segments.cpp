@@ -1,6 +1,6 @@
 #include "capture/recording/recording_segments.h"
 
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 #include "media/encoder.h"
 
 #include <QDir>

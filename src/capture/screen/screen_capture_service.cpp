@@ -2,7 +2,7 @@
 
 #include "capture/capture_log.h"
 #include "core/video_export_format.h"
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 #include "media/encoder.h"
 #include "project/file_system.h"
 

@@ -7,7 +7,7 @@
 #include "capture/screen/screen_sound_sources.h"
 #include "capture/screen/screen_stream_core.h"
 #include "capture/x11/x11_session.h"
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 #include "media/encoder.h"
 
 #include <algorithm>

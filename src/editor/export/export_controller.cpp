@@ -6,7 +6,7 @@
 #include "capture/capture_options.h"
 #include "export/options/export_directory.h"
 #include "export/progress/export_progress_model.h"
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 #include "project/file_system.h"
 
 #include <QDesktopServices>

@@ -10,7 +10,7 @@
 #include "export/options/export_option_values.h"
 #include "export/progress/export_progress_model.h"
 #include "export/formats/export_stage_size.h"
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 #include "platform/file_manager_reveal.h"
 #include "project/missing_media.h"
 

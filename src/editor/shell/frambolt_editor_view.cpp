@@ -60,7 +60,7 @@
 #include "render/backgrounds/background_pictures.h"
 #include "render/text/frame_annotations.h"
 #include "project/editor_session.h"
-#include "render/caption_style_presets.h"
+#include "render/text/caption_style_presets.h"
 #include "render/compositor/frame_renderer.h"
 
 #include "core/enum_cases.h"

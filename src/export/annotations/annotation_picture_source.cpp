@@ -1,6 +1,6 @@
 #include "export/annotations/annotation_picture_source.h"
 
-#include "render/compositor/compositor_image_operations.h"
+#include "render/frame/compositor_image_operations.h"
 #include "render/text/annotation_layers.h"
 
 #include <algorithm>

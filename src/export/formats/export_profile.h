@@ -9,7 +9,7 @@
 // Thread contract: constant data, readable from any thread.
 
 #include "core/video_export_format.h"
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 
 namespace frambolt {
 

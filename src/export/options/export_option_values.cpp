@@ -1,6 +1,6 @@
 #include "export/options/export_option_values.h"
 
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 
 namespace frambolt {
 

@@ -11,8 +11,8 @@
 #include "export/formats/encoder_profiles.h"
 #include "export/reporting/export_progress_update.h"
 #include "export/pipeline/video_export_run.h"
-#include "media/container_profile.h"
-#include "media/media_error.h"
+#include "media/records/container_profile.h"
+#include "media/records/media_error.h"
 
 #include <QString>
 #include <QStringList>

@@ -12,7 +12,7 @@
 #include "export/planning/export_planning.h"
 #include "export/formats/video_export_job.h"
 #include "media/encoder.h"
-#include "media/media_error.h"
+#include "media/records/media_error.h"
 #include "render/compositor/frame_source.h"
 
 #include <QString>

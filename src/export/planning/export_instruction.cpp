@@ -1,6 +1,6 @@
 #include "export/planning/export_instruction.h"
 
-#include "render/compositor/compositor_image_operations.h"
+#include "render/frame/compositor_image_operations.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "project/timeline_queries.h"
 #include "render/annotation_visibility.h"
 #include "render/backgrounds/stage_background.h"
-#include "render/compositor/media_window_geometry.h"
+#include "render/frame/media_window_geometry.h"
 #include "render/transitions/transition_models.h"
 #include "render/zoom_keyframes.h"
 #include "render/zoom_projection.h"

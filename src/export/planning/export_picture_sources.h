@@ -5,7 +5,7 @@
 // checked without the real drawing.
 
 #include "project/zel_annotation.h"
-#include "render/compositor/frame_request.h"
+#include "render/frame/frame_request.h"
 #include "render/transitions/scene_transition_model.h"
 
 #include <QColor>

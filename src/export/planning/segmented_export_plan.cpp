@@ -1,7 +1,7 @@
 #include "export/planning/segmented_export_plan.h"
 
 #include "export/reporting/export_errors.h"
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 #include "media/media_probe.h"
 #include "project/project_file_naming.h"
 

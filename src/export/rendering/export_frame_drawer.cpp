@@ -1,6 +1,6 @@
 #include "export/rendering/export_frame_drawer.h"
 
-#include "render/compositor/compositor_image_operations.h"
+#include "render/frame/compositor_image_operations.h"
 
 #include <utility>
 

@@ -9,7 +9,7 @@
 #include "export/options/editor_export_options.h"
 #include "export/reporting/export_errors.h"
 #include "export/reporting/export_worker.h"
-#include "media/media_error.h"
+#include "media/records/media_error.h"
 #include "media/still_image_encoding.h"
 #include "render/backgrounds/background_pictures.h"
 #include "render/compositor/frame_plan.h"

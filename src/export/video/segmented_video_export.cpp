@@ -5,7 +5,7 @@
 #include "export/audio/mixed_audio_stage.h"
 #include "export/video/range_export.h"
 #include "export/video/transcode_stage.h"
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 #include "media/media_probe.h"
 
 #include <QDir>

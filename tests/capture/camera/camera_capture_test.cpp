@@ -5,7 +5,7 @@
 #include "capture/capture_file_names.h"
 #include "capture/camera/generated_camera_backend.h"
 #include "capture/camera/v4l2_camera_backend.h"
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 #include "media/frame_number_stamp.h"
 #include "media/frame_reader.h"
 

@@ -4,7 +4,7 @@
 #include "export_planning_fixture.h"
 #include "media/frame_stamp.h"
 #include "render/backgrounds/background_pictures.h"
-#include "render/compositor/media_window_geometry.h"
+#include "render/frame/media_window_geometry.h"
 
 #include <QDir>
 #include <QTemporaryDir>

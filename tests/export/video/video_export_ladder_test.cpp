@@ -3,7 +3,7 @@
 #include "export/reporting/export_diagnostics.h"
 #include "export/video/video_export.h"
 
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 #include "media/frame_stamp.h"
 #include "support/media_generator.h"
 #include "../video_export_fixture.h"

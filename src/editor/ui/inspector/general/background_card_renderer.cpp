@@ -3,7 +3,7 @@
 #include "export/sources/background_video_source.h"
 #include "render/backgrounds/frame_background.h"
 #include "render/backgrounds/stage_background.h"
-#include "render/compositor/frame_request.h"
+#include "render/frame/frame_request.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "render/compositor/frame_request.h"
+#include "render/frame/frame_request.h"
 
-#include "render/compositor/media_window_geometry.h"
+#include "render/frame/media_window_geometry.h"
 #include "render/zoom_projection.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 // Thread contract: pure functions, callable from any thread.
 
 #include "render/editor_options.h"
-#include "render/compositor/stage_geometry.h"
+#include "render/frame/stage_geometry.h"
 #include "render/transitions/transition_models.h"
 
 #include <QImage>

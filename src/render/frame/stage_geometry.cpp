@@ -1,6 +1,7 @@
-#include "render/compositor/stage_geometry.h"
+#include "render/frame/stage_geometry.h"
 
 #include "core/finite_number.h"
+#include "render/annotation_roles.h"
 #include "render/zoom_projection.h"
 
 #include <algorithm>
@@ -31,6 +32,16 @@ double requestedLength(double available, const std::optional<double>& fraction)
 }
 
 } // namespace
+
+QRectF positionedRect(QSizeF size, const QRectF& container, PositionGridPlacement position)
+{
+    const size_t index = caseIndex(position);
+    const double fx = index < 25 ? double(index % 5) / 4 : 0.5;
+    const double fy = index < 25 ? double(index / 5) / 4 : 0.5;
+    return {container.left() + fx * (container.width() - size.width()),
+            container.top() + fy * (container.height() - size.height()), size.width(),
+            size.height()};
+}
 
 std::optional<QPointF> gridFractions(const std::optional<QString>& placementRawValue)
 {
@@ -256,10 +267,10 @@ void migrateCanvasAnchoredTextAnnotations(ZelEditorState& state, const QSizeF& p
             continue;
         const auto stored =
             enumFromRawValue<TextBottomMarginAnchor>(annotation.textBottomMarginAnchorRawValue);
-        const bool isCaption = annotation.roleRawValue == QStringLiteral("caption");
+        const bool caption = isCaption(annotation);
         const TextBottomMarginAnchor anchor =
-            stored.value_or(isCaption ? services.defaultCaptionBottomMarginAnchor
-                                      : services.defaultTextBottomMarginAnchor);
+            stored.value_or(caption ? services.defaultCaptionBottomMarginAnchor
+                                    : services.defaultTextBottomMarginAnchor);
         if (anchor != TextBottomMarginAnchor::canvas)
             continue;
 

@@ -56,6 +56,10 @@ struct CameraPiPFallbackLayout {
     bool operator==(const CameraPiPFallbackLayout&) const = default;
 };
 
+// `size` placed in `container` by its grid cell (column and row factors 0, ¼, ½, ¾, 1 from
+// the left and the top).
+QRectF positionedRect(QSizeF size, const QRectF& container, PositionGridPlacement position);
+
 // Fractions (column × 0.25, row × 0.25) of a stored placement, when it parses.
 std::optional<QPointF> gridFractions(const std::optional<QString>& placementRawValue);
 

@@ -8,7 +8,7 @@
 // Thread contract: pure functions, callable from any thread.
 
 #include "project/zel_editor_state.h"
-#include "render/compositor/stage_geometry.h"
+#include "render/frame/stage_geometry.h"
 
 #include <QColor>
 #include <QPointF>

@@ -10,8 +10,8 @@
 #include "core/planar_picture.h"
 #include "project/zel_editor_state.h"
 #include "render/effects/motion_blur.h"
-#include "render/compositor/mouse_cursor_render_service.h"
-#include "render/compositor/stage_geometry.h"
+#include "render/cursor/mouse_cursor_render_service.h"
+#include "render/frame/stage_geometry.h"
 #include "render/transitions/transition_models.h"
 #include "render/zoom_keyframes.h"
 
@@ -85,7 +85,7 @@ struct FrameRequest {
     ZelEditorState look;
     std::optional<FrameClipTiming> clip; // none: the project's media without animation
 
-    QImage mainFrame;                 // decoded main picture, as displayed; null: not ready
+    QImage mainFrame; // decoded main picture, as displayed; null: not ready
     // The same picture in the decoder's planes, when the source hands them out: mainFrame is
     // then null until a drawing in pixels asks for it (FrameRenderer makes it).
     std::optional<PlanarPicture> mainPlanes;

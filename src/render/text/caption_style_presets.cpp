@@ -1,4 +1,4 @@
-#include "render/caption_style_presets.h"
+#include "render/text/caption_style_presets.h"
 
 #include "render/text/text_defaults.h"
 

@@ -1,6 +1,6 @@
-#include "render/layout_presets.h"
+#include "render/layout/layout_presets.h"
 
-#include "render/compositor/stage_geometry.h"
+#include "render/frame/stage_geometry.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "render/layout_preset_metrics.h"
+#include "render/layout/layout_preset_metrics.h"
 
-#include "render/compositor/stage_geometry.h"
+#include "render/frame/stage_geometry.h"
 
 #include <algorithm>
 #include <cmath>

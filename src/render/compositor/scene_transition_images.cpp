@@ -1,7 +1,7 @@
-#include "render/transitions/scene_transition_images.h"
+#include "render/compositor/scene_transition_images.h"
 
 #include "render/compositor/canvas_pool.h"
-#include "render/compositor/compositor_image_operations.h"
+#include "render/frame/compositor_image_operations.h"
 #include "render/effects/image_blur.h"
 
 #include <QPainter>

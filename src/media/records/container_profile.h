@@ -7,7 +7,7 @@
 // Thread contract: constant data, readable from any thread.
 
 #include "core/video_export_format.h"
-#include "media/encoder.h"
+#include "media/records/encoder_settings.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,4 +1,4 @@
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 
 #include <array>
 

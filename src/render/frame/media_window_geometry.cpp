@@ -1,7 +1,6 @@
-#include "render/compositor/media_window_geometry.h"
+#include "render/frame/media_window_geometry.h"
 
 #include "render/caption_style.h"
-#include "render/backgrounds/stage_background.h"
 #include "render/zoom_projection.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 
 #include "project/zel_editor_state.h"
 #include "render/editor_options.h"
-#include "render/layout_preset_metrics.h"
+#include "render/layout/layout_preset_metrics.h"
 
 #include <optional>
 
