@@ -118,7 +118,7 @@ public:
 private:
     friend class EditorControllersBuilder;
 
-    // Declared in the order they are built; the ones releaseForClosing leaves go in reverse.
+    // The ones releaseForClosing leaves go in the reverse of this order.
     std::unique_ptr<VersionsController> m_versions;
     std::unique_ptr<CodeModeController> m_codeMode;
     std::unique_ptr<ExportController> m_export;

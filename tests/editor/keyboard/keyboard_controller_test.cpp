@@ -43,23 +43,35 @@ public:
     LayerClipboardContent read() const override { return {}; }
 };
 
+// Stands in for the history, the workspace, the project's saving and the preview, which the
+// keys reach through their interfaces: it writes down which command ran.
+class RecordedCommands : public EditHistory,
+                         public KeyboardWorkspace,
+                         public ProjectSaving,
+                         public PlaybackToggle {
+public:
+    void undo() override { ran << QStringLiteral("undo"); }
+    void redo() override { ran << QStringLiteral("redo"); }
+    void handleEscape() override { ran << QStringLiteral("escape"); }
+    void setActiveTool(EditorTool tool) override
+    {
+        ran << QStringLiteral("tool ") + rawValue(tool);
+    }
+    void saveProject() override { ran << QStringLiteral("save"); }
+    void togglePlayback() override { ran << QStringLiteral("play"); }
+
+    QStringList ran;
+};
+
 class KeyboardControllerTest : public TempHomeTest {
 protected:
     KeyboardControllerTest() { clipboard.setLayerClipboard(std::make_shared<EmptyClipboard>()); }
 
-    KeyboardController::Actions actions()
+    EditorWindowActionHooks windowActions()
     {
-        KeyboardController::Actions made;
-        made.undo = [this] { ran << QStringLiteral("undo"); };
-        made.redo = [this] { ran << QStringLiteral("redo"); };
-        made.escape = [this] { ran << QStringLiteral("escape"); };
-        made.saveProject = [this] { ran << QStringLiteral("save"); };
-        made.setActiveTool = [this](EditorTool tool) {
-            ran << QStringLiteral("tool ") + rawValue(tool);
-        };
-        made.togglePlayback = [this] { ran << QStringLiteral("play"); };
+        EditorWindowActionHooks made;
         made.removeFocusedItem = [this] { ran << QStringLiteral("delete"); };
-        made.pasteMedia = [this] {
+        made.pasteScreenMediaFromClipboard = [this] {
             ran << QStringLiteral("paste media");
             return false;
         };
@@ -72,8 +84,15 @@ protected:
     CommitPortFixture port{session, settings, home.filePath(QStringLiteral("Projects"))};
     TimelineController timeline{port, port.writers().timelineViewport(), {}};
     ClipboardController clipboard{port, timeline.deletion()};
-    QStringList ran;
-    KeyboardController keyboard{port, timeline.view(), timeline.edits(), clipboard, actions()};
+    RecordedCommands commands;
+    QStringList& ran = commands.ran;
+    EditorWindowActionHooks window = windowActions();
+    KeyboardController keyboard{port,
+                                timeline.view(),
+                                timeline.edits(),
+                                clipboard,
+                                {commands, commands, commands, commands, timeline.deletion()},
+                                window};
 };
 
 TEST_F(KeyboardControllerTest, EachKeyRunsItsCommandAndAFocusedTextInputKeepsAllButEscape)
