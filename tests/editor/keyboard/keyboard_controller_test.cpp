@@ -1,12 +1,15 @@
 // The keyboard controller over the commit-port fixture: which command each key press runs,
-// what a focused text input keeps for itself, and that a held Delete keeps deleting while a
-// held Space or letter does not repeat.
+// what a focused text input keeps for itself, that a held Delete keeps deleting while a held
+// Space or letter does not repeat, and that Delete reaches the timeline when the window sets
+// no Delete of its own.
 
 #include "editor/keyboard/keyboard_controller.h"
 
 #include "editor/clipboard/clipboard_controller.h"
 #include "editor/support/commit_port_fixture.h"
+#include "editor/support/timeline_editing_test_support.h"
 #include "editor/timeline/timeline_controller.h"
+#include "project/timeline_queries.h"
 #include "support/temp_home.h"
 
 #include <QSettings>
@@ -127,6 +130,27 @@ TEST_F(KeyboardControllerTest, EachKeyRunsItsCommandAndAFocusedTextInputKeepsAll
         EXPECT_EQ(ran, c.ran);
         EXPECT_EQ(port.scopeDepth(), 0);
     }
+}
+
+TEST_F(KeyboardControllerTest, DeleteGoesToTheTimelineWhenTheWindowSetsNoDeleteOfItsOwn)
+{
+    // The focused item is the only layer, which the timeline refuses to delete with a toast.
+    window.removeFocusedItem = {};
+    QStringList toasts;
+    LayerDeletionHooks hooks;
+    hooks.showToast = [&](const QString& message, double) { toasts << message; };
+    timeline.deletion().setLayerDeletionHooks(hooks);
+    TimelineTrack* screen =
+        firstTrack(port.arrangedState().editorTimeline, TimelineTrackKind::screen);
+    ASSERT_TRUE(screen);
+    screen->clips = {test::clipOf(session.sourceURL, 0, 10)};
+    port.arrangedState().selection.selectedScreenClipID = screen->clips.front().id;
+
+    EXPECT_TRUE(keyboard.handleEditorKeyDown(press(Key::backspace), false));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("At least one layer is required")});
+    EXPECT_EQ(firstTrack(port.state().editorTimeline, TimelineTrackKind::screen)->clips.size(), 1u);
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_EQ(port.scopeDepth(), 0);
 }
 
 TEST_F(KeyboardControllerTest, ArrowsStepThePlayheadAndZoomKeysStepTheTimelineZoom)
