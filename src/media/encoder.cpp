@@ -238,8 +238,7 @@ struct Encoder::State {
     }
 
     // The picture's encoder opened for `v` and its stream added to the container.
-    std::expected<void, MediaError> addVideoTrack(const VideoEncoderSettings& v,
-                                                  bool globalHeader);
+    std::expected<void, MediaError> addVideoTrack(const VideoEncoderSettings& v, bool globalHeader);
 
     std::expected<void, MediaError> addAudioTrack(const AudioEncoderSettings& a, bool globalHeader)
     {
@@ -689,9 +688,8 @@ std::expected<void, MediaError> openCopiedInput(CopiedInput& input, AVFormatCont
             continue;
         AVStream* out = avformat_new_stream(&output, nullptr);
         if (!out || avcodec_parameters_copy(out->codecpar, in->codecpar) < 0)
-            return std::unexpected(
-                makeError(MediaErrorCode::writeFailed,
-                          QStringLiteral("The streams could not be copied.")));
+            return std::unexpected(makeError(MediaErrorCode::writeFailed,
+                                             QStringLiteral("The streams could not be copied.")));
         setContainerCodecTag(*out->codecpar);
         out->time_base = in->time_base;
         av_dict_copy(&out->metadata, in->metadata, 0);

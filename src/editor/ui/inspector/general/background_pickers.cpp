@@ -156,10 +156,8 @@ void paintWallpaperTile(QPainter& p, const QRectF& frame, const WallpaperPreset&
         const QImage& image = found->second;
         const QSizeF scaled =
             QSizeF(image.size()).scaled(thumb.size(), Qt::KeepAspectRatioByExpanding);
-        p.drawImage(
-            QRectF(thumb.center() - QPointF(scaled.width(), scaled.height()) / 2,
-                   scaled),
-            image);
+        p.drawImage(QRectF(thumb.center() - QPointF(scaled.width(), scaled.height()) / 2, scaled),
+                    image);
     } else if (preset.gradient) {
         QLinearGradient g(thumb.topLeft(), thumb.bottomRight());
         const auto& colors = preset.gradient->colors;
@@ -173,11 +171,9 @@ void paintWallpaperTile(QPainter& p, const QRectF& frame, const WallpaperPreset&
     p.restore();
     p.setFont(backgroundPickerFont(11, QFont::Medium));
     p.setPen(palette::white(0.8));
-    p.drawText(
-        QRectF(6, thumb.bottom() + 5, thumb.width(),
-               frame.height() - thumb.bottom() - 11),
-        Qt::AlignLeft | Qt::AlignTop,
-        p.fontMetrics().elidedText(preset.name, Qt::ElideRight, int(thumb.width())));
+    p.drawText(QRectF(6, thumb.bottom() + 5, thumb.width(), frame.height() - thumb.bottom() - 11),
+               Qt::AlignLeft | Qt::AlignTop,
+               p.fontMetrics().elidedText(preset.name, Qt::ElideRight, int(thumb.width())));
 }
 
 } // namespace
@@ -213,10 +209,10 @@ WallpaperPresetPicker::WallpaperPresetPicker(const EditorReadPort& reads,
         auto* tile = new PaintedButton(
             size,
             [this, preset, thumbnails](QPainter& p, const QRectF& frame) {
-                paintWallpaperTile(
-                    p, frame, preset,
-                    m_reads.state().backgroundPresets.selectedWallpaperPresetID == preset.id,
-                    *thumbnails);
+                paintWallpaperTile(p, frame, preset,
+                                   m_reads.state().backgroundPresets.selectedWallpaperPresetID ==
+                                       preset.id,
+                                   *thumbnails);
             },
             [this, id = preset.id] { m_backgroundLook.selectWallpaperPreset(id); }, row);
         tile->setObjectName(preset.id);
