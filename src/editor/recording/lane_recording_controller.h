@@ -18,7 +18,7 @@
 #include "editor/model/recording/placed_camera_recording.h"
 #include "editor/recording/timeline_lane_recorder.h"
 #include "editor/timeline/timeline_links.h"
-#include "capture/audio_only_capture_service.h"
+#include "capture/audio/audio_only_capture_service.h"
 #include "platform/permission_types.h"
 
 #include <QDateTime>

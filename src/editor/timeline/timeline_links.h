@@ -8,7 +8,7 @@
 //
 // Thread contract: main thread only.
 
-#include "capture/audio_only_capture_service.h"
+#include "capture/audio/audio_only_capture_service.h"
 #include "editor/model/canvas/editor_annotation.h"
 #include "editor/model/recording/placed_camera_recording.h"
 #include "editor/model/timeline/timeline_support_types.h"
