@@ -10,9 +10,9 @@
 // reference `make` returned for the controller just built; across steps, the links a step
 // returns and a later step takes as its arguments. A step that needs another's links cannot
 // be called before it, and a controller cannot be handed one not yet built, because the value
-// it would be handed does not exist yet. The one link back to a controller built later (the
-// animation rows' word-timing follower) is set by that later controller on itself while it
-// lives, through the interface it was handed.
+// it would be handed does not exist yet. A link back to a controller built later (the
+// animation rows' word-timing follower, the workspace's media preview follower) is set by that
+// later controller on itself while it lives, through the interface it was handed.
 //
 // Thread contract: main thread only.
 
