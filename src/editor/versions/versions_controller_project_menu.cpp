@@ -27,8 +27,7 @@ bool VersionsController::refuseWhilePreviewingVersion(const QString& message)
 {
     if (!m_editor.state().versions.isPreviewingProjectVersion)
         return false;
-    if (showVersionsPanel)
-        showVersionsPanel();
+    m_panel.showVersionsPanel();
     setVersionsStatus(message, false);
     m_editor.showStatusMessage(message);
     m_editor.announceStateChanged();
@@ -47,8 +46,7 @@ void VersionsController::saveProject()
 {
     const EditorChangeScope scope(m_editor);
     if (m_editor.state().versions.isPreviewingProjectVersion) {
-        if (showVersionsPanel)
-            showVersionsPanel();
+        m_panel.showVersionsPanel();
         setVersionsStatus(QStringLiteral("Restore the loaded version before saving it."), false);
         m_editor.announceStateChanged();
         return;

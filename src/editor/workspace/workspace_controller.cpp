@@ -9,10 +9,16 @@ namespace frambolt {
 WorkspaceController::WorkspaceController(EditorCommitPort& editor,
                                          EditorStateWriter<PanelState> panels,
                                          EditorStateWriter<ChromeState> chrome,
-                                         TimelineViewport& timeline)
+                                         TimelineViewport& timeline, ActiveToolSelection& tools)
     : m_editor(editor), m_panels(std::move(panels)), m_chrome(std::move(chrome)),
-      m_timeline(timeline)
+      m_timeline(timeline), m_tools(tools)
 {
+}
+
+void WorkspaceController::showVersionsPanel()
+{
+    if (!isPanelOpen(EditorSidePanel::versions))
+        togglePanel(EditorSidePanel::versions);
 }
 
 bool WorkspaceController::isPanelOpen(EditorSidePanel panel) const
@@ -106,8 +112,7 @@ void WorkspaceController::setHover(HoverArea area, const QString& controlID, boo
 void WorkspaceController::setActiveTool(EditorTool tool)
 {
     // The tool and its drafts are the canvas's.
-    if (m_activeToolSetter)
-        m_activeToolSetter(tool);
+    m_tools.setActiveTool(tool);
 }
 
 void WorkspaceController::toggleLeftSidebarExpanded()
