@@ -114,7 +114,8 @@ void migrateEnteringZoom(std::optional<ZelEditorState>& look, TimelineProject& t
 
 FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& settings, Options options,
                                        QObject* parent)
-    : EditorReadPort(parent), m_session(std::move(session)), m_settings(settings),
+    : EditorReadPort(parent), m_changes(*this, changeTransactionHooks()),
+      m_session(std::move(session)), m_settings(settings),
       m_annotations(m_state.annotations, [this] { return m_context->annotationLayout(); })
 {
     seedStateFromSession();
@@ -206,15 +207,18 @@ void FramboltEditorView::connectTimelineServices(LinkedAudioMedia media)
             preview->playback().synchronizeLayerMediaAfterEdit(cameraChanged);
     };
     m_services.announce = [this](EditorChange kinds) { announceChange(kinds); };
-    m_services.beginClockStep = [this] { beginClockStep(); };
-    m_services.endClockStep = [this] { endClockStep(); };
+    m_services.beginClockStep = [this] {
+        m_readersLook.reset();
+        m_changes.beginClockStep();
+    };
+    m_services.endClockStep = [this] { m_changes.endClockStep(); };
     m_services.media = std::move(media);
 }
 
 FramboltEditorView::~FramboltEditorView()
 {
     // What the controllers write as they tear down goes to no pane.
-    m_isClosing = true;
+    m_changes.close();
     m_controllers.releaseForClosing();
     m_document.reset();
     // A closed editor's frames, decoders and caches were freed into the allocator's arenas;
@@ -280,7 +284,7 @@ void FramboltEditorView::commitLook(const std::function<void(EditorLookEdit&)>& 
     // A command of its own, not a step of a larger one nor an observer's reaction: its
     // notice's readers share the look it built, unless something changes it before the notice
     // goes out (an observer's command or write, another look the tracker takes), which drops it.
-    if (m_scopeDepth == 1 && !m_isFlushing) {
+    if (m_changes.depth() == 1 && !m_changes.isRunningRules()) {
         m_readersLook = std::move(look);
         m_isReadersLookTheCommands = true;
     }
