@@ -376,6 +376,74 @@ TEST_F(EditorChangeNoticeRulesTest, TheLookTheReadersShareIsTheLookTheChangeLeft
     EXPECT_EQ(view->timelineContext().currentEditorState().paddingAmount, 12);
 }
 
+// The look the readers share is kept against the state's revision: after a write by any path
+// (a command, its undo and its redo, a project loaded over the content, a stored look applied
+// outside any command) the notice's readers and every read after it see the new look, never
+// the one shared before.
+TEST_F(EditorChangeNoticeRulesTest, AWriteByAnyPathMakesTheNextReadSeeTheNewLook)
+{
+    open();
+    const auto paddingRead = [this] {
+        return view->timelineContext().currentEditorState().paddingAmount;
+    };
+    std::vector<double> readInNotices;
+    const QMetaObject::Connection reader =
+        QObject::connect(view.get(), &FramboltEditorView::changed, [&readInNotices, &paddingRead] {
+            readInNotices.push_back(paddingRead());
+        });
+    const double opened = paddingRead();
+    const auto withPadding = [](ZelEditorState look, double padding) {
+        look.paddingAmount = padding;
+        return look;
+    };
+    struct Path {
+        const char* name;
+        std::function<void()> write;
+        double padding;
+    };
+    const std::vector<Path> paths = {
+        {"a command",
+         [this] { view->commitLook([](EditorLookEdit& edit) { edit.look().paddingAmount = 31; }); },
+         31},
+        {"its undo", [this] { view->undo(); }, opened},
+        {"its redo", [this] { view->redo(); }, 31},
+        {"a project loaded over the content",
+         [this, &withPadding] {
+             ZelProjectFile project = view->currentProjectSnapshot(false);
+             project.editorState = withPadding(project.editorState, 77);
+             for (TimelineTrack& track : project.timeline->tracks) {
+                 for (TimelineClip& clip : track.clips) {
+                     if (clip.editorState)
+                         clip.editorState = withPadding(*clip.editorState, 77);
+                 }
+             }
+             view->replaceProjectContent(project, false);
+         },
+         77},
+        {"a stored look applied outside any command",
+         [this, &withPadding, &paddingRead] {
+             // The look kept for the last notice's readers is the one read here.
+             ASSERT_EQ(paddingRead(), 77);
+             view->segmentState().applyEditorState(
+                 withPadding(view->segmentState().currentEditorState(), 12), false, false,
+                 view->timelineContext().editorStateTargetScreenClipID());
+         },
+         12},
+    };
+    for (const Path& path : paths) {
+        later();
+        readInNotices.clear();
+        path.write();
+        for (const double padding : readInNotices)
+            EXPECT_EQ(padding, path.padding) << path.name << ": read in its notice";
+        EXPECT_EQ(paddingRead(), path.padding) << path.name << ": read after it";
+        EXPECT_EQ(view->segmentState().currentEditorState().paddingAmount, path.padding)
+            << path.name;
+        settleEditor();
+    }
+    QObject::disconnect(reader);
+}
+
 } // namespace
 } // namespace change_notice
 } // namespace frambolt

@@ -15,6 +15,7 @@ EditorChangeTransaction::EditorChangeTransaction(QObject& context, Hooks hooks)
 void EditorChangeTransaction::begin()
 {
     ++m_depth;
+    noteWrite(); // the command may write anything
 }
 
 void EditorChangeTransaction::end()
@@ -67,6 +68,7 @@ void EditorChangeTransaction::announce(EditorChange kinds)
 
 void EditorChangeTransaction::note(EditorChange kinds)
 {
+    noteWrite();
     m_pending |= kinds;
     if (m_isRunningRules && m_hooks.announcedDuringRules)
         m_hooks.announcedDuringRules(kinds);

@@ -8,10 +8,15 @@
 // notice it is handling. A step of the playback clock that moved the time alone names the time
 // alone; a command that moved the time placed the playhead. Once closing, nothing is sent.
 //
+// Every write the commit port passes (a scope begun, a kind announced or noted) bumps the state
+// revision, and so does a write beside it (noteWrite): what is derived from the state and kept
+// (the readers' shared look) is current exactly while the revision is the one it was built at.
+//
 // Thread contract: main thread only.
 
 #include "editor/editor_change.h"
 
+#include <cstdint>
 #include <functional>
 
 class QObject;
@@ -49,6 +54,8 @@ public:
     void announce(EditorChange kinds);
     // Kinds that go with the next notice without sending one (a look the state tracker took).
     void note(EditorChange kinds);
+    // A write that names no kind of its own (a stored look applied, the annotations marked).
+    void noteWrite() { ++m_revision; }
     // The playback clock moved the time: a clock step of its own when no change is open and the
     // rules are attached, else an announcement of the time.
     void announcePlaybackTime(bool rulesAttached);
@@ -64,6 +71,8 @@ public:
     bool isClosing() const { return m_isClosing; }
     // The kinds announced since the last notice.
     EditorChange pending() const { return m_pending; }
+    // Bumped by every write.
+    std::uint64_t revision() const { return m_revision; }
 
 private:
     void flush();
@@ -83,6 +92,7 @@ private:
     bool m_isNoticePosted = false;
     int m_noticeDepth = 0;
     EditorChange m_pending;
+    std::uint64_t m_revision = 0;
 };
 
 } // namespace frambolt

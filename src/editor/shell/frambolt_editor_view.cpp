@@ -128,8 +128,10 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
         std::make_unique<TimelineEditingContext>(m_state, *m_tracker, m_history, m_services);
 
     SegmentEditorState::Hooks hooks;
+    // A stored look applied and the annotations marked are writes beside the commit port.
+    hooks.annotationsChanged = [this] { m_changes.noteWrite(); };
     hooks.editorStateObserver = [this](const ZelEditorState& state) {
-        m_readersLook.reset(); // a look was applied
+        m_changes.noteWrite();
         m_tracker->editorStateChanged(state);
     };
     m_segment =
@@ -138,8 +140,8 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
         m_session.projectID, m_session.sourceURL,
         [this] {
             // What is saved is built from the state itself, never the readers' shared look.
-            return projectSnapshot(true, m_lookBeingSaved ? *m_lookBeingSaved
-                                                          : m_segment->currentEditorState());
+            const ZelEditorState* saving = m_look.beingSaved();
+            return projectSnapshot(true, saving ? *saving : m_segment->currentEditorState());
         },
         std::move(options.projectsDirectory), this);
     // The file, title and save status the top bar shows, and the stored preferences, are the
@@ -193,10 +195,7 @@ void FramboltEditorView::connectTimelineServices(LinkedAudioMedia media)
                                          bool applyCanvasRatio, std::optional<QUuid> target) {
         m_segment->applyEditorState(state, resetHistory, applyCanvasRatio, target);
     };
-    m_services.markAnnotationsChanged = [this] {
-        m_readersLook.reset();
-        m_segment->markAnnotationsChanged();
-    };
+    m_services.markAnnotationsChanged = [this] { m_segment->markAnnotationsChanged(); };
     m_services.saveProject = [this] { runSaveChain(); };
     m_services.synchronizeScreenMedia = [this](bool forceSeek) {
         if (PreviewController* preview = m_controllers.builtPreview())
@@ -207,10 +206,7 @@ void FramboltEditorView::connectTimelineServices(LinkedAudioMedia media)
             preview->playback().synchronizeLayerMediaAfterEdit(cameraChanged);
     };
     m_services.announce = [this](EditorChange kinds) { announceChange(kinds); };
-    m_services.beginClockStep = [this] {
-        m_readersLook.reset();
-        m_changes.beginClockStep();
-    };
+    m_services.beginClockStep = [this] { m_changes.beginClockStep(); };
     m_services.endClockStep = [this] { m_changes.endClockStep(); };
     m_services.media = std::move(media);
 }
@@ -278,16 +274,14 @@ void FramboltEditorView::commitLook(const std::function<void(EditorLookEdit&)>& 
     change(edit);
     if (edit.annotationsChanged())
         m_segment->markAnnotationsChanged();
-    // Named before the look is built: an announcement drops the look the readers share.
     announceStateChanged(EditorChange::look);
     ZelEditorState look = editorStateDidChange();
     // A command of its own, not a step of a larger one nor an observer's reaction: its
-    // notice's readers share the look it built, unless something changes it before the notice
-    // goes out (an observer's command or write, another look the tracker takes), which drops it.
-    if (m_changes.depth() == 1 && !m_changes.isRunningRules()) {
-        m_readersLook = std::move(look);
-        m_isReadersLookTheCommands = true;
-    }
+    // notice's readers share the look it built, at the revision it leaves; whatever writes
+    // before the notice goes out (an observer's command or write, another look the tracker
+    // takes) moves the revision past it.
+    if (m_changes.depth() == 1 && !m_changes.isRunningRules())
+        m_look.share(std::move(look), m_changes.revision());
 }
 
 void FramboltEditorView::commitTimeline(TimelineProject timeline)
@@ -347,21 +341,22 @@ ZelEditorState FramboltEditorView::editorStateDidChange()
     // it asks for snapshots the same look.
     ZelEditorState look = m_segment->currentEditorState();
     const std::uint64_t pushesBefore = m_history.pushCount();
-    m_lookBeingSaved = &look;
-    m_tracker->editorStateChanged(look);
-    m_lookBeingSaved = nullptr;
+    {
+        const EditorChangeLook::Saving saving(m_look, look);
+        m_tracker->editorStateChanged(look);
+    }
     // The step the tracker pushed holds the look before, and the look it recorded is this one,
     // written onto its segment: the flush has nothing to settle for it.
-    if (m_history.pushCount() != pushesBefore && m_settledPushCount == pushesBefore &&
+    if (m_history.pushCount() != pushesBefore && m_look.settledPushCount() == pushesBefore &&
         m_tracker->programmaticEditorStateSyncDepth() == 0 && !m_tracker->isApplyingEditorState())
-        m_settledPushCount = m_history.pushCount();
+        m_look.markSettled(m_history.pushCount());
     return look;
 }
 
 ZelProjectFile FramboltEditorView::currentProjectSnapshot(bool includePublishState)
 {
     return projectSnapshot(includePublishState,
-                           m_lookBeingSaved ? *m_lookBeingSaved : lookForReaders());
+                           m_look.beingSaved() ? *m_look.beingSaved() : lookForReaders());
 }
 
 ZelProjectFile FramboltEditorView::projectSnapshot(bool includePublishState,

@@ -18,6 +18,7 @@
 #include "editor/editor_commit_port.h"
 #include "editor/editor_read_port.h"
 #include "editor/editor_state_writers.h"
+#include "editor/shell/editor_change_look.h"
 #include "editor/shell/editor_change_transaction.h"
 #include "editor/shell/editor_controllers.h"
 #include "editor/editor_state_tracker.h"
@@ -161,11 +162,7 @@ private:
     void showStatusMessage(std::optional<QString> message,
                            std::optional<QString> title = std::nullopt) override;
     void timelineEditDidChange() override;
-    void beginChange() override
-    {
-        m_readersLook.reset(); // the command may change the look its readers share
-        m_changes.begin();
-    }
+    void beginChange() override { m_changes.begin(); }
     void endChange() override { m_changes.end(); }
 
     // The constructor's steps: the state the session opens with, and the services the timeline
@@ -189,29 +186,18 @@ private:
     std::unique_ptr<EditorChangeObservers> m_observers;
     // When the change notice goes out: scopes, the kinds pending, the notices posted.
     EditorChangeTransaction m_changes;
-    // The look the readers of one change notice share (the panes' refreshes, the queries they
-    // make of the controllers) and, until anything changes again, the stage's paints and its
-    // frame snapshot: the one a look command of its own built (commitLook), else built on the
-    // first read while the notice goes out; dropped when a change begins or is announced, a
-    // look is applied, the annotations change or the tracker takes another look. Outside of
-    // that, inside a change and while the observers run, every read builds the look afresh.
-    std::optional<ZelEditorState> m_readersLook;
-    // m_readersLook, when it holds one, is the look the command of the coming notice built.
-    bool m_isReadersLookTheCommands = false;
+    // The look the change built and the look its readers share, kept against the revision.
+    EditorChangeLook m_look;
+    // The look the readers share while the notice goes out: built on the first read, or the one
+    // a look command of its own built; inside a change and while the rules run, built afresh.
     ZelEditorState lookForReaders();
     // The project as it stands with `live` as the edited segment's look.
     ZelProjectFile projectSnapshot(bool includePublishState, const ZelEditorState& live);
-    // Sends the change notice, its readers sharing one look.
-    void deliverNotice(EditorChange change);
-    // The history's push count when the look was last settled after a command's own step.
-    std::uint64_t m_settledPushCount = 0;
     bool m_hasStarted = false;
 
     // The change pipeline of the look: write-back onto the segment, undo step, save; the look
     // it built and recorded.
     ZelEditorState editorStateDidChange();
-    // The look editorStateDidChange built, while the save it asks for snapshots it.
-    const ZelEditorState* m_lookBeingSaved = nullptr;
     void runSaveChain();
 
     EditorSession m_session;

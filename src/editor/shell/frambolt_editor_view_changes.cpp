@@ -24,7 +24,7 @@ EditorChangeTransaction::Hooks FramboltEditorView::changeTransactionHooks()
         if (m_observers)
             m_observers->noteAnnounced(kinds);
     };
-    hooks.deliver = [this](EditorChange change) { deliverNotice(change); };
+    hooks.deliver = [this](EditorChange change) { emit changed(change); };
     return hooks;
 }
 
@@ -78,31 +78,22 @@ void FramboltEditorView::createChangeObservers()
     m_observers = std::make_unique<EditorChangeObservers>(std::move(context), m_observerHooks);
     // Every look the tracker takes that differs from the last one it took: the look goes with
     // the next notice, whatever changed it (a command, an apply, a timeline edit settling it).
-    m_tracker->setStateChangeHook([this] {
-        m_readersLook.reset();
-        m_changes.note(EditorChange::look);
-    });
+    m_tracker->setStateChangeHook([this] { m_changes.note(EditorChange::look); });
     // A look written back onto its segment changed the timeline that stores it.
     m_tracker->setTimelineWriteHook([this] { m_changes.note(EditorChange::timeline); });
 }
 
 ZelEditorState FramboltEditorView::lookForReaders()
 {
-    if (m_readersLook && !m_changes.isOpen())
-        return *m_readersLook;
-    if (!m_changes.isDelivering() || m_changes.isOpen())
+    // Inside a change, and while the rules run, a write may come before its announcement.
+    if (m_changes.isOpen())
         return m_segment->currentEditorState();
-    m_readersLook = m_segment->currentEditorState();
-    return *m_readersLook;
-}
-
-void FramboltEditorView::deliverNotice(EditorChange change)
-{
-    // The notice's readers read the look the change left: the one its command built, or one
-    // built on their first read.
-    if (!std::exchange(m_isReadersLookTheCommands, false))
-        m_readersLook.reset();
-    emit changed(change);
+    if (const ZelEditorState* shared = m_look.sharedAt(m_changes.revision()))
+        return *shared;
+    ZelEditorState look = m_segment->currentEditorState();
+    if (m_changes.isDelivering())
+        m_look.share(look, m_changes.revision());
+    return look;
 }
 
 void FramboltEditorView::showStatusMessage(std::optional<QString> message,
@@ -117,13 +108,11 @@ void FramboltEditorView::announceChange(EditorChange kinds)
 {
     if (m_changes.isClosing())
         return;
-    m_readersLook.reset(); // written since its readers last read the look
     m_changes.announce(kinds);
 }
 
 void FramboltEditorView::announcePlaybackTimeChanged()
 {
-    m_readersLook.reset(); // the playhead may have brought another segment's look
     // Inside a command, or before the observers are attached, a command's notice covers it.
     m_changes.announcePlaybackTime(m_observers && m_observers->isAttached());
 }
@@ -134,8 +123,8 @@ void FramboltEditorView::settleCommandLook()
         return;
     // A command that pushed a step of its own covers the look it leaves: the look is taken as
     // committed, so no watcher records it a second time.
-    if (m_history.pushCount() != m_settledPushCount) {
-        m_settledPushCount = m_history.pushCount();
+    if (m_history.pushCount() != m_look.settledPushCount()) {
+        m_look.markSettled(m_history.pushCount());
         m_tracker->settleEditorState(m_segment->currentEditorState());
     }
 }

@@ -257,5 +257,32 @@ std::string caseName(const ::testing::TestParamInfo<TransactionCase>& info)
 INSTANTIATE_TEST_SUITE_P(Cases, EditorChangeTransactionTest,
                          ::testing::ValuesIn(transactionCases()), caseName);
 
+// Every write bumps the revision, and only a write: a scope begun, an announcement, a kind
+// noted, a write beside the port; sending the notice and ending a scope write nothing, and once
+// closing an announcement is no write.
+TEST(EditorChangeTransactionRevisionTest, EveryWriteBumpsTheRevision)
+{
+    Harness h;
+    const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+        {"begin", [&h] { h.changes.begin(); }},
+        {"announce inside a scope", [&h] { h.changes.announce(C::look); }},
+        {"note", [&h] { h.changes.note(C::timeline); }},
+        {"write beside the port", [&h] { h.changes.noteWrite(); }},
+    };
+    for (const auto& [name, write] : writes) {
+        const std::uint64_t before = h.changes.revision();
+        write();
+        EXPECT_GT(h.changes.revision(), before) << name;
+    }
+    const std::uint64_t beforeNotice = h.changes.revision();
+    h.changes.end();
+    ASSERT_EQ(h.sent.size(), 1u);
+    EXPECT_EQ(h.changes.revision(), beforeNotice) << "the scope's end and its notice wrote";
+
+    h.changes.close();
+    h.changes.announce(C::panels);
+    EXPECT_EQ(h.changes.revision(), beforeNotice);
+}
+
 } // namespace
 } // namespace frambolt
