@@ -11,8 +11,15 @@
 #include "editor/export/export_controller.h"
 #include "editor/look/segment_editor_state.h"
 #include "editor/preview/preview_controller.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/timeline/timeline_zoom_cue_controller.h"
+#include "editor/ui/editor_tool_rail.h"
+#include "editor/ui/timeline/timeline_bar.h"
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/workspace/workspace_controller.h"
+
+#include <QPointer>
+#include <QScrollArea>
 
 #include <algorithm>
 #include <functional>
@@ -442,6 +449,74 @@ TEST_F(EditorChangeNoticeRulesTest, AWriteByAnyPathMakesTheNextReadSeeTheNewLook
         settleEditor();
     }
     QObject::disconnect(reader);
+}
+
+// A look change the timeline does not draw (a colour) names the look alone: the timeline's rows
+// and the tool rail's layers menu are not built again. What the timeline draws from the look of
+// the segment on show, its annotations' items and its zoom cues, names the timeline too, and the
+// timeline shows it.
+TEST_F(EditorChangeNoticeRulesTest, ALookChangeNamesTheTimelineOnlyForWhatTheTimelineDraws)
+{
+    open();
+    const TimelineBar* bar = workspace->findChild<TimelineBar*>();
+    const EditorToolRail* rail = workspace->findChild<EditorToolRail*>();
+    ASSERT_TRUE(bar && rail);
+    const auto* layers = qobject_cast<QScrollArea*>(rail->layersMenu());
+    ASSERT_TRUE(layers && layers->widget());
+    const auto commit = [this](const std::function<void(EditorLookEdit&)>& change) {
+        later();
+        NoticeLog log(*view);
+        view->commitLook(change);
+        EXPECT_EQ(log.notices.size(), 1u) << described(log.notices);
+        // With what follows it (the save's status).
+        settleEditor();
+        EditorChange named;
+        for (const EditorChange& notice : log.notices)
+            named |= notice;
+        return named;
+    };
+
+    // Rows built again are a new list; a layers menu built again deletes the one before.
+    const EditorTimelineTrackRow* rows = bar->frame().rows.data();
+    const QPointer<QWidget> layerItems = layers->widget();
+    const EditorChange colour = commit([](EditorLookEdit& edit) {
+        edit.look().backgroundColor = RGBAColorData{0.9, 0.1, 0.1, 1};
+    });
+    EXPECT_TRUE(colour.has(EditorChange::look)) << described({colour});
+    EXPECT_FALSE(colour.has(EditorChange::timeline)) << described({colour});
+    EXPECT_EQ(bar->frame().rows.data(), rows) << "the timeline's rows were built again";
+    EXPECT_FALSE(layerItems.isNull()) << "the layers menu was built again";
+
+    const auto textItemStart = [&]() -> std::optional<double> {
+        const EditorTimelineSelectionTarget target = selection::Annotation{segmentA.id, textA.id};
+        for (const EditorTimelineTrackRow& row : bar->frame().rows) {
+            for (const EditorTimelineClipItem& item : row.clips) {
+                if (item.selectionTarget == target)
+                    return item.startTime;
+            }
+        }
+        return std::nullopt;
+    };
+    ASSERT_EQ(textItemStart(), textA.startTime);
+    const EditorChange moved = commit([this](EditorLookEdit& edit) {
+        auto& annotations = edit.annotations();
+        const auto text = std::ranges::find(annotations, textA.id, &EditorAnnotation::id);
+        ASSERT_NE(text, annotations.end());
+        text->startTime = 3;
+    });
+    EXPECT_TRUE(moved.has(EditorChange::look)) << described({moved});
+    EXPECT_TRUE(moved.has(EditorChange::timeline)) << described({moved});
+    EXPECT_EQ(textItemStart(), 3.0);
+
+    const TimelineZoomCueController& cues = view->controllers().timeline().zoomCues();
+    const auto cueBefore = cues.timelineZoomCue(segmentA);
+    rows = bar->frame().rows.data();
+    const EditorChange zoomed = commit([](EditorLookEdit& edit) {
+        edit.zoom().appendZoomKeyframeAtCurrentTime(200, std::nullopt);
+    });
+    EXPECT_TRUE(zoomed.has(EditorChange::timeline)) << described({zoomed});
+    EXPECT_NE(cues.timelineZoomCue(segmentA), cueBefore) << "no zoom cue to draw";
+    EXPECT_NE(bar->frame().rows.data(), rows) << "the timeline was not drawn again";
 }
 
 } // namespace

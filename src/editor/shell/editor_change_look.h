@@ -5,10 +5,12 @@
 // the readers of one change notice share (the panes' refreshes, the queries they make of the
 // controllers) and, until the state changes again, the stage's paints and its frame snapshot,
 // kept against the state revision it was built at, so it is current exactly while the revision
-// is; and the undo history's push count the look was last settled at.
+// is; what writing the look back onto its segment names; and the undo history's push count the
+// look was last settled at.
 //
 // Thread contract: main thread only.
 
+#include "editor/editor_change.h"
 #include "project/zel_editor_state.h"
 
 #include <cstdint>
@@ -33,13 +35,22 @@ public:
 
     // The look a command built, while the save it asks for snapshots it.
     const ZelEditorState* beingSaved() const { return m_beingSaved; }
+    // What writing the live look back onto its segment names: the timeline that stores it,
+    // unless the look being saved names its write-back itself.
+    EditorChange writeBackNames() const { return m_writeBackNames; }
     class Saving {
     public:
-        Saving(EditorChangeLook& owner, const ZelEditorState& look) : m_owner(owner)
+        Saving(EditorChangeLook& owner, const ZelEditorState& look, EditorChange writeBackNames)
+            : m_owner(owner)
         {
             m_owner.m_beingSaved = &look;
+            m_owner.m_writeBackNames = writeBackNames;
         }
-        ~Saving() { m_owner.m_beingSaved = nullptr; }
+        ~Saving()
+        {
+            m_owner.m_beingSaved = nullptr;
+            m_owner.m_writeBackNames = EditorChange::timeline;
+        }
         Saving(const Saving&) = delete;
         Saving& operator=(const Saving&) = delete;
 
@@ -55,6 +66,7 @@ private:
     std::optional<ZelEditorState> m_shared;
     std::uint64_t m_sharedRevision = 0;
     const ZelEditorState* m_beingSaved = nullptr;
+    EditorChange m_writeBackNames = EditorChange::timeline;
     std::uint64_t m_settledPushCount = 0;
 };
 

@@ -130,8 +130,10 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     SegmentEditorState::Hooks hooks;
     // A stored look applied and the annotations marked are writes beside the commit port.
     hooks.annotationsChanged = [this] { m_changes.noteWrite(); };
+    // An applied look replaces the annotations and the zoom the timeline draws of the segment
+    // on show.
     hooks.editorStateObserver = [this](const ZelEditorState& state) {
-        m_changes.noteWrite();
+        m_changes.note(EditorChange::timeline);
         m_tracker->editorStateChanged(state);
     };
     m_segment =
@@ -274,8 +276,12 @@ void FramboltEditorView::commitLook(const std::function<void(EditorLookEdit&)>& 
     change(edit);
     if (edit.annotationsChanged())
         m_segment->markAnnotationsChanged();
-    announceStateChanged(EditorChange::look);
-    ZelEditorState look = editorStateDidChange();
+    announceStateChanged(edit.timelineShownChanged() ? EditorChange::look | EditorChange::timeline
+                                                     : EditorChange::look);
+    // The look on show written back onto its segment is the look's change: what the timeline
+    // draws of that segment (its annotations' items, its zoom cues) it draws from the live look,
+    // and the edit names the timeline when it changed those.
+    ZelEditorState look = editorStateDidChange(EditorChange::look);
     // A command of its own, not a step of a larger one nor an observer's reaction: its
     // notice's readers share the look it built, at the revision it leaves; whatever writes
     // before the notice goes out (an observer's command or write, another look the tracker
@@ -335,14 +341,14 @@ void FramboltEditorView::waitForPendingWrites()
     m_document->waitForPendingWrites();
 }
 
-ZelEditorState FramboltEditorView::editorStateDidChange()
+ZelEditorState FramboltEditorView::editorStateDidChange(EditorChange writeBackNames)
 {
     // The look is built once: the tracker records it, writes it onto its segment, and the save
     // it asks for snapshots the same look.
     ZelEditorState look = m_segment->currentEditorState();
     const std::uint64_t pushesBefore = m_history.pushCount();
     {
-        const EditorChangeLook::Saving saving(m_look, look);
+        const EditorChangeLook::Saving saving(m_look, look, writeBackNames);
         m_tracker->editorStateChanged(look);
     }
     // The step the tracker pushed holds the look before, and the look it recorded is this one,

@@ -197,7 +197,8 @@ private:
 
     // The change pipeline of the look: write-back onto the segment, undo step, save; the look
     // it built and recorded.
-    ZelEditorState editorStateDidChange();
+    // `writeBackNames`: what the look's write-back onto its segment names.
+    ZelEditorState editorStateDidChange(EditorChange writeBackNames = EditorChange::timeline);
     void runSaveChain();
 
     EditorSession m_session;

@@ -79,8 +79,9 @@ void FramboltEditorView::createChangeObservers()
     // Every look the tracker takes that differs from the last one it took: the look goes with
     // the next notice, whatever changed it (a command, an apply, a timeline edit settling it).
     m_tracker->setStateChangeHook([this] { m_changes.note(EditorChange::look); });
-    // A look written back onto its segment changed the timeline that stores it.
-    m_tracker->setTimelineWriteHook([this] { m_changes.note(EditorChange::timeline); });
+    // A look written back onto its segment changed the timeline that stores it, unless a look
+    // command names what its write-back changed itself.
+    m_tracker->setTimelineWriteHook([this] { m_changes.note(m_look.writeBackNames()); });
 }
 
 ZelEditorState FramboltEditorView::lookForReaders()
