@@ -15,7 +15,7 @@
 // (the toolkit's repaint and flush alone).
 // Needs a display for the window parts, e.g. run it through tests/support/run_isolated.sh --x11.
 #include "app/model/app_model.h"
-#include "app/model/services/cloud_auth_state_source.h"
+#include "app/services/cloud_auth_state_source.h"
 #include "app/app_model_test_support.h"
 #include "app/flows/account/account_controller.h"
 #include "app/windows/main_window/sign_in_widget.h"

@@ -3,7 +3,7 @@
 
 #include "editor/preview/frame_snapshot_publisher.h"
 #include "editor/preview/preview_transition_player.h"
-#include "export/still_image_export.h"
+#include "export/stills/still_image_export.h"
 #include "render/text/annotation_painter.h"
 #include "render/text/frame_annotations.h"
 #include "render/compositor/frame_compositor.h"
