@@ -195,9 +195,8 @@ private:
     ZelProjectFile projectSnapshot(bool includePublishState, const ZelEditorState& live);
     bool m_hasStarted = false;
 
-    // The change pipeline of the look: write-back onto the segment, undo step, save; the look
-    // it built and recorded.
-    // `writeBackNames`: what the look's write-back onto its segment names.
+    // The change pipeline of the look: write-back onto the segment (which names
+    // `writeBackNames`), undo step, save; the look it built and recorded.
     ZelEditorState editorStateDidChange(EditorChange writeBackNames = EditorChange::timeline);
     void runSaveChain();
 
