@@ -107,8 +107,6 @@ void FramboltEditorView::showStatusMessage(std::optional<QString> message,
 
 void FramboltEditorView::announceChange(EditorChange kinds)
 {
-    if (m_changes.isClosing())
-        return;
     m_changes.announce(kinds);
 }
 
