@@ -3,6 +3,7 @@
 // backend, the end of an export and its progress, the timeline's rows after a split and its
 // titles over a waveform, and the ends of screen clips. A real window under Xvfb with the
 // application's model, real keys and clicks through xdotool, a generated recording with sound.
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/model/editor_session_builder.h"
 #include "app/windows/editor/editor_window.h"
@@ -138,9 +139,10 @@ protected:
                                    QStringLiteral("0"));
         options.environment.insert(QStringLiteral("FRAMBOLT_FIREBASE_APP_ID"),
                                    QStringLiteral("1:0:web:local"));
-        model = std::make_unique<AppModel>(std::move(options));
+        app = std::make_unique<AppFlows>(std::move(options));
+        model = &app->model();
         window = std::make_unique<EditorWindow>(buildEditorSession(QUrl::fromLocalFile(s_video), 4),
-                                                model.get(), model->editorWindowNotices(),
+                                                app.get(), model->editorWindowNotices(),
                                                 MenuCommands{}, settings);
         window->show();
         ASSERT_TRUE(test::waitFor(
@@ -152,7 +154,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        model.reset();
+        app.reset();
     }
 
     FramboltEditorView& editor() { return window->editor(); }
@@ -180,7 +182,8 @@ protected:
     static inline QTemporaryDir* s_media = nullptr;
     static inline QString s_video;
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<AppFlows> app;
+    AppModel* model = nullptr;
     std::unique_ptr<EditorWindow> window;
 };
 

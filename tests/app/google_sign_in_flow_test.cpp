@@ -171,7 +171,7 @@ TEST_F(GoogleSignInFlowTest, ContinueWithGoogleSignsInAndCancelLeavesNoListener)
               std::string::npos);
     ASSERT_TRUE(waitFor([&] { return visibleWaitingDialog() == nullptr; }));
     ASSERT_TRUE(
-        waitFor([&] { return !shell.model().accountGate().isAuthenticationGatePresented(); }));
+        waitFor([&] { return !shell.flows().accountGate().isAuthenticationGatePresented(); }));
     const QString logs = shell.model().appLog().logs().join('\n');
     EXPECT_TRUE(logs.contains("Signed in with Google: casey@example.test")) << logs.toStdString();
     EXPECT_EQ(browser.opened.size(), 2);
@@ -196,7 +196,7 @@ TEST(GoogleSignInWindowTest, NoCloudProjectNoGoogleButton)
     shell.start();
     ASSERT_TRUE(waitFor([&] { return shell.startup().outcome() != Outcome::pending; }));
     // The sign-in window is built when its page first shows.
-    shell.model().accountGate().presentAuthenticationGate(std::nullopt);
+    shell.flows().accountGate().presentAuthenticationGate(std::nullopt);
     ASSERT_TRUE(waitFor([&] { return shell.mainWindow().findChild<SignInDialog*>() != nullptr; }));
     auto* dialog = shell.mainWindow().findChild<SignInDialog*>();
     dialog->show();

@@ -87,7 +87,7 @@ TEST_F(LocalAccountsFlowTest, NewAccountResumesTheGatedActionAndTheNextStartIsSi
 
         // Asking for an area capture while signed out remembers it behind the gate.
         triggerMenuItem(shell.menu(), "Select area");
-        ASSERT_TRUE(shell.model().accountGate().pendingUsageIntent());
+        ASSERT_TRUE(shell.flows().accountGate().pendingUsageIntent());
 
         auto* dialog = shell.mainWindow().findChild<SignInDialog*>();
         ASSERT_NE(dialog, nullptr);
@@ -102,7 +102,7 @@ TEST_F(LocalAccountsFlowTest, NewAccountResumesTheGatedActionAndTheNextStartIsSi
         ASSERT_TRUE(waitUntil([&] { return !flow.selectionFlows.empty(); }))
             << shell.model().appLog().logs().join('\n').toStdString();
         EXPECT_EQ(flow.selectionFlows, (std::vector<CaptureMode>{CaptureMode::region}));
-        EXPECT_FALSE(shell.model().accountGate().pendingUsageIntent());
+        EXPECT_FALSE(shell.flows().accountGate().pendingUsageIntent());
         EXPECT_FALSE(shell.mainWindow().isVisible());
         EXPECT_FALSE(shell.recordingBar().isVisible());
         ASSERT_TRUE(waitUntil([&] {
@@ -111,7 +111,7 @@ TEST_F(LocalAccountsFlowTest, NewAccountResumesTheGatedActionAndTheNextStartIsSi
         })) << shell.model().appLog().logs().join('\n').toStdString();
         EXPECT_TRUE(shell.model().appLog().logs().join('\n').contains(
             "Created Frambolt account: robin@example.test"));
-        EXPECT_FALSE(shell.model().accountGate().isAuthenticationGatePresented());
+        EXPECT_FALSE(shell.flows().accountGate().isAuthenticationGatePresented());
     }
     {
         // The session was kept in the secret store: the signed-in start-up path.

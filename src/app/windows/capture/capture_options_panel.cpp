@@ -1,5 +1,6 @@
 #include "app/windows/capture/capture_options_panel.h"
 
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/flows/capture/capture_settings_rules.h"
 #include "capture/desktop_icons_service.h"
@@ -92,9 +93,9 @@ constexpr Switch kSwitches[] = {
 
 } // namespace
 
-CaptureOptionsPanel::CaptureOptionsPanel(AppModel& model, std::function<void()> openFullSettings,
+CaptureOptionsPanel::CaptureOptionsPanel(AppFlows& flows, std::function<void()> openFullSettings,
                                          QWidget* parent)
-    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), m_model(model),
+    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), m_flows(flows), m_model(flows.model()),
       m_openFullSettings(std::move(openFullSettings))
 {
     setObjectName(QStringLiteral("frambolt.recordingBar.options"));
@@ -369,9 +370,9 @@ QWidget* CaptureOptionsPanel::customImageBlock()
         column->addWidget(label);
     }
     connect(m_chooseImage, &QPushButton::clicked, this,
-            [this] { m_model.recordingCursorImage().chooseRecordingCursorCustomImage(); });
+            [this] { m_flows.recordingCursorImage().chooseRecordingCursorCustomImage(); });
     connect(m_clearImage, &QPushButton::clicked, this,
-            [this] { m_model.recordingCursorImage().clearRecordingCursorCustomImage(); });
+            [this] { m_flows.recordingCursorImage().clearRecordingCursorCustomImage(); });
     m_refreshers.push_back([this] {
         const CapturePreferences& prefs = m_model.preferences().capturePreferences();
         const auto& image = prefs.recordingCursorCustomImageURL;

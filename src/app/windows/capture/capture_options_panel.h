@@ -14,6 +14,7 @@ class QSlider;
 
 namespace frambolt {
 
+class AppFlows;
 class AppModel;
 struct CapturePreferences;
 
@@ -28,7 +29,7 @@ class CaptureOptionsPanel : public QFrame {
     Q_OBJECT
 public:
     // `openFullSettings` runs after the popover closed for "Open Full Settings".
-    CaptureOptionsPanel(AppModel& model, std::function<void()> openFullSettings,
+    CaptureOptionsPanel(AppFlows& flows, std::function<void()> openFullSettings,
                         QWidget* parent = nullptr);
 
     // Shows the popover above `anchor`, its right edge on the anchor's.
@@ -74,6 +75,7 @@ private:
     QWidget* cursorSizeRow();
     QWidget* customImageBlock();
 
+    AppFlows& m_flows;
     AppModel& m_model;
     std::function<void()> m_openFullSettings;
     std::vector<std::function<void()>> m_refreshers;

@@ -1,5 +1,6 @@
 #include "app/windows/editor/editor_menu_bar.h"
 
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/model/services/global_hot_key_registration.h"
 #include "app/windows/menus/recent_files_menu.h"
@@ -41,8 +42,9 @@ void fillFileMenu(QMenu* file, EditorWindowNotices* notices, const MenuCommands&
         [notices] { emit notices->duplicateFocusedEditorProject(); });
 }
 
-void fillCaptureMenu(QMenu* capture, const AppModel* model, const MenuCommands& c)
+void fillCaptureMenu(QMenu* capture, const AppFlows* flows, const MenuCommands& c)
 {
+    const AppModel* model = flows ? &flows->model() : nullptr;
     capture->clear();
     add(capture, QStringLiteral("Show Recording Bar"), c.showRecordingBar);
     capture->addSeparator();
@@ -59,9 +61,9 @@ void fillCaptureMenu(QMenu* capture, const AppModel* model, const MenuCommands& 
         selectionKeySequence(shortcuts, CaptureMode::window));
     add(capture, QStringLiteral("Select Area"), select(CaptureMode::region),
         selectionKeySequence(shortcuts, CaptureMode::region));
-    if (!model || !model->captureFlow().recordingState().isRecording)
+    if (!flows || !flows->captureFlow().recordingState().isRecording)
         return;
-    const RecordingState& recording = model->captureFlow().recordingState();
+    const RecordingState& recording = flows->captureFlow().recordingState();
     QAction* pause = add(capture,
                          recording.isRecordingPaused ? QStringLiteral("Resume Recording")
                                                      : QStringLiteral("Pause Recording"),
@@ -73,7 +75,7 @@ void fillCaptureMenu(QMenu* capture, const AppModel* model, const MenuCommands& 
 
 } // namespace
 
-void buildEditorMenuBar(QMenuBar& bar, QWidget& window, const AppModel* model,
+void buildEditorMenuBar(QMenuBar& bar, QWidget& window, const AppFlows* flows,
                         EditorWindowNotices& notices, const MenuCommands& c)
 {
     QMenu* app = bar.addMenu(QStringLiteral("Frambolt"));
@@ -90,15 +92,16 @@ void buildEditorMenuBar(QMenuBar& bar, QWidget& window, const AppModel* model,
                      [file, notices = &notices, c] { fillFileMenu(file, notices, c); });
 
     QMenu* capture = bar.addMenu(QStringLiteral("Capture"));
-    fillCaptureMenu(capture, model, c);
-    if (model) {
+    fillCaptureMenu(capture, flows, c);
+    if (flows) {
+        const AppModel* model = &flows->model();
         // The menu's shortcuts work while it is closed, so it follows changes at once.
-        QPointer<const AppModel> watched(model);
+        QPointer<const AppFlows> watched(flows);
         const auto refill = [capture, watched, c] {
             if (watched)
                 fillCaptureMenu(capture, watched.data(), c);
         };
-        QObject::connect(&model->captureFlow(), &CaptureFlow::recordingStateChanged, capture,
+        QObject::connect(&flows->captureFlow(), &CaptureFlow::recordingStateChanged, capture,
                          refill);
         QObject::connect(&model->settingsStore(), &SettingsStore::valueChanged, capture,
                          [refill](const QString& key) {

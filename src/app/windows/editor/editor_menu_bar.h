@@ -7,7 +7,7 @@ class QWidget;
 
 namespace frambolt {
 
-class AppModel;
+class AppFlows;
 class EditorWindowNotices;
 
 // Fills an editor window's menu bar with the application menu ("Frambolt": settings, "Check
@@ -21,7 +21,7 @@ class EditorWindowNotices;
 // `notices` for the focused editor window; `notices` outlives the bar.
 //
 // Thread contract: main thread only.
-void buildEditorMenuBar(QMenuBar& bar, QWidget& window, const AppModel* model,
+void buildEditorMenuBar(QMenuBar& bar, QWidget& window, const AppFlows* flows,
                         EditorWindowNotices& notices, const MenuCommands& commands);
 
 } // namespace frambolt

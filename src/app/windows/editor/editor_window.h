@@ -18,6 +18,7 @@ namespace frambolt {
 
 class EditorCaptionServices;
 
+class AppFlows;
 class AppModel;
 class EditorEventMonitors;
 class EditorWindowNotices;
@@ -50,7 +51,7 @@ public:
     // With a model, the Capture menu follows its recording state and stored shortcuts.
     // The window listens to `notices` and its menu announces there; `notices` and
     // `editorSettings` (the editor's stored settings) outlive the window.
-    EditorWindow(const EditorSession& session, const AppModel* model, EditorWindowNotices& notices,
+    EditorWindow(const EditorSession& session, const AppFlows* flows, EditorWindowNotices& notices,
                  const MenuCommands& commands, QSettings& editorSettings,
                  QWidget* parent = nullptr);
     ~EditorWindow() override;

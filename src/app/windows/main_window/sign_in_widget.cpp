@@ -1,5 +1,6 @@
 #include "app/windows/main_window/sign_in_widget.h"
 
+#include "app/flows/app_flows.h"
 #include "app/flows/account/account_controller.h"
 #include "app/windows/google_sign_in/window_google_sign_in_presenter.h"
 #include "app/model/app_model.h"
@@ -49,9 +50,9 @@ QLineEdit:focus { border: 1.5px solid palette(highlight); }
 
 } // namespace
 
-SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
+SignInDialog::SignInDialog(AppFlows& flows, AccountController& accounts,
                            std::function<void()> onAuthenticated, QWidget* parent)
-    : QWidget(parent), m_model(model), m_accounts(accounts),
+    : QWidget(parent), m_flows(flows), m_model(flows.model()), m_accounts(accounts),
       m_onAuthenticated(std::move(onAuthenticated))
 {
     setObjectName(QStringLiteral("signInDialog"));
@@ -220,7 +221,7 @@ void SignInDialog::connectActions()
     });
     connect(&m_model.accountSession(), &AccountSession::authStateChanged, this,
             &SignInDialog::render);
-    connect(&m_model.accountGate(), &AccountGate::gateChanged, this, &SignInDialog::render);
+    connect(&m_flows.accountGate(), &AccountGate::gateChanged, this, &SignInDialog::render);
     connect(&m_accounts.authService(), &AuthService::identityServiceNoticeChanged, this,
             &SignInDialog::render);
 }
@@ -269,7 +270,7 @@ void SignInDialog::render()
     else
         configurationProblem = m_accounts.authService().configurationError();
     const auto message =
-        m_form.message(configurationProblem, m_model.accountGate().authenticationGateMessage(),
+        m_form.message(configurationProblem, m_flows.accountGate().authenticationGateMessage(),
                        m_accounts.authService().identityServiceNotice());
     m_message->setVisible(message.has_value());
     if (message) {
@@ -329,7 +330,7 @@ void SignInDialog::performGoogleSignIn()
 {
     if (!m_form.beginGoogleSignIn())
         return;
-    m_model.accountGate().clearAuthenticationGateMessage();
+    m_flows.accountGate().clearAuthenticationGateMessage();
     render();
     QPointer<SignInDialog> self(this);
     m_accounts.signInWithGoogle(

@@ -21,6 +21,7 @@ namespace frambolt {
 class AccountController;
 class AuthInlineButton;
 class AuthPrimaryButton;
+class AppFlows;
 class AppModel;
 class SignInArtworkBackdrop;
 class StaggerRevealModifier;
@@ -29,7 +30,7 @@ class SignInDialog : public QWidget {
     Q_OBJECT
 public:
     // `onAuthenticated` runs after a successful sign-in or account creation.
-    SignInDialog(AppModel& model, AccountController& accounts,
+    SignInDialog(AppFlows& flows, AccountController& accounts,
                  std::function<void()> onAuthenticated, QWidget* parent = nullptr);
 
     const SignInForm& form() const { return m_form; }
@@ -58,6 +59,7 @@ private:
     void connectActions();
     void render();
 
+    AppFlows& m_flows;
     AppModel& m_model;
     AccountController& m_accounts;
     std::function<void()> m_onAuthenticated;

@@ -17,6 +17,7 @@
 
 namespace frambolt {
 
+class AppFlows;
 class AppModel;
 class GlassButton;
 class PermissionCard;
@@ -30,7 +31,7 @@ class PermissionWelcomeDialog : public QWidget {
 public:
     // `onClose(true)` runs when the user presses "Done" (or Return). The screen shows the
     // shipped welcome artworks unless `artworks` gives others (none: the drawn gradient).
-    PermissionWelcomeDialog(AppModel& model, std::function<void(bool)> onClose,
+    PermissionWelcomeDialog(AppFlows& flows, std::function<void(bool)> onClose,
                             QWidget* parent = nullptr,
                             std::optional<std::vector<QImage>> artworks = std::nullopt);
 
@@ -57,6 +58,7 @@ private:
     void renderCards();
     void done();
 
+    AppFlows& m_flows;
     AppModel& m_model;
     std::function<void(bool)> m_onClose;
     double m_cycleOrigin = 0;

@@ -1,5 +1,6 @@
 #include "app/windows/shell/capture_hot_keys.h"
 
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/model/services/global_hot_key_registration.h"
 
@@ -10,11 +11,14 @@
 
 namespace frambolt {
 
-CaptureHotKeys::CaptureHotKeys(AppModel& model, std::function<void(CaptureMode)> startSelection,
+CaptureHotKeys::CaptureHotKeys(AppFlows& flows, std::function<void(CaptureMode)> startSelection,
                                HotKeyDispatcher* dispatcher, QObject* parent)
-    : QObject(parent), m_model(model), m_startSelection(std::move(startSelection)),
+    : QObject(parent), m_flows(flows), m_model(flows.model()),
+      m_startSelection(std::move(startSelection)),
       m_service(std::make_unique<GlobalHotKeyService>(dispatcher))
 {
+    AppModel& model = flows.model();
+
     m_service->installEventHandlerIfNeeded();
     connect(&model.settingsStore(), &SettingsStore::valueChanged, this, [this](const QString& key) {
         if (ShortcutSettings::isShortcutKey(key))
@@ -52,7 +56,7 @@ void CaptureHotKeys::registerGlobalHotKeys()
     actions.display = select(CaptureMode::display);
     actions.capture = select(CaptureMode::window);
     actions.recording = [self, area = select(CaptureMode::region)] {
-        if (self && !self->m_model.captureFlow().recordingState().isRecording)
+        if (self && !self->m_flows.captureFlow().recordingState().isRecording)
             area();
     };
     frambolt::registerGlobalHotKeys(*m_service, ShortcutSettings::load(m_model.settingsStore()),

@@ -10,6 +10,7 @@
 
 namespace frambolt {
 
+class AppFlows;
 class AppModel;
 class EscapeHotKeyService;
 class GlobalHotKeyService;
@@ -26,7 +27,7 @@ class CaptureHotKeys : public QObject {
     Q_OBJECT
 public:
     // `dispatcher` null: the application's dispatcher.
-    CaptureHotKeys(AppModel& model, std::function<void(CaptureMode)> startSelection,
+    CaptureHotKeys(AppFlows& flows, std::function<void(CaptureMode)> startSelection,
                    HotKeyDispatcher* dispatcher = nullptr, QObject* parent = nullptr);
     ~CaptureHotKeys() override;
 
@@ -42,6 +43,7 @@ public:
     int registrationCount() const { return m_registrations; }
 
 private:
+    AppFlows& m_flows;
     AppModel& m_model;
     std::function<void(CaptureMode)> m_startSelection;
     std::unique_ptr<GlobalHotKeyService> m_service;

@@ -2,7 +2,7 @@
 
 #include "app/windows/capture/capture_selection_pickers_widget.h"
 #include "app/windows/capture/recording_selection_hud_service.h"
-#include "app/model/recording_orchestrator.h"
+#include "app/flows/recording/recording_orchestrator.h"
 #include "app/model/services/resource_locator.h"
 #include "app/model/services/settings_store.h"
 #include "app/windows/alerts/toast_service.h"

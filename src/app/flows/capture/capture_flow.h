@@ -36,7 +36,7 @@ class CaptureFlow : public QObject {
     Q_OBJECT
 public:
     struct Collaborators {
-        AppServices& services;
+        const AppServices& services;
         AppPreferences& preferences;
         AppLog& log;
         AppModelDialogs& dialogs;
@@ -125,7 +125,7 @@ signals:
     void optimizationFinished();
 
 private:
-    AppServices& m_services;
+    const AppServices& m_services;
     AppPreferences& m_preferences;
     AppLog& m_log;
     AppModelDialogs& m_dialogs;

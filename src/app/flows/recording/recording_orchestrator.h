@@ -9,10 +9,10 @@
 //
 // Thread contract: main thread only. Workers touch only the engines and plain values.
 
-#include "app/model/capture_presentation.h"
+#include "app/flows/recording/capture_presentation.h"
 #include "app/model/services/capture_step.h"
 #include "app/model/services/screen_capture_hooks.h"
-#include "app/model/recording_device_check.h"
+#include "app/flows/recording/recording_device_check.h"
 #include "app/model/services/recording_flow.h"
 #include "capture/recording_artifacts.h"
 #include "project/editor_session.h"
@@ -35,7 +35,9 @@
 
 namespace frambolt {
 
+class AccountGate;
 class AppModel;
+class CaptureFlow;
 
 // What the start noted about the running recording; read by pause, resume and the stop.
 struct ActiveRecording {
@@ -99,7 +101,9 @@ signals:
 public:
     using Done = std::function<void()>;
 
-    explicit RecordingOrchestrator(AppModel& model, QObject* parent = nullptr);
+    // Every collaborator outlives the orchestrator.
+    RecordingOrchestrator(AppModel& model, AccountGate& gate, CaptureFlow& capture,
+                          QObject* parent = nullptr);
     ~RecordingOrchestrator() override;
 
     void setPresentation(std::shared_ptr<CapturePresentation> presentation);
@@ -206,6 +210,8 @@ private:
                         const CaptureStepError& error);
 
     AppModel& m_model;
+    AccountGate& m_gate;
+    CaptureFlow& m_capture;
     std::shared_ptr<CapturePresentation> m_presentation;
     ActiveRecording m_active;
     std::vector<CaptureWindow> m_availableWindows;
@@ -222,11 +228,12 @@ private:
     QThreadPool m_workerPool;
 };
 
-// The recording flow service over the model's orchestrator.
+// The recording flow service over the orchestrator.
 class ModelRecordingFlow final : public RecordingFlow {
 public:
     bool isInert() const override { return false; }
-    void attach(AppModel& model) override;
+    // Called once the flows that own the orchestrator are complete.
+    void attach(RecordingOrchestrator& orchestrator);
     void startRecording() override;
     void captureScreenshot() override;
     void startCaptureSelectionFlow(CaptureMode mode) override;

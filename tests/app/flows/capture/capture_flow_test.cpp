@@ -1,5 +1,6 @@
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "../app/app_model_test_support.h"
+#include "app/app_model_test_support.h"
 
 #include "support/temp_home.h"
 
@@ -17,8 +18,9 @@ using test::modelOptions;
 
 class CaptureControlTest : public test::TempHomeTest {
 protected:
-    std::unique_ptr<AppModel> model =
-        std::make_unique<AppModel>(modelOptions(std::make_shared<MemorySecretStore>()));
+    std::unique_ptr<AppFlows> app =
+        std::make_unique<AppFlows>(modelOptions(std::make_shared<MemorySecretStore>()));
+    AppModel* model = &app->model();
     const RecordingFlow& flow() const { return *model->services().recordingFlow; }
 
     // Runs the switch and the event loop until it reports that it is done.
@@ -26,7 +28,7 @@ protected:
     {
         QEventLoop loop;
         bool finished = false;
-        model->captureFlow().switchCaptureOutputDuringActiveFlow(kind, [&] {
+        app->captureFlow().switchCaptureOutputDuringActiveFlow(kind, [&] {
             finished = true;
             loop.quit();
         });
@@ -40,12 +42,12 @@ protected:
 
 TEST_F(CaptureControlTest, SwitchingToTheSameKindChangesNothing)
 {
-    model->captureFlow().setRecordingFlag(&RecordingState::isCapturing, true);
+    app->captureFlow().setRecordingFlag(&RecordingState::isCapturing, true);
     int writes = 0;
     QObject::connect(&model->settingsStore(), &SettingsStore::valueChanged, [&] { ++writes; });
     switchAndWait(CaptureOutputKind::video);
     EXPECT_EQ(writes, 0);
-    EXPECT_EQ(model->captureFlow().pendingPreflightCancellationGeneration(), 0u);
+    EXPECT_EQ(app->captureFlow().pendingPreflightCancellationGeneration(), 0u);
     EXPECT_EQ(model->services().screenCaptureService->cancelledSelections, 0);
 }
 
@@ -58,13 +60,13 @@ TEST_F(CaptureControlTest, SwitchingOutsideAFlowOnlyStoresTheKind)
 
 TEST_F(CaptureControlTest, SwitchDuringASelectionRestartsOnceTheOldFlowClears)
 {
-    model->captureFlow().setRecordingFlag(&RecordingState::isCapturing, true);
+    app->captureFlow().setRecordingFlag(&RecordingState::isCapturing, true);
     // The cancelled picker clears its flag a little later, as the real flow does.
-    QTimer::singleShot(100, model.get(), [this] {
-        model->captureFlow().setRecordingFlag(&RecordingState::isCapturing, false);
+    QTimer::singleShot(100, app.get(), [this] {
+        app->captureFlow().setRecordingFlag(&RecordingState::isCapturing, false);
     });
     switchAndWait(CaptureOutputKind::image);
-    EXPECT_EQ(model->captureFlow().pendingPreflightCancellationGeneration(), 1u);
+    EXPECT_EQ(app->captureFlow().pendingPreflightCancellationGeneration(), 1u);
     EXPECT_EQ(model->services().recordingSelectionHUDService->dismissals, 1);
     EXPECT_EQ(model->services().screenCaptureService->cancelledSelections, 1);
     EXPECT_EQ(flow().captureScreenshotCalls, 1);
@@ -72,7 +74,7 @@ TEST_F(CaptureControlTest, SwitchDuringASelectionRestartsOnceTheOldFlowClears)
 
 TEST_F(CaptureControlTest, AFlowThatNeverClearsIsNotRestartedButKeepsTheNewKind)
 {
-    model->captureFlow().setRecordingFlag(&RecordingState::isPreparingRecordingStart, true);
+    app->captureFlow().setRecordingFlag(&RecordingState::isPreparingRecordingStart, true);
     model->preferences().setCapturePreference(&CapturePreferences::captureOutputKind,
                                               CaptureOutputKind::image);
     switchAndWait(CaptureOutputKind::video);
@@ -85,17 +87,17 @@ TEST_F(CaptureControlTest, EscapeHotKeyIsArmedOnlyWhileSomethingCanBeCancelled)
 {
     EscapeHotKey& hotKey = *model->services().escapeHotKeyService;
     EXPECT_FALSE(hotKey.isArmed());
-    model->captureFlow().setRecordingFlag(&RecordingState::isCapturing, true);
+    app->captureFlow().setRecordingFlag(&RecordingState::isCapturing, true);
     ASSERT_TRUE(hotKey.isArmed());
     hotKey.press();
-    EXPECT_EQ(model->captureFlow().pendingPreflightCancellationGeneration(), 1u);
+    EXPECT_EQ(app->captureFlow().pendingPreflightCancellationGeneration(), 1u);
     EXPECT_EQ(model->services().screenCaptureService->cancelledSelections, 1);
 
-    model->captureFlow().setRecordingFlag(&RecordingState::isCapturing, false);
-    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
+    app->captureFlow().setRecordingFlag(&RecordingState::isCapturing, false);
+    app->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     hotKey.press();
     EXPECT_EQ(flow().stopRecordingCalls, 1);
-    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
+    app->captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
     EXPECT_FALSE(hotKey.isArmed());
 }
 
@@ -106,7 +108,7 @@ TEST_F(CaptureControlTest, LocalEscapeIsSwallowedOnlyWhileSomethingCanBeCancelle
     QCoreApplication::sendEvent(&receiver, &idle);
     EXPECT_EQ(flow().stopRecordingCalls, 0);
 
-    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
+    app->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&receiver, &press);
     EXPECT_EQ(flow().stopRecordingCalls, 1);
@@ -115,9 +117,9 @@ TEST_F(CaptureControlTest, LocalEscapeIsSwallowedOnlyWhileSomethingCanBeCancelle
 TEST_F(CaptureControlTest, ExternalStopFinishesOnlyARunningRecording)
 {
     const auto lines = model->appLog().logs().size();
-    model->captureFlow().handleExternalScreenRecordingStop();
+    app->captureFlow().handleExternalScreenRecordingStop();
     EXPECT_EQ(model->appLog().logs().size(), lines);
-    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
+    app->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     model->services().screenCaptureService->onRecordingStoppedExternally();
     QCoreApplication::processEvents();
     EXPECT_TRUE(model->appLog().logs().front().endsWith(
@@ -129,7 +131,7 @@ TEST_F(CaptureControlTest, ExternalStopFinishesOnlyARunningRecording)
 // does; its take is what the recorder kept.
 TEST_F(CaptureControlTest, AFullDiskIsToldAndStopsTheRecording)
 {
-    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
+    app->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     model->services().screenCaptureService->onRecordingDiskFull(QStringLiteral("/media/small"));
     QCoreApplication::processEvents();
     ASSERT_TRUE(model->activeAlert());
@@ -144,21 +146,22 @@ TEST_F(CaptureControlTest, AFullDiskIsToldAndStopsTheRecording)
 TEST_F(CaptureControlTest, PermissionRefreshesLogTheirSnapshot)
 {
     test::TempHome home;
-    AppModel partial(modelOptions(std::make_shared<MemorySecretStore>(),
-                                  {PermissionState::authorized, PermissionState::authorized,
-                                   PermissionState::denied, PermissionState::notDetermined}));
-    partial.permissionsFlow().refreshPermissionSnapshotRecoveringKnownGrants();
+    AppFlows flows(modelOptions(std::make_shared<MemorySecretStore>(),
+                                {PermissionState::authorized, PermissionState::authorized,
+                                 PermissionState::denied, PermissionState::notDetermined}));
+    AppModel& partial = flows.model();
+    flows.permissionsFlow().refreshPermissionSnapshotRecoveringKnownGrants();
     EXPECT_TRUE(partial.appLog().logs().front().endsWith(
         "] Permission snapshot refreshed: screen=authorized, accessibility=authorized, "
         "camera=denied, mic=notDetermined"));
-    partial.permissionsFlow().resolveStartupPermissionsIfNeeded();
-    partial.permissionsFlow().resolveStartupPermissionsIfNeeded();
+    flows.permissionsFlow().resolveStartupPermissionsIfNeeded();
+    flows.permissionsFlow().resolveStartupPermissionsIfNeeded();
     EXPECT_EQ(partial.appLog().logs().filter("Startup permissions resolved").size(), 1);
 
-    partial.permissionsFlow().resetPrivacyPermissions();
+    flows.permissionsFlow().resetPrivacyPermissions();
     ASSERT_TRUE(partial.activeAlert());
     EXPECT_EQ(partial.activeAlert()->kind, FramboltAlert::Kind::info);
-    partial.permissionsFlow().requestPermission(PermissionSettingsDestination::camera);
+    flows.permissionsFlow().requestPermission(PermissionSettingsDestination::camera);
     EXPECT_EQ(partial.activeAlert()->title, "Camera");
 }
 

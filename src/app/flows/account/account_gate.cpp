@@ -1,9 +1,9 @@
-#include "app/model/account_gate.h"
+#include "app/flows/account/account_gate.h"
 
 #include "app/model/account_session.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
-#include "app/model/permissions_flow.h"
+#include "app/flows/permissions/permissions_flow.h"
 
 #include <type_traits>
 #include <utility>

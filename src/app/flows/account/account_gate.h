@@ -27,7 +27,7 @@ class AccountGate : public QObject {
     Q_OBJECT
 public:
     struct Collaborators {
-        AppServices& services;
+        const AppServices& services;
         SettingsStore& settings;
         AppLog& log;
         PermissionsFlow& permissions;
@@ -80,7 +80,7 @@ signals:
     void openLastProjectRequested();
 
 private:
-    AppServices& m_services;
+    const AppServices& m_services;
     SettingsStore& m_settings;
     AppLog& m_log;
     PermissionsFlow& m_permissions;

@@ -1,7 +1,7 @@
 // The recording flags, capture output switching during a selection, stops that come from
 // outside the application, and Escape (a local key monitor plus a global hot key armed only
 // while something can be cancelled).
-#include "app/model/capture_flow.h"
+#include "app/flows/capture/capture_flow.h"
 
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
