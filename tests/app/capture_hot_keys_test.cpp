@@ -101,19 +101,20 @@ TEST_F(CaptureHotKeysTest, EscapeIsGrabbedOnlyWhileSomethingCanBeCancelled)
     EXPECT_FALSE(escape.isGrabbed());
     EXPECT_TRUE(otherTakesEscape());
 
+    int stops = 0;
+    QObject::connect(&app->captureFlow(), &CaptureFlow::recordingStopRequested, [&] { ++stops; });
     app->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     EXPECT_TRUE(escape.isGrabbed());
     EXPECT_FALSE(otherTakesEscape());
     test::pressKeys(QStringLiteral("Escape"));
-    EXPECT_TRUE(
-        test::waitFor([&] { return model->services().recordingFlow->stopRecordingCalls == 1; }));
+    EXPECT_TRUE(test::waitFor([&] { return stops == 1; }));
 
     app->captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
     EXPECT_FALSE(escape.isGrabbed());
     EXPECT_TRUE(otherTakesEscape());
     test::pressKeys(QStringLiteral("Escape"));
     test::settle();
-    EXPECT_EQ(model->services().recordingFlow->stopRecordingCalls, 1);
+    EXPECT_EQ(stops, 1);
 }
 
 // The running shell: the capture shortcut reaches the same selection command as the menu,

@@ -98,7 +98,6 @@ protected:
         environment.insert("FRAMBOLT_FIREBASE_APP_ID", "1:0:web:local");
         environment.insert("FIREBASE_AUTH_EMULATOR_HOST", emulator.host());
         options.environment = environment;
-        options.services.recordingFlow = [] { return std::make_unique<RecordingFlow>(); };
         return options;
     }
 
@@ -191,7 +190,6 @@ TEST(GoogleSignInWindowTest, NoCloudProjectNoGoogleButton)
 {
     test::TempHome home;
     AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
-    options.services.recordingFlow = [] { return std::make_unique<RecordingFlow>(); };
     ApplicationShell shell(options);
     shell.start();
     ASSERT_TRUE(waitFor([&] { return shell.startup().outcome() != Outcome::pending; }));

@@ -43,14 +43,25 @@ void AppFlows::createFlows()
     m_cursorImage = std::make_unique<RecordingCursorImage>(RecordingCursorImage::Collaborators{
         *m_capture, model.preferences(), model.appLog(), model.dialogs(), presentAlert});
     m_recording = std::make_unique<RecordingOrchestrator>(model, *m_gate, *m_capture);
-    if (auto* flow = dynamic_cast<ModelRecordingFlow*>(services.recordingFlow.get()))
-        flow->attach(*m_recording);
 }
 
 void AppFlows::connectFlows()
 {
     connect(&m_model->accountSession(), &AccountSession::signInSettled, m_gate.get(),
             &AccountGate::settleAfterSignIn);
+    // The captures a sign-in resumes, the output switch's restart, and the stops from outside
+    // (Escape, the system, a full disk) reach the recording flow here.
+    RecordingOrchestrator* recording = m_recording.get();
+    connect(m_gate.get(), &AccountGate::captureSelectionRequested, recording,
+            [recording](CaptureMode mode) { recording->startCaptureSelectionFlow(mode); });
+    const auto startRecording = [recording] { recording->startRecording(); };
+    const auto captureScreenshot = [recording] { recording->captureScreenshot(); };
+    connect(m_gate.get(), &AccountGate::recordingRequested, recording, startRecording);
+    connect(m_gate.get(), &AccountGate::screenshotRequested, recording, captureScreenshot);
+    connect(m_capture.get(), &CaptureFlow::recordingRequested, recording, startRecording);
+    connect(m_capture.get(), &CaptureFlow::screenshotRequested, recording, captureScreenshot);
+    connect(m_capture.get(), &CaptureFlow::recordingStopRequested, recording,
+            [recording] { recording->stopRecording(); });
 }
 
 } // namespace frambolt

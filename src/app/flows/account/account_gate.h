@@ -74,7 +74,11 @@ signals:
     void mainWindowRequested();
     // The floating recording bar should hide.
     void recordingBarHideRequested();
-    // Actions resumed after a sign-in that the application carries out.
+    // Actions resumed after a sign-in that the application carries out. A resumed recording
+    // has its capture mode stored already.
+    void captureSelectionRequested(CaptureMode mode);
+    void recordingRequested();
+    void screenshotRequested();
     void openExternalRequested(const QList<QUrl>& urls);
     void openProjectPanelRequested();
     void openLastProjectRequested();

@@ -170,9 +170,9 @@ void CaptureFlow::switchCaptureOutputDuringActiveFlow(CaptureOutputKind kind,
         if (self && !busy(*self) && (wasCapturing || !self->m_recording.isRecording)) {
             if (self->m_preferences.capturePreferences().captureOutputKind ==
                 CaptureOutputKind::video)
-                self->m_services.recordingFlow->startRecording();
+                emit self->recordingRequested();
             else
-                self->m_services.recordingFlow->captureScreenshot();
+                emit self->screenshotRequested();
         }
         done();
     };
@@ -193,7 +193,7 @@ void CaptureFlow::handleExternalScreenRecordingStopInitiated()
     if (!m_recording.isRecording)
         return;
     m_log.appendLog(QStringLiteral("System stop requested for active screen recording"));
-    m_services.recordingFlow->stopRecording();
+    emit recordingStopRequested();
 }
 
 void CaptureFlow::handleExternalScreenRecordingStop()
@@ -219,7 +219,7 @@ void CaptureFlow::handleEscapeKeyPress()
 {
     if (m_recording.isRecording) {
         if (!m_recording.isStoppingRecording)
-            m_services.recordingFlow->stopRecording();
+            emit recordingStopRequested();
         return;
     }
     if (shouldCancelPendingCapturePreparation()) {

@@ -123,6 +123,11 @@ public:
 signals:
     void recordingStateChanged();
     void optimizationFinished();
+    // The recording flow is to start a recording or take a screenshot (asking for the source in
+    // the current mode), or to stop the running recording.
+    void recordingRequested();
+    void screenshotRequested();
+    void recordingStopRequested();
 
 private:
     const AppServices& m_services;

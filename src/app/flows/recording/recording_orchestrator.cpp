@@ -46,8 +46,15 @@ void RecordingOrchestrator::setPresentation(std::shared_ptr<CapturePresentation>
         m_presentation = std::move(presentation);
 }
 
-void RecordingOrchestrator::startCaptureSelectionFlow(CaptureMode mode, Done done)
+void RecordingOrchestrator::startCaptureSelectionFlow(CaptureMode mode, Done selectionDone)
 {
+    ++m_selectionsRunning;
+    const Done done = [self = QPointer<RecordingOrchestrator>(this),
+                       selectionDone = std::move(selectionDone)] {
+        if (self)
+            --self->m_selectionsRunning;
+        finish(selectionDone);
+    };
     if (!m_gate.requestUsageAccess(
             PendingUsageIntent{PendingUsageIntent::SelectCaptureMode{mode}})) {
         finish(done);

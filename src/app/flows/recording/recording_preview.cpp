@@ -140,36 +140,4 @@ RecordingOrchestrator::importedCapturePreviewSession(const EditorSession& sessio
     return imported;
 }
 
-void ModelRecordingFlow::attach(RecordingOrchestrator& orchestrator)
-{
-    m_orchestrator = &orchestrator;
-}
-
-void ModelRecordingFlow::startRecording()
-{
-    if (m_orchestrator)
-        m_orchestrator->startRecording(std::nullopt, std::nullopt, std::nullopt);
-}
-
-void ModelRecordingFlow::captureScreenshot()
-{
-    if (m_orchestrator)
-        m_orchestrator->captureScreenshot(std::nullopt, std::nullopt, std::nullopt);
-}
-
-void ModelRecordingFlow::startCaptureSelectionFlow(CaptureMode mode)
-{
-    if (!m_orchestrator)
-        return;
-    ++*m_selectionsRunning;
-    m_orchestrator->startCaptureSelectionFlow(mode,
-                                              [running = m_selectionsRunning] { --*running; });
-}
-
-void ModelRecordingFlow::stopRecording()
-{
-    if (m_orchestrator)
-        m_orchestrator->stopRecording();
-}
-
 } // namespace frambolt

@@ -395,8 +395,7 @@ bool ApplicationShell::selectionRunning() const
         panel && panel->isSelectionRunning())
         return true;
     // A selection started from a menu or a resumed sign-in gate runs without the bar.
-    const RecordingFlow* flow = m_model->services().recordingFlow.get();
-    return flow && flow->isSelectionRunning();
+    return m_flows->recordingOrchestrator().isSelectionRunning();
 }
 
 void ApplicationShell::mainWindowClosed()
@@ -551,7 +550,7 @@ MenuCommands ApplicationShell::menuCommands()
                 ended();
         });
     };
-    c.stopRecording = [model] { model->services().recordingFlow->stopRecording(); };
+    c.stopRecording = [flows] { flows->recordingOrchestrator().stopRecording(); };
     c.pauseOrResumeRecording = [flows] {
         if (flows->captureFlow().recordingState().isRecordingPaused)
             flows->recordingOrchestrator().resumeRecording();

@@ -24,19 +24,14 @@ CaptureSettingsCommands captureSettingsCommands(AppFlows& flows, const MenuComma
         }
         return windows;
     };
-    c.captureScreenshot = [m, f] {
-        if (m && f &&
-            f->accountGate().requestUsageAccess(
-                PendingUsageIntent{PendingUsageIntent::CaptureScreenshot{}}))
-            m->services().recordingFlow->captureScreenshot();
+    // The recording flow asks the usage gate itself.
+    c.captureScreenshot = [f] {
+        if (f)
+            f->recordingOrchestrator().captureScreenshot();
     };
-    c.startRecording = [m, f] {
-        if (!m || !f)
-            return;
-        const CaptureMode mode = m->preferences().capturePreferences().captureMode;
-        if (f->accountGate().requestUsageAccess(
-                PendingUsageIntent{PendingUsageIntent::StartRecording{mode}}))
-            m->services().recordingFlow->startRecording();
+    c.startRecording = [f] {
+        if (f)
+            f->recordingOrchestrator().startRecording();
     };
     c.pauseOrResumeRecording = menu.pauseOrResumeRecording;
     c.stopRecording = menu.stopRecording;

@@ -360,8 +360,6 @@ void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
             return std::make_unique<LivePointerTrace>(std::move(recorderSource),
                                                       std::move(pointer));
         };
-    if (!factories.recordingFlow)
-        factories.recordingFlow = [] { return std::make_unique<ModelRecordingFlow>(); };
     if (!factories.dialogs)
         factories.dialogs = [] { return widgetAppModelDialogs(); };
 }

@@ -55,6 +55,24 @@ AuthStateUpdate configurationError(const QString& message)
     return {FramboltAuthStatus::configurationError(message), std::nullopt, std::nullopt};
 }
 
+// The captures the gate resumed, in the order it asked for them.
+struct ResumedCaptures {
+    std::vector<CaptureMode> selections;
+    int recordings = 0;
+    int screenshots = 0;
+};
+
+std::shared_ptr<ResumedCaptures> countResumedCaptures(AccountGate& gate)
+{
+    auto counted = std::make_shared<ResumedCaptures>();
+    QObject::connect(&gate, &AccountGate::captureSelectionRequested,
+                     [counted](CaptureMode mode) { counted->selections.push_back(mode); });
+    QObject::connect(&gate, &AccountGate::recordingRequested, [counted] { ++counted->recordings; });
+    QObject::connect(&gate, &AccountGate::screenshotRequested,
+                     [counted] { ++counted->screenshots; });
+    return counted;
+}
+
 class AppModelAuthStateTest : public test::TempHomeTest {
 protected:
     test::ModelAndFlows start()
@@ -203,7 +221,10 @@ TEST_F(AppModelAuthStateTest, GateRunsTheRememberedActionExactlyOnceAfterSignIn)
 {
     auto model = start();
     source->report(signedOut());
-    RecordingFlow& flow = *model->services().recordingFlow;
+    const auto resumed = countResumedCaptures(model.flows().accountGate());
+    const auto selectionsStarted = [&] {
+        return model->appLog().logs().filter("Selecting region capture target").size();
+    };
 
     model.flows().accountGate().presentAuthenticationGate(
         PendingUsageIntent{PendingUsageIntent::OpenLastProject{}});
@@ -216,17 +237,20 @@ TEST_F(AppModelAuthStateTest, GateRunsTheRememberedActionExactlyOnceAfterSignIn)
     signInSucceeded(model.flows());
     EXPECT_TRUE(model.flows().accountGate().isAuthenticationGatePresented());
     EXPECT_TRUE(model.flows().accountGate().pendingUsageIntent());
-    EXPECT_TRUE(flow.selectionFlows.empty());
+    EXPECT_TRUE(resumed->selections.empty());
 
     source->report(signedIn());
     signInSucceeded(model.flows());
-    EXPECT_EQ(flow.selectionFlows, (std::vector<CaptureMode>{CaptureMode::region}));
+    EXPECT_EQ(resumed->selections, (std::vector<CaptureMode>{CaptureMode::region}));
+    // The recording flow starts the selection it was asked for.
+    EXPECT_EQ(selectionsStarted(), 1);
     EXPECT_EQ(overlay.shows, 0);
     EXPECT_FALSE(model.flows().accountGate().isAuthenticationGatePresented());
 
     // Once only: the next success shows the recording bar.
     signInSucceeded(model.flows());
-    EXPECT_EQ(flow.selectionFlows.size(), 1u);
+    EXPECT_EQ(resumed->selections.size(), 1u);
+    EXPECT_EQ(selectionsStarted(), 1);
     EXPECT_EQ(overlay.shows, 1);
 }
 
@@ -234,6 +258,7 @@ TEST_F(AppModelAuthStateTest, DismissingTheGateDropsTheRememberedAction)
 {
     auto model = start();
     source->report(signedOut());
+    const auto resumed = countResumedCaptures(model.flows().accountGate());
     model.flows().accountGate().showLogsWindow();
     model.flows().accountGate().presentAuthenticationGate(
         PendingUsageIntent{PendingUsageIntent::CaptureScreenshot{}});
@@ -243,7 +268,7 @@ TEST_F(AppModelAuthStateTest, DismissingTheGateDropsTheRememberedAction)
 
     source->report(signedIn());
     signInSucceeded(model.flows());
-    EXPECT_EQ(model->services().recordingFlow->captureScreenshotCalls, 0);
+    EXPECT_EQ(resumed->screenshots, 0);
     EXPECT_EQ(overlay.shows, 1);
 }
 
@@ -251,7 +276,7 @@ TEST_F(AppModelAuthStateTest, EachRememberedActionResumesItsOwnWay)
 {
     auto model = start();
     source->report(signedIn());
-    RecordingFlow& flow = *model->services().recordingFlow;
+    const auto resumed = countResumedCaptures(model.flows().accountGate());
     QList<QUrl> opened;
     int panels = 0, lastProjects = 0;
     QObject::connect(&model.flows().accountGate(), &AccountGate::openExternalRequested,
@@ -267,9 +292,9 @@ TEST_F(AppModelAuthStateTest, EachRememberedActionResumesItsOwnWay)
 
     resume({PendingUsageIntent::StartRecording{CaptureMode::display}});
     EXPECT_EQ(model->preferences().capturePreferences().captureMode, CaptureMode::display);
-    EXPECT_EQ(flow.startRecordingCalls, 1);
+    EXPECT_EQ(resumed->recordings, 1);
     resume({PendingUsageIntent::CaptureScreenshot{}});
-    EXPECT_EQ(flow.captureScreenshotCalls, 1);
+    EXPECT_EQ(resumed->screenshots, 1);
     const QUrl file = QUrl::fromLocalFile("/tmp/a.zel");
     resume({PendingUsageIntent::OpenExternal{{file}}});
     EXPECT_EQ(opened, QList<QUrl>{file});

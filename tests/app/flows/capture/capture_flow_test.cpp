@@ -2,6 +2,7 @@
 #include "app/model/app_model.h"
 #include "app/app_model_test_support.h"
 
+#include "support/event_loop_waits.h"
 #include "support/temp_home.h"
 
 #include <QCoreApplication>
@@ -16,12 +17,29 @@ namespace {
 
 using test::modelOptions;
 
+// What the capture flow asked of the recording flow.
+struct RecordingRequests {
+    int recordings = 0;
+    int screenshots = 0;
+    int stops = 0;
+};
+
+std::shared_ptr<RecordingRequests> countRequests(CaptureFlow& flow)
+{
+    auto counted = std::make_shared<RecordingRequests>();
+    QObject::connect(&flow, &CaptureFlow::recordingRequested, [counted] { ++counted->recordings; });
+    QObject::connect(&flow, &CaptureFlow::screenshotRequested,
+                     [counted] { ++counted->screenshots; });
+    QObject::connect(&flow, &CaptureFlow::recordingStopRequested, [counted] { ++counted->stops; });
+    return counted;
+}
+
 class CaptureControlTest : public test::TempHomeTest {
 protected:
     std::unique_ptr<AppFlows> app =
         std::make_unique<AppFlows>(modelOptions(std::make_shared<MemorySecretStore>()));
     AppModel* model = &app->model();
-    const RecordingFlow& flow() const { return *model->services().recordingFlow; }
+    const std::shared_ptr<RecordingRequests> requests = countRequests(app->captureFlow());
 
     // Runs the switch and the event loop until it reports that it is done.
     void switchAndWait(CaptureOutputKind kind)
@@ -55,7 +73,7 @@ TEST_F(CaptureControlTest, SwitchingOutsideAFlowOnlyStoresTheKind)
 {
     switchAndWait(CaptureOutputKind::image);
     EXPECT_EQ(model->settingsStore().value("frambolt.pref.captureOutputKind").toString(), "Image");
-    EXPECT_EQ(flow().startRecordingCalls + flow().captureScreenshotCalls, 0);
+    EXPECT_EQ(requests->recordings + requests->screenshots, 0);
 }
 
 TEST_F(CaptureControlTest, SwitchDuringASelectionRestartsOnceTheOldFlowClears)
@@ -69,7 +87,7 @@ TEST_F(CaptureControlTest, SwitchDuringASelectionRestartsOnceTheOldFlowClears)
     EXPECT_EQ(app->captureFlow().pendingPreflightCancellationGeneration(), 1u);
     EXPECT_EQ(model->services().recordingSelectionHUDService->dismissals, 1);
     EXPECT_EQ(model->services().screenCaptureService->cancelledSelections, 1);
-    EXPECT_EQ(flow().captureScreenshotCalls, 1);
+    EXPECT_EQ(requests->screenshots, 1);
 }
 
 TEST_F(CaptureControlTest, AFlowThatNeverClearsIsNotRestartedButKeepsTheNewKind)
@@ -78,7 +96,7 @@ TEST_F(CaptureControlTest, AFlowThatNeverClearsIsNotRestartedButKeepsTheNewKind)
     model->preferences().setCapturePreference(&CapturePreferences::captureOutputKind,
                                               CaptureOutputKind::image);
     switchAndWait(CaptureOutputKind::video);
-    EXPECT_EQ(flow().startRecordingCalls, 0);
+    EXPECT_EQ(requests->recordings, 0);
     EXPECT_EQ(model->preferences().capturePreferences().captureOutputKind,
               CaptureOutputKind::video);
 }
@@ -96,7 +114,7 @@ TEST_F(CaptureControlTest, EscapeHotKeyIsArmedOnlyWhileSomethingCanBeCancelled)
     app->captureFlow().setRecordingFlag(&RecordingState::isCapturing, false);
     app->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     hotKey.press();
-    EXPECT_EQ(flow().stopRecordingCalls, 1);
+    EXPECT_EQ(requests->stops, 1);
     app->captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
     EXPECT_FALSE(hotKey.isArmed());
 }
@@ -106,12 +124,12 @@ TEST_F(CaptureControlTest, LocalEscapeIsSwallowedOnlyWhileSomethingCanBeCancelle
     QObject receiver;
     QKeyEvent idle(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&receiver, &idle);
-    EXPECT_EQ(flow().stopRecordingCalls, 0);
+    EXPECT_EQ(requests->stops, 0);
 
     app->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&receiver, &press);
-    EXPECT_EQ(flow().stopRecordingCalls, 1);
+    EXPECT_EQ(requests->stops, 1);
 }
 
 TEST_F(CaptureControlTest, ExternalStopFinishesOnlyARunningRecording)
@@ -124,23 +142,25 @@ TEST_F(CaptureControlTest, ExternalStopFinishesOnlyARunningRecording)
     QCoreApplication::processEvents();
     EXPECT_TRUE(model->appLog().logs().front().endsWith(
         "] System stop requested for active screen recording"));
-    EXPECT_EQ(flow().stopRecordingCalls, 1);
+    EXPECT_EQ(requests->stops, 1);
 }
 
 // A full disk says which folder's disk filled, and stops the recording as a stop from outside
-// does; its take is what the recorder kept.
+// does; its take is what the recorder kept. It is said once the stop has ended.
 TEST_F(CaptureControlTest, AFullDiskIsToldAndStopsTheRecording)
 {
     app->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     model->services().screenCaptureService->onRecordingDiskFull(QStringLiteral("/media/small"));
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(model->activeAlert());
-    EXPECT_EQ(model->activeAlert()->title,
-              "Recording stopped: the disk holding /media/small is full");
+    const QString title =
+        QStringLiteral("Recording stopped: the disk holding /media/small is full");
+    ASSERT_TRUE(test::waitFor([&] {
+        return model->activeAlert() && model->activeAlert()->title == title;
+    })) << (model->activeAlert() ? model->activeAlert()->title.toStdString() : "no alert");
+    EXPECT_FALSE(app->captureFlow().recordingState().isStoppingRecording);
     EXPECT_TRUE(model->activeAlert()->message.contains("free"))
         << model->activeAlert()->message.toStdString();
     EXPECT_TRUE(model->appLog().logs().filter("the disk holding /media/small is full").size() == 1);
-    EXPECT_EQ(flow().stopRecordingCalls, 1);
+    EXPECT_EQ(requests->stops, 1);
 }
 
 TEST_F(CaptureControlTest, PermissionRefreshesLogTheirSnapshot)

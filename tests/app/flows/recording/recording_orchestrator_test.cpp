@@ -197,7 +197,6 @@ protected:
             return fake;
         };
         options.services.mouseTrace = [] { return std::make_unique<FixedPointer>(); };
-        options.services.recordingFlow = [] { return std::make_unique<ModelRecordingFlow>(); };
         options.dialogs = dialogs;
         app = std::make_unique<AppFlows>(std::move(options));
         model = &app->model();
