@@ -251,6 +251,30 @@ protected:
     QUrl cameraFile;
 };
 
+// A Record click is one call of the flow, which asks the usage gate: signed out, the gate
+// remembers the recording once; after the sign-in the same flow records it.
+TEST_F(RecordingFlowTest, ARecordBehindTheSignInGateIsRememberedOnceAndRecordsAfterTheSignIn)
+{
+    model->accountSession().applySignOut();
+    app->recordingOrchestrator().startRecording();
+    const AccountGate& gate = app->accountGate();
+    EXPECT_TRUE(gate.isAuthenticationGatePresented());
+    EXPECT_EQ(gate.pendingUsageIntent(),
+              PendingUsageIntent{PendingUsageIntent::StartRecording{CaptureMode::region}});
+    EXPECT_EQ(model->appLog().logs().filter("Showing sign-in gate").size(), 1);
+    EXPECT_FALSE(app->captureFlow().recordingState().isPreparingRecordingStart);
+
+    model->accountSession().applyAuthenticatedResult(
+        FramboltAuthenticatedUser{"uid-1", QStringLiteral("robin@example.test"), std::nullopt},
+        std::nullopt);
+    app->accountGate().handleSuccessfulAuthentication([] { ADD_FAILURE() << "no bar"; });
+    ASSERT_TRUE(test::waitFor([&] { return app->captureFlow().recordingState().isRecording; }))
+        << model->appLog().logs().join('\n').toStdString();
+    EXPECT_EQ(screen->starts, 1);
+    EXPECT_FALSE(gate.pendingUsageIntent());
+    run([&](auto done) { app->recordingOrchestrator().stopRecording(done); });
+}
+
 TEST_F(RecordingFlowTest, BusyFlagsRefuseNewStepsWithoutAWord)
 {
     for (auto flag :
