@@ -152,7 +152,7 @@ void WelcomeWindowShown(benchmark::State& state)
     test::TempHome home;
     for (auto _ : state) {
         AppFlows app(test::modelOptions(std::make_shared<MemorySecretStore>()));
-        PermissionWelcomeDialog dialog(app, [](bool) {});
+        PermissionWelcomeDialog dialog(app.permissionsFlow(), [](bool) {});
         dialog.show();
         // A running event loop sleeps between events, as the application's does; a loop of
         // processEvents() calls never waits and would be timed instead of the window.
@@ -330,7 +330,7 @@ void SignInWindowShown(benchmark::State& state, bool signingIn)
             return model.accountSession().authStatus().kind == FramboltAuthStatus::Kind::signedOut;
         },
         60'000);
-    SignInDialog dialog(app, accounts, [] {});
+    SignInDialog dialog(model.accountSession(), app.accountGate(), accounts, [] {});
     dialog.show();
     {
         // The entrance runs before anything is timed: its last element starts 0.72 s in and

@@ -49,7 +49,8 @@ protected:
 TEST_F(CaptureHotKeysTest, ShortcutsRunTheSelectionCommandsAndFollowTheStoredKeys)
 {
     CaptureHotKeys hotKeys(
-        *app, [this](CaptureMode mode) { selections.push_back(mode); }, &dispatcher);
+        model->settingsStore(), app->captureFlow(),
+        [this](CaptureMode mode) { selections.push_back(mode); }, &dispatcher);
     EXPECT_EQ(hotKeys.registrationCount(), 1);
     EXPECT_EQ(hotKeys.service().registeredHotKeys().size(), 3u);
 

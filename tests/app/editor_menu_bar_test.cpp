@@ -41,7 +41,8 @@ protected:
 
 TEST_F(EditorMenuBarTest, CarriesTheApplicationFileCaptureAndWindowCommands)
 {
-    buildEditorMenuBar(bar, window, &app, model.editorWindowNotices(), commands);
+    buildEditorMenuBar(bar, window, &model.settingsStore(), &app.captureFlow(),
+                       model.editorWindowNotices(), commands);
     QStringList menus;
     for (QAction* action : bar.actions())
         menus << action->text();
@@ -77,7 +78,8 @@ TEST_F(EditorMenuBarTest, CarriesTheApplicationFileCaptureAndWindowCommands)
 
 TEST_F(EditorMenuBarTest, CaptureMenuFollowsRecordingAndStoredShortcuts)
 {
-    buildEditorMenuBar(bar, window, &app, model.editorWindowNotices(), commands);
+    buildEditorMenuBar(bar, window, &model.settingsStore(), &app.captureFlow(),
+                       model.editorWindowNotices(), commands);
     app.captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     app.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, true);
     EXPECT_EQ(test::menuTitles(*menu("Capture")),

@@ -96,7 +96,8 @@ TEST_F(SignInDialogTest, CreateAccountSignOutAndSignInAgain)
     }));
 
     int authenticated = 0;
-    SignInDialog dialog(app, accounts, [&] { ++authenticated; });
+    SignInDialog dialog(model.accountSession(), app.accountGate(), accounts,
+                        [&] { ++authenticated; });
     dialog.show();
     auto* email = dialog.findChild<QLineEdit*>("signInEmail");
     auto* password = dialog.findChild<QLineEdit*>("signInPassword");

@@ -70,7 +70,8 @@ protected:
                        FramboltAuthStatus::Kind::signedOut;
             },
             60'000));
-        dialog = std::make_unique<SignInDialog>(*app, *accounts, [&] { ++authenticated; });
+        dialog = std::make_unique<SignInDialog>(model->accountSession(), app->accountGate(),
+                                                *accounts, [&] { ++authenticated; });
         dialog->show();
         message = dialog->findChild<QLabel*>("signInMessage");
     }

@@ -87,8 +87,8 @@ protected:
         model = &app->model();
         app->permissionsFlow().readPermissionSnapshot(false);
         dialog = std::make_unique<PermissionWelcomeDialog>(
-            *app, [this](bool completed) { closes += completed ? 1 : 100; }, nullptr,
-            std::move(artworks));
+            app->permissionsFlow(), [this](bool completed) { closes += completed ? 1 : 100; },
+            nullptr, std::move(artworks));
         dialog->show();
         ASSERT_TRUE(test::waitFor([&] { return dialog->isVisible(); }));
     }

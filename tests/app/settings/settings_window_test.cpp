@@ -64,7 +64,8 @@ protected:
     {
         app = makeModel();
         model = &app->model();
-        effects = std::make_unique<GeneralSettingsEffects>(*model, home.filePath("bin/frambolt"));
+        effects = std::make_unique<GeneralSettingsEffects>(model->settingsStore(), model->appLog(),
+                                                           home.filePath("bin/frambolt"));
         windows = {{11, "Editor", "Notes"}, {12, "Browser", ""}};
         SettingsWindowServices services;
         services.generalEffects = effects.get();
@@ -343,7 +344,8 @@ TEST_F(SettingsWindowTest, RecorderTakesOnlyTheSettingsWindowsKeysAndMovesTheHot
         GTEST_SKIP() << "needs an X display";
     std::vector<CaptureMode> selections;
     CaptureHotKeys hotKeys(
-        *app, [&](CaptureMode mode) { selections.push_back(mode); }, &dispatcher);
+        model->settingsStore(), app->captureFlow(),
+        [&](CaptureMode mode) { selections.push_back(mode); }, &dispatcher);
     SettingsWindowServices services;
     services.suspendHotKeys = [&](bool suspended) { hotKeys.setSuspended(suspended); };
     navigator->attachSettingsWindow(*app, services);

@@ -103,10 +103,11 @@ void RecordingBarPanel::createWindows()
     const BarLayer layer = currentLayer();
     m_bar = new RecordingBarWidget(layer.bar, translucent);
     m_bubble = new CameraBubbleWidget(*m_preview, translucent);
-    m_options = new CaptureOptionsPanel(m_flows, [this] {
-        if (m_commands.openFullSettings)
-            m_commands.openFullSettings();
-    });
+    m_options =
+        new CaptureOptionsPanel(m_model.preferences(), m_flows.recordingCursorImage(), [this] {
+            if (m_commands.openFullSettings)
+                m_commands.openFullSettings();
+        });
 
     connect(m_bar, &RecordingBarWidget::closeClicked, this, &RecordingBarPanel::onClose);
     connect(m_bar, &RecordingBarWidget::modeClicked, this, &RecordingBarPanel::onMode);

@@ -153,7 +153,8 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppFlows* flows,
     };
     showTitle(session.projectFileURL);
     setMinimumSize(1024, 768);
-    buildEditorMenuBar(*menuBar(), *this, flows, notices, c);
+    buildEditorMenuBar(*menuBar(), *this, model ? &model->settingsStore() : nullptr,
+                       flows ? &flows->captureFlow() : nullptr, notices, c);
 
     m_editor->controllers().workspace().setEditorWindowNumber(m_windowNumber);
     if (model) {

@@ -109,8 +109,9 @@ MainWindow::MainWindow(AppFlows& flows, std::function<QWidget*(QWidget*)> signIn
 QWidget* MainWindow::buildWelcomePage()
 {
     // "Done" finishes the setup; the window's close button stands for "Later" (closeEvent).
-    return new PermissionWelcomeDialog(
-        *m_flows, [this](bool completed) { m_controller->welcomeClosed(completed); });
+    return new PermissionWelcomeDialog(m_flows->permissionsFlow(), [this](bool completed) {
+        m_controller->welcomeClosed(completed);
+    });
 }
 
 QWidget* MainWindow::buildSignInPage()

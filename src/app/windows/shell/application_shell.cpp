@@ -207,8 +207,8 @@ void ApplicationShell::createMainWindow()
     if (m_accounts) {
         signInPage = [this](QWidget* parent) -> QWidget* {
             return new SignInDialog(
-                *m_flows, *m_accounts, [this] { m_mainWindow->controller()->signInSucceeded(); },
-                parent);
+                m_model->accountSession(), m_flows->accountGate(), *m_accounts,
+                [this] { m_mainWindow->controller()->signInSucceeded(); }, parent);
         };
     }
     m_mainWindow = std::make_unique<MainWindow>(*m_flows, signInPage,
@@ -312,8 +312,8 @@ void ApplicationShell::attachSettingsAndUpdatesWindows()
 {
     // The general settings' effects follow the stored values from now on; the main window and
     // the settings window leave the taskbar when its entry is hidden, editor windows never.
-    m_generalEffects =
-        std::make_unique<GeneralSettingsEffects>(*m_model, QCoreApplication::applicationFilePath());
+    m_generalEffects = std::make_unique<GeneralSettingsEffects>(
+        m_model->settingsStore(), m_model->appLog(), QCoreApplication::applicationFilePath());
     m_generalEffects->addTaskbarWindow(m_mainWindow.get());
     connect(m_navigator.get(), &WindowNavigator::settingsWindowCreated, this,
             [this](QWidget* window) { m_generalEffects->addTaskbarWindow(window); });
@@ -369,7 +369,8 @@ void ApplicationShell::start()
     reportInterruptedExportsInBackground(*m_model, this);
     // The three capture shortcuts run the menu's selection commands from any application.
     if (!m_hotKeys)
-        m_hotKeys = std::make_unique<CaptureHotKeys>(*m_flows, menuCommands().startSelection);
+        m_hotKeys = std::make_unique<CaptureHotKeys>(
+            m_model->settingsStore(), m_flows->captureFlow(), menuCommands().startSelection);
     if (!m_tray)
         m_mainWindow->show();
 }

@@ -1,7 +1,7 @@
 #include "app/windows/shell/capture_hot_keys.h"
 
-#include "app/flows/app_flows.h"
-#include "app/model/app_model.h"
+#include "app/flows/capture/capture_flow.h"
+#include "app/model/services/settings_store.h"
 #include "app/model/services/global_hot_key_registration.h"
 
 #include "platform/escape_hot_key_service.h"
@@ -11,16 +11,15 @@
 
 namespace frambolt {
 
-CaptureHotKeys::CaptureHotKeys(AppFlows& flows, std::function<void(CaptureMode)> startSelection,
+CaptureHotKeys::CaptureHotKeys(SettingsStore& settings, const CaptureFlow& capture,
+                               std::function<void(CaptureMode)> startSelection,
                                HotKeyDispatcher* dispatcher, QObject* parent)
-    : QObject(parent), m_flows(flows), m_model(flows.model()),
+    : QObject(parent), m_settings(settings), m_capture(capture),
       m_startSelection(std::move(startSelection)),
       m_service(std::make_unique<GlobalHotKeyService>(dispatcher))
 {
-    AppModel& model = flows.model();
-
     m_service->installEventHandlerIfNeeded();
-    connect(&model.settingsStore(), &SettingsStore::valueChanged, this, [this](const QString& key) {
+    connect(&m_settings, &SettingsStore::valueChanged, this, [this](const QString& key) {
         if (ShortcutSettings::isShortcutKey(key))
             registerGlobalHotKeys();
     });
@@ -56,11 +55,10 @@ void CaptureHotKeys::registerGlobalHotKeys()
     actions.display = select(CaptureMode::display);
     actions.capture = select(CaptureMode::window);
     actions.recording = [self, area = select(CaptureMode::region)] {
-        if (self && !self->m_flows.captureFlow().recordingState().isRecording)
+        if (self && !self->m_capture.recordingState().isRecording)
             area();
     };
-    frambolt::registerGlobalHotKeys(*m_service, ShortcutSettings::load(m_model.settingsStore()),
-                                    actions);
+    frambolt::registerGlobalHotKeys(*m_service, ShortcutSettings::load(m_settings), actions);
 }
 
 SystemEscapeHotKey::SystemEscapeHotKey(HotKeyDispatcher* dispatcher)
