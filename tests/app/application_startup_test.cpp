@@ -5,7 +5,7 @@
 
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "app/model/capture_overlay_panel_manager.h"
+#include "app/windows/capture/capture_overlay_panel_manager.h"
 #include "app/windows/menus/tray_menu.h"
 
 #include "app_model_test_support.h"

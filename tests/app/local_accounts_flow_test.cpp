@@ -4,7 +4,7 @@
 // they asked for before signing in runs; the next start goes straight to the recording bar.
 #include "button_test_support.h"
 #include "app/windows/shell/application_shell.h"
-#include "app/model/capture_overlay_panel_manager.h"
+#include "app/windows/capture/capture_overlay_panel_manager.h"
 #include "app/windows/main_window/sign_in_widget.h"
 
 #include "app_model_test_support.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/capture_overlay_panel_manager.h"
+#include "app/windows/capture/capture_overlay_panel_manager.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // for the first settled state, and runs the action that the sign-in gate interrupted.
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "app/model/capture_overlay_panel_manager.h"
+#include "app/windows/capture/capture_overlay_panel_manager.h"
 
 #include "app/app_model_test_support.h"
 #include "support/temp_home.h"
