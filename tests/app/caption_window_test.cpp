@@ -7,7 +7,8 @@
 #include "app/flows/account/account_controller.h"
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "app/model/services/cloud_auth_state_source.h"
+#include "app/services/cloud_auth_state_source.h"
+#include "app/services/system_sleep_monitor.h"
 #include "app/model/editor_session_builder.h"
 #include "app/windows/editor/editor_window.h"
 #include "app_model_test_support.h"
@@ -112,6 +113,7 @@ protected:
     test::FakeAIServer server;
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    SystemSleepMonitor sleepMonitor;
     std::unique_ptr<AppFlows> app;
     AppModel* model = nullptr;
     std::unique_ptr<EditorWindow> window;
@@ -124,9 +126,9 @@ TEST_F(CaptionWindowTest, GenerateCaptionsInThePaneAndForAnAppendedRecording)
     const QString talk = home.filePath(QStringLiteral("Talk.mp4"));
     ASSERT_TRUE(
         test::generateVideoWithSpeech(talk, QStringLiteral("Captions come from speech."), 1.0, 4));
-    window =
-        std::make_unique<EditorWindow>(buildEditorSession(QUrl::fromLocalFile(talk), 4), app.get(),
-                                       model->editorWindowNotices(), MenuCommands{}, settings);
+    window = std::make_unique<EditorWindow>(buildEditorSession(QUrl::fromLocalFile(talk), 4),
+                                            app.get(), model->editorWindowNotices(),
+                                            MenuCommands{}, settings, sleepMonitor);
     window->show();
     ASSERT_TRUE(test::waitFor(
         [&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));

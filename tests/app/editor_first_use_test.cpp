@@ -6,6 +6,7 @@
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/model/editor_session_builder.h"
+#include "app/services/system_sleep_monitor.h"
 #include "app/windows/editor/editor_window.h"
 #include "app/windows/alerts/toast_service.h"
 #include "app_model_test_support.h"
@@ -143,7 +144,7 @@ protected:
         model = &app->model();
         window = std::make_unique<EditorWindow>(buildEditorSession(QUrl::fromLocalFile(s_video), 4),
                                                 app.get(), model->editorWindowNotices(),
-                                                MenuCommands{}, settings);
+                                                MenuCommands{}, settings, sleepMonitor);
         window->show();
         ASSERT_TRUE(test::waitFor(
             [&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
@@ -182,6 +183,7 @@ protected:
     static inline QTemporaryDir* s_media = nullptr;
     static inline QString s_video;
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    SystemSleepMonitor sleepMonitor;
     std::unique_ptr<AppFlows> app;
     AppModel* model = nullptr;
     std::unique_ptr<EditorWindow> window;

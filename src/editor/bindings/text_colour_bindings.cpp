@@ -4,7 +4,7 @@
 #include "editor/editor_change_observers.h"
 #include "editor/editing_context/timeline_editing_context.h"
 #include "render/caption_style.h"
-#include "render/caption_style_presets.h"
+#include "render/text/caption_style_presets.h"
 #include "render/text/text_defaults.h"
 
 #include <algorithm>

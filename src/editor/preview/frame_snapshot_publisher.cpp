@@ -1,7 +1,7 @@
 #include "editor/preview/frame_snapshot_publisher.h"
 
 #include "editor/editor_commit_port.h"
-#include "export/frame_source_probe.h"
+#include "export/sources/frame_source_probe.h"
 
 #include <QtConcurrent>
 

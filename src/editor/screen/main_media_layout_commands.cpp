@@ -3,7 +3,7 @@
 #include "editor/model/editor_look_edit.h"
 #include "editor/model/screen/screen_layer_rules.h"
 #include "editor/editing_context/timeline_editing_context.h"
-#include "render/layout_preset_metrics.h"
+#include "render/layout/layout_preset_metrics.h"
 
 #include <algorithm>
 #include <cmath>

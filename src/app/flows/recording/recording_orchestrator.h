@@ -13,7 +13,7 @@
 #include "app/model/services/capture_step.h"
 #include "app/model/services/screen_capture_hooks.h"
 #include "app/flows/recording/recording_device_check.h"
-#include "capture/recording_artifacts.h"
+#include "capture/recording/recording_artifacts.h"
 #include "project/editor_session.h"
 #include "project/mouse_trace_file.h"
 #include "project/timeline_model.h"

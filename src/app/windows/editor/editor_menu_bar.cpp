@@ -1,8 +1,8 @@
 #include "app/windows/editor/editor_menu_bar.h"
 
 #include "app/flows/capture/capture_flow.h"
-#include "app/model/services/settings_store.h"
-#include "app/model/services/global_hot_key_registration.h"
+#include "app/services/global_hot_key_registration.h"
+#include "platform/settings_store.h"
 #include "app/windows/menus/recent_files_menu.h"
 #include "app/model/editor_window_notices.h"
 

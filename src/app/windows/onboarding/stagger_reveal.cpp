@@ -1,7 +1,7 @@
 #include "app/windows/onboarding/stagger_reveal.h"
 
 #include "app/flows/onboarding/canvas_geometry.h"
-#include "render/compositor/compositor_image_operations.h"
+#include "render/frame/compositor_image_operations.h"
 
 #include <QGraphicsEffect>
 #include <QPainter>

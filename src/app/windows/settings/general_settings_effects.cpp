@@ -1,7 +1,7 @@
 #include "app/windows/settings/general_settings_effects.h"
 
 #include "app/model/app_log.h"
-#include "app/model/services/settings_store.h"
+#include "platform/settings_store.h"
 #include "app/windows/settings/autostart_entry.h"
 #include "app/windows/settings/settings_rules.h"
 #include "platform/workspace_presence.h"

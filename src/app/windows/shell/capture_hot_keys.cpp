@@ -1,8 +1,8 @@
 #include "app/windows/shell/capture_hot_keys.h"
 
 #include "app/flows/capture/capture_flow.h"
-#include "app/model/services/settings_store.h"
-#include "app/model/services/global_hot_key_registration.h"
+#include "app/services/global_hot_key_registration.h"
+#include "platform/settings_store.h"
 
 #include "platform/escape_hot_key_service.h"
 #include "platform/global_hot_key_service.h"

@@ -2,8 +2,8 @@
 
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "capture/capture_targets.h"
-#include "capture/x11_session.h"
+#include "capture/screen/capture_targets.h"
+#include "capture/x11/x11_session.h"
 #include "app/windows/alerts/file_manager_feedback.h"
 #include "project/file_system.h"
 

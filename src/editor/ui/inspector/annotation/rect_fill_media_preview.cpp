@@ -4,7 +4,7 @@
 #include "editor/editing_context/timeline_editing_context.h"
 #include "editor/editor_read_port.h"
 #include "editor/ui/editor_palette.h"
-#include "export/still_image_export.h"
+#include "export/stills/still_image_export.h"
 #include "editor/import/import_controller.h"
 
 #include <QCoreApplication>
