@@ -127,8 +127,8 @@ TEST_F(CaptionWindowTest, GenerateCaptionsInThePaneAndForAnAppendedRecording)
     ASSERT_TRUE(
         test::generateVideoWithSpeech(talk, QStringLiteral("Captions come from speech."), 1.0, 4));
     window = std::make_unique<EditorWindow>(buildEditorSession(QUrl::fromLocalFile(talk), 4),
-                                            app.get(), model->editorWindowNotices(),
-                                            MenuCommands{}, settings, sleepMonitor);
+                                            app.get(), model->editorWindowNotices(), MenuCommands{},
+                                            settings, sleepMonitor);
     window->show();
     ASSERT_TRUE(test::waitFor(
         [&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
