@@ -1,7 +1,5 @@
 #include "app/model/app_model.h"
 
-#include "app/model/recording_orchestrator.h"
-
 #include <QStandardPaths>
 
 namespace frambolt {
@@ -44,13 +42,9 @@ AppModel::AppModel(Options options, QObject* parent)
     // 3. The parts with their initial values and the running version.
     createParts(options);
 
-    // 4. Permission snapshot.
-    m_permissions->readPermissionSnapshot(m_previewMode);
-
-    // 5. Preview mode stops here.
+    // 4. Preview mode stops here.
     if (m_previewMode) {
         m_session->presentPreviewSignedOutState();
-        m_gate->setAuthenticationGatePresented(true);
         m_updates->loadSkippedUpdateIdentifier();
         m_log->appendLog(QStringLiteral("Frambolt preview initialized"));
         return;
@@ -58,11 +52,7 @@ AppModel::AppModel(Options options, QObject* parent)
     initializeNormalMode();
 }
 
-AppModel::~AppModel()
-{
-    // The orchestrator's workers call the services; they end before the services go.
-    m_recording.reset();
-}
+AppModel::~AppModel() = default;
 
 void AppModel::createParts(const AppModelOptions& options)
 {
@@ -70,45 +60,31 @@ void AppModel::createParts(const AppModelOptions& options)
     m_log = std::make_unique<AppLog>();
     m_preferences = std::make_unique<AppPreferences>(*m_settings, *m_legacySettings, *m_secrets,
                                                      options.environment);
-    m_permissions = std::make_unique<PermissionsFlow>(PermissionsFlow::Collaborators{
-        *m_services.permissionsService, *m_settings, *m_preferences, *m_log, presentAlert});
     m_updates = std::make_unique<AppUpdates>(
         AppUpdates::Collaborators{*m_services.appUpdateService, *m_services.authService,
                                   *m_settings, *m_dialogs, *m_log},
         FramboltAppVersion::from(options.infoDictionary),
         options.previewAuthConfigurationIssue.has_value());
     m_session = std::make_unique<AccountSession>(
-        AccountSession::Collaborators{m_services, *m_log, *m_updates,
-                                      [this](bool close) { m_gate->settleAfterSignIn(close); }},
+        AccountSession::Collaborators{m_services, *m_log, *m_updates},
         CloudConfigurationSource{options.infoDictionary, options.environment,
                                  options.previewGoogleSignInAvailability});
-    m_gate = std::make_unique<AccountGate>(AccountGate::Collaborators{
-        m_services, *m_settings, *m_log, *m_permissions, *m_preferences, *m_session, presentAlert});
     // A preview instance keeps unsent usage reports in memory only.
     m_usageRecording = std::make_unique<AIUsageRecording>(
         AIUsageRecording::Collaborators{m_services, *m_session, *m_log},
         options.previewMode ? QString()
                             : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                                   QStringLiteral("/ai-usage-pending.json"));
-    m_capture = std::make_unique<CaptureFlow>(
-        CaptureFlow::Collaborators{m_services, *m_preferences, *m_log, *m_dialogs, presentAlert});
     m_sources = std::make_unique<CaptureSources>(CaptureSources::Collaborators{
         m_services, *m_preferences, *m_log, *m_dialogs, presentAlert});
-    m_cursorImage = std::make_unique<RecordingCursorImage>(RecordingCursorImage::Collaborators{
-        *m_capture, *m_preferences, *m_log, *m_dialogs, presentAlert});
-    m_recording = std::make_unique<RecordingOrchestrator>(*this);
     m_editorWindowNotices = std::make_unique<EditorWindowNotices>();
-    m_services.recordingFlow->attach(*this);
 }
 
 void AppModel::initializeNormalMode()
 {
     m_updates->loadSkippedUpdateIdentifier();
-    m_capture->installScreenCaptureCallbacks();
     m_preferences->loadPersistedPreferences();
     m_preferences->synchronizeCaptionGenerationPreferencesAcrossDomains();
-    m_capture->installEscapeKeyMonitor();
-    m_capture->updateEscapeCancellationHandling();
     m_session->startObservingAuthState();
     m_log->appendLog(QStringLiteral("Frambolt initialized"));
 }

@@ -1,5 +1,6 @@
 #include "app/windows/main_window/main_window_controller.h"
 
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 
 #include <QTimer>
@@ -32,10 +33,13 @@ private:
 };
 } // namespace
 
-MainWindowController::MainWindowController(AppModel& model, QObject* parent)
-    : QObject(parent), m_model(model), m_signalOverlay(std::make_unique<SignalOverlay>(*this))
+MainWindowController::MainWindowController(AppFlows& flows, QObject* parent)
+    : QObject(parent), m_flows(flows), m_model(flows.model()),
+      m_signalOverlay(std::make_unique<SignalOverlay>(*this))
 {
-    connect(&model.accountGate(), &AccountGate::gateChanged, this,
+    AppModel& model = flows.model();
+
+    connect(&flows.accountGate(), &AccountGate::gateChanged, this,
             &MainWindowController::pageChanged);
     connect(&model.settingsStore(), &SettingsStore::valueChanged, this, [this](const QString& key) {
         if (key == kForceShowPermissionsKey)
@@ -77,9 +81,9 @@ MainWindowController::Page MainWindowController::page() const
 {
     if (m_showPermissionWelcome || forceShow())
         return Page::welcome;
-    if (m_model.accountGate().isAuthenticationGatePresented())
+    if (m_flows.accountGate().isAuthenticationGatePresented())
         return Page::signIn;
-    if (m_model.accountGate().isLogsWindowPresented())
+    if (m_flows.accountGate().isLogsWindowPresented())
         return Page::logs;
     return Page::empty;
 }
@@ -92,7 +96,7 @@ void MainWindowController::forceShowChanged()
     }
     setDismissed(false);
     overlay().hide();
-    m_model.accountGate().dismissAuthenticationGate();
+    m_flows.accountGate().dismissAuthenticationGate();
     m_showPermissionWelcome = true;
     setForceShow(false);
     emit pageChanged();
@@ -107,16 +111,16 @@ void MainWindowController::contentAppeared()
         emit pageChanged();
         return;
     }
-    if (m_model.accountGate().isLogsWindowPresented()) {
+    if (m_flows.accountGate().isLogsWindowPresented()) {
         setShowWelcome(false);
-        m_model.accountGate().setAuthenticationGatePresented(false);
+        m_flows.accountGate().setAuthenticationGatePresented(false);
         return;
     }
-    m_model.permissionsFlow().resolveStartupPermissionsIfNeeded();
-    if (!m_model.permissionsFlow().hasRequiredStartupPermissions()) {
+    m_flows.permissionsFlow().resolveStartupPermissionsIfNeeded();
+    if (!m_flows.permissionsFlow().hasRequiredStartupPermissions()) {
         overlay().hide();
         setShowWelcome(true);
-        m_model.accountGate().dismissAuthenticationGate();
+        m_flows.accountGate().dismissAuthenticationGate();
         return;
     }
     setShowWelcome(false);
@@ -125,17 +129,18 @@ void MainWindowController::contentAppeared()
         if (!self)
             return;
         AppModel& model = self->m_model;
+        AccountGate& gate = self->m_flows.accountGate();
         if (model.accountSession().hasAuthenticatedSession()) {
-            if (model.accountGate().isLogsWindowPresented()) {
-                model.accountGate().setAuthenticationGatePresented(false);
+            if (gate.isLogsWindowPresented()) {
+                gate.setAuthenticationGatePresented(false);
             } else {
-                model.accountGate().dismissAuthenticationGate();
+                gate.dismissAuthenticationGate();
                 emit self->hideRequested();
                 self->overlay().show(model);
             }
         } else {
             self->overlay().hide();
-            model.accountGate().presentAuthenticationGate(std::nullopt);
+            gate.presentAuthenticationGate(std::nullopt);
         }
     });
 }
@@ -151,12 +156,12 @@ void MainWindowController::welcomeClosed(bool completed)
     if (m_model.accountSession().hasAuthenticatedSession())
         overlay().show(m_model);
     else
-        m_model.accountGate().presentAuthenticationGate(std::nullopt);
+        m_flows.accountGate().presentAuthenticationGate(std::nullopt);
 }
 
 void MainWindowController::signInClosed()
 {
-    m_model.accountGate().dismissAuthenticationGate();
+    m_flows.accountGate().dismissAuthenticationGate();
     emit hideRequested();
 }
 
@@ -169,7 +174,7 @@ void MainWindowController::signInSucceeded()
             return;
         AppModel& model = self->m_model;
         CaptureOverlayPanelManager& overlay = self->overlay();
-        model.accountGate().handleSuccessfulAuthentication([&] { overlay.show(model); });
+        self->m_flows.accountGate().handleSuccessfulAuthentication([&] { overlay.show(model); });
     });
 }
 
