@@ -185,13 +185,13 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppFlows* flows,
     setPalette(m_workspace->palette());
     resize(1360, 900 + menuBar()->sizeHint().height());
 
-    connectTimelineCommands(model);
+    connectTimelineCommands(model, flows);
     connectEditorServices(model);
     connectMediaImports();
     observeNotices(notices, sleepMonitor);
 }
 
-void EditorWindow::connectTimelineCommands(const AppModel* model)
+void EditorWindow::connectTimelineCommands(const AppModel* model, const AppFlows* flows)
 {
     m_editor->windowActionHooks().removeFocusedItem = [this] {
         m_editor->controllers().timeline().deletion().removeFocusedItem();

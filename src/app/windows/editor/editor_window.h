@@ -102,7 +102,7 @@ private:
     // The constructor's steps after the workspace is built: deleting, the clipboard's and the
     // recordings' toasts and the lane recordings' hooks; the AI, publish and export services;
     // pasting, dropping and appending media.
-    void connectTimelineCommands(const AppModel* model);
+    void connectTimelineCommands(const AppModel* model, const AppFlows* flows);
     void connectEditorServices(const AppModel* model);
     void connectMediaImports();
     UnsavedCloseDecision askWhatToDoWithUnsavedProject(const QString& reason);
