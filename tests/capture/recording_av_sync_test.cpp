@@ -45,7 +45,8 @@ std::vector<double> flashTimes(const QString& path)
              QStringLiteral("-of"), QStringLiteral("csv=p=0")});
     p.waitForFinished(60000);
     std::vector<double> times;
-    bool bright = false;
+    // A flash the file begins in began before the recording: its start is not in the file.
+    bool bright = true;
     for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.trimmed().split(',');
         if (fields.size() < 2)
@@ -68,7 +69,8 @@ std::vector<double> beepTimes(const QString& path, const QString& folder)
         return {};
     const std::vector<float> samples = test::decodeStereo48k(wav);
     std::vector<double> times;
-    std::size_t quiet = 4800;
+    // Likewise a beep heard before the track's first tenth of a second of quiet.
+    std::size_t quiet = 0;
     for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
         const bool loud = std::abs(samples[i]) > 0.1f;
         if (loud && quiet >= 4800)
