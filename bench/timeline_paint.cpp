@@ -153,7 +153,7 @@ struct Fixture {
         editor = std::make_unique<FramboltEditorView>(longSession(dir.path()), settings, options);
         editor->controllers().timeline().waveforms().setTimelineWaveformCache(&waveforms);
         // Cases (a) to (c) draw no waveforms; (d) turns them on.
-        editor->settings().setEditorPreviewTimelineWaveformsEnabled(false);
+        editor->settings().preview().setEditorPreviewTimelineWaveformsEnabled(false);
         editor->startEditorOnAppear({});
         bar = std::make_unique<TimelineBar>(
             *editor, editor->controllers().timeline(), editor->controllers().workspace(),
@@ -248,7 +248,7 @@ void BM_ZoomedMiddleWithWaveforms(benchmark::State& state)
     Fixture& f = fixture();
     f.editor->setPlaybackTime(300, false);
     f.editor->controllers().timeline().view().setTimelineZoomPercent(3200);
-    f.editor->settings().setEditorPreviewTimelineWaveformsEnabled(true);
+    f.editor->settings().preview().setEditorPreviewTimelineWaveformsEnabled(true);
     // Every visible waveform loaded first: the loads are not what is measured.
     f.paintWhole();
     QElapsedTimer waited;
@@ -274,7 +274,7 @@ void BM_ZoomedMiddleWithWaveforms(benchmark::State& state)
         [](const auto& entry) {
             return entry.second.phase == TimelineWaveformState::Phase::ready;
         }));
-    f.editor->settings().setEditorPreviewTimelineWaveformsEnabled(false);
+    f.editor->settings().preview().setEditorPreviewTimelineWaveformsEnabled(false);
 }
 
 void BM_AudioTrimUpdate(benchmark::State& state)

@@ -1,5 +1,6 @@
 #include "app/model/app_log_category.h"
 #include "app/windows/shell/application_shell.h"
+#include "app/windows/shell/first_window_log.h"
 #include "app/windows/shell/leftover_work_files.h"
 #include "app/windows/shell/process_memory.h"
 #include "app/windows/shell/single_instance.h"
@@ -9,11 +10,14 @@
 #include "project/timeline_waveform_cache.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
 
 int main(int argc, char* argv[])
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     // First of all, before a window, a log file or a hot key exists: one copy per user. The
     // lock is taken or refused in one step, so of two launches at once exactly one gets it.
     auto instanceLock = std::make_unique<frambolt::InstanceLock>(
@@ -58,6 +62,7 @@ int main(int argc, char* argv[])
     // Waveforms of timeline clips decode through the media layer.
     frambolt::TimelineWaveformCacheService::setDefaultPcmSource(frambolt::waveformPcmSource());
 
+    frambolt::logFirstWindowShown(sinceStart);
     frambolt::ApplicationShell shell;
     instance->setQuitPolicy([&shell] {
         const auto& recording = shell.model().captureFlow().recordingState();

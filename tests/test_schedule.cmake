@@ -63,7 +63,7 @@ set(frambolt_long_tests
 # emulators' host (started once, see tests/CMakeLists.txt) instead of starting the emulator.
 set(frambolt_emulator_tests
     "^cloud\\.(AuthServiceEmulatorTest|GoogleSignInTest)(\\.|$)"
-    "^app\\.(LocalAccountsFlowTest|SignInDialogTest|GoogleSignInFlowTest|FirstHourJourneyTest|CaptionWindowTest|QuitAfterExportTest|KilledExportTest)(\\.|$)")
+    "^app\\.(LocalAccountsFlowTest|SignInDialogTest|GoogleSignInFlowTest|FirstHourJourneyTest|CaptionWindowTest|QuitAfterExportTest|KilledExportTest|SecondLaunchRefusalsOfTheApplicationTest)(\\.|$)")
 # Cases of a program that runs a suite per process (support/discover_suites.cmake) that still
 # need a process of their own: Qt's sound output stays with the first sound server a process
 # reached, so a case that starts a private one cannot follow another that did.
@@ -76,7 +76,9 @@ set(frambolt_own_process_tests
     # After any case of this suite, the next one's pointer moves no longer reach the drawer's
     # cards as hover (no window or modal is left behind; the cause is not found yet).
     "^editor\\.MediaPreviewSheetTest\\."
-    "^app\\.EditorWindowTest\\.SpaceOnAnIdleEditorShowsALaterFrame")
+    "^app\\.EditorWindowTest\\.SpaceOnAnIdleEditorShowsALaterFrame"
+    # Each case starts the application, its identity emulator and Secret Service anew.
+    "^app\\.SecondLaunchRefusalsOfTheApplicationTest\\.")
 # Read once before the programs list their tests (a program that runs a suite per process gives
 # each long case above an entry of its own) and once after: the first reading needs only the lists.
 if(NOT frambolt_schedule_lists_read)

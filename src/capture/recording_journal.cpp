@@ -1,5 +1,8 @@
 #include "capture/recording_journal.h"
 
+#include "core/atomic_file.h"
+#include "core/process_note.h"
+
 #include "project/file_system.h"
 
 #include <QCoreApplication>
@@ -10,36 +13,28 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace frambolt {
 
 QByteArray encodeRecordingJournal(const RecordingJournalEntry& entry)
 {
-    QJsonObject object;
-    object.insert(QStringLiteral("processID"), double(entry.processID));
-    object.insert(QStringLiteral("container"), entry.container);
-    object.insert(QStringLiteral("files"), QJsonArray::fromStringList(entry.files));
-    object.insert(QStringLiteral("startedAt"), entry.startedAt.toUTC().toString(Qt::ISODateWithMs));
+    QJsonObject fields;
+    fields.insert(QStringLiteral("container"), entry.container);
+    fields.insert(QStringLiteral("files"), QJsonArray::fromStringList(entry.files));
     if (entry.handedOver)
-        object.insert(QStringLiteral("handedOver"), true);
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+        fields.insert(QStringLiteral("handedOver"), true);
+    return encodeProcessNote(entry.processID, entry.startedAt, std::move(fields));
 }
 
 std::expected<RecordingJournalEntry, QString> decodeRecordingJournal(const QByteArray& bytes)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::unexpected(QStringLiteral("The note is not a JSON object."));
-    const QJsonObject object = document.object();
+    auto note = decodeProcessNote(bytes);
+    if (!note)
+        return std::unexpected(note.error());
+    const QJsonObject& object = note->object;
     RecordingJournalEntry entry;
-    const QJsonValue pid = object.value(QStringLiteral("processID"));
-    const double pidValue = pid.toDouble(-1);
-    if (!pid.isDouble() || pidValue < 0 || pidValue > double(1LL << 53) ||
-        pidValue != double(qint64(pidValue)))
-        return std::unexpected(QStringLiteral("The note names no process."));
-    entry.processID = qint64(pidValue);
+    entry.processID = note->processID;
+    entry.startedAt = note->startedAt;
     const QJsonValue container = object.value(QStringLiteral("container"));
     if (!container.isString())
         return std::unexpected(QStringLiteral("The note names no container."));
@@ -51,11 +46,6 @@ std::expected<RecordingJournalEntry, QString> decodeRecordingJournal(const QByte
     }
     if (entry.files.isEmpty())
         return std::unexpected(QStringLiteral("The note names no file."));
-    const QJsonValue started = object.value(QStringLiteral("startedAt"));
-    if (started.isString())
-        entry.startedAt = QDateTime::fromString(started.toString(), Qt::ISODateWithMs).toUTC();
-    if (!entry.startedAt.isValid())
-        entry.startedAt = QDateTime();
     entry.handedOver = object.value(QStringLiteral("handedOver")).toBool(false);
     return entry;
 }
@@ -102,13 +92,7 @@ std::expected<void, QString> RecordingJournal::write(const RecordingJournalEntry
         return std::unexpected(QStringLiteral("A recording note needs a file."));
     if (!QDir().mkpath(m_folder))
         return std::unexpected(QStringLiteral("Could not create the folder %1.").arg(m_folder));
-    QSaveFile file(notePath(entry.files.front()));
-    if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(file.errorString());
-    file.write(encodeRecordingJournal(entry));
-    if (!file.commit())
-        return std::unexpected(file.errorString());
-    return {};
+    return writeFileAtomically(notePath(entry.files.front()), encodeRecordingJournal(entry));
 }
 
 void RecordingJournal::remove(const QString& firstFile) const

@@ -122,6 +122,24 @@ std::size_t startSpareFramesFor(std::size_t spareFrameLimit, int fps)
                       std::max(spareFrameLimit, initialSpareFrames));
 }
 
+// Encoding runs in software in real time beside the grabber. The fastest H.264 preset keeps up
+// with 1080p at 60 fps on an ordinary desktop processor, while the fastest HEVC preset manages
+// a few frames a second at 1080p, so recordings are H.264 whatever the quality asks for; the
+// quality steps set the bit rate.
+VideoEncoderSettings recordingVideoSettings(QSize size, int fps, RecordingQuality quality)
+{
+    VideoEncoderSettings v;
+    v.codec = VideoCodec::h264;
+    v.size = size;
+    v.frameRateNumerator = fps;
+    v.frameRateDenominator = 1;
+    v.keyFrameInterval = fps * 2;
+    v.bitRate =
+        std::int64_t(double(size.width()) * size.height() * fps * recordingBitsPerPixel(quality));
+    v.preset = QStringLiteral("ultrafast");
+    return v;
+}
+
 } // namespace
 
 struct ScreenCaptureStream::State {
@@ -165,24 +183,6 @@ struct ScreenCaptureStream::State {
     std::thread grabThread;
     std::thread encodeThread;
     std::thread spareThread;
-
-    // Encoding runs in software in real time beside the grabber. The fastest H.264 preset
-    // keeps up with 1080p at 60 fps on an ordinary desktop processor, while the fastest HEVC
-    // preset manages a few frames a second at 1080p, so recordings are H.264 whatever the
-    // quality asks for; the quality steps set the bit rate.
-    VideoEncoderSettings videoSettings(RecordingQuality quality) const
-    {
-        VideoEncoderSettings v;
-        v.codec = VideoCodec::h264;
-        v.size = outputSize;
-        v.frameRateNumerator = fps;
-        v.frameRateDenominator = 1;
-        v.keyFrameInterval = fps * 2;
-        v.bitRate = std::int64_t(double(outputSize.width()) * outputSize.height() * fps *
-                                 recordingBitsPerPixel(quality));
-        v.preset = QStringLiteral("ultrafast");
-        return v;
-    }
 
     // A source that delivered nothing (an idle sink's monitor sends no samples) still gets its
     // track, silent, so the file always has the tracks the user asked for.
@@ -812,7 +812,7 @@ ScreenCaptureStream::addRecordingOutput(const RecordingOutputConfig& config)
     EncoderSettings settings;
     settings.path = config.path;
     settings.container = containerProfile(config.format).container;
-    settings.video = s.videoSettings(config.quality);
+    settings.video = recordingVideoSettings(s.outputSize, s.fps, config.quality);
     settings.growing = true;
     for (const QString& title : s.audioTitles) {
         const AudioEncoderSettings track{screenAudioRate, screenAudioChannels, 160'000, title};

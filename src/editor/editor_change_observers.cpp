@@ -124,11 +124,11 @@ void EditorChangeObservers::addRules()
     onChange<std::tuple<QString, bool, bool, bool, bool>>(
         "preview preferences", EditorChange::panels,
         [&settings] {
-            return std::tuple(settings.editorPreviewQualityRawValue(),
-                              settings.editorPreviewBackgroundBlurEnabled(),
-                              settings.editorPreviewMotionEffectsEnabled(),
-                              settings.editorPreviewSceneTransitionsEnabled(),
-                              settings.editorPreviewTimelineWaveformsEnabled());
+            return std::tuple(settings.preview().editorPreviewQualityRawValue(),
+                              settings.preview().editorPreviewBackgroundBlurEnabled(),
+                              settings.preview().editorPreviewMotionEffectsEnabled(),
+                              settings.preview().editorPreviewSceneTransitionsEnabled(),
+                              settings.preview().editorPreviewTimelineWaveformsEnabled());
         },
         [this](const auto&) { call(m_hooks.handleEditorPerformanceSettingsChange); });
     onChange<EditorGradientStyle>(

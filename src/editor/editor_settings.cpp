@@ -9,11 +9,6 @@ namespace frambolt {
 
 namespace {
 
-constexpr auto kPreviewQualityKey = "frambolt.editor.previewQuality";
-constexpr auto kPreviewBackgroundBlurKey = "frambolt.editor.previewBackgroundBlur";
-constexpr auto kPreviewMotionEffectsKey = "frambolt.editor.previewMotionEffects";
-constexpr auto kPreviewSceneTransitionsKey = "frambolt.editor.previewSceneTransitions";
-constexpr auto kPreviewTimelineWaveformsKey = "frambolt.editor.previewTimelineWaveforms";
 constexpr auto kExportDirectoryPathKey = "frambolt.editor.exportDirectoryPath";
 constexpr auto kLeftSidebarExpandedKey = "frambolt.editor.leftSidebarExpanded";
 
@@ -87,49 +82,6 @@ QString EditorSettings::selectedScreenInspectorTabRawValue() const
 void EditorSettings::setSelectedScreenInspectorTabRawValue(const QString& value)
 {
     set(kSelectedScreenInspectorTabKey, value);
-}
-QString EditorSettings::editorPreviewQualityRawValue() const
-{
-    const QString raw = text(kPreviewQualityKey, QStringLiteral("balanced"));
-    const bool known = raw == QLatin1String("smooth") || raw == QLatin1String("balanced") ||
-                       raw == QLatin1String("sharp");
-    return known ? raw : QStringLiteral("balanced");
-}
-void EditorSettings::setEditorPreviewQualityRawValue(const QString& value)
-{
-    set(kPreviewQualityKey, value);
-}
-bool EditorSettings::editorPreviewBackgroundBlurEnabled() const
-{
-    return flag(kPreviewBackgroundBlurKey, true);
-}
-void EditorSettings::setEditorPreviewBackgroundBlurEnabled(bool value)
-{
-    set(kPreviewBackgroundBlurKey, value);
-}
-bool EditorSettings::editorPreviewMotionEffectsEnabled() const
-{
-    return flag(kPreviewMotionEffectsKey, true);
-}
-void EditorSettings::setEditorPreviewMotionEffectsEnabled(bool value)
-{
-    set(kPreviewMotionEffectsKey, value);
-}
-bool EditorSettings::editorPreviewSceneTransitionsEnabled() const
-{
-    return flag(kPreviewSceneTransitionsKey, true);
-}
-void EditorSettings::setEditorPreviewSceneTransitionsEnabled(bool value)
-{
-    set(kPreviewSceneTransitionsKey, value);
-}
-bool EditorSettings::editorPreviewTimelineWaveformsEnabled() const
-{
-    return flag(kPreviewTimelineWaveformsKey, true);
-}
-void EditorSettings::setEditorPreviewTimelineWaveformsEnabled(bool value)
-{
-    set(kPreviewTimelineWaveformsKey, value);
 }
 QString EditorSettings::exportDirectoryPath() const
 {

@@ -4,6 +4,7 @@
 // editor window (a change made in one window reads the same in all). An absent value, or a
 // stored raw value that names no case, reads as the default.
 
+#include "editor/editor_preview_settings.h"
 #include "export/editor_export_options.h"
 #include "render/editor_options.h"
 
@@ -24,7 +25,9 @@ enum class ImageExportFormat;
 // Main thread only. The settings object outlives this.
 class EditorSettings {
 public:
-    explicit EditorSettings(QSettings& settings) : m_settings(settings) {}
+    explicit EditorSettings(QSettings& settings) : m_settings(settings), m_preview(*this) {}
+    EditorSettings(const EditorSettings&) = delete;
+    EditorSettings& operator=(const EditorSettings&) = delete;
 
     // Called after a setter stored a value other than the one stored before (the editor
     // announces its panels); unset, nothing.
@@ -35,16 +38,10 @@ public:
 
     QString selectedScreenInspectorTabRawValue() const;
     void setSelectedScreenInspectorTabRawValue(const QString& value);
-    QString editorPreviewQualityRawValue() const;
-    void setEditorPreviewQualityRawValue(const QString& value);
-    bool editorPreviewBackgroundBlurEnabled() const;
-    void setEditorPreviewBackgroundBlurEnabled(bool value);
-    bool editorPreviewMotionEffectsEnabled() const;
-    void setEditorPreviewMotionEffectsEnabled(bool value);
-    bool editorPreviewSceneTransitionsEnabled() const;
-    void setEditorPreviewSceneTransitionsEnabled(bool value);
-    bool editorPreviewTimelineWaveformsEnabled() const;
-    void setEditorPreviewTimelineWaveformsEnabled(bool value);
+    // The preview's quality and effects.
+    EditorPreviewSettings& preview() { return m_preview; }
+    const EditorPreviewSettings& preview() const { return m_preview; }
+
     QString exportDirectoryPath() const;
     void setExportDirectoryPath(const QString& value);
     bool isLeftSidebarExpanded() const;
@@ -74,6 +71,9 @@ public:
     void setExportTarget(EditorExportTarget value);
 
 private:
+    // The preview's settings read and write through the same helpers.
+    friend class EditorPreviewSettings;
+
     template <class E>
     E option(const char* key, E fallback) const;
     template <class E>
@@ -84,6 +84,7 @@ private:
 
     QSettings& m_settings;
     std::function<void()> m_changed;
+    EditorPreviewSettings m_preview;
 };
 
 } // namespace frambolt

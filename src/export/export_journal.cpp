@@ -1,5 +1,7 @@
 #include "export/export_journal.h"
 
+#include "core/atomic_file.h"
+#include "core/process_note.h"
 #include "project/file_system.h"
 
 #include <QCoreApplication>
@@ -8,7 +10,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace frambolt {
@@ -23,28 +24,21 @@ constexpr qint64 kMaximumNoteBytes = 64 * 1024;
 
 QByteArray encodeExportJournal(const ExportJournalEntry& entry)
 {
-    QJsonObject object;
-    object.insert(QStringLiteral("processID"), double(entry.processID));
-    object.insert(QStringLiteral("project"), entry.project);
-    object.insert(QStringLiteral("output"), entry.output);
-    object.insert(QStringLiteral("startedAt"), entry.startedAt.toUTC().toString(Qt::ISODateWithMs));
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    QJsonObject fields;
+    fields.insert(QStringLiteral("project"), entry.project);
+    fields.insert(QStringLiteral("output"), entry.output);
+    return encodeProcessNote(entry.processID, entry.startedAt, std::move(fields));
 }
 
 std::expected<ExportJournalEntry, QString> decodeExportJournal(const QByteArray& bytes)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::unexpected(QStringLiteral("The note is not a JSON object."));
-    const QJsonObject object = document.object();
+    auto note = decodeProcessNote(bytes);
+    if (!note)
+        return std::unexpected(note.error());
+    const QJsonObject& object = note->object;
     ExportJournalEntry entry;
-    const QJsonValue pid = object.value(QStringLiteral("processID"));
-    const double pidValue = pid.toDouble(-1);
-    if (!pid.isDouble() || pidValue < 0 || pidValue > double(1LL << 53) ||
-        pidValue != double(qint64(pidValue)))
-        return std::unexpected(QStringLiteral("The note names no process."));
-    entry.processID = qint64(pidValue);
+    entry.processID = note->processID;
+    entry.startedAt = note->startedAt;
     const QJsonValue output = object.value(QStringLiteral("output"));
     if (!output.isString() || output.toString().isEmpty())
         return std::unexpected(QStringLiteral("The note names no export file."));
@@ -53,11 +47,6 @@ std::expected<ExportJournalEntry, QString> decodeExportJournal(const QByteArray&
     if (!project.isUndefined() && !project.isString())
         return std::unexpected(QStringLiteral("The note's project is no text."));
     entry.project = project.toString();
-    const QJsonValue started = object.value(QStringLiteral("startedAt"));
-    if (started.isString())
-        entry.startedAt = QDateTime::fromString(started.toString(), Qt::ISODateWithMs).toUTC();
-    if (!entry.startedAt.isValid())
-        entry.startedAt = QDateTime();
     return entry;
 }
 
@@ -82,12 +71,8 @@ std::expected<QString, QString> ExportJournal::write(const ExportJournalEntry& e
                                     .arg(entry.processID)
                                     .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)) +
                                 kNoteSuffix);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(file.errorString());
-    file.write(encodeExportJournal(entry));
-    if (!file.commit())
-        return std::unexpected(file.errorString());
+    if (auto written = writeFileAtomically(path, encodeExportJournal(entry)); !written)
+        return std::unexpected(written.error());
     return path;
 }
 

@@ -320,7 +320,8 @@ TEST_F(ProjectAssetOpenerTest, ProjectsOpenInPlaceAndAnOpenProjectIsFocused)
     processEvents();
     EXPECT_EQ(shownAlerts, QStringList{"Open Project Failed: Frambolt could not open broken.zel: "
                                        "Invalid .zel file."});
-    EXPECT_TRUE(logged("Failed to open .zel project: Invalid .zel file."));
+    EXPECT_TRUE(logged("Failed to open .zel project: Frambolt could not open broken.zel: "
+                       "Invalid .zel file."));
     EXPECT_EQ(shell->navigator().editorWindows().size(), 1u);
 }
 

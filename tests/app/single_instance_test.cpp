@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
 
@@ -100,6 +102,41 @@ TEST_F(SingleInstanceTest, ALaunchWaitsForAHolderThatIsNotListeningYet)
     EXPECT_EQ(later.exitCode(), 0);
     test::waitFor([&] { return !received.isEmpty(); });
     EXPECT_EQ(received, QStringList{"/tmp/late.zel"});
+}
+
+// A copy of another runtime folder (another session's, a test's) holds a lock of its own and
+// is a primary too; it must not take over the socket, or this copy's later launches would
+// hand their files to it.
+TEST_F(SingleInstanceTest, ACopyOfAnotherRuntimeFolderDoesNotReceiveThisOnesFiles)
+{
+    QTemporaryDir ours;
+    QTemporaryDir theirs;
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    const auto useRuntime = [](const QTemporaryDir& folder) {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
+    };
+    useRuntime(ours);
+    SingleInstance first(name);
+    ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
+    useRuntime(theirs);
+    SingleInstance other(name);
+    ASSERT_EQ(other.start({}), SingleInstance::Role::primary);
+    useRuntime(ours);
+    QStringList received;
+    QStringList misdelivered;
+    QObject::connect(&first, &SingleInstance::filesReceived,
+                     [&](const QStringList& files) { received += files; });
+    QObject::connect(&other, &SingleInstance::filesReceived,
+                     [&](const QStringList& files) { misdelivered += files; });
+    const int handedOver = runSecondCopy({"open", "/tmp/ours.zel"});
+    test::waitFor([&] { return !received.isEmpty() || !misdelivered.isEmpty(); });
+    if (saved.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", saved);
+    EXPECT_EQ(handedOver, 0);
+    EXPECT_EQ(received, QStringList{"/tmp/ours.zel"});
+    EXPECT_TRUE(misdelivered.isEmpty());
 }
 
 TEST_F(SingleInstanceTest, ALeftOverSocketDoesNotBlockTheNextStart)

@@ -263,7 +263,9 @@ TEST_F(RecordingSurvivalTest, AFullDiskStopsTheRecordingAtOnceAndKeepsWhatItWrot
     }
     ASSERT_TRUE(streams.contains("video")) << lines.seen().toStdString();
     ASSERT_TRUE(streams.contains("audio")) << lines.seen().toStdString();
-    EXPECT_GE(streams["video"], written->toDouble() - 1.5);
+    // What the encoder still held (most of a second), the half-second fragment the failed
+    // write cut and the one being gathered are gone; the rest plays.
+    EXPECT_GE(streams["video"], written->toDouble() - 2.5);
     EXPECT_GT(streams["audio"], 0.0);
     // Cut back to its last whole fragment: it reads to its end without an error.
     EXPECT_EQ(take(0, QStringLiteral("strict ")), QStringList{"1"}) << lines.seen().toStdString();

@@ -124,8 +124,8 @@ TEST_F(FramboltEditorViewTest, StoredSettingsDefaultAndAreSharedBetweenWindows)
     EXPECT_EQ(s.exportImagePixelDensity(), EditorImagePixelDensity::x2);
     EXPECT_EQ(s.exportTarget(), EditorExportTarget::image);
     EXPECT_EQ(s.selectedScreenInspectorTabRawValue(), QStringLiteral("Layout"));
-    EXPECT_EQ(s.editorPreviewQualityRawValue(), QStringLiteral("balanced"));
-    EXPECT_TRUE(s.editorPreviewBackgroundBlurEnabled());
+    EXPECT_EQ(s.preview().editorPreviewQualityRawValue(), QStringLiteral("balanced"));
+    EXPECT_TRUE(s.preview().editorPreviewBackgroundBlurEnabled());
     EXPECT_FALSE(s.isLeftSidebarExpanded());
 
     settings.setValue(QStringLiteral("frambolt.editor.export.fps"), 25);
@@ -133,7 +133,7 @@ TEST_F(FramboltEditorViewTest, StoredSettingsDefaultAndAreSharedBetweenWindows)
     settings.setValue(QStringLiteral("frambolt.editor.previewQuality"), QStringLiteral("ultra"));
     EXPECT_EQ(s.exportFPS(), EditorExportFPS::fps60);
     EXPECT_EQ(s.exportResolution(), EditorExportResolution::p4k);
-    EXPECT_EQ(s.editorPreviewQualityRawValue(), QStringLiteral("balanced"));
+    EXPECT_EQ(s.preview().editorPreviewQualityRawValue(), QStringLiteral("balanced"));
 
     s.setExportTarget(EditorExportTarget::video);
     s.setExportFPS(EditorExportFPS::fps30);

@@ -14,8 +14,10 @@ public slots:
     void refresh();
 signals:
     void levelChanged(int level);
+
 protected:
     void changeEvent(QEvent* event) override;
+
 private:
     int helper(int x);
     int m_level = compute(1);

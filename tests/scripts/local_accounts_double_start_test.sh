@@ -112,6 +112,7 @@ wait_for "start" noted
 ! ready || echo "note: the emulator was ready before the pair was stopped"
 kill -TERM "${runs[@]}" 2>/dev/null || true
 wait_for "end of the runs" runs_ended
+service_ended
 
 # A pair finds both accounts; then the run of the Frambolt that stays is killed outright.
 start_pair

@@ -154,7 +154,7 @@ const EditorPreviewQualityInfo& previewQualityInfo(EditorPreviewQuality quality)
 
 EditorPreviewQuality storedPreviewQuality(const EditorSettings& settings)
 {
-    const QString raw = settings.editorPreviewQualityRawValue();
+    const QString raw = settings.preview().editorPreviewQualityRawValue();
     for (const auto& info : editorPreviewQualities())
         if (raw == QLatin1String(info.rawValue))
             return info.quality;
@@ -175,13 +175,13 @@ QString editorPerformanceSettingsSummary(const EditorSettings& settings)
 {
     const auto& info = previewQualityInfo(storedPreviewQuality(settings));
     QStringList off;
-    if (!settings.editorPreviewBackgroundBlurEnabled())
+    if (!settings.preview().editorPreviewBackgroundBlurEnabled())
         off << QStringLiteral("blur off");
-    if (!settings.editorPreviewMotionEffectsEnabled())
+    if (!settings.preview().editorPreviewMotionEffectsEnabled())
         off << QStringLiteral("motion off");
-    if (!settings.editorPreviewSceneTransitionsEnabled())
+    if (!settings.preview().editorPreviewSceneTransitionsEnabled())
         off << QStringLiteral("transitions off");
-    if (!settings.editorPreviewTimelineWaveformsEnabled())
+    if (!settings.preview().editorPreviewTimelineWaveformsEnabled())
         off << QStringLiteral("sound waves off");
     return QString::fromLatin1(info.title) + QStringLiteral(" uses ") +
            QString::fromLatin1(info.mediaSize) + QStringLiteral(" preview media; ") +

@@ -23,7 +23,7 @@ void PreviewController::createSceneTransitionPreview(
             if (previous)
                 previous();
             m_sceneTransitionPreview->stills().clear();
-            if (m_editor.settings().editorPreviewSceneTransitionsEnabled())
+            if (m_editor.settings().preview().editorPreviewSceneTransitionsEnabled())
                 m_sceneTransitionPreview->synchronizeSceneTransitionVideoPlayer(true);
             else
                 m_sceneTransitionPreview->clearSceneTransitionVideoPlayer();

@@ -186,7 +186,7 @@ std::optional<TimelineClip> PreviewPlayback::lookUpCameraClipAtPlayhead() const
 
 bool PreviewPlayback::sceneTransitionsEnabled() const
 {
-    return m_settings.editorPreviewSceneTransitionsEnabled();
+    return m_settings.preview().editorPreviewSceneTransitionsEnabled();
 }
 
 PreviewAudioModel PreviewPlayback::previewAudioModel() const
@@ -228,7 +228,8 @@ std::unique_ptr<PreviewMediaPlayer> PreviewPlayback::makePlayer(const QUrl& sour
 {
     PreviewPlayerRequest request;
     request.path = FileSystem::standardizedFileURL(sourceURL).toLocalFile();
-    request.maximumPixelSize = previewMaximumPixelSize(m_settings.editorPreviewQualityRawValue());
+    request.maximumPixelSize =
+        previewMaximumPixelSize(m_settings.preview().editorPreviewQualityRawValue());
     return m_options.playerFactory(request);
 }
 

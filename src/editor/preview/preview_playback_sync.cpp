@@ -321,7 +321,8 @@ void PreviewPlayback::prefetchSceneTransitionStills(const TimelineClip& active)
         active, m_context.screenClipEditorState(active), *screenTrackClips(), provider);
     if (!transition || transition->transitionDuration <= kPreviewTransitionThreshold)
         return;
-    const double scale = sceneTransitionStillScale(m_settings.editorPreviewQualityRawValue());
+    const double scale =
+        sceneTransitionStillScale(m_settings.preview().editorPreviewQualityRawValue());
     const TimelineClip& next = transition->nextClip;
     m_sceneTransitions->prefetchSceneTransitionMediaFrameIfNeeded(
         next, next.startTime,

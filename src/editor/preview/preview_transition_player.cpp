@@ -51,7 +51,7 @@ std::vector<TimelineClip> SceneTransitionPreview::screenTrackClips() const
 
 double SceneTransitionPreview::stillScale() const
 {
-    return sceneTransitionStillScale(m_settings.editorPreviewQualityRawValue());
+    return sceneTransitionStillScale(m_settings.preview().editorPreviewQualityRawValue());
 }
 
 void SceneTransitionPreview::clearSceneTransitionVideoPlayer()
@@ -82,7 +82,7 @@ SceneTransitionPreview::incomingClipOfTransition(const TimelineClip& clip,
                                                  bool& configured) const
 {
     configured = false;
-    if (!m_settings.editorPreviewSceneTransitionsEnabled())
+    if (!m_settings.preview().editorPreviewSceneTransitionsEnabled())
         return std::nullopt;
     const EditorStateProvider provider = [this](const TimelineClip& c) {
         return m_context.screenClipEditorState(c);
@@ -205,7 +205,8 @@ void SceneTransitionPreview::ensureSceneTransitionVideoPlayerLoaded(const Timeli
     loaded->lastSceneTransitionSeekTime = kNeverSeekedTime;
     PreviewPlayerRequest request;
     request.path = FileSystem::standardizedFileURL(clip.sourceURL).toLocalFile();
-    request.maximumPixelSize = previewMaximumPixelSize(m_settings.editorPreviewQualityRawValue());
+    request.maximumPixelSize =
+        previewMaximumPixelSize(m_settings.preview().editorPreviewQualityRawValue());
     request.startTime = std::max(fileTime, 0.0);
     m_openingInline = true;
     m_opening = true;
@@ -336,7 +337,7 @@ void SceneTransitionPreview::prefetchSceneTransitionMediaFrameIfNeeded(const Tim
 IncomingScenePictures SceneTransitionPreview::incomingScenePictures() const
 {
     IncomingScenePictures pictures;
-    if (!m_settings.editorPreviewSceneTransitionsEnabled())
+    if (!m_settings.preview().editorPreviewSceneTransitionsEnabled())
         return pictures;
     const auto trackClips = screenTrackClips();
     const EditorStateProvider provider = [this](const TimelineClip& c) {

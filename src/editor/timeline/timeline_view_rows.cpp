@@ -8,6 +8,7 @@
 #include "project/timeline_queries.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -287,6 +288,10 @@ void appendAnnotationRows(std::vector<EditorTimelineTrackRow>& rows,
     TimelineAnnotationRowSummary summary;
     std::vector<EditorTimelineClipItem> textItems;
     std::vector<EditorTimelineClipItem> shapeItems;
+    // A segment without a look of its own draws the baseline's or the working state's
+    // annotations, so one annotation can be drawn once per segment. Its first copy keeps the
+    // plain id; every later one adds its segment's, so each copy has its own hit region.
+    QSet<QUuid> named;
     forEachTimelineAnnotation(
         context, screenClips, [&](const TimelineClip& clip, const AnnotationFacts& facts) {
             const bool text = facts.isText();
@@ -307,6 +312,15 @@ void appendAnnotationRows(std::vector<EditorTimelineTrackRow>& rows,
             const TimelineDisplayRange range =
                 timelineDisplayRange(duration, segment, start, length);
             const QUuid annotationID = facts.id();
+            const bool repeated = named.contains(annotationID);
+            if (!repeated)
+                named.insert(annotationID);
+            const auto makeID = [&] {
+                QString id = QStringLiteral("clip_annotation_") + uuidString(annotationID);
+                if (repeated)
+                    id += QLatin1Char('_') + uuidString(clip.id);
+                return id;
+            };
             EditorTimelineClipItem item;
             item.startTime = range.start;
             item.duration = range.duration;
@@ -315,12 +329,12 @@ void appendAnnotationRows(std::vector<EditorTimelineTrackRow>& rows,
             // the view are dropped before their id is made.
             const bool idTested = interaction.hoveredClipID.has_value();
             if (idTested)
-                item.id = QStringLiteral("clip_annotation_") + uuidString(annotationID);
+                item.id = makeID();
             if (annotationRenderWindow && !shouldIncludeTimelineClipInRenderWindow(
                                               item, *annotationRenderWindow, interaction, duration))
                 return;
             if (!idTested)
-                item.id = QStringLiteral("clip_annotation_") + uuidString(annotationID);
+                item.id = makeID();
             item.title = facts.title();
             item.isHidden = !visible;
             (text ? textItems : shapeItems).push_back(std::move(item));

@@ -116,7 +116,7 @@ public:
         } else {
             if (!belongsToFocusedEditorWindow(watched))
                 return false;
-            const bool textInput = m_workspace.isEditorTextInputFocused() ||
+            const bool textInput = m_workspace.focus().isEditorTextInputFocused() ||
                                    isEditableTextInput(QApplication::focusWidget());
             swallowed =
                 m_keyboard.handleEditorKeyDown(editorKeyPress(key, press.isRepeat), textInput);
@@ -175,7 +175,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::MouseButtonPress || !watched->isWindowType() ||
-            !m_workspace.isSidebarTextInputFocused())
+            !m_workspace.focus().isSidebarTextInputFocused())
             return false;
         const auto* window = static_cast<const QWindow*>(watched);
         QWidget* top = widgetOfWindow(window);
@@ -189,7 +189,7 @@ public:
         }
         // After the press has been delivered: the press itself may move the focus.
         QTimer::singleShot(0, this, [this] {
-            m_workspace.clearSidebarTextInputFocus();
+            m_workspace.focus().clearSidebarTextInputFocus();
             if (QWidget* key = QApplication::activeWindow())
                 if (QWidget* focused = key->focusWidget())
                     focused->clearFocus();

@@ -283,8 +283,9 @@ QVBoxLayout* EditorPerformancePane::buildQualityButtons(QWidget* content)
         auto* button = new QualityButton(info, content);
         const QString raw = QString::fromLatin1(info.rawValue);
         connect(button, &QAbstractButton::clicked, this, [this, raw] {
-            m_workspace.changeStoredSettings(
-                [&](EditorSettings& settings) { settings.setEditorPreviewQualityRawValue(raw); });
+            m_workspace.changeStoredSettings([&](EditorSettings& settings) {
+                settings.preview().setEditorPreviewQualityRawValue(raw);
+            });
         });
         buttons->addWidget(button, 1, Qt::AlignTop);
         m_qualityButtons.push_back(button);
@@ -299,17 +300,17 @@ QVBoxLayout* EditorPerformancePane::buildToggleRows()
     struct Row {
         const char* title;
         const char* detail;
-        void (EditorSettings::*set)(bool);
+        void (EditorPreviewSettings::*set)(bool);
     };
     const Row rows[] = {
         {"Background blur", "Turn off for cheaper wallpaper and image backgrounds.",
-         &EditorSettings::setEditorPreviewBackgroundBlurEnabled},
+         &EditorPreviewSettings::setEditorPreviewBackgroundBlurEnabled},
         {"Motion effects", "Turn off preview motion blur and transition blur.",
-         &EditorSettings::setEditorPreviewMotionEffectsEnabled},
+         &EditorPreviewSettings::setEditorPreviewMotionEffectsEnabled},
         {"Scene transitions", "Turn off cross-scene preview work while editing.",
-         &EditorSettings::setEditorPreviewSceneTransitionsEnabled},
+         &EditorPreviewSettings::setEditorPreviewSceneTransitionsEnabled},
         {"Sound waves", "Turn off timeline waveform drawing and loading.",
-         &EditorSettings::setEditorPreviewTimelineWaveformsEnabled},
+         &EditorPreviewSettings::setEditorPreviewTimelineWaveformsEnabled},
     };
     auto* toggles = new QVBoxLayout;
     toggles->setSpacing(10);
@@ -334,7 +335,7 @@ QVBoxLayout* EditorPerformancePane::buildToggleRows()
         const auto set = row.set;
         connect(toggle, &QCheckBox::clicked, this, [this, set](bool on) {
             m_workspace.changeStoredSettings(
-                [&](EditorSettings& settings) { (settings.*set)(on); });
+                [&](EditorSettings& settings) { (settings.preview().*set)(on); });
         });
         line->addWidget(toggle);
         m_toggles.push_back(toggle);
@@ -352,10 +353,10 @@ void EditorPerformancePane::refresh()
         button->setChecked(editorPreviewQualities()[i].quality == selected);
         button->update();
     }
-    const bool on[] = {settings.editorPreviewBackgroundBlurEnabled(),
-                       settings.editorPreviewMotionEffectsEnabled(),
-                       settings.editorPreviewSceneTransitionsEnabled(),
-                       settings.editorPreviewTimelineWaveformsEnabled()};
+    const bool on[] = {settings.preview().editorPreviewBackgroundBlurEnabled(),
+                       settings.preview().editorPreviewMotionEffectsEnabled(),
+                       settings.preview().editorPreviewSceneTransitionsEnabled(),
+                       settings.preview().editorPreviewTimelineWaveformsEnabled()};
     for (std::size_t i = 0; i < m_toggles.size(); ++i)
         m_toggles[i]->setChecked(on[i]);
     m_summary->setText(editorPerformanceSettingsSummary(settings));

@@ -219,20 +219,6 @@ void WorkspaceController::selectLayer(const QUuid& screenClipID)
     m_timeline.scrollTimelineToScreenClip(screenClipID);
 }
 
-void WorkspaceController::setCodeModeFieldFocused(CodeModeField field, bool focused)
-{
-    EditorChangeScope scope(m_editor);
-    switch (field) {
-    case CodeModeField::editor: setWorkspaceValue(m_workspace.isCodeEditorFocused, focused); break;
-    case CodeModeField::searchField:
-        setWorkspaceValue(m_workspace.isCodeModeSearchFieldFocused, focused);
-        break;
-    case CodeModeField::replaceField:
-        setWorkspaceValue(m_workspace.isCodeModeReplaceFieldFocused, focused);
-        break;
-    }
-}
-
 EditorBinding<double> WorkspaceController::mediaGalleryPreviewScrubberBinding()
 {
     const auto duration = [this] {
@@ -266,32 +252,6 @@ EditorBinding<ScreenLayerInspectorTab> WorkspaceController::selectedScreenInspec
                 m_editor.settings().setSelectedScreenInspectorTabRawValue(rawValue(tab));
                 m_editor.announceStateChanged();
             }};
-}
-
-bool WorkspaceController::isEditorTextInputFocused() const
-{
-    return m_workspace.isCodeEditorFocused || m_workspace.isCodeModeSearchFieldFocused ||
-           m_workspace.isCodeModeReplaceFieldFocused ||
-           m_editor.state().selection.isAnnotationTextFieldFocused ||
-           m_editor.state().selection.isHTMLAnnotationCodeFocused ||
-           m_editor.document().isProjectTitleFieldFocused();
-}
-
-bool WorkspaceController::isSidebarTextInputFocused() const
-{
-    return m_workspace.hasFocusedProjectPublishField || m_workspace.isProjectChatFieldFocused;
-}
-
-void WorkspaceController::setProjectChatFieldFocused(bool focused)
-{
-    setWorkspaceValue(m_workspace.isProjectChatFieldFocused, focused);
-}
-
-void WorkspaceController::clearSidebarTextInputFocus()
-{
-    EditorChangeScope scope(m_editor);
-    setWorkspaceValue(m_workspace.hasFocusedProjectPublishField, false);
-    setWorkspaceValue(m_workspace.isProjectChatFieldFocused, false);
 }
 
 void WorkspaceController::closeForExportIsolation()

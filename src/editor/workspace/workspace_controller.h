@@ -2,8 +2,9 @@
 
 // The window-level chrome of one editor: the side panels and sheets over the workspace, pane
 // sizes and their resize drags, the hover groups, the active drawing tool, the focus of the
-// editor's own text inputs, the media library preview's scrubber and the stored chrome
-// settings. It owns the workspace state; the change observers read it (panels, hover).
+// editor's own text inputs (its WorkspaceFocus), the media library preview's scrubber and the
+// stored chrome settings. It owns the workspace state; the change observers read it (panels,
+// hover).
 //
 // Each command runs in a change scope of the commit port; none is an undo step or a save.
 //
@@ -14,7 +15,9 @@
 #include "editor/model/bindings/editor_pane_bindings.h"
 #include "editor/model/workspace/editor_workspace_state.h"
 #include "editor/timeline/timeline_links.h"
+#include "editor/workspace/workspace_focus.h"
 #include "editor/workspace/workspace_links.h"
+#include "editor/workspace/workspace_value.h"
 
 #include <QString>
 #include <QUuid>
@@ -26,8 +29,6 @@ namespace frambolt {
 
 class WorkspaceController : public MediaGalleryPreviewSheet, public MediaGalleryPreviewHooks {
 public:
-    enum class CodeModeField { editor, searchField, replaceField };
-
     // `panels` and `chrome`: the groups the workspace owns.
     WorkspaceController(EditorCommitPort& editor, EditorStateWriter<PanelState> panels,
                         EditorStateWriter<ChromeState> chrome, TimelineViewport& timeline);
@@ -83,17 +84,8 @@ public:
     void selectLayer(const QUuid& screenClipID);
 
     // --- focus ---
-    void setCodeModeFieldFocused(CodeModeField field, bool focused);
-    // Follows the assistant composer's keyboard focus.
-    void setProjectChatFieldFocused(bool focused);
-    // One of the editor's own text inputs holds the keyboard (the title, an annotation's text
-    // or HTML code, the code-mode editor and its search fields): keys but Escape are theirs.
-    bool isEditorTextInputFocused() const;
-    // A text input of the right sidebar (the publish form, the assistant's composer) holds
-    // the keyboard.
-    bool isSidebarTextInputFocused() const;
-    // A click outside the sidebar's text inputs ends their focus.
-    void clearSidebarTextInputFocus();
+    // The focus of the editor's own text inputs.
+    WorkspaceFocus& focus() { return m_focus; }
 
     // --- pane bindings ---
     // The media library preview's position slider and the screen inspector's tab control.
@@ -129,10 +121,7 @@ private:
     template <typename T>
     void setWorkspaceValue(T& field, T value)
     {
-        if (field == value)
-            return;
-        field = std::move(value);
-        m_editor.announceChange(EditorChange::panels);
+        writeWorkspaceValue(m_editor, field, std::move(value));
     }
 
     EditorCommitPort& m_editor;
@@ -140,6 +129,7 @@ private:
     EditorStateWriter<ChromeState> m_chrome;
     TimelineViewport& m_timeline;
     EditorWorkspaceState m_workspace;
+    WorkspaceFocus m_focus{m_editor, m_workspace};
     MediaGalleryPreviewTransportState m_mediaGalleryPreviewTransport;
     std::function<double()> m_mediaGalleryPreviewResolvedDuration;
     std::function<void()> m_mediaGalleryPreviewFollower;

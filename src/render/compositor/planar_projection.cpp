@@ -577,12 +577,12 @@ FRAMBOLT_POSITIONS FRAMBOLT_TARGET_AVX2 void rowPositionsAvx2(const PlaneMapping
             _mm256_div_pd(
                 _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(m.m12), px), _mm256_set1_pd(v0)), w),
             half);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(xs + g),
-                         fixedLanesAvx2(clampedLanesAvx2(u, nearest, farthestX), fixed, lifted,
-                                        unlift));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(ys + g),
-                         fixedLanesAvx2(clampedLanesAvx2(v, nearest, farthestY), fixed, lifted,
-                                        unlift));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(xs + g),
+            fixedLanesAvx2(clampedLanesAvx2(u, nearest, farthestX), fixed, lifted, unlift));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(ys + g),
+            fixedLanesAvx2(clampedLanesAvx2(v, nearest, farthestY), fixed, lifted, unlift));
     }
     // The last groups, fewer than four, one at a time.
     rowPositionsOf(m, py, count, width, height, xs, ys, g);

@@ -80,10 +80,10 @@ TEST_F(CodeModeCommandsTest, OpeningTheWindowLoadsTheProjectAsItsFileWouldHoldIt
     ASSERT_TRUE(encoded);
     EXPECT_EQ(text(), QString::fromUtf8(*encoded));
 
-    editor->controllers().workspace().setCodeModeFieldFocused(
-        WorkspaceController::CodeModeField::editor, true);
-    editor->controllers().workspace().setCodeModeFieldFocused(
-        WorkspaceController::CodeModeField::searchField, true);
+    editor->controllers().workspace().focus().setCodeModeFieldFocused(
+        WorkspaceFocus::CodeModeField::editor, true);
+    editor->controllers().workspace().focus().setCodeModeFieldFocused(
+        WorkspaceFocus::CodeModeField::searchField, true);
     editor->controllers().workspace().setCodeModeWindowPresented(false);
     EXPECT_FALSE(editor->controllers().workspace().state().isCodeEditorFocused);
     EXPECT_FALSE(editor->controllers().workspace().state().isCodeModeSearchFieldFocused);

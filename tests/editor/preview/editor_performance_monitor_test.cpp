@@ -76,14 +76,14 @@ TEST(EditorPreviewQuality, UnknownQualityIsBalancedAndTheSummaryListsEffectsOffI
     test::TempHome home;
     QSettings stored(home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat);
     EditorSettings settings(stored);
-    settings.setEditorPreviewQualityRawValue(QStringLiteral("ultra"));
+    settings.preview().setEditorPreviewQualityRawValue(QStringLiteral("ultra"));
     EXPECT_EQ(storedPreviewQuality(settings), EditorPreviewQuality::balanced);
     EXPECT_EQ(previewMediaMaximumPixels(storedPreviewQuality(settings)), 1280);
     EXPECT_EQ(editorPerformanceSettingsSummary(settings),
               "Balanced uses 1280px preview media; all effects on.");
-    settings.setEditorPreviewTimelineWaveformsEnabled(false);
-    settings.setEditorPreviewBackgroundBlurEnabled(false);
-    settings.setEditorPreviewQualityRawValue(QStringLiteral("smooth"));
+    settings.preview().setEditorPreviewTimelineWaveformsEnabled(false);
+    settings.preview().setEditorPreviewBackgroundBlurEnabled(false);
+    settings.preview().setEditorPreviewQualityRawValue(QStringLiteral("smooth"));
     EXPECT_EQ(editorPerformanceSettingsSummary(settings),
               "Smooth uses 960px preview media; blur off, sound waves off.");
 }

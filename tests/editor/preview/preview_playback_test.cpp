@@ -940,10 +940,10 @@ TEST_F(PreviewPlaybackTest, TheTransitionPlayerHoldsTheIncomingClipsFirstFrameFr
     EXPECT_TRUE(incoming.muted);
 
     // Turning the preference off drops it.
-    view.settings().setEditorPreviewSceneTransitionsEnabled(false);
+    view.settings().preview().setEditorPreviewSceneTransitionsEnabled(false);
     view.setPlaybackTime(8.7, true);
     EXPECT_EQ(transitions.sceneTransitionVideoPlayer(), nullptr);
-    view.settings().setEditorPreviewSceneTransitionsEnabled(true);
+    view.settings().preview().setEditorPreviewSceneTransitionsEnabled(true);
     view.setPlaybackTime(8.8, true);
     ASSERT_NE(transitions.sceneTransitionVideoPlayer(), nullptr);
 

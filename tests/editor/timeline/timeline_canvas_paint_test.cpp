@@ -45,7 +45,7 @@ protected:
             return QUrl::fromLocalFile(home.path());
         };
         editor = std::make_unique<FramboltEditorView>(session, settings, options);
-        editor->settings().setEditorPreviewTimelineWaveformsEnabled(false);
+        editor->settings().preview().setEditorPreviewTimelineWaveformsEnabled(false);
         editor->startEditorOnAppear({});
         bar = std::make_unique<TimelineBar>(
             *editor, editor->controllers().timeline(), editor->controllers().workspace(),

@@ -73,16 +73,16 @@ TEST_F(WorkspaceControllerTest, EscapeClosesTheMediaPreviewBeforeItDeselects)
 
 TEST_F(WorkspaceControllerTest, TheEditorsOwnInputsHoldTheKeyboardWhileFocused)
 {
-    using Field = WorkspaceController::CodeModeField;
+    using Field = WorkspaceFocus::CodeModeField;
     for (const Field field : {Field::editor, Field::searchField, Field::replaceField}) {
-        workspace.setCodeModeFieldFocused(field, true);
-        EXPECT_TRUE(workspace.isEditorTextInputFocused());
-        workspace.setCodeModeFieldFocused(field, false);
-        EXPECT_FALSE(workspace.isEditorTextInputFocused());
+        workspace.focus().setCodeModeFieldFocused(field, true);
+        EXPECT_TRUE(workspace.focus().isEditorTextInputFocused());
+        workspace.focus().setCodeModeFieldFocused(field, false);
+        EXPECT_FALSE(workspace.focus().isEditorTextInputFocused());
     }
     port.arrangedState().selection.isAnnotationTextFieldFocused = true;
-    EXPECT_TRUE(workspace.isEditorTextInputFocused());
-    EXPECT_FALSE(workspace.isSidebarTextInputFocused());
+    EXPECT_TRUE(workspace.focus().isEditorTextInputFocused());
+    EXPECT_FALSE(workspace.focus().isSidebarTextInputFocused());
     EXPECT_EQ(port.stateChanges, 3 * 2); // each focus change is announced
 }
 

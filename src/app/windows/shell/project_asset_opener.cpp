@@ -247,13 +247,13 @@ void ProjectAssetOpener::openProjectDocument(const QUrl& asset)
     }
     const auto project = readProjectFile(asset);
     if (!project) {
-        m_model.appLog().appendLog(QStringLiteral("Failed to open .zel project: ") +
-                                   project.error());
         // The alert may come long after the request (behind another dialog, or for one of
-        // several files): it says which file it is about.
-        m_model.setActiveAlert(FramboltAlert::make(QStringLiteral("Open Project Failed"),
-                                                   QStringLiteral("Frambolt could not open %1: %2")
-                                                       .arg(fileName(asset), project.error())));
+        // several files), and the log holds many: both say which file it is about.
+        const QString description =
+            QStringLiteral("Frambolt could not open %1: %2").arg(fileName(asset), project.error());
+        m_model.appLog().appendLog(QStringLiteral("Failed to open .zel project: ") + description);
+        m_model.setActiveAlert(
+            FramboltAlert::make(QStringLiteral("Open Project Failed"), description));
         return;
     }
 

@@ -1,6 +1,8 @@
 #include "app/windows/shell/single_instance.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,11 +17,23 @@ namespace frambolt {
 namespace {
 // Messages are one JSON object per connection, ended by a newline; the answer likewise.
 constexpr qint64 kMaxMessageBytes = 1 << 20;
+
+// The socket lies beside the lock file, in the same folder, so the copy a later launch
+// reaches is the one whose lock stopped it. A bare name would put it in the shared
+// temporary folder, where a copy holding a lock of another runtime folder (another
+// session's, a test's) takes the socket over and receives the files meant for this one.
+QString socketPathFor(const QString& serverName)
+{
+    return QFileInfo(InstanceLock::pathFor(serverName))
+        .dir()
+        .filePath(serverName + QStringLiteral(".socket"));
+}
 } // namespace
 
 SingleInstance::SingleInstance(QString serverName, std::unique_ptr<InstanceLock> lock,
                                QObject* parent)
-    : QObject(parent), m_serverName(std::move(serverName)), m_lock(std::move(lock)),
+    : QObject(parent), m_serverName(std::move(serverName)),
+      m_socketPath(socketPathFor(m_serverName)), m_lock(std::move(lock)),
       m_mayQuit([] { return true; })
 {
 }
@@ -34,7 +48,7 @@ QString SingleInstance::defaultServerName()
 bool SingleInstance::sendMessage(const QByteArray& message, QByteArray* reply, int timeoutMs)
 {
     QLocalSocket socket;
-    socket.connectToServer(m_serverName);
+    socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(timeoutMs))
         return false;
     socket.write(message + '\n');
@@ -78,10 +92,10 @@ SingleInstance::Role SingleInstance::listen()
 {
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_serverName)) {
+    if (!m_server->listen(m_socketPath)) {
         // Whoever made the socket file is gone: the lock is ours (or there is none).
-        QLocalServer::removeServer(m_serverName);
-        if (!m_server->listen(m_serverName)) {
+        QLocalServer::removeServer(m_socketPath);
+        if (!m_server->listen(m_socketPath)) {
             m_server.reset();
             return Role::failed;
         }

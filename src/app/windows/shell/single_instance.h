@@ -13,9 +13,9 @@ class QLocalServer;
 namespace frambolt {
 
 // One running copy per user. The copy that holds the instance lock (InstanceLock, taken in one
-// step, so two launches at once never both get it) is the primary and listens on a per-user
-// local socket; a later launch hands its file arguments to it over that socket and exits,
-// waiting a few seconds for a primary that has the lock but is not listening yet. Nothing is
+// step, so two launches at once never both get it) is the primary and listens on a local
+// socket beside the lock file; a later launch hands its file arguments to it over that socket and
+// exits, waiting a few seconds for a primary that has the lock but is not listening yet. Nothing is
 // ever killed: a newer copy may only ask the running one to quit, and the running one may
 // refuse.
 //
@@ -65,6 +65,7 @@ private:
     bool sendMessage(const QByteArray& message, QByteArray* reply, int timeoutMs);
 
     QString m_serverName;
+    QString m_socketPath;                 // beside the lock file
     std::unique_ptr<InstanceLock> m_lock; // held for as long as this copy is the primary
     std::unique_ptr<QLocalServer> m_server;
     std::function<bool()> m_mayQuit;

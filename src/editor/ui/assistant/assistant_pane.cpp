@@ -53,7 +53,7 @@ AssistantPane::AssistantPane(const EditorReadPort& reads, AssistantConversation&
             &AssistantConversation::submit);
     connect(m_composer, &AssistantComposer::fieldFocusChanged, this, [this](bool focused) {
         if (m_workspace.state().isProjectChatFieldFocused != focused)
-            m_workspace.setProjectChatFieldFocused(focused);
+            m_workspace.focus().setProjectChatFieldFocused(focused);
     });
 
     connect(&m_conversation, &AssistantConversation::changed, this, &AssistantPane::refresh);

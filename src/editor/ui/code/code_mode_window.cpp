@@ -21,7 +21,7 @@ namespace frambolt {
 
 namespace {
 
-using CodeModeField = WorkspaceController::CodeModeField;
+using CodeModeField = WorkspaceFocus::CodeModeField;
 
 // The rounded box around the JSON editor; its border shows the editor's focus.
 class CodeEditorFrame : public QWidget {
@@ -123,7 +123,7 @@ CodeModePanel::CodeModePanel(const EditorReadPort& reads, CodeModeController& co
     const auto reportFocus = [this](CodeModeField field, bool EditorWorkspaceState::*flag) {
         return [this, field, flag](bool focused) {
             if (m_workspace.state().*flag != focused)
-                m_workspace.setCodeModeFieldFocused(field, focused);
+                m_workspace.focus().setCodeModeFieldFocused(field, focused);
             m_editorFrame->update();
         };
     };

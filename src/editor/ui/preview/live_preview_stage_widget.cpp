@@ -216,15 +216,15 @@ void LivePreviewStageWidget::refreshSnapshot(const QSize& pixels)
     FrameRenderSettings frames;
     frames.stageSize = pixels;
     frames.target = FrameRenderTarget::preview;
-    frames.motionEffects = settings.editorPreviewMotionEffectsEnabled();
-    frames.backgroundBlur = settings.editorPreviewBackgroundBlurEnabled();
-    frames.sceneTransitions = settings.editorPreviewSceneTransitionsEnabled();
+    frames.motionEffects = settings.preview().editorPreviewMotionEffectsEnabled();
+    frames.backgroundBlur = settings.preview().editorPreviewBackgroundBlurEnabled();
+    frames.sceneTransitions = settings.preview().editorPreviewSceneTransitionsEnabled();
     const QSizeF recorded = m_view.state().livePreview.livePreviewStageSize;
     if (recorded.width() > 0 && recorded.height() > 0)
         frames.previewStageSize = recorded;
     // The pointer's picture has the screen's detail only at the sharp quality.
     frames.cursorBackingScale =
-        settings.editorPreviewQualityRawValue() == u"sharp"
+        settings.preview().editorPreviewQualityRawValue() == u"sharp"
             ? std::clamp(screen() ? screen()->devicePixelRatio() : 2.0, 1.0, 2.0)
             : 1.0;
     FrameSnapshotPublisher& snapshots = m_view.controllers().preview().frameSnapshots();

@@ -180,7 +180,7 @@ void TimelineTrackCanvas::planRows()
 void TimelineTrackCanvas::planWaveforms()
 {
     std::set<QString> shown;
-    if (m_reads.settings().editorPreviewTimelineWaveformsEnabled()) {
+    if (m_reads.settings().preview().editorPreviewTimelineWaveformsEnabled()) {
         const TimelineWaveformLookups lookups =
             timelineWaveformLookups(m_reads.state().editorTimeline);
         std::map<QUrl, QString> identities;
@@ -456,7 +456,7 @@ const QImage& TimelineTrackCanvas::rowImage(int index, double imageTop)
     key.imageTop = imageTop;
     key.size = QSize(width(), int(std::ceil(kRowHeight + 2 * kRowImageOverhang)) + 1);
     key.pixelRatio = devicePixelRatioF();
-    key.waveforms = m_reads.settings().editorPreviewTimelineWaveformsEnabled();
+    key.waveforms = m_reads.settings().preview().editorPreviewTimelineWaveformsEnabled();
     key.generation = m_rowImageGeneration;
     const EditorTimelineTrackRow& row = m_frame.rows[std::size_t(index)];
     if (row.id == timeline_row_id::screen())

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -81,7 +82,15 @@ protected:
         m_text = test::textAnnotation(3, 1);
         look.annotations = serializeAnnotations({m_text});
         first.editorState = look;
-        session.timeline.tracks[0].clips = {first, test::screenClip(4, 3), test::screenClip(7, 3)};
+        // B and C have looks of their own, so the text is A's alone; without them they draw
+        // the working state's text too, once in each layer.
+        TimelineClip second = test::screenClip(4, 3);
+        TimelineClip third = test::screenClip(7, 3);
+        if (layerLooks) {
+            second.editorState = test::minimalEditorState();
+            third.editorState = test::minimalEditorState();
+        }
+        session.timeline.tracks[0].clips = {first, second, third};
         for (const TimelineClip& layer : session.timeline.tracks[0].clips)
             m_layers.push_back(layer.id);
         TimelineClip camera = test::clipOf(QUrl::fromLocalFile(s_camera), 1, 1);
@@ -99,7 +108,7 @@ protected:
         editor = std::make_unique<FramboltEditorView>(session, settings, options);
         editor->controllers().timeline().waveforms().setTimelineWaveformCache(&cache);
         if (!waveforms)
-            editor->settings().setEditorPreviewTimelineWaveformsEnabled(false);
+            editor->settings().preview().setEditorPreviewTimelineWaveformsEnabled(false);
         editor->startEditorOnAppear({});
         editor->openProjectFileOnAppear();
         editor->document().setPersistHandler([this](const ZelProjectFile&) { ++saves; });
@@ -130,11 +139,34 @@ protected:
         EXPECT_TRUE(rect);
         return rect.value_or(QRectF());
     }
+    // The end trim handle's hit region the canvas shows for an item (the region its press
+    // takes as a trim), in canvas coordinates; empty when it shows none.
+    QRectF endHandleRegion(const EditorTimelineSelectionTarget& target) const
+    {
+        // Hit regions are in track coordinates: the first layer's region against its drawn
+        // rectangle gives the shift to the widget's.
+        const QString layer = itemID(selection::Screen{m_layers[0]});
+        const QString item = itemID(target);
+        std::optional<QPointF> layerTopLeft;
+        QRectF handle;
+        for (const TimelineHitRegion& region : canvas()->hitRegions()) {
+            if (region.kind == TimelineHitKind::screenLayer && region.itemID == layer)
+                layerTopLeft = region.rect.topLeft();
+            if (region.kind == TimelineHitKind::trimHandle && region.itemID == item &&
+                region.trimHandle == TrimHandle::end)
+                handle = region.rect;
+        }
+        const auto layerRect = canvas()->itemRect(layer);
+        if (!layerTopLeft || !layerRect || handle.isEmpty())
+            return {};
+        return handle.translated(layerRect->topLeft() - *layerTopLeft);
+    }
     // The centre of the end trim handle the item shows, in canvas coordinates.
     QPointF endHandle(const EditorTimelineSelectionTarget& target) const
     {
-        const QRectF rect = rectOf(target);
-        return {rect.right() - 2 - 7, rect.top() + 11};
+        const QRectF region = endHandleRegion(target);
+        EXPECT_FALSE(region.isEmpty());
+        return region.center();
     }
     bool hasTrimHandle(const QString& item) const
     {
@@ -184,6 +216,7 @@ protected:
     static inline QString s_tone;
     static inline QString s_camera;
     bool waveforms = true;
+    bool layerLooks = true;
     QTemporaryDir cacheFolder;
     TimelineWaveformCacheService cache{cacheFolder.path(), waveformPcmSource()};
     std::vector<QUuid> m_layers;
@@ -389,6 +422,7 @@ TEST_F(TimelineCanvasGesturesTest, ACaptionDraggedPastItsWordsStaysWhereItLastKe
 // The bar as a window of its own under openbox, driven by the X server's pointer.
 class TimelineCanvasUnderWindowManagerTest : public TimelineCanvasGesturesTest {
 protected:
+    TimelineCanvasUnderWindowManagerTest() { layerLooks = false; }
     void SetUp() override
     {
         ASSERT_TRUE(manager.manages()) << "openbox could not be started";
@@ -410,57 +444,139 @@ protected:
     test::WindowManager manager;
 };
 
-// A text's end dragged with the real pointer follows it while the button is down, what is
-// stored is what the row draws at every step, and past the end of its layer it stops there.
-// Disabled until its press finds the knob under openbox: there it lands on the item itself.
-TEST_F(TimelineCanvasUnderWindowManagerTest, DISABLED_ATextsEndFollowsThePointerAndStaysInsideItsLayer)
+// A text's end dragged with the real pointer, slowly and quickly, pressed on its knob or
+// beside it inside the knob's hit region: while the button is down the drawn end follows the
+// pointer up to the end of the text's layer, and after the release what is stored is what the
+// row draws, inside the layer.
+TEST_F(TimelineCanvasUnderWindowManagerTest, ATextsEndFollowsThePointerAndStaysInsideItsLayer)
 {
     const selection::Annotation text{m_layers[0], m_text.id};
     editor->selectTimelineClip(text, false);
     ASSERT_TRUE(test::waitFor([&] { return hasTrimHandle(itemID(text)); }));
     const double pps = pointsPerSecond();
-    const QPointF knob = endHandle(text);
-    const double initialEnd = rectOf(text).right();
     // The text runs from 3 s to the end of its layer at 4 s.
-    const double layerEnd = rectOf(text).left() + pps;
+    const double textStart = rectOf(text).left();
+    const double layerEnd = textStart + pps;
     const auto storedEnd = [&] {
         return liveText()->startTime.value_or(-1) + liveText()->duration.value_or(-1);
     };
     // The stored end, in canvas points, against the drawn one: within a point.
     const auto drawnIsStored = [&] {
-        return std::abs(rectOf(text).left() + (storedEnd() - 3) * pps - rectOf(text).right()) <=
-               1.01;
+        return std::abs(textStart + (storedEnd() - 3) * pps - rectOf(text).right()) <= 1.01;
     };
-    ASSERT_TRUE(pointer(canvas(), knob, {QStringLiteral("mousedown"), QStringLiteral("1")}));
-    // Slowly left, then back and past the layer's end (4 s), a step at a time.
-    for (const double dx : {-10.0, -25.0, -55.0, -30.0, 0.0, 40.0, 110.0, 200.0}) {
-        ASSERT_TRUE(pointer(canvas(), knob + QPointF(dx, 0), {}));
-        const double wanted = std::min(initialEnd + dx, layerEnd);
-        EXPECT_TRUE(test::waitFor([&] { return std::abs(rectOf(text).right() - wanted) <= 1.01; }))
-            << dx << ": drawn end " << rectOf(text).right() << ", pointer's " << wanted;
-        ASSERT_TRUE(liveText());
-        EXPECT_TRUE(drawnIsStored()) << dx << ": stored end " << storedEnd();
-    }
-    ASSERT_TRUE(pointer(canvas(), std::nullopt, {QStringLiteral("mouseup"), QStringLiteral("1")}));
-    EXPECT_TRUE(test::waitFor([&] { return !tools().edgeTrim().drag(); }));
-    EXPECT_NEAR(storedEnd(), 4, 1e-6);
-    EXPECT_NEAR(liveText()->startTime.value_or(-1), 3, 1e-6);
-    EXPECT_TRUE(drawnIsStored());
+    const auto moveTo = [&](QPointF at) { return pointer(canvas(), at, {}); };
+    const auto button = [&](const char* action) {
+        return pointer(canvas(), std::nullopt, {QString::fromLatin1(action), QStringLiteral("1")});
+    };
 
-    // A quick drag far right and back to half a second left of where it began: no further
-    // than the layer, then the end follows back.
-    const int half = int(std::lround(pps / 2));
-    ASSERT_TRUE(pointer(
-        canvas(), endHandle(text),
-        {QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove_relative"),
-         QStringLiteral("--"), QStringLiteral("400"), QStringLiteral("0"),
-         QStringLiteral("mousemove_relative"), QStringLiteral("--"), QString::number(-400 - half),
-         QStringLiteral("0"), QStringLiteral("mouseup"), QStringLiteral("1")}));
-    EXPECT_TRUE(test::waitFor([&] {
-        return !tools().edgeTrim().drag() && std::abs(storedEnd() - (4 - half / pps)) < 1.01 / pps;
-    }));
-    EXPECT_NEAR(storedEnd(), 4 - half / pps, 1.01 / pps);
-    EXPECT_TRUE(drawnIsStored()) << "stored end " << storedEnd();
+    struct Drag {
+        const char* name;
+        QPointF beside; // from the knob's centre, inside its hit region
+        bool quick;     // every move sent at once, without waiting for the canvas between
+        std::vector<double> moves; // points from the press
+    };
+    const double reach = timeline_gesture::kTrimHandleHitSize / 2 - 3;
+    const std::vector<Drag> drags{
+        {"slow on the knob", {}, false, {-10, -25, -55, -30, 0, 40, 110, 200}},
+        {"slow beside the knob", {-reach, 0}, false, {-3, -20, -60, 15, 300}},
+        {"quick on the knob", {}, true, {400, -160, -40}},
+        {"quick beside the knob", {reach, 0}, true, {-15, 250, 30}},
+        {"quick below the knob", {0, reach}, true, {-70, -30}},
+    };
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        const QRectF region = endHandleRegion(text);
+        ASSERT_FALSE(region.isEmpty());
+        const QPointF press = region.center() + drag.beside;
+        const double endAtPress = rectOf(text).right();
+        // The pointer rests where the canvas shows the handle as hovered before the press;
+        // it goes there again while openbox may still be placing the window.
+        ASSERT_TRUE(test::waitFor([&] {
+            return moveTo(press) && tools().hover().hoveredTrimHandle() ==
+                                        TimelineTrimHandleID{itemID(text), TrimHandle::end};
+        })) << "the pointer at "
+            << press.x() << ", " << press.y() << " is not on the knob";
+        if (drag.quick) {
+            // The press and every move in one run of xdotool.
+            QStringList run{QStringLiteral("mousedown"), QStringLiteral("1")};
+            for (const double dx : drag.moves) {
+                const QPoint at = canvas()->mapToGlobal((press + QPointF(dx, 0)).toPoint());
+                run << QStringLiteral("mousemove") << QString::number(at.x())
+                    << QString::number(at.y());
+            }
+            ASSERT_TRUE(pointer(canvas(), std::nullopt, run));
+        } else {
+            ASSERT_TRUE(button("mousedown"));
+        }
+        ASSERT_TRUE(test::waitFor([&] { return tools().isPressed(); }));
+        for (const double dx : drag.moves) {
+            if (drag.quick)
+                break;
+            ASSERT_TRUE(moveTo(press + QPointF(dx, 0)));
+            const double wanted = std::clamp(endAtPress + dx, textStart + 0.05 * pps, layerEnd);
+            EXPECT_TRUE(test::waitFor([&] {
+                return std::abs(rectOf(text).right() - wanted) <= 1.01;
+            })) << dx
+                << ": drawn end " << rectOf(text).right() << ", pointer's " << wanted;
+        }
+        // The last place the pointer went to, while the button is still down.
+        const double wanted =
+            std::clamp(endAtPress + drag.moves.back(), textStart + 0.05 * pps, layerEnd);
+        EXPECT_TRUE(test::waitFor([&] { return std::abs(rectOf(text).right() - wanted) <= 1.01; }))
+            << "drawn end " << rectOf(text).right() << ", pointer's " << wanted;
+        EXPECT_TRUE(tools().edgeTrim().drag()) << "the press did not start a trim";
+        ASSERT_TRUE(button("mouseup"));
+        ASSERT_TRUE(test::waitFor([&] { return !tools().isPressed(); }));
+        ASSERT_TRUE(liveText());
+        EXPECT_TRUE(drawnIsStored())
+            << "stored end " << storedEnd() << ", drawn " << rectOf(text).right();
+        EXPECT_NEAR(liveText()->startTime.value_or(-1), 3, 1e-6);
+        EXPECT_LE(storedEnd(), 4 + 1e-6);
+        EXPECT_NEAR(rectOf(text).left(), textStart, 0.01);
+    }
+}
+
+class TimelineCanvasLooklessLayersTest : public TimelineCanvasGesturesTest {
+protected:
+    TimelineCanvasLooklessLayersTest() { layerLooks = false; }
+};
+
+// The text drawn in A, B and C is three items, each with its own handle: a trim of A's copy
+// keeps A as its owner, so what is stored stays inside A and is what A's copy draws.
+TEST_F(TimelineCanvasLooklessLayersTest, ATrimOfATextDrawnInEveryLayerStaysInTheLayerPressed)
+{
+    QSet<QString> ids;
+    for (const QUuid& layer : m_layers)
+        ids.insert(itemID(selection::Annotation{layer, m_text.id}));
+    ids.remove(QString());
+    EXPECT_EQ(ids.size(), 3);
+
+    const selection::Annotation text{m_layers[0], m_text.id};
+    editor->selectTimelineClip(text, false);
+    ASSERT_TRUE(hasTrimHandle(itemID(text)));
+    // Every copy of the selected text shows its own knob, each in its own place.
+    const QRectF knob = endHandleRegion(text);
+    EXPECT_FALSE(knob.isEmpty());
+    for (const QUuid& layer : {m_layers[1], m_layers[2]})
+        EXPECT_FALSE(endHandleRegion(selection::Annotation{layer, m_text.id}).intersects(knob));
+    const double pps = pointsPerSecond();
+    const double textStart = rectOf(text).left();
+    const auto storedEnd = [&] {
+        return liveText()->startTime.value_or(-1) + liveText()->duration.value_or(-1);
+    };
+
+    drag(canvas(), endHandle(text), {-10, -0.3 * pps});
+    ASSERT_TRUE(liveText());
+    EXPECT_NEAR(liveText()->startTime.value_or(-1), 3, 1e-6);
+    EXPECT_NEAR(storedEnd(), 3.7, 1.01 / pps);
+    EXPECT_NEAR(rectOf(text).right(), textStart + (storedEnd() - 3) * pps, 1.01);
+
+    drag(canvas(), endHandle(text), {5000});
+    ASSERT_TRUE(liveText());
+    EXPECT_NEAR(liveText()->startTime.value_or(-1), 3, 1e-6);
+    EXPECT_NEAR(storedEnd(), 4, 1e-6);
+    EXPECT_NEAR(rectOf(text).right(), textStart + pps, 1.01);
+    EXPECT_LE(rectOf(text).right(), rectOf(selection::Screen{m_layers[0]}).right() + 0.01);
 }
 
 TEST_F(TimelineCanvasGesturesTest, ASecondBeginWhileATrimRunsIsIgnored)

@@ -68,7 +68,7 @@ protected:
             return QUrl::fromLocalFile(home.path());
         };
         editor = std::make_unique<FramboltEditorView>(session, settings, options);
-        editor->settings().setEditorPreviewTimelineWaveformsEnabled(false);
+        editor->settings().preview().setEditorPreviewTimelineWaveformsEnabled(false);
         editor->startEditorOnAppear({});
         editor->openProjectFileOnAppear();
         editor->document().setPersistHandler([this](const ZelProjectFile&) { ++saves; });
