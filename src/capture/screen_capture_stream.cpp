@@ -249,10 +249,11 @@ struct ScreenCaptureStream::State {
     }
 
     // Grabs once per frame slot of the capture's own clock. A frame belongs to the slot in
-    // which its pixels were read (when the X server answered), whatever slot its grab was
-    // meant for: a late wake-up or a busy server never moves a picture in time, and two frames
-    // never share a slot. The slots that passed without a picture are counted as missed. The
-    // time is fixed here, before the frame is queued, so a late encoder never changes it.
+    // which its pixels were read (when the X server took its request), whatever slot its grab
+    // was meant for: a late wake-up or a busy server never moves a picture in time, and two
+    // frames never share a slot. The slots that passed without a picture are counted as
+    // missed. The time is fixed here, before the frame is queued, so a late encoder never
+    // changes it.
     void grabLoop()
     {
         // Above the encoder's threads: a grab that waits for a processor misses its slot.

@@ -1,6 +1,8 @@
-// Picture and sound of a screen recording in step from the recording's first flash on: the
-// display flashes white each second while a player beeps on the sink whose monitor, remapped,
-// is the microphone.
+// Picture and sound of a screen recording in step from the recording's first flash on, at 720p,
+// 1080p and 2160p and 60 frames a second: the display flashes white each second while a player
+// beeps on the sink whose monitor, remapped, is the microphone. A large screen takes the X
+// server long to copy, the first grabs into fresh memory longest: each frame must still be
+// placed when its pixels were read.
 #include "capture/screen_capture_service.h"
 
 #include "private_x_server.h"
@@ -31,10 +33,16 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int flashes = 4;
-constexpr int fps = 60;
 
-// The times (seconds into the file) at which the picture turns bright.
-std::vector<double> flashTimes(const QString& path)
+// Where the picture turns bright: the time (seconds into the file) of the first bright frame
+// and of the frame before it. The screen turned bright between the two: a frame dropped there
+// widens the span, and the flash's start is known no better than that.
+struct FlashInFile {
+    double before = 0;
+    double at = 0;
+};
+
+std::vector<FlashInFile> flashTimes(const QString& path)
 {
     QProcess p;
     p.start(QStringLiteral("ffprobe"),
@@ -44,17 +52,20 @@ std::vector<double> flashTimes(const QString& path)
              QStringLiteral("frame=pts_time:frame_tags=lavfi.signalstats.YAVG"),
              QStringLiteral("-of"), QStringLiteral("csv=p=0")});
     p.waitForFinished(60000);
-    std::vector<double> times;
+    std::vector<FlashInFile> times;
     // A flash the file begins in began before the recording: its start is not in the file.
     bool bright = true;
+    double previous = 0;
     for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.trimmed().split(',');
         if (fields.size() < 2)
             continue;
+        const double time = fields[0].toDouble();
         const bool now = fields[1].toDouble() > 128;
         if (now && !bright)
-            times.push_back(fields[0].toDouble());
+            times.push_back({previous, time});
         bright = now;
+        previous = time;
     }
     return times;
 }
@@ -82,9 +93,20 @@ std::vector<double> beepTimes(const QString& path, const QString& folder)
 
 } // namespace
 
-TEST(RecordingAvSync, TheFirstFlashIsAsCloseToItsBeepAsTheOthers)
+// A display of the recording's own size, recorded at that size.
+struct SyncCase {
+    const char* name;
+    int width;
+    int height;
+    RecordingResolution resolution;
+};
+
+class RecordingAvSync : public ::testing::TestWithParam<SyncCase> {};
+
+TEST_P(RecordingAvSync, TheFirstFlashIsAsCloseToItsBeepAsTheOthers)
 {
-    PrivateXServer x(1280, 720);
+    const SyncCase& size = GetParam();
+    PrivateXServer x(size.width, size.height);
     if (!x.isRunning())
         GTEST_SKIP() << "Xvfb could not be started";
     PrivateSoundServer sound(
@@ -93,7 +115,7 @@ TEST(RecordingAvSync, TheFirstFlashIsAsCloseToItsBeepAsTheOthers)
         QStringLiteral("capx_mic"));
     if (!sound.isRunning())
         GTEST_SKIP() << "pulseaudio could not be started";
-    const QRect screen(0, 0, 1280, 720);
+    const QRect screen(0, 0, size.width, size.height);
     x.fill(0, screen, Qt::black);
     QTemporaryDir folder;
     // A 1 kHz beep of 50 ms at each whole second.
@@ -104,13 +126,21 @@ TEST(RecordingAvSync, TheFirstFlashIsAsCloseToItsBeepAsTheOthers)
     TonePlayer player(beeps);
     ASSERT_TRUE(player.isPlaying());
     const auto playedAt = Clock::now();
-    // Flashes for 100 ms with each beep from the second one on, as the player plays them.
+    // Flashes for 100 ms with each beep from the second one on, as the player plays them. A
+    // busy machine wakes the flasher late: each flash keeps when the server had drawn it.
+    struct Fill {
+        Clock::duration late{};
+        QDateTime at;
+    };
+    std::vector<Fill> fills;
     std::thread flasher([&] {
         for (int k = 2; k < 2 + flashes + 1; ++k) {
-            std::this_thread::sleep_until(playedAt + std::chrono::seconds(k));
+            const auto due = playedAt + std::chrono::seconds(k);
+            std::this_thread::sleep_until(due);
             x.fill(0, screen, Qt::white);
-            std::this_thread::sleep_until(playedAt + std::chrono::seconds(k) +
-                                          std::chrono::milliseconds(100));
+            x.sync();
+            fills.push_back({Clock::now() - due, QDateTime::currentDateTimeUtc()});
+            std::this_thread::sleep_until(due + std::chrono::milliseconds(100));
             x.fill(0, screen, Qt::black);
         }
     });
@@ -121,7 +151,7 @@ TEST(RecordingAvSync, TheFirstFlashIsAsCloseToItsBeepAsTheOthers)
     ScreenCaptureService service;
     RecordingOptions options;
     options.mode = CaptureMode::display;
-    options.resolution = RecordingResolution::p720;
+    options.resolution = size.resolution;
     options.frameRate = RecordingFrameRate::fps60;
     options.includeMicrophone = true;
     auto started = service.startRecording(options, QDir(folder.path()).filePath("out"));
@@ -135,22 +165,47 @@ TEST(RecordingAvSync, TheFirstFlashIsAsCloseToItsBeepAsTheOthers)
     auto stopped = service.stopRecording();
     ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
 
-    const std::vector<double> video = flashTimes(*stopped);
+    // Each flash's offset from its beep, less the flasher's lateness, as the span in which the
+    // picture turned bright.
+    struct Offset {
+        double from = 0;
+        double to = 0;
+        double middle() const { return (from + to) / 2; }
+        double width() const { return to - from; }
+    };
     const std::vector<double> audio = beepTimes(*stopped, folder.path());
-    std::vector<double> offsets;
-    for (double flash : video) {
-        const auto nearest = std::ranges::min_element(
-            audio, {}, [&](double beep) { return std::abs(beep - flash); });
-        if (nearest != audio.end() && std::abs(*nearest - flash) < 0.3) {
-            offsets.push_back(flash - *nearest);
-            std::printf("flash %.3f s, beep %.3f s: %+.1f ms\n", flash, *nearest,
-                        (flash - *nearest) * 1000);
-        }
+    const QDateTime firstFrameAt = started->startedAt.value_or(QDateTime());
+    std::vector<Offset> offsets;
+    for (const FlashInFile& flash : flashTimes(*stopped)) {
+        const auto beep =
+            std::ranges::min_element(audio, {}, [&](double b) { return std::abs(b - flash.at); });
+        const auto fill = std::ranges::min_element(fills, {}, [&](const Fill& f) {
+            return std::abs(double(firstFrameAt.msecsTo(f.at)) / 1000 - flash.at);
+        });
+        if (beep == audio.end() || std::abs(*beep - flash.at) >= 0.3 || fill == fills.end())
+            continue;
+        const double late = std::chrono::duration<double>(fill->late).count();
+        offsets.push_back({flash.before - *beep - late, flash.at - *beep - late});
+        std::printf("flash %.3f s (frame before %.3f s), beep %.3f s, drawn %.1f ms late: "
+                    "%+.1f ms\n",
+                    flash.at, flash.before, *beep, late * 1000, (flash.at - *beep - late) * 1000);
     }
-    ASSERT_GE(offsets.size(), 3u) << video.size() << " flashes, " << audio.size() << " beeps";
-    std::vector<double> later(offsets.begin() + 1, offsets.end());
-    std::ranges::sort(later);
-    const double typical = later[later.size() / 2];
-    EXPECT_LE(std::abs(offsets.front() - typical), 1.0 / fps + 0.004)
-        << "the first flash is " << (offsets.front() - typical) * 1000 << " ms off the later ones";
+    ASSERT_GE(offsets.size(), 3u) << fills.size() << " flashes, " << audio.size() << " beeps";
+    std::vector<Offset> later(offsets.begin() + 1, offsets.end());
+    std::ranges::sort(later, {}, &Offset::middle);
+    const Offset& typical = later[later.size() / 2];
+    // The first flash's span and the typical one meet (a frame apart each when no frame was
+    // dropped), give or take a few milliseconds.
+    const Offset& first = offsets.front();
+    EXPECT_LE(std::abs(first.middle() - typical.middle()),
+              (first.width() + typical.width()) / 2 + 0.004)
+        << "the first flash is " << (first.middle() - typical.middle()) * 1000
+        << " ms off the later ones";
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RecordingAvSync,
+                         ::testing::Values(SyncCase{"p720", 1280, 720, RecordingResolution::p720},
+                                           SyncCase{"p1080", 1920, 1080,
+                                                    RecordingResolution::p1080},
+                                           SyncCase{"p2160", 3840, 2160, RecordingResolution::p4k}),
+                         [](const auto& info) { return std::string(info.param.name); });
