@@ -122,31 +122,10 @@ TEST_P(RecordingAvSync, TheFirstFlashIsAsCloseToItsBeepAsTheOthers)
     const QString beeps = QDir(folder.path()).filePath(QStringLiteral("beeps.wav"));
     ASSERT_TRUE(test::runFfmpeg(
         {"-f", "lavfi", "-i",
-         "aevalsrc=if(lt(mod(t\\,1)\\,0.05)\\,0.8*sin(2*PI*1000*t)\\,0):s=48000:d=8", beeps}));
+         "aevalsrc=if(lt(mod(t\\,1)\\,0.05)\\,0.8*sin(2*PI*1000*t)\\,0):s=48000:d=15", beeps}));
     TonePlayer player(beeps);
     ASSERT_TRUE(player.isPlaying());
     const auto playedAt = Clock::now();
-    // Flashes for 100 ms with each beep from the second one on, as the player plays them. A
-    // busy machine wakes the flasher late: each flash keeps when the server had drawn it.
-    struct Fill {
-        Clock::duration late{};
-        QDateTime at;
-    };
-    std::vector<Fill> fills;
-    std::thread flasher([&] {
-        for (int k = 2; k < 2 + flashes + 1; ++k) {
-            const auto due = playedAt + std::chrono::seconds(k);
-            std::this_thread::sleep_until(due);
-            x.fill(0, screen, Qt::white);
-            x.sync();
-            fills.push_back({Clock::now() - due, QDateTime::currentDateTimeUtc()});
-            std::this_thread::sleep_until(due + std::chrono::milliseconds(100));
-            x.fill(0, screen, Qt::black);
-        }
-    });
-    // Started 0.7 s before the first flash: the recording's first frames come a few tenths of
-    // a second after the start, so the first flash falls into its first second, while the
-    // encoder is still getting up to speed.
     std::this_thread::sleep_until(playedAt + std::chrono::milliseconds(1300));
     ScreenCaptureService service;
     RecordingOptions options;
@@ -156,9 +135,37 @@ TEST_P(RecordingAvSync, TheFirstFlashIsAsCloseToItsBeepAsTheOthers)
     options.includeMicrophone = true;
     auto started = service.startRecording(options, QDir(folder.path()).filePath("out"));
     ASSERT_TRUE(started) << started.error().description().toStdString();
-    std::this_thread::sleep_until(playedAt + std::chrono::milliseconds(2800));
+    // The first flash comes with the first beep at least a quarter of a second after the
+    // recording's first frame (a busy machine delays that frame), so that it falls into the
+    // recording's first second, while the encoder is still getting up to speed. Each flash
+    // lasts 200 ms, longer than a busy machine keeps a grab of the largest screen waiting.
+    const int firstBeep = int(std::ceil(
+        std::chrono::duration<double>(Clock::now() - playedAt + std::chrono::milliseconds(250))
+            .count()));
+    // A busy machine wakes the flasher late, and a busy server draws late: each flash keeps when
+    // it was asked for and when the server had drawn it.
+    struct Fill {
+        Clock::duration asked{};
+        Clock::duration drawn{};
+        QDateTime at;
+    };
+    std::vector<Fill> fills;
+    std::thread flasher([&] {
+        for (int k = firstBeep; k < firstBeep + flashes + 1; ++k) {
+            const auto due = playedAt + std::chrono::seconds(k);
+            std::this_thread::sleep_until(due);
+            const auto asked = Clock::now();
+            x.fill(0, screen, Qt::white);
+            x.sync();
+            fills.push_back({asked - due, Clock::now() - due, QDateTime::currentDateTimeUtc()});
+            std::this_thread::sleep_until(due + std::chrono::milliseconds(200));
+            x.fill(0, screen, Qt::black);
+        }
+    });
+    std::this_thread::sleep_until(playedAt + std::chrono::seconds(firstBeep) +
+                                  std::chrono::milliseconds(500));
     if (const auto stats = service.recordingStats())
-        std::printf("at the start: %lld slots, %lld dropped, %lld with the queue full\n",
+        std::printf("at the first flash: %lld slots, %lld dropped, %lld with the queue full\n",
                     (long long)stats->ticks, (long long)stats->framesDropped,
                     (long long)stats->framesQueueFull);
     flasher.join();
@@ -166,7 +173,8 @@ TEST_P(RecordingAvSync, TheFirstFlashIsAsCloseToItsBeepAsTheOthers)
     ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
 
     // Each flash's offset from its beep, less the flasher's lateness, as the span in which the
-    // picture turned bright.
+    // picture can have turned bright: between the frame before the first bright one and that
+    // frame, and between the flasher asking for the flash and the server having drawn it.
     struct Offset {
         double from = 0;
         double to = 0;
@@ -175,6 +183,7 @@ TEST_P(RecordingAvSync, TheFirstFlashIsAsCloseToItsBeepAsTheOthers)
     };
     const std::vector<double> audio = beepTimes(*stopped, folder.path());
     const QDateTime firstFrameAt = started->startedAt.value_or(QDateTime());
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
     std::vector<Offset> offsets;
     for (const FlashInFile& flash : flashTimes(*stopped)) {
         const auto beep =
@@ -184,18 +193,19 @@ TEST_P(RecordingAvSync, TheFirstFlashIsAsCloseToItsBeepAsTheOthers)
         });
         if (beep == audio.end() || std::abs(*beep - flash.at) >= 0.3 || fill == fills.end())
             continue;
-        const double late = std::chrono::duration<double>(fill->late).count();
-        offsets.push_back({flash.before - *beep - late, flash.at - *beep - late});
-        std::printf("flash %.3f s (frame before %.3f s), beep %.3f s, drawn %.1f ms late: "
-                    "%+.1f ms\n",
-                    flash.at, flash.before, *beep, late * 1000, (flash.at - *beep - late) * 1000);
+        offsets.push_back(
+            {flash.before - *beep - seconds(fill->drawn), flash.at - *beep - seconds(fill->asked)});
+        std::printf("flash %.3f s (frame before %.3f s), beep %.3f s, drawn %.1f to %.1f ms "
+                    "late: %+.1f ms\n",
+                    flash.at, flash.before, *beep, seconds(fill->asked) * 1000,
+                    seconds(fill->drawn) * 1000, (flash.at - *beep - seconds(fill->asked)) * 1000);
     }
     ASSERT_GE(offsets.size(), 3u) << fills.size() << " flashes, " << audio.size() << " beeps";
     std::vector<Offset> later(offsets.begin() + 1, offsets.end());
     std::ranges::sort(later, {}, &Offset::middle);
     const Offset& typical = later[later.size() / 2];
-    // The first flash's span and the typical one meet (a frame apart each when no frame was
-    // dropped), give or take a few milliseconds.
+    // The first flash's span and the typical one meet (a frame wide each on an idle machine),
+    // give or take a few milliseconds.
     const Offset& first = offsets.front();
     EXPECT_LE(std::abs(first.middle() - typical.middle()),
               (first.width() + typical.width()) / 2 + 0.004)
