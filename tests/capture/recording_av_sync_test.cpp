@@ -172,15 +172,15 @@ TEST_P(RecordingAvSync, TheFirstFlashIsAsCloseToItsBeepAsTheOthers)
     auto stopped = service.stopRecording();
     ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
 
-    // Each flash's offset from its beep, less the flasher's lateness, as the span in which the
-    // picture can have turned bright: between the frame before the first bright one and that
-    // frame, and between the flasher asking for the flash and the server having drawn it.
+    // Each flash's offset from its beep: its first bright frame, less the flasher's lateness in
+    // asking for it. How far a flash's offset may stray: the frame interval, another where a
+    // frame just before the flash was dropped (the screen may have turned bright in either), and
+    // the time the server took to draw it.
     struct Offset {
-        double from = 0;
-        double to = 0;
-        double middle() const { return (from + to) / 2; }
-        double width() const { return to - from; }
+        double at = 0;
+        double slack = 0;
     };
+    constexpr double frame = 1.0 / 60;
     const std::vector<double> audio = beepTimes(*stopped, folder.path());
     const QDateTime firstFrameAt = started->startedAt.value_or(QDateTime());
     const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
@@ -193,24 +193,22 @@ TEST_P(RecordingAvSync, TheFirstFlashIsAsCloseToItsBeepAsTheOthers)
         });
         if (beep == audio.end() || std::abs(*beep - flash.at) >= 0.3 || fill == fills.end())
             continue;
+        const double drawing = seconds(fill->drawn - fill->asked);
+        const bool afterADrop = flash.at - flash.before > 1.5 * frame;
         offsets.push_back(
-            {flash.before - *beep - seconds(fill->drawn), flash.at - *beep - seconds(fill->asked)});
+            {flash.at - *beep - seconds(fill->asked), frame + (afterADrop ? frame : 0) + drawing});
         std::printf("flash %.3f s (frame before %.3f s), beep %.3f s, drawn %.1f to %.1f ms "
                     "late: %+.1f ms\n",
                     flash.at, flash.before, *beep, seconds(fill->asked) * 1000,
-                    seconds(fill->drawn) * 1000, (flash.at - *beep - seconds(fill->asked)) * 1000);
+                    seconds(fill->drawn) * 1000, offsets.back().at * 1000);
     }
     ASSERT_GE(offsets.size(), 3u) << fills.size() << " flashes, " << audio.size() << " beeps";
     std::vector<Offset> later(offsets.begin() + 1, offsets.end());
-    std::ranges::sort(later, {}, &Offset::middle);
+    std::ranges::sort(later, {}, &Offset::at);
     const Offset& typical = later[later.size() / 2];
-    // The first flash's span and the typical one meet (a frame wide each on an idle machine),
-    // give or take a few milliseconds.
     const Offset& first = offsets.front();
-    EXPECT_LE(std::abs(first.middle() - typical.middle()),
-              (first.width() + typical.width()) / 2 + 0.004)
-        << "the first flash is " << (first.middle() - typical.middle()) * 1000
-        << " ms off the later ones";
+    EXPECT_LE(std::abs(first.at - typical.at), std::max(first.slack, typical.slack) + 0.004)
+        << "the first flash is " << (first.at - typical.at) * 1000 << " ms off the later ones";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RecordingAvSync,
