@@ -3,9 +3,9 @@
 // beeps on the sink whose monitor, remapped, is the microphone. A large screen takes the X
 // server long to copy, the first grabs into fresh memory longest: each frame must still be
 // placed when its pixels were read.
-#include "capture/screen_capture_service.h"
+#include "capture/screen/screen_capture_service.h"
 
-#include "private_x_server.h"
+#include "capture/private_x_server.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/private_sound_server.h"

@@ -5,7 +5,7 @@
 
 #include "app/model/app_model.h"
 #include "capture/recording/recording_timeline_assembly.h"
-#include "capture/mouse_trace_checkpoint.h"
+#include "capture/mouse/mouse_trace_checkpoint.h"
 #include "capture/mouse/mouse_trace_reserve.h"
 #include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
