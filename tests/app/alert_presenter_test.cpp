@@ -2,10 +2,10 @@
 // (openbox gives the windows real frames and stacking).
 #include "app/windows/main_window/main_window.h"
 
-#include "alert_test_support.h"
+#include "app/support/alert_test_support.h"
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 
 #include "support/event_loop_waits.h"
 #include "support/temp_home.h"

@@ -2,7 +2,7 @@
 #include "app/model/app_model.h"
 #include "app/windows/capture/source_segmented_list_view.h"
 #include "app/windows/alerts/toast_service.h"
-#include "widget_dialogs_test_support.h"
+#include "app/support/widget_dialogs_test_support.h"
 
 #include "support/temp_home.h"
 

@@ -1,8 +1,8 @@
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/model/account_texts.h"
-#include "app_model_test_support.h"
-#include "permission_shorthands.h"
+#include "app/support/app_model_test_support.h"
+#include "app/support/permission_shorthands.h"
 
 #include "support/temp_home.h"
 

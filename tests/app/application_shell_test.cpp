@@ -8,10 +8,10 @@
 #include "app/windows/editor/editor_window.h"
 #include "app/windows/shell/shell_capture_presentation.h"
 #include "app/flows/recording/recording_orchestrator.h"
-#include "app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 #include "editor/shell/frambolt_editor_view.h"
-#include "menu_test_support.h"
-#include "recording_test_support.h"
+#include "app/support/menu_test_support.h"
+#include "app/support/recording_test_support.h"
 
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"

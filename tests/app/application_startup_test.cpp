@@ -8,8 +8,8 @@
 #include "app/windows/capture/capture_overlay_panel_manager.h"
 #include "app/windows/menus/tray_menu.h"
 
-#include "app_model_test_support.h"
-#include "permission_shorthands.h"
+#include "app/support/app_model_test_support.h"
+#include "app/support/permission_shorthands.h"
 #include "support/temp_home.h"
 
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 #include "app/services/system_sleep_monitor.h"
 #include "app/model/editor_session_builder.h"
 #include "app/windows/editor/editor_window.h"
-#include "app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 
 #include "editor/captions/caption_layers.h"
 #include "editor/shell/frambolt_editor_view.h"

@@ -7,7 +7,7 @@
 
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 
 #include "platform/global_hot_key_service.h"
 #include "platform/hot_key_dispatcher.h"

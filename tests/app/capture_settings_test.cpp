@@ -4,7 +4,7 @@
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/windows/main_window/main_window.h"
-#include "app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 
 #include "support/temp_home.h"
 

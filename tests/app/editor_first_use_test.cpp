@@ -9,7 +9,7 @@
 #include "app/services/system_sleep_monitor.h"
 #include "app/windows/editor/editor_window.h"
 #include "app/windows/alerts/toast_service.h"
-#include "app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 
 #include "editor/export/export_controller.h"
 #include "editor/shell/frambolt_editor_view.h"

@@ -2,8 +2,8 @@
 
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "app_model_test_support.h"
-#include "menu_test_support.h"
+#include "app/support/app_model_test_support.h"
+#include "app/support/menu_test_support.h"
 
 #include "support/temp_home.h"
 

@@ -6,7 +6,7 @@
 // played from the start to the end across every cut with its sound, and exported as MP4 with
 // the default settings and at 1080p30. Everything is real: recorders, players, exporters,
 // ffmpeg and ffprobe.
-#include "button_test_support.h"
+#include "app/support/button_test_support.h"
 #include "app/windows/shell/application_shell.h"
 #include "app/windows/capture/capture_preview_card.h"
 #include "app/windows/capture/display_selection_view.h"
@@ -15,8 +15,8 @@
 #include "app/windows/capture/selection_action_button.h"
 #include "app/windows/editor/editor_window.h"
 #include "app/windows/main_window/sign_in_widget.h"
-#include "app_model_test_support.h"
-#include "capture_ui/capture_ui_test_support.h"
+#include "app/support/app_model_test_support.h"
+#include "app/support/capture_ui_test_support.h"
 
 #include "editor/export/export_controller.h"
 #include "editor/shell/frambolt_editor_view.h"

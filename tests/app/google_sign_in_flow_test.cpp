@@ -8,7 +8,7 @@
 #include "app/windows/onboarding/stagger_reveal.h"
 #include "app/windows/main_window/sign_in_widget.h"
 
-#include "app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 #include "scripted_browser.h"
 #include "support/auth_emulator.h"
 #include "support/temp_home.h"

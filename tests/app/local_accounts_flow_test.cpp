@@ -2,12 +2,12 @@
 // configures it when no cloud project is set up: a demo project and the emulator host, no
 // document database. A new user meets the sign-in gate, creates an account, and the action
 // they asked for before signing in runs; the next start goes straight to the recording bar.
-#include "button_test_support.h"
+#include "app/support/button_test_support.h"
 #include "app/windows/shell/application_shell.h"
 #include "app/windows/capture/capture_overlay_panel_manager.h"
 #include "app/windows/main_window/sign_in_widget.h"
 
-#include "app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 #include "support/auth_emulator.h"
 #include "support/temp_home.h"
 #include "support/widget_screenshots.h"

@@ -2,8 +2,8 @@
 
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "app_model_test_support.h"
-#include "permission_shorthands.h"
+#include "app/support/app_model_test_support.h"
+#include "app/support/permission_shorthands.h"
 
 #include "support/event_loop_waits.h"
 #include "support/temp_home.h"

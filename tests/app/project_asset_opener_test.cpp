@@ -5,8 +5,8 @@
 
 #include "app/windows/shell/application_shell.h"
 #include "app/windows/editor/editor_window.h"
-#include "alert_test_support.h"
-#include "app_model_test_support.h"
+#include "app/support/alert_test_support.h"
+#include "app/support/app_model_test_support.h"
 
 #include "project/file_system.h"
 #include "project/loaded_project_repair.h"

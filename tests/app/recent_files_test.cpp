@@ -3,7 +3,7 @@
 
 #include "project/file_system.h"
 
-#include "menu_test_support.h"
+#include "app/support/menu_test_support.h"
 #include "support/temp_home.h"
 
 #include <QAction>

@@ -11,9 +11,9 @@
 #include "app/windows/capture/window_selection_view.h"
 #include "app/windows/editor/editor_window.h"
 #include "app/flows/recording/recording_orchestrator.h"
-#include "app_model_test_support.h"
-#include "capture_ui/capture_ui_test_support.h"
-#include "recording_test_support.h"
+#include "app/support/app_model_test_support.h"
+#include "app/support/capture_ui_test_support.h"
+#include "app/support/recording_test_support.h"
 
 #include "project/file_system.h"
 #include "support/event_loop_waits.h"

@@ -9,8 +9,8 @@
 #include "app/windows/shell/application_shell.h"
 #include "app/windows/shell/single_instance.h"
 #include "app/windows/shell/window_navigator.h"
-#include "alert_test_support.h"
-#include "app_model_test_support.h"
+#include "app/support/alert_test_support.h"
+#include "app/support/app_model_test_support.h"
 #include "cloud/auth_service.h"
 #include "platform/secret_store.h"
 

@@ -9,7 +9,7 @@
 #include "app/windows/onboarding/stagger_reveal.h"
 #include "app/windows/main_window/sign_in_widget.h"
 
-#include "app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 #include "support/auth_emulator.h"
 #include "support/fake_document_server.h"
 #include "support/temp_home.h"

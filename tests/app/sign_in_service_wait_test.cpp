@@ -10,7 +10,7 @@
 #include "app/services/cloud_auth_state_source.h"
 #include "cloud/identity_client.h"
 
-#include "app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 #include "support/auth_emulator.h"
 #include "support/event_loop_waits.h"
 #include "support/fake_document_server.h"

@@ -6,8 +6,8 @@
 #include "app/windows/account/manage_users_window.h"
 #include "app/windows/shell/application_shell.h"
 #include "app/model/build_version.h"
-#include "app_model_test_support.h"
-#include "menu_test_support.h"
+#include "app/support/app_model_test_support.h"
+#include "app/support/menu_test_support.h"
 
 #include "support/event_loop_waits.h"
 #include "support/temp_home.h"

@@ -10,8 +10,8 @@
 #include "app/windows/main_window/main_window.h"
 #include "app/windows/menus/recent_files.h"
 #include "app/windows/shell/single_instance.h"
-#include "alert_test_support.h"
-#include "app_model_test_support.h"
+#include "app/support/alert_test_support.h"
+#include "app/support/app_model_test_support.h"
 
 #include "editor/shell/frambolt_editor_view.h"
 #include "project/file_system.h"

@@ -1,7 +1,7 @@
 #include "app/model/app_model.h"
 #include "app/model/update_check.h"
 
-#include "app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "app/flows/updates/feed_release_service.h"
 #include "app/flows/updates/update_install_flow.h"
 
-#include "app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 #include "support/fixtures.h"
 #include "support/temp_home.h"
 

@@ -6,9 +6,9 @@
 #include "cloud/auth_session_store.h"
 #include "cloud/google_sign_in.h"
 
-#include "../app/app_model_test_support.h"
-#include "../cloud/auth_test_support.h"
-#include "../cloud/raw_reply_server.h"
+#include "app/support/app_model_test_support.h"
+#include "cloud/auth_test_support.h"
+#include "cloud/raw_reply_server.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "app/windows/shell/window_navigator.h"
 #include "cloud/document_client.h"
 
-#include "../app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 #include "support/event_loop_waits.h"
 #include "support/fake_document_server.h"
 #include "support/temp_home.h"

@@ -3,7 +3,7 @@
 // test display receives drops.
 #include "app/windows/capture/capture_preview_card.h"
 #include "app/windows/capture/capture_preview_panel.h"
-#include "capture_ui_test_support.h"
+#include "app/support/capture_ui_test_support.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 

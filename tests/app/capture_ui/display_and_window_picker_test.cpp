@@ -6,7 +6,7 @@
 #include "app/windows/capture/window_selection_service.h"
 #include "app/windows/capture/window_selection_view.h"
 #include "capture/x11/x11_window_stack.h"
-#include "capture_ui_test_support.h"
+#include "app/support/capture_ui_test_support.h"
 #include "support/event_loop_waits.h"
 
 #include <QGuiApplication>

@@ -6,7 +6,7 @@
 #include "app/windows/capture/region_selection_view.h"
 #include "app/windows/capture/selection_action_button.h"
 #include "platform/settings_store.h"
-#include "capture_ui_test_support.h"
+#include "app/support/capture_ui_test_support.h"
 #include "support/event_loop_waits.h"
 
 #include <QGuiApplication>

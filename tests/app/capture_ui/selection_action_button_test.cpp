@@ -1,6 +1,6 @@
 // The pickers' action button: its state tones, and a screenshot of the four states.
 #include "app/windows/capture/selection_action_button.h"
-#include "capture_ui_test_support.h"
+#include "app/support/capture_ui_test_support.h"
 #include "support/event_loop_waits.h"
 
 #include <QHBoxLayout>

@@ -12,8 +12,8 @@
 #include "app/windows/onboarding/sign_in_artwork_caption.h"
 #include "app/windows/onboarding/stagger_reveal.h"
 #include "app/windows/onboarding/welcome_screen_layers.h"
-#include "app/app_model_test_support.h"
-#include "app/permission_shorthands.h"
+#include "app/support/app_model_test_support.h"
+#include "app/support/permission_shorthands.h"
 
 #include "support/event_loop_waits.h"
 #include "support/image_compare.h"

@@ -7,8 +7,8 @@
 #include "app/windows/capture/recording_bar_panel.h"
 #include "app/windows/settings/frambolt_settings_view.h"
 #include "app/windows/settings/settings_tabs.h"
-#include "app/app_model_test_support.h"
-#include "app/recording_test_support.h"
+#include "app/support/app_model_test_support.h"
+#include "app/support/recording_test_support.h"
 
 #include "support/event_loop_waits.h"
 #include "support/temp_home.h"

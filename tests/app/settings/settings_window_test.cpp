@@ -15,7 +15,7 @@
 #include "app/windows/shell/capture_hot_keys.h"
 #include "app/flows/recording/recording_orchestrator.h"
 #include "app/windows/shell/window_navigator.h"
-#include "app/app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 
 #include "platform/global_hot_key_service.h"
 #include "platform/hot_key_dispatcher.h"

@@ -2,10 +2,10 @@
 #include "app/windows/updates/publishing/release_publishing_form.h"
 #include "app/windows/updates/updates_window.h"
 
-#include "../app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 #include "cloud/release/release_signing_key.h"
 #include "cloud/release/release_assets.h"
-#include "../../cloud/release_test_keys.h"
+#include "cloud/release_test_keys.h"
 #include "support/event_loop_waits.h"
 #include "support/fake_document_server.h"
 #include "support/fake_upload_servers.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/windows/shell/widget_app_model_dialogs.h"
-#include "app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 
 namespace frambolt::test {
 
