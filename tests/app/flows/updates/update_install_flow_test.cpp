@@ -27,7 +27,7 @@ namespace {
 
 using test::modelOptions;
 
-class AnsweringDialogs final : public AppModelDialogs {
+class ConfirmingDialogs final : public AppModelDialogs {
 public:
     std::optional<QUrl> runOpenPanel(const OpenPanelRequest&) override { return std::nullopt; }
     std::optional<int> runSourcePicker(const QString&, const QString&,
@@ -114,7 +114,7 @@ protected:
         done(std::move(result));
     }
 
-    std::shared_ptr<AnsweringDialogs> dialogs = std::make_shared<AnsweringDialogs>();
+    std::shared_ptr<ConfirmingDialogs> dialogs = std::make_shared<ConfirmingDialogs>();
     ReleaseObservation service;
     SilentAuthStateSource auth;
     QString installation;

@@ -21,7 +21,7 @@
 using namespace frambolt;
 
 namespace {
-class ClickTarget final : public QWidget {
+class PressCountingWindow final : public QWidget {
 public:
     int presses = 0;
 
@@ -141,7 +141,7 @@ TEST(ToastService, SitsInTheTopRightCornerAndLetsClicksThrough)
     EXPECT_EQ(panel->geometry().topRight(), QPoint(screen.right() - 22, screen.top() + 22));
     EXPECT_FALSE(panel->isActiveWindow());
 
-    ClickTarget below;
+    PressCountingWindow below;
     below.setWindowFlag(Qt::FramelessWindowHint);
     below.setGeometry(panel->geometry().adjusted(-20, -20, 20, 20));
     below.show();
