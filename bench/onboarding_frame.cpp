@@ -17,7 +17,7 @@
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/services/cloud_auth_state_source.h"
-#include "app/app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 #include "app/flows/account/account_controller.h"
 #include "app/windows/main_window/sign_in_widget.h"
 #include "app/flows/onboarding/artwork_cycle_state.h"

@@ -7,7 +7,7 @@
 // tests/support/run_isolated.sh --x11 --sound.
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "app/app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 #include "app/windows/capture/audio_level_monitor.h"
 #include "app/windows/capture/camera_bubble_widget.h"
 #include "app/windows/capture/recording_bar_panel.h"

@@ -6,7 +6,7 @@
 #include "cloud/ai_usage_document.h"
 #include "cloud/document_client.h"
 
-#include "../app/app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 #include "support/event_loop_waits.h"
 #include "support/fake_document_server.h"
 #include "support/temp_home.h"

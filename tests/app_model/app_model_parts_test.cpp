@@ -3,7 +3,7 @@
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/model/app_preferences.h"
-#include "../app/app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 
 #include "support/temp_home.h"
 

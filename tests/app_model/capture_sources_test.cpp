@@ -1,7 +1,7 @@
 // Switching the camera, microphone and system audio on and off through the source picker.
 #include "app/model/app_model.h"
 #include "app/services/live_media_device_catalog.h"
-#include "../app/app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 
 #include "capture/devices/v4l2_camera_devices.h"
 #include "support/private_sound_server.h"

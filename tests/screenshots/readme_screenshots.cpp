@@ -14,7 +14,7 @@
 #include "app/windows/editor/editor_window.h"
 #include "app/windows/main_window/sign_in_widget.h"
 #include "app/windows/shell/window_navigator.h"
-#include "app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 
 #include "editor/canvas/canvas_controller.h"
 #include "editor/model/editor_look_edit.h"

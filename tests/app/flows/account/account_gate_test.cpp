@@ -4,7 +4,7 @@
 #include "app/model/app_model.h"
 #include "app/windows/capture/capture_overlay_panel_manager.h"
 
-#include "app/app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>

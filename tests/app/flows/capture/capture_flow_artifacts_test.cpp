@@ -1,6 +1,6 @@
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "app/app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 
 #include "support/event_loop_waits.h"
 #include "support/temp_home.h"

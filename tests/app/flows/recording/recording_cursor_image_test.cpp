@@ -1,6 +1,6 @@
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "app/widget_dialogs_test_support.h"
+#include "app/support/widget_dialogs_test_support.h"
 
 #include "support/temp_home.h"
 

@@ -4,7 +4,7 @@
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/flows/recording/recording_orchestrator.h"
-#include "app/app_model_test_support.h"
+#include "app/support/app_model_test_support.h"
 
 #include "project/file_system.h"
 #include "support/event_loop_waits.h"
