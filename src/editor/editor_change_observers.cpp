@@ -3,6 +3,7 @@
 #include "editor/editor_settings.h"
 #include "editor/document/project_document_controller.h"
 #include "editor/model/screen/screen_layer_rules.h"
+#include "core/main_thread_check.h"
 
 #include <algorithm>
 #include <memory>
@@ -79,6 +80,7 @@ EditorChangeObservers::~EditorChangeObservers() = default;
 
 void EditorChangeObservers::attach()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (const Rule& rule : m_rules)
         rule.rebase();
     m_attached = true;
@@ -86,11 +88,13 @@ void EditorChangeObservers::attach()
 
 void EditorChangeObservers::noteAnnounced(EditorChange kinds)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_announcedInPass |= kinds;
 }
 
 void EditorChangeObservers::flush(EditorChange announced)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_attached)
         return;
     EditorChange kinds = announced;

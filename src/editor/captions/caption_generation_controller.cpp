@@ -9,6 +9,7 @@
 #include "editor/captions/transcript_captions.h"
 #include "editor/editing_context/timeline_editing_context.h"
 #include "editor/editing_context/timeline_owned_annotations.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 
 #include <QDateTime>
@@ -100,6 +101,7 @@ void CaptionGenerationController::log(const QString& line) const
 
 std::optional<TimelineClip> CaptionGenerationController::timelineClip(const QUuid& id) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const TimelineProject& timeline = m_editor.state().editorTimeline;
     if (const TimelineClip* clip = screenTrackClip(timeline, id))
         return *clip;
@@ -126,6 +128,7 @@ std::optional<QString> captionBackendUnavailableReason(const CaptionGenerationHo
 CaptionAudioDescriptor
 CaptionGenerationController::captionAudioDescriptor(const TimelineClip& clip) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::captionAudioDescriptor(m_editor.state().editorTimeline, clip,
                                             m_editor.timelineContext().services().media.exists);
 }
@@ -133,6 +136,7 @@ CaptionGenerationController::captionAudioDescriptor(const TimelineClip& clip) co
 std::int64_t
 CaptionGenerationController::captionGenerationEstimatedTokenSpend(const TimelineClip& clip) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::captionGenerationEstimatedTokenSpend(captionAudioDescriptor(clip));
 }
 
@@ -188,11 +192,13 @@ void CaptionGenerationController::upsertBadge(const TimelineClip& clip,
 
 void CaptionGenerationController::showTaskBadge(PreviewAITaskItem item)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     upsertPreviewAITask(m_captionTasks.write()->previewAITaskItems, std::move(item));
 }
 
 void CaptionGenerationController::removeTaskBadge(const QString& id)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     removePreviewAITask(m_captionTasks.write()->previewAITaskItems, id);
 }
 
@@ -207,6 +213,7 @@ void CaptionGenerationController::removeBadge(const QUuid& clipID, const QUuid& 
 void CaptionGenerationController::enqueueCaptionGeneration(const TimelineClip& clip,
                                                            const QUuid& ownerScreenClipID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_captionTasks.read().captionGenerationTargetClipID == clip.id)
         return;
     auto tasks = m_captionTasks.write();
@@ -229,6 +236,7 @@ void CaptionGenerationController::enqueueCaptionGeneration(const TimelineClip& c
 
 void CaptionGenerationController::runNextQueuedCaptionGenerationRequestIfNeeded()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_captionTasks.read().isGeneratingCaptions)
         return;
     auto tasks = m_captionTasks.write();
@@ -249,6 +257,7 @@ void CaptionGenerationController::runNextQueuedCaptionGenerationRequestIfNeeded(
 void CaptionGenerationController::enqueueAutoCaptionRequests(const std::vector<QUuid>& ids,
                                                              bool startImmediately)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (ids.empty())
         return;
     {
@@ -265,6 +274,7 @@ void CaptionGenerationController::enqueueAutoCaptionRequests(const std::vector<Q
 void CaptionGenerationController::queueAutomaticCaptionsAndCleanup(
     const std::vector<QUuid>& captionIDs, const std::vector<QUuid>& cleanupIDs)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     enqueueAutoCaptionRequests(captionIDs, cleanupIDs.empty());
     if (cleanupIDs.empty())
         return;
@@ -277,6 +287,7 @@ void CaptionGenerationController::queueAutomaticCaptionsAndCleanup(
 void CaptionGenerationController::queueAutomaticWorkOfAppendedRecording(
     const EditorSession& session, const std::vector<QUuid>& appendedClipIDs)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto appended = [&](std::vector<QUuid> ids) {
         std::erase_if(ids, [&](const QUuid& id) {
             return std::ranges::find(appendedClipIDs, id) == appendedClipIDs.end();
@@ -314,6 +325,7 @@ void CaptionGenerationController::runNextQueuedAutoCaptionRequestIfNeeded()
 std::optional<std::pair<TimelineClip, QUuid>>
 CaptionGenerationController::resolveAutoCaptionRequest(const QUuid& id) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const TimelineProject& timeline = m_editor.state().editorTimeline;
     if (const TimelineClip* clip = screenTrackClip(timeline, id)) {
         if (!mediaClipHasAudio(*clip))
@@ -557,6 +569,7 @@ void CaptionGenerationController::replaceCaptionAnnotations(std::vector<EditorAn
                                                             const QUuid& sourceClipID,
                                                             const QUuid& ownerScreenClipID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto change = replacedCaptionLayers(m_editor.timelineContext(), std::move(captions),
                                         sourceClipID, ownerScreenClipID);
     if (change)
@@ -565,6 +578,7 @@ void CaptionGenerationController::replaceCaptionAnnotations(std::vector<EditorAn
 
 void CaptionGenerationController::removeCaptionsFromAllOwners(const QUuid& sourceClipID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     auto tasks = m_captionTasks.write();
     auto change = removedCaptionLayersFromAllOwners(m_editor.timelineContext(), sourceClipID);
@@ -583,6 +597,7 @@ void CaptionGenerationController::removeCaptionsFromAllOwners(const QUuid& sourc
 
 void CaptionGenerationController::refuseCaptionGeneration(const QString& error)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     auto tasks = m_captionTasks.write();
     tasks->captionGenerationErrorMessage = error;
@@ -592,6 +607,7 @@ void CaptionGenerationController::refuseCaptionGeneration(const QString& error)
 
 void CaptionGenerationController::setCaptionWordsPerSegment(int words)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_hooks.setCaptionWordsPerSegment)
         m_hooks.setCaptionWordsPerSegment(words);
     m_editor.announceStateChanged();
@@ -600,6 +616,7 @@ void CaptionGenerationController::setCaptionWordsPerSegment(int words)
 void CaptionGenerationController::removeCaptions(const QUuid& sourceClipID,
                                                  const QUuid& ownerScreenClipID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     replaceCaptionAnnotations({}, sourceClipID, ownerScreenClipID);
     auto tasks = m_captionTasks.write();

@@ -1,4 +1,5 @@
 #include "editor/preview/preview_playback.h"
+#include "core/main_thread_check.h"
 
 #include <cmath>
 
@@ -6,6 +7,7 @@ namespace frambolt {
 
 void PreviewPlayback::synchronizeLayerMediaAfterEdit(bool cameraChanged)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double start = clockNow();
     std::optional<TimelineClip> active;
     {

@@ -9,6 +9,7 @@
 #include "editor/model/editor_log.h"
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/model/workspace/editor_toast.h"
+#include "core/main_thread_check.h"
 #include "platform/linux_permissions.h"
 
 #include <QLoggingCategory>
@@ -37,6 +38,7 @@ LaneRecordingController::~LaneRecordingController() = default;
 
 void LaneRecordingController::setTimelineQuickRecordingHooks(TimelineQuickRecordingHooks hooks)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_quickRecordingHooks = std::move(hooks);
 }
 
@@ -72,6 +74,7 @@ void LaneRecordingController::showQuickRecordingToast(const QString& message) co
 
 bool LaneRecordingController::canStartTimelineQuickRecording(TimelineQuickRecordingKind kind) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorCaptureSourceChoice sources = captureSourceChoice();
     return !timelineQuickRecordingRefusal(
         kind, sources.includeMicrophone, sources.includeCamera,
@@ -80,6 +83,7 @@ bool LaneRecordingController::canStartTimelineQuickRecording(TimelineQuickRecord
 
 void LaneRecordingController::handleTimelineQuickRecordButton(TimelineQuickRecordingKind kind)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_editor.state().quickRecording.activeTimelineQuickRecordingKind == kind)
         stopTimelineQuickRecording();
     else
@@ -114,6 +118,7 @@ bool LaneRecordingController::ensureTimelineQuickRecordingPermissions(
 
 void LaneRecordingController::startTimelineQuickRecording(TimelineQuickRecordingKind kind)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_quickRecording.read().activeTimelineQuickRecordingKind ||
         m_quickRecording.read().isStoppingTimelineQuickRecording ||
         m_quickRecording.read().isStartingTimelineQuickRecording)
@@ -187,6 +192,7 @@ void LaneRecordingController::finishTimelineQuickRecordingStart(
 
 void LaneRecordingController::stopTimelineQuickRecording(std::function<void()> finished)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto q = m_quickRecording.write();
     if (!q->activeTimelineQuickRecordingKind || q->isStoppingTimelineQuickRecording) {
         if (finished)
@@ -311,6 +317,7 @@ void LaneRecordingController::resetTimelineQuickRecordingState()
 
 void LaneRecordingController::handleTimelineQuickRecordingSourceStateChanged()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const TimelineQuickRecordingState& q = m_editor.state().quickRecording;
     const EditorCaptureSourceChoice sources = captureSourceChoice();
     if (q.activeTimelineQuickRecordingKind == TimelineQuickRecordingKind::audio &&
@@ -328,6 +335,7 @@ void LaneRecordingController::handleTimelineQuickRecordingSourceStateChanged()
 
 void LaneRecordingController::refreshTimelineQuickRecordingPreparedSources()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const TimelineQuickRecordingState& q = m_editor.state().quickRecording;
     if (q.activeTimelineQuickRecordingKind || q.isStartingTimelineQuickRecording)
         return;

@@ -30,6 +30,7 @@
 #include "editor/timing/layer_timing_controller.h"
 #include "editor/versions/versions_controller.h"
 #include "editor/workspace/workspace_controller.h"
+#include "core/main_thread_check.h"
 
 namespace frambolt {
 
@@ -50,6 +51,7 @@ T& make(std::unique_ptr<T>& slot, Args&&... args)
 ProjectLinks
 EditorControllersBuilder::buildProjectControllers(ProjectVersionHistory::Clock versionClock)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     FramboltEditorView* editor = &m_editor;
     EditorControllers* c = &m_controllers;
     EditorStateWriters& writers = m_editor.m_writers;
@@ -75,6 +77,7 @@ EditorControllersBuilder::buildProjectControllers(ProjectVersionHistory::Clock v
 
 CaptionLinks EditorControllersBuilder::buildCaptionControllers()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorControllers* c = &m_controllers;
     CaptionsController& captions = make(c->m_captions, m_editor);
     EditorStateWriters& writers = m_editor.m_writers;
@@ -98,6 +101,7 @@ CaptionLinks EditorControllersBuilder::buildCaptionControllers()
 
 InspectorLinks EditorControllersBuilder::buildInspectorControllers()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorControllers& c = m_controllers;
     c.m_clipAudio = std::make_unique<ClipAudioController>(m_editor);
     EditorStateWriters& writers = m_editor.m_writers;
@@ -114,6 +118,7 @@ InspectorLinks EditorControllersBuilder::buildInspectorControllers()
 TimelineLinks EditorControllersBuilder::buildTimelineControllers(
     std::function<EditorCaptureSourceChoice()> captureSources)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorControllers* c = &m_controllers;
     EditorStateWriters& writers = m_editor.m_writers;
     TimelineController& timeline =
@@ -146,6 +151,7 @@ TimelineLinks EditorControllersBuilder::buildTimelineControllers(
 StageLinks EditorControllersBuilder::buildStageControllers(const TimelineLinks& timeline,
                                                            PreviewPlaybackOptions playback)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     FramboltEditorView* editor = &m_editor;
     EditorControllers* c = &m_controllers;
     EditorStateWriters& writers = m_editor.m_writers;
@@ -187,6 +193,7 @@ void EditorControllersBuilder::buildLibraryControllers(
     const TimelineLinks& timeline, const StageLinks& stage,
     std::optional<std::chrono::milliseconds> importProgressDelay)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorControllers* c = &m_controllers;
     ImportController::Hooks importHooks;
     importHooks.setMediaGalleryPreviewShown = [c](bool shown) {
@@ -235,6 +242,7 @@ void EditorControllersBuilder::buildLibraryControllers(
 
 void EditorControllersBuilder::buildAssistant()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     FramboltEditorView* editor = &m_editor;
     EditorControllers* c = &m_controllers;
     AssistantConversation::Options options;

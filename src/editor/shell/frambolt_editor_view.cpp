@@ -52,6 +52,7 @@
 #include "editor/timeline/timeline_zoom_cues.h"
 #include "editor/timing/layer_timing_controller.h"
 #include "capture/audio_only_capture_service.h"
+#include "core/main_thread_check.h"
 #include "export/export_error_description.h"
 #include "export/export_estimates.h"
 #include "export/export_progress_update.h"
@@ -223,8 +224,117 @@ FramboltEditorView::~FramboltEditorView()
     QTimer::singleShot(0, [] { malloc_trim(0); });
 }
 
+const EditorSession& FramboltEditorView::session() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_session;
+}
+
+const EditorViewState& FramboltEditorView::state() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_state;
+}
+
+EditorSettings& FramboltEditorView::settings()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_settings;
+}
+
+const EditorSettings& FramboltEditorView::settings() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_settings;
+}
+
+const EditorUndoHistory& FramboltEditorView::undoHistory() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_history;
+}
+
+const EditorStateTracker& FramboltEditorView::stateTracker() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_tracker;
+}
+
+SegmentEditorState& FramboltEditorView::segmentState()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_segment;
+}
+
+ProjectDocumentController& FramboltEditorView::document()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_document;
+}
+
+EditorControllers& FramboltEditorView::controllers()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_controllers;
+}
+
+const EditorControllers& FramboltEditorView::controllers() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_controllers;
+}
+
+const EditorTextFonts& FramboltEditorView::textFonts() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_textFonts;
+}
+
+ProjectPublishForm& FramboltEditorView::publishForm()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_publishForm;
+}
+
+const ProjectPublishForm& FramboltEditorView::publishForm() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_publishForm;
+}
+
+TimelineEditingContext& FramboltEditorView::timelineContext()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_context;
+}
+
+const TimelineEditingContext& FramboltEditorView::timelineContext() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_context;
+}
+
+EditorObserverHooks& FramboltEditorView::observerHooks()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_observerHooks;
+}
+
+bool FramboltEditorView::hasStarted() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_hasStarted;
+}
+
+FramboltEditorView::WindowActionHooks& FramboltEditorView::windowActionHooks()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_windowActionHooks;
+}
+
 void FramboltEditorView::runSaveChain()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_document->setRestoringProjectVersion(m_state.versions.isRestoringProjectVersion);
     m_document->setPreviewingProjectVersion(m_state.versions.isPreviewingProjectVersion);
     m_document->autosaveProject();
@@ -232,6 +342,7 @@ void FramboltEditorView::runSaveChain()
 
 void FramboltEditorView::setTextFonts(EditorTextFonts fonts)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_textFonts = std::move(fonts);
     m_services.measureTextBox =
         m_textFonts.resolveFont ? textBoxMeasurer(m_textFonts.resolveFont) : TextBoxMeasurer();
@@ -240,6 +351,7 @@ void FramboltEditorView::setTextFonts(EditorTextFonts fonts)
 
 void FramboltEditorView::openProjectFileOnAppear()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_document->setProjectFileURL(m_session.projectFileURL);
     m_document->noteOpenedProjectFile();
     m_document->ensureProjectFileURLIfNeeded();
@@ -251,24 +363,28 @@ void FramboltEditorView::openProjectFileOnAppear()
 void FramboltEditorView::selectTimelineClip(
     const std::optional<EditorTimelineSelectionTarget>& target, bool seekToClipStart)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ChangeScope scope(*this);
     frambolt::selectTimelineClip(*m_context, target, seekToClipStart);
 }
 
 void FramboltEditorView::deselectAllEditorElements()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ChangeScope scope(*this);
     frambolt::deselectAllEditorElements(*m_context);
 }
 
 void FramboltEditorView::setPlaybackTime(double time, bool shouldSeekVideo)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ChangeScope scope(*this);
     m_context->setPlaybackTime(time, shouldSeekVideo);
 }
 
 void FramboltEditorView::commitLook(const std::function<void(EditorLookEdit&)>& change)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ChangeScope scope(*this);
     EditorLookEdit edit(m_state);
     change(edit);
@@ -288,6 +404,7 @@ void FramboltEditorView::commitLook(const std::function<void(EditorLookEdit&)>& 
 
 void FramboltEditorView::commitTimeline(TimelineProject timeline)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ChangeScope scope(*this);
     if (timeline == m_state.editorTimeline)
         return;
@@ -303,6 +420,7 @@ void FramboltEditorView::commitTimeline(TimelineProject timeline)
 void FramboltEditorView::commitScreenTrackClips(std::vector<TimelineClip> clips,
                                                 const ScreenTrackCommitOptions& options)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ChangeScope scope(*this);
     pushTimelineUndoEntry(*m_context);
     applyScreenTrackClips(*m_context, std::move(clips), options);
@@ -312,28 +430,33 @@ void FramboltEditorView::commitScreenTrackClips(std::vector<TimelineClip> clips,
 
 void FramboltEditorView::undo()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_controllers.undoRedo().undo();
 }
 
 void FramboltEditorView::redo()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_controllers.undoRedo().redo();
 }
 
 void FramboltEditorView::showToast(const QString& message, double seconds)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (const auto& toast = m_controllers.timeline().deletion().layerDeletionHooks().showToast)
         toast(message, seconds);
 }
 
 void FramboltEditorView::timelineEditDidChange()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
     announceStateChanged(EditorChange::timeline);
 }
 
 void FramboltEditorView::waitForPendingWrites()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_document->waitForPendingWrites();
 }
 
@@ -356,6 +479,7 @@ ZelEditorState FramboltEditorView::editorStateDidChange()
 
 ZelProjectFile FramboltEditorView::currentProjectSnapshot(bool includePublishState)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return projectSnapshot(includePublishState,
                            m_lookBeingSaved ? *m_lookBeingSaved : lookForReaders());
 }
@@ -385,6 +509,7 @@ ZelProjectFile FramboltEditorView::projectSnapshot(bool includePublishState,
 
 void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bool save)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ChangeScope scope(*this);
     const QUrl source = FileSystem::resolveFramboltMediaURL(project.sourceURL);
     const EditorMediaType mediaType =
@@ -465,6 +590,7 @@ void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bo
 
 void FramboltEditorView::tearDownPlayers()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const ChangeScope scope(*this);
     m_controllers.assistant().tearDown();
     m_controllers.versions().versionHistory().stopVersionAutosaveTimer();
@@ -490,6 +616,7 @@ void FramboltEditorView::restoreEditorPreviewAfterExportIsolation()
 
 void FramboltEditorView::startEditorOnAppear(const StartupOptions& options)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorStartup({*this, m_state, *m_segment, *m_tracker, m_controllers.versions(),
                    m_controllers.recording(), *this})
         .run(options);
@@ -504,6 +631,7 @@ void FramboltEditorView::startEditorOnAppear(const StartupOptions& options)
 
 void FramboltEditorView::applyCanvasRatioChange(EditorCanvasRatio ratio)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     changeCanvasRatio(*this, *m_segment, *m_tracker, ratio);
 }
 

@@ -6,6 +6,7 @@
 #include "editor/recording/lane_recording_controller.h"
 #include "editor/workspace/workspace_controller.h"
 #include "editor/editing_context/timeline_selection.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 
 #include <QTimer>
@@ -17,6 +18,7 @@ namespace frambolt {
 
 void FramboltEditorView::endChange()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (--m_scopeDepth == 0)
         flushChanges();
 }
@@ -132,6 +134,7 @@ void FramboltEditorView::deliverNotice(EditorChange change)
 void FramboltEditorView::showStatusMessage(std::optional<QString> message,
                                            std::optional<QString> title)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_state.exportMessageTitle = message ? std::move(title) : std::nullopt;
     m_state.exportMessage = std::move(message);
     announceChange(EditorChange::other);
@@ -139,6 +142,7 @@ void FramboltEditorView::showStatusMessage(std::optional<QString> message,
 
 void FramboltEditorView::announceChange(EditorChange kinds)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_isClosing)
         return;
     m_readersLook.reset(); // written since its readers last read the look
@@ -156,6 +160,7 @@ void FramboltEditorView::announceChange(EditorChange kinds)
 
 void FramboltEditorView::announcePlaybackTimeChanged()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_readersLook.reset(); // the playhead may have brought another segment's look
     // Inside a command, or before the observers are attached, a command's notice covers it.
     if (m_scopeDepth > 0 || m_isFlushing || !m_observers || !m_observers->isAttached()) {

@@ -6,6 +6,7 @@
 
 #include "core/atomic_file.h"
 #include "editor/model/timeline/editor_timeline.h"
+#include "core/main_thread_check.h"
 #include "project/project_file_naming.h"
 
 #include <QDateTime>
@@ -45,6 +46,7 @@ bool VersionsController::saveProjectInPlace()
 
 void VersionsController::saveProject()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     if (m_editor.state().versions.isPreviewingProjectVersion) {
         if (showVersionsPanel)
@@ -75,6 +77,7 @@ void VersionsController::saveProject()
 
 void VersionsController::saveProjectToVersionHistoryFromMenu()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     if (refuseWhilePreviewingVersion(
             QStringLiteral("Restore the loaded version or return to the "
@@ -116,6 +119,7 @@ void VersionsController::saveProjectToVersionHistoryFromMenu()
 
 void VersionsController::duplicateProjectFromMenu()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     if (refuseWhilePreviewingVersion(QStringLiteral(
             "Restore the loaded version or return to the current project before duplicating.")))

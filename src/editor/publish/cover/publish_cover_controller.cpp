@@ -11,6 +11,7 @@
 #include "editor/model/publish/cover/default_cover_composer.h"
 #include "editor/model/publish/publish_reference_frame.h"
 #include "editor/editing_context/timeline_editing_context.h"
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 #include "project/project_file_naming.h"
 #include "project/timeline_queries.h"
@@ -126,6 +127,7 @@ PublishCoverController::~PublishCoverController()
 
 void PublishCoverController::setServices(Services services)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_services = std::move(services);
     m_coverComposer = std::make_shared<DefaultCoverComposer>(m_services.backgroundPictures,
                                                              m_services.annotations);
@@ -135,6 +137,7 @@ void PublishCoverController::setServices(Services services)
 
 QString PublishCoverController::coverFolder() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QString root = m_services.publishRoot;
     if (root.isEmpty()) {
         // Beside the projects folder: <data>/Frambolt/Publish.
@@ -148,6 +151,7 @@ QString PublishCoverController::coverFolder() const
 
 QUrl PublishCoverController::attachmentURL(const QString& prefix) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return standardizedCoverURL(QUrl::fromLocalFile(coverFolder() + QLatin1Char('/') + prefix +
                                                     QLatin1Char('-') + titleStem() +
                                                     QStringLiteral(".png")));
@@ -155,6 +159,7 @@ QUrl PublishCoverController::attachmentURL(const QString& prefix) const
 
 CoverAttachment PublishCoverController::placeholderAttachment(Kind kind) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {kind, attachmentURL(placeholderCoverIngredientPrefix(kind))};
 }
 
@@ -180,22 +185,26 @@ CoverAttachments PublishCoverController::currentAttachments() const
 
 CoverAttachments PublishCoverController::availableAttachments() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return availableCoverAttachments(currentAttachments(), coverFileOnDisk);
 }
 
 CoverAttachments PublishCoverController::selectedVisibleAttachments() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return selectedVisibleCoverAttachments(currentAttachments(), coverFileOnDisk);
 }
 
 CoverAttachments PublishCoverController::visibleAttachmentSlots() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return visibleCoverAttachmentSlots(currentAttachments(), coverFileOnDisk,
                                        [this](Kind kind) { return placeholderAttachment(kind); });
 }
 
 QString PublishCoverController::attachmentTitle(const CoverAttachment& attachment) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return coverAttachmentTitle(attachment, currentAttachments(), coverFileOnDisk);
 }
 
@@ -210,6 +219,7 @@ void PublishCoverController::assignAttachments(const CoverAttachments& list, boo
 
 void PublishCoverController::ensureDefaultCoverAttachments(bool replace, bool refresh)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     enqueue([this, replace, refresh]() -> Work {
         const CoverAttachments list =
             normalizedCoverAttachments(currentAttachments(), coverFileOnDisk);
@@ -286,6 +296,7 @@ void PublishCoverController::ensureDefaultCoverAttachments(bool replace, bool re
 
 void PublishCoverController::addCoverAttachments()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (auto full = coverAttachmentLimitMessage(currentAttachments(), coverFileOnDisk)) {
         setStatus(*full, true);
         return;
@@ -315,6 +326,7 @@ void PublishCoverController::addCoverAttachments()
 
 void PublishCoverController::removeCoverAttachment(const CoverAttachment& attachment)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const CoverAttachments before =
         normalizedCoverAttachments(currentAttachments(), coverFileOnDisk);
     const CoverAttachments next = removingCoverAttachment(
@@ -326,6 +338,7 @@ void PublishCoverController::removeCoverAttachment(const CoverAttachment& attach
 void PublishCoverController::replaceCoverAttachment(const CoverAttachment& attachment,
                                                     const QUrl& url)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto change =
         replacingCoverAttachment(currentAttachments(), attachment, url, coverFileOnDisk);
     if (!change)
@@ -341,12 +354,14 @@ void PublishCoverController::replaceCoverAttachment(const CoverAttachment& attac
 
 std::vector<QUrl> PublishCoverController::bundledCoverStyleURLs() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::bundledCoverStyleURLs(m_services.styleFolders ? m_services.styleFolders()
                                                                    : QList<QUrl>());
 }
 
 std::optional<QUrl> PublishCoverController::selectedCoverStyleURL() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (const CoverAttachment& attachment : currentAttachments()) {
         if (attachment.kind == Kind::coverStyle)
             return standardizedCoverURL(attachment.url);
@@ -356,6 +371,7 @@ std::optional<QUrl> PublishCoverController::selectedCoverStyleURL() const
 
 void PublishCoverController::setCoverStyle(const QUrl& url)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QUrl wanted = standardizedCoverURL(url);
     const std::vector<QUrl> styles = bundledCoverStyleURLs();
     if (std::ranges::none_of(styles,
@@ -378,21 +394,25 @@ CoverPromptContext PublishCoverController::promptContext() const
 
 QString PublishCoverController::resolvedCoverText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::resolvedCoverText(promptContext());
 }
 
 QString PublishCoverController::suggestedActualCoverPrompt() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::suggestedActualCoverPrompt(promptContext(), std::nullopt);
 }
 
 QString PublishCoverController::composedCoverPrompt() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::composedCoverPrompt(m_editor.publishForm().coverPrompt, promptContext());
 }
 
 void PublishCoverController::setCoverPrompt(const QString& text)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_editor.publishForm().coverPrompt == text)
         return;
     m_editor.publishForm().coverPrompt = text;
@@ -411,6 +431,7 @@ void PublishCoverController::syncPrompt(CoverPromptSyncReason reason)
 
 void PublishCoverController::syncPromptWithTitleAndHook()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ProjectPublishForm& form = m_editor.publishForm();
     CoverPromptFields fields{form.coverText, m_state.lastSuggestedCoverHook, form.coverPrompt,
                              m_state.lastSuggestedCoverPrompt};
@@ -439,6 +460,7 @@ std::optional<QUrl> PublishCoverController::defaultCoverSource() const
 
 std::optional<QUrl> PublishCoverController::visibleCoverImageURL() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const ProjectPublishForm& form = m_editor.publishForm();
     if (!form.coverImageURL || !coverFileOnDisk(*form.coverImageURL))
         return std::nullopt;
@@ -451,6 +473,7 @@ std::optional<QUrl> PublishCoverController::visibleCoverImageURL() const
 
 void PublishCoverController::ensureDefaultCover(bool replaceAutoCover)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     enqueue([this, replaceAutoCover]() -> Work {
         const std::optional<QUrl> source = defaultCoverSource();
         if (!source)
@@ -512,6 +535,7 @@ void PublishCoverController::ensureDefaultCover(bool replaceAutoCover)
 
 void PublishCoverController::coverPaneShown()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     syncPromptWithTitleAndHook();
     ensureDefaultCover(true);
     ensureDefaultCoverAttachments(false, true);
@@ -519,12 +543,14 @@ void PublishCoverController::coverPaneShown()
 
 void PublishCoverController::refreshAfterExport()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ensureDefaultCover(true);
     ensureDefaultCoverAttachments(true, false);
 }
 
 void PublishCoverController::chooseCover()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_services.chooseCoverFile)
         return;
     const auto chosen = m_services.chooseCoverFile(coverFolder());
@@ -539,6 +565,7 @@ void PublishCoverController::chooseCover()
 
 void PublishCoverController::openCoverPreview()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto& cover = m_editor.publishForm().coverImageURL;
     if (!cover)
         return;
@@ -576,6 +603,7 @@ FramboltAIBackendCaller PublishCoverController::backendCaller() const
 
 void PublishCoverController::generateCover()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const FramboltAIBackendCaller caller = backendCaller();
     const bool backendAllowed =
         caller.functionsBaseURL.has_value() && !caller.trimmedUserID().isEmpty();
@@ -767,6 +795,7 @@ void PublishCoverController::failGeneration(const QString& message)
 
 void PublishCoverController::presentMediaPicker(const CoverAttachment& attachment)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_state.pendingMediaSelection = attachment;
     m_state.mediaPickerQuery.clear();
     m_state.isMediaPickerPresented = true;
@@ -776,6 +805,7 @@ void PublishCoverController::presentMediaPicker(const CoverAttachment& attachmen
 
 void PublishCoverController::dismissMediaPicker()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_state.isMediaPickerPresented = false;
     m_state.pendingMediaSelection.reset();
     m_state.mediaPickerQuery.clear();
@@ -784,6 +814,7 @@ void PublishCoverController::dismissMediaPicker()
 
 void PublishCoverController::setMediaPickerQuery(const QString& query)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_state.mediaPickerQuery == query)
         return;
     m_state.mediaPickerQuery = query;
@@ -792,6 +823,7 @@ void PublishCoverController::setMediaPickerQuery(const QString& query)
 
 std::vector<MediaGalleryItem> PublishCoverController::selectableMediaItems() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QString query = m_state.mediaPickerQuery.trimmed();
     std::vector<MediaGalleryItem> items;
     for (const MediaGalleryItem& item : m_gallery.state().items) {
@@ -807,6 +839,7 @@ std::vector<MediaGalleryItem> PublishCoverController::selectableMediaItems() con
 
 void PublishCoverController::pickMediaItem(const MediaGalleryItem& item)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_state.pendingMediaSelection)
         return;
     const CoverAttachment pending = *m_state.pendingMediaSelection;
