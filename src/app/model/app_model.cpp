@@ -1,6 +1,7 @@
 #include "app/model/app_model.h"
 
 #include "app/model/recording_orchestrator.h"
+#include "core/main_thread_check.h"
 
 #include <QStandardPaths>
 
@@ -64,6 +65,144 @@ AppModel::~AppModel()
     m_recording.reset();
 }
 
+AppLog& AppModel::appLog() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_log;
+}
+
+AppPreferences& AppModel::preferences() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_preferences;
+}
+
+PermissionsFlow& AppModel::permissionsFlow() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_permissions;
+}
+
+AppUpdates& AppModel::appUpdates() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_updates;
+}
+
+AccountSession& AppModel::accountSession() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_session;
+}
+
+AccountGate& AppModel::accountGate() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_gate;
+}
+
+AIUsageRecording& AppModel::aiUsageRecording() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_usageRecording;
+}
+
+CaptureFlow& AppModel::captureFlow() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_capture;
+}
+
+CaptureSources& AppModel::captureSources() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_sources;
+}
+
+RecordingCursorImage& AppModel::recordingCursorImage() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_cursorImage;
+}
+
+RecordingOrchestrator& AppModel::recordingOrchestrator() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_recording;
+}
+
+EditorWindowNotices& AppModel::editorWindowNotices() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_editorWindowNotices;
+}
+
+const std::optional<FramboltAlert>& AppModel::activeAlert() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_activeAlert;
+}
+
+FramboltSettingsTab AppModel::settingsSelectedTab() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_settingsSelectedTab;
+}
+
+const TimelineProject& AppModel::timeline() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_timeline;
+}
+
+const AppServices& AppModel::services() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_services;
+}
+
+SettingsStore& AppModel::settingsStore() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_settings;
+}
+
+std::shared_ptr<SettingsStore> AppModel::sharedSettingsStore() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_settings;
+}
+
+SettingsStore& AppModel::legacySettingsStore() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_legacySettings;
+}
+
+SecretStore& AppModel::secretStore() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_secrets;
+}
+
+AppModelDialogs& AppModel::dialogs() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_dialogs;
+}
+
+bool AppModel::isPreview() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_previewMode;
+}
+
+const std::optional<EditorSession>& AppModel::activeEditorSession() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_activeEditorSession;
+}
+
 void AppModel::createParts(const AppModelOptions& options)
 {
     const auto presentAlert = [this](FramboltAlert alert) { setActiveAlert(std::move(alert)); };
@@ -115,6 +254,7 @@ void AppModel::initializeNormalMode()
 
 void AppModel::setSettingsSelectedTab(FramboltSettingsTab tab)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_settingsSelectedTab == tab)
         return;
     m_settingsSelectedTab = tab;
@@ -123,24 +263,28 @@ void AppModel::setSettingsSelectedTab(FramboltSettingsTab tab)
 
 void AppModel::setActiveAlert(std::optional<FramboltAlert> alert)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_activeAlert = std::move(alert);
     emit alertChanged();
 }
 
 void AppModel::setTimeline(TimelineProject timeline)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_timeline = std::move(timeline);
     emit timelineChanged();
 }
 
 void AppModel::setActiveEditorSession(EditorSession session)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_activeEditorSession = std::move(session);
     emit activeEditorSessionChanged();
 }
 
 void AppModel::showCodeWindow(const std::function<bool()>& showCodeForPreferredEditor)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (showCodeForPreferredEditor && showCodeForPreferredEditor())
         return;
     setActiveAlert(FramboltAlert::make(

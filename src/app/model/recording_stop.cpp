@@ -5,6 +5,7 @@
 
 #include "app/model/app_model.h"
 #include "capture/recording_timeline_assembly.h"
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
 
@@ -148,6 +149,7 @@ struct RecordingOrchestrator::StopOutcome {
 
 void RecordingOrchestrator::stopRecording(Done done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const RecordingState& state = m_model.captureFlow().recordingState();
     if (!state.isRecording || state.isStoppingRecording) {
         finish(done);

@@ -1,4 +1,5 @@
 #include "app/model/services/system_sleep_monitor.h"
+#include "core/main_thread_check.h"
 
 #include <QDBusConnection>
 
@@ -22,6 +23,7 @@ SystemSleepMonitor::SystemSleepMonitor()
 
 void SystemSleepMonitor::prepareForSleep(bool sleeping)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (sleeping)
         emit willSleep();
     else

@@ -2,6 +2,7 @@
 
 #include "app/model/app_model.h"
 #include "app/model/capture_overlay_panel_manager.h"
+#include "core/main_thread_check.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -20,6 +21,7 @@ ApplicationStartup::ApplicationStartup(AppModel& model, CaptureOverlayPanelManag
 
 void ApplicationStartup::performStartupIfNeeded(const std::function<void()>& beforeTask)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_hasCompletedStartup)
         return;
     m_hasCompletedStartup = true;

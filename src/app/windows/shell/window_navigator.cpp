@@ -7,6 +7,7 @@
 #include "app/model/app_model.h"
 #include "app/windows/settings/frambolt_settings_window.h"
 #include "app/model/editor_window_notices.h"
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 
 #include <QApplication>
@@ -35,12 +36,14 @@ QString WindowNavigator::windowKey(const QUrl& projectFile)
 
 QWidget* WindowNavigator::editorWindow(const QUrl& projectFile) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto it = m_windows.find(windowKey(projectFile));
     return it == m_windows.end() ? nullptr : it->second.data();
 }
 
 QWidget* WindowNavigator::openEditorWindow(const EditorSession& session)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (session.projectFileURL) {
         if (QWidget* existing = editorWindow(*session.projectFileURL)) {
             focus(existing);
@@ -70,6 +73,7 @@ QWidget* WindowNavigator::openEditorWindow(const EditorSession& session)
 
 std::vector<QWidget*> WindowNavigator::editorWindows() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     std::vector<QWidget*> windows;
     for (const QPointer<QWidget>& window : m_openWindows)
         if (window)
@@ -79,6 +83,7 @@ std::vector<QWidget*> WindowNavigator::editorWindows() const
 
 QWidget* WindowNavigator::preferredEditorWindowForInteraction() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::vector<QWidget*> windows = editorWindows();
     if (windows.empty())
         return nullptr;
@@ -102,6 +107,7 @@ std::optional<int> WindowNavigator::editorWindowNumber(const QWidget* window)
 
 bool WindowNavigator::showCodeWindowForPreferredEditor(EditorWindowNotices& notices)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QWidget* window = preferredEditorWindowForInteraction();
     if (!window)
         return false;
@@ -113,6 +119,7 @@ bool WindowNavigator::showCodeWindowForPreferredEditor(EditorWindowNotices& noti
 
 void WindowNavigator::projectFileRenamed(const QUrl& from, const QUrl& to)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // The old file no longer exists, so its key is found among the registered windows by
     // the key it had when it was registered.
     const QString oldKey = windowKey(from);
@@ -127,6 +134,7 @@ void WindowNavigator::projectFileRenamed(const QUrl& from, const QUrl& to)
 
 void WindowNavigator::setProjectURL(QWidget* window, const std::optional<QUrl>& projectFile)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     unregister(window);
     if (window && projectFile)
         m_windows[windowKey(*projectFile)] = window;
@@ -155,12 +163,14 @@ void WindowNavigator::unregister(QWidget* window)
 
 void WindowNavigator::attachSettingsWindow(AppModel& model, SettingsWindowServices services)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_settingsModel = &model;
     m_settingsServices = std::move(services);
 }
 
 void WindowNavigator::openSettingsWindow(std::optional<FramboltSettingsTab> tab)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_settingsModel)
         return;
     if (tab)
@@ -180,16 +190,19 @@ void WindowNavigator::openSettingsWindow(std::optional<FramboltSettingsTab> tab)
 
 QWidget* WindowNavigator::settingsWindow() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_settingsWindow.get();
 }
 
 void WindowNavigator::attachUpdatesWindow(std::function<QWidget*()> factory)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_updatesWindowFactory = std::move(factory);
 }
 
 void WindowNavigator::openUpdatesWindow()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_updatesWindow) {
         if (!m_updatesWindowFactory)
             return;
@@ -202,6 +215,7 @@ WindowNavigator::~WindowNavigator() = default;
 
 QWidget* WindowNavigator::openAIUsageLogWindow(AppModel& model)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_aiUsageLogWindow)
         m_aiUsageLogWindow = std::make_unique<AccountWindowHost>(QStringLiteral("AI Usage"));
     m_aiUsageLogWindow->present(new FramboltAIUsageLogWindowView(model));
@@ -210,6 +224,7 @@ QWidget* WindowNavigator::openAIUsageLogWindow(AppModel& model)
 
 QWidget* WindowNavigator::openManageUsersWindow(AppModel& model)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_manageUsersWindow)
         m_manageUsersWindow = std::make_unique<AccountWindowHost>(QStringLiteral("Manage Users"));
     m_manageUsersWindow->present(new FramboltManageUsersWindowView(model));
@@ -218,6 +233,7 @@ QWidget* WindowNavigator::openManageUsersWindow(AppModel& model)
 
 QWidget* WindowNavigator::aiUsageLogWindow() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_aiUsageLogWindow.get();
 }
 
