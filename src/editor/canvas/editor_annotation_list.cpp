@@ -1,4 +1,5 @@
 #include "editor/canvas/editor_annotation_list.h"
+
 #include "core/main_thread_check.h"
 
 namespace frambolt {

@@ -1,4 +1,5 @@
 #include "editor/clipboard/editor_layer_clipboard.h"
+
 #include "core/main_thread_check.h"
 
 #include <QClipboard>

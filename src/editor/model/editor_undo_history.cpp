@@ -1,4 +1,5 @@
 #include "editor/model/editor_undo_history.h"
+
 #include "core/main_thread_check.h"
 
 namespace frambolt {

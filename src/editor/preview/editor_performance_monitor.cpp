@@ -1,4 +1,5 @@
 #include "editor/preview/editor_performance_monitor.h"
+
 #include "core/main_thread_check.h"
 
 #include <QStringList>

@@ -1,4 +1,5 @@
 #include "editor/preview/preview_playback.h"
+
 #include "core/main_thread_check.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
 #include "app/model/services/cloud_auth_state_source.h"
+
 #include "core/main_thread_check.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,5 @@
 #include "app/model/services/settings_store.h"
+
 #include "core/main_thread_check.h"
 
 #include <QDir>

@@ -1,4 +1,5 @@
 #include "app/model/services/system_sleep_monitor.h"
+
 #include "core/main_thread_check.h"
 
 #include <QDBusConnection>

@@ -3,6 +3,7 @@
 #include "app/model/app_model.h"
 #include "app/flows/capture/capture_settings_rules.h"
 #include "capture/desktop_icons_service.h"
+#include "core/main_thread_check.h"
 #include "editor/ui/editor_palette.h"
 
 #include <QCheckBox>
@@ -116,6 +117,7 @@ CaptureSettingsPopover::CaptureSettingsPopover(AppModel& model, QWidget* parent)
 
 void CaptureSettingsPopover::setCommands(CaptureSettingsCommands commands)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_commands = std::move(commands);
     refresh();
 }
@@ -397,6 +399,7 @@ void CaptureSettingsPopover::refreshWindowList()
 
 void CaptureSettingsPopover::popUp(QWidget* anchor)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     refreshWindowList();
     refresh();
     if (anchor) {
@@ -413,6 +416,7 @@ void CaptureSettingsPopover::popUp(QWidget* anchor)
 
 void CaptureSettingsPopover::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_updating = true;
     refreshPermissions();
     refreshCapture();

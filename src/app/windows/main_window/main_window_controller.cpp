@@ -1,6 +1,7 @@
 #include "app/windows/main_window/main_window_controller.h"
 
 #include "app/model/app_model.h"
+#include "core/main_thread_check.h"
 
 #include <QTimer>
 
@@ -75,6 +76,7 @@ void MainWindowController::setShowWelcome(bool value)
 
 MainWindowController::Page MainWindowController::page() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_showPermissionWelcome || forceShow())
         return Page::welcome;
     if (m_model.accountGate().isAuthenticationGatePresented())
@@ -100,6 +102,7 @@ void MainWindowController::forceShowChanged()
 
 void MainWindowController::contentAppeared()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (forceShow()) {
         overlay().hide();
         m_showPermissionWelcome = true;
@@ -142,6 +145,7 @@ void MainWindowController::contentAppeared()
 
 void MainWindowController::welcomeClosed(bool completed)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     setDismissed(completed);
     setForceShow(false);
     setShowWelcome(false);
@@ -156,12 +160,14 @@ void MainWindowController::welcomeClosed(bool completed)
 
 void MainWindowController::signInClosed()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_model.accountGate().dismissAuthenticationGate();
     emit hideRequested();
 }
 
 void MainWindowController::signInSucceeded()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     emit hideRequested();
     QPointer<MainWindowController> self(this);
     QTimer::singleShot(0, this, [self] {

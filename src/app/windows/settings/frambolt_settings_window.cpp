@@ -1,5 +1,7 @@
 #include "app/windows/settings/frambolt_settings_window.h"
 
+#include "core/main_thread_check.h"
+
 #include <QVBoxLayout>
 
 namespace frambolt {
@@ -18,6 +20,7 @@ FramboltSettingsWindow::FramboltSettingsWindow(AppModel& model, SettingsWindowSe
 
 void FramboltSettingsWindow::installFreshView()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto* fresh = new FramboltSettingsView(m_model, m_services, this);
     if (m_view) {
         delete layout()->replaceWidget(m_view, fresh); // the old view's layout item

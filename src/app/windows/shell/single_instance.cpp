@@ -1,4 +1,5 @@
 #include "app/windows/shell/single_instance.h"
+
 #include "core/main_thread_check.h"
 
 #include <QDir>

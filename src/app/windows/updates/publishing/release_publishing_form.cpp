@@ -1,5 +1,7 @@
 #include "app/windows/updates/publishing/release_publishing_form.h"
 
+#include "core/main_thread_check.h"
+
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -182,6 +184,7 @@ ReleasePublishingForm::ReleasePublishingForm(ReleasePublishing& publishing,
 
 void ReleasePublishingForm::seedDraft(std::optional<QString> preferredAsset)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_commands.suggest)
         return;
     m_seeding = true;
@@ -214,6 +217,7 @@ void ReleasePublishingForm::applyTemplate(const ReleasePublishingTemplate& draft
 
 void ReleasePublishingForm::chooseAsset()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_commands.chooseAsset)
         return;
     const auto chosen = m_commands.chooseAsset();
@@ -227,6 +231,7 @@ void ReleasePublishingForm::chooseAsset()
 
 void ReleasePublishingForm::resetDraft()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_assetPath.reset();
     m_packagePath.reset();
     m_headline->clear();
@@ -238,6 +243,7 @@ void ReleasePublishingForm::resetDraft()
 
 void ReleasePublishingForm::publish()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     setStatus({}, false);
     ReleasePublishingInput input{m_version->text(),          m_build->text(), m_headline->text(),
                                  m_changelog->toPlainText(), m_assetPath,     m_packagePath};
@@ -265,6 +271,7 @@ void ReleasePublishingForm::publish()
 
 void ReleasePublishingForm::regenerateFeed()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_regenerateButton->setEnabled(false);
     m_publishing.regenerateFeed(
         [self = QPointer(this)](std::expected<void, ReleasePublishFailure> result) {
@@ -281,6 +288,7 @@ void ReleasePublishingForm::regenerateFeed()
 
 void ReleasePublishingForm::importSigningKey()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_commands.chooseSigningKeyFile)
         return;
     const auto file = m_commands.chooseSigningKeyFile();
