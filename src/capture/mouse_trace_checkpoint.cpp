@@ -1,6 +1,7 @@
 #include "capture/mouse_trace_checkpoint.h"
 
 #include "capture/capture_log.h"
+#include "core/main_thread_check.h"
 #include "project/mouse_trace_zoom_service.h"
 
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@ MouseTraceCheckpoint::~MouseTraceCheckpoint() = default;
 
 void MouseTraceCheckpoint::start(const QUrl& videoURL, int intervalMs)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_videoURL = videoURL;
     m_intervalMs = std::max(intervalMs, 100);
     save();
@@ -29,6 +31,7 @@ void MouseTraceCheckpoint::start(const QUrl& videoURL, int intervalMs)
 
 void MouseTraceCheckpoint::stop()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_timer.stop();
     m_videoURL = QUrl();
 }
