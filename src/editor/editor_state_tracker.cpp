@@ -211,4 +211,46 @@ EditorStateTracker::ProgrammaticApply::~ProgrammaticApply()
                        [tracker] { tracker->m_syncDepth = std::max(0, tracker->m_syncDepth - 1); });
 }
 
+std::optional<QUuid> EditorStateTracker::editorStateUIOwnerClipID() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_ownerClipID;
+}
+
+void EditorStateTracker::setEditorStateUIOwnerClipID(std::optional<QUuid> id)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    m_ownerClipID = id;
+}
+
+bool EditorStateTracker::isGestureActive() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_gestureDepth > 0;
+}
+
+bool EditorStateTracker::isApplyingEditorState() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_isApplying;
+}
+
+int EditorStateTracker::programmaticEditorStateSyncDepth() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_syncDepth;
+}
+
+const std::optional<ZelEditorState>& EditorStateTracker::lastCommittedEditorState() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_lastState;
+}
+
+std::optional<QUuid> EditorStateTracker::lastCommittedEditorClipID() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_lastClipID;
+}
+
 } // namespace frambolt

@@ -367,4 +367,112 @@ void ProjectDocumentController::handleProjectPersist(std::shared_ptr<const ZelPr
         m_persistHandler(*m_latestSnapshot);
 }
 
+const std::optional<QUrl>& ProjectDocumentController::projectFileURL() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_projectFileURL;
+}
+
+const QUuid& ProjectDocumentController::projectID() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_projectID;
+}
+
+const QUrl& ProjectDocumentController::currentProjectSourceURL() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_sourceURL;
+}
+
+const QString& ProjectDocumentController::editableProjectTitle() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_editableTitle;
+}
+
+bool ProjectDocumentController::isEditingProjectTitle() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_isEditingTitle;
+}
+
+bool ProjectDocumentController::isProjectTitleFieldFocused() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_isTitleFieldFocused;
+}
+
+const QString& ProjectDocumentController::projectTitleLayoutAnchor() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_layoutAnchor;
+}
+
+const std::optional<QString>& ProjectDocumentController::exportMessage() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_exportMessage;
+}
+
+void ProjectDocumentController::waitForPendingWrites()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    m_writer.waitForPendingWrites();
+}
+
+bool ProjectDocumentController::hasPendingWrites() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_writer.hasPendingWrites();
+}
+
+std::uint64_t ProjectDocumentController::savesQueued() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_savesQueued;
+}
+
+void ProjectDocumentController::setRestoringProjectVersion(bool value)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    m_isRestoringVersion = value;
+}
+
+void ProjectDocumentController::setPreviewingProjectVersion(bool value)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    m_isPreviewingVersion = value;
+}
+
+const ProjectDocumentController::SaveStatus& ProjectDocumentController::saveStatus() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_saveStatus;
+}
+
+bool ProjectDocumentController::isSaveRetryScheduled() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_retryTimer.isActive();
+}
+
+int ProjectDocumentController::saveRetryIntervalMs() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_retryTimer.interval();
+}
+
+bool ProjectDocumentController::needsSaveElsewhereOnClose() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return !m_saveStatus.saved;
+}
+
+const std::optional<QString>& ProjectDocumentController::latestPersistedProjectContentHash() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_latestHash;
+}
+
 } // namespace frambolt

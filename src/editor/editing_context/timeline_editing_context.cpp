@@ -283,4 +283,52 @@ void TimelineEditingContext::runSaveChain()
         m_services.saveProject();
 }
 
+EditorTimelineState& TimelineEditingContext::state()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_state;
+}
+
+const EditorTimelineState& TimelineEditingContext::state() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_state;
+}
+
+EditorStateTracker& TimelineEditingContext::tracker()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_tracker;
+}
+
+EditorUndoHistory& TimelineEditingContext::history()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_history;
+}
+
+TimelineEditingServices& TimelineEditingContext::services()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_services;
+}
+
+const TimelineEditingServices& TimelineEditingContext::services() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_services;
+}
+
+TimelineProject& TimelineEditingContext::timeline()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_state.editorTimeline;
+}
+
+const TimelineProject& TimelineEditingContext::timeline() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_state.editorTimeline;
+}
+
 } // namespace frambolt

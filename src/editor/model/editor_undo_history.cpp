@@ -48,4 +48,46 @@ EditorUndoEntry EditorUndoHistory::timelineEntry(const TimelineProject& timeline
     return EditorUndoEntry::timeline(m_lastTimelineSnapshot);
 }
 
+const std::deque<EditorUndoEntry>& EditorUndoHistory::undoEntries() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_undo;
+}
+
+std::deque<EditorUndoEntry>& EditorUndoHistory::undoEntries()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_undo;
+}
+
+const std::deque<EditorUndoEntry>& EditorUndoHistory::redoEntries() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_redo;
+}
+
+std::deque<EditorUndoEntry>& EditorUndoHistory::redoEntries()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_redo;
+}
+
+bool EditorUndoHistory::canUndo() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return !m_undo.empty();
+}
+
+std::uint64_t EditorUndoHistory::pushCount() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_pushCount;
+}
+
+bool EditorUndoHistory::canRedo() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return !m_redo.empty();
+}
+
 } // namespace frambolt
