@@ -5,7 +5,7 @@
 
 namespace frambolt {
 
-void failMainThreadCheck(std::source_location where) noexcept
+void failMainThreadCheck(CallSite where) noexcept
 {
     // Straight to the standard error and unbuffered: a message handler may itself be
     // main thread only, and the process ends on the next line.

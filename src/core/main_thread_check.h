@@ -15,9 +15,42 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <version>
+#if defined(__cpp_lib_source_location)
 #include <source_location>
+#endif
 
 namespace frambolt {
+
+// Where a check was made: the function, its file and line.
+#if defined(__cpp_lib_source_location)
+using CallSite = std::source_location;
+#else
+// A standard library without std::source_location (clang 14's view of this one, which the fuzz
+// build compiles with) gets the same facts from the builtins it is made of.
+class CallSite {
+public:
+    static constexpr CallSite current(const char* function = __builtin_FUNCTION(),
+                                      const char* file = __builtin_FILE(),
+                                      unsigned line = __builtin_LINE()) noexcept
+    {
+        return CallSite(function, file, line);
+    }
+    constexpr const char* function_name() const noexcept { return m_function; }
+    constexpr const char* file_name() const noexcept { return m_file; }
+    constexpr unsigned line() const noexcept { return m_line; }
+
+private:
+    constexpr CallSite(const char* function, const char* file, unsigned line) noexcept
+        : m_function(function), m_file(file), m_line(line)
+    {
+    }
+
+    const char* m_function;
+    const char* m_file;
+    unsigned m_line;
+};
+#endif
 
 // True on the application object's thread, and on every thread while there is none.
 inline bool isOnMainThread() noexcept
@@ -27,11 +60,11 @@ inline bool isOnMainThread() noexcept
 }
 
 // Prints the function `where` names and the thread it was called on, then aborts.
-[[noreturn]] void failMainThreadCheck(std::source_location where) noexcept;
+[[noreturn]] void failMainThreadCheck(CallSite where) noexcept;
 
 // Aborts through failMainThreadCheck unless isOnMainThread(). Active in every build: the macro
 // below decides where it is called.
-inline void checkMainThread(std::source_location where = std::source_location::current()) noexcept
+inline void checkMainThread(CallSite where = CallSite::current()) noexcept
 {
     if (!isOnMainThread())
         failMainThreadCheck(where);
