@@ -14,7 +14,7 @@
 // (`--reference-window`) over the same span: what an idle toolkit window costs here.
 // Run it on a display large enough for the editors:
 //   xvfb-run -a -s "-screen 0 2560x1440x24" build/release/bench/bench_app_rest
-#include "app/model/services/settings_store.h"
+#include "platform/settings_store.h"
 #include "platform/secret_store.h"
 #include "support/auth_emulator.h"
 #include "support/media_generator.h"

@@ -5,8 +5,8 @@
 // (ours, the reference and their ratio; goal <= 1.2x), the pictures written against the 600
 // a 30 fps recording should hold, and the pictures dropped because the encoder was behind
 // (goal 0).
-#include "capture/camera_capture_service.h"
-#include "capture/generated_camera_backend.h"
+#include "capture/camera/camera_capture_service.h"
+#include "capture/camera/generated_camera_backend.h"
 
 #include "support/private_sound_server.h"
 

@@ -15,7 +15,7 @@
 // (the toolkit's repaint and flush alone).
 // Needs a display for the window parts, e.g. run it through tests/support/run_isolated.sh --x11.
 #include "app/model/app_model.h"
-#include "app/model/services/cloud_auth_state_source.h"
+#include "app/services/cloud_auth_state_source.h"
 #include "app/app_model_test_support.h"
 #include "app/flows/account/account_controller.h"
 #include "app/windows/main_window/sign_in_widget.h"
@@ -31,8 +31,10 @@
 #include "app/windows/onboarding/sign_in_atmosphere_painter.h"
 #include "app/windows/onboarding/welcome_screen_painter.h"
 #include "platform/secret_store.h"
+#include "render/effects/coverage_rows.h"
 #include "render/effects/image_blend.h"
 #include "render/effects/image_enlarge.h"
+#include "render/effects/picture_cross_fade.h"
 #include "support/event_loop_waits.h"
 #include "support/fake_document_server.h"
 #include "support/temp_home.h"
@@ -422,8 +424,8 @@ int main(int argc, char** argv)
                                 shown->real / 10,
                                 floor && floor->real > 0 ? shown->real / floor->real : 0.0);
             frambolt::bench::printKernelPaths(
-                {{"artwork cross-fade", frambolt::artworkCrossFadePath()},
-                 {"sign-in atmosphere", frambolt::signInAtmospherePath()},
+                {{"picture cross-fade", frambolt::pictureCrossFadePath()},
+                 {"coverage rows", frambolt::coverageRowsPath()},
                  {"image enlarge", frambolt::imageEnlargePath()},
                  {"image blend", frambolt::imageBlendPath()}});
         });

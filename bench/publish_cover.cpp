@@ -18,7 +18,7 @@
 
 #include "support/checkout_directory.h"
 #include "editor/model/publish/cover/default_cover_composer.h"
-#include "export/still_image_export.h"
+#include "export/stills/still_image_export.h"
 #include "render/publish/cover_reference_sheet.h"
 
 #include <benchmark/benchmark.h>

@@ -30,7 +30,7 @@
 // FRAMBOLT_BENCH_RECORDING_SECONDS sets the length of every recording (default 20),
 // FRAMBOLT_BENCH_RECORDING_CASES picks cases by name (e.g. "1080p60-idle,2160p30-busy"; by
 // default all six). Needs Xvfb, ffmpeg and ffprobe; no display of the caller is used.
-#include "capture/screen_capture_stream.h"
+#include "capture/screen/screen_capture_stream.h"
 #include "core/background_thread_priority.h"
 #include "core/real_time_thread_priority.h"
 

@@ -1,7 +1,7 @@
 // The window picker's hit test per pointer move, over 40 stacked windows on the X server of
 // $DISPLAY, beside one xcb_query_tree round trip on the same server.
 #include "bench_support.h"
-#include "capture/x11_window_stack.h"
+#include "capture/x11/x11_window_stack.h"
 
 #include <xcb/xcb.h>
 

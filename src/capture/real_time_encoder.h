@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/encoder.h"
-#include "media/media_error.h"
+#include "media/records/media_error.h"
 
 #include <expected>
 #include <memory>

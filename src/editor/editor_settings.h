@@ -5,7 +5,7 @@
 // stored raw value that names no case, reads as the default.
 
 #include "editor/editor_preview_settings.h"
-#include "export/editor_export_options.h"
+#include "export/options/editor_export_options.h"
 #include "render/editor_options.h"
 
 #include <QString>

@@ -10,7 +10,7 @@
 
 #include "media/audio_mix_plan.h"
 #include "media/encoder.h"
-#include "media/media_error.h"
+#include "media/records/media_error.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/media_time.h"
-#include "media/media_error.h"
+#include "media/records/media_error.h"
 
 #include <QByteArray>
 #include <QString>

@@ -5,7 +5,7 @@
 // in a form this build decodes. A file that fails is refused where it enters, by name and
 // reason, instead of becoming a clip that never shows.
 
-#include "media/media_error.h"
+#include "media/records/media_error.h"
 
 #include <QString>
 

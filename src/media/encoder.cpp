@@ -1,7 +1,7 @@
 #include "media/encoder.h"
 
 #include "core/file_claim.h"
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 #include "media/detail/ffmpeg_handles.h"
 #include "media/detail/output_file.h"
 #include "media/hidden_output_file.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/planar_picture.h"
-#include "media/media_error.h"
+#include "media/records/media_error.h"
 
 #include <QImage>
 #include <QSize>

@@ -2,7 +2,7 @@
 
 #include "core/media_time.h"
 #include "core/planar_picture.h"
-#include "media/media_error.h"
+#include "media/records/media_error.h"
 #include "media/media_probe.h"
 
 #include <QImage>

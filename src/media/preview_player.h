@@ -30,7 +30,7 @@
 // player pauses and reports `ended` (or starts over in loop mode).
 
 #include "media/frame_reader.h"
-#include "media/media_error.h"
+#include "media/records/media_error.h"
 
 #include <QObject>
 #include <QString>

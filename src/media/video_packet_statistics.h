@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/media_error.h"
+#include "media/records/media_error.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The editor's closed vocabularies of what render draws (the export options live in
-// export/editor_export_options.h). Every option is stored as its raw value (a fixed,
+// export/options/editor_export_options.h). Every option is stored as its raw value (a fixed,
 // case-sensitive text); parsing any other text
 // yields no value and the reader substitutes its own default. Case order is declaration
 // order, the order of allCases<E>() and the index order used by the grid computations.

@@ -8,7 +8,8 @@
 #include "app/model/editor_window_notices.h"
 
 #include "app/model/editor_session_builder.h"
-#include "app/model/services/font_catalog.h"
+#include "app/services/font_catalog.h"
+#include "app/services/system_sleep_monitor.h"
 #include "app/windows/shell/window_navigator.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/editing_context/timeline_editing_context.h"
@@ -179,8 +180,10 @@ protected:
     EditorAnnotation caption, text, rectangle, blur, html, drawing;
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
     EditorWindowNotices notices;
+    SystemSleepMonitor sleepMonitor;
     WindowNavigator navigator{[this](const EditorSession& session) -> QWidget* {
-        auto* window = new EditorWindow(session, nullptr, notices, MenuCommands{}, settings);
+        auto* window =
+            new EditorWindow(session, nullptr, notices, MenuCommands{}, settings, sleepMonitor);
         QObject::connect(window, &EditorWindow::projectFileURLChanged, &navigator,
                          [this, window](const QUrl& url) { navigator.setProjectURL(window, url); });
         return window;

@@ -6,7 +6,8 @@
 // asked for gets them without a press.
 #include "app/flows/account/account_controller.h"
 #include "app/model/app_model.h"
-#include "app/model/services/cloud_auth_state_source.h"
+#include "app/services/cloud_auth_state_source.h"
+#include "app/services/system_sleep_monitor.h"
 #include "app/model/editor_session_builder.h"
 #include "app/windows/editor/editor_window.h"
 #include "app_model_test_support.h"
@@ -110,6 +111,7 @@ protected:
     test::FakeAIServer server;
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    SystemSleepMonitor sleepMonitor;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<EditorWindow> window;
 };
@@ -123,7 +125,7 @@ TEST_F(CaptionWindowTest, GenerateCaptionsInThePaneAndForAnAppendedRecording)
         test::generateVideoWithSpeech(talk, QStringLiteral("Captions come from speech."), 1.0, 4));
     window = std::make_unique<EditorWindow>(buildEditorSession(QUrl::fromLocalFile(talk), 4),
                                             model.get(), model->editorWindowNotices(),
-                                            MenuCommands{}, settings);
+                                            MenuCommands{}, settings, sleepMonitor);
     window->show();
     ASSERT_TRUE(test::waitFor(
         [&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));

@@ -5,6 +5,7 @@
 // application's model, real keys and clicks through xdotool, a generated recording with sound.
 #include "app/model/app_model.h"
 #include "app/model/editor_session_builder.h"
+#include "app/services/system_sleep_monitor.h"
 #include "app/windows/editor/editor_window.h"
 #include "app/windows/alerts/toast_service.h"
 #include "app_model_test_support.h"
@@ -141,7 +142,7 @@ protected:
         model = std::make_unique<AppModel>(std::move(options));
         window = std::make_unique<EditorWindow>(buildEditorSession(QUrl::fromLocalFile(s_video), 4),
                                                 model.get(), model->editorWindowNotices(),
-                                                MenuCommands{}, settings);
+                                                MenuCommands{}, settings, sleepMonitor);
         window->show();
         ASSERT_TRUE(test::waitFor(
             [&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
@@ -180,6 +181,7 @@ protected:
     static inline QTemporaryDir* s_media = nullptr;
     static inline QString s_video;
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    SystemSleepMonitor sleepMonitor;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<EditorWindow> window;
 };

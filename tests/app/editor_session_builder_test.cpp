@@ -1,7 +1,7 @@
 // Sessions for single media files and the names of new project files and library copies.
 #include "app/model/editor_session_builder.h"
 
-#include "capture/recording_artifacts.h"
+#include "capture/recording/recording_artifacts.h"
 
 #include "support/media_generator.h"
 #include "support/temp_home.h"

@@ -4,7 +4,7 @@
 #include "app/windows/editor/editor_window.h"
 
 #include "app/model/editor_session_builder.h"
-#include "app/model/services/system_sleep_monitor.h"
+#include "app/services/system_sleep_monitor.h"
 #include "app/windows/shell/application_quit.h"
 #include "app/windows/shell/window_navigator.h"
 #include "app/model/app_log.h"
@@ -207,8 +207,10 @@ protected:
     QString video;
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
     EditorWindowNotices notices;
+    SystemSleepMonitor sleepMonitor;
     WindowNavigator navigator{[this](const EditorSession& session) -> QWidget* {
-        auto* window = new EditorWindow(session, nullptr, notices, MenuCommands{}, settings);
+        auto* window =
+            new EditorWindow(session, nullptr, notices, MenuCommands{}, settings, sleepMonitor);
         QObject::connect(window, &EditorWindow::projectFileURLChanged, &navigator,
                          [this, window](const QUrl& url) { navigator.setProjectURL(window, url); });
         QObject::connect(window, &EditorWindow::openEditorWindowRequested, &navigator,
@@ -519,15 +521,16 @@ TEST_F(EditorWindowTest, NotificationsReachOnlyTheirWindow)
         return panel && panel->window()->isVisible();
     }));
     EXPECT_FALSE(codeWindow(first)->panel());
-    // Sleep and wake reach every editor (logind is faked by calling its handler).
+    // Sleep and wake from the monitor the windows were given reach every editor (logind is
+    // faked by calling the monitor's handler).
     int sleeps = 0;
     int wakes = 0;
     for (EditorWindow* window : {first, second}) {
         window->editor().windowActionHooks().handleExportWillSleep = [&] { ++sleeps; };
         window->editor().windowActionHooks().handleExportDidWake = [&] { ++wakes; };
     }
-    SystemSleepMonitor::instance().prepareForSleep(true);
-    SystemSleepMonitor::instance().prepareForSleep(false);
+    sleepMonitor.prepareForSleep(true);
+    sleepMonitor.prepareForSleep(false);
     EXPECT_EQ(sleeps, 2);
     EXPECT_EQ(wakes, 2);
 

@@ -72,12 +72,16 @@ public:
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(test::shownDialog());
-            if (!box || !asked.isEmpty())
+            if (!box)
                 return;
-            asked = box->text();
-            informative = box->informativeText();
-            for (QAbstractButton* button : box->buttons())
-                buttons << button->text().remove('&');
+            if (asked.isEmpty()) {
+                asked = box->text();
+                informative = box->informativeText();
+                for (QAbstractButton* button : box->buttons())
+                    buttons << button->text().remove('&');
+            }
+            // Pressed again on every tick the question is still up: on a busy machine the first
+            // click can come before the window manager has mapped the box.
             for (QAbstractButton* button : box->buttons())
                 if (button->text().remove('&') == m_press)
                     return test::clickAt(centreOf(*button));

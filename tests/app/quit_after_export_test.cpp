@@ -3,8 +3,8 @@
 // identity service's local emulator, a generated video handed over on the command line, the
 // export started from the editor's top bar with xdotool clicks, Ctrl+Q and "Keep Exporting".
 // The process must end soon after its file is complete, with the file whole.
-#include "app/model/services/cloud_auth_state_source.h"
-#include "app/model/services/settings_store.h"
+#include "app/services/cloud_auth_state_source.h"
+#include "platform/settings_store.h"
 #include "editor/editor_settings.h"
 #include "cloud/auth_service.h"
 #include "platform/secret_store.h"

@@ -7,6 +7,7 @@
 // without a tray: the bar is then the application's way back in, and its menu quits.
 #include "app/windows/shell/application_quit.h"
 #include "app/windows/shell/application_shell.h"
+#include "app/services/live_media_device_catalog.h"
 #include "app/windows/capture/camera_bubble_widget.h"
 #include "app/windows/capture/capture_preview_card.h"
 #include "app/windows/capture/display_selection_view.h"
@@ -19,8 +20,8 @@
 #include "app/windows/shell/live_capture_services.h"
 #include "app/windows/alerts/toast_service.h"
 #include "app_model_test_support.h"
-#include "capture/camera_source.h"
-#include "capture/generated_camera_backend.h"
+#include "capture/camera/camera_source.h"
+#include "capture/camera/generated_camera_backend.h"
 #include "capture_ui/capture_ui_test_support.h"
 #include "core/log_file.h"
 #include "editor/editor_settings.h"
@@ -63,8 +64,8 @@ using recording_bar::SourceKind;
 using test::centreOf;
 using test::visibleTopLevel;
 
-// The cameras on offer: the generated one.
-class GeneratedCameraCatalog final : public MediaDeviceCatalog {
+// The cameras on offer: the generated one; the microphones and outputs are this machine's.
+class GeneratedCameraCatalog final : public LiveMediaDeviceCatalog {
 public:
     std::vector<MediaSourceOption> cameraOptions() override
     {

@@ -3,8 +3,8 @@
 // picture, as the recording itself does. Real recordings of the test's X display at 30 and
 // 60 fps with a private PulseAudio whose null sink plays a sound file, the real optimisation
 // through the ffmpeg tool, and ffprobe/ffmpeg to measure the files.
-#include "app/model/services/video_optimization_service.h"
-#include "capture/screen_capture_service.h"
+#include "app/services/video_optimization_service.h"
+#include "capture/screen/screen_capture_service.h"
 
 #include "support/event_loop_waits.h"
 #include "support/ffprobe_json.h"

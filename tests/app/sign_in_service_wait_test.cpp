@@ -6,7 +6,7 @@
 #include "app/flows/account/account_controller.h"
 #include "app/model/app_model.h"
 #include "app/windows/main_window/sign_in_widget.h"
-#include "app/model/services/cloud_auth_state_source.h"
+#include "app/services/cloud_auth_state_source.h"
 #include "cloud/identity_client.h"
 
 #include "app_model_test_support.h"

@@ -2,6 +2,7 @@
 // media, driven by mouse events sent to its painted parts.
 
 #include "app/model/editor_session_builder.h"
+#include "app/services/system_sleep_monitor.h"
 #include "app/windows/editor/editor_window.h"
 #include "app/model/editor_window_notices.h"
 #include "editor/shell/frambolt_editor_view.h"
@@ -88,7 +89,8 @@ protected:
     EditorWindow* open()
     {
         EditorSession session = buildEditorSession(QUrl::fromLocalFile(s_video), std::nullopt);
-        m_window = new EditorWindow(session, nullptr, notices, MenuCommands{}, settings);
+        m_window =
+            new EditorWindow(session, nullptr, notices, MenuCommands{}, settings, sleepMonitor);
         m_window->show();
         EXPECT_TRUE(test::waitFor(
             [&] { return m_window->windowHandle() && m_window->windowHandle()->isExposed(); }));
@@ -127,6 +129,7 @@ protected:
     static inline QString s_tone;
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
     EditorWindowNotices notices;
+    SystemSleepMonitor sleepMonitor;
     EditorWindow* m_window = nullptr;
 };
 

@@ -2,7 +2,7 @@
 // tests/support/fake_document_server (the document database has no emulator that runs
 // offline here).
 #include "app/model/app_model.h"
-#include "app/model/services/cloud_ai_usage_observation.h"
+#include "app/services/cloud_ai_usage_observation.h"
 #include "cloud/ai_usage_document.h"
 #include "cloud/document_client.h"
 

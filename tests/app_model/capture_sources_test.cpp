@@ -1,8 +1,9 @@
 // Switching the camera, microphone and system audio on and off through the source picker.
 #include "app/model/app_model.h"
+#include "app/services/live_media_device_catalog.h"
 #include "../app/app_model_test_support.h"
 
-#include "capture/v4l2_camera_devices.h"
+#include "capture/devices/v4l2_camera_devices.h"
 #include "support/private_sound_server.h"
 #include "support/temp_home.h"
 
@@ -224,8 +225,8 @@ TEST_F(CaptureSourcesTest, WithoutDevicesCameraAndMicrophoneAlertAndSystemAudioO
     EXPECT_FALSE(model->activeAlert());
 }
 
-// The model's own device lists on a real sound server: its null sink is the one output and,
-// having no microphone, it makes the microphone toggle alert.
+// This machine's device lists (the catalog the shell installs) on a real sound server: its null
+// sink is the one output and, having no microphone, it makes the microphone toggle alert.
 TEST(CaptureSourcesOnThisMachine, TheSoundServersDevicesAreOffered)
 {
     test::TempHome home;
@@ -238,6 +239,7 @@ TEST(CaptureSourcesOnThisMachine, TheSoundServersDevicesAreOffered)
     picker->answer = [](const AnsweredPicker::Question&) { return 0; };
     auto options = modelOptions(std::make_shared<MemorySecretStore>());
     options.dialogs = picker;
+    options.services.mediaDevices = [] { return std::make_unique<LiveMediaDeviceCatalog>(); };
     AppModel model(std::move(options));
 
     model.captureSources().toggleSystemAudioSource();

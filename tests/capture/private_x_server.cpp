@@ -1,4 +1,4 @@
-#include "private_x_server.h"
+#include "capture/private_x_server.h"
 
 #include <xcb/xcb.h>
 

@@ -2,10 +2,10 @@
 
 // Projects of generated media for the video export tests, with what a run reports.
 
-#include "export/frame_source_probe.h"
+#include "export/sources/frame_source_probe.h"
 #include "render/compositor/frame_snapshot_builder.h"
 #include "render/backgrounds/background_pictures.h"
-#include "export/video_export.h"
+#include "export/video/video_export.h"
 
 #include "media/frame_reader.h"
 #include "project/file_system.h"

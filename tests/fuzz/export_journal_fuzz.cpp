@@ -2,7 +2,7 @@
 
 #include "fuzz_check.h"
 
-#include "export/export_journal.h"
+#include "export/jobs/export_journal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

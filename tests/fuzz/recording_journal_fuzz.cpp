@@ -2,7 +2,7 @@
 
 #include "fuzz_check.h"
 
-#include "capture/recording_journal.h"
+#include "capture/recording/recording_journal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -27,14 +27,14 @@
 //
 // Its program name begins with "frambolt": a running one holds its recording notes.
 
-#include "capture/mouse_trace_checkpoint.h"
-#include "capture/mouse_trace_recorder.h"
-#include "capture/pointer_source.h"
-#include "capture/recording_artifacts.h"
-#include "capture/recording_disk_space.h"
-#include "capture/recording_journal.h"
-#include "capture/recording_recovery.h"
-#include "capture/screen_capture_service.h"
+#include "capture/mouse/mouse_trace_checkpoint.h"
+#include "capture/mouse/mouse_trace_recorder.h"
+#include "capture/mouse/pointer_source.h"
+#include "capture/recording/recording_artifacts.h"
+#include "capture/recording/recording_disk_space.h"
+#include "capture/recording/recording_journal.h"
+#include "capture/recording/recording_recovery.h"
+#include "capture/screen/screen_capture_service.h"
 #include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
 

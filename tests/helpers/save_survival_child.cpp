@@ -16,7 +16,7 @@
 
 #include "save_survival_project.h"
 
-#include "app/model/services/settings_store.h"
+#include "platform/settings_store.h"
 #include "core/disk_space.h"
 #include "editor/document/project_document_controller.h"
 #include "editor/document/project_file_writer.h"

@@ -3,8 +3,8 @@
 //
 // Usage: segmented_export_child <source movie> <output> <segment folder root> <fps>
 
-#include "export/export_output_file.h"
-#include "export/video_export.h"
+#include "export/jobs/export_output_file.h"
+#include "export/video/video_export.h"
 
 #include "../export/video_export_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "media/encoder.h"
 
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 #include "media/frame_reader.h"
 
 #include "frame_stamp.h"

@@ -1,5 +1,5 @@
 #include "render/compositor/canvas_pool.h"
-#include "render/transitions/scene_transition_images.h"
+#include "render/compositor/scene_transition_images.h"
 
 #include <QPainter>
 

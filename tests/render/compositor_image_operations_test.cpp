@@ -1,4 +1,4 @@
-#include "render/compositor/compositor_image_operations.h"
+#include "render/frame/compositor_image_operations.h"
 
 #include "render/effects/image_blur.h"
 

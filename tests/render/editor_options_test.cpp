@@ -1,5 +1,5 @@
 #include "render/editor_options.h"
-#include "render/layout_presets.h"
+#include "render/layout/layout_presets.h"
 
 #include <gtest/gtest.h>
 

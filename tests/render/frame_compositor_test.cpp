@@ -1,7 +1,7 @@
 #include "render/backgrounds/frame_background.h"
 #include "render/compositor/frame_compositor.h"
 #include "render/compositor/layer_shadow.h"
-#include "render/compositor/media_window_geometry.h"
+#include "render/frame/media_window_geometry.h"
 #include "render/compositor/rounded_rect_coverage.h"
 #include "render/zoom_projection.h"
 

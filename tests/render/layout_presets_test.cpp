@@ -1,4 +1,4 @@
-#include "render/layout_presets.h"
+#include "render/layout/layout_presets.h"
 
 #include <gtest/gtest.h>
 

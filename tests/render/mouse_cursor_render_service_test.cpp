@@ -1,4 +1,4 @@
-#include "render/compositor/mouse_cursor_render_service.h"
+#include "render/cursor/mouse_cursor_render_service.h"
 
 #include "support/temp_home.h"
 

@@ -1,4 +1,4 @@
-#include "render/transitions/scene_transition_images.h"
+#include "render/compositor/scene_transition_images.h"
 
 #include "render/compositor/frame_compositor.h"
 

@@ -119,16 +119,8 @@ TEST(StageBackground, DimAlwaysTwentyPercentBlack)
     EXPECT_NEAR(qRed(image.pixel(1, 1)), 204, 1);
 }
 
-TEST(StageBackground, GridPlacementAndVideoTimes)
+TEST(StageBackground, VideoTimes)
 {
-    const QRectF container(10, 20, 100, 50);
-    EXPECT_EQ(positionedRect({20, 10}, container, PositionGridPlacement::topLeft),
-              QRectF(10, 20, 20, 10));
-    EXPECT_EQ(positionedRect({20, 10}, container, PositionGridPlacement::bottomRight),
-              QRectF(90, 60, 20, 10));
-    EXPECT_EQ(positionedRect({20, 10}, container, PositionGridPlacement::center),
-              QRectF(50, 40, 20, 10));
-
     struct Case {
         double clipTime, clipDuration, video, expected;
     } cases[] = {{7.5, 10, 3, 1.5}, {12, 20, 5, 2}, {-1, 20, 5, 0}, {25, 20, 5, 0}};

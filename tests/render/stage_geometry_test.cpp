@@ -1,4 +1,4 @@
-#include "render/compositor/stage_geometry.h"
+#include "render/frame/stage_geometry.h"
 
 #include <QUuid>
 
@@ -37,6 +37,17 @@ TEST(StageGeometry, MediaContainerPlacementAndMinimumSize)
     EXPECT_EQ(mediaContainerRect({1920, 1080}, negative), QRectF(0, 0, 1920, 1080));
     // A tiny stage: the container sticks out of the area, centred.
     EXPECT_EQ(mediaContainerRect({100, 60}, negative), QRectF(-40, -30, 180, 120));
+}
+
+TEST(StageGeometry, GridPlacement)
+{
+    const QRectF container(10, 20, 100, 50);
+    EXPECT_EQ(positionedRect({20, 10}, container, PositionGridPlacement::topLeft),
+              QRectF(10, 20, 20, 10));
+    EXPECT_EQ(positionedRect({20, 10}, container, PositionGridPlacement::bottomRight),
+              QRectF(90, 60, 20, 10));
+    EXPECT_EQ(positionedRect({20, 10}, container, PositionGridPlacement::center),
+              QRectF(50, 40, 20, 10));
 }
 
 TEST(StageGeometry, ContentMode)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/model/app_model_state.h"
-#include "app/model/services/app_services.h"
-#include "app/model/services/settings_store.h"
+#include "app/model/app_services.h"
+#include "platform/settings_store.h"
 
 #include <QList>
 #include <QObject>

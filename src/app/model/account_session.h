@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/app_model_state.h"
-#include "app/model/services/app_services.h"
+#include "app/model/app_services.h"
 #include "cloud/account_model.h"
 #include "cloud/ai_usage_summary.h"
 #include "cloud/firebase_configuration.h"

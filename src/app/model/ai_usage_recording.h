@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/services/app_services.h"
+#include "app/model/app_services.h"
 #include "cloud/ai_usage_pending_reports.h"
 #include "cloud/ai_usage_summary.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/app_model_state.h"
-#include "app/model/services/app_services.h"
+#include "app/model/app_services.h"
 #include "app/model/account_gate.h"
 #include "app/model/account_session.h"
 #include "app/model/ai_usage_recording.h"
@@ -13,8 +13,8 @@
 #include "app/model/editor_window_notices.h"
 #include "app/model/permissions_flow.h"
 #include "app/model/recording_cursor_image.h"
-#include "app/model/services/settings_store.h"
-#include "capture/recording_artifacts.h"
+#include "platform/settings_store.h"
+#include "capture/recording/recording_artifacts.h"
 #include "cloud/account_model.h"
 #include "cloud/ai_usage_summary.h"
 #include "cloud/app_version.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/app_model_state.h"
-#include "app/model/services/settings_store.h"
+#include "platform/settings_store.h"
 #include "cloud/ai/cleanvoice_edit_options.h"
 #include "platform/secret_store.h"
 

@@ -3,7 +3,7 @@
 #include "app/model/services/app_model_dialogs.h"
 #include "app/model/services/auth_state_source.h"
 #include "app/model/services/release_observation.h"
-#include "app/model/services/settings_store.h"
+#include "platform/settings_store.h"
 #include "cloud/account_model.h"
 #include "cloud/app_version.h"
 #include "cloud/document_client.h"

@@ -5,7 +5,7 @@
 
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
-#include "capture/recording_disk_space.h"
+#include "capture/recording/recording_disk_space.h"
 #include "core/main_thread_check.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 
 #include "app/model/services/app_model_dialogs.h"
 #include "app/model/app_model_state.h"
-#include "app/model/services/app_services.h"
-#include "capture/recording_artifacts.h"
+#include "app/model/app_services.h"
+#include "capture/recording/recording_artifacts.h"
 
 #include <QObject>
 #include <QThreadPool>

@@ -4,7 +4,7 @@
 
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
-#include "capture/media_device_service.h"
+#include "capture/devices/media_device_service.h"
 #include "core/main_thread_check.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "app/model/services/app_model_dialogs.h"
 #include "app/model/app_model_state.h"
-#include "app/model/services/app_services.h"
+#include "app/model/app_services.h"
 #include "capture/capture_device.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/model/editor_session_builder.h"
 
-#include "capture/recording_artifacts.h"
+#include "capture/recording/recording_artifacts.h"
 #include "core/aspect_ratio_preset.h"
 #include "media/media_probe.h"
 #include "project/loaded_project_repair.h"

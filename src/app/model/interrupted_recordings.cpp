@@ -2,7 +2,7 @@
 
 #include "app/model/app_model.h"
 #include "app/model/app_log.h"
-#include "capture/recording_recovery.h"
+#include "capture/recording/recording_recovery.h"
 
 #include <QFutureWatcher>
 #include <QPointer>

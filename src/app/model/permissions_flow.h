@@ -2,7 +2,7 @@
 
 #include "app/model/app_model_state.h"
 #include "app/model/services/permissions_probe.h"
-#include "app/model/services/settings_store.h"
+#include "platform/settings_store.h"
 #include "platform/permission_types.h"
 
 #include <QObject>

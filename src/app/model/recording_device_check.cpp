@@ -1,6 +1,6 @@
 #include "app/model/recording_device_check.h"
 
-#include "capture/media_device_service.h"
+#include "capture/devices/media_device_service.h"
 
 #include <QStringList>
 

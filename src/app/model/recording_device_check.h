@@ -7,7 +7,7 @@
 
 #include "app/model/app_model_state.h"
 #include "capture/capture_device.h"
-#include "capture/recording_device_loss.h"
+#include "capture/recording/recording_device_loss.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 #include "app/model/recording_orchestrator_async.h"
 
 #include "app/model/app_model.h"
-#include "capture/mouse_trace_checkpoint.h"
+#include "capture/mouse/mouse_trace_checkpoint.h"
 #include "core/main_thread_check.h"
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 #include "app/model/services/screen_capture_hooks.h"
 #include "app/model/recording_device_check.h"
 #include "app/model/services/recording_flow.h"
-#include "capture/recording_artifacts.h"
+#include "capture/recording/recording_artifacts.h"
 #include "project/editor_session.h"
 #include "project/mouse_trace_file.h"
 #include "project/timeline_model.h"

@@ -3,8 +3,8 @@
 #include "app/model/recording_orchestrator_async.h"
 
 #include "app/model/app_model.h"
-#include "capture/recording_disk_space.h"
-#include "capture/screen_geometry.h"
+#include "capture/recording/recording_disk_space.h"
+#include "capture/geometry/screen_geometry.h"
 #include "core/main_thread_check.h"
 #include "project/file_system.h"
 

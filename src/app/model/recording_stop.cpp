@@ -4,7 +4,7 @@
 #include "app/model/recording_orchestrator_async.h"
 
 #include "app/model/app_model.h"
-#include "capture/recording_timeline_assembly.h"
+#include "capture/recording/recording_timeline_assembly.h"
 #include "core/main_thread_check.h"
 #include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"

@@ -1,7 +1,7 @@
 #include "editor/ai_jobs/ai_audio_export.h"
 
 #include "core/main_thread_check.h"
-#include "export/audio_only_export.h"
+#include "export/audio/audio_only_export.h"
 #include "media/audio_reader.h"
 #include "media/encoder.h"
 #include "project/file_system.h"

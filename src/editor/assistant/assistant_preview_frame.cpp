@@ -1,8 +1,8 @@
 #include "editor/assistant/assistant_preview_frame.h"
 
 #include "core/jpeg_data_url.h"
-#include "export/reader_frame_source.h"
-#include "export/still_image_export.h"
+#include "export/sources/reader_frame_source.h"
+#include "export/stills/still_image_export.h"
 #include "render/backgrounds/background_pictures.h"
 
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "editor/editing_context/timeline_editing_context.h"
 #include "core/main_thread_check.h"
 #include "render/caption_style.h"
-#include "render/caption_style_presets.h"
+#include "render/text/caption_style_presets.h"
 #include "render/text/text_defaults.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "editor/editor_read_port.h"
 #include "core/main_thread_check.h"
 #include "render/caption_style.h"
-#include "render/layout_preset_metrics.h"
+#include "render/layout/layout_preset_metrics.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 #include "editor/layout/layout_presets_controller.h"
 

@@ -13,7 +13,7 @@
 
 #include "editor/model/bindings/editor_pane_bindings.h"
 #include "project/zel_editor_state.h"
-#include "render/compositor/stage_geometry.h"
+#include "render/frame/stage_geometry.h"
 #include "render/editor_options.h"
 
 #include <QColor>

@@ -12,7 +12,7 @@
 #include "project/timeline_queries.h"
 #include "render/annotation_visibility.h"
 #include "render/caption_style.h"
-#include "render/compositor/stage_geometry.h"
+#include "render/frame/stage_geometry.h"
 #include "render/text/text_box_measure.h"
 #include "render/text/text_defaults.h"
 #include "render/transitions/transition_models.h"

@@ -8,8 +8,8 @@
 #include "editor/timeline/timeline_undo.h"
 #include "media/media_probe.h"
 #include "project/timeline_queries.h"
-#include "render/compositor/media_window_geometry.h"
-#include "render/compositor/stage_geometry.h"
+#include "render/frame/media_window_geometry.h"
+#include "render/frame/stage_geometry.h"
 #include "render/text/text_defaults.h"
 
 #include <QImageReader>

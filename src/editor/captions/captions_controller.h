@@ -12,7 +12,7 @@
 #include "editor/model/canvas/editor_annotation.h"
 #include "editor/captions/captions_links.h"
 #include "editor/editor_commit_port.h"
-#include "render/caption_style_presets.h"
+#include "render/text/caption_style_presets.h"
 
 #include <QSet>
 #include <QStringList>

@@ -5,9 +5,9 @@
 
 #include "capture/capture_options.h"
 #include "core/main_thread_check.h"
-#include "export/export_directory.h"
-#include "export/export_progress_model.h"
-#include "media/container_profile.h"
+#include "export/options/export_directory.h"
+#include "export/progress/export_progress_model.h"
+#include "media/records/container_profile.h"
 #include "project/file_system.h"
 
 #include <QDesktopServices>

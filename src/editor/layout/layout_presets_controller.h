@@ -12,7 +12,7 @@
 
 #include "editor/editor_commit_port.h"
 #include "editor/layout/layout_presets_links.h"
-#include "render/layout_presets.h"
+#include "render/layout/layout_presets.h"
 
 #include <functional>
 #include <optional>

@@ -5,7 +5,7 @@
 //
 // Thread contract: main thread only.
 
-#include "render/layout_preset_metrics.h"
+#include "render/layout/layout_preset_metrics.h"
 
 namespace frambolt {
 

@@ -2,7 +2,7 @@
 
 #include "editor/media_gallery/media_optimization_estimates.h"
 #include "core/main_thread_check.h"
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 #include "project/file_system.h"
 #include "project/frambolt_media_folder.h"
 

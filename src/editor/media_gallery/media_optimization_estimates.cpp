@@ -1,6 +1,6 @@
 #include "editor/media_gallery/media_optimization_estimates.h"
 
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 
 #include <QFileInfo>
 

@@ -18,7 +18,7 @@
 #include "editor/model/recording/quick_recording_state.h"
 #include "editor/model/versions/version_history_state.h"
 #include "editor/model/workspace/panel_state.h"
-#include "export/editor_export_options.h"
+#include "export/options/editor_export_options.h"
 #include "project/editor_session.h"
 #include "project/zel_records.h"
 #include "render/editor_options.h"

@@ -2,7 +2,7 @@
 
 #include "editor/editor_commit_port.h"
 #include "core/main_thread_check.h"
-#include "export/frame_source_probe.h"
+#include "export/sources/frame_source_probe.h"
 
 #include <QtConcurrent>
 

@@ -9,7 +9,7 @@
 // Thread contract: setLiveFrames() on the main thread; frame() on the render worker's
 // thread; the live frames are guarded by m_mutex.
 
-#include "export/reader_frame_source.h"
+#include "export/sources/reader_frame_source.h"
 #include "render/compositor/frame_source.h"
 
 #include <QImage>

@@ -7,8 +7,8 @@
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
 #include "render/compositor/frame_plan.h"
-#include "render/compositor/media_window_geometry.h"
-#include "render/compositor/stage_geometry.h"
+#include "render/frame/media_window_geometry.h"
+#include "render/frame/stage_geometry.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 
 #include "editor/editing_context/timeline_editing_context.h"
 
-#include "capture/camera_source.h"
+#include "capture/camera/camera_source.h"
 #include "editor/model/editor_log.h"
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/model/workspace/editor_toast.h"

@@ -17,7 +17,7 @@
 #include "editor/editor_state_writer.h"
 #include "editor/model/recording/placed_camera_recording.h"
 #include "editor/recording/timeline_lane_recorder.h"
-#include "capture/audio_only_capture_service.h"
+#include "capture/audio/audio_only_capture_service.h"
 #include "platform/permission_types.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "editor/timeline/timeline_recording_placement.h"
 #include "editor/clips/clip_source_durations.h"
-#include "capture/camera_capture_service.h"
+#include "capture/camera/camera_capture_service.h"
 #include "project/file_system.h"
 
 #include <QFile>

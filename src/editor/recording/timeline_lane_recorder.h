@@ -9,7 +9,7 @@
 // Thread contract: main thread, except the steps handed to the worker, which run there one
 // at a time and are the only callers of the services.
 
-#include "capture/audio_only_capture_service.h"
+#include "capture/audio/audio_only_capture_service.h"
 #include "core/video_export_format.h"
 #include "editor/model/timeline/timeline_support_types.h"
 

@@ -4,7 +4,7 @@
 #include "editor/model/screen/screen_layer_rules.h"
 #include "editor/editing_context/timeline_editing_context.h"
 #include "core/main_thread_check.h"
-#include "render/layout_preset_metrics.h"
+#include "render/layout/layout_preset_metrics.h"
 
 #include <algorithm>
 #include <cmath>

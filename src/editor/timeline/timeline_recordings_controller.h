@@ -6,7 +6,7 @@
 //
 // Thread contract: main thread only.
 
-#include "capture/audio_only_capture_service.h"
+#include "capture/audio/audio_only_capture_service.h"
 #include "editor/editor_commit_port.h"
 #include "editor/model/recording/placed_camera_recording.h"
 

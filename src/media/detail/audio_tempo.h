@@ -3,7 +3,7 @@
 // Changes the speed of interleaved float audio without changing its pitch, with libavfilter's
 // atempo. Internal to the media module.
 
-#include "media/media_error.h"
+#include "media/records/media_error.h"
 
 #include <cstdint>
 #include <expected>

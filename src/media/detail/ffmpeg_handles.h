@@ -2,7 +2,7 @@
 
 // RAII owners for FFmpeg objects and small shared helpers. Internal to the media module.
 
-#include "media/media_error.h"
+#include "media/records/media_error.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,7 +1,7 @@
 #include "media/detail/output_file.h"
 
 #include "media/detail/ffmpeg_handles.h"
-#include "media/container_profile.h"
+#include "media/records/container_profile.h"
 
 #include "core/disk_space.h"
 

@@ -3,8 +3,8 @@
 // Writing a container file: the muxer of each container and the opening of the output with
 // its header. Internal to the media module.
 
-#include "media/encoder.h"
-#include "media/media_error.h"
+#include "media/records/encoder_settings.h"
+#include "media/records/media_error.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

@@ -4,7 +4,7 @@
 // module.
 
 #include "media/detail/ffmpeg_handles.h"
-#include "media/media_probe.h"
+#include "media/records/media_info.h"
 
 #include <expected>
 

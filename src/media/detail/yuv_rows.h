@@ -7,7 +7,7 @@
 // Thread contract: pure.
 
 #include "core/cpu_level.h"
-#include "media/encoder.h"
+#include "core/planar_picture.h"
 
 #include <cstdint>
 

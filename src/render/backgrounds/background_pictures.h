@@ -11,7 +11,7 @@
 // drawn.
 
 #include "render/backgrounds/background_presets.h"
-#include "render/compositor/frame_request.h"
+#include "render/frame/frame_request.h"
 
 #include <QImage>
 #include <QString>

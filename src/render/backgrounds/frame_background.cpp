@@ -1,6 +1,6 @@
 #include "render/backgrounds/frame_background.h"
 
-#include "render/compositor/compositor_image_operations.h"
+#include "render/frame/compositor_image_operations.h"
 #include "render/effects/image_blur.h"
 #include "render/backgrounds/stage_background.h"
 

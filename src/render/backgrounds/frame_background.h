@@ -7,7 +7,7 @@
 // Thread contract: pure functions apart from the thread-safe picture lookups.
 
 #include "render/backgrounds/background_pictures.h"
-#include "render/compositor/frame_request.h"
+#include "render/frame/frame_request.h"
 
 #include <QImage>
 #include <QSize>

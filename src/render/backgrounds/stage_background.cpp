@@ -1,6 +1,6 @@
 #include "render/backgrounds/stage_background.h"
 
-#include "render/compositor/compositor_image_operations.h"
+#include "render/frame/compositor_image_operations.h"
 #include "render/effects/image_blur.h"
 
 #include <QConicalGradient>
@@ -158,16 +158,6 @@ void drawDefaultWallpaperGradient(QPainter& painter, const QRectF& rect)
 void drawStageDim(QPainter& painter, const QRectF& stageRect)
 {
     painter.fillRect(stageRect, QColor(0, 0, 0, 51)); // 0.2 × 255
-}
-
-QRectF positionedRect(QSizeF size, const QRectF& container, PositionGridPlacement position)
-{
-    const size_t index = caseIndex(position);
-    const double fx = index < 25 ? double(index % 5) / 4 : 0.5;
-    const double fy = index < 25 ? double(index / 5) / 4 : 0.5;
-    return {container.left() + fx * (container.width() - size.width()),
-            container.top() + fy * (container.height() - size.height()), size.width(),
-            size.height()};
 }
 
 double backgroundVideoFrameTime(double clipLocalTime, double clipDuration, double videoDuration)

@@ -70,10 +70,6 @@ void drawDefaultWallpaperGradient(QPainter& painter, const QRectF& rect);
 // The 20 % black layer over every stage background.
 void drawStageDim(QPainter& painter, const QRectF& stageRect);
 
-// `size` placed in `container` by its grid cell (column and row factors 0, ¼, ½, ¾, 1 from
-// the left and the top).
-QRectF positionedRect(QSizeF size, const QRectF& container, PositionGridPlacement position);
-
 // The time in a looping background video of `videoDuration` seconds for a clip-local time:
 // the time limited to 0…clipDuration, modulo the video's length.
 double backgroundVideoFrameTime(double clipLocalTime, double clipDuration, double videoDuration);

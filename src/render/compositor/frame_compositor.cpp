@@ -4,7 +4,7 @@
 #include "render/effects/image_blur.h"
 #include "render/backgrounds/stage_background.h"
 #include "render/compositor/canvas_pool.h"
-#include "render/compositor/media_window_geometry.h"
+#include "render/frame/media_window_geometry.h"
 #include "render/compositor/planar_projection.h"
 #include "render/compositor/rounded_rect_coverage.h"
 #include "render/zoom_projection.h"

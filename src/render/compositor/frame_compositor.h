@@ -13,7 +13,7 @@
 // its render thread); instances share only BackgroundPictures, which is thread-safe.
 
 #include "render/backgrounds/background_pictures.h"
-#include "render/compositor/frame_request.h"
+#include "render/frame/frame_request.h"
 #include "render/compositor/layer_shadow.h"
 #include "render/compositor/planar_projection.h"
 #include "render/compositor/projected_image.h"

@@ -4,7 +4,7 @@
 #include "project/mouse_trace_zoom_service.h"
 #include "project/timeline_queries.h"
 #include "render/backgrounds/stage_background.h"
-#include "render/compositor/mouse_cursor_render_service.h"
+#include "render/cursor/mouse_cursor_render_service.h"
 #include "render/transitions/scene_transition_model.h"
 
 #include <algorithm>

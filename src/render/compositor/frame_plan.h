@@ -11,7 +11,7 @@
 #include "project/mouse_trace_file.h"
 #include "project/timeline_model.h"
 #include "project/zel_editor_state.h"
-#include "render/compositor/frame_request.h"
+#include "render/frame/frame_request.h"
 #include "render/editor_options.h"
 
 #include <QImage>

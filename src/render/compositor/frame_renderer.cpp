@@ -1,6 +1,6 @@
 #include "render/compositor/frame_renderer.h"
 
-#include "render/transitions/scene_transition_images.h"
+#include "render/compositor/scene_transition_images.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "render/compositor/layer_shadow.h"
 
-#include "render/compositor/premultiplied_pixel.h"
+#include "render/effects/premultiplied_pixel.h"
 #include "render/effects/image_blur.h"
 
 #include <QPainter>

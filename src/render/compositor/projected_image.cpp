@@ -1,6 +1,6 @@
 #include "render/compositor/projected_image.h"
 
-#include "render/compositor/premultiplied_pixel.h"
+#include "render/effects/premultiplied_pixel.h"
 
 #include "core/cpu_level.h"
 

@@ -13,7 +13,7 @@
 // for the calling thread; never on the GUI thread when that callback runs a renderer.
 
 #include "project/zel_annotation.h"
-#include "render/compositor/frame_request.h"
+#include "render/frame/frame_request.h"
 #include "render/text/annotation_painter.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "render/text/annotation_painter.h"
 
 #include "render/annotation_visibility.h"
-#include "render/compositor/compositor_image_operations.h"
+#include "render/frame/compositor_image_operations.h"
 #include "render/effects/image_blur.h"
 #include "render/text/html_annotation_snapshot.h"
 #include "render/text/text_box_measure.h"

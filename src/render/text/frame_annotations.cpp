@@ -2,7 +2,7 @@
 
 #include "project/timeline_queries.h"
 #include "render/annotation_visibility.h"
-#include "render/compositor/stage_geometry.h"
+#include "render/frame/stage_geometry.h"
 #include "render/text/annotation_layers.h"
 
 #include <algorithm>

@@ -27,11 +27,6 @@ QString TextAnnotationDefaults::htmlAnnotationContent()
                           "sans-serif; color: #ffffff;\">HTML Element</div>");
 }
 
-bool isCaption(const ZelAnnotation& annotation)
-{
-    return annotation.roleRawValue == QStringLiteral("caption");
-}
-
 double resolvedBaseFontSize(const ZelAnnotation& annotation)
 {
     if (annotation.fontSize && *annotation.fontSize > 0.01)

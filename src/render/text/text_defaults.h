@@ -11,6 +11,7 @@
 // Thread contract: pure functions and constants, callable from any thread.
 
 #include "project/zel_annotation.h"
+#include "render/annotation_roles.h"
 #include "render/editor_options.h"
 
 #include <QPointF>
@@ -65,8 +66,6 @@ struct TextAnnotationDefaults {
     static QString annotationSystemFontOption() { return QStringLiteral("__system_font__"); }
     static QString htmlAnnotationContent();
 };
-
-bool isCaption(const ZelAnnotation& annotation);
 
 // Typography.
 double resolvedBaseFontSize(

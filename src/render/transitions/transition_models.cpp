@@ -1,7 +1,7 @@
 #include "render/transitions/transition_models.h"
 
 #include "render/annotation_visibility.h"
-#include "render/text/text_defaults.h"
+#include "render/annotation_roles.h"
 #include "render/zoom_keyframes.h"
 
 #include "core/finite_number.h"

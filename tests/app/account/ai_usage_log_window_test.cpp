@@ -6,7 +6,7 @@
 #include "app/windows/account/ai_usage_log_rows.h"
 #include "app/windows/account/ai_usage_log_window.h"
 #include "app/model/app_model.h"
-#include "app/model/services/cloud_ai_usage_observation.h"
+#include "app/services/cloud_ai_usage_observation.h"
 #include "app/windows/shell/window_navigator.h"
 #include "cloud/document_client.h"
 

@@ -7,7 +7,7 @@
 #include "app/windows/account/manage_users_window.h"
 #include "app/windows/account/segmented_picker.h"
 #include "app/model/app_model.h"
-#include "app/model/services/cloud_ai_usage_observation.h"
+#include "app/services/cloud_ai_usage_observation.h"
 #include "app/windows/shell/window_navigator.h"
 #include "cloud/document_client.h"
 

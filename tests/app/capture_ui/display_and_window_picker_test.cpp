@@ -5,7 +5,7 @@
 #include "app/windows/capture/selection_action_button.h"
 #include "app/windows/capture/window_selection_service.h"
 #include "app/windows/capture/window_selection_view.h"
-#include "capture/x11_window_stack.h"
+#include "capture/x11/x11_window_stack.h"
 #include "capture_ui_test_support.h"
 #include "support/event_loop_waits.h"
 

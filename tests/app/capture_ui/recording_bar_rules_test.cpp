@@ -1,6 +1,6 @@
 // The recording bar's placement, meters, close button and texts, from tables.
 #include "app/windows/capture/recording_bar_rules.h"
-#include "app/model/services/global_hot_key_registration.h"
+#include "app/services/global_hot_key_registration.h"
 
 #include <gtest/gtest.h>
 

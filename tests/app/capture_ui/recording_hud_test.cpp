@@ -4,7 +4,7 @@
 #include "app/windows/capture/recording_hud_controls.h"
 #include "app/windows/capture/recording_hud_overlay.h"
 #include "app/windows/capture/recording_selection_hud_service.h"
-#include "capture/screen_capture_service.h"
+#include "capture/screen/screen_capture_service.h"
 #include "capture_ui_test_support.h"
 #include "media/frame_reader.h"
 #include "support/event_loop_waits.h"

@@ -5,7 +5,7 @@
 #include "app/windows/capture/region_selection_service.h"
 #include "app/windows/capture/region_selection_view.h"
 #include "app/windows/capture/selection_action_button.h"
-#include "app/model/services/settings_store.h"
+#include "platform/settings_store.h"
 #include "capture_ui_test_support.h"
 #include "support/event_loop_waits.h"
 

@@ -1,7 +1,5 @@
 #include "app/windows/onboarding/artwork_slideshow.h"
 
-#include "support/vector_level_test.h"
-
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -140,23 +138,4 @@ TEST(ArtworkSlideshow, EachCrossFadeBlursOnlyItsIncomingArtwork)
 }
 
 } // namespace
-class ArtworkSlideshowPaths : public test::VectorLevelTest {};
-FRAMBOLT_VECTOR_LEVELS(ArtworkSlideshowPaths);
-
-// The one-picture cross-fade leaves the plain path's screen at each vector level, early,
-// halfway and late in the fade.
-TEST_P(ArtworkSlideshowPaths, CrossFadeLeavesThePlainPathsScreen)
-{
-    const QImage first = artwork(Qt::red, Qt::blue);
-    const QImage second = artwork(Qt::yellow, Qt::black);
-    for (const double e : {4.3, 4.55, 4.85}) {
-        SCOPED_TRACE(e);
-        const auto draw = [&] {
-            ArtworkSlideshow slideshow({first, second}, {Qt::black, Qt::black, Qt::black});
-            return drawn(slideshow, ArtworkCycleState::at(e, 0, 2));
-        };
-        EXPECT_EQ(atLevel(GetParam(), draw), atLevel(CpuLevel::plain, draw));
-    }
-}
-
 } // namespace frambolt

@@ -9,7 +9,6 @@
 #include "app/windows/onboarding/sign_in_artwork_caption.h"
 #include "app/windows/onboarding/sign_in_atmosphere_painter.h"
 #include "support/image_compare.h"
-#include "support/vector_level_test.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -369,27 +368,4 @@ TEST(SignInArtworkCaption, LeavesThePaneAloneAwayFromTheCardAndTheWord)
 }
 
 } // namespace
-class SignInAtmospherePaths : public test::VectorLevelTest {};
-FRAMBOLT_VECTOR_LEVELS(SignInAtmospherePaths);
-
-// The atmosphere's masks and grid rows give the plain path's bytes at each vector level, over a
-// run of ticks on one painter (the pointer still, then moved, which masks the radial lines
-// again), on a pane whose width is no multiple of a vector's lanes.
-TEST_P(SignInAtmospherePaths, TheGroupIsThePlainPathsAtEveryTick)
-{
-    const auto run = [] {
-        SignInAtmosphere atmosphere;
-        std::vector<QImage> groups;
-        for (const auto& [t, pointer] : std::initializer_list<std::pair<double, QPointF>>{
-                 {0.0, {0.5, 0.5}}, {0.7, {0.5, 0.5}}, {1.9, {0.2, 0.8}}, {4.2, {0.9, 0.1}}})
-            groups.push_back(atmosphere.group(kPane, t, pointer).copy());
-        return groups;
-    };
-    const std::vector<QImage> vector = atLevel(GetParam(), run);
-    const std::vector<QImage> plain = atLevel(CpuLevel::plain, run);
-    ASSERT_EQ(vector.size(), plain.size());
-    for (std::size_t i = 0; i < plain.size(); ++i)
-        EXPECT_EQ(vector[i], plain[i]) << "tick " << i;
-}
-
 } // namespace frambolt::sign_in_backdrop_frame_test

@@ -3,7 +3,7 @@
 #include "app/windows/settings/autostart_entry.h"
 #include "app/windows/settings/settings_rules.h"
 
-#include "app/model/services/settings_store.h"
+#include "platform/settings_store.h"
 
 #include "support/temp_home.h"
 

@@ -1,7 +1,7 @@
 // The pure layout rules the general pane and the camera pane read: the reference stage, the
 // aspect-ratio pairs, the size preset metrics and which preset a look shows.
 
-#include "render/layout_presets.h"
+#include "render/layout/layout_presets.h"
 
 #include "editor/support/editor_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "render/compositor/media_window_geometry.h"
+#include "render/frame/media_window_geometry.h"
 
 #include <gtest/gtest.h>
 

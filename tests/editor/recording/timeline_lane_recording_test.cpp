@@ -2,8 +2,8 @@
 // permission checks, then real recordings of a private sound server's tone source and of the
 // generated camera (no camera device exists here), placed at the playhead of the start.
 
-#include "capture/camera_source.h"
-#include "capture/generated_camera_backend.h"
+#include "capture/camera/camera_source.h"
+#include "capture/camera/generated_camera_backend.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/recording/timeline_lane_recorder.h"
 #include "editor/ui/timeline/timeline_bar.h"

@@ -1,6 +1,6 @@
 #include "render/text/annotation_layers.h"
 
-#include "render/compositor/compositor_image_operations.h"
+#include "render/frame/compositor_image_operations.h"
 #include "render/effects/image_blur.h"
 #include "render/text/annotation_painter.h"
 #include "render/text/text_defaults.h"

@@ -9,7 +9,7 @@
 #include "app/model/services/capture_step.h"
 #include "app/model/services/app_service.h"
 #include "capture/capture_options.h"
-#include "capture/recording_device_loss.h"
+#include "capture/recording/recording_device_loss.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "app/model/services/capture_step.h"
 
-#include "capture/camera_capture_service.h"
+#include "capture/camera/camera_capture_service.h"
 #include "capture/screen_capture_error.h"
 
 namespace frambolt {

@@ -6,7 +6,7 @@
 // these.
 
 #include "capture/capture_options.h"
-#include "capture/capture_pickers.h"
+#include "capture/geometry/capture_pickers.h"
 
 #include <QImage>
 #include <QString>

@@ -13,14 +13,16 @@
 
 namespace frambolt {
 
-// The devices the capture source pickers offer: this machine's cameras (V4L2 capture nodes),
-// microphones (the sound server's sources) and audio outputs (its sinks).
+// The devices the capture source pickers offer: cameras, microphones and audio outputs. The
+// inert default lists none; the shell installs this machine's (app/services'
+// LiveMediaDeviceCatalog).
 class MediaDeviceCatalog : public AppService {
 public:
     QString name() const override { return QStringLiteral("MediaDeviceService"); }
-    virtual std::vector<MediaSourceOption> cameraOptions();
-    virtual std::vector<MediaSourceOption> microphoneOptions();
-    virtual std::vector<MediaSourceOption> audioOutputOptions();
+    bool isInert() const override { return true; }
+    virtual std::vector<MediaSourceOption> cameraOptions() { return {}; }
+    virtual std::vector<MediaSourceOption> microphoneOptions() { return {}; }
+    virtual std::vector<MediaSourceOption> audioOutputOptions() { return {}; }
 };
 
 } // namespace frambolt

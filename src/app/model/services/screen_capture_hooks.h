@@ -9,8 +9,8 @@
 #include "app/model/services/capture_step.h"
 #include "app/model/services/app_service.h"
 #include "capture/capture_options.h"
-#include "capture/capture_pickers.h"
-#include "capture/recording_device_loss.h"
+#include "capture/geometry/capture_pickers.h"
+#include "capture/recording/recording_device_loss.h"
 
 #include <QDateTime>
 #include <QString>

@@ -7,7 +7,7 @@
 // requested() may be read on any thread.
 
 #include "app/model/services/app_service.h"
-#include "app/model/services/video_optimization_service.h"
+#include "app/model/services/video_optimization.h"
 #include "capture/capture_options.h"
 
 #include <QString>

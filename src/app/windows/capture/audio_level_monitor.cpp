@@ -1,8 +1,8 @@
 #include "app/windows/capture/audio_level_monitor.h"
 
-#include "capture/audio_level.h"
-#include "capture/media_device_service.h"
-#include "capture/pulse_audio_record_stream.h"
+#include "capture/audio/audio_level.h"
+#include "capture/devices/media_device_service.h"
+#include "capture/audio/pulse_audio_record_stream.h"
 #include "core/main_thread_check.h"
 
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/camera_source.h"
+#include "capture/camera/camera_source.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "app/windows/capture/capture_icons.h"
 
-#include "app/model/services/resource_locator.h"
+#include "app/services/resource_locator.h"
 #include "core/tinted_svg.h"
 
 #include <QSvgRenderer>

@@ -1,7 +1,7 @@
 #include "app/windows/capture/capture_output_shortcut.h"
 
-#include "app/model/services/settings_store.h"
-#include "app/model/services/shortcut_preferences.h"
+#include "platform/settings_store.h"
+#include "app/services/shortcut_preferences.h"
 
 #include <QKeyEvent>
 

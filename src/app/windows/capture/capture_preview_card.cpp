@@ -1,7 +1,7 @@
 #include "app/windows/capture/capture_preview_card.h"
 
 #include "app/windows/capture/capture_icons.h"
-#include "capture/capture_preview_layout.h"
+#include "capture/hud/capture_preview_layout.h"
 #include "core/main_thread_check.h"
 
 #include <QDrag>

@@ -2,7 +2,7 @@
 
 #include "app/windows/capture/capture_preview_card.h"
 #include "app/windows/capture/capture_screen_space.h"
-#include "capture/capture_preview_layout.h"
+#include "capture/hud/capture_preview_layout.h"
 #include "core/main_thread_check.h"
 #include "media/media_probe.h"
 #include "media/thumbnail.h"

@@ -1,6 +1,6 @@
 #include "app/windows/capture/capture_screen_space.h"
 
-#include "capture/screen_geometry.h"
+#include "capture/geometry/screen_geometry.h"
 
 #include <QGuiApplication>
 #include <QScreen>

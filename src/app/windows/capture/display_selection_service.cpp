@@ -1,7 +1,7 @@
 #include "app/windows/capture/display_selection_service.h"
 
 #include "app/windows/capture/display_selection_view.h"
-#include "capture/x11_session.h"
+#include "capture/x11/x11_session.h"
 #include "core/main_thread_check.h"
 
 #include <QCursor>

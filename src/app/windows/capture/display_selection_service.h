@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/capture_pickers.h"
+#include "capture/geometry/capture_pickers.h"
 
 #include <QPointF>
 

@@ -1,8 +1,8 @@
 #include "app/windows/capture/display_selection_view.h"
 
 #include "app/windows/capture/selection_action_button.h"
-#include "capture/region_selection_geometry.h"
-#include "capture/selection_action_row.h"
+#include "capture/geometry/region_selection_geometry.h"
+#include "capture/geometry/selection_action_row.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/windows/capture/picker_overlay.h"
-#include "capture/capture_pickers.h"
+#include "capture/geometry/capture_pickers.h"
 
 #include <cstdint>
 #include <expected>

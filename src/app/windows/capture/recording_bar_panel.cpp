@@ -7,10 +7,10 @@
 #include "app/windows/capture/camera_preview_controller.h"
 #include "app/windows/capture/capture_options_panel.h"
 #include "app/windows/capture/recording_bar_widget.h"
-#include "app/model/services/global_hot_key_registration.h"
+#include "app/services/global_hot_key_registration.h"
 #include "app/windows/menus/recent_files_menu.h"
-#include "capture/camera_source.h"
-#include "capture/x11_window_stack.h"
+#include "capture/camera/camera_source.h"
+#include "capture/x11/x11_window_stack.h"
 #include "core/main_thread_check.h"
 
 #include <QGuiApplication>

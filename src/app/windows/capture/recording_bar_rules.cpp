@@ -1,6 +1,6 @@
 #include "app/windows/capture/recording_bar_rules.h"
 
-#include "app/model/services/global_hot_key_registration.h"
+#include "app/services/global_hot_key_registration.h"
 
 #include <QKeySequence>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/recording_hud_layout.h"
+#include "capture/hud/recording_hud_layout.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -4,7 +4,7 @@
 #include "app/windows/capture/picker_overlay.h"
 #include "app/windows/capture/recording_hud_controls.h"
 #include "app/windows/capture/recording_hud_overlay.h"
-#include "capture/x11_window_stack.h"
+#include "capture/x11/x11_window_stack.h"
 #include "core/main_thread_check.h"
 
 #include <QFontMetricsF>

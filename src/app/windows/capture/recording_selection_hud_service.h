@@ -1,7 +1,7 @@
 #pragma once
 
 #include "capture/capture_options.h"
-#include "capture/recording_hud_layout.h"
+#include "capture/hud/recording_hud_layout.h"
 
 #include <QObject>
 #include <QRectF>

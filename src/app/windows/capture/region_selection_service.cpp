@@ -2,9 +2,9 @@
 
 #include "app/windows/capture/capture_screen_space.h"
 #include "app/windows/capture/region_selection_view.h"
-#include "app/model/services/settings_store.h"
-#include "capture/region_selection_geometry.h"
 #include "core/main_thread_check.h"
+#include "platform/settings_store.h"
+#include "capture/geometry/region_selection_geometry.h"
 
 #include <QCursor>
 #include <QGuiApplication>

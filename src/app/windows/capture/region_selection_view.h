@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/windows/capture/picker_overlay.h"
-#include "capture/capture_pickers.h"
-#include "capture/region_selection_geometry.h"
+#include "capture/geometry/capture_pickers.h"
+#include "capture/geometry/region_selection_geometry.h"
 
 #include <expected>
 #include <functional>

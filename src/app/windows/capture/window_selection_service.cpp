@@ -1,7 +1,7 @@
 #include "app/windows/capture/window_selection_service.h"
 
 #include "app/windows/capture/window_selection_view.h"
-#include "capture/x11_window_stack.h"
+#include "capture/x11/x11_window_stack.h"
 #include "core/main_thread_check.h"
 
 #include <QCursor>

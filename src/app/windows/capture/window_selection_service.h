@@ -1,7 +1,7 @@
 #pragma once
 
-#include "capture/capture_pickers.h"
-#include "capture/window_stack.h"
+#include "capture/geometry/capture_pickers.h"
+#include "capture/x11/window_stack.h"
 
 #include <QSet>
 

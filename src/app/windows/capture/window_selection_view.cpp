@@ -2,7 +2,7 @@
 
 #include "app/windows/capture/picker_beep.h"
 #include "app/windows/capture/selection_action_button.h"
-#include "capture/selection_action_row.h"
+#include "capture/geometry/selection_action_row.h"
 #include "core/main_thread_check.h"
 
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/windows/capture/picker_overlay.h"
-#include "capture/capture_pickers.h"
-#include "capture/window_stack.h"
+#include "capture/geometry/capture_pickers.h"
+#include "capture/x11/window_stack.h"
 
 #include <QSet>
 

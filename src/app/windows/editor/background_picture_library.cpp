@@ -1,6 +1,6 @@
 #include "app/windows/editor/background_picture_library.h"
 
-#include "app/model/services/resource_locator.h"
+#include "app/services/resource_locator.h"
 
 namespace frambolt {
 

@@ -1,7 +1,7 @@
 #include "app/windows/editor/editor_assistant_services.h"
 
 #include "app/model/app_model.h"
-#include "app/model/services/cloud_auth_state_source.h"
+#include "app/services/cloud_auth_state_source.h"
 #include "app/model/account_session.h"
 #include "app/model/account_texts.h"
 #include "app/model/ai_usage_recording.h"

@@ -1,7 +1,7 @@
 #include "app/windows/editor/editor_menu_bar.h"
 
 #include "app/model/app_model.h"
-#include "app/model/services/global_hot_key_registration.h"
+#include "app/services/global_hot_key_registration.h"
 #include "app/windows/menus/recent_files_menu.h"
 #include "app/model/editor_window_notices.h"
 

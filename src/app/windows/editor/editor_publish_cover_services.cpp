@@ -6,7 +6,7 @@
 #include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
-#include "app/model/services/resource_locator.h"
+#include "app/services/resource_locator.h"
 #include "app/windows/editor/text_render_services.h"
 #include "cloud/ai/gemini_api.h"
 #include "core/main_thread_check.h"

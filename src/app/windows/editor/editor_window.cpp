@@ -12,8 +12,8 @@
 #include "app/windows/editor/editor_publish_services.h"
 #include "app/model/ai_access_port.h"
 #include "app/model/editor_window_notices.h"
-#include "app/model/services/font_catalog.h"
-#include "app/model/services/system_sleep_monitor.h"
+#include "app/services/font_catalog.h"
+#include "app/services/system_sleep_monitor.h"
 #include "app/windows/editor/text_render_services.h"
 #include "app/windows/alerts/toast_service.h"
 #include "editor/shell/frambolt_editor_view.h"
@@ -135,7 +135,8 @@ LaneRecordingController::TimelineQuickRecordingHooks quickRecordingHooks(const A
 
 EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
                            EditorWindowNotices& notices, const MenuCommands& c,
-                           QSettings& editorSettings, QWidget* parent)
+                           QSettings& editorSettings, SystemSleepMonitor& sleepMonitor,
+                           QWidget* parent)
     : QMainWindow(parent), m_session(session), m_model(model),
       m_windowNumber(nextEditorWindowNumber()),
       m_editor(new FramboltEditorView(session, editorSettings, editorOptions(model), this))
@@ -244,7 +245,7 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
         };
     m_editor->controllers().imports().setMediaImportLog(
         [](const QString& line) { qCInfo(lcApp).noquote() << line; });
-    observeNotices(notices);
+    observeNotices(notices, sleepMonitor);
 }
 
 void EditorWindow::connectProjectMenuCommands()
@@ -337,7 +338,7 @@ bool EditorWindow::isFocusedEditorWindow() const
     return focused && focused->window() == this;
 }
 
-void EditorWindow::observeNotices(EditorWindowNotices& notices)
+void EditorWindow::observeNotices(EditorWindowNotices& notices, SystemSleepMonitor& sleepMonitor)
 {
     auto& hooks = m_editor->windowActionHooks();
     connect(&notices, &EditorWindowNotices::saveFocusedEditorToVersionHistory, this,
@@ -350,9 +351,9 @@ void EditorWindow::observeNotices(EditorWindowNotices& notices)
             run(hooks.duplicateProjectFromMenu);
     });
     // Every editor hears sleep and wake; an export decides whether it is affected.
-    connect(&SystemSleepMonitor::instance(), &SystemSleepMonitor::willSleep, this,
+    connect(&sleepMonitor, &SystemSleepMonitor::willSleep, this,
             [&hooks] { run(hooks.handleExportWillSleep); });
-    connect(&SystemSleepMonitor::instance(), &SystemSleepMonitor::didWake, this,
+    connect(&sleepMonitor, &SystemSleepMonitor::didWake, this,
             [&hooks] { run(hooks.handleExportDidWake); });
     connect(&notices, &EditorWindowNotices::showEditorCode, this, [this](int windowNumber) {
         if (windowNumber == m_windowNumber)

@@ -23,6 +23,7 @@ class EditorEventMonitors;
 class EditorWindowNotices;
 class EditorWorkspace;
 class FramboltEditorView;
+class SystemSleepMonitor;
 
 // What to do with a closing window whose project could not be saved.
 struct UnsavedCloseDecision {
@@ -48,11 +49,12 @@ class EditorWindow : public QMainWindow {
     Q_PROPERTY(int editorWindowNumber READ editorWindowNumber CONSTANT)
 public:
     // With a model, the Capture menu follows its recording state and stored shortcuts.
-    // The window listens to `notices` and its menu announces there; `notices` and
-    // `editorSettings` (the editor's stored settings) outlive the window.
+    // The window listens to `notices` and its menu announces there; its export hears the
+    // system's sleep and wake from `sleepMonitor`. `notices`, `editorSettings` (the editor's
+    // stored settings) and `sleepMonitor` outlive the window.
     EditorWindow(const EditorSession& session, const AppModel* model, EditorWindowNotices& notices,
                  const MenuCommands& commands, QSettings& editorSettings,
-                 QWidget* parent = nullptr);
+                 SystemSleepMonitor& sleepMonitor, QWidget* parent = nullptr);
     ~EditorWindow() override;
 
     const EditorSession& session() const { return m_session; }
@@ -93,7 +95,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void observeNotices(EditorWindowNotices& notices);
+    void observeNotices(EditorWindowNotices& notices, SystemSleepMonitor& sleepMonitor);
     // Version history, duplicate, save panel, the editor's alert and the closing teardown.
     void connectProjectMenuCommands();
     UnsavedCloseDecision askWhatToDoWithUnsavedProject(const QString& reason);

@@ -1,7 +1,7 @@
 #include "app/windows/editor/text_render_services.h"
 
-#include "app/model/services/font_catalog.h"
-#include "app/model/services/resource_locator.h"
+#include "app/services/font_catalog.h"
+#include "app/services/resource_locator.h"
 #include "render/text/html_annotation_snapshot.h"
 
 namespace frambolt {

@@ -2,7 +2,7 @@
 
 #include "app/model/app_model.h"
 #include "app/model/account_texts.h"
-#include "app/model/services/global_hot_key_registration.h"
+#include "app/services/global_hot_key_registration.h"
 #include "app/windows/menus/recent_files_menu.h"
 
 #include <QAction>

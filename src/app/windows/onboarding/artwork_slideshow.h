@@ -8,22 +8,18 @@
 
 #include "app/flows/onboarding/artwork_cycle_state.h"
 
-#include "core/cpu_level.h"
-
 #include <QColor>
 #include <QImage>
 #include <QSize>
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <vector>
 
 class QPainter;
 
 namespace frambolt {
-
-// The path the one-picture cross-fade takes at this process's level (AVX2 or plain).
-CpuLevel artworkCrossFadePath();
 
 class ArtworkSlideshow {
 public:

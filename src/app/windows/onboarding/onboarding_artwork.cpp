@@ -1,6 +1,6 @@
 #include "app/windows/onboarding/onboarding_artwork.h"
 
-#include "app/model/services/resource_locator.h"
+#include "app/services/resource_locator.h"
 #include "project/folder_artwork_loader.h"
 
 #include <QPainter>

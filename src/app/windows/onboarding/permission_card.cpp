@@ -1,7 +1,7 @@
 #include "app/windows/onboarding/permission_card.h"
 
 #include "app/windows/onboarding/glass_button.h"
-#include "app/model/services/resource_locator.h"
+#include "app/services/resource_locator.h"
 #include "core/main_thread_check.h"
 
 #include <QHBoxLayout>

@@ -4,8 +4,9 @@
 #include "app/flows/onboarding/canvas_geometry.h"
 #include "app/windows/onboarding/onboarding_colors.h"
 #include "app/flows/onboarding/onboarding_tables.h"
-#include "core/cpu_level.h"
+#include "render/effects/coverage_rows.h"
 #include "render/effects/image_blend.h"
+#include "render/effects/premultiplied_pixel.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -89,90 +90,6 @@ std::vector<std::uint8_t> maskCoverage(int height, CoverageStops stops)
     return byRow;
 }
 
-// Each channel of each pixel times a / 255, rounded as the raster engine's DestinationIn
-// rounds.
-[[gnu::always_inline]] inline std::uint32_t scaledPixel(std::uint32_t x, std::uint32_t a)
-{
-    std::uint32_t t = (x & 0xff00ff) * a;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return x | t;
-}
-
-[[gnu::always_inline]] inline void scaleRowOf(std::uint32_t* __restrict row, int width,
-                                              std::uint32_t a)
-{
-    for (int i = 0; i < width; ++i)
-        row[i] = scaledPixel(row[i], a);
-}
-
-void scaleRowPlain(std::uint32_t* __restrict row, int width, std::uint32_t a)
-{
-    scaleRowOf(row, width, a);
-}
-
-#if FRAMBOLT_CPU_X86
-FRAMBOLT_TARGET_AVX2 void scaleRowAvx2(std::uint32_t* __restrict row, int width, std::uint32_t a)
-{
-    scaleRowOf(row, width, a);
-}
-#endif
-
-void scaleRow(std::uint32_t* __restrict row, int width, std::uint32_t a)
-{
-#if FRAMBOLT_CPU_X86
-    if (cpuLevel() >= CpuLevel::avx2) {
-        scaleRowAvx2(row, width, a);
-        return;
-    }
-#endif
-    scaleRowPlain(row, width, a);
-}
-
-// `above` over `below`, as the raster engine's SourceOver rounds.
-[[gnu::always_inline]] inline std::uint32_t overPixel(std::uint32_t above, std::uint32_t below)
-{
-    return above + scaledPixel(below, 255 - qAlpha(above));
-}
-
-// row = (line over each pixel of `radial`) × a / 255: one grid row that a horizontal line
-// crosses, masked. Integer arithmetic alone: every level's path gives the same bytes.
-[[gnu::always_inline]] inline void gridRowOverOf(std::uint32_t* __restrict row,
-                                                 const std::uint32_t* __restrict radial, int width,
-                                                 std::uint32_t line, std::uint32_t a)
-{
-    for (int i = 0; i < width; ++i)
-        row[i] = scaledPixel(overPixel(radial[i], line), a);
-}
-
-void gridRowOverPlain(std::uint32_t* __restrict row, const std::uint32_t* __restrict radial,
-                      int width, std::uint32_t line, std::uint32_t a)
-{
-    gridRowOverOf(row, radial, width, line, a);
-}
-
-#if FRAMBOLT_CPU_X86
-FRAMBOLT_TARGET_AVX2 void gridRowOverAvx2(std::uint32_t* __restrict row,
-                                          const std::uint32_t* __restrict radial, int width,
-                                          std::uint32_t line, std::uint32_t a)
-{
-    gridRowOverOf(row, radial, width, line, a);
-}
-#endif
-
-void gridRowOver(std::uint32_t* __restrict row, const std::uint32_t* __restrict radial, int width,
-                 std::uint32_t line, std::uint32_t a)
-{
-#if FRAMBOLT_CPU_X86
-    if (cpuLevel() >= CpuLevel::avx2) {
-        gridRowOverAvx2(row, radial, width, line, a);
-        return;
-    }
-#endif
-    gridRowOverPlain(row, radial, width, line, a);
-}
-
 // Keeps the flagged rows of `layer` where the mask's coverage allows them. Rows not flagged
 // are transparent in the layer already.
 void maskDrawnRows(QImage& layer, const RowFlags& drawn, const std::vector<std::uint8_t>& coverage)
@@ -181,7 +98,8 @@ void maskDrawnRows(QImage& layer, const RowFlags& drawn, const std::vector<std::
         for (int y = top; y < top + rows; ++y) {
             const std::uint8_t a = coverage[std::size_t(y)];
             if (a != 255)
-                scaleRow(reinterpret_cast<std::uint32_t*>(layer.scanLine(y)), layer.width(), a);
+                scaleRowByCoverage(reinterpret_cast<std::uint32_t*>(layer.scanLine(y)),
+                                   layer.width(), a);
         }
     });
 }
@@ -268,11 +186,6 @@ void paintScanLines(QPainter& p, double w, double h, double t)
 }
 
 } // namespace
-
-CpuLevel signInAtmospherePath()
-{
-    return kernelPathUpTo(CpuLevel::avx2);
-}
 
 void SignInAtmosphere::resize(QSize pixels)
 {
@@ -377,9 +290,9 @@ void SignInAtmosphere::prepare(QSize pixels, double t, QPointF pointer)
     }
     m_scanLineColours.resize(std::size_t(pixels.height()));
     for (int y = 0; y < pixels.height(); ++y)
-        m_scanLineColours[std::size_t(y)] = scaledPixel(
-            reinterpret_cast<const std::uint32_t*>(m_scanLineColumn.constScanLine(y))[0],
-            m_scanLineCoverage[std::size_t(y)]);
+        m_scanLineColours[std::size_t(y)] =
+            byteMul(reinterpret_cast<const std::uint32_t*>(m_scanLineColumn.constScanLine(y))[0],
+                    m_scanLineCoverage[std::size_t(y)]);
 }
 
 void SignInAtmosphere::updateStill()
@@ -443,8 +356,8 @@ void SignInAtmosphere::updateRadialLines(QPointF pointer)
     }
     m_maskedRadialLines = m_radialLines.copy();
     for (int y = 0; y < m_size.height(); ++y)
-        scaleRow(reinterpret_cast<std::uint32_t*>(m_maskedRadialLines.scanLine(y)), m_size.width(),
-                 m_gridCoverage[std::size_t(y)]);
+        scaleRowByCoverage(reinterpret_cast<std::uint32_t*>(m_maskedRadialLines.scanLine(y)),
+                           m_size.width(), m_gridCoverage[std::size_t(y)]);
 }
 
 void SignInAtmosphere::blendGrid(QImage& out, int outTop, int top, int rows)
@@ -466,9 +379,10 @@ void SignInAtmosphere::blendGrid(QImage& out, int outTop, int top, int rows)
             blendImage(into, rowsOf(std::as_const(m_maskedRadialLines), first, y - first),
                        ImageBlendMode::Overlay, 0.94);
         } else {
-            gridRowOver(reinterpret_cast<std::uint32_t*>(m_gridRow.scanLine(0)),
-                        reinterpret_cast<const std::uint32_t*>(m_radialLines.constScanLine(y)),
-                        width, lineAt(y), m_gridCoverage[std::size_t(y)]);
+            overColourByCoverage(
+                reinterpret_cast<std::uint32_t*>(m_gridRow.scanLine(0)),
+                reinterpret_cast<const std::uint32_t*>(m_radialLines.constScanLine(y)), width,
+                lineAt(y), m_gridCoverage[std::size_t(y)]);
             QImage into = rowsOf(out, y - outTop, 1);
             blendImage(into, m_gridRow, ImageBlendMode::Overlay, 0.94);
             ++y;

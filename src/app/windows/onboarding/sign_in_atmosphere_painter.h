@@ -15,12 +15,10 @@
 // point a second, are drawn again only when a centre moves by a whole pixel (their centres are
 // rounded to whole pixels, well under a level apart on gradients 220 and 260 points wide).
 //
-// The masks and the grid's rows are scaled by a kernel with a plain and an AVX2 path
-// (cpuLevel()); both give the same bytes.
+// The masks and the grid's rows are scaled by render's coverage kernels
+// (render/effects/coverage_rows.h).
 //
 // Thread contract: one painter thread at a time (the main thread in the window).
-
-#include "core/cpu_level.h"
 
 #include <QImage>
 #include <QPointF>
@@ -32,9 +30,6 @@
 class QPainter;
 
 namespace frambolt {
-
-// The path the atmosphere's row kernel takes at cpuLevel().
-CpuLevel signInAtmospherePath();
 
 class SignInAtmosphere {
 public:

@@ -2,7 +2,7 @@
 
 #include "app/flows/onboarding/canvas_geometry.h"
 #include "core/main_thread_check.h"
-#include "render/compositor/compositor_image_operations.h"
+#include "render/frame/compositor_image_operations.h"
 
 #include <QGraphicsEffect>
 #include <QPainter>

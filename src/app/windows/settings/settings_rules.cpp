@@ -1,8 +1,8 @@
 #include "app/windows/settings/settings_rules.h"
 
 #include "app/windows/capture/recording_bar_rules.h"
-#include "app/model/services/settings_store.h"
-#include "app/model/services/shortcut_preferences.h"
+#include "platform/settings_store.h"
+#include "app/services/shortcut_preferences.h"
 #include "platform/global_hot_key_service.h"
 #include "platform/virtual_key_codes.h"
 

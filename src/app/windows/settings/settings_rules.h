@@ -8,7 +8,7 @@
 // on any thread.
 
 #include "app/model/app_model_state.h"
-#include "app/model/services/global_hot_key_registration.h"
+#include "app/services/global_hot_key_registration.h"
 
 #include <QString>
 

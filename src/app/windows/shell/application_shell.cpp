@@ -5,12 +5,12 @@
 #include "app/model/build_version.h"
 #include "app/windows/shell/capture_hot_keys.h"
 #include "app/windows/shell/capture_settings_commands.h"
-#include "app/model/services/cloud_ai_usage_observation.h"
-#include "app/model/services/cloud_auth_state_source.h"
+#include "app/services/cloud_ai_usage_observation.h"
+#include "app/services/cloud_auth_state_source.h"
 #include "app/windows/editor/editor_window.h"
 #include "app/windows/editor/editor_window_placement.h"
 #include "app/windows/google_sign_in/window_google_sign_in_presenter.h"
-#include "app/model/services/global_hot_key_registration.h"
+#include "app/services/global_hot_key_registration.h"
 #include "app/windows/alerts/file_manager_feedback.h"
 #include "app/windows/shell/live_capture_services.h"
 #include "app/windows/shell/interrupted_exports.h"
@@ -28,7 +28,7 @@
 #include "app/windows/updates/publishing/release_publishing_host.h"
 #include "app/windows/updates/updates_window.h"
 #include "cloud/updates/release_signature.h"
-#include "capture/camera_source.h"
+#include "capture/camera/camera_source.h"
 #include "cloud/firebase_configuration.h"
 #include "core/main_thread_check.h"
 
@@ -276,7 +276,7 @@ void ApplicationShell::createWindowNavigator()
 {
     m_navigator = std::make_unique<WindowNavigator>([this](const EditorSession& session) {
         auto* window = new EditorWindow(session, m_model.get(), m_model->editorWindowNotices(),
-                                        menuCommands(), editorSettings());
+                                        menuCommands(), editorSettings(), m_sleepMonitor);
         placeEditorWindow(*window);
         // What the editor's frames and decoders held goes back to the system once it closed.
         releaseFreedMemoryAfterClosing(*window);

@@ -5,6 +5,7 @@
 #include "app/windows/shell/application_startup.h"
 #include "app/windows/main_window/main_window.h"
 #include "app/model/update_check.h"
+#include "app/services/system_sleep_monitor.h"
 #include "app/flows/updates/update_install_flow.h"
 #include "cloud/http_client.h"
 #include "app/windows/menus/tray_menu.h"
@@ -131,6 +132,8 @@ private:
     QSettings& editorSettings();
 
     std::unique_ptr<AppModel> m_model;
+    // Made once for the process's windows; outlives the editor windows that follow it.
+    SystemSleepMonitor m_sleepMonitor;
     std::unique_ptr<AccountController> m_accounts;
     // The updates outlive the windows and the bar that show them.
     HttpClient m_updateHttp; // the update downloads; outlives the installer

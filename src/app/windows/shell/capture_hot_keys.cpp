@@ -1,7 +1,7 @@
 #include "app/windows/shell/capture_hot_keys.h"
 
 #include "app/model/app_model.h"
-#include "app/model/services/global_hot_key_registration.h"
+#include "app/services/global_hot_key_registration.h"
 
 #include "core/main_thread_check.h"
 #include "platform/escape_hot_key_service.h"

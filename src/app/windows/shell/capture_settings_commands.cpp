@@ -1,8 +1,8 @@
 #include "app/windows/shell/capture_settings_commands.h"
 
 #include "app/model/app_model.h"
-#include "capture/capture_targets.h"
-#include "capture/x11_session.h"
+#include "capture/screen/capture_targets.h"
+#include "capture/x11/x11_session.h"
 #include "app/windows/alerts/file_manager_feedback.h"
 #include "project/file_system.h"
 

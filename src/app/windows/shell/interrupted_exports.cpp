@@ -2,7 +2,7 @@
 
 #include "app/model/app_log.h"
 #include "app/model/app_model.h"
-#include "export/export_journal.h"
+#include "export/jobs/export_journal.h"
 
 #include <QFutureWatcher>
 #include <QStringList>

@@ -3,14 +3,16 @@
 #include "app/windows/capture/capture_selection_pickers_widget.h"
 #include "app/windows/capture/recording_selection_hud_service.h"
 #include "app/model/recording_orchestrator.h"
-#include "app/model/services/resource_locator.h"
-#include "app/model/services/settings_store.h"
+#include "app/services/live_media_device_catalog.h"
+#include "app/services/resource_locator.h"
+#include "app/services/video_optimization_service.h"
+#include "platform/settings_store.h"
 #include "app/windows/alerts/toast_service.h"
 #include "app/windows/shell/widget_app_model_dialogs.h"
-#include "capture/camera_capture_service.h"
+#include "capture/camera/camera_capture_service.h"
 #include "capture/desktop_icons_service.h"
-#include "capture/mouse_trace_recorder.h"
-#include "capture/screen_capture_service.h"
+#include "capture/mouse/mouse_trace_recorder.h"
+#include "capture/screen/screen_capture_service.h"
 #include "core/cursor_kind.h"
 #include "core/main_thread_check.h"
 
@@ -365,6 +367,7 @@ void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
     unlessGiven<ToastPresenter, LiveToasts>(factories.toasts);
     unlessGiven<SoundCues, LiveSoundCues>(factories.soundCues);
     unlessGiven<VideoOptimizer, LiveVideoOptimizer>(factories.videoOptimizer);
+    unlessGiven<MediaDeviceCatalog, LiveMediaDeviceCatalog>(factories.mediaDevices);
     if (!factories.mouseTrace)
         factories.mouseTrace = []() -> std::unique_ptr<PointerTrace> {
             auto recorderSource = makeX11PointerSource();

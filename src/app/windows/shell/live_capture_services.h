@@ -2,11 +2,12 @@
 
 // The capture engines of this machine behind the recording flow's service interfaces: the
 // X11 screen recorder with the widget pickers, the V4L2 camera recorder, the X11 pointer trace,
-// the recording HUD, toasts, sound cues, the desktop icons and the ffmpeg optimiser.
+// the recording HUD, toasts, sound cues, the desktop icons, the device catalog and the ffmpeg
+// optimiser.
 //
 // Thread contract: the factories run on the main thread.
 
-#include "app/model/services/app_services.h"
+#include "app/model/app_services.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 //
 // Thread contract: main thread only.
 
-#include "export/export_progress_snapshot.h"
+#include "export/progress/export_progress_snapshot.h"
 
 #include <QUrl>
 #include <QtGlobal>

@@ -2,9 +2,9 @@
 
 #include "editor/model/publish/cover/default_cover_composer.h"
 #include "editor/model/publish/publish_reference_frame.h"
-#include "export/frame_source_probe.h"
-#include "export/reader_frame_source.h"
-#include "export/still_image_export.h"
+#include "export/sources/frame_source_probe.h"
+#include "export/sources/reader_frame_source.h"
+#include "export/stills/still_image_export.h"
 #include "project/timeline_queries.h"
 #include "render/backgrounds/frame_background.h"
 #include "render/compositor/frame_plan.h"

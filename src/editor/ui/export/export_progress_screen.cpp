@@ -6,7 +6,7 @@
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/export/export_box_painting.h"
 #include "editor/ui/export/export_text_label.h"
-#include "export/export_progress_model.h"
+#include "export/progress/export_progress_model.h"
 
 #include <QBoxLayout>
 #include <QEasingCurve>

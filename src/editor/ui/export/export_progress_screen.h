@@ -9,7 +9,7 @@
 //
 // Thread contract: main thread only.
 
-#include "export/export_progress_snapshot.h"
+#include "export/progress/export_progress_snapshot.h"
 
 #include <QUuid>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "editor/model/publish/cover/default_cover_composer.h"
 
-#include "export/reader_frame_source.h"
-#include "export/still_image_export.h"
+#include "export/sources/reader_frame_source.h"
+#include "export/stills/still_image_export.h"
 
 #include "support/render_test_helpers.h"
 

@@ -5,7 +5,7 @@
 
 #include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/export/export_text_label.h"
-#include "export/export_progress_model.h"
+#include "export/progress/export_progress_model.h"
 #include "export_test_support.h"
 #include "support/event_loop_waits.h"
 #include "editor/export/export_controller.h"

@@ -1,7 +1,7 @@
 #include "app/windows/updates/publishing/release_publishing_host.h"
 
 #include "app/model/app_model.h"
-#include "app/model/services/cloud_auth_state_source.h"
+#include "app/services/cloud_auth_state_source.h"
 #include "app/windows/updates/publishing/release_publishing_form.h"
 #include "core/main_thread_check.h"
 

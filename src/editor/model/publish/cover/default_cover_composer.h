@@ -13,7 +13,7 @@
 // another anyway).
 
 #include "core/feature_error.h"
-#include "export/still_image_composer.h"
+#include "export/stills/still_image_composer.h"
 #include "render/backgrounds/background_pictures.h"
 #include "render/compositor/frame_plan.h"
 #include "render/compositor/frame_source.h"

@@ -8,7 +8,7 @@
 //
 // Thread contract: main thread only.
 
-#include "render/caption_style_presets.h"
+#include "render/text/caption_style_presets.h"
 #include "render/text/text_layout.h"
 
 #include <QWidget>

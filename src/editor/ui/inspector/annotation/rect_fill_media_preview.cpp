@@ -5,7 +5,7 @@
 #include "editor/editor_read_port.h"
 #include "editor/ui/editor_palette.h"
 #include "core/main_thread_check.h"
-#include "export/still_image_export.h"
+#include "export/stills/still_image_export.h"
 #include "editor/import/import_controller.h"
 
 #include <QCoreApplication>

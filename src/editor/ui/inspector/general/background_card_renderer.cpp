@@ -1,9 +1,9 @@
 #include "editor/ui/inspector/general/background_card_renderer.h"
 
-#include "export/background_video_source.h"
+#include "export/sources/background_video_source.h"
 #include "render/backgrounds/frame_background.h"
 #include "render/backgrounds/stage_background.h"
-#include "render/compositor/frame_request.h"
+#include "render/frame/frame_request.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -10,7 +10,7 @@
 
 #include "project/zel_editor_state.h"
 #include "render/backgrounds/background_pictures.h"
-#include "render/compositor/frame_request.h"
+#include "render/frame/frame_request.h"
 
 #include <QImage>
 #include <QObject>

@@ -6,7 +6,7 @@
 //
 // Thread contract: main thread only (QPainter on a widget).
 
-#include "render/layout_presets.h"
+#include "render/layout/layout_presets.h"
 
 #include <QRectF>
 #include <QSizeF>

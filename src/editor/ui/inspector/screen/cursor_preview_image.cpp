@@ -1,7 +1,7 @@
 #include "editor/ui/inspector/screen/cursor_preview_image.h"
 
 #include "editor/model/screen/screen_cursor_rules.h"
-#include "render/compositor/mouse_cursor_render_service.h"
+#include "render/cursor/mouse_cursor_render_service.h"
 
 #include <QGuiApplication>
 #include <QScreen>

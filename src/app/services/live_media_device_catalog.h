@@ -1,0 +1,21 @@
+#pragma once
+
+// This machine's capture devices behind the model's device catalog.
+//
+// Thread contract: main thread; each call lists the devices afresh.
+
+#include "app/model/services/media_device_catalog.h"
+
+namespace frambolt {
+
+// This machine's cameras (V4L2 capture nodes), microphones (the sound server's sources) and
+// audio outputs (its sinks).
+class LiveMediaDeviceCatalog : public MediaDeviceCatalog {
+public:
+    bool isInert() const override { return false; }
+    std::vector<MediaSourceOption> cameraOptions() override;
+    std::vector<MediaSourceOption> microphoneOptions() override;
+    std::vector<MediaSourceOption> audioOutputOptions() override;
+};
+
+} // namespace frambolt

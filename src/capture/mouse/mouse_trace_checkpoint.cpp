@@ -1,0 +1,65 @@
+#include "capture/mouse/mouse_trace_checkpoint.h"
+
+#include "capture/capture_log.h"
+#include "core/main_thread_check.h"
+#include "project/mouse_trace_zoom_service.h"
+
+#include <QElapsedTimer>
+#include <QThreadPool>
+
+#include <algorithm>
+
+namespace frambolt {
+
+MouseTraceCheckpoint::MouseTraceCheckpoint(Snapshot snapshot, QThreadPool& pool)
+    : m_snapshot(std::move(snapshot)), m_pool(pool),
+      m_lastSaveMs(std::make_shared<std::atomic<qint64>>(0))
+{
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { save(); });
+}
+
+MouseTraceCheckpoint::~MouseTraceCheckpoint() = default;
+
+void MouseTraceCheckpoint::start(const QUrl& videoURL, int intervalMs)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    m_videoURL = videoURL;
+    m_intervalMs = std::max(intervalMs, 100);
+    save();
+}
+
+void MouseTraceCheckpoint::stop()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    m_timer.stop();
+    m_videoURL = QUrl();
+}
+
+void MouseTraceCheckpoint::save()
+{
+    if (m_videoURL.isEmpty())
+        return;
+    const qint64 lastSaveMs = m_lastSaveMs->load();
+    // A trace that takes long to save is saved less often: at most a twentieth of the time.
+    m_timer.start(std::max<qint64>(m_intervalMs, std::max<qint64>(lastSaveMs, 0) * 20));
+    if (lastSaveMs < 0)
+        return; // the previous save still runs
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    std::optional<MouseTraceRecording> trace = m_snapshot ? m_snapshot(now) : std::nullopt;
+    if (!trace)
+        return;
+    const double duration = std::max(0.0, trace->startedAt.msecsTo(now) / 1000.0);
+    m_lastSaveMs->store(-1);
+    m_pool.start([trace = std::move(*trace), url = m_videoURL, duration, lastSave = m_lastSaveMs] {
+        QElapsedTimer clock;
+        clock.start();
+        if (const auto saved = MouseTraceZoomService::save(trace, url, duration); !saved)
+            qCWarning(lcCapture).noquote()
+                << "The pointer trace of the running recording was not saved:"
+                << saved.error().description();
+        lastSave->store(clock.elapsed());
+    });
+}
+
+} // namespace frambolt

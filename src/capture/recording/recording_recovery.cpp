@@ -1,0 +1,160 @@
+#include "capture/recording/recording_recovery.h"
+
+#include "capture/capture_log.h"
+#include "capture/recording/recording_segments.h"
+#include "core/video_export_format.h"
+#include "media/records/container_profile.h"
+#include "media/encoder.h"
+#include "media/media_probe.h"
+#include "project/mouse_trace_zoom_service.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace frambolt {
+namespace {
+
+// The pointer trace saved while the recording ran, given the recovered length.
+std::optional<QString> recoverMouseTrace(const QString& video, double duration)
+{
+    const QUrl videoURL = QUrl::fromLocalFile(video);
+    const auto sidecar = MouseTraceZoomService::exactSidecarURL(videoURL);
+    if (!sidecar)
+        return std::nullopt;
+    const auto loaded = MouseTraceZoomService::load(*sidecar);
+    if (!loaded) {
+        qCWarning(lcCapture).noquote()
+            << "The pointer trace of an interrupted recording cannot be read:"
+            << loaded.error().description();
+        return sidecar->toLocalFile();
+    }
+    MouseTraceRecording trace;
+    trace.captureModeRawValue = loaded->captureModeRawValue;
+    trace.captureAreaOnScreen = loaded->captureAreaOnScreen;
+    trace.sampleIntervalSeconds = loaded->sampleIntervalSeconds;
+    trace.cursorSampleIntervalSeconds = loaded->cursorSampleIntervalSeconds.value_or(
+        MouseTraceFile::defaultCursorSampleIntervalSeconds);
+    trace.startedAt = loaded->startedAt;
+    trace.endedAt = loaded->startedAt.addMSecs(qint64(duration * 1000));
+    trace.cursorStyleRawValue = loaded->cursorStyleRawValue;
+    trace.cursorSizeRawValue = loaded->cursorSizeRawValue;
+    trace.cursorCustomImageURL = loaded->cursorCustomImageURL;
+    for (const MouseTraceSample& sample : loaded->samples)
+        if (sample.timeOffsetSeconds <= duration)
+            trace.samples.push_back(sample);
+    for (const MouseTraceSample& sample : loaded->cursorSamples.value_or(loaded->samples))
+        if (sample.timeOffsetSeconds <= duration)
+            trace.cursorSamples.push_back(sample);
+    const auto saved = MouseTraceZoomService::save(trace, videoURL, duration);
+    if (!saved) {
+        qCWarning(lcCapture).noquote()
+            << "The pointer trace of an interrupted recording was not saved:"
+            << saved.error().description();
+        return sidecar->toLocalFile();
+    }
+    return saved->toLocalFile();
+}
+
+// Lays out the note's files and joins them into the first; none when nothing plays.
+std::optional<QString> finishFiles(const RecordingJournalEntry& entry)
+{
+    const auto format = videoExportFormatForExtension(entry.container);
+    const ContainerFormat container =
+        format ? containerProfile(*format).container : ContainerFormat::mp4;
+    QStringList playable;
+    for (const QString& file : entry.files) {
+        if (!QFileInfo::exists(file))
+            continue;
+        auto completed = completeGrowingFile(file, container);
+        if (completed && !(*completed > 0)) {
+            qCWarning(lcCapture).noquote() << "An interrupted recording holds nothing:" << file;
+            continue;
+        }
+        if (!completed) {
+            // Laid out before the interruption (a segment that ended), or nothing to keep.
+            auto probed = MediaProbe::probe(file);
+            if (!probed || !(probed->durationSeconds > 0)) {
+                qCWarning(lcCapture).noquote() << "An interrupted recording holds nothing:" << file
+                                               << completed.error().message;
+                continue;
+            }
+        }
+        playable.append(file);
+    }
+    if (playable.isEmpty())
+        return std::nullopt;
+    if (playable.size() == 1 || !format)
+        return playable.front();
+    auto joined = concatenateRecordingSegments(playable, entry.files.front(), *format);
+    if (!joined) {
+        qCWarning(lcCapture).noquote() << "The segments of an interrupted recording stay apart:"
+                                       << joined.error().description();
+        return playable.front();
+    }
+    return *joined;
+}
+
+// A take that reached its owner but that a full disk left in fragments: laid out in place
+// (the index in front), its note kept while there is still no room.
+void layOutHandedOverTake(const RecordingJournalEntry& entry, const QString& notePath)
+{
+    const auto format = videoExportFormatForExtension(entry.container);
+    const ContainerFormat container =
+        format ? containerProfile(*format).container : ContainerFormat::mp4;
+    for (const QString& file : entry.files) {
+        if (!QFileInfo::exists(file))
+            continue;
+        if (auto completed = completeGrowingFile(file, container); !completed) {
+            qCWarning(lcCapture).noquote() << "A recording that a full disk stopped stays in "
+                                              "fragments until there is room:"
+                                           << file << completed.error().message;
+            return;
+        }
+        qCInfo(lcCapture).noquote() << "Laid out a recording that a full disk stopped:" << file;
+    }
+    QFile::remove(notePath);
+}
+
+} // namespace
+
+std::vector<RecoveredRecording> recoverInterruptedRecordings(const RecordingJournal& journal)
+{
+    std::vector<RecoveredRecording> recovered;
+    for (const RecordingJournal::Note& note : journal.notes()) {
+        if (!note.entry) {
+            qCWarning(lcCapture).noquote()
+                << "A recording note cannot be read and is removed:" << note.path
+                << note.entry.error();
+            QFile::remove(note.path);
+            continue;
+        }
+        if (isRecordingProcessRunning(note.entry->processID))
+            continue;
+        if (note.entry->handedOver) {
+            layOutHandedOverTake(*note.entry, note.path);
+            continue;
+        }
+        const std::optional<QString> finished = finishFiles(*note.entry);
+        if (finished) {
+            RecoveredRecording recording;
+            recording.path = *finished;
+            auto probed = MediaProbe::probe(*finished);
+            recording.durationSeconds = probed ? probed->durationSeconds : 0;
+            recording.mouseTracePath = recoverMouseTrace(*finished, recording.durationSeconds);
+            qCInfo(lcCapture).noquote() << "Recovered an interrupted recording:" << recording.path;
+            recovered.push_back(std::move(recording));
+        }
+        QFile::remove(note.path);
+    }
+    return recovered;
+}
+
+QString recoveredRecordingMessage(const RecoveredRecording& recording)
+{
+    return QStringLiteral("Recovered an interrupted recording: %1, %2 s")
+        .arg(QFileInfo(recording.path).fileName(),
+             QLocale::c().toString(recording.durationSeconds, 'f', 1));
+}
+
+} // namespace frambolt

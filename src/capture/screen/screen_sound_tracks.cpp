@@ -1,0 +1,196 @@
+#include "capture/screen/screen_sound_tracks.h"
+
+#include "capture/screen/screen_stream_core.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace frambolt::screen_stream {
+namespace {
+
+// A chunk whose sound the server says is at most this old tells where its track belongs, once
+// no fresher word (by more than the jitter) has come for a quarter of a second: the server's
+// word may still be falling towards the truth.
+constexpr std::chrono::milliseconds trustedAudioLatency{50};
+constexpr std::chrono::milliseconds audioLatencyJitter{2};
+constexpr std::int64_t audioSettleFrames = audioRate / 4;
+// Sound held before its track's place is known: past this, the freshest chunk so far decides.
+constexpr std::int64_t audioHoldLimitFrames = std::int64_t(audioRate) * 3;
+// Silence is written to a lost source's track in pieces of at most this many sample frames.
+constexpr std::int64_t silencePieceFrames = audioRate / 10;
+
+} // namespace
+
+SoundTracks::SoundTracks(Core& core, std::size_t tracks)
+    : m_core(core), m_started(tracks, false), m_held(tracks), m_end(tracks, 0),
+      m_lost(tracks, false)
+{
+}
+
+void SoundTracks::startLost(const std::vector<bool>& lost)
+{
+    m_lost = lost;
+    for (std::size_t track = 0; track < m_lost.size(); ++track)
+        if (m_lost[track])
+            m_started[track] = true;
+}
+
+void SoundTracks::add(Output& out, Item& chunk)
+{
+    if (out.failed)
+        return;
+    const auto track = std::size_t(chunk.audioSource);
+    if (chunk.sourceLost)
+        return loseTrack(out, int(track));
+    const auto frames = std::int64_t(chunk.samples.size() / audioChannels);
+    if (m_started[track]) {
+        appendPlaced(out, int(track), chunk.samples.data(), frames, std::nullopt);
+        return;
+    }
+    Held& held = m_held[track];
+    held.samples.insert(held.samples.end(), chunk.samples.begin(), chunk.samples.end());
+    const auto heldFrames = std::int64_t(held.samples.size() / audioChannels);
+    if (!held.freshestEnd || chunk.latency < held.freshestLatency - audioLatencyJitter) {
+        held.freshestLatency = chunk.latency;
+        held.freshestEnd = chunk.grabbedAt;
+        held.framesAtFreshest = heldFrames;
+    }
+    if (!out.firstFrameAt) {
+        // Sound from before the first frame is left out; only its latest part may reach
+        // into the file.
+        if (const std::int64_t excess = heldFrames - audioHoldLimitFrames; excess > 0) {
+            held.samples.erase(held.samples.begin(), held.samples.begin() + excess * audioChannels);
+            held.framesAtFreshest -= excess;
+        }
+        return;
+    }
+    const bool settled = held.freshestLatency <= trustedAudioLatency &&
+                         heldFrames - held.framesAtFreshest >= audioSettleFrames;
+    if (settled || heldFrames >= audioHoldLimitFrames)
+        placeHeld(out, int(track));
+}
+
+void SoundTracks::complete(Output& out)
+{
+    placeAllHeld(out);
+    keepLostTracksUp(out);
+    writeSilenceForQuietTracks(out);
+}
+
+// A lost source's track from here on: what it held is placed, and silence keeps it as long as
+// the picture.
+void SoundTracks::loseTrack(Output& out, int track)
+{
+    const auto t = std::size_t(track);
+    if (m_lost[t])
+        return;
+    if (!m_started[t])
+        placeHeld(out, track);
+    m_held[t] = Held{};
+    m_started[t] = true;
+    m_lost[t] = true;
+    keepLostTracksUp(out);
+}
+
+void SoundTracks::keepLostTracksUp(Output& out)
+{
+    static const std::vector<float> silence(std::size_t(silencePieceFrames) * audioChannels, 0.0f);
+    if (!out.firstFrameAt)
+        return;
+    const std::int64_t until = out.videoEnd * audioRate / m_core.fps;
+    for (int track = 0; track < int(m_lost.size()); ++track) {
+        if (!m_lost[std::size_t(track)])
+            continue;
+        std::int64_t& end = m_end[std::size_t(track)];
+        while (!out.failed && end < until) {
+            const std::int64_t from = end;
+            appendPlaced(out, track, silence.data(), std::min(silencePieceFrames, until - from),
+                         from);
+            if (end == from)
+                break; // nothing more fits before the picture's end
+        }
+    }
+}
+
+// Places a track's held sound by its freshest chunk: the part captured before the first frame
+// is left out, the rest starts at its moment in the file.
+void SoundTracks::placeHeld(Output& out, int track)
+{
+    Held& held = m_held[std::size_t(track)];
+    if (!out.firstFrameAt || !held.freshestEnd || held.samples.empty() || out.failed)
+        return;
+    const auto heldFrames = std::int64_t(held.samples.size() / audioChannels);
+    const double start =
+        std::chrono::duration<double>(*held.freshestEnd - *out.firstFrameAt).count() -
+        double(held.framesAtFreshest) / audioRate;
+    const std::int64_t skip =
+        start < 0 ? std::min(heldFrames, std::int64_t(std::ceil(-start * audioRate))) : 0;
+    if (skip >= heldFrames) {
+        // All of it before the first frame; what follows keeps its place after it.
+        held.samples.clear();
+        held.framesAtFreshest -= heldFrames;
+        return;
+    }
+    const std::int64_t at =
+        std::max<std::int64_t>(0, std::llround((start * audioRate) + double(skip)));
+    m_started[std::size_t(track)] = true;
+    appendPlaced(out, track, held.samples.data() + skip * audioChannels, heldFrames - skip, at);
+    held = Held{};
+}
+
+// Held sound of every track that has some, placed as the file is completed.
+void SoundTracks::placeAllHeld(Output& out)
+{
+    for (int track = 0; track < int(m_held.size()); ++track)
+        if (!m_started[std::size_t(track)])
+            placeHeld(out, track);
+}
+
+// A source that delivered nothing (an idle sink's monitor sends no samples) still gets its
+// track, silent, so the file always has the tracks the user asked for.
+void SoundTracks::writeSilenceForQuietTracks(Output& out)
+{
+    const std::vector<float> silence(std::size_t(audioRate / 10) * audioChannels, 0.0f);
+    for (std::size_t track = 0; track < m_started.size(); ++track) {
+        if (m_started[track])
+            continue;
+        m_started[track] = true;
+        append(out, int(track), silence.data(), audioRate / 10,
+               MediaTime::fromSeconds(0.0, audioRate));
+    }
+}
+
+// Appends placed sound at `at` (sample frames into the file) or after the track's last sound;
+// once the stop is known, nothing past the last frame's end.
+void SoundTracks::appendPlaced(Output& out, int track, const float* samples, std::int64_t frames,
+                               std::optional<std::int64_t> at)
+{
+    std::int64_t& end = m_end[std::size_t(track)];
+    const std::int64_t from = at.value_or(end);
+    {
+        std::lock_guard lock(m_core.mutex);
+        if (out.endSlot && out.firstFrameAt)
+            frames =
+                std::min(frames, (*out.endSlot - out.firstSlot) * audioRate / m_core.fps - from);
+    }
+    if (frames <= 0)
+        return;
+    const std::optional<MediaTime> time =
+        at ? std::optional(MediaTime(*at, audioRate)) : std::nullopt;
+    if (append(out, track, samples, int(frames), time)) {
+        end = from + frames;
+        std::lock_guard lock(m_core.mutex);
+        m_core.stats.audioFramesWritten[std::size_t(track)] += frames;
+    }
+}
+
+bool SoundTracks::append(Output& out, int track, const float* samples, int frames,
+                         std::optional<MediaTime> at)
+{
+    auto appended = out.encoder->appendTrackAudioSamples(track, samples, frames, at);
+    if (!appended)
+        m_core.reportWriteFailure(out, appended.error().message);
+    return appended.has_value();
+}
+
+} // namespace frambolt::screen_stream

@@ -1,3 +1,0 @@
-#include "export/export_log.h"
-
-Q_LOGGING_CATEGORY(lcExport, "frambolt.export")

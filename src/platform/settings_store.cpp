@@ -1,0 +1,220 @@
+#include "platform/settings_store.h"
+
+#include "core/main_thread_check.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace frambolt {
+
+namespace {
+
+bool readJsonSettings(QIODevice& device, QSettings::SettingsMap& map)
+{
+    const QByteArray bytes = device.readAll();
+    if (bytes.trimmed().isEmpty())
+        return true;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        map.insert(it.key(), it.value().toVariant());
+    return true;
+}
+
+bool writeJsonSettings(QIODevice& device, const QSettings::SettingsMap& map)
+{
+    QJsonObject object;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        object.insert(it.key(), QJsonValue::fromVariant(it.value()));
+    return device.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) >= 0;
+}
+
+QSettings::Format jsonFormat()
+{
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("json"), readJsonSettings, writeJsonSettings);
+    return format;
+}
+
+QString configFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Frambolt");
+}
+
+} // namespace
+
+SettingsStore::SettingsStore() = default;
+
+SettingsStore::SettingsStore(const QString& filePath, QObject* parent) : QObject(parent)
+{
+    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    m_settings = std::make_unique<QSettings>(filePath, jsonFormat());
+    m_settings->setFallbacksEnabled(false);
+}
+
+SettingsStore::~SettingsStore()
+{
+    if (m_settings)
+        m_settings->sync();
+}
+
+std::shared_ptr<SettingsStore> SettingsStore::isolated()
+{
+    return std::shared_ptr<SettingsStore>(new SettingsStore());
+}
+
+QString SettingsStore::standardFilePath()
+{
+    return configFolder() + QStringLiteral("/Frambolt.json");
+}
+
+QString SettingsStore::legacyFilePath()
+{
+    return configFolder() + QStringLiteral("/legacy/Frambolt.json");
+}
+
+std::shared_ptr<SettingsStore> SettingsStore::openStandard()
+{
+    return std::make_shared<SettingsStore>(standardFilePath());
+}
+
+std::shared_ptr<SettingsStore> SettingsStore::openLegacy()
+{
+    return std::make_shared<SettingsStore>(legacyFilePath());
+}
+
+QString SettingsStore::filePath() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_settings ? m_settings->fileName() : QString();
+}
+
+bool SettingsStore::contains(const QString& key) const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_settings ? m_settings->contains(key) : m_memory.contains(key);
+}
+
+QVariant SettingsStore::value(const QString& key) const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_settings ? m_settings->value(key) : m_memory.value(key);
+}
+
+void SettingsStore::setValue(const QString& key, const QVariant& value)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    if (contains(key) && this->value(key) == value && this->value(key).typeId() == value.typeId())
+        return;
+    if (m_settings)
+        m_settings->setValue(key, value);
+    else
+        m_memory.insert(key, value);
+    emit valueChanged(key);
+}
+
+void SettingsStore::remove(const QString& key)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    if (!contains(key))
+        return;
+    if (m_settings)
+        m_settings->remove(key);
+    else
+        m_memory.remove(key);
+    emit valueChanged(key);
+}
+
+QStringList SettingsStore::keys() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_settings ? m_settings->allKeys() : m_memory.keys();
+}
+
+QVariantMap SettingsStore::dictionary() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    QVariantMap map;
+    for (const QString& key : keys())
+        map.insert(key, value(key));
+    return map;
+}
+
+void SettingsStore::sync()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    if (m_settings)
+        m_settings->sync();
+}
+
+namespace settings_reading {
+
+bool isNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: return true;
+    default: return false;
+    }
+}
+
+bool isBool(const QVariant& value)
+{
+    return value.typeId() == QMetaType::Bool;
+}
+
+bool isText(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString;
+}
+
+bool boolReading(const QVariant& value)
+{
+    if (isBool(value))
+        return value.toBool();
+    if (isNumber(value))
+        return value.toDouble() != 0.0;
+    if (isText(value)) {
+        const QString text = value.toString().trimmed().toLower();
+        if (text == QLatin1String("true") || text == QLatin1String("yes"))
+            return true;
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        return ok && number != 0.0;
+    }
+    return false;
+}
+
+double doubleReading(const QVariant& value)
+{
+    if (isNumber(value)) {
+        const double number = value.toDouble();
+        return std::isfinite(number) ? number : 0.0;
+    }
+    if (isBool(value))
+        return value.toBool() ? 1.0 : 0.0;
+    if (isText(value)) {
+        bool ok = false;
+        const double number = value.toString().trimmed().toDouble(&ok);
+        return ok && std::isfinite(number) ? number : 0.0;
+    }
+    return 0.0;
+}
+
+} // namespace settings_reading
+
+} // namespace frambolt

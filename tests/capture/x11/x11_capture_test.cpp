@@ -1,0 +1,324 @@
+// Targets, window list and screenshots against a private Xvfb.
+#include "capture/screen/screen_capture_service.h"
+#include "capture/geometry/screen_geometry.h"
+#include "capture/x11/x11_session.h"
+
+#include "capture/private_x_server.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace frambolt;
+using frambolt::test::PrivateXServer;
+using Code = ScreenCaptureServiceError::Code;
+
+namespace {
+
+// Records which picker calls arrive and answers with queued results. The overlays are
+// the capture UI's; the service only maps their results, so a scripted stand-in is enough.
+class ScriptedPickers : public CaptureSelectionPickers {
+public:
+    std::expected<DisplayCaptureSelectionResult, PickerError> display =
+        std::unexpected(PickerError::displayCancelled());
+    std::expected<WindowSelectionServiceResult, PickerError> window =
+        std::unexpected(PickerError::windowCancelled());
+    std::expected<RegionSelectionResult, PickerError> region =
+        std::unexpected(PickerError::regionCancelled());
+    QStringList calls;
+
+    std::expected<DisplayCaptureSelectionResult, PickerError> selectDisplayAction() override
+    {
+        calls << QStringLiteral("display");
+        return display;
+    }
+    std::expected<WindowSelectionServiceResult, PickerError>
+    selectWindow(const QSet<std::int32_t>&, WindowSelectionPurpose purpose) override
+    {
+        calls << (purpose == WindowSelectionPurpose::target ? QStringLiteral("window-target")
+                                                            : QStringLiteral("window-action"));
+        return window;
+    }
+    std::expected<RegionSelectionResult, PickerError>
+    selectRegion(AspectRatioPreset, RegionSelectionPurpose purpose,
+                 std::function<void(CaptureOutputKind)>) override
+    {
+        calls << QStringLiteral("region-%1").arg(int(purpose));
+        return region;
+    }
+    void finishDisplay(const PickerError& e) override
+    {
+        calls << QStringLiteral("finish-display:") + e.message;
+    }
+    void finishWindow(const PickerError& e) override
+    {
+        calls << QStringLiteral("finish-window:") + e.message;
+    }
+    void finishRegion(const PickerError& e) override
+    {
+        calls << QStringLiteral("finish-region:") + e.message;
+    }
+};
+
+QString describe(const std::variant<ScreenCaptureServiceError, PickerError, QString>& error)
+{
+    if (const auto* e = std::get_if<ScreenCaptureServiceError>(&error))
+        return e->description();
+    if (const auto* p = std::get_if<PickerError>(&error))
+        return p->description();
+    return std::get<QString>(error);
+}
+
+} // namespace
+
+class X11Capture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!server.isRunning())
+            GTEST_SKIP() << "Xvfb could not be started";
+    }
+    PrivateXServer server;
+    QTemporaryDir folder;
+};
+
+TEST_F(X11Capture, WindowListIsSortedSkipsTinyWindowsAndNamesUnknownOwners)
+{
+    server.createWindow(
+        {QRect(10, 10, 300, 200), QStringLiteral("beta"), QByteArray("Viewer"), Qt::red});
+    server.createWindow(
+        {QRect(400, 10, 300, 200), QStringLiteral("Alpha"), QByteArray("Viewer"), Qt::green});
+    server.createWindow(
+        {QRect(800, 10, 60, 300), QStringLiteral("narrow"), QByteArray("Viewer"), Qt::blue});
+    const auto nameless = server.createWindow(
+        {QRect(10, 400, 200, 200), QStringLiteral("nameless"), {}, Qt::yellow, 4242});
+
+    ScreenCaptureService service;
+    const auto windows = service.availableWindows();
+    ASSERT_TRUE(windows) << windows.error().description().toStdString();
+    QStringList names;
+    for (const CaptureWindow& w : *windows)
+        names << w.displayName();
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("Unknown App - nameless"),
+                           QStringLiteral("Viewer - Alpha"), QStringLiteral("Viewer - beta")}));
+
+    const auto info = service.windowInfo(nameless);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->pid, 4242);
+    EXPECT_EQ(info->bounds, QRect(10, 400, 200, 200));
+    // Screen space is y-up: the window's bottom edge at root y 600 is screen y 480.
+    EXPECT_EQ(service.screenBoundsForWindowID(nameless), QRectF(10, 480, 200, 200));
+    EXPECT_EQ(service.windowInfo(0x7fffff), std::nullopt);
+}
+
+TEST_F(X11Capture, ScreenshotsOfDisplayWindowAndRegionShowTheirPixels)
+{
+    server.fill(0, QRect(0, 0, 1920, 1080), Qt::black);
+    const auto covered = server.createWindow(
+        {QRect(100, 100, 400, 300), QStringLiteral("covered"), QByteArray("T"), Qt::red});
+    server.createWindow(
+        {QRect(300, 200, 400, 300), QStringLiteral("cover"), QByteArray("T"), Qt::blue});
+
+    ScreenCaptureService service;
+    CaptureOptions options;
+    options.mode = CaptureMode::display;
+    auto display = service.captureScreenshot(options, folder.path());
+    ASSERT_TRUE(display) << describe(display.error()).toStdString();
+    EXPECT_TRUE(QFileInfo(display->path).fileName().startsWith(QStringLiteral("screenshot-")));
+    EXPECT_EQ(display->size, (FrameSizeInfo{1920, 1080}));
+    const QImage screen(display->path);
+    EXPECT_EQ(screen.pixelColor(150, 150), QColor(Qt::red));
+    EXPECT_EQ(screen.pixelColor(450, 350), QColor(Qt::blue));
+    EXPECT_EQ(screen.pixelColor(1000, 900), QColor(Qt::black));
+
+    // A window shot shows the whole window, also where another window covers it.
+    options.mode = CaptureMode::window;
+    options.selectedWindowID = covered;
+    auto window = service.captureScreenshot(options, folder.path());
+    ASSERT_TRUE(window) << describe(window.error()).toStdString();
+    EXPECT_NE(window->path, display->path); // same second, new name
+    const QImage windowImage(window->path);
+    ASSERT_EQ(windowImage.size(), QSize(400, 300));
+    EXPECT_EQ(windowImage.pixelColor(350, 250), QColor(Qt::red));
+
+    // Region (screen space, y up): root (50, 50, 100, 100) straddles black and red.
+    options.mode = CaptureMode::region;
+    options.selectedRegionOnScreen = QRectF(50, 1080 - 150, 100, 100);
+    options.imageFormat = ImageExportFormat::jpg;
+    options.quality = CaptureQuality::compact;
+    auto region = service.captureScreenshot(options, folder.path());
+    ASSERT_TRUE(region) << describe(region.error()).toStdString();
+    EXPECT_TRUE(region->path.endsWith(QStringLiteral(".jpg")));
+    EXPECT_EQ(region->size, (FrameSizeInfo{70, 70}));
+    EXPECT_EQ(region->regionRatioPreset, std::nullopt);
+    const QImage regionImage(region->path);
+    EXPECT_LT(regionImage.pixelColor(5, 5).lightness(), 30); // black corner
+    EXPECT_GT(regionImage.pixelColor(60, 60).red(), 200);    // red window
+
+    // A region off every display is taken from the main display's image and crops nothing.
+    options.selectedRegionOnScreen = QRectF(5000, 5000, 100, 100);
+    auto off = service.captureScreenshot(options, folder.path());
+    ASSERT_FALSE(off);
+    EXPECT_EQ(describe(off.error()), QStringLiteral("Capture cancelled."));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
+}
+
+// A steady capture's grabs land in memory shared with the server: a spent frame handed back is
+// written again in place, but one still shared (an encoder reading it) is never written over.
+TEST_F(X11Capture, SharedGrabsReuseSpentFramesAndNeverOverwriteOneInUse)
+{
+    const QRect area(0, 0, 64, 48);
+    server.fill(0, area, Qt::red);
+    server.sync();
+    auto session = X11Session::open();
+    ASSERT_TRUE(session) << session.error().toStdString();
+    auto first = (*session)->grabRootRect(area, {}, nullptr, GrabBuffer::shared);
+    ASSERT_TRUE(first) << first.error().toStdString();
+    ASSERT_EQ(first->size(), area.size());
+    EXPECT_EQ(first->pixelColor(10, 10), QColor(Qt::red));
+
+    // Still shared (the copy below): the next grab gets memory of its own.
+    const QImage inUse = *first;
+    server.fill(0, area, Qt::blue);
+    server.sync();
+    auto second = (*session)->grabRootRect(area, std::move(*first), nullptr, GrabBuffer::shared);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->constBits(), inUse.constBits());
+    EXPECT_EQ(second->pixelColor(10, 10), QColor(Qt::blue));
+    EXPECT_EQ(inUse.pixelColor(10, 10), QColor(Qt::red));
+
+    // Spent (nothing else holds it): written again in place.
+    const uchar* memory = second->constBits();
+    server.fill(0, area, Qt::green);
+    server.sync();
+    auto third = (*session)->grabRootRect(area, std::move(*second), nullptr, GrabBuffer::shared);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->constBits(), memory);
+    EXPECT_EQ(third->pixelColor(10, 10), QColor(Qt::green));
+
+    // A frame made ahead of need takes a grab the same way, and frames outlive their session.
+    QImage made = (*session)->createSharedFrame(area.size());
+    ASSERT_FALSE(made.isNull());
+    memory = made.constBits();
+    auto fourth = (*session)->grabRootRect(area, std::move(made), nullptr, GrabBuffer::shared);
+    ASSERT_TRUE(fourth);
+    EXPECT_EQ(fourth->constBits(), memory);
+    EXPECT_EQ(fourth->pixelColor(10, 10), QColor(Qt::green));
+    session->reset();
+    EXPECT_EQ(fourth->pixelColor(10, 10), QColor(Qt::green));
+    EXPECT_EQ(third->pixelColor(10, 10), QColor(Qt::green));
+}
+
+TEST_F(X11Capture, StartAndScreenshotRefuseTargetsThatAreGone)
+{
+    const auto window = server.createWindow(
+        {QRect(100, 100, 400, 300), QStringLiteral("gone"), QByteArray("T"), Qt::red});
+    server.createWindow(
+        {QRect(600, 100, 400, 300), QStringLiteral("other"), QByteArray("T"), Qt::blue});
+    server.destroyWindow(window);
+
+    ScreenCaptureService service;
+    RecordingOptions options;
+    options.mode = CaptureMode::window;
+    options.selectedWindowID = window;
+    auto started = service.startRecording(options, folder.path());
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error().description(),
+              QStringLiteral("No matching window available for capture."));
+
+    options.mode = CaptureMode::display;
+    options.selectedDisplayID = 0xdead;
+    started = service.startRecording(options, folder.path());
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error().code, Code::noDisplayAvailable);
+
+    options.mode = CaptureMode::region;
+    options.selectedRegionOnScreen = QRectF(-5000, -5000, 300, 300);
+    started = service.startRecording(options, folder.path());
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error().code, Code::noDisplayAvailable);
+
+    CaptureOptions shot;
+    shot.mode = CaptureMode::window;
+    shot.selectedWindowID = window;
+    auto screenshot = service.captureScreenshot(shot, folder.path());
+    ASSERT_FALSE(screenshot);
+    EXPECT_EQ(describe(screenshot.error()),
+              QStringLiteral("No matching window available for capture."));
+    shot.selectedWindowID.reset();
+    EXPECT_FALSE(service.captureScreenshot(shot, folder.path()));
+
+    auto stopped = service.stopRecording();
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.error().description(), QStringLiteral("No active recording to stop."));
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(X11Capture, SelectionActionsMapPickerResultsAndErrors)
+{
+    auto pickers = std::make_shared<ScriptedPickers>();
+    ScreenCaptureService service(pickers);
+
+    EXPECT_EQ(service.selectDisplayCaptureAction().error().code, Code::captureCancelled);
+    pickers->display = std::unexpected(PickerError::displayNoScreen());
+    EXPECT_EQ(service.selectDisplayCaptureAction().error().code, Code::noDisplayAvailable);
+    pickers->display = DisplayCaptureSelectionResult{7, CaptureOutputKind::video};
+    EXPECT_EQ(service.selectDisplayCaptureAction(),
+              (DisplayCaptureSelectionResult{7, CaptureOutputKind::video}));
+
+    pickers->window = std::unexpected(PickerError::windowNotFound());
+    EXPECT_EQ(service.selectWindowCaptureAction({}).error().code, Code::noWindowAvailable);
+    pickers->window = WindowSelectionServiceResult(std::uint32_t(42));
+    EXPECT_EQ(service.selectWindowCaptureAction({}),
+              (WindowCaptureSelectionResult{42, CaptureOutputKind::image}));
+    // The target form passes the picker's own errors through.
+    pickers->window = std::unexpected(PickerError::windowNotFound());
+    auto id = service.selectWindowID({});
+    ASSERT_FALSE(id);
+    EXPECT_EQ(std::get<PickerError>(id.error()).description(),
+              QStringLiteral("No selectable window was found at the clicked point."));
+    pickers->window = std::unexpected(PickerError::windowCancelled());
+    EXPECT_EQ(std::get<ScreenCaptureServiceError>(service.selectWindowID({}).error()).code,
+              Code::captureCancelled);
+
+    pickers->region =
+        RegionSelectionResult{QRectF(1, 2, 30, 40), AspectRatioPreset::ratio1x1, std::nullopt};
+    EXPECT_EQ(service.selectRegionCaptureAction(AspectRatioPreset::free),
+              (RegionCaptureSelectionResult{QRectF(1, 2, 30, 40), AspectRatioPreset::ratio1x1,
+                                            CaptureOutputKind::image}));
+
+    // A region recording without a region asks the picker; cancelling fails the start.
+    pickers->region = std::unexpected(PickerError::regionCancelled());
+    RecordingOptions options;
+    options.mode = CaptureMode::region;
+    EXPECT_EQ(service.startRecording(options, folder.path()).error().code, Code::captureCancelled);
+
+    pickers->calls.clear();
+    service.cancelPendingInteractiveSelection();
+    EXPECT_EQ(pickers->calls,
+              (QStringList{QStringLiteral("finish-display:Display selection cancelled."),
+                           QStringLiteral("finish-region:Region selection cancelled."),
+                           QStringLiteral("finish-window:Window selection cancelled.")}));
+}
+
+TEST_F(X11Capture, WithoutAccessNothingIsShownOrWritten)
+{
+    auto pickers = std::make_shared<ScriptedPickers>();
+    ScreenCaptureService service(pickers, [] { return false; });
+    EXPECT_EQ(service.selectDisplayCaptureAction().error().code, Code::permissionDenied);
+    EXPECT_EQ(service.selectRegionCaptureAction(AspectRatioPreset::free).error().code,
+              Code::permissionDenied);
+    CaptureOptions shot;
+    auto screenshot = service.captureScreenshot(shot, folder.path());
+    ASSERT_FALSE(screenshot);
+    EXPECT_EQ(describe(screenshot.error()),
+              QStringLiteral("Screen recording permission is required."));
+    EXPECT_EQ(service.startRecording(RecordingOptions{}, folder.path()).error().code,
+              Code::permissionDenied);
+    EXPECT_TRUE(pickers->calls.isEmpty());
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+}

@@ -1,0 +1,2 @@
+// Must not compile: the application's model sits below its services.
+#include "app/services/font_catalog.h"
