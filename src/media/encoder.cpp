@@ -237,6 +237,9 @@ struct Encoder::State {
         return {};
     }
 
+    // The picture's encoder opened for `v` and its stream added to the container.
+    std::expected<void, MediaError> addVideoTrack(const VideoEncoderSettings& v, bool globalHeader);
+
     std::expected<void, MediaError> addAudioTrack(const AudioEncoderSettings& a, bool globalHeader)
     {
         if (a.sampleRate <= 0 || a.channels < 1 || a.channels > 2 || a.bitRate <= 0)
@@ -302,6 +305,66 @@ static int64_t growingFileTimeOffset(const Encoder::State& state)
     return offset;
 }
 
+std::expected<void, MediaError> Encoder::State::addVideoTrack(const VideoEncoderSettings& v,
+                                                              bool globalHeader)
+{
+    if (v.frameRateNumerator <= 0 || v.frameRateDenominator <= 0 || v.size.isEmpty() ||
+        v.bitRate <= 0 || v.keyFrameInterval <= 0)
+        return std::unexpected(makeError(
+            MediaErrorCode::invalidArgument,
+            QStringLiteral("The video settings need a size, a frame rate, a bit rate and a "
+                           "key-frame interval above zero.")));
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoderName(v.codec));
+    if (!codec)
+        return std::unexpected(
+            makeError(MediaErrorCode::encoderUnavailable,
+                      QStringLiteral("The %1 encoder is not available on this system.")
+                          .arg(v.codec == VideoCodec::hevc ? QStringLiteral("HEVC")
+                                                           : QStringLiteral("H.264"))));
+    const QSize size = evenEncoderSize(v.size);
+    const ColorTags tags = colorTags(v.color);
+    CodecContextPtr context(avcodec_alloc_context3(codec));
+    context->width = size.width();
+    context->height = size.height();
+    context->time_base = videoTimeBase;
+    context->framerate = AVRational{v.frameRateNumerator, v.frameRateDenominator};
+    context->pix_fmt = AV_PIX_FMT_YUV420P;
+    context->bit_rate = v.bitRate;
+    context->gop_size = v.keyFrameInterval;
+    context->keyint_min = std::min(v.keyFrameInterval, 25);
+    context->color_primaries = tags.primaries;
+    context->color_trc = tags.transfer;
+    context->colorspace = tags.space;
+    context->color_range = v.fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    context->thread_count = v.threads;
+    if (globalHeader)
+        context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "preset", v.preset.toUtf8().constData(), 0);
+    if (!v.profile.isEmpty())
+        av_dict_set(&options, "profile", v.profile.toUtf8().constData(), 0);
+    if (v.codec == VideoCodec::hevc)
+        av_dict_set(&options, "x265-params", "log-level=error", 0);
+    holdFfmpegToCpuLevel();
+    const int result = avcodec_open2(context.get(), codec, &options);
+    av_dict_free(&options);
+    if (result < 0)
+        return std::unexpected(
+            makeError(MediaErrorCode::encoderUnavailable,
+                      QStringLiteral("The video encoder could not be opened (%1).")
+                          .arg(describeAvError(result))));
+    AVStream* stream = avformat_new_stream(format.get(), nullptr);
+    avcodec_parameters_from_context(stream->codecpar, context.get());
+    setContainerCodecTag(*stream->codecpar);
+    stream->time_base = context->time_base;
+    stream->avg_frame_rate = context->framerate;
+    videoStream = stream;
+    video = std::move(context);
+    videoFrame = makeFrame();
+    converter = std::make_unique<EncoderPictureConverter>(v, conversionThreads(size));
+    return {};
+}
+
 Encoder::Encoder(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 
 Encoder::~Encoder() = default;
@@ -333,63 +396,9 @@ std::expected<std::unique_ptr<Encoder>, MediaError> Encoder::create(const Encode
     state->format.reset(rawFormat);
     const bool globalHeader = rawFormat->oformat->flags & AVFMT_GLOBALHEADER;
 
-    if (settings.video) {
-        const VideoEncoderSettings& v = *settings.video;
-        if (v.frameRateNumerator <= 0 || v.frameRateDenominator <= 0 || v.size.isEmpty() ||
-            v.bitRate <= 0 || v.keyFrameInterval <= 0)
-            return std::unexpected(makeError(
-                MediaErrorCode::invalidArgument,
-                QStringLiteral("The video settings need a size, a frame rate, a bit rate and a "
-                               "key-frame interval above zero.")));
-        const AVCodec* codec = avcodec_find_encoder_by_name(encoderName(v.codec));
-        if (!codec)
-            return std::unexpected(
-                makeError(MediaErrorCode::encoderUnavailable,
-                          QStringLiteral("The %1 encoder is not available on this system.")
-                              .arg(v.codec == VideoCodec::hevc ? QStringLiteral("HEVC")
-                                                               : QStringLiteral("H.264"))));
-        const QSize size = evenEncoderSize(v.size);
-        const ColorTags tags = colorTags(v.color);
-        CodecContextPtr context(avcodec_alloc_context3(codec));
-        context->width = size.width();
-        context->height = size.height();
-        context->time_base = videoTimeBase;
-        context->framerate = AVRational{v.frameRateNumerator, v.frameRateDenominator};
-        context->pix_fmt = AV_PIX_FMT_YUV420P;
-        context->bit_rate = v.bitRate;
-        context->gop_size = v.keyFrameInterval;
-        context->keyint_min = std::min(v.keyFrameInterval, 25);
-        context->color_primaries = tags.primaries;
-        context->color_trc = tags.transfer;
-        context->colorspace = tags.space;
-        context->color_range = v.fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
-        context->thread_count = v.threads;
-        if (globalHeader)
-            context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        AVDictionary* options = nullptr;
-        av_dict_set(&options, "preset", v.preset.toUtf8().constData(), 0);
-        if (!v.profile.isEmpty())
-            av_dict_set(&options, "profile", v.profile.toUtf8().constData(), 0);
-        if (v.codec == VideoCodec::hevc)
-            av_dict_set(&options, "x265-params", "log-level=error", 0);
-        holdFfmpegToCpuLevel();
-        const int result = avcodec_open2(context.get(), codec, &options);
-        av_dict_free(&options);
-        if (result < 0)
-            return std::unexpected(
-                makeError(MediaErrorCode::encoderUnavailable,
-                          QStringLiteral("The video encoder could not be opened (%1).")
-                              .arg(describeAvError(result))));
-        AVStream* stream = avformat_new_stream(rawFormat, nullptr);
-        avcodec_parameters_from_context(stream->codecpar, context.get());
-        setContainerCodecTag(*stream->codecpar);
-        stream->time_base = context->time_base;
-        stream->avg_frame_rate = context->framerate;
-        state->videoStream = stream;
-        state->video = std::move(context);
-        state->videoFrame = makeFrame();
-        state->converter = std::make_unique<EncoderPictureConverter>(v, conversionThreads(size));
-    }
+    if (settings.video)
+        if (auto added = state->addVideoTrack(*settings.video, globalHeader); !added)
+            return std::unexpected(added.error());
 
     if (!settings.audio && !settings.additionalAudio.empty())
         return std::unexpected(makeError(MediaErrorCode::invalidArgument,
@@ -654,6 +663,93 @@ double pendingSeconds(const CopiedInput& input)
     return stamp == AV_NOPTS_VALUE ? 0.0 : stamp * av_q2d(base);
 }
 
+// Opens one input of a stream copy and adds the streams taken from it to `output`; its
+// packets are then read ahead one at a time.
+std::expected<void, MediaError> openCopiedInput(CopiedInput& input, AVFormatContext& output,
+                                                ContainerFormat container)
+{
+    auto opened = openInput(input.path);
+    if (!opened)
+        return std::unexpected(opened.error());
+    input.format = std::move(*opened);
+    if (input.mayBeCutShort) {
+        input.timeShift = growingFileTimeShift(*input.format);
+        input.pictureEndSeconds = pictureEndSeconds(*input.format);
+    }
+    input.pending = makePacket();
+    input.mapping.assign(input.format->nb_streams, -1);
+    for (unsigned i = 0; i < input.format->nb_streams; ++i) {
+        const AVStream* in = input.format->streams[i];
+        const AVMediaType type = in->codecpar->codec_type;
+        const bool wanted = (type == AVMEDIA_TYPE_AUDIO && input.takeAudio) ||
+                            (type == AVMEDIA_TYPE_VIDEO && input.takeVideo &&
+                             containerProfile(container).carriesVideo);
+        if (!wanted || (in->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        AVStream* out = avformat_new_stream(&output, nullptr);
+        if (!out || avcodec_parameters_copy(out->codecpar, in->codecpar) < 0)
+            return std::unexpected(makeError(MediaErrorCode::writeFailed,
+                                             QStringLiteral("The streams could not be copied.")));
+        setContainerCodecTag(*out->codecpar);
+        out->time_base = in->time_base;
+        av_dict_copy(&out->metadata, in->metadata, 0);
+        if (const uint8_t* matrix =
+                av_stream_get_side_data(in, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
+            if (uint8_t* copy = av_stream_new_side_data(out, AV_PKT_DATA_DISPLAYMATRIX, 36))
+                std::copy(matrix, matrix + 36, copy);
+        }
+        input.mapping[i] = out->index;
+    }
+    return {};
+}
+
+// Whether an input's read-ahead packet goes into the copy: audio from `audioLimitSeconds`
+// on, or past the picture of a file cut short, is left out; audio crossing the picture's end
+// is shortened to it.
+bool keepCopiedPacket(const CopiedInput& input, const AVStream& in, AVPacket& packet,
+                      std::optional<double> audioLimitSeconds)
+{
+    bool keep = true;
+    if (audioLimitSeconds && in.codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
+        packet.pts != AV_NOPTS_VALUE) {
+        const double start = in.start_time != AV_NOPTS_VALUE ? in.start_time : 0;
+        keep = (packet.pts - start) * av_q2d(in.time_base) < *audioLimitSeconds - 1e-6;
+    }
+    if (input.pictureEndSeconds && in.codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
+        packet.pts != AV_NOPTS_VALUE) {
+        const double base = av_q2d(in.time_base);
+        const double left = *input.pictureEndSeconds - double(packet.pts) * base;
+        keep = keep && left > 1e-6;
+        if (keep && packet.duration > 0 && double(packet.duration) * base > left)
+            packet.duration = std::max<int64_t>(1, std::llround(left / base));
+    }
+    return keep;
+}
+
+// Writes a kept packet into the copy's stream it maps to, on the copy's time base; the
+// result is the muxer's.
+int writeCopiedPacket(const CopiedInput& input, const AVStream& in, AVPacket& packet,
+                      AVFormatContext& output)
+{
+    // Some demuxers give no frame durations; the last frame then needs one to keep the
+    // track's length.
+    if (packet.duration <= 0 && in.codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+        in.avg_frame_rate.num > 0 && in.avg_frame_rate.den > 0)
+        packet.duration = av_rescale_q(1, av_inv_q(in.avg_frame_rate), in.time_base);
+    const int target = input.mapping[packet.stream_index];
+    if (input.timeShift != 0) {
+        const int64_t shift = av_rescale_q(input.timeShift, AV_TIME_BASE_Q, in.time_base);
+        if (packet.pts != AV_NOPTS_VALUE)
+            packet.pts -= shift;
+        if (packet.dts != AV_NOPTS_VALUE)
+            packet.dts -= shift;
+    }
+    av_packet_rescale_ts(&packet, in.time_base, output.streams[target]->time_base);
+    packet.stream_index = target;
+    packet.pos = -1;
+    return av_interleaved_write_frame(&output, &packet);
+}
+
 // Copies the chosen streams of every input into one container, interleaved by time. With
 // `audioLimitSeconds`, audio packets from that time on are left out.
 std::expected<void, MediaError> copyStreams(std::vector<CopiedInput> inputs,
@@ -667,39 +763,8 @@ std::expected<void, MediaError> copyStreams(std::vector<CopiedInput> inputs,
                                          QStringLiteral("The container format is not available.")));
     OutputFormatPtr output(rawOutput);
     for (CopiedInput& input : inputs) {
-        auto opened = openInput(input.path);
-        if (!opened)
-            return std::unexpected(opened.error());
-        input.format = std::move(*opened);
-        if (input.mayBeCutShort) {
-            input.timeShift = growingFileTimeShift(*input.format);
-            input.pictureEndSeconds = pictureEndSeconds(*input.format);
-        }
-        input.pending = makePacket();
-        input.mapping.assign(input.format->nb_streams, -1);
-        for (unsigned i = 0; i < input.format->nb_streams; ++i) {
-            const AVStream* in = input.format->streams[i];
-            const AVMediaType type = in->codecpar->codec_type;
-            const bool wanted = (type == AVMEDIA_TYPE_AUDIO && input.takeAudio) ||
-                                (type == AVMEDIA_TYPE_VIDEO && input.takeVideo &&
-                                 containerProfile(container).carriesVideo);
-            if (!wanted || (in->disposition & AV_DISPOSITION_ATTACHED_PIC))
-                continue;
-            AVStream* out = avformat_new_stream(rawOutput, nullptr);
-            if (!out || avcodec_parameters_copy(out->codecpar, in->codecpar) < 0)
-                return std::unexpected(
-                    makeError(MediaErrorCode::writeFailed,
-                              QStringLiteral("The streams could not be copied.")));
-            setContainerCodecTag(*out->codecpar);
-            out->time_base = in->time_base;
-            av_dict_copy(&out->metadata, in->metadata, 0);
-            if (const uint8_t* matrix =
-                    av_stream_get_side_data(in, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
-                if (uint8_t* copy = av_stream_new_side_data(out, AV_PKT_DATA_DISPLAYMATRIX, 36))
-                    std::copy(matrix, matrix + 36, copy);
-            }
-            input.mapping[i] = out->index;
-        }
+        if (auto opened = openCopiedInput(input, *rawOutput, container); !opened)
+            return opened;
     }
     if (rawOutput->nb_streams == 0)
         return std::unexpected(makeError(MediaErrorCode::notMedia,
@@ -730,38 +795,8 @@ std::expected<void, MediaError> copyStreams(std::vector<CopiedInput> inputs,
             break;
         AVPacket* packet = next->pending.get();
         const AVStream* in = next->format->streams[packet->stream_index];
-        bool keep = true;
-        if (audioLimitSeconds && in->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
-            packet->pts != AV_NOPTS_VALUE) {
-            const double start = in->start_time != AV_NOPTS_VALUE ? in->start_time : 0;
-            keep = (packet->pts - start) * av_q2d(in->time_base) < *audioLimitSeconds - 1e-6;
-        }
-        if (next->pictureEndSeconds && in->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
-            packet->pts != AV_NOPTS_VALUE) {
-            const double base = av_q2d(in->time_base);
-            const double left = *next->pictureEndSeconds - double(packet->pts) * base;
-            keep = keep && left > 1e-6;
-            if (keep && packet->duration > 0 && double(packet->duration) * base > left)
-                packet->duration = std::max<int64_t>(1, std::llround(left / base));
-        }
-        if (keep) {
-            // Some demuxers give no frame durations; the last frame then needs one to keep the
-            // track's length.
-            if (packet->duration <= 0 && in->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-                in->avg_frame_rate.num > 0 && in->avg_frame_rate.den > 0)
-                packet->duration = av_rescale_q(1, av_inv_q(in->avg_frame_rate), in->time_base);
-            const int target = next->mapping[packet->stream_index];
-            if (next->timeShift != 0) {
-                const int64_t shift = av_rescale_q(next->timeShift, AV_TIME_BASE_Q, in->time_base);
-                if (packet->pts != AV_NOPTS_VALUE)
-                    packet->pts -= shift;
-                if (packet->dts != AV_NOPTS_VALUE)
-                    packet->dts -= shift;
-            }
-            av_packet_rescale_ts(packet, in->time_base, rawOutput->streams[target]->time_base);
-            packet->stream_index = target;
-            packet->pos = -1;
-            const int result = av_interleaved_write_frame(rawOutput, packet);
+        if (keepCopiedPacket(*next, *in, *packet, audioLimitSeconds)) {
+            const int result = writeCopiedPacket(*next, *in, *packet, *rawOutput);
             if (result < 0)
                 return failWith(writeError(outputPath, result));
         }

@@ -481,11 +481,22 @@ TEST_F(RecordingBarEndToEndTest, WindowsClosedByTheWindowManagerBringTheBarBack)
     ASSERT_TRUE(manager.manages()) << "openbox could not be started";
     const auto closeThroughTheWindowManager = [&](QWidget& window) {
         ASSERT_TRUE(test::waitFor([&] { return window.isVisible(); }));
-        test::xdotool({QStringLiteral("windowactivate"), QString::number(window.winId())});
-        // openbox closes the window it has focused; the toolkit may learn of the focus later.
-        ASSERT_TRUE(test::waitFor([&] { return activeWindowID() == window.winId(); }, 20000));
-        test::pressKeys(QStringLiteral("alt+F4"));
-        ASSERT_TRUE(test::waitFor([&] { return !window.isVisible(); }, 20000));
+        // openbox closes the window it has focused, and on a busy machine a window that opened
+        // just before may take the focus back after the check: Alt+F4 is only pressed while
+        // this window is the active one, and again until it has gone.
+        ASSERT_TRUE(test::waitFor(
+            [&] {
+                if (!window.isVisible())
+                    return true;
+                if (activeWindowID() != window.winId()) {
+                    test::xdotool(
+                        {QStringLiteral("windowactivate"), QString::number(window.winId())});
+                    return false;
+                }
+                test::pressKeys(QStringLiteral("alt+F4"));
+                return test::waitFor([&] { return !window.isVisible(); }, 3000);
+            },
+            40000));
     };
     for (const bool logsFirst : {true, false}) {
         SCOPED_TRACE(logsFirst ? "logs closed first" : "editor closed first");

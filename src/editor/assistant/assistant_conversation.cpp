@@ -84,12 +84,21 @@ struct AssistantConversation::Run {
     bool ended = false;
 };
 
-AssistantConversation::AssistantConversation(EditorCommitPort& editor, Options options,
-                                             QObject* parent)
-    : QObject(parent), m_editor(editor), m_options(std::move(options)), m_proposals(editor)
+AssistantConversation::AssistantConversation(EditorCommitPort& editor, Review review,
+                                             Options options, QObject* parent)
+    : QObject(parent), m_editor(editor), m_review(review), m_options(std::move(options)),
+      m_proposals(editor)
 {
     m_heartbeat.setInterval(m_options.heartbeatInterval);
     connect(&m_heartbeat, &QTimer::timeout, this, &AssistantConversation::heartbeatTick);
+}
+
+void AssistantConversation::reviewProposal(const ProjectChatProposal& proposal)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    const EditorChangeScope scope(m_editor);
+    m_review.window.setCodeModeWindowPresented(true);
+    m_review.codeMode.loadProposal(proposal.projectJSON, proposal.isApplicable());
 }
 
 AssistantConversation::~AssistantConversation()

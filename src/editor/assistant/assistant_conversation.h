@@ -20,10 +20,12 @@
 #include "cloud/ai/ai_access.h"
 #include "cloud/assistant/assistant_chat_client.h"
 #include "editor/assistant/assistant_proposal_controller.h"
+#include "editor/code/code_mode_links.h"
 #include "editor/model/assistant/project_chat_display_texts.h"
 #include "editor/model/assistant/project_chat_messages.h"
 #include "editor/model/assistant/project_chat_progress.h"
 #include "editor/model/assistant/project_chat_request_payload.h"
+#include "editor/workspace/workspace_links.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -80,7 +82,15 @@ public:
         PreviewFrame previewFrame; // unset: requests go without a frame
     };
 
-    AssistantConversation(EditorCommitPort& editor, Options options, QObject* parent = nullptr);
+    // Where a proposal is reviewed: the code-mode window, which is the workspace's, and the
+    // draft, which is Code Mode's. Both outlive this.
+    struct Review {
+        CodeModeWindowPresenter& window;
+        ProposalLoading& codeMode;
+    };
+
+    AssistantConversation(EditorCommitPort& editor, Review review, Options options,
+                          QObject* parent = nullptr);
     ~AssistantConversation() override;
 
     void setHooks(AssistantConversationHooks hooks);
@@ -110,8 +120,8 @@ public:
     // The proposal card's actions.
     void dismissProposal();
     void confirmProposal();
-    // Opens the proposal in the code-mode window (through the hook the view sets).
-    std::function<void(const ProjectChatProposal&)> reviewProposal;
+    // Opens the proposal in the code-mode window.
+    void reviewProposal(const ProjectChatProposal& proposal);
     // The key typed on the access card.
     void setOpenAIAPIKey(const QString& key);
 
@@ -167,6 +177,7 @@ private:
     void setStatus(std::optional<QString> message, bool isError);
 
     EditorCommitPort& m_editor;
+    Review m_review;
     Options m_options;
     AssistantConversationHooks m_hooks;
     AssistantProposalController m_proposals;

@@ -1,5 +1,6 @@
 #include "editor/audio/audio_cleanup_controller.h"
 
+#include "editor/editor_change_observers.h"
 #include "cloud/ai_usage_summary.h"
 #include "cloud/cloud_project_setup_hint.h"
 #include "editor/model/audio/cleaned_audio.h"
@@ -72,6 +73,9 @@ AudioCleanupController::AudioCleanupController(EditorCommitPort& editor,
       m_links(std::move(links)),
       m_queue([this]() -> auto& { return m_cleanupTasks.write()->pendingAudioCleanupClipIDs; })
 {
+    m_editor.observerHooks().runNextQueuedAudioCleanupRequestIfNeeded = [this] {
+        runNextQueuedAudioCleanupRequestIfNeeded();
+    };
 }
 
 AudioCleanupController::~AudioCleanupController()
@@ -169,15 +173,13 @@ void AudioCleanupController::upsertBadge(const TimelineClip& clip, bool running)
         item.state = ai_task::Running{QDateTime::currentDateTime()};
     else
         item.state = ai_task::Queued{};
-    if (m_links.showTaskBadge)
-        m_links.showTaskBadge(std::move(item));
+    m_links.captions.showTaskBadge(std::move(item));
 }
 
 void AudioCleanupController::removeBadge(const QUuid& clipID)
 {
-    if (m_links.removeTaskBadge)
-        m_links.removeTaskBadge(
-            previewAITaskID(PreviewAITaskKind::cleanAudio, clipID, std::nullopt));
+    m_links.captions.removeTaskBadge(
+        previewAITaskID(PreviewAITaskKind::cleanAudio, clipID, std::nullopt));
 }
 
 void AudioCleanupController::clearMessages()
@@ -259,8 +261,7 @@ void AudioCleanupController::runNextQueuedAudioCleanupRequestIfNeeded()
         removeBadge(*id);
         m_editor.announceStateChanged();
     }
-    if (m_links.runNextQueuedCaptionGenerationRequestIfNeeded)
-        m_links.runNextQueuedCaptionGenerationRequestIfNeeded();
+    m_links.captions.runNextQueuedCaptionGenerationRequestIfNeeded();
 }
 
 // --- the run ---------------------------------------------------------------------------
@@ -387,8 +388,7 @@ void AudioCleanupController::applyCleanedAudio(std::uint64_t id, const QString& 
                                .arg(fileName));
     EditorChangeScope scope(m_editor);
     m_editor.commitTimeline(*changed); // one undo step, one save
-    if (m_links.ensureTimelineWaveformLoaded)
-        m_links.ensureTimelineWaveformLoaded(cleaned);
+    m_links.waveforms.ensureTimelineWaveformLoaded(cleaned);
     auto tasks = m_cleanupTasks.write();
     tasks->audioCleaningMessage = QStringLiteral("Cleaned audio with Frambolt AI");
     tasks->audioCleaningErrorMessage.reset();

@@ -21,8 +21,10 @@
 #include "core/feature_error.h"
 #include "editor/model/ai_jobs/ai_task_queue.h"
 #include "editor/ai_jobs/ai_audio_export.h"
+#include "editor/captions/captions_links.h"
 #include "editor/editor_commit_port.h"
 #include "editor/editor_state_writer.h"
+#include "editor/timeline/timeline_links.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -61,13 +63,11 @@ struct AudioCleanupHooks {
     std::function<QDateTime()> now;
 };
 
-// What the controller reaches in the editor besides the commit port.
+// What the controller reaches in the editor besides the commit port: caption generation's
+// queue and the preview's AI task badges, and the timeline's waveforms.
 struct AudioCleanupEditorLinks {
-    std::function<void()> runNextQueuedCaptionGenerationRequestIfNeeded;
-    std::function<void(const QUrl&)> ensureTimelineWaveformLoaded;
-    // The preview's AI task badges, which caption generation keeps for every AI run.
-    std::function<void(PreviewAITaskItem)> showTaskBadge;
-    std::function<void(const QString& id)> removeTaskBadge;
+    CaptionQueueAndBadges& captions;
+    TimelineWaveformRequests& waveforms;
 };
 
 class AudioCleanupController : public QObject {

@@ -119,8 +119,9 @@ EditorBinding<ZoomAnimationTiming> AnimationBindings::selectedAnnotationAnimatio
                         a.animationDuration = 0.0;
                     a.animationTimingRawValue = rawValue(timing);
                 });
-                if (wordTimingFollowsTiming)
-                    wordTimingFollowsTiming(timing == ZoomAnimationTiming::wordByWord);
+                if (m_wordTiming)
+                    m_wordTiming->followSelectedAnnotationTiming(timing ==
+                                                                 ZoomAnimationTiming::wordByWord);
             }};
 }
 

@@ -21,13 +21,13 @@
 
 namespace frambolt {
 
-class AnimationBindings {
+class AnimationBindings : public ScreenLayerAnimation {
 public:
     AnimationBindings(BindingCommits& commits, CameraClipStyle& camera);
 
     // The word-timing editor, which is layer timing's, follows the selected annotation's new
-    // timing (`wordByWord` whether it is word by word); unset, it stays as it is.
-    std::function<void(bool wordByWord)> wordTimingFollowsTiming;
+    // timing; none: it stays as it is.
+    void setWordTimingFollower(WordTimingFollower* follower) override { m_wordTiming = follower; }
 
     // --- the selected annotation ---
     // 0 … the visible duration; 0 whatever is asked under word-by-word timing without a
@@ -45,7 +45,7 @@ public:
     static std::vector<ZoomAnimationTiming> zoomAnimationTimingOptions();
 
     // --- the screen layer and scene transition of the look on show ---
-    TransitionVisualState selectedScreenLayerTransitionStartState() const;
+    TransitionVisualState selectedScreenLayerTransitionStartState() const override;
     EditorBinding<double> selectedScreenLayerAnimationDurationBinding(const TimelineClip& clip);
     EditorBinding<ZoomAnimationTiming> selectedScreenLayerAnimationTimingBinding();
     EditorBinding<double> selectedSceneTransitionAnimationDurationBinding(const TimelineClip& clip);
@@ -63,6 +63,7 @@ private:
 
     BindingCommits& m_commits;
     CameraClipStyle& m_camera;
+    WordTimingFollower* m_wordTiming = nullptr;
 };
 
 } // namespace frambolt

@@ -13,6 +13,7 @@
 // Thread contract: main thread only.
 
 #include "editor/bindings/binding_commits.h"
+#include "editor/bindings/inspector_bindings_links.h"
 #include "editor/model/timing/transition_start_values.h"
 #include "project/timeline_model.h"
 #include "project/zel_editor_state.h"
@@ -23,17 +24,14 @@
 
 namespace frambolt {
 
-class CameraClipStyle {
+class CameraClipStyle : public CameraClipTransitions {
 public:
     explicit CameraClipStyle(BindingCommits& commits);
 
-    // The clip's own look, else `fallbackScreenState` (none: the look on show) without its
-    // layer and scene transitions.
-    ZelEditorState
-    cameraClipEditorState(const TimelineClip& clip,
-                          const std::optional<ZelEditorState>& fallbackScreenState = {}) const;
-    // The selected clip of the first camera track; none when it is gone.
-    std::optional<TimelineClip> selectedCameraClip() const;
+    ZelEditorState cameraClipEditorState(
+        const TimelineClip& clip,
+        const std::optional<ZelEditorState>& fallbackScreenState = {}) const override;
+    std::optional<TimelineClip> selectedCameraClip() const override;
 
     // `change` edits the selected clip's resolved look; an unequal result becomes the clip's
     // own look, committed with the camera track.
@@ -53,12 +51,11 @@ public:
     void setCornerRadius(double amount); // 0…120
     void setInset(double amount);        // 0…120
     void setShadow(double strength);     // 0…100
-    // Fractions of the clip; a start within 0.0001 of its default is stored as absent.
     void setTransitionRange(double inStart, double defaultInStart, double defaultOutStart,
-                            double outStart);
+                            double outStart) override;
     using TransitionStartValue = TransitionStartField;
     // As given; absent stays absent.
-    void setTransitionStartValue(TransitionStartValue field, std::optional<double> value);
+    void setTransitionStartValue(TransitionStartValue field, std::optional<double> value) override;
 
 private:
     BindingCommits& m_commits;

@@ -13,6 +13,7 @@
 // Thread contract: main thread only.
 
 #include "editor/model/canvas/editor_annotation.h"
+#include "editor/canvas/canvas_links.h"
 #include "editor/editor_commit_port.h"
 #include "editor/editor_state_writer.h"
 #include "editor/model/preview/preview_canvas_geometry.h"
@@ -28,13 +29,13 @@
 
 namespace frambolt {
 
-class CanvasController {
+class CanvasController : public ActiveToolSelection {
 public:
     // `tools`: the active tool and the drawing drafts, the group the canvas owns.
     CanvasController(EditorCommitPort& editor, EditorStateWriter<AnnotationToolState> tools);
 
     // The active tool: drafts and the selection drag end, a drawing tool ends the hover.
-    void setActiveTool(EditorTool tool);
+    void setActiveTool(EditorTool tool) override;
 
     // The annotations drawn at the playhead (visible, not faded out), in drawing order.
     std::vector<EditorAnnotation> previewRenderedAnnotationsAtPlaybackTime() const;

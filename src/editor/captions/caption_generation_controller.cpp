@@ -1,5 +1,6 @@
 #include "editor/captions/caption_generation_controller.h"
 
+#include "editor/editor_change_observers.h"
 #include "cloud/ai_usage_summary.h"
 #include "cloud/cloud_project_setup_hint.h"
 #include "editor/model/timeline/linked_audio_preference.h"
@@ -83,6 +84,9 @@ CaptionGenerationController::CaptionGenerationController(EditorCommitPort& edito
           return m_captionTasks.write()->pendingManualCaptionGenerationRequests;
       })
 {
+    m_editor.observerHooks().runNextQueuedCaptionGenerationRequestIfNeeded = [this] {
+        runNextQueuedCaptionGenerationRequestIfNeeded();
+    };
 }
 
 CaptionGenerationController::~CaptionGenerationController()

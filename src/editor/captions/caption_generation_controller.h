@@ -25,6 +25,7 @@
 #include "editor/captions/caption_audio_estimates.h"
 #include "editor/captions/caption_generation_snapshot.h"
 #include "editor/captions/caption_layers.h"
+#include "editor/captions/captions_links.h"
 #include "editor/editor_commit_port.h"
 #include "editor/editor_state_writer.h"
 #include "project/editor_session.h"
@@ -72,7 +73,7 @@ struct CaptionGenerationHooks {
         transcribe;
 };
 
-class CaptionGenerationController : public QObject {
+class CaptionGenerationController : public QObject, public CaptionQueueAndBadges {
 public:
     CaptionGenerationController(EditorCommitPort& editor, EditorStateWriter<CaptionTaskState> tasks,
                                 QObject* parent = nullptr);
@@ -87,12 +88,13 @@ public:
     // badge; a clip being captioned right now is not asked again.
     void enqueueCaptionGeneration(const TimelineClip& clip, const QUuid& ownerScreenClipID);
     // Starts the next waiting request (its clip's current value) unless a run is under way;
-    // requests whose clip or owner is gone are dropped; then the automatic requests.
-    void runNextQueuedCaptionGenerationRequestIfNeeded();
+    // requests whose clip or owner is gone are dropped; then the automatic requests. The
+    // editor's observers run it through their hook, which this sets.
+    void runNextQueuedCaptionGenerationRequestIfNeeded() override;
     // The preview's AI task badges of the other AI runs (audio clean-up's): shown or updated by
     // ID, and removed.
-    void showTaskBadge(PreviewAITaskItem item);
-    void removeTaskBadge(const QString& id);
+    void showTaskBadge(PreviewAITaskItem item) override;
+    void removeTaskBadge(const QString& id) override;
     // A request the pane cannot make (no owner segment, no clip): the card shows `error`.
     void refuseCaptionGeneration(const QString& error);
     // The caption card's words-per-caption setting, stored through the hooks.

@@ -1,9 +1,15 @@
 #pragma once
 
-// What layer timing calls on the caption styles: the selected camera clip's layout reset.
-// CaptionsController implements it.
+// What other controllers call on the captions: the selected camera clip's layout reset (layer
+// timing's, on the caption styles: CaptionsController implements it), and caption
+// generation's queue and the preview's AI task badges (audio clean-up's:
+// CaptionGenerationController implements it).
 //
 // Thread contract: main thread only.
+
+#include "editor/model/timeline/timeline_support_types.h"
+
+#include <QString>
 
 namespace frambolt {
 
@@ -13,6 +19,18 @@ public:
 
 protected:
     ~CameraClipLayoutReset() = default;
+};
+
+// Caption generation's queue run on once an audio clean-up is done, and the preview's AI task
+// badges, which caption generation keeps for every AI run: shown or updated by ID, and removed.
+class CaptionQueueAndBadges {
+public:
+    virtual void runNextQueuedCaptionGenerationRequestIfNeeded() = 0;
+    virtual void showTaskBadge(PreviewAITaskItem item) = 0;
+    virtual void removeTaskBadge(const QString& id) = 0;
+
+protected:
+    ~CaptionQueueAndBadges() = default;
 };
 
 } // namespace frambolt

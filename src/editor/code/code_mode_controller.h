@@ -20,7 +20,7 @@
 
 namespace frambolt {
 
-class CodeModeController : public PublishStatePersistence {
+class CodeModeController : public PublishStatePersistence, public ProposalLoading {
 public:
     // `versions` keeps the replaced project when a text is applied; it outlives this.
     CodeModeController(EditorCommitPort& editor, EditorStateWriter<CodeModeState> codeMode,
@@ -34,7 +34,7 @@ public:
     // editor reloads it.
     void setCodeModeDraft(const QString& text);
     // An assistant's proposal as the text, with a status saying whether it can be applied.
-    void loadProposal(const QString& projectJSON, bool applicable);
+    void loadProposal(const QString& projectJSON, bool applicable) override;
     // Reload: the project as its file would hold it, "Loaded" (or why not).
     void refreshCodeModeDraftFromProject();
     // The text follows the project without a status (after loads and publish saves); while

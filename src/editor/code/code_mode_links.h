@@ -1,9 +1,12 @@
 #pragma once
 
 // What other controllers call on Code Mode: the publish panel's form written into the
-// project. CodeModeController implements it.
+// project, and an assistant proposal loaded into the draft. CodeModeController implements
+// both.
 //
 // Thread contract: main thread only.
+
+#include <QString>
 
 namespace frambolt {
 
@@ -14,6 +17,15 @@ public:
 
 protected:
     ~PublishStatePersistence() = default;
+};
+
+class ProposalLoading {
+public:
+    // The draft shows `projectJSON`, with the status of a proposal that is `applicable` or not.
+    virtual void loadProposal(const QString& projectJSON, bool applicable) = 0;
+
+protected:
+    ~ProposalLoading() = default;
 };
 
 } // namespace frambolt

@@ -32,9 +32,10 @@ StillImageFormat stillImageFormat(ImageExportFormat format)
 ExportController::ExportController(EditorCommitPort& editor,
                                    EditorStateWriter<ExportProgressState> progress,
                                    PublishStatePersistence& publishState,
-                                   PreviewIsolation isolation, QObject* parent)
+                                   ExportOptionsSheet& optionsSheet,
+                                   ExportPreviewIsolation& isolation, QObject* parent)
     : QObject(parent), m_editor(editor), m_exportProgress(std::move(progress)),
-      m_publishState(publishState), m_isolation(std::move(isolation))
+      m_publishState(publishState), m_optionsSheet(optionsSheet), m_isolation(isolation)
 {
 }
 
@@ -42,8 +43,7 @@ ExportController::~ExportController() = default;
 
 void ExportController::closeExportOptions()
 {
-    if (hideExportOptions)
-        hideExportOptions();
+    m_optionsSheet.setShowExportOptions(false);
 }
 
 void ExportController::setExportProgress(double progress)

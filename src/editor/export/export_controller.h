@@ -18,6 +18,7 @@
 #include "editor/export/export_links.h"
 #include "editor/model/export/export_publish_follow_up.h"
 #include "editor/model/export/export_share_history.h"
+#include "editor/workspace/workspace_links.h"
 #include "export/reporting/export_error_description.h"
 #include "export/progress/export_estimates.h"
 #include "export/reporting/export_progress_update.h"
@@ -41,19 +42,13 @@ struct ExportJobWork;
 class ExportController : public QObject, public ExportShareLinks {
     Q_OBJECT
 public:
-    // What the export job needs of the live preview: silenced while it runs, back afterwards.
-    struct PreviewIsolation {
-        std::function<void()> suspend;
-        std::function<void()> restore;
-    };
-    // `publishState` stores the publish state the video export attaches; it outlives this.
+    // `publishState` stores the publish state the video export attaches; `optionsSheet` is the
+    // workspace's, closed when an export starts; `isolation` silences the live preview while
+    // the job runs. All outlive this.
     ExportController(EditorCommitPort& editor, EditorStateWriter<ExportProgressState> progress,
-                     PublishStatePersistence& publishState, PreviewIsolation isolation,
-                     QObject* parent = nullptr);
+                     PublishStatePersistence& publishState, ExportOptionsSheet& optionsSheet,
+                     ExportPreviewIsolation& isolation, QObject* parent = nullptr);
     ~ExportController() override;
-
-    // Closes the options sheet, which is the workspace's (unset: it stays as it is).
-    std::function<void()> hideExportOptions;
 
     // --- options, folder and progress ---
 
@@ -176,7 +171,8 @@ private:
     EditorCommitPort& m_editor;
     EditorStateWriter<ExportProgressState> m_exportProgress;
     PublishStatePersistence& m_publishState;
-    PreviewIsolation m_isolation;
+    ExportOptionsSheet& m_optionsSheet;
+    ExportPreviewIsolation& m_isolation;
     ExportHooks m_exportHooks;
     FramboltShareStatus m_framboltShareStatus;
     ExportJobServices m_exportJobServices;

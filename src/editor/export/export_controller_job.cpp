@@ -163,8 +163,7 @@ void ExportController::exportComposition(bool audioOnly, const std::optional<QUr
     setExportProgressSnapshot(makeExportProgressSnapshot(*output, audioOnly));
     applyExportJobProgressStep(0.02, std::nullopt, QStringLiteral("Preparing destination"),
                                QStringLiteral("Checking the output folder and file name."));
-    if (m_isolation.suspend)
-        m_isolation.suspend();
+    m_isolation.suspendEditorPreviewForExportIsolation();
     // Stills decoded for the preview's transitions are never drawn from a file changed since.
     removeAllSharedSceneTransitionMediaFrames();
     m_editor.announceStateChanged();
@@ -461,8 +460,7 @@ void ExportController::failExport(const ExportError& error, bool& restart)
 void ExportController::endExportJob(bool restart)
 {
     auto e = m_exportProgress.write();
-    if (m_isolation.restore)
-        m_isolation.restore();
+    m_isolation.restoreEditorPreviewAfterExportIsolation();
     setIsExporting(false);
     m_exportRun.reset();
     endExportPowerAssertion();

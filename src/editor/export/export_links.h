@@ -1,7 +1,8 @@
 #pragma once
 
 // What the publish panel calls on the export: the share link's status and the folder the
-// last export went to. ExportController implements it.
+// last export went to (ExportController implements it); and what the export job needs of the
+// editor's live preview: silenced while it runs, back afterwards (the commit core's).
 //
 // Thread contract: main thread only.
 
@@ -20,6 +21,15 @@ public:
 
 protected:
     ~ExportShareLinks() = default;
+};
+
+class ExportPreviewIsolation {
+public:
+    virtual void suspendEditorPreviewForExportIsolation() = 0;
+    virtual void restoreEditorPreviewAfterExportIsolation() = 0;
+
+protected:
+    ~ExportPreviewIsolation() = default;
 };
 
 } // namespace frambolt

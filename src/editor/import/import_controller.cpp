@@ -298,12 +298,12 @@ MediaGalleryModel& ImportController::mediaGalleryModel()
         hooks.closeSheetsShowing = [this](const QString& id) {
             const auto& preview = m_mediaGalleryModel->previewItem();
             if (preview && preview->id() == id)
-                m_hooks.setMediaGalleryPreviewShown(false);
+                m_hooks.sheets.setMediaGalleryPreviewShown(false);
             const auto& optimized = mediaGalleryOptimization().item();
             if (optimized && optimized->id() == id)
-                m_hooks.dismissMediaGalleryOptimization();
+                m_hooks.sheets.dismissMediaGalleryOptimization();
         };
-        hooks.presentPreview = [this] { m_hooks.setMediaGalleryPreviewShown(true); };
+        hooks.presentPreview = [this] { m_hooks.sheets.setMediaGalleryPreviewShown(true); };
         m_mediaGalleryModel = std::make_unique<MediaGalleryModel>(std::move(hooks));
         connect(this, &ImportController::mediaGalleryReloadRequested, m_mediaGalleryModel.get(),
                 &MediaGalleryModel::reload);
@@ -431,11 +431,13 @@ MediaGalleryOptimization& ImportController::mediaGalleryOptimization()
     FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_mediaGalleryOptimization) {
         MediaGalleryOptimization::Hooks hooks;
-        hooks.setOptimizingMedia = [this](bool running) { m_hooks.setOptimizingMedia(running); };
-        hooks.setSheetShown = [this](bool shown) {
-            m_hooks.setMediaGalleryOptimizationShown(shown);
+        hooks.setOptimizingMedia = [this](bool running) {
+            m_hooks.sheets.setOptimizingMedia(running);
         };
-        hooks.dismissPreview = [this] { m_hooks.setMediaGalleryPreviewShown(false); };
+        hooks.setSheetShown = [this](bool shown) {
+            m_hooks.sheets.setMediaGalleryOptimizationShown(shown);
+        };
+        hooks.dismissPreview = [this] { m_hooks.sheets.setMediaGalleryPreviewShown(false); };
         // The gallery's last previewed item (closing a preview that is not shown is harmless).
         hooks.previewedFile = [this]() -> std::optional<QUrl> {
             const auto& preview = mediaGalleryModel().previewItem();
@@ -838,8 +840,7 @@ std::vector<QUuid> ImportController::appendCapturedSessionToTimeline(const Edito
         applyMatchingMouseTraceToWorkingCopy(timeline, clip.id, preferred);
     }
     m_editor.commitTimeline(std::move(timeline));
-    if (m_hooks.stopPlayback)
-        m_hooks.stopPlayback();
+    m_hooks.playback.stopPlayingHere();
     context().setPlaybackTime(end, true);
     frambolt::selectTimelineClip(context(), selection::Screen{appendedIDs.back()}, false);
     m_editor.announceStateChanged();

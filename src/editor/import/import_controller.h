@@ -18,7 +18,9 @@
 #include "editor/import/import_links.h"
 #include "editor/import/media_library_import.h"
 #include "editor/media_gallery/media_gallery_model.h"
+#include "editor/preview/preview_links.h"
 #include "editor/timeline/timeline_links.h"
+#include "editor/workspace/workspace_links.h"
 
 #include <QObject>
 
@@ -41,14 +43,11 @@ class TimelineEditingContext;
 class ImportController : public QObject, public SharedLibraryImports {
     Q_OBJECT
 public:
-    // What the import asks of the rest of the window: the workspace's sheets and the player.
+    // What the import asks of the rest of the window: the workspace's sheets, and playing
+    // ended where the playhead is (the preview's). Both outlive this.
     struct Hooks {
-        std::function<void(bool shown)> setMediaGalleryPreviewShown;
-        std::function<void(bool shown)> setMediaGalleryOptimizationShown;
-        std::function<void()> dismissMediaGalleryOptimization;
-        std::function<void(bool optimizing)> setOptimizingMedia;
-        // Playing ends where the playhead is (the preview's).
-        std::function<void()> stopPlayback;
+        MediaImportSheets& sheets;
+        PlayheadStop& playback;
     };
 
     // `progressDelay`: how long an import runs before the top bar counts its files.

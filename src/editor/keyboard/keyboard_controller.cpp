@@ -20,9 +20,9 @@ bool hasCommandModifier(const EditorKeyPress& key)
 
 KeyboardController::KeyboardController(EditorCommitPort& editor, TimelineViewport& view,
                                        TimelinePlayheadEdits& edits, LayerPasteboard& clipboard,
-                                       Actions actions)
-    : m_editor(editor), m_view(view), m_edits(edits), m_clipboard(clipboard),
-      m_actions(std::move(actions))
+                                       Commands commands, const EditorWindowActionHooks& window)
+    : m_editor(editor), m_view(view), m_edits(edits), m_clipboard(clipboard), m_commands(commands),
+      m_window(window)
 {
 }
 
@@ -32,7 +32,7 @@ bool KeyboardController::handleEditorKeyDown(const EditorKeyPress& key, bool tex
     using Key = EditorKeyPress::Key;
     const EditorChangeScope scope(m_editor);
     if (key.key == Key::escape) {
-        m_actions.escape();
+        m_commands.workspace.handleEscape();
         return true;
     }
     if (textInputFocused)
@@ -43,11 +43,11 @@ bool KeyboardController::handleEditorKeyDown(const EditorKeyPress& key, bool tex
         const bool plainCommand = !key.isRepeat && !key.shift && !key.control && !key.option;
         const bool noControlOrOption = !key.control && !key.option;
         if (c == QLatin1String("z")) {
-            key.shift ? m_actions.redo() : m_actions.undo();
+            key.shift ? m_commands.history.redo() : m_commands.history.undo();
             return true;
         }
         if (c == QLatin1String("s")) {
-            m_actions.saveProject();
+            m_commands.saving.saveProject();
             return true;
         }
         if ((c == QLatin1String("c") || c == QLatin1String("x")) && plainCommand &&
@@ -66,7 +66,10 @@ bool KeyboardController::handleEditorKeyDown(const EditorKeyPress& key, bool tex
             return true;
         }
         if (c == QLatin1String("v") && noControlOrOption &&
-            m_clipboard.pasteFocusedLayerFromPasteboard(m_actions.pasteMedia))
+            m_clipboard.pasteFocusedLayerFromPasteboard([this] {
+                const auto& paste = m_window.pasteScreenMediaFromClipboard;
+                return paste && paste();
+            }))
             return true;
     }
 
@@ -83,19 +86,20 @@ bool KeyboardController::handleEditorKeyDown(const EditorKeyPress& key, bool tex
         };
         for (const auto& [letter, tool] : toolLetters) {
             if (c == letter) {
-                m_actions.setActiveTool(tool);
+                m_commands.workspace.setActiveTool(tool);
                 return true;
             }
         }
     }
 
     if (key.key == Key::space && !key.isRepeat && !hasCommandModifier(key)) {
-        m_actions.togglePlayback();
+        m_commands.playback.togglePlayback();
         return true;
     }
     // Any modifiers, and every repeat: a held Delete keeps deleting.
     if (key.key == Key::backspace || key.key == Key::forwardDelete) {
-        m_actions.removeFocusedItem();
+        const auto& remove = m_window.removeFocusedItem;
+        remove ? remove() : m_commands.removal.removeFocusedItem();
         return true;
     }
     return false;

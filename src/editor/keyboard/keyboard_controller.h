@@ -4,15 +4,20 @@
 // and redo, save, copy, cut, paste, duplicate, timeline zoom, arrows, trims and split, tools,
 // Space, Delete) and the duplicate commands only the keyboard reaches.
 //
-// It owns no state: each key runs a command of the controller that owns it, or of the core
-// through `Actions`.
+// It owns no state: each key runs a command of the controller that owns it (the history, the
+// workspace, the project's saving, the preview, the timeline's deletion: its `Commands`), or
+// the window's action hook where the window sets one.
 //
 // Thread contract: main thread only.
 
 #include "editor/clipboard/clipboard_links.h"
 #include "editor/editor_commit_port.h"
 #include "editor/model/keyboard/editor_keyboard_commands.h"
+#include "editor/model/workspace/editor_window_action_hooks.h"
+#include "editor/preview/preview_links.h"
 #include "editor/timeline/timeline_links.h"
+#include "editor/versions/versions_links.h"
+#include "editor/workspace/workspace_links.h"
 #include "render/editor_options.h"
 
 #include <functional>
@@ -21,22 +26,21 @@ namespace frambolt {
 
 class KeyboardController {
 public:
-    // The commands of the core and the window the keys run; each must be set.
-    struct Actions {
-        std::function<void()> undo;
-        std::function<void()> redo;
-        std::function<void()> escape;
-        std::function<void()> saveProject;
-        std::function<void(EditorTool)> setActiveTool;
-        // Space: the live preview starts or pauses.
-        std::function<void()> togglePlayback;
-        // Delete and Backspace.
-        std::function<void()> removeFocusedItem;
-        // The paste key's fallback when the clipboard holds no layer: media files, pictures.
-        std::function<bool()> pasteMedia;
+    // The controllers' commands the keys run; each outlives this.
+    struct Commands {
+        EditHistory& history;         // undo and redo
+        KeyboardWorkspace& workspace; // Escape and the tool letters
+        ProjectSaving& saving;
+        PlaybackToggle& playback; // Space
+        // Delete and Backspace, unless the window's removeFocusedItem hook takes them.
+        TimelineLayerRemoval& removal;
     };
+    // `window`: the window's hooks, read when the key comes (the window sets them after the
+    // editor is built): Delete's, and the paste key's fallback when the clipboard holds no
+    // layer (media files, pictures; unset: nothing).
     KeyboardController(EditorCommitPort& editor, TimelineViewport& view,
-                       TimelinePlayheadEdits& edits, LayerPasteboard& clipboard, Actions actions);
+                       TimelinePlayheadEdits& edits, LayerPasteboard& clipboard, Commands commands,
+                       const EditorWindowActionHooks& window);
 
     // One key press in the focused editor window. While `textInputFocused` only Escape is the
     // editor's. True when the key was used up; false hands it on to the window, its text
@@ -61,7 +65,8 @@ private:
     TimelineViewport& m_view;
     TimelinePlayheadEdits& m_edits;
     LayerPasteboard& m_clipboard;
-    Actions m_actions;
+    Commands m_commands;
+    const EditorWindowActionHooks& m_window;
 };
 
 } // namespace frambolt

@@ -9,6 +9,7 @@
 // Thread contract: main thread only.
 
 #include "editor/model/media_gallery/media_gallery_listing.h"
+#include "editor/media_gallery/media_gallery_links.h"
 #include "editor/media_gallery/media_gallery_scanner.h"
 
 #include <QObject>
@@ -34,7 +35,9 @@ struct MediaGalleryState {
     bool statusIsError = false;
 };
 
-class MediaGalleryModel : public QObject {
+class MediaGalleryModel : public QObject,
+                          public MediaGalleryLibrary,
+                          public MediaGalleryPreviewSource {
     Q_OBJECT
 public:
     // What the model needs of its editor.
@@ -56,6 +59,7 @@ public:
     ~MediaGalleryModel() override;
 
     const MediaGalleryState& state() const { return m_state; }
+    const std::vector<MediaGalleryItem>& libraryItems() const override { return m_state.items; }
     MediaGalleryThumbnails& thumbnails() { return *m_thumbnails; }
 
     // --- what the drawer shows ---
@@ -72,7 +76,7 @@ public:
     // --- commands ---
     // Prepares and rescans the library off the main thread; the listing arrives later
     // (`changed`).
-    void reload();
+    void reload() override;
     bool isReloading() const;
     void setFilter(MediaGalleryFilter filter);
     void setSearchQuery(const QString& query); // back to the first page
@@ -85,10 +89,14 @@ public:
     void deleteItem(const MediaGalleryItem& item);
     bool isDeleting() const { return m_deletions > 0; }
     // The card's preview: the item of the preview sheet, which opens.
-    void presentPreview(const MediaGalleryItem& item);
-    const std::optional<MediaGalleryItem>& previewItem() const { return m_previewItem; }
+    void presentPreview(const MediaGalleryItem& item) override;
+    const std::optional<MediaGalleryItem>& previewItem() const override { return m_previewItem; }
     // A picture or movie becomes a screen clip, a sound an audio clip; JSON adds nothing.
-    void addToTimeline(const MediaGalleryItem& item);
+    void addToTimeline(const MediaGalleryItem& item) override;
+    void followScans(QObject* receiver, std::function<void()> follower) override
+    {
+        connect(this, &MediaGalleryModel::scanned, receiver, std::move(follower));
+    }
 
 signals:
     void changed();

@@ -1,6 +1,5 @@
 #include "editor/media_gallery/media_preview_controller.h"
 
-#include "editor/media_gallery/media_gallery_model.h"
 #include "editor/preview/preview_media_player.h"
 #include "core/main_thread_check.h"
 #include "project/file_system.h"
@@ -34,7 +33,7 @@ void runOnWorker(QObject* owner, Work work, Done done)
 
 MediaGalleryPreviewController::MediaGalleryPreviewController(MediaGalleryPreviewSheet& sheet,
                                                              MediaGalleryPreviewHooks& hooks,
-                                                             MediaGalleryModel& gallery,
+                                                             MediaGalleryPreviewSource& gallery,
                                                              TimelineWaveformRequests& waveforms,
                                                              QObject* parent)
     : QObject(parent), m_workspace(sheet), m_hooks(hooks), m_gallery(gallery),
@@ -46,8 +45,8 @@ MediaGalleryPreviewController::MediaGalleryPreviewController(MediaGalleryPreview
     m_hooks.setMediaGalleryPreviewResolvedDuration([this] { return resolvedDuration(); });
     // Every scan, whoever asked for it (the drawer's Refresh, its showing, an import): a file
     // replaced on disk since is read again.
-    connect(&m_gallery, &MediaGalleryModel::scanned, this,
-            &MediaGalleryPreviewController::forgetAllFacts);
+    m_gallery.followScans(this, [this] { forgetAllFacts(); });
+    m_hooks.setMediaGalleryPreviewFollower([this] { followWorkspace(); });
 }
 
 MediaGalleryPreviewController::~MediaGalleryPreviewController()

@@ -15,6 +15,7 @@
 //
 // Thread contract: main thread only.
 
+#include "editor/media_gallery/media_gallery_links.h"
 #include "editor/media_gallery/media_preview_facts.h"
 #include "editor/timeline/timeline_links.h"
 #include "editor/workspace/workspace_links.h"
@@ -30,7 +31,6 @@
 
 namespace frambolt {
 
-class MediaGalleryModel;
 class PreviewMediaPlayer;
 class PreviewMediaPlayerOpener;
 
@@ -39,8 +39,8 @@ class MediaGalleryPreviewController : public QObject {
 public:
     // `sheet` and `hooks` are the workspace's; the hooks are cleared when this goes.
     MediaGalleryPreviewController(MediaGalleryPreviewSheet& sheet, MediaGalleryPreviewHooks& hooks,
-                                  MediaGalleryModel& gallery, TimelineWaveformRequests& waveforms,
-                                  QObject* parent = nullptr);
+                                  MediaGalleryPreviewSource& gallery,
+                                  TimelineWaveformRequests& waveforms, QObject* parent = nullptr);
     ~MediaGalleryPreviewController() override;
 
     // Opens or closes the preview as the workspace's flag and the gallery's item say.
@@ -112,7 +112,7 @@ private:
 
     MediaGalleryPreviewSheet& m_workspace;
     MediaGalleryPreviewHooks& m_hooks;
-    MediaGalleryModel& m_gallery; // the import controller's
+    MediaGalleryPreviewSource& m_gallery; // the import controller's
     TimelineWaveformRequests& m_waveforms;
     std::optional<MediaGalleryItem> m_item;
     std::unique_ptr<PreviewMediaPlayerOpener> m_opener; // the newest opening wins

@@ -28,7 +28,7 @@ namespace frambolt {
 class FrameSnapshotPublisher;
 class SceneTransitionPreview;
 
-class PreviewController : public QObject {
+class PreviewController : public QObject, public PlaybackToggle {
     Q_OBJECT
 public:
     // The groups the preview writes: the play and scrub flags, what its players have loaded,
@@ -55,7 +55,7 @@ public:
     EditorPerformanceMonitor& performanceMonitor() { return m_performanceMonitor; }
 
     // Space and the play control: starts or pauses the live preview.
-    void togglePlayback();
+    void togglePlayback() override;
     // The playhead drag on the timeline ruler: playback pauses while it lasts and resumes
     // afterwards when it ran before.
     void beginTimelineScrub();

@@ -24,6 +24,7 @@
 // Thread contract: main thread only.
 
 #include "editor/editor_settings.h"
+#include "editor/preview/preview_links.h"
 #include "editor/editor_state_writer.h"
 #include "editor/model/editor_view_state.h"
 #include "editor/preview/preview_audio_mix_playback.h"
@@ -98,7 +99,7 @@ struct PreviewPlaybackOptions {
     std::function<std::unique_ptr<PreviewMediaPlayerOpener>()> preparedPlayerOpener;
 };
 
-class PreviewPlayback : public QObject {
+class PreviewPlayback : public QObject, public PlayheadStop {
     Q_OBJECT
 public:
     // `playback` and `loadedSources`: the preview controller's writers of those groups; the
@@ -117,7 +118,7 @@ public:
     void togglePlayback();
     void stopPlaybackTimer();
     // Playing ends where the playhead is: the flag clears and the clock stops.
-    void stopPlayingHere();
+    void stopPlayingHere() override;
     void handleVideoPlayerItemDidPlayToEnd();
     // One tick of the timer clock and one observation of the main player's time.
     void timerTick();

@@ -94,9 +94,10 @@ ProjectPublishPage projectPublishPage(const ProjectPublishPanelState& state)
 ProjectPublishController::ProjectPublishController(EditorCommitPort& editor,
                                                    PublishStatePersistence& publishState,
                                                    ExportShareLinks& exports,
-                                                   const TimelineLength& timeline, QObject* parent)
+                                                   const TimelineLength& timeline,
+                                                   PublishCoverUpkeep& cover, QObject* parent)
     : QObject(parent), m_editor(editor), m_commits(editor), m_publishState(publishState),
-      m_exports(exports), m_timeline(timeline)
+      m_exports(exports), m_timeline(timeline), m_cover(cover)
 {
     EditorObserverHooks& hooks = m_commits.observerHooks();
     hooks.ensureProjectPublishDefaultsIfNeeded = [this] { ensureProjectPublishDefaultsIfNeeded(); };
@@ -238,8 +239,7 @@ void ProjectPublishController::ensureProjectPublishDefaultsIfNeeded()
     const std::optional<QUrl>& lastExport = m_editor.state().exportProgress.lastExportedVideoURL;
     if (!form.attachedVideoURL && fileExists(lastExport))
         form.attachedVideoURL = lastExport;
-    if (ensureDefaultCover)
-        ensureDefaultCover();
+    m_cover.ensureDefaultCoverKept();
     if (!form.hasAttemptedDefaultMetadata && !projectPublishHasGeneratedMetadata(form)) {
         form.hasAttemptedDefaultMetadata = true;
         generateProjectPublishPackage(true);
@@ -750,14 +750,15 @@ namespace {
 
 class PanelExportPublishFollowUp : public ExportPublishFollowUp {
 public:
-    explicit PanelExportPublishFollowUp(ProjectPublishController& controller)
-        : m_controller(&controller)
+    // `cover` outlives the controller.
+    PanelExportPublishFollowUp(ProjectPublishController& controller, PublishCoverUpkeep& cover)
+        : m_controller(&controller), m_cover(cover)
     {
     }
     void refreshAutomaticCover(const QUrl&) override
     {
-        if (m_controller && m_controller->refreshCoverAfterExport)
-            m_controller->refreshCoverAfterExport();
+        if (m_controller)
+            m_cover.refreshAfterExport();
     }
     void submitAutomaticShare(const QUrl& video, ShareCompletion completion) override
     {
@@ -778,6 +779,7 @@ public:
 
 private:
     QPointer<ProjectPublishController> m_controller;
+    PublishCoverUpkeep& m_cover;
 };
 
 } // namespace
@@ -791,7 +793,7 @@ FramboltShareStatus ProjectPublishController::shareStatus() const
 std::shared_ptr<ExportPublishFollowUp> ProjectPublishController::exportFollowUp()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    return std::make_shared<PanelExportPublishFollowUp>(*this);
+    return std::make_shared<PanelExportPublishFollowUp>(*this, m_cover);
 }
 
 } // namespace frambolt

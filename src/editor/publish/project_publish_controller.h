@@ -15,6 +15,7 @@
 #include "editor/model/export/export_publish_follow_up.h"
 #include "editor/model/publish/project_publish_services.h"
 #include "editor/model/publish/publish_panel_rules.h"
+#include "editor/publish/cover/publish_cover_links.h"
 #include "editor/timeline/timeline_links.h"
 
 #include <QDateTime>
@@ -70,7 +71,7 @@ class ProjectPublishController : public QObject {
 public:
     ProjectPublishController(EditorCommitPort& editor, PublishStatePersistence& publishState,
                              ExportShareLinks& exports, const TimelineLength& timeline,
-                             QObject* parent = nullptr);
+                             PublishCoverUpkeep& cover, QObject* parent = nullptr);
     ~ProjectPublishController() override;
 
     void setServices(ProjectPublishServices services) { m_services = std::move(services); }
@@ -101,10 +102,6 @@ public:
     // Attaches the last export when nothing is attached, then starts the automatic metadata
     // run once per editor window when the project has no generated copy.
     void ensureProjectPublishDefaultsIfNeeded();
-    // Hooks of the cover passes (built by the cover's own controller); unset: nothing. The
-    // first runs when the panel opens, the second after a video export.
-    std::function<void()> ensureDefaultCover;
-    std::function<void()> refreshCoverAfterExport;
 
     // --- generation ---
     // Starts a metadata run; returns at once.
@@ -162,6 +159,7 @@ private:
     PublishStatePersistence& m_publishState;
     ExportShareLinks& m_exports;
     const TimelineLength& m_timeline;
+    PublishCoverUpkeep& m_cover; // outlives this
     ProjectPublishServices m_services;
     PreviewFrameReader m_readPreviewFrame;
     ProjectPublishPanelState m_panel;

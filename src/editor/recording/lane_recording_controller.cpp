@@ -68,8 +68,7 @@ void LaneRecordingController::appendQuickRecordingLog(const QString& text) const
 
 void LaneRecordingController::showQuickRecordingToast(const QString& message) const
 {
-    if (m_placement.toast)
-        m_placement.toast(message, kEditorToastSeconds);
+    m_placement.clips.showTimelineRecordingToast(message, kEditorToastSeconds);
 }
 
 bool LaneRecordingController::canStartTimelineQuickRecording(TimelineQuickRecordingKind kind) const
@@ -251,13 +250,11 @@ void LaneRecordingController::finishTimelineQuickRecordingStop(
     };
     if (kind == TimelineQuickRecordingKind::audio) {
         appendQuickRecordingLog(QStringLiteral("Stopped audio-only recording: ") + path);
-        const std::optional<QUuid> id =
-            m_placement.audio ? m_placement.audio(*outcome.url, outcome.duration, startTime)
-                              : std::nullopt;
+        const std::optional<QUuid> id = m_placement.clips.appendRecordedStandaloneAudioClip(
+            *outcome.url, outcome.duration, startTime);
         if (id) {
             queue(*id);
-            if (m_placement.loadWaveform)
-                m_placement.loadWaveform(*outcome.url);
+            m_placement.waveforms.ensureTimelineWaveformLoaded(*outcome.url);
             showQuickRecordingToast(QStringLiteral("Audio recording added"));
         } else {
             notPlaced();
@@ -277,10 +274,8 @@ void LaneRecordingController::finishTimelineQuickRecordingStop(
     appendQuickRecordingLog(QStringLiteral("Stopped timeline camera recording: ") + path);
     if (offset)
         appendQuickRecordingLog(timelineCameraMicAudioOffsetText(*offset));
-    const std::optional<PlacedCameraRecording> placed =
-        m_placement.camera ? m_placement.camera(*outcome.url, outcome.duration, startTime,
-                                                outcome.micAudio, offset.value_or(0))
-                           : std::nullopt;
+    const std::optional<PlacedCameraRecording> placed = m_placement.clips.appendRecordedCameraClip(
+        *outcome.url, outcome.duration, startTime, outcome.micAudio, offset.value_or(0));
     if (placed) {
         if (!placed->audioClipID) {
             const auto& hasAudio = m_editor.timelineContext().services().media.hasAudioTrack;
@@ -289,8 +284,7 @@ void LaneRecordingController::finishTimelineQuickRecordingStop(
         } else {
             queue(*placed->audioClipID);
             if (outcome.micAudio)
-                if (m_placement.loadWaveform)
-                    m_placement.loadWaveform(outcome.micAudio->url);
+                m_placement.waveforms.ensureTimelineWaveformLoaded(outcome.micAudio->url);
         }
     }
     if (!placed)

@@ -17,6 +17,7 @@
 #include "editor/editor_state_writer.h"
 #include "editor/model/recording/placed_camera_recording.h"
 #include "editor/recording/timeline_lane_recorder.h"
+#include "editor/timeline/timeline_links.h"
 #include "capture/audio/audio_only_capture_service.h"
 #include "platform/permission_types.h"
 
@@ -46,20 +47,11 @@ public:
         // The camera the lane records (unset: the process's shared V4L2 camera source).
         std::shared_ptr<CameraSource> camera;
     };
-    // How a finished recording reaches the timeline (each one undo step and one save; none
-    // when nothing was placed) and the toast of the timeline's recordings.
+    // How a finished recording reaches the timeline, and the waveform of a placed sound file
+    // loaded.
     struct Placement {
-        std::function<std::optional<PlacedCameraRecording>(
-            const QUrl& url, double duration, double timelineStartTime,
-            const std::optional<AudioOnlyRecordingArtifact>& separateMicAudio,
-            double separateMicAudioTimelineOffset)>
-            camera;
-        std::function<std::optional<QUuid>(const QUrl& url, double duration,
-                                           double timelineStartTime)>
-            audio;
-        std::function<void(const QString& message, double seconds)> toast;
-        // Starts loading the waveform of a placed sound file.
-        std::function<void(const QUrl& url)> loadWaveform;
+        RecordedClipPlacement& clips;
+        TimelineWaveformRequests& waveforms;
     };
     // `captureSources`: the application's microphone and camera choices; unset: none.
     LaneRecordingController(EditorCommitPort& editor,

@@ -3,7 +3,7 @@
 // The controllers of one editor window, each reached by the topic it owns: a widget asks the
 // editor for the one it shows (`editor.controllers().timeline()`) and includes that
 // controller's header. The editor's commit core owns the registry; EditorControllersBuilder
-// fills it in the order the controllers' hooks need, and the closing order is kept here.
+// fills it in the order the controllers' links need, and the closing order is kept here.
 //
 // Thread contract: main thread only.
 
@@ -118,7 +118,7 @@ public:
 private:
     friend class EditorControllersBuilder;
 
-    // Declared in the order they are built; the ones releaseForClosing leaves go in reverse.
+    // The ones releaseForClosing leaves go in the reverse of this order.
     std::unique_ptr<VersionsController> m_versions;
     std::unique_ptr<CodeModeController> m_codeMode;
     std::unique_ptr<ExportController> m_export;

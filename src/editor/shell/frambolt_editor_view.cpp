@@ -149,10 +149,6 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_settings.setChangeHandler([this] { announceChange(EditorChange::panels); });
 
     EditorControllersBuilder build(*this, m_controllers);
-    const ProjectLinks projectLinks =
-        build.buildProjectControllers(std::move(options.versionClock));
-    const CaptionLinks captionLinks = build.buildCaptionControllers();
-    const InspectorLinks inspectorLinks = build.buildInspectorControllers();
     const TimelineLinks timelineLinks = build.buildTimelineControllers(m_captureSources);
     m_tracker->setAutosave([this] { runSaveChain(); });
     // The history starts from the look as opened: the first edit is an undo step too.
@@ -160,9 +156,14 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
     const StageLinks stageLinks =
         build.buildStageControllers(timelineLinks, std::move(options.playback));
+    const ProjectLinks projectLinks =
+        build.buildProjectControllers(stageLinks, std::move(options.versionClock));
+    const CaptionLinks captionLinks = build.buildCaptionControllers(timelineLinks);
+    const InspectorLinks inspectorLinks = build.buildInspectorControllers();
+    build.buildKeyboard(timelineLinks, stageLinks, projectLinks);
     build.buildLibraryControllers(projectLinks, captionLinks, inspectorLinks, timelineLinks,
                                   stageLinks, options.mediaImportProgressDelay);
-    build.buildAssistant();
+    build.buildAssistant(projectLinks, stageLinks);
 
     createChangeObservers();
     if (QCoreApplication* app = QCoreApplication::instance())

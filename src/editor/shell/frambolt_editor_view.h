@@ -18,6 +18,7 @@
 #include "editor/editor_commit_port.h"
 #include "editor/editor_read_port.h"
 #include "editor/editor_state_writers.h"
+#include "editor/export/export_links.h"
 #include "editor/shell/editor_controllers.h"
 #include "editor/editor_state_tracker.h"
 #include "editor/model/editor_undo_history.h"
@@ -45,7 +46,9 @@ namespace frambolt {
 class EditorControllersBuilder;
 
 // Main thread only.
-class FramboltEditorView : public EditorReadPort, public EditorCommitPort {
+class FramboltEditorView : public EditorReadPort,
+                           public EditorCommitPort,
+                           public ExportPreviewIsolation {
     Q_OBJECT
 public:
     using Options = EditorViewOptions;
@@ -152,7 +155,7 @@ public:
     void tearDownPlayers();
 
 private:
-    friend class EditorControllersBuilder; // hands out the writers; the export isolation steps
+    friend class EditorControllersBuilder; // hands out the writers and the export isolation
 
     // The commit port's side the controllers work through (see EditorCommitPort); widgets
     // use the commands above.
@@ -176,8 +179,8 @@ private:
     void seedStateFromSession();
     void connectTimelineServices(LinkedAudioMedia media);
     // The live preview silenced while an export runs.
-    void suspendEditorPreviewForExportIsolation();
-    void restoreEditorPreviewAfterExportIsolation();
+    void suspendEditorPreviewForExportIsolation() override;
+    void restoreEditorPreviewAfterExportIsolation() override;
     void createChangeObservers();
     // The observers' rules run, then the notice goes out with the kinds announced, the rules'
     // own among them; a command that placed the playhead's time placed the playhead.

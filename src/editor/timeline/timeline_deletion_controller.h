@@ -18,9 +18,7 @@ class TimelineDeletionController : public TimelineLayerRemoval {
 public:
     explicit TimelineDeletionController(EditorCommitPort& editor) : m_editor(editor) {}
 
-    // Delete: the selected zoom keyframe, else screen clip (confirmed), camera clip, audio clip
-    // or annotation.
-    void removeFocusedItem();
+    void removeFocusedItem() override;
     bool removeScreenClip(const QUuid& clipID, bool confirmDependents) override;
     void removeSelectedZoomKeyframe() override;
     void removeSelectedCameraClip() override;

@@ -8,11 +8,14 @@
 //
 // Thread contract: main thread only.
 
+#include "capture/audio/audio_only_capture_service.h"
 #include "editor/model/canvas/editor_annotation.h"
+#include "editor/model/recording/placed_camera_recording.h"
 #include "editor/model/timeline/timeline_support_types.h"
 #include "editor/timeline/timeline_trims.h"
 #include "project/timeline_model.h"
 
+#include <QString>
 #include <QUrl>
 #include <QUuid>
 
@@ -87,6 +90,9 @@ protected:
 // Layers deleted from the timeline, each with its undo step and its save.
 class TimelineLayerRemoval {
 public:
+    // Delete: the selected zoom keyframe, else screen clip (confirmed), camera clip, audio clip
+    // or annotation.
+    virtual void removeFocusedItem() = 0;
     // False when nothing was deleted (not found, or the confirmation was declined).
     virtual bool removeScreenClip(const QUuid& clipID, bool confirmDependents) = 0;
     virtual void removeSelectedZoomKeyframe() = 0;
@@ -113,6 +119,32 @@ public:
 
 protected:
     ~ZoomCuePresence() = default;
+};
+
+// A finished lane recording placed on the timeline (each one undo step and one save; none when
+// nothing was placed), and the toast of the timeline's recordings. Seconds of the timeline.
+class RecordedClipPlacement {
+public:
+    virtual std::optional<PlacedCameraRecording>
+    appendRecordedCameraClip(const QUrl& url, double duration, double timelineStartTime,
+                             const std::optional<AudioOnlyRecordingArtifact>& separateMicAudio,
+                             double separateMicAudioTimelineOffset) = 0;
+    virtual std::optional<QUuid> appendRecordedStandaloneAudioClip(const QUrl& url, double duration,
+                                                                   double timelineStartTime) = 0;
+    virtual void showTimelineRecordingToast(const QString& message, double seconds) const = 0;
+
+protected:
+    ~RecordedClipPlacement() = default;
+};
+
+// The editor's history stepped back and on (the keyboard's undo and redo).
+class EditHistory {
+public:
+    virtual void undo() = 0;
+    virtual void redo() = 0;
+
+protected:
+    ~EditHistory() = default;
 };
 
 } // namespace frambolt

@@ -9,13 +9,14 @@
 #include "capture/audio/audio_only_capture_service.h"
 #include "editor/editor_commit_port.h"
 #include "editor/model/recording/placed_camera_recording.h"
+#include "editor/timeline/timeline_links.h"
 
 #include <functional>
 #include <optional>
 
 namespace frambolt {
 
-class TimelineRecordingsController {
+class TimelineRecordingsController : public RecordedClipPlacement {
 public:
     explicit TimelineRecordingsController(EditorCommitPort& editor) : m_editor(editor) {}
 
@@ -26,18 +27,18 @@ public:
     std::optional<PlacedCameraRecording>
     appendRecordedCameraClip(const QUrl& url, double duration, double timelineStartTime,
                              const std::optional<AudioOnlyRecordingArtifact>& separateMicAudio,
-                             double separateMicAudioTimelineOffset);
+                             double separateMicAudioTimelineOffset) override;
     // An audio recording fitted into the timeline from `timelineStartTime`: one undo step,
     // selected, saved. None for a file that is no sound file.
     std::optional<QUuid> appendRecordedStandaloneAudioClip(const QUrl& url, double duration,
-                                                           double timelineStartTime);
+                                                           double timelineStartTime) override;
     // The toast of the timeline's recordings (unset: none shown).
     void
     setTimelineRecordingToast(std::function<void(const QString& message, double seconds)> toast)
     {
         m_timelineRecordingToast = std::move(toast);
     }
-    void showTimelineRecordingToast(const QString& message, double seconds) const;
+    void showTimelineRecordingToast(const QString& message, double seconds) const override;
 
 private:
     TimelineEditingContext& context() const { return m_editor.timelineContext(); }

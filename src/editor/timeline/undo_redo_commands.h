@@ -6,17 +6,18 @@
 // Thread contract: main thread only.
 
 #include "editor/editor_commit_port.h"
+#include "editor/timeline/timeline_links.h"
 
 namespace frambolt {
 
-class UndoRedoCommands {
+class UndoRedoCommands : public EditHistory {
 public:
     explicit UndoRedoCommands(EditorCommitPort& editor) : m_editor(editor) {}
 
     // Reverts the newest step; nothing on an empty stack.
-    void undo();
+    void undo() override;
     // Repeats the newest undone step; nothing on an empty stack.
-    void redo();
+    void redo() override;
 
 private:
     EditorCommitPort& m_editor;

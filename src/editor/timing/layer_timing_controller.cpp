@@ -77,6 +77,12 @@ LayerTimingController::LayerTimingController(EditorCommitPort& editor,
                                              LayerTimingLinks links)
     : m_editor(editor), m_wordTimingDraft(std::move(draft)), m_links(links)
 {
+    m_links.animation.setWordTimingFollower(this);
+}
+
+LayerTimingController::~LayerTimingController()
+{
+    m_links.animation.setWordTimingFollower(nullptr);
 }
 
 const EditorAnnotation* LayerTimingController::selectedAnnotation() const

@@ -16,8 +16,6 @@
 // Thread contract: main thread only; files are copied into the media library on the import
 // worker and the replacement completes on the main thread.
 
-#include "editor/bindings/animation_bindings.h"
-#include "editor/bindings/camera_clip_style.h"
 #include "editor/bindings/inspector_bindings_links.h"
 #include "editor/captions/captions_links.h"
 #include "editor/editor_commit_port.h"
@@ -45,8 +43,9 @@ struct LayerTimingLinks {
     TimelineTrimEdits& trims;
     TimelineLayerRemoval& removal;
     BindingGestures& gestures;
-    CameraClipStyle& cameraStyle;
-    AnimationBindings& animation;
+    CameraClipTransitions& cameraStyle;
+    // Its word-timing editor follows the annotation's timing choice while this lives.
+    ScreenLayerAnimation& animation;
     CameraClipLayoutReset& cameraLayout;
     SharedLibraryImports& imports;
 };
@@ -64,10 +63,13 @@ struct ScreenClipTrimModel {
 // A moving range-track handle: the intro (start) or the outro (end) moment, or a trim edge.
 enum class RangeHandle { start, end };
 
-class LayerTimingController {
+class LayerTimingController : public WordTimingFollower {
 public:
     LayerTimingController(EditorCommitPort& editor, EditorStateWriter<WordTimingDraftState> draft,
                           LayerTimingLinks links);
+    ~LayerTimingController();
+    LayerTimingController(const LayerTimingController&) = delete;
+    LayerTimingController& operator=(const LayerTimingController&) = delete;
 
     // --- annotation start time and trim ---
     // A start-slider or trim-track gesture: one timeline undo step at its begin, one save at
@@ -110,7 +112,7 @@ public:
     void reloadWordTimingJSONDraft();
     // The selected annotation's timing changed: the editor closes and empties unless the timing
     // is word by word, where an open editor shows the timings the annotation now resolves to.
-    void followSelectedAnnotationTiming(bool wordByWord);
+    void followSelectedAnnotationTiming(bool wordByWord) override;
     // Stores the draft: blank or "[]" removes the timings; a list is stored normalised and
     // shown again; text that is no list of timings sets the error and changes nothing.
     void applyWordTimingJSONDraft();

@@ -28,8 +28,9 @@ namespace frambolt {
 
 VersionsController::VersionsController(EditorCommitPort& editor,
                                        EditorStateWriter<VersionHistoryState> versions,
+                                       VersionsPanelPresenter& panel,
                                        ProjectVersionHistory::Clock clock, QObject* parent)
-    : QObject(parent), m_editor(editor), m_versions(std::move(versions))
+    : QObject(parent), m_editor(editor), m_versions(std::move(versions)), m_panel(panel)
 {
     m_versionHistory =
         std::make_unique<ProjectVersionHistory>(m_versions, m_editor.document(), std::move(clock));

@@ -28,12 +28,13 @@
 
 namespace frambolt {
 
-class VersionsController : public QObject, public LoadedProjectApplier {
+class VersionsController : public QObject, public LoadedProjectApplier, public ProjectSaving {
     Q_OBJECT
 public:
-    // `clock` unset: the current time.
+    // `panel`: the versions panel, which is the workspace's; `clock` unset: the current time.
     VersionsController(EditorCommitPort& editor, EditorStateWriter<VersionHistoryState> versions,
-                       ProjectVersionHistory::Clock clock, QObject* parent = nullptr);
+                       VersionsPanelPresenter& panel, ProjectVersionHistory::Clock clock,
+                       QObject* parent = nullptr);
     ~VersionsController() override;
 
     ProjectVersionHistory& versionHistory() { return *m_versionHistory; }
@@ -84,7 +85,7 @@ public:
 
     // Ctrl-S: saves the project; a project without a file asks `chooseProjectSaveLocation`.
     // Refused (in the versions panel only) while a version is previewed.
-    void saveProject();
+    void saveProject() override;
     // The menu's "Save to Version History" and "Duplicate Project"; both report through the
     // editor's alert (`exportMessage`). The copy opens through `openDuplicatedProject`.
     void saveProjectToVersionHistoryFromMenu();
@@ -96,8 +97,6 @@ public:
         std::function<void(const EditorSession&)> openDuplicatedProject;
     };
     ProjectMenuHooks& projectMenuHooks() { return m_projectMenuHooks; }
-    // Opens the versions panel, which is the workspace's (unset: it stays as it is).
-    std::function<void()> showVersionsPanel;
 
     // --- closing and Save As ---
 
@@ -119,6 +118,7 @@ private:
 
     EditorCommitPort& m_editor;
     EditorStateWriter<VersionHistoryState> m_versions;
+    VersionsPanelPresenter& m_panel;
     ProjectMenuHooks m_projectMenuHooks;
     std::unique_ptr<ProjectVersionHistory> m_versionHistory;
     std::shared_ptr<const ZelProjectFile> m_projectVersionPreviewBaselineSnapshot;

@@ -28,8 +28,7 @@ bool VersionsController::refuseWhilePreviewingVersion(const QString& message)
 {
     if (!m_editor.state().versions.isPreviewingProjectVersion)
         return false;
-    if (showVersionsPanel)
-        showVersionsPanel();
+    m_panel.showVersionsPanel();
     setVersionsStatus(message, false);
     m_editor.showStatusMessage(message);
     m_editor.announceStateChanged();
@@ -49,8 +48,7 @@ void VersionsController::saveProject()
     FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     if (m_editor.state().versions.isPreviewingProjectVersion) {
-        if (showVersionsPanel)
-            showVersionsPanel();
+        m_panel.showVersionsPanel();
         setVersionsStatus(QStringLiteral("Restore the loaded version before saving it."), false);
         m_editor.announceStateChanged();
         return;

@@ -10,10 +10,17 @@ namespace frambolt {
 WorkspaceController::WorkspaceController(EditorCommitPort& editor,
                                          EditorStateWriter<PanelState> panels,
                                          EditorStateWriter<ChromeState> chrome,
-                                         TimelineViewport& timeline)
+                                         TimelineViewport& timeline, ActiveToolSelection& tools)
     : m_editor(editor), m_panels(std::move(panels)), m_chrome(std::move(chrome)),
-      m_timeline(timeline)
+      m_timeline(timeline), m_tools(tools)
 {
+}
+
+void WorkspaceController::showVersionsPanel()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    if (!isPanelOpen(EditorSidePanel::versions))
+        togglePanel(EditorSidePanel::versions);
 }
 
 bool WorkspaceController::isPanelOpen(EditorSidePanel panel) const
@@ -118,8 +125,7 @@ void WorkspaceController::setActiveTool(EditorTool tool)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     // The tool and its drafts are the canvas's.
-    if (m_activeToolSetter)
-        m_activeToolSetter(tool);
+    m_tools.setActiveTool(tool);
 }
 
 void WorkspaceController::toggleLeftSidebarExpanded()

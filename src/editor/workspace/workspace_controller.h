@@ -10,11 +10,13 @@
 //
 // Thread contract: main thread only.
 
+#include "editor/canvas/canvas_links.h"
 #include "editor/editor_commit_port.h"
 #include "editor/editor_state_writer.h"
 #include "editor/model/bindings/editor_pane_bindings.h"
 #include "editor/model/workspace/editor_workspace_state.h"
 #include "editor/timeline/timeline_links.h"
+#include "editor/versions/versions_links.h"
 #include "editor/workspace/workspace_focus.h"
 #include "editor/workspace/workspace_links.h"
 #include "editor/workspace/workspace_value.h"
@@ -27,11 +29,19 @@
 
 namespace frambolt {
 
-class WorkspaceController : public MediaGalleryPreviewSheet, public MediaGalleryPreviewHooks {
+class WorkspaceController : public MediaGalleryPreviewSheet,
+                            public MediaGalleryPreviewHooks,
+                            public MediaImportSheets,
+                            public VersionsPanelPresenter,
+                            public ExportOptionsSheet,
+                            public CodeModeWindowPresenter,
+                            public KeyboardWorkspace {
 public:
-    // `panels` and `chrome`: the groups the workspace owns.
+    // `panels` and `chrome`: the groups the workspace owns; `tools`: the canvas, which the
+    // active tool is set on.
     WorkspaceController(EditorCommitPort& editor, EditorStateWriter<PanelState> panels,
-                        EditorStateWriter<ChromeState> chrome, TimelineViewport& timeline);
+                        EditorStateWriter<ChromeState> chrome, TimelineViewport& timeline,
+                        ActiveToolSelection& tools);
 
     const EditorWorkspaceState& state() const { return m_workspace; }
     // The observers' view of the same state (they compare it from one change to the next).
@@ -40,30 +50,31 @@ public:
     // --- panels and sheets ---
     void togglePanel(EditorSidePanel panel);
     bool isPanelOpen(EditorSidePanel panel) const;
+    void showVersionsPanel() override;
     void setMediaGalleryDrawerShown(bool shown);
     // A drag with files the library takes hovers the drawer (its highlight).
     void setMediaGalleryDropTargeted(bool targeted);
-    void setCodeModeWindowPresented(bool presented);
+    void setCodeModeWindowPresented(bool presented) override;
     // The media library's preview over the workspace (the item itself is the gallery's).
-    void setMediaGalleryPreviewShown(bool shown);
+    void setMediaGalleryPreviewShown(bool shown) override;
     void dismissMediaGalleryPreview() override { setMediaGalleryPreviewShown(false); }
     bool hasMediaGalleryPreviewItem() const override
     {
         return m_workspace.hasMediaGalleryPreviewItem;
     }
     // The optimisation modal over the workspace (the item itself is the gallery's).
-    void setMediaGalleryOptimizationShown(bool shown);
+    void setMediaGalleryOptimizationShown(bool shown) override;
     // Closes the modal, unless its optimisation runs.
-    void dismissMediaGalleryOptimization();
-    void setOptimizingMedia(bool optimizing);
-    void setShowExportOptions(bool shown);
+    void dismissMediaGalleryOptimization() override;
+    void setOptimizingMedia(bool optimizing) override;
+    void setShowExportOptions(bool shown) override;
     // An export holds the window: sheets, drawer and code window close, hovers and resize
     // drags end.
     void closeForExportIsolation();
 
     // --- chrome ---
     void setHover(HoverArea area, const QString& controlID, bool entered);
-    void setActiveTool(EditorTool tool);
+    void setActiveTool(EditorTool tool) override;
     void toggleLeftSidebarExpanded();
     void toggleLeftSidebarLayersMenu();
     void setAnnotationLineWidth(double width);
@@ -78,7 +89,7 @@ public:
     void changeStoredSettings(const std::function<void(EditorSettings&)>& change);
     void setEditorWindowNumber(std::optional<int> number);
     // Escape: ends title editing, else closes the media preview, else deselects everything.
-    void handleEscape();
+    void handleEscape() override;
     // A layers-menu item: selects the segment, moves the playhead to it and scrolls the
     // timeline to it.
     void selectLayer(const QUuid& screenClipID);
@@ -107,11 +118,6 @@ public:
     {
         m_mediaGalleryPreviewFollower = std::move(follower);
     }
-    // Sets the active tool: the tool and its drafts are the canvas's (unset: nothing changes).
-    void setActiveToolSetter(std::function<void(EditorTool)> setter)
-    {
-        m_activeToolSetter = std::move(setter);
-    }
     // The length of the item the preview shows (seconds); unset: nothing loaded, 0.
     void setMediaGalleryPreviewResolvedDuration(std::function<double()> duration) override;
 
@@ -128,12 +134,12 @@ private:
     EditorStateWriter<PanelState> m_panels;
     EditorStateWriter<ChromeState> m_chrome;
     TimelineViewport& m_timeline;
+    ActiveToolSelection& m_tools;
     EditorWorkspaceState m_workspace;
     WorkspaceFocus m_focus{m_editor, m_workspace};
     MediaGalleryPreviewTransportState m_mediaGalleryPreviewTransport;
     std::function<double()> m_mediaGalleryPreviewResolvedDuration;
     std::function<void()> m_mediaGalleryPreviewFollower;
-    std::function<void(EditorTool)> m_activeToolSetter;
 };
 
 } // namespace frambolt

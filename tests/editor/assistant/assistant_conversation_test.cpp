@@ -440,7 +440,6 @@ TEST_F(AssistantConversationTest, ReviewOpensTheCodeWindowOnTheProposalNotThePro
     proposal.validationMessage =
         QStringLiteral("Nimbra did not return an editable update payload.");
     ASSERT_FALSE(editor->state().panels.isCodeModeWindowPresented);
-    ASSERT_TRUE(chat().reviewProposal);
     chat().reviewProposal(proposal);
     QCoreApplication::processEvents();
     EXPECT_TRUE(editor->state().panels.isCodeModeWindowPresented);

@@ -4,6 +4,7 @@
 #include "editor/code/code_mode_controller.h"
 
 #include "editor/support/commit_port_fixture.h"
+#include "editor/support/panels_stand_in.h"
 #include "editor/versions/versions_controller.h"
 #include "project/zel_project_service.h"
 #include "support/temp_home.h"
@@ -25,7 +26,8 @@ protected:
     EditorSession session =
         CommitPortFixture::testSession(home.filePath(QStringLiteral("take.mov")), 10);
     CommitPortFixture port{session, settings, projectsDir};
-    VersionsController versions{port, port.writers().versions(), {}};
+    PanelsStandIn panels{port};
+    VersionsController versions{port, port.writers().versions(), panels, {}};
     CodeModeController codeMode{port, port.writers().codeMode(), versions};
 };
 

@@ -5,6 +5,7 @@
 
 #include "editor/code/code_mode_controller.h"
 #include "editor/support/commit_port_fixture.h"
+#include "editor/support/panels_stand_in.h"
 #include "editor/versions/versions_controller.h"
 #include "support/temp_home.h"
 
@@ -22,16 +23,16 @@ protected:
     EditorSession session =
         CommitPortFixture::testSession(home.filePath(QStringLiteral("take.mov")), 12);
     CommitPortFixture port{session, settings, home.filePath(QStringLiteral("Projects"))};
-    VersionsController versions{port, port.writers().versions(), {}};
-    CodeModeController codeMode{port, port.writers().codeMode(), versions};
-    ExportController exports{port, port.writers().exportProgress(), codeMode, {}};
     // The test stands in for the workspace, whose options sheet the controller closes.
-    ExportControllerTest()
-    {
-        exports.hideExportOptions = [this] {
-            port.arrangedState().panels.showExportOptions = false;
-        };
-    }
+    PanelsStandIn panels{port};
+    VersionsController versions{port, port.writers().versions(), panels, {}};
+    CodeModeController codeMode{port, port.writers().codeMode(), versions};
+    // No live preview runs here to be silenced.
+    struct NoPreview : ExportPreviewIsolation {
+        void suspendEditorPreviewForExportIsolation() override {}
+        void restoreEditorPreviewAfterExportIsolation() override {}
+    } noPreview;
+    ExportController exports{port, port.writers().exportProgress(), codeMode, panels, noPreview};
 };
 
 TEST_F(ExportControllerTest, StartingClosesThePanelAndRunsTheJobOnlyWhileNoneRuns)

@@ -17,6 +17,17 @@
 namespace frambolt::test {
 namespace {
 
+// Stands in for the workspace's sheets and the preview's playback, which this test leaves out:
+// the imports here show no sheet and nothing plays.
+class SheetsAndPlaybackLeftOut : public MediaImportSheets, public PlayheadStop {
+public:
+    void setMediaGalleryPreviewShown(bool) override {}
+    void setMediaGalleryOptimizationShown(bool) override {}
+    void dismissMediaGalleryOptimization() override {}
+    void setOptimizingMedia(bool) override {}
+    void stopPlayingHere() override {}
+};
+
 class ImportControllerTest : public TempHomeTest {
 protected:
     QUrl picture(const QString& name)
@@ -37,7 +48,9 @@ protected:
         CommitPortFixture::testSession(home.filePath(QStringLiteral("take.mov")), 10);
     CommitPortFixture port{session, settings, home.filePath(QStringLiteral("Projects"))};
     TimelineController timeline{port, port.writers().timelineViewport(), {}};
-    ImportController imports{port, port.writers().backgroundMedia(), timeline.view(), {}};
+    SheetsAndPlaybackLeftOut leftOut;
+    ImportController imports{port, port.writers().backgroundMedia(), timeline.view(),
+                             ImportController::Hooks{leftOut, leftOut}};
 };
 
 TEST_F(ImportControllerTest, PicturesAppendAfterTheTrackInOneCommit)

@@ -1,12 +1,15 @@
 // The keyboard controller over the commit-port fixture: which command each key press runs,
-// what a focused text input keeps for itself, and that a held Delete keeps deleting while a
-// held Space or letter does not repeat.
+// what a focused text input keeps for itself, that a held Delete keeps deleting while a held
+// Space or letter does not repeat, and that Delete reaches the timeline when the window sets
+// no Delete of its own.
 
 #include "editor/keyboard/keyboard_controller.h"
 
 #include "editor/clipboard/clipboard_controller.h"
 #include "editor/support/commit_port_fixture.h"
+#include "editor/support/timeline_editing_test_support.h"
 #include "editor/timeline/timeline_controller.h"
+#include "project/timeline_queries.h"
 #include "support/temp_home.h"
 
 #include <QSettings>
@@ -43,23 +46,35 @@ public:
     LayerClipboardContent read() const override { return {}; }
 };
 
+// Stands in for the history, the workspace, the project's saving and the preview, which the
+// keys reach through their interfaces: it writes down which command ran.
+class RecordedCommands : public EditHistory,
+                         public KeyboardWorkspace,
+                         public ProjectSaving,
+                         public PlaybackToggle {
+public:
+    void undo() override { ran << QStringLiteral("undo"); }
+    void redo() override { ran << QStringLiteral("redo"); }
+    void handleEscape() override { ran << QStringLiteral("escape"); }
+    void setActiveTool(EditorTool tool) override
+    {
+        ran << QStringLiteral("tool ") + rawValue(tool);
+    }
+    void saveProject() override { ran << QStringLiteral("save"); }
+    void togglePlayback() override { ran << QStringLiteral("play"); }
+
+    QStringList ran;
+};
+
 class KeyboardControllerTest : public TempHomeTest {
 protected:
     KeyboardControllerTest() { clipboard.setLayerClipboard(std::make_shared<EmptyClipboard>()); }
 
-    KeyboardController::Actions actions()
+    EditorWindowActionHooks windowActions()
     {
-        KeyboardController::Actions made;
-        made.undo = [this] { ran << QStringLiteral("undo"); };
-        made.redo = [this] { ran << QStringLiteral("redo"); };
-        made.escape = [this] { ran << QStringLiteral("escape"); };
-        made.saveProject = [this] { ran << QStringLiteral("save"); };
-        made.setActiveTool = [this](EditorTool tool) {
-            ran << QStringLiteral("tool ") + rawValue(tool);
-        };
-        made.togglePlayback = [this] { ran << QStringLiteral("play"); };
+        EditorWindowActionHooks made;
         made.removeFocusedItem = [this] { ran << QStringLiteral("delete"); };
-        made.pasteMedia = [this] {
+        made.pasteScreenMediaFromClipboard = [this] {
             ran << QStringLiteral("paste media");
             return false;
         };
@@ -72,8 +87,15 @@ protected:
     CommitPortFixture port{session, settings, home.filePath(QStringLiteral("Projects"))};
     TimelineController timeline{port, port.writers().timelineViewport(), {}};
     ClipboardController clipboard{port, timeline.deletion()};
-    QStringList ran;
-    KeyboardController keyboard{port, timeline.view(), timeline.edits(), clipboard, actions()};
+    RecordedCommands commands;
+    QStringList& ran = commands.ran;
+    EditorWindowActionHooks window = windowActions();
+    KeyboardController keyboard{port,
+                                timeline.view(),
+                                timeline.edits(),
+                                clipboard,
+                                {commands, commands, commands, commands, timeline.deletion()},
+                                window};
 };
 
 TEST_F(KeyboardControllerTest, EachKeyRunsItsCommandAndAFocusedTextInputKeepsAllButEscape)
@@ -108,6 +130,27 @@ TEST_F(KeyboardControllerTest, EachKeyRunsItsCommandAndAFocusedTextInputKeepsAll
         EXPECT_EQ(ran, c.ran);
         EXPECT_EQ(port.scopeDepth(), 0);
     }
+}
+
+TEST_F(KeyboardControllerTest, DeleteGoesToTheTimelineWhenTheWindowSetsNoDeleteOfItsOwn)
+{
+    // The focused item is the only layer, which the timeline refuses to delete with a toast.
+    window.removeFocusedItem = {};
+    QStringList toasts;
+    LayerDeletionHooks hooks;
+    hooks.showToast = [&](const QString& message, double) { toasts << message; };
+    timeline.deletion().setLayerDeletionHooks(hooks);
+    TimelineTrack* screen =
+        firstTrack(port.arrangedState().editorTimeline, TimelineTrackKind::screen);
+    ASSERT_TRUE(screen);
+    screen->clips = {test::clipOf(session.sourceURL, 0, 10)};
+    port.arrangedState().selection.selectedScreenClipID = screen->clips.front().id;
+
+    EXPECT_TRUE(keyboard.handleEditorKeyDown(press(Key::backspace), false));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("At least one layer is required")});
+    EXPECT_EQ(firstTrack(port.state().editorTimeline, TimelineTrackKind::screen)->clips.size(), 1u);
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_EQ(port.scopeDepth(), 0);
 }
 
 TEST_F(KeyboardControllerTest, ArrowsStepThePlayheadAndZoomKeysStepTheTimelineZoom)

@@ -13,19 +13,39 @@
 namespace frambolt::test {
 namespace {
 
+// Stands in for the timeline, which this test leaves out: it counts what would be placed and
+// keeps the toasts.
+class CountedPlacement : public RecordedClipPlacement, public TimelineWaveformRequests {
+public:
+    std::optional<PlacedCameraRecording>
+    appendRecordedCameraClip(const QUrl&, double, double,
+                             const std::optional<AudioOnlyRecordingArtifact>&, double) override
+    {
+        ++placed;
+        return std::nullopt;
+    }
+    std::optional<QUuid> appendRecordedStandaloneAudioClip(const QUrl&, double, double) override
+    {
+        ++placed;
+        return std::nullopt;
+    }
+    void showTimelineRecordingToast(const QString& message, double) const override
+    {
+        toasts << message;
+    }
+    void ensureTimelineWaveformLoaded(const QUrl&, bool) override {}
+
+    mutable QStringList toasts;
+    int placed = 0;
+};
+
 class LaneRecordingControllerTest : public TempHomeTest {
 protected:
     std::unique_ptr<LaneRecordingController> controller(EditorCaptureSourceChoice sources)
     {
-        LaneRecordingController::Placement placement;
-        placement.audio = [this](const QUrl&, double, double) -> std::optional<QUuid> {
-            ++placed;
-            return std::nullopt;
-        };
-        placement.toast = [this](const QString& message, double) { toasts << message; };
         auto made = std::make_unique<LaneRecordingController>(
             port, port.writers().quickRecording(), [sources] { return sources; },
-            std::move(placement));
+            LaneRecordingController::Placement{placement, placement});
         LaneRecordingController::TimelineQuickRecordingHooks hooks;
         hooks.requestPermission = [this](TimelineQuickRecordingKind) {
             ++permissionRequests;
@@ -39,8 +59,9 @@ protected:
     EditorSession session =
         CommitPortFixture::testSession(home.filePath(QStringLiteral("take.mov")), 10);
     CommitPortFixture port{session, settings, home.filePath(QStringLiteral("Projects"))};
-    QStringList toasts;
-    int placed = 0;
+    CountedPlacement placement;
+    const QStringList& toasts = placement.toasts;
+    const int& placed = placement.placed;
     int permissionRequests = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "editor/document/project_document_controller.h"
 #include "editor/support/commit_port_fixture.h"
+#include "editor/support/panels_stand_in.h"
 #include "support/event_loop_waits.h"
 #include "support/silent_file_manager.h"
 #include "support/temp_home.h"
@@ -33,7 +34,8 @@ protected:
 TEST_F(VersionsControllerTest, EachCommandIsOneChangeScopeAndAnnouncesItsChange)
 {
     CommitPortFixture port(session, settings, projectsDir);
-    VersionsController versions(port, port.writers().versions(), {});
+    PanelsStandIn panels(port);
+    VersionsController versions(port, port.writers().versions(), panels, {});
     versions.selectProjectVersionAspectRatioGroup(QStringLiteral("ratio-16x9"));
     EXPECT_EQ(port.state().versions.selectedProjectVersionAspectRatioGroupID, "ratio-16x9");
     EXPECT_EQ(port.flushes, 1);
@@ -47,11 +49,9 @@ TEST_F(VersionsControllerTest, EachCommandIsOneChangeScopeAndAnnouncesItsChange)
 TEST_F(VersionsControllerTest, AVersionUnderReviewIsNeitherSavedNorVersionedNorCopied)
 {
     CommitPortFixture port(session, settings, projectsDir);
-    VersionsController versions(port, port.writers().versions(), {});
     // The test stands in for the workspace, whose panel the controller opens.
-    versions.showVersionsPanel = [&] {
-        port.arrangedState().panels.isProjectVersionsEnabled = true;
-    };
+    PanelsStandIn panels(port);
+    VersionsController versions(port, port.writers().versions(), panels, {});
     port.arrangedState().versions.isPreviewingProjectVersion = true;
 
     versions.saveProjectVersionFromPanel();
@@ -76,7 +76,8 @@ TEST_F(VersionsControllerTest, AVersionUnderReviewIsNeitherSavedNorVersionedNorC
 TEST_F(VersionsControllerTest, ApplyingAnotherProjectListsItsHistoryAfreshWithoutSavingUnlessAsked)
 {
     CommitPortFixture port(session, settings, projectsDir);
-    VersionsController versions(port, port.writers().versions(), {});
+    PanelsStandIn panels(port);
+    VersionsController versions(port, port.writers().versions(), panels, {});
     port.arrangedState().versions.projectVersionEntries.push_back(ProjectVersionEntry{});
     port.arrangedState().versions.versionDirtySince = QDateTime::currentDateTimeUtc();
 
@@ -93,7 +94,8 @@ TEST_F(VersionsControllerTest, ApplyingAnotherProjectListsItsHistoryAfreshWithou
 TEST_F(VersionsControllerTest, TheAnnotationCountCountsEachAnnotationOnceAcrossLiveAndStoredLooks)
 {
     CommitPortFixture port(session, settings, projectsDir);
-    VersionsController versions(port, port.writers().versions(), {});
+    PanelsStandIn panels(port);
+    VersionsController versions(port, port.writers().versions(), panels, {});
     EditorViewState& state = port.arrangedState();
     EditorAnnotation live;
     live.id = QUuid::createUuid();
@@ -134,7 +136,8 @@ TEST_F(VersionsRevealTest, TheFolderIsRevealedWithoutWaitingForTheFileManager)
          {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"})
         qputenv(name, home.filePath(QStringLiteral("no-desktop")).toUtf8());
     CommitPortFixture port(session, settings, projectsDir);
-    VersionsController versions(port, port.writers().versions(), {});
+    PanelsStandIn panels(port);
+    VersionsController versions(port, port.writers().versions(), panels, {});
     const QString failed =
         QStringLiteral("Open in file manager failed: no file manager could show the folder.");
 

@@ -5,6 +5,7 @@
 
 #include "editor/workspace/workspace_controller.h"
 
+#include "editor/canvas/canvas_controller.h"
 #include "editor/support/commit_port_fixture.h"
 #include "editor/timeline/timeline_controller.h"
 #include "support/temp_home.h"
@@ -23,8 +24,9 @@ protected:
         CommitPortFixture::testSession(home.filePath(QStringLiteral("take.mov")), 10);
     CommitPortFixture port{session, settings, home.filePath(QStringLiteral("Projects"))};
     TimelineController timeline{port, port.writers().timelineViewport(), {}};
+    CanvasController canvas{port, port.writers().tools()};
     WorkspaceController workspace{port, port.writers().panels(), port.writers().chrome(),
-                                  timeline.view()};
+                                  timeline.view(), canvas};
 };
 
 TEST_F(WorkspaceControllerTest, SidebarResizeMeasuresFromItsStartWithinTheLimits)

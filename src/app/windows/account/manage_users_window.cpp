@@ -132,6 +132,40 @@ QWidget* FramboltManageUsersWindowView::buildListPane()
     column->setContentsMargins(18, 16, 18, 10);
     column->setSpacing(14);
 
+    column->addWidget(buildSearchBar(pane));
+
+    QStringList dateTitles;
+    for (auto filter : kDateFilters)
+        dateTitles << ManageUsersRules::title(filter);
+    m_dateFilter = new SegmentedPicker(dateTitles, pane);
+    m_dateFilter->setObjectName(QStringLiteral("dateFilter"));
+    column->addWidget(m_dateFilter);
+    QStringList planTitles;
+    for (auto filter : kPlanFilters)
+        planTitles << ManageUsersRules::title(filter);
+    m_planFilter = new SegmentedPicker(planTitles, pane);
+    m_planFilter->setObjectName(QStringLiteral("planFilter"));
+    column->addWidget(m_planFilter);
+
+    column->addLayout(buildListHeader(pane));
+
+    m_banner = new QLabel(pane);
+    m_banner->setObjectName(QStringLiteral("banner"));
+    column->addWidget(m_banner);
+
+    m_rows = new ManageUsersListModel(this);
+    m_list = makeManageUsersList(m_rows, pane);
+    column->addWidget(m_list, 1);
+
+    column->addWidget(buildEmptyUsers(pane));
+    column->addStretch(0);
+
+    connectListPane();
+    return pane;
+}
+
+QFrame* FramboltManageUsersWindowView::buildSearchBar(QWidget* pane)
+{
     auto* searchBar = new QFrame(pane);
     searchBar->setObjectName(QStringLiteral("searchBar"));
     searchBar->setFixedHeight(38);
@@ -168,21 +202,11 @@ QWidget* FramboltManageUsersWindowView::buildListPane()
     m_searchButton->setObjectName(QStringLiteral("searchButton"));
     accountui::styleBorderlessButton(*m_searchButton, 0.84);
     searchRow->addWidget(m_searchButton);
-    column->addWidget(searchBar);
+    return searchBar;
+}
 
-    QStringList dateTitles;
-    for (auto filter : kDateFilters)
-        dateTitles << ManageUsersRules::title(filter);
-    m_dateFilter = new SegmentedPicker(dateTitles, pane);
-    m_dateFilter->setObjectName(QStringLiteral("dateFilter"));
-    column->addWidget(m_dateFilter);
-    QStringList planTitles;
-    for (auto filter : kPlanFilters)
-        planTitles << ManageUsersRules::title(filter);
-    m_planFilter = new SegmentedPicker(planTitles, pane);
-    m_planFilter->setObjectName(QStringLiteral("planFilter"));
-    column->addWidget(m_planFilter);
-
+QLayout* FramboltManageUsersWindowView::buildListHeader(QWidget* pane)
+{
     auto* listHeader = new QHBoxLayout;
     m_listTitle = accountui::text({}, 13, QFont::DemiBold, 0.82, pane);
     listHeader->addWidget(m_listTitle);
@@ -195,16 +219,11 @@ QWidget* FramboltManageUsersWindowView::buildListPane()
     m_count = accountui::text({}, 12, QFont::Medium, 0.48, pane);
     m_count->setObjectName(QStringLiteral("userCount"));
     listHeader->addWidget(m_count);
-    column->addLayout(listHeader);
+    return listHeader;
+}
 
-    m_banner = new QLabel(pane);
-    m_banner->setObjectName(QStringLiteral("banner"));
-    column->addWidget(m_banner);
-
-    m_rows = new ManageUsersListModel(this);
-    m_list = makeManageUsersList(m_rows, pane);
-    column->addWidget(m_list, 1);
-
+QWidget* FramboltManageUsersWindowView::buildEmptyUsers(QWidget* pane)
+{
     m_empty = new QFrame(pane);
     m_empty->setObjectName(QStringLiteral("emptyUsers"));
     m_empty->setStyleSheet(QStringLiteral(
@@ -217,9 +236,11 @@ QWidget* FramboltManageUsersWindowView::buildListPane()
     emptyColumn->addWidget(
         accountui::text(QStringLiteral("Try another email, display name, or user ID."), 12,
                         QFont::Normal, 0.54, m_empty));
-    column->addWidget(m_empty);
-    column->addStretch(0);
+    return m_empty;
+}
 
+void FramboltManageUsersWindowView::connectListPane()
+{
     connect(m_search, &QLineEdit::textEdited, m_session, &ManageUsersSession::setSearchText);
     connect(m_search, &QLineEdit::returnPressed, m_session, [this] {
         if (!m_session->isLoading())
@@ -235,7 +256,6 @@ QWidget* FramboltManageUsersWindowView::buildListPane()
     connect(m_list, &QListView::clicked, m_session, [this](const QModelIndex& index) {
         m_session->select(index.data(ManageUsersListModel::UserIDRole).toString());
     });
-    return pane;
 }
 
 void FramboltManageUsersWindowView::showEvent(QShowEvent* event)

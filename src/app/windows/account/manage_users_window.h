@@ -12,7 +12,9 @@
 
 #include "app/windows/account/account_window_chrome.h"
 
+class QFrame;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListView;
 class QProgressBar;
@@ -45,6 +47,13 @@ protected:
 
 private:
     QWidget* buildListPane();
+    // The list pane's parts: the search field with its clear and search buttons, the title
+    // with the spinner and the count, the notice when no user matches; then its signals
+    // connected to the session.
+    QFrame* buildSearchBar(QWidget* pane);
+    QLayout* buildListHeader(QWidget* pane);
+    QWidget* buildEmptyUsers(QWidget* pane);
+    void connectListPane();
     QWidget* buildUnauthorizedPane();
     void render();
 

@@ -274,7 +274,15 @@ QGroupBox* CaptureSettingsPopover::buildRecording()
 {
     auto* box = new QGroupBox(QStringLiteral("Recording"));
     m_recordingForm = new QFormLayout(box);
-    QFormLayout* form = m_recordingForm;
+    addRecordingPickers(m_recordingForm);
+    addCursorSizeRow(m_recordingForm);
+    addRecordingToggles(m_recordingForm);
+    addRecordingControls(m_recordingForm);
+    return box;
+}
+
+void CaptureSettingsPopover::addRecordingPickers(QFormLayout* form)
+{
     const auto bindPicker = [this, form](QComboBox* combo, const QString& label, auto field) {
         using T = std::remove_reference_t<decltype(CapturePreferences{}.*field)>;
         form->addRow(label, combo);
@@ -301,7 +309,10 @@ QGroupBox* CaptureSettingsPopover::buildRecording()
         picker<RecordingCursorStyle>(QStringLiteral("Cursor Style"), cs::offeredCursorStyles());
     bindPicker(m_cursorStyle, QStringLiteral("Cursor Style"),
                &CapturePreferences::recordingCursorStyle);
+}
 
+void CaptureSettingsPopover::addCursorSizeRow(QFormLayout* form)
+{
     auto* sizeRow = new QWidget;
     auto* sizeLayout = new QHBoxLayout(sizeRow);
     sizeLayout->setContentsMargins(0, 0, 0, 0);
@@ -321,7 +332,10 @@ QGroupBox* CaptureSettingsPopover::buildRecording()
             m_model.preferences().setCapturePreference(&CapturePreferences::recordingCursorSize,
                                                        cs::cursorSizeFromSlider(value));
     });
+}
 
+void CaptureSettingsPopover::addRecordingToggles(QFormLayout* form)
+{
     const auto bindToggle = [this, form](QCheckBox* box, auto onToggle) {
         form->addRow(box);
         connect(box, &QCheckBox::toggled, this, [this, onToggle](bool on) {
@@ -361,7 +375,10 @@ QGroupBox* CaptureSettingsPopover::buildRecording()
         m_hideDesktopIcons->setToolTip(
             QStringLiteral("This desktop does not let applications hide its icons."));
     }
+}
 
+void CaptureSettingsPopover::addRecordingControls(QFormLayout* form)
+{
     m_recordingRow = new QWidget;
     auto* row = new QHBoxLayout(m_recordingRow);
     row->setContentsMargins(0, 0, 0, 0);
@@ -388,7 +405,6 @@ QGroupBox* CaptureSettingsPopover::buildRecording()
         if (m_commands.startRecording)
             m_commands.startRecording();
     });
-    return box;
 }
 
 void CaptureSettingsPopover::refreshWindowList()

@@ -63,6 +63,12 @@ private:
     QGroupBox* buildPermissions();
     QGroupBox* buildCapture();
     QGroupBox* buildRecording();
+    // The recording box's sections, top to bottom: the format pickers, the cursor size, the
+    // toggles, and the pause, stop, finalizing and start buttons.
+    void addRecordingPickers(QFormLayout* form);
+    void addCursorSizeRow(QFormLayout* form);
+    void addRecordingToggles(QFormLayout* form);
+    void addRecordingControls(QFormLayout* form);
     void refreshWindowList();
     void refreshPermissions();
     void refreshCapture();

@@ -180,6 +180,14 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     setPalette(m_workspace->palette());
     resize(1360, 900 + menuBar()->sizeHint().height());
 
+    connectTimelineCommands(model);
+    connectEditorServices(model);
+    connectMediaImports();
+    observeNotices(notices, sleepMonitor);
+}
+
+void EditorWindow::connectTimelineCommands(const AppModel* model)
+{
     m_editor->windowActionHooks().removeFocusedItem = [this] {
         m_editor->controllers().timeline().deletion().removeFocusedItem();
     };
@@ -212,6 +220,10 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     if (model)
         connect(&model->preferences(), &AppPreferences::capturePreferencesChanged, m_editor,
                 [editor = m_editor] { editor->announceStateChanged(); });
+}
+
+void EditorWindow::connectEditorServices(const AppModel* model)
+{
     // The AI access port, filled once for every AI feature of the window.
     const AIAccess ai = model ? makeAIAccess(*model) : AIAccess();
     // After the editor, so that it goes after it.
@@ -228,6 +240,10 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     auto jobServices = exportJobServices(model);
     jobServices.publishFollowUp = m_editor->controllers().publish().exportFollowUp();
     m_editor->controllers().exports().setExportJobServices(std::move(jobServices));
+}
+
+void EditorWindow::connectMediaImports()
+{
     // The paste key falls back to media on the clipboard when it holds no layer.
     m_editor->windowActionHooks().pasteScreenMediaFromClipboard = [this] {
         const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
@@ -245,7 +261,6 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
         };
     m_editor->controllers().imports().setMediaImportLog(
         [](const QString& line) { qCInfo(lcApp).noquote() << line; });
-    observeNotices(notices, sleepMonitor);
 }
 
 void EditorWindow::connectProjectMenuCommands()

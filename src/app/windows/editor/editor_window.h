@@ -98,6 +98,12 @@ private:
     void observeNotices(EditorWindowNotices& notices, SystemSleepMonitor& sleepMonitor);
     // Version history, duplicate, save panel, the editor's alert and the closing teardown.
     void connectProjectMenuCommands();
+    // The constructor's steps after the workspace is built: deleting, the clipboard's and the
+    // recordings' toasts and the lane recordings' hooks; the AI, publish and export services;
+    // pasting, dropping and appending media.
+    void connectTimelineCommands(const AppModel* model);
+    void connectEditorServices(const AppModel* model);
+    void connectMediaImports();
     UnsavedCloseDecision askWhatToDoWithUnsavedProject(const QString& reason);
     void showEditorAlert();
 

@@ -4,7 +4,6 @@
 #include "core/jpeg_data_url.h"
 #include "editor/editor_change_observers.h"
 #include "editor/editor_commit_port.h"
-#include "editor/media_gallery/media_gallery_model.h"
 #include "editor/document/project_document_controller.h"
 #include "editor/publish/cover/cover_pictures.h"
 #include "editor/publish/cover/cover_styles.h"
@@ -106,7 +105,7 @@ struct CoverGenerationRequest {
 PublishCoverController::PublishCoverController(EditorCommitPort& editor,
                                                PublishStatePersistence& publishState,
                                                SharedLibraryImports& imports,
-                                               MediaGalleryModel& gallery, QObject* parent)
+                                               MediaGalleryLibrary& gallery, QObject* parent)
     : QObject(parent), m_editor(editor), m_publishState(publishState), m_imports(imports),
       m_gallery(gallery), m_sheetPictures(std::make_shared<CoverSheetPictureCache>())
 {
@@ -471,6 +470,13 @@ std::optional<QUrl> PublishCoverController::visibleCoverImageURL() const
     return url;
 }
 
+void PublishCoverController::ensureDefaultCoverKept()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    ensureDefaultCover(false);
+    ensureDefaultCoverAttachments(false, false);
+}
+
 void PublishCoverController::ensureDefaultCover(bool replaceAutoCover)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
@@ -826,7 +832,7 @@ std::vector<MediaGalleryItem> PublishCoverController::selectableMediaItems() con
     FRAMBOLT_ASSERT_MAIN_THREAD();
     const QString query = m_state.mediaPickerQuery.trimmed();
     std::vector<MediaGalleryItem> items;
-    for (const MediaGalleryItem& item : m_gallery.state().items) {
+    for (const MediaGalleryItem& item : m_gallery.libraryItems()) {
         if (item.kind != MediaGalleryAssetKind::image)
             continue;
         const QFileInfo info(item.url.toLocalFile());

@@ -19,6 +19,8 @@
 #include "cloud/ai_usage_summary.h"
 #include "editor/code/code_mode_links.h"
 #include "editor/import/import_links.h"
+#include "editor/media_gallery/media_gallery_links.h"
+#include "editor/publish/cover/publish_cover_links.h"
 #include "editor/model/ai_jobs/ai_task_queue.h"
 #include "editor/model/publish/cover/cover_attachment_rules.h"
 #include "editor/model/publish/cover/cover_prompt.h"
@@ -39,7 +41,6 @@ namespace frambolt {
 class CoverSheetPictureCache;
 class DefaultCoverComposer;
 class EditorCommitPort;
-class MediaGalleryModel;
 
 // What the cover panel shows besides the stored publish fields; none of it is saved. The
 // cover's messages go to the panel's status line (`statusReported`).
@@ -53,7 +54,7 @@ struct PublishCoverState {
     QString lastSuggestedCoverPrompt;
 };
 
-class PublishCoverController : public QObject {
+class PublishCoverController : public QObject, public PublishCoverUpkeep {
     Q_OBJECT
 public:
     // What the cover reaches outside the editor; the window sets it.
@@ -84,7 +85,7 @@ public:
 
     // `gallery` is the imports' media library; all three outlive this.
     PublishCoverController(EditorCommitPort& editor, PublishStatePersistence& publishState,
-                           SharedLibraryImports& imports, MediaGalleryModel& gallery,
+                           SharedLibraryImports& imports, MediaGalleryLibrary& gallery,
                            QObject* parent = nullptr);
     ~PublishCoverController() override; // waits for the pass under way
 
@@ -106,6 +107,8 @@ public:
     // Renders the automatic ingredients that are missing (all of them when `replace`; the
     // automatic ones again when `refresh`) and keeps the style entry on a shipped style.
     void ensureDefaultCoverAttachments(bool replace, bool refresh);
+    // Both of the above, neither replacing an automatic cover (the panel's opening).
+    void ensureDefaultCoverKept() override;
     // "Add Images": the open panel's pictures become reference images.
     void addCoverAttachments();
     void removeCoverAttachment(const CoverAttachment& attachment);
@@ -130,7 +133,7 @@ public:
     // The pane opened: hook and prompt synced, default cover and ingredients refreshed.
     void coverPaneShown();
     // A video export finished: the automatic cover and ingredients rendered afresh.
-    void refreshAfterExport();
+    void refreshAfterExport() override;
     void generateCover();
     void chooseCover();
     // The cover in the media library's preview, else (a picture by content) the desktop's
@@ -184,7 +187,7 @@ private:
     EditorCommitPort& m_editor;
     PublishStatePersistence& m_publishState;
     SharedLibraryImports& m_imports;
-    MediaGalleryModel& m_gallery;
+    MediaGalleryLibrary& m_gallery;
     Services m_services;
     PublishCoverState m_state;
     AITaskQueue<Prepare, Pass> m_passes;

@@ -129,7 +129,7 @@ QWidget* assistantProposalCard(const ProjectChatProposal& proposal,
     auto* review =
         cardButton(QStringLiteral("Review .zel"), QStringLiteral("assistantReview"), false);
     QObject::connect(review, &QPushButton::clicked, card, [target, proposal] {
-        if (target && target->reviewProposal)
+        if (target)
             target->reviewProposal(proposal);
     });
     auto* dismiss =

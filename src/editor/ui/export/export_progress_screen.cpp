@@ -212,7 +212,31 @@ ExportProgressScreen::ExportProgressScreen(const EditorReadPort& reads, ExportCo
     body->setSpacing(16);
     cardLayout->addWidget(m_body);
 
-    // 1. Header.
+    body->addWidget(entranceSection(buildHeader(), 0));
+    body->addWidget(entranceSection(buildProgress(), 1));
+    body->addWidget(entranceSection(buildStatistics(), 2));
+    // The settings grid; each cell is a section of its own (steps 3, 4, …).
+    m_grid = new QWidget;
+    m_gridLayout = new QGridLayout(m_grid);
+    m_gridLayout->setContentsMargins(0, 0, 0, 0);
+    m_gridLayout->setHorizontalSpacing(10);
+    m_gridLayout->setVerticalSpacing(10);
+    m_gridLayout->setColumnStretch(0, 1);
+    m_gridLayout->setColumnStretch(1, 1);
+    body->addWidget(m_grid);
+
+    m_tick = new QTimer(this);
+    m_tick->setInterval(1000);
+    connect(m_tick, &QTimer::timeout, this, &ExportProgressScreen::refreshTexts);
+
+    m_entrance = new QPropertyAnimation(this, "entranceTime", this);
+    followEditorChanges(reads, EditorChange::everythingButTime(), this,
+                        &ExportProgressScreen::followEditor);
+    followEditor();
+}
+
+QWidget* ExportProgressScreen::buildHeader()
+{
     auto* header = new QWidget;
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
@@ -232,9 +256,11 @@ ExportProgressScreen::ExportProgressScreen(const EditorReadPort& reads, ExportCo
     m_percent->setObjectName(QStringLiteral("exportProgressPercent"));
     m_percent->setAlignment(Qt::AlignRight | Qt::AlignTop);
     headerRow->addWidget(m_percent, 0, Qt::AlignTop);
-    body->addWidget(entranceSection(header, 0));
+    return header;
+}
 
-    // 2. Progress.
+QWidget* ExportProgressScreen::buildProgress()
+{
     auto* progress = new QWidget;
     auto* progressColumn = new QVBoxLayout(progress);
     progressColumn->setContentsMargins(0, 0, 0, 0);
@@ -262,9 +288,11 @@ ExportProgressScreen::ExportProgressScreen(const EditorReadPort& reads, ExportCo
     m_activity->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     phaseRow->addWidget(m_activity, 0, Qt::AlignVCenter);
     progressColumn->addLayout(phaseRow);
-    body->addWidget(entranceSection(progress, 1));
+    return progress;
+}
 
-    // 3. Statistics.
+QWidget* ExportProgressScreen::buildStatistics()
+{
     auto* stats = new QWidget;
     auto* statsRow = new QHBoxLayout(stats);
     statsRow->setContentsMargins(0, 0, 0, 0);
@@ -281,26 +309,7 @@ ExportProgressScreen::ExportProgressScreen(const EditorReadPort& reads, ExportCo
     statsRow->addWidget(
         statColumn(QStringLiteral("Estimated size"), m_size, sizeSubtitle, "exportStatSize"), 1);
     sizeSubtitle->setText(QStringLiteral("Final size may vary"));
-    body->addWidget(entranceSection(stats, 2));
-
-    // 4. Settings grid; each cell is a section of its own (steps 3, 4, …).
-    m_grid = new QWidget;
-    m_gridLayout = new QGridLayout(m_grid);
-    m_gridLayout->setContentsMargins(0, 0, 0, 0);
-    m_gridLayout->setHorizontalSpacing(10);
-    m_gridLayout->setVerticalSpacing(10);
-    m_gridLayout->setColumnStretch(0, 1);
-    m_gridLayout->setColumnStretch(1, 1);
-    body->addWidget(m_grid);
-
-    m_tick = new QTimer(this);
-    m_tick->setInterval(1000);
-    connect(m_tick, &QTimer::timeout, this, &ExportProgressScreen::refreshTexts);
-
-    m_entrance = new QPropertyAnimation(this, "entranceTime", this);
-    followEditorChanges(reads, EditorChange::everythingButTime(), this,
-                        &ExportProgressScreen::followEditor);
-    followEditor();
+    return stats;
 }
 
 QWidget* ExportProgressScreen::entranceSection(QWidget* content, int step)

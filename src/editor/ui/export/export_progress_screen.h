@@ -54,6 +54,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The card's first three sections: the title, file name and percentage; the bar with the
+    // phase, its detail and the activity; the completion, elapsed and size statistics.
+    QWidget* buildHeader();
+    QWidget* buildProgress();
+    QWidget* buildStatistics();
     void followEditor();
     void refreshTexts();
     void rebuildGrid(const std::vector<EditorExportProgressSetting>& settings);

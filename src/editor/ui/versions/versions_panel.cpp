@@ -274,8 +274,20 @@ VersionsPanel::VersionsPanel(const EditorReadPort& reads, VersionsController& ve
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    outer->addLayout(buildHeader());
+    outer->addWidget(divider());
+    outer->addWidget(buildBody(), 1);
+    outer->addWidget(buildReviewFooter());
 
-    // Header.
+    followEditorChanges(m_reads, EditorChange::everythingButTime(), this, [this] {
+        if (isVisible())
+            refresh();
+    });
+    refresh();
+}
+
+QLayout* VersionsPanel::buildHeader()
+{
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 14, 16, 12);
     auto* titles = new QVBoxLayout;
@@ -300,10 +312,11 @@ VersionsPanel::VersionsPanel(const EditorReadPort& reads, VersionsController& ve
     header->addWidget(reveal, 0, Qt::AlignTop);
     header->addSpacing(8);
     header->addWidget(save, 0, Qt::AlignTop);
-    outer->addLayout(header);
-    outer->addWidget(divider());
+    return header;
+}
 
-    // The scrolling body: card, status line, versions.
+QWidget* VersionsPanel::buildBody()
+{
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -315,7 +328,25 @@ VersionsPanel::VersionsPanel(const EditorReadPort& reads, VersionsController& ve
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(12);
+    column->addWidget(buildCurrentCard());
 
+    m_status = panelLabel({}, 11, QFont::Medium, editor_palette::white(0.72));
+    m_status->setObjectName(QStringLiteral("versions_status"));
+    m_status->setWordWrap(true);
+    column->addWidget(m_status);
+
+    m_list = new QWidget;
+    m_listLayout = new QVBoxLayout(m_list);
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_listLayout->setSpacing(12);
+    column->addWidget(m_list);
+    column->addStretch(1);
+    scroll->setWidget(body);
+    return scroll;
+}
+
+QWidget* VersionsPanel::buildCurrentCard()
+{
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("versions_current_card"));
     card->setAttribute(Qt::WA_StyledBackground);
@@ -335,23 +366,11 @@ VersionsPanel::VersionsPanel(const EditorReadPort& reads, VersionsController& ve
     cardColumn->addWidget(m_cardTitle);
     cardColumn->addWidget(m_cardStatus);
     cardColumn->addWidget(m_cardSummary);
-    column->addWidget(card);
+    return card;
+}
 
-    m_status = panelLabel({}, 11, QFont::Medium, editor_palette::white(0.72));
-    m_status->setObjectName(QStringLiteral("versions_status"));
-    m_status->setWordWrap(true);
-    column->addWidget(m_status);
-
-    m_list = new QWidget;
-    m_listLayout = new QVBoxLayout(m_list);
-    m_listLayout->setContentsMargins(0, 0, 0, 0);
-    m_listLayout->setSpacing(12);
-    column->addWidget(m_list);
-    column->addStretch(1);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
-
-    // Footer during a review.
+QWidget* VersionsPanel::buildReviewFooter()
+{
     m_footer = new QWidget;
     auto* footer = new QVBoxLayout(m_footer);
     footer->setContentsMargins(0, 0, 0, 0);
@@ -378,13 +397,7 @@ VersionsPanel::VersionsPanel(const EditorReadPort& reads, VersionsController& ve
     buttons->addWidget(restore);
     footerBody->addLayout(buttons);
     footer->addLayout(footerBody);
-    outer->addWidget(m_footer);
-
-    followEditorChanges(m_reads, EditorChange::everythingButTime(), this, [this] {
-        if (isVisible())
-            refresh();
-    });
-    refresh();
+    return m_footer;
 }
 
 void VersionsPanel::showEvent(QShowEvent* event)

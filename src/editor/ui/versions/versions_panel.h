@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLayout;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -31,6 +32,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The panel's parts, top to bottom: the title with Reveal and Save version; the scrolling
+    // body (the current card, the status line, the versions); the footer during a review.
+    QLayout* buildHeader();
+    QWidget* buildBody();
+    QWidget* buildCurrentCard();
+    QWidget* buildReviewFooter();
     void rebuildVersionList();
     void buildVersionList();
 

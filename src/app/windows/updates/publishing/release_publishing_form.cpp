@@ -59,22 +59,9 @@ QString buttonStyle(const QString& fill)
         .arg(fill);
 }
 
-} // namespace
-
-ReleasePublishingForm::ReleasePublishingForm(ReleasePublishing& publishing,
-                                             ReleasePublishingFormCommands commands,
-                                             QWidget* parent)
-    : QWidget(parent), m_publishing(publishing), m_commands(std::move(commands))
+// The card's title, what it does, and the admin badge.
+QHBoxLayout* cardHeader()
 {
-    setObjectName(QStringLiteral("releasePublishingCard"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("#releasePublishingCard { background: rgba(255,255,255,0.04); "
-                       "border: 1px solid rgba(255,255,255,0.08); border-radius: 16px; }"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(18, 18, 18, 18);
-    column->setSpacing(14);
-
     auto* header = new QHBoxLayout;
     auto* heading = new QVBoxLayout;
     heading->setSpacing(4);
@@ -92,8 +79,40 @@ ReleasePublishingForm::ReleasePublishingForm(ReleasePublishing& publishing,
                                       "background: rgba(255,149,0,0.82); border-radius: 9px; "
                                       "padding: 2px 9px;"));
     header->addWidget(admin, 0, Qt::AlignTop);
-    column->addLayout(header);
+    return header;
+}
 
+} // namespace
+
+ReleasePublishingForm::ReleasePublishingForm(ReleasePublishing& publishing,
+                                             ReleasePublishingFormCommands commands,
+                                             QWidget* parent)
+    : QWidget(parent), m_publishing(publishing), m_commands(std::move(commands))
+{
+    setObjectName(QStringLiteral("releasePublishingCard"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(
+        QStringLiteral("#releasePublishingCard { background: rgba(255,255,255,0.04); "
+                       "border: 1px solid rgba(255,255,255,0.08); border-radius: 16px; }"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(18, 18, 18, 18);
+    column->setSpacing(14);
+    column->addLayout(cardHeader());
+    addDraftFields(column);
+    addAssetRows(column);
+    addActions(column);
+    m_status = text({}, {}, true);
+    m_status->setObjectName(QStringLiteral("publishStatusBanner"));
+    column->addWidget(m_status);
+
+    connect(m_changelog, &QPlainTextEdit::textChanged, this, &ReleasePublishingForm::updateState);
+    connect(&m_publishing, &ReleasePublishing::publishingChanged, this,
+            &ReleasePublishingForm::updateState);
+    updateState();
+}
+
+void ReleasePublishingForm::addDraftFields(QVBoxLayout* column)
+{
     m_version = new QLineEdit;
     m_version->setObjectName(QStringLiteral("releaseVersionField"));
     m_build = new QLineEdit;
@@ -119,7 +138,10 @@ ReleasePublishingForm::ReleasePublishingForm(ReleasePublishing& publishing,
                                           "These notes are shown in the updater UI."),
                            QStringLiteral("color: rgba(255,255,255,0.48); font-size: 11.5px;"),
                            true));
+}
 
+void ReleasePublishingForm::addAssetRows(QVBoxLayout* column)
+{
     column->addWidget(fieldLabel(QStringLiteral("Release assets")));
     auto* assets = new QHBoxLayout;
     assets->setSpacing(10);
@@ -150,7 +172,10 @@ ReleasePublishingForm::ReleasePublishingForm(ReleasePublishing& publishing,
     key->addWidget(m_keyState, 1);
     key->addWidget(m_keyButton);
     column->addLayout(key);
+}
 
+void ReleasePublishingForm::addActions(QVBoxLayout* column)
+{
     auto* actions = new QHBoxLayout;
     actions->setSpacing(10);
     m_publishButton = new QPushButton;
@@ -171,15 +196,6 @@ ReleasePublishingForm::ReleasePublishingForm(ReleasePublishing& publishing,
     actions->addWidget(m_regenerateButton);
     actions->addStretch(1);
     column->addLayout(actions);
-
-    m_status = text({}, {}, true);
-    m_status->setObjectName(QStringLiteral("publishStatusBanner"));
-    column->addWidget(m_status);
-
-    connect(m_changelog, &QPlainTextEdit::textChanged, this, &ReleasePublishingForm::updateState);
-    connect(&m_publishing, &ReleasePublishing::publishingChanged, this,
-            &ReleasePublishingForm::updateState);
-    updateState();
 }
 
 void ReleasePublishingForm::seedDraft(std::optional<QString> preferredAsset)

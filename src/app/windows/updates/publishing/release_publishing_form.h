@@ -57,6 +57,11 @@ signals:
     void published();
 
 private:
+    // The card's sections below its header: the version, build, headline and changelog; the
+    // release assets and the signing key; the publish, reset and regenerate buttons.
+    void addDraftFields(QVBoxLayout* column);
+    void addAssetRows(QVBoxLayout* column);
+    void addActions(QVBoxLayout* column);
     void applyTemplate(const ReleasePublishingTemplate& draft);
     void updateState();
     void setStatus(QString message, bool isError);

@@ -134,6 +134,51 @@ QLabel* pickerTitle(const QString& text, QWidget* parent)
 
 // --- wallpapers ------------------------------------------------------------------------------
 
+namespace {
+
+// One wallpaper tile: its thumbnail (the decoded picture, else the gradient, else a blank;
+// the monitor glyph for the system's wallpaper) over the preset's name, lit when selected.
+void paintWallpaperTile(QPainter& p, const QRectF& frame, const WallpaperPreset& preset,
+                        bool selected, const std::map<QString, QImage>& thumbnails)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette::white(selected ? 0.16 : 0.05));
+    p.drawRoundedRect(frame, 8, 8);
+    const QRectF thumb(6, 6, kWallpaperThumbnail.width(), kWallpaperThumbnail.height());
+    QPainterPath clip;
+    clip.addRoundedRect(thumb, 7, 7);
+    p.save();
+    p.setClipPath(clip);
+    const auto found = thumbnails.find(preset.id);
+    if (preset.id == QLatin1String(kSystemWallpaperPresetID)) {
+        p.fillRect(thumb, palette::white(0.08));
+        drawMonitorGlyph(p, thumb);
+    } else if (found != thumbnails.end() && !found->second.isNull()) {
+        const QImage& image = found->second;
+        const QSizeF scaled =
+            QSizeF(image.size()).scaled(thumb.size(), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF(thumb.center() - QPointF(scaled.width(), scaled.height()) / 2, scaled),
+                    image);
+    } else if (preset.gradient) {
+        QLinearGradient g(thumb.topLeft(), thumb.bottomRight());
+        const auto& colors = preset.gradient->colors;
+        for (std::size_t i = 0; i < colors.size(); ++i)
+            g.setColorAt(colors.size() > 1 ? double(i) / (colors.size() - 1) : 0,
+                         colors[i].qColor());
+        p.fillRect(thumb, g);
+    } else {
+        p.fillRect(thumb, palette::white(0.06));
+    }
+    p.restore();
+    p.setFont(backgroundPickerFont(11, QFont::Medium));
+    p.setPen(palette::white(0.8));
+    p.drawText(QRectF(6, thumb.bottom() + 5, thumb.width(), frame.height() - thumb.bottom() - 11),
+               Qt::AlignLeft | Qt::AlignTop,
+               p.fontMetrics().elidedText(preset.name, Qt::ElideRight, int(thumb.width())));
+}
+
+} // namespace
+
 WallpaperPresetPicker::WallpaperPresetPicker(const EditorReadPort& reads,
                                              BackgroundLookController& backgroundLook,
                                              std::shared_ptr<BackgroundPictures> pictures,
@@ -165,46 +210,10 @@ WallpaperPresetPicker::WallpaperPresetPicker(const EditorReadPort& reads,
         auto* tile = new PaintedButton(
             size,
             [this, preset, thumbnails](QPainter& p, const QRectF& frame) {
-                const bool selected =
-                    m_reads.state().backgroundPresets.selectedWallpaperPresetID == preset.id;
-                p.setPen(Qt::NoPen);
-                p.setBrush(palette::white(selected ? 0.16 : 0.05));
-                p.drawRoundedRect(frame, 8, 8);
-                const QRectF thumb(6, 6, kWallpaperThumbnail.width(), kWallpaperThumbnail.height());
-                QPainterPath clip;
-                clip.addRoundedRect(thumb, 7, 7);
-                p.save();
-                p.setClipPath(clip);
-                const auto found = thumbnails->find(preset.id);
-                if (preset.id == QLatin1String(kSystemWallpaperPresetID)) {
-                    p.fillRect(thumb, palette::white(0.08));
-                    drawMonitorGlyph(p, thumb);
-                } else if (found != thumbnails->end() && !found->second.isNull()) {
-                    const QImage& image = found->second;
-                    const QSizeF scaled =
-                        QSizeF(image.size()).scaled(thumb.size(), Qt::KeepAspectRatioByExpanding);
-                    p.drawImage(
-                        QRectF(thumb.center() - QPointF(scaled.width(), scaled.height()) / 2,
-                               scaled),
-                        image);
-                } else if (preset.gradient) {
-                    QLinearGradient g(thumb.topLeft(), thumb.bottomRight());
-                    const auto& colors = preset.gradient->colors;
-                    for (std::size_t i = 0; i < colors.size(); ++i)
-                        g.setColorAt(colors.size() > 1 ? double(i) / (colors.size() - 1) : 0,
-                                     colors[i].qColor());
-                    p.fillRect(thumb, g);
-                } else {
-                    p.fillRect(thumb, palette::white(0.06));
-                }
-                p.restore();
-                p.setFont(backgroundPickerFont(11, QFont::Medium));
-                p.setPen(palette::white(0.8));
-                p.drawText(
-                    QRectF(6, thumb.bottom() + 5, thumb.width(),
-                           frame.height() - thumb.bottom() - 11),
-                    Qt::AlignLeft | Qt::AlignTop,
-                    p.fontMetrics().elidedText(preset.name, Qt::ElideRight, int(thumb.width())));
+                paintWallpaperTile(p, frame, preset,
+                                   m_reads.state().backgroundPresets.selectedWallpaperPresetID ==
+                                       preset.id,
+                                   *thumbnails);
             },
             [this, id = preset.id] { m_backgroundLook.selectWallpaperPreset(id); }, row);
         tile->setObjectName(preset.id);
@@ -224,6 +233,13 @@ WallpaperPresetPicker::WallpaperPresetPicker(const EditorReadPort& reads,
             qOverload<>(&QWidget::update));
     layout->addWidget(scroll);
 
+    decodeThumbnails(pictures, thumbnails);
+}
+
+void WallpaperPresetPicker::decodeThumbnails(
+    const std::shared_ptr<BackgroundPictures>& pictures,
+    const std::shared_ptr<std::map<QString, QImage>>& thumbnails)
+{
     std::vector<std::pair<QString, QString>> paths;
     for (const WallpaperPreset& preset : wallpaperPresets())
         if (preset.imageResourceName && pictures)

@@ -10,9 +10,13 @@
 
 #include "editor/model/import/targeted_media_drops.h"
 
+#include <QImage>
+#include <QString>
 #include <QUrl>
 #include <QWidget>
 
+#include <map>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -39,6 +43,11 @@ public:
     void refresh();
 
 private:
+    // The bundled pictures' thumbnails, decoded off the main thread into `thumbnails`; each
+    // one repaints the tiles as it arrives (while the picker lives).
+    void decodeThumbnails(const std::shared_ptr<BackgroundPictures>& pictures,
+                          const std::shared_ptr<std::map<QString, QImage>>& thumbnails);
+
     const EditorReadPort& m_reads;
     BackgroundLookController& m_backgroundLook;
     std::vector<QWidget*> m_tiles;

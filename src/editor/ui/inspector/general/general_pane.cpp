@@ -152,22 +152,7 @@ GeneralPane::GeneralPane(const EditorReadPort& reads, BackgroundLookController& 
     layout->setSpacing(16);
 
     // 1. Background mode.
-    std::vector<InspectorStripSegment> modes;
-    for (const EditorBackgroundMode mode : allCases<EditorBackgroundMode>())
-        modes.push_back({rawValue(mode), rawValue(mode),
-                         [mode](QPainter& p, const QRectF& frame, const QColor& ink) {
-                             drawModeIcon(p, frame, ink, mode);
-                         }});
-    m_mode = new InspectorSegmentedStrip(
-        std::move(modes),
-        [&reads]() -> std::optional<int> { return int(reads.state().look.backgroundMode); }, {},
-        this);
-    m_mode->setObjectName(QStringLiteral("backgroundModeControl"));
-    m_mode->setHoverSuspended([&workspace] { return workspace.state().isResizingRightSidebar; });
-    connect(m_mode, &InspectorSegmentedStrip::segmentClicked, this, [&backgroundLook](int index) {
-        backgroundLook.setBackgroundMode(allCases<EditorBackgroundMode>()[std::size_t(index)]);
-    });
-    layout->addWidget(m_mode);
+    layout->addWidget(buildModeStrip(backgroundLook));
 
     // 2. Preview card; 3. the mode's picker.
     const std::shared_ptr<BackgroundPictures>& pictures = blocks.backgroundPictures;
@@ -204,12 +189,44 @@ GeneralPane::GeneralPane(const EditorReadPort& reads, BackgroundLookController& 
     layout->addWidget(generalPaneDivider(this));
 
     // 12. Scene transition; 13. its duration and timing, with a target segment only.
+    addSceneTransitionRows(layout);
+    layout->addWidget(generalPaneDivider(this));
+
+    // 15. "Apply to all layers", taken from the layout block to close the pane.
+    addApplyToAllButton(layout);
+
+    followEditorChanges(reads, EditorChange::everythingButTime(), this, &GeneralPane::refresh);
+    refresh();
+}
+
+QWidget* GeneralPane::buildModeStrip(BackgroundLookController& backgroundLook)
+{
+    std::vector<InspectorStripSegment> modes;
+    for (const EditorBackgroundMode mode : allCases<EditorBackgroundMode>())
+        modes.push_back({rawValue(mode), rawValue(mode),
+                         [mode](QPainter& p, const QRectF& frame, const QColor& ink) {
+                             drawModeIcon(p, frame, ink, mode);
+                         }});
+    m_mode = new InspectorSegmentedStrip(
+        std::move(modes),
+        [this]() -> std::optional<int> { return int(m_reads.state().look.backgroundMode); }, {},
+        this);
+    m_mode->setObjectName(QStringLiteral("backgroundModeControl"));
+    m_mode->setHoverSuspended([this] { return m_workspace.state().isResizingRightSidebar; });
+    connect(m_mode, &InspectorSegmentedStrip::segmentClicked, this, [&backgroundLook](int index) {
+        backgroundLook.setBackgroundMode(allCases<EditorBackgroundMode>()[std::size_t(index)]);
+    });
+    return m_mode;
+}
+
+void GeneralPane::addSceneTransitionRows(QVBoxLayout* layout)
+{
     m_sceneTransition = new QComboBox;
     m_sceneTransition->setObjectName(QStringLiteral("sceneTransitionPicker"));
     for (const ScreenSceneTransitionStyle style : allCases<ScreenSceneTransitionStyle>())
         m_sceneTransition->addItem(title(style));
-    connect(m_sceneTransition, &QComboBox::activated, this, [&bindings](int index) {
-        bindings.animation().selectedSceneTransitionStyleBinding().set(
+    connect(m_sceneTransition, &QComboBox::activated, this, [this](int index) {
+        m_bindings.animation().selectedSceneTransitionStyleBinding().set(
             allCases<ScreenSceneTransitionStyle>()[std::size_t(index)]);
     });
     layout->addWidget(titledPicker(QStringLiteral("Scene transition"), m_sceneTransition, this));
@@ -218,9 +235,10 @@ GeneralPane::GeneralPane(const EditorReadPort& reads, BackgroundLookController& 
     m_sceneTimingLayout->setContentsMargins(0, 0, 0, 0);
     m_sceneTimingLayout->setSpacing(16);
     layout->addWidget(m_sceneTimingBlock);
-    layout->addWidget(generalPaneDivider(this));
+}
 
-    // 15. "Apply to all layers", taken from the layout block to close the pane.
+void GeneralPane::addApplyToAllButton(QVBoxLayout* layout)
+{
     QPushButton& apply = m_layout->applyToAllButton();
     m_layout->layout()->removeWidget(&apply);
     apply.setObjectName(QStringLiteral("applyToAllLayersButton"));
@@ -236,9 +254,6 @@ GeneralPane::GeneralPane(const EditorReadPort& reads, BackgroundLookController& 
         " background: rgba(88,86,214,70); }"));
     apply.setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     layout->addWidget(&apply, 0, Qt::AlignLeft);
-
-    followEditorChanges(reads, EditorChange::everythingButTime(), this, &GeneralPane::refresh);
-    refresh();
 }
 
 QPushButton& GeneralPane::applyToAllLayersButton() const

@@ -70,6 +70,12 @@ public:
     void refresh();
 
 private:
+    // The pane's sections that are built here rather than by a picker or row of their own:
+    // the background mode strip; the scene transition picker over its timing block; "Apply to
+    // all layers", taken from the layout block to close the pane.
+    QWidget* buildModeStrip(BackgroundLookController& backgroundLook);
+    void addSceneTransitionRows(QVBoxLayout* layout);
+    void addApplyToAllButton(QVBoxLayout* layout);
     void refreshSceneTiming();
 
     const EditorReadPort& m_reads;
