@@ -2,8 +2,11 @@
 
 #include "editor/editor_settings.h"
 #include "editor/document/project_document_controller.h"
+#include "editor/model/editor_log.h"
 #include "editor/model/screen/screen_layer_rules.h"
 #include "core/main_thread_check.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <memory>
@@ -16,6 +19,22 @@ namespace {
 // Rules that close panels or reset tabs feed further passes; this bounds a cycle of rules that
 // would otherwise never settle.
 constexpr int kMaximumPasses = 8;
+
+QString kindNames(EditorChange kinds)
+{
+    static const std::pair<EditorChange::Kind, const char*> kNames[] = {
+        {EditorChange::timeline, "timeline"}, {EditorChange::selection, "selection"},
+        {EditorChange::time, "time"},         {EditorChange::playhead, "playhead"},
+        {EditorChange::look, "look"},         {EditorChange::panels, "panels"},
+        {EditorChange::hover, "hover"},       {EditorChange::other, "other"},
+    };
+    QStringList names;
+    for (const auto& [kind, name] : kNames) {
+        if (kinds.has(kind))
+            names << QLatin1String(name);
+    }
+    return names.join(QStringLiteral(", "));
+}
 
 } // namespace
 
@@ -98,15 +117,33 @@ void EditorChangeObservers::flush(EditorChange announced)
     if (!m_attached)
         return;
     EditorChange kinds = announced;
+    QStringList reacted;
     for (int pass = 0; pass < kMaximumPasses && kinds.any(); ++pass) {
         m_announcedInPass = {};
+        reacted.clear();
         for (const Rule& rule : m_rules) {
-            if (kinds.has(rule.kinds))
-                rule.step();
+            if (kinds.has(rule.kinds) && rule.step())
+                reacted << QLatin1String(rule.name);
         }
         kinds = m_announcedInPass;
     }
     m_announcedInPass = {};
+    if (kinds.any())
+        reportUnsettledRules(reacted, kinds);
+}
+
+void EditorChangeObservers::reportUnsettledRules(const QStringList& reacted, EditorChange kinds)
+{
+    // A cycle that never settles comes back with every change: each one is told once.
+    const QString line =
+        QStringLiteral("Editor rules still changing after %1 passes: %2 (announcing %3)")
+            .arg(kMaximumPasses)
+            .arg(reacted.isEmpty() ? QStringLiteral("no rule") : reacted.join(QStringLiteral(", ")),
+                 kindNames(kinds));
+    if (m_reportedUnsettled.contains(line))
+        return;
+    m_reportedUnsettled.insert(line);
+    qCWarning(lcEditor).noquote() << line;
 }
 
 void EditorChangeObservers::announce(EditorChange kinds)

@@ -11,8 +11,9 @@
 // command reacts once, to its last value; one set and set back does not react. What a rule
 // writes it announces too (opening a panel closes the others, whose closing rules then run), and
 // the rules of the kinds announced while the rules ran run in the next pass, until none is, a
-// bounded number of passes. The kinds announced, the rules' own among them, are the change
-// notice that tells the panes what to repaint.
+// bounded number of passes; a cycle of rules that is still changing when the bound ends the
+// passes is logged, once for each set of rules that were still reacting. The kinds announced, the
+// rules' own among them, are the change notice that tells the panes what to repaint.
 //
 // The look of the segment being edited is no value any rule compares as a whole: the commands
 // that change it name it (commitLook, the applies of a stored look) and the state tracker, which
@@ -36,7 +37,9 @@
 #include "editor/model/workspace/editor_workspace_state.h"
 #include "project/zel_editor_state.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 
@@ -150,6 +153,9 @@ private:
     void addPanelRules();
     // Names what a rule wrote in the notice (and for the next pass).
     void announce(EditorChange kinds);
+    // The passes ended at their bound with `kinds` still announced by the rules that `reacted`
+    // in the last pass.
+    void reportUnsettledRules(const QStringList& reacted, EditorChange kinds);
     void closePanel(bool& flag) { setWorkspaceFlag(flag, false); }
     // A panel flag or a flag of the workspace; the panels are announced when it changed.
     void setWorkspaceFlag(bool& flag, bool value);
@@ -171,6 +177,8 @@ private:
     std::vector<Rule> m_rules;
     // The kinds announced during the pass that runs.
     EditorChange m_announcedInPass;
+    // The unsettled cycles already logged.
+    QSet<QString> m_reportedUnsettled;
 };
 
 // The font size a sizeless text annotation gets with a line width.

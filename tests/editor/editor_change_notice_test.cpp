@@ -11,8 +11,15 @@
 #include "editor/export/export_controller.h"
 #include "editor/look/segment_editor_state.h"
 #include "editor/preview/preview_controller.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/timeline/timeline_zoom_cue_controller.h"
+#include "editor/ui/editor_tool_rail.h"
+#include "editor/ui/timeline/timeline_bar.h"
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/workspace/workspace_controller.h"
+
+#include <QPointer>
+#include <QScrollArea>
 
 #include <algorithm>
 #include <functional>
@@ -374,6 +381,142 @@ TEST_F(EditorChangeNoticeRulesTest, TheLookTheReadersShareIsTheLookTheChangeLeft
     applied.paddingAmount = 12;
     view->segmentState().applyEditorState(applied, false, false, segmentB.id);
     EXPECT_EQ(view->timelineContext().currentEditorState().paddingAmount, 12);
+}
+
+// The look the readers share is kept against the state's revision: after a write by any path
+// (a command, its undo and its redo, a project loaded over the content, a stored look applied
+// outside any command) the notice's readers and every read after it see the new look, never
+// the one shared before.
+TEST_F(EditorChangeNoticeRulesTest, AWriteByAnyPathMakesTheNextReadSeeTheNewLook)
+{
+    open();
+    const auto paddingRead = [this] {
+        return view->timelineContext().currentEditorState().paddingAmount;
+    };
+    std::vector<double> readInNotices;
+    const QMetaObject::Connection reader =
+        QObject::connect(view.get(), &FramboltEditorView::changed, [&readInNotices, &paddingRead] {
+            readInNotices.push_back(paddingRead());
+        });
+    const double opened = paddingRead();
+    const auto withPadding = [](ZelEditorState look, double padding) {
+        look.paddingAmount = padding;
+        return look;
+    };
+    struct Path {
+        const char* name;
+        std::function<void()> write;
+        double padding;
+    };
+    const std::vector<Path> paths = {
+        {"a command",
+         [this] { view->commitLook([](EditorLookEdit& edit) { edit.look().paddingAmount = 31; }); },
+         31},
+        {"its undo", [this] { view->undo(); }, opened},
+        {"its redo", [this] { view->redo(); }, 31},
+        {"a project loaded over the content",
+         [this, &withPadding] {
+             ZelProjectFile project = view->currentProjectSnapshot(false);
+             project.editorState = withPadding(project.editorState, 77);
+             for (TimelineTrack& track : project.timeline->tracks) {
+                 for (TimelineClip& clip : track.clips) {
+                     if (clip.editorState)
+                         clip.editorState = withPadding(*clip.editorState, 77);
+                 }
+             }
+             view->replaceProjectContent(project, false);
+         },
+         77},
+        {"a stored look applied outside any command",
+         [this, &withPadding, &paddingRead] {
+             // The look kept for the last notice's readers is the one read here.
+             ASSERT_EQ(paddingRead(), 77);
+             view->segmentState().applyEditorState(
+                 withPadding(view->segmentState().currentEditorState(), 12), false, false,
+                 view->timelineContext().editorStateTargetScreenClipID());
+         },
+         12},
+    };
+    for (const Path& path : paths) {
+        later();
+        readInNotices.clear();
+        path.write();
+        for (const double padding : readInNotices)
+            EXPECT_EQ(padding, path.padding) << path.name << ": read in its notice";
+        EXPECT_EQ(paddingRead(), path.padding) << path.name << ": read after it";
+        EXPECT_EQ(view->segmentState().currentEditorState().paddingAmount, path.padding)
+            << path.name;
+        settleEditor();
+    }
+    QObject::disconnect(reader);
+}
+
+// A look change the timeline does not draw (a colour) names the look alone: the timeline's rows
+// and the tool rail's layers menu are not built again. What the timeline draws from the look of
+// the segment on show, its annotations' items and its zoom cues, names the timeline too, and the
+// timeline shows it.
+TEST_F(EditorChangeNoticeRulesTest, ALookChangeNamesTheTimelineOnlyForWhatTheTimelineDraws)
+{
+    open();
+    const TimelineBar* bar = workspace->findChild<TimelineBar*>();
+    const EditorToolRail* rail = workspace->findChild<EditorToolRail*>();
+    ASSERT_TRUE(bar && rail);
+    const auto* layers = qobject_cast<QScrollArea*>(rail->layersMenu());
+    ASSERT_TRUE(layers && layers->widget());
+    const auto commit = [this](const std::function<void(EditorLookEdit&)>& change) {
+        later();
+        NoticeLog log(*view);
+        view->commitLook(change);
+        EXPECT_EQ(log.notices.size(), 1u) << described(log.notices);
+        // With what follows it (the save's status).
+        settleEditor();
+        EditorChange named;
+        for (const EditorChange& notice : log.notices)
+            named |= notice;
+        return named;
+    };
+
+    // Rows built again are a new list; a layers menu built again deletes the one before.
+    const EditorTimelineTrackRow* rows = bar->frame().rows.data();
+    const QPointer<QWidget> layerItems = layers->widget();
+    const EditorChange colour = commit([](EditorLookEdit& edit) {
+        edit.look().backgroundColor = RGBAColorData{0.9, 0.1, 0.1, 1};
+    });
+    EXPECT_TRUE(colour.has(EditorChange::look)) << described({colour});
+    EXPECT_FALSE(colour.has(EditorChange::timeline)) << described({colour});
+    EXPECT_EQ(bar->frame().rows.data(), rows) << "the timeline's rows were built again";
+    EXPECT_FALSE(layerItems.isNull()) << "the layers menu was built again";
+
+    const auto textItemStart = [&]() -> std::optional<double> {
+        const EditorTimelineSelectionTarget target = selection::Annotation{segmentA.id, textA.id};
+        for (const EditorTimelineTrackRow& row : bar->frame().rows) {
+            for (const EditorTimelineClipItem& item : row.clips) {
+                if (item.selectionTarget == target)
+                    return item.startTime;
+            }
+        }
+        return std::nullopt;
+    };
+    ASSERT_EQ(textItemStart(), textA.startTime);
+    const EditorChange moved = commit([this](EditorLookEdit& edit) {
+        auto& annotations = edit.annotations();
+        const auto text = std::ranges::find(annotations, textA.id, &EditorAnnotation::id);
+        ASSERT_NE(text, annotations.end());
+        text->startTime = 3;
+    });
+    EXPECT_TRUE(moved.has(EditorChange::look)) << described({moved});
+    EXPECT_TRUE(moved.has(EditorChange::timeline)) << described({moved});
+    EXPECT_EQ(textItemStart(), 3.0);
+
+    const TimelineZoomCueController& cues = view->controllers().timeline().zoomCues();
+    const auto cueBefore = cues.timelineZoomCue(segmentA);
+    rows = bar->frame().rows.data();
+    const EditorChange zoomed = commit([](EditorLookEdit& edit) {
+        edit.zoom().appendZoomKeyframeAtCurrentTime(200, std::nullopt);
+    });
+    EXPECT_TRUE(zoomed.has(EditorChange::timeline)) << described({zoomed});
+    EXPECT_NE(cues.timelineZoomCue(segmentA), cueBefore) << "no zoom cue to draw";
+    EXPECT_NE(bar->frame().rows.data(), rows) << "the timeline was not drawn again";
 }
 
 } // namespace

@@ -73,7 +73,8 @@ TEST_F(EditorMainThreadContractDeathTest, AWorkerThreadsCallOfTheEditorAbortsNam
         {"FramboltEditorView::state", [&] { (void)port.state(); }},
         {"FramboltEditorView::commitTimeline", [&] { port.commitTimeline(timeline); }},
         {"FramboltEditorView::setPlaybackTime", [&] { port.setPlaybackTime(2, false); }},
-        {"FramboltEditorView::endChange", [&] { port.endChange(); }},
+        // The port's end of a change scope is its change transaction's.
+        {"EditorChangeTransaction::end", [&] { port.endChange(); }},
         {"ProjectDocumentController::setEditableProjectTitle",
          [&] { document.setEditableProjectTitle(QStringLiteral("Elsewhere")); }},
         {"UndoRedoCommands::undo", [&] { undoRedo.undo(); }},

@@ -19,20 +19,30 @@ public:
     BackgroundPresetState& backgroundPresets() { return m_state.backgroundPresets; }
     AnnotationToolState& tools() { return m_state.tools; }
     AnnotationInspectorControls& inspector() { return m_state.inspector; }
-    ZoomKeyframeEditor& zoom() { return m_state.zoom; }
+    // The zoom keyframes and the one selected; asking for them counts as changing them.
+    ZoomKeyframeEditor& zoom()
+    {
+        m_timelineShownChanged = true;
+        return m_state.zoom;
+    }
     EditorCanvasRatio& canvasRatio() { return m_state.canvasRatio; }
     // The live annotations; asking for them counts as changing them.
     std::vector<EditorAnnotation>& annotations()
     {
         m_annotationsChanged = true;
+        m_timelineShownChanged = true;
         return m_state.annotations;
     }
 
     bool annotationsChanged() const { return m_annotationsChanged; }
+    // Whether the edit changed what the timeline draws from the look: the annotations' items
+    // and the zoom cues of the segment on show.
+    bool timelineShownChanged() const { return m_timelineShownChanged; }
 
 private:
     EditorViewState& m_state;
     bool m_annotationsChanged = false;
+    bool m_timelineShownChanged = false;
 };
 
 } // namespace frambolt

@@ -115,7 +115,8 @@ void migrateEnteringZoom(std::optional<ZelEditorState>& look, TimelineProject& t
 
 FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& settings, Options options,
                                        QObject* parent)
-    : EditorReadPort(parent), m_session(std::move(session)), m_settings(settings),
+    : EditorReadPort(parent), m_changes(*this, changeTransactionHooks()),
+      m_session(std::move(session)), m_settings(settings),
       m_annotations(m_state.annotations, [this] { return m_context->annotationLayout(); })
 {
     seedStateFromSession();
@@ -128,8 +129,12 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
         std::make_unique<TimelineEditingContext>(m_state, *m_tracker, m_history, m_services);
 
     SegmentEditorState::Hooks hooks;
+    // A stored look applied and the annotations marked are writes beside the commit port.
+    hooks.annotationsChanged = [this] { m_changes.noteWrite(); };
+    // An applied look replaces the annotations and the zoom the timeline draws of the segment
+    // on show.
     hooks.editorStateObserver = [this](const ZelEditorState& state) {
-        m_readersLook.reset(); // a look was applied
+        m_changes.note(EditorChange::timeline);
         m_tracker->editorStateChanged(state);
     };
     m_segment =
@@ -138,8 +143,8 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
         m_session.projectID, m_session.sourceURL,
         [this] {
             // What is saved is built from the state itself, never the readers' shared look.
-            return projectSnapshot(true, m_lookBeingSaved ? *m_lookBeingSaved
-                                                          : m_segment->currentEditorState());
+            const ZelEditorState* saving = m_look.beingSaved();
+            return projectSnapshot(true, saving ? *saving : m_segment->currentEditorState());
         },
         std::move(options.projectsDirectory), this);
     // The file, title and save status the top bar shows, and the stored preferences, are the
@@ -194,10 +199,7 @@ void FramboltEditorView::connectTimelineServices(LinkedAudioMedia media)
                                          bool applyCanvasRatio, std::optional<QUuid> target) {
         m_segment->applyEditorState(state, resetHistory, applyCanvasRatio, target);
     };
-    m_services.markAnnotationsChanged = [this] {
-        m_readersLook.reset();
-        m_segment->markAnnotationsChanged();
-    };
+    m_services.markAnnotationsChanged = [this] { m_segment->markAnnotationsChanged(); };
     m_services.saveProject = [this] { runSaveChain(); };
     m_services.synchronizeScreenMedia = [this](bool forceSeek) {
         if (PreviewController* preview = m_controllers.builtPreview())
@@ -208,15 +210,15 @@ void FramboltEditorView::connectTimelineServices(LinkedAudioMedia media)
             preview->playback().synchronizeLayerMediaAfterEdit(cameraChanged);
     };
     m_services.announce = [this](EditorChange kinds) { announceChange(kinds); };
-    m_services.beginClockStep = [this] { beginClockStep(); };
-    m_services.endClockStep = [this] { endClockStep(); };
+    m_services.beginClockStep = [this] { m_changes.beginClockStep(); };
+    m_services.endClockStep = [this] { m_changes.endClockStep(); };
     m_services.media = std::move(media);
 }
 
 FramboltEditorView::~FramboltEditorView()
 {
     // What the controllers write as they tear down goes to no pane.
-    m_isClosing = true;
+    m_changes.close();
     m_controllers.releaseForClosing();
     m_document.reset();
     // A closed editor's frames, decoders and caches were freed into the allocator's arenas;
@@ -391,16 +393,18 @@ void FramboltEditorView::commitLook(const std::function<void(EditorLookEdit&)>& 
     change(edit);
     if (edit.annotationsChanged())
         m_segment->markAnnotationsChanged();
-    // Named before the look is built: an announcement drops the look the readers share.
-    announceStateChanged(EditorChange::look);
-    ZelEditorState look = editorStateDidChange();
+    announceStateChanged(edit.timelineShownChanged() ? EditorChange::look | EditorChange::timeline
+                                                     : EditorChange::look);
+    // The look on show written back onto its segment is the look's change: what the timeline
+    // draws of that segment (its annotations' items, its zoom cues) it draws from the live look,
+    // and the edit names the timeline when it changed those.
+    ZelEditorState look = editorStateDidChange(EditorChange::look);
     // A command of its own, not a step of a larger one nor an observer's reaction: its
-    // notice's readers share the look it built, unless something changes it before the notice
-    // goes out (an observer's command or write, another look the tracker takes), which drops it.
-    if (m_scopeDepth == 1 && !m_isFlushing) {
-        m_readersLook = std::move(look);
-        m_isReadersLookTheCommands = true;
-    }
+    // notice's readers share the look it built, at the revision it leaves; whatever writes
+    // before the notice goes out (an observer's command or write, another look the tracker
+    // takes) moves the revision past it.
+    if (m_changes.depth() == 1 && !m_changes.isRunningRules())
+        m_look.share(std::move(look), m_changes.revision());
 }
 
 void FramboltEditorView::commitTimeline(TimelineProject timeline)
@@ -461,20 +465,21 @@ void FramboltEditorView::waitForPendingWrites()
     m_document->waitForPendingWrites();
 }
 
-ZelEditorState FramboltEditorView::editorStateDidChange()
+ZelEditorState FramboltEditorView::editorStateDidChange(EditorChange writeBackNames)
 {
     // The look is built once: the tracker records it, writes it onto its segment, and the save
     // it asks for snapshots the same look.
     ZelEditorState look = m_segment->currentEditorState();
     const std::uint64_t pushesBefore = m_history.pushCount();
-    m_lookBeingSaved = &look;
-    m_tracker->editorStateChanged(look);
-    m_lookBeingSaved = nullptr;
+    {
+        const EditorChangeLook::Saving saving(m_look, look, writeBackNames);
+        m_tracker->editorStateChanged(look);
+    }
     // The step the tracker pushed holds the look before, and the look it recorded is this one,
     // written onto its segment: the flush has nothing to settle for it.
-    if (m_history.pushCount() != pushesBefore && m_settledPushCount == pushesBefore &&
+    if (m_history.pushCount() != pushesBefore && m_look.settledPushCount() == pushesBefore &&
         m_tracker->programmaticEditorStateSyncDepth() == 0 && !m_tracker->isApplyingEditorState())
-        m_settledPushCount = m_history.pushCount();
+        m_look.markSettled(m_history.pushCount());
     return look;
 }
 
@@ -482,7 +487,7 @@ ZelProjectFile FramboltEditorView::currentProjectSnapshot(bool includePublishSta
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     return projectSnapshot(includePublishState,
-                           m_lookBeingSaved ? *m_lookBeingSaved : lookForReaders());
+                           m_look.beingSaved() ? *m_look.beingSaved() : lookForReaders());
 }
 
 ZelProjectFile FramboltEditorView::projectSnapshot(bool includePublishState,

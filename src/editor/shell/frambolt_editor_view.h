@@ -19,6 +19,8 @@
 #include "editor/editor_read_port.h"
 #include "editor/editor_state_writers.h"
 #include "editor/export/export_links.h"
+#include "editor/shell/editor_change_look.h"
+#include "editor/shell/editor_change_transaction.h"
 #include "editor/shell/editor_controllers.h"
 #include "editor/editor_state_tracker.h"
 #include "editor/model/editor_undo_history.h"
@@ -163,16 +165,8 @@ private:
     void showStatusMessage(std::optional<QString> message,
                            std::optional<QString> title = std::nullopt) override;
     void timelineEditDidChange() override;
-    void beginChange() override
-    {
-        ++m_scopeDepth;
-        m_readersLook.reset(); // the command may change the look its readers share
-    }
-    void endChange() override;
-    // A step of the playback clock is a change scope whose notice names the time alone when
-    // the clock wrote nothing else (the timeline editing context's ClockStep).
-    void beginClockStep();
-    void endClockStep();
+    void beginChange() override { m_changes.begin(); }
+    void endChange() override { m_changes.end(); }
 
     // The constructor's steps: the state the session opens with, and the services the timeline
     // editing context calls back through.
@@ -182,54 +176,31 @@ private:
     void suspendEditorPreviewForExportIsolation() override;
     void restoreEditorPreviewAfterExportIsolation() override;
     void createChangeObservers();
-    // The observers' rules run, then the notice goes out with the kinds announced, the rules'
-    // own among them; a command that placed the playhead's time placed the playhead.
-    void flushChanges();
-    // The observers' rules run on the kinds announced (the look a command pushed a step for
-    // settled first, their own look changes recorded by none); what they write they announce.
-    void flushObservers();
-    // Adds announced kinds to the next notice (and, while the rules run, to their next pass).
-    void addPendingChange(EditorChange kinds);
+    // The change transaction's steps: the look a command pushed a step for settled before the
+    // rules run; the observers' rules run on the kinds announced (their own look changes
+    // recorded by none), and what they write they announce.
+    void settleCommandLook();
+    void runObserverRules(EditorChange pending);
+    EditorChangeTransaction::Hooks changeTransactionHooks();
 
     EditorObserverHooks m_observerHooks;
     WindowActionHooks m_windowActionHooks;
     std::function<EditorCaptureSourceChoice()> m_captureSources;
     std::unique_ptr<EditorChangeObservers> m_observers;
-    int m_scopeDepth = 0;
-    // The outermost scope open is a step of the playback clock.
-    bool m_isClockStep = false;
-    bool m_isFlushing = false;
-    bool m_isClosing = false;
-    // What is announced while the notice is delivered goes out in one notice posted to the next
-    // turn.
-    bool m_isNoticePosted = false;
-    void postPendingNotice();
-    // The kinds announced since the last notice.
-    EditorChange m_pendingChange;
-    // The look the readers of one change notice share (the panes' refreshes, the queries they
-    // make of the controllers) and, until anything changes again, the stage's paints and its
-    // frame snapshot: the one a look command of its own built (commitLook), else built on the
-    // first read while the notice goes out; dropped when a change begins or is announced, a
-    // look is applied, the annotations change or the tracker takes another look. Outside of
-    // that, inside a change and while the observers run, every read builds the look afresh.
-    std::optional<ZelEditorState> m_readersLook;
-    // m_readersLook, when it holds one, is the look the command of the coming notice built.
-    bool m_isReadersLookTheCommands = false;
-    int m_noticeDepth = 0;
+    // When the change notice goes out: scopes, the kinds pending, the notices posted.
+    EditorChangeTransaction m_changes;
+    // The look the change built and the look its readers share, kept against the revision.
+    EditorChangeLook m_look;
+    // The look the readers share while the notice goes out: built on the first read, or the one
+    // a look command of its own built; inside a change and while the rules run, built afresh.
     ZelEditorState lookForReaders();
     // The project as it stands with `live` as the edited segment's look.
     ZelProjectFile projectSnapshot(bool includePublishState, const ZelEditorState& live);
-    // Sends the change notice, its readers sharing one look.
-    void deliverNotice(EditorChange change);
-    // The history's push count when the look was last settled after a command's own step.
-    std::uint64_t m_settledPushCount = 0;
     bool m_hasStarted = false;
 
-    // The change pipeline of the look: write-back onto the segment, undo step, save; the look
-    // it built and recorded.
-    ZelEditorState editorStateDidChange();
-    // The look editorStateDidChange built, while the save it asks for snapshots it.
-    const ZelEditorState* m_lookBeingSaved = nullptr;
+    // The change pipeline of the look: write-back onto the segment (which names
+    // `writeBackNames`), undo step, save; the look it built and recorded.
+    ZelEditorState editorStateDidChange(EditorChange writeBackNames = EditorChange::timeline);
     void runSaveChain();
 
     EditorSession m_session;

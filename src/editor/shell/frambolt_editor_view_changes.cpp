@@ -16,40 +16,17 @@
 
 namespace frambolt {
 
-void FramboltEditorView::endChange()
+EditorChangeTransaction::Hooks FramboltEditorView::changeTransactionHooks()
 {
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (--m_scopeDepth == 0)
-        flushChanges();
-}
-
-void FramboltEditorView::beginClockStep()
-{
-    if (m_scopeDepth == 0 && !m_isFlushing)
-        m_isClockStep = true;
-    beginChange();
-}
-
-void FramboltEditorView::endClockStep()
-{
-    if (--m_scopeDepth > 0)
-        return;
-    if (!std::exchange(m_isClockStep, false)) {
-        flushChanges();
-        return;
-    }
-    if (m_isClosing)
-        return;
-    if (m_noticeDepth > 0) {
-        postPendingNotice();
-        return;
-    }
-    // What the step started (the end of playback, another clip under the playhead) goes with
-    // the time; a step that moved the time alone names the time alone.
-    flushObservers();
-    const EditorChange change = std::exchange(m_pendingChange, {});
-    if (change.any())
-        deliverNotice(change);
+    EditorChangeTransaction::Hooks hooks;
+    hooks.beforeRules = [this] { settleCommandLook(); };
+    hooks.runRules = [this](EditorChange pending) { runObserverRules(pending); };
+    hooks.announcedDuringRules = [this](EditorChange kinds) {
+        if (m_observers)
+            m_observers->noteAnnounced(kinds);
+    };
+    hooks.deliver = [this](EditorChange change) { emit changed(change); };
+    return hooks;
 }
 
 void FramboltEditorView::createChangeObservers()
@@ -102,33 +79,23 @@ void FramboltEditorView::createChangeObservers()
     m_observers = std::make_unique<EditorChangeObservers>(std::move(context), m_observerHooks);
     // Every look the tracker takes that differs from the last one it took: the look goes with
     // the next notice, whatever changed it (a command, an apply, a timeline edit settling it).
-    m_tracker->setStateChangeHook([this] {
-        addPendingChange(EditorChange::look);
-        m_readersLook.reset();
-    });
-    // A look written back onto its segment changed the timeline that stores it.
-    m_tracker->setTimelineWriteHook([this] { addPendingChange(EditorChange::timeline); });
+    m_tracker->setStateChangeHook([this] { m_changes.note(EditorChange::look); });
+    // A look written back onto its segment changed the timeline that stores it, unless a look
+    // command names what its write-back changed itself.
+    m_tracker->setTimelineWriteHook([this] { m_changes.note(m_look.writeBackNames()); });
 }
 
 ZelEditorState FramboltEditorView::lookForReaders()
 {
-    if (m_readersLook && m_scopeDepth == 0 && !m_isFlushing)
-        return *m_readersLook;
-    if (m_noticeDepth == 0 || m_scopeDepth > 0 || m_isFlushing)
+    // Inside a change, and while the rules run, a write may come before its announcement.
+    if (m_changes.isOpen())
         return m_segment->currentEditorState();
-    m_readersLook = m_segment->currentEditorState();
-    return *m_readersLook;
-}
-
-void FramboltEditorView::deliverNotice(EditorChange change)
-{
-    // The notice's readers read the look the change left: the one its command built, or one
-    // built on their first read.
-    if (!std::exchange(m_isReadersLookTheCommands, false))
-        m_readersLook.reset();
-    ++m_noticeDepth;
-    emit changed(change);
-    --m_noticeDepth;
+    if (const ZelEditorState* shared = m_look.sharedAt(m_changes.revision()))
+        return *shared;
+    ZelEditorState look = m_segment->currentEditorState();
+    if (m_changes.isDelivering())
+        m_look.share(look, m_changes.revision());
+    return look;
 }
 
 void FramboltEditorView::showStatusMessage(std::optional<QString> message,
@@ -143,91 +110,34 @@ void FramboltEditorView::showStatusMessage(std::optional<QString> message,
 void FramboltEditorView::announceChange(EditorChange kinds)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (m_isClosing)
-        return;
-    m_readersLook.reset(); // written since its readers last read the look
-    addPendingChange(kinds);
-    // A pane that writes while it is told of a change is told of that write once, on the next
-    // turn of the event loop, not inside the notice it is handling.
-    if (m_noticeDepth > 0) {
-        postPendingNotice();
-        return;
-    }
-    // Inside a command (or while the observers react) the notice waits for the flush.
-    if (m_scopeDepth == 0 && !m_isFlushing)
-        flushChanges();
+    m_changes.announce(kinds);
 }
 
 void FramboltEditorView::announcePlaybackTimeChanged()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    m_readersLook.reset(); // the playhead may have brought another segment's look
     // Inside a command, or before the observers are attached, a command's notice covers it.
-    if (m_scopeDepth > 0 || m_isFlushing || !m_observers || !m_observers->isAttached()) {
-        announceChange(EditorChange::time);
-        return;
-    }
-    beginClockStep();
-    announceChange(EditorChange::time);
-    endClockStep();
+    m_changes.announcePlaybackTime(m_observers && m_observers->isAttached());
 }
 
-void FramboltEditorView::addPendingChange(EditorChange kinds)
-{
-    m_pendingChange |= kinds;
-    // Announced while the rules run: the rules of these kinds run in the next pass.
-    if (m_isFlushing && m_observers)
-        m_observers->noteAnnounced(kinds);
-}
-
-void FramboltEditorView::flushObservers()
+void FramboltEditorView::settleCommandLook()
 {
     if (!m_observers)
         return;
     // A command that pushed a step of its own covers the look it leaves: the look is taken as
     // committed, so no watcher records it a second time.
-    if (m_history.pushCount() != m_settledPushCount) {
-        m_settledPushCount = m_history.pushCount();
+    if (m_history.pushCount() != m_look.settledPushCount()) {
+        m_look.markSettled(m_history.pushCount());
         m_tracker->settleEditorState(m_segment->currentEditorState());
     }
-    if (!m_observers->isAttached())
-        return;
-    m_isFlushing = true;
-    {
-        EditorStateTracker::WatcherScope watchers(*m_tracker);
-        m_observers->flush(m_pendingChange);
-    }
-    m_isFlushing = false;
 }
 
-void FramboltEditorView::postPendingNotice()
+void FramboltEditorView::runObserverRules(EditorChange pending)
 {
-    if (std::exchange(m_isNoticePosted, true))
+    if (!m_observers || !m_observers->isAttached())
         return;
-    QTimer::singleShot(0, this, [this] {
-        m_isNoticePosted = false;
-        if (m_scopeDepth == 0 && !m_isFlushing && m_noticeDepth == 0)
-            flushChanges();
-    });
-}
-
-void FramboltEditorView::flushChanges()
-{
-    if (m_isFlushing || m_isClosing)
-        return;
-    if (m_noticeDepth > 0) {
-        postPendingNotice();
-        return;
-    }
-    // Read after the observers ran: what their reactions announced goes out with the command.
-    flushObservers();
-    EditorChange change = std::exchange(m_pendingChange, {});
-    // Only the playback clock moves the time alone; a command that moved it placed the
-    // playhead.
-    if (change.has(EditorChange::time))
-        change |= EditorChange::playhead;
-    if (change.any())
-        deliverNotice(change);
+    EditorStateTracker::WatcherScope watchers(*m_tracker);
+    m_observers->flush(pending);
 }
 
 } // namespace frambolt

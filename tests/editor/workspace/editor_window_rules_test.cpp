@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStringList>
 
 #include <numeric>
 
@@ -173,6 +174,62 @@ TEST_F(EditorWindowRulesTest, LineWidthSizesASizelessTextOnceForTheLastValueOfAC
         view->controllers().workspace().setAnnotationLineWidth(6);
     }
     EXPECT_EQ(std::ranges::count(reactions, editor_rule::annotationLineWidth), 0);
+}
+
+// The editor's log lines ("frambolt.editor") while it lives.
+class EditorLogLines {
+public:
+    EditorLogLines() { s_previous = qInstallMessageHandler(&EditorLogLines::handle); }
+    ~EditorLogLines()
+    {
+        qInstallMessageHandler(s_previous);
+        s_lines.clear();
+    }
+    EditorLogLines(const EditorLogLines&) = delete;
+    EditorLogLines& operator=(const EditorLogLines&) = delete;
+
+    const QStringList& lines() const { return s_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (context.category && QLatin1String(context.category) == QLatin1String("frambolt.editor"))
+            s_lines << message;
+        else if (s_previous)
+            s_previous(type, context, message);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_lines;
+};
+
+// Rules that keep undoing each other's writes stop at the passes' bound: the command returns,
+// its one notice goes out, and the editor's log tells once which rules were still reacting and
+// what they announced; the same cycle again is not told again.
+TEST_F(EditorWindowRulesTest, RulesStillChangingWhenThePassesEndAreLoggedOnce)
+{
+    auto view = open(sessionWith({test::screenClip(0, 8)}));
+    WorkspaceController& workspace = view->controllers().workspace();
+    // A component that closes the versions panel whenever it opens and opens it whenever it
+    // closes.
+    const auto toggleVersions = [&workspace] { workspace.togglePanel(EditorSidePanel::versions); };
+    view->observerHooks().refreshProjectVersionEntries = toggleVersions;
+    view->observerHooks().discardProjectVersionPreviewIfNeeded = toggleVersions;
+    int notices = 0;
+    QObject::connect(view.get(), &FramboltEditorView::changed, [&notices] { ++notices; });
+
+    const EditorLogLines log;
+    workspace.togglePanel(EditorSidePanel::versions);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(log.lines(),
+              QStringList{QStringLiteral("Editor rules still changing after 8 passes: versions "
+                                         "panel (announcing panels)")});
+    workspace.togglePanel(EditorSidePanel::versions);
+    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(log.lines().size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+
+    view->observerHooks().refreshProjectVersionEntries = nullptr;
+    view->observerHooks().discardProjectVersionPreviewIfNeeded = nullptr;
 }
 
 TEST_F(EditorWindowRulesTest, HoverLeavingClearsOnlyItsOwnControl)

@@ -153,9 +153,9 @@ TimelineBar::TimelineBar(const EditorReadPort& reads, TimelineController& timeli
         m_rowsDirty = true;
         refresh();
     };
-    followEditorChanges(reads,
-                        EditorChange::timeline | EditorChange::selection | EditorChange::look, this,
-                        rowsChanged);
+    // What the rows draw from the look (the annotations' items, the zoom cues) is announced as
+    // the timeline too: a look change the timeline does not draw (a colour) builds no rows.
+    followEditorChanges(reads, EditorChange::timeline | EditorChange::selection, this, rowsChanged);
     connect(&timeline.waveforms(), &TimelineWaveformLoader::timelineWaveformsChanged, m_canvas,
             &TimelineTrackCanvas::redrawRows);
     // The playhead shows the running time.
