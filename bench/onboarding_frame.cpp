@@ -14,6 +14,7 @@
 // to the screen cost at that rate, whatever the pane draws), and the same pane painting nothing
 // (the toolkit's repaint and flush alone).
 // Needs a display for the window parts, e.g. run it through tests/support/run_isolated.sh --x11.
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/services/cloud_auth_state_source.h"
 #include "app/app_model_test_support.h"
@@ -152,8 +153,8 @@ void WelcomeWindowShown(benchmark::State& state)
 {
     test::TempHome home;
     for (auto _ : state) {
-        AppModel model(test::modelOptions(std::make_shared<MemorySecretStore>()));
-        PermissionWelcomeDialog dialog(model, [](bool) {});
+        AppFlows app(test::modelOptions(std::make_shared<MemorySecretStore>()));
+        PermissionWelcomeDialog dialog(app.permissionsFlow(), [](bool) {});
         dialog.show();
         // A running event loop sleeps between events, as the application's does; a loop of
         // processEvents() calls never waits and would be timed instead of the window.
@@ -323,14 +324,15 @@ void SignInWindowShown(benchmark::State& state, bool signingIn)
         source = made.get();
         return std::unique_ptr<AuthStateSource>(std::move(made));
     };
-    AppModel model(options);
-    AccountController accounts(model, source->authService());
+    AppFlows app(options);
+    AppModel& model = app.model();
+    AccountController accounts(model, app.accountGate(), source->authService());
     test::waitFor(
         [&] {
             return model.accountSession().authStatus().kind == FramboltAuthStatus::Kind::signedOut;
         },
         60'000);
-    SignInDialog dialog(model, accounts, [] {});
+    SignInDialog dialog(model.accountSession(), app.accountGate(), accounts, [] {});
     dialog.show();
     {
         // The entrance runs before anything is timed: its last element starts 0.72 s in and

@@ -5,6 +5,7 @@
 // its own timer. Reports the CPU seconds of each (the whole process, the camera's thread
 // included) and their ratio (goal <= 1.5x). Needs a display, e.g. run it through
 // tests/support/run_isolated.sh --x11 --sound.
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/app_model_test_support.h"
 #include "app/windows/capture/audio_level_monitor.h"
@@ -139,13 +140,14 @@ void RecordingBarWithPreviewAndMeters(benchmark::State& state)
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
         options.storage.settings = SettingsStore::isolated();
         options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
-        AppModel model(std::move(options));
+        AppFlows app(std::move(options));
+        AppModel& model = app.model();
         model.accountSession().applyAuthState(
             {FramboltAuthStatus::signedIn(),
              FramboltAuthenticatedUser{"uid-1", "bench@example.test", {}}, FramboltUserProfile{}});
         model.preferences().setCapturePreference(&CapturePreferences::includeCamera, true);
         model.preferences().setCapturePreference(&CapturePreferences::includeMicrophone, true);
-        RecordingBarPanel panel(model, {}, generatedCamera());
+        RecordingBarPanel panel(app, {}, generatedCamera());
         panel.show(model);
         // Switched on while the bar shows: the system-audio meter starts too.
         model.preferences().setCapturePreference(&CapturePreferences::includeSystemAudio, true);

@@ -65,7 +65,7 @@ int main(int argc, char* argv[])
     frambolt::logFirstWindowShown(sinceStart);
     frambolt::ApplicationShell shell;
     instance->setQuitPolicy([&shell] {
-        const auto& recording = shell.model().captureFlow().recordingState();
+        const auto& recording = shell.flows().captureFlow().recordingState();
         return !recording.isRecording && !recording.isCapturing && !recording.isStoppingRecording;
     });
     QObject::connect(

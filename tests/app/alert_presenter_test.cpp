@@ -3,6 +3,7 @@
 #include "app/windows/main_window/main_window.h"
 
 #include "alert_test_support.h"
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app_model_test_support.h"
 
@@ -47,14 +48,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(manager.manages());
-        model =
-            std::make_unique<AppModel>(test::modelOptions(std::make_shared<MemorySecretStore>()));
-        window = std::make_unique<MainWindow>(*model, nullptr, nullptr);
+        app = std::make_unique<AppFlows>(test::modelOptions(std::make_shared<MemorySecretStore>()));
+        model = &app->model();
+        window = std::make_unique<MainWindow>(*app, nullptr, nullptr);
     }
     void TearDown() override
     {
         window.reset();
-        model.reset();
+        app.reset();
     }
     QDialog* waitForAlert()
     {
@@ -64,7 +65,8 @@ protected:
     }
 
     test::WindowManager manager;
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<AppFlows> app;
+    AppModel* model = nullptr;
     std::unique_ptr<MainWindow> window;
 };
 

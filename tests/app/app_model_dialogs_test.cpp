@@ -1,3 +1,4 @@
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/windows/capture/source_segmented_list_view.h"
 #include "app/windows/alerts/toast_service.h"
@@ -63,8 +64,9 @@ int checkedRow(QWidget* dialog)
 
 class ModelDialogsTest : public test::TempHomeTest {
 protected:
-    std::unique_ptr<AppModel> model = std::make_unique<AppModel>(
+    std::unique_ptr<AppFlows> app = std::make_unique<AppFlows>(
         test::modelOptionsWithWidgetDialogs(std::make_shared<MemorySecretStore>()));
+    AppModel* model = &app->model();
     const std::vector<MediaSourceOption> cameras = {
         {"cam-a", "Built-in"}, {"cam-b", "USB"}, {"cam-c", "Capture card"}};
 };
@@ -181,7 +183,7 @@ TEST_F(ModelDialogsTest, CapturesFolderOpensTheMediaLibrary)
     // file manager on its session bus): the folder is named in a toast instead.
     for (const char* name : {"XDG_CONFIG_DIRS", "XDG_DATA_DIRS"})
         qputenv(name, home.filePath(QStringLiteral("empty")).toUtf8());
-    model->captureFlow().openCapturesFolder();
+    app->captureFlow().openCapturesFolder();
     const QString folder = FileSystem::framboltMediaDirectory()->toLocalFile();
     EXPECT_TRUE(ToastService::shared().isShowing());
     EXPECT_EQ(ToastService::shared().message(),

@@ -1,3 +1,4 @@
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/model/account_texts.h"
 #include "app_model_test_support.h"
@@ -21,13 +22,12 @@ class AppModelTest : public test::TempHomeTest {
 protected:
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
 
-    std::unique_ptr<AppModel>
-    start(PermissionSnapshot permissions = PermissionSnapshot::allAuthorized(),
-          QProcessEnvironment environment = {})
+    test::ModelAndFlows start(PermissionSnapshot permissions = PermissionSnapshot::allAuthorized(),
+                              QProcessEnvironment environment = {})
     {
         AppModelOptions options = modelOptions(secrets, permissions);
         options.environment = std::move(environment);
-        return std::make_unique<AppModel>(std::move(options));
+        return test::ModelAndFlows(std::move(options));
     }
 
     static void signIn(AppModel& model, std::optional<QString> email = QStringLiteral("a@b.c"),
@@ -81,21 +81,22 @@ TEST_F(AppModelTest, GrantedScreenPermissionIsRememberedAcrossADeniedStart)
         start(noScreen)->settingsStore().contains("frambolt.permissions.screen.wasAuthorized"));
     start();
     auto later = start(noScreen);
-    EXPECT_EQ(later->permissionsFlow().permissions().screen, denied);
+    EXPECT_EQ(later.flows().permissionsFlow().permissions().screen, denied);
     EXPECT_TRUE(later->settingsStore().value("frambolt.permissions.screen.wasAuthorized").toBool());
 }
 
 TEST_F(AppModelTest, SessionChecks)
 {
     auto model = start({authorized, authorized, denied, denied});
-    EXPECT_TRUE(model->permissionsFlow().hasRequiredStartupPermissions());
+    EXPECT_TRUE(model.flows().permissionsFlow().hasRequiredStartupPermissions());
     model->accountSession().applyAuthState(
         {FramboltAuthStatus::signedIn(), std::nullopt, std::nullopt});
     EXPECT_FALSE(model->accountSession().hasAuthenticatedSession());
     signIn(*model);
     EXPECT_TRUE(model->accountSession().hasAuthenticatedSession());
     EXPECT_FALSE(start({authorized, denied, authorized, authorized})
-                     ->permissionsFlow()
+                     .flows()
+                     .permissionsFlow()
                      .hasRequiredStartupPermissions());
 }
 
@@ -107,9 +108,9 @@ TEST_F(AppModelTest, UsageAccessGate)
     // Accessibility missing: the guide, even when signed in; nothing remembered.
     auto missing = start({authorized, denied, authorized, authorized});
     signIn(*missing);
-    EXPECT_FALSE(missing->accountGate().requestUsageAccess(overlay));
+    EXPECT_FALSE(missing.flows().accountGate().requestUsageAccess(overlay));
     EXPECT_TRUE(missing->settingsStore().value("frambolt.permissions.setup.forceShow").toBool());
-    EXPECT_FALSE(missing->accountGate().pendingUsageIntent());
+    EXPECT_FALSE(missing.flows().accountGate().pendingUsageIntent());
 
     // Signed out: the gate, the intent remembered and replaced by the next one; a call
     // without an intent keeps it.
@@ -117,21 +118,21 @@ TEST_F(AppModelTest, UsageAccessGate)
     signedOut->accountSession().applyAuthState(
         {FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
     int forward = 0;
-    QObject::connect(&signedOut->accountGate(), &AccountGate::mainWindowRequested,
+    QObject::connect(&signedOut.flows().accountGate(), &AccountGate::mainWindowRequested,
                      [&] { ++forward; });
-    EXPECT_FALSE(signedOut->accountGate().requestUsageAccess(overlay));
-    EXPECT_TRUE(signedOut->accountGate().isAuthenticationGatePresented());
+    EXPECT_FALSE(signedOut.flows().accountGate().requestUsageAccess(overlay));
+    EXPECT_TRUE(signedOut.flows().accountGate().isAuthenticationGatePresented());
     EXPECT_EQ(forward, 1);
-    EXPECT_FALSE(signedOut->accountGate().requestUsageAccess(record));
-    EXPECT_EQ(signedOut->accountGate().pendingUsageIntent(), record);
-    EXPECT_FALSE(signedOut->accountGate().requestUsageAccess(std::nullopt));
-    EXPECT_EQ(signedOut->accountGate().pendingUsageIntent(), record);
+    EXPECT_FALSE(signedOut.flows().accountGate().requestUsageAccess(record));
+    EXPECT_EQ(signedOut.flows().accountGate().pendingUsageIntent(), record);
+    EXPECT_FALSE(signedOut.flows().accountGate().requestUsageAccess(std::nullopt));
+    EXPECT_EQ(signedOut.flows().accountGate().pendingUsageIntent(), record);
     EXPECT_TRUE(signedOut->appLog().logs().front().endsWith("] Showing sign-in gate"));
 
     // Signed in: go ahead, nothing changes.
     signIn(*signedOut);
-    EXPECT_TRUE(signedOut->accountGate().requestUsageAccess(overlay));
-    EXPECT_EQ(signedOut->accountGate().pendingUsageIntent(), record);
+    EXPECT_TRUE(signedOut.flows().accountGate().requestUsageAccess(overlay));
+    EXPECT_EQ(signedOut.flows().accountGate().pendingUsageIntent(), record);
 }
 
 TEST_F(AppModelTest, AccountDisplayTexts)
@@ -202,7 +203,8 @@ TEST_F(AppModelTest, UpdateOfferFollowsReleaseRankAndSkip)
 {
     AppModelOptions options = modelOptions(secrets);
     options.infoDictionary = {{"CFBundleShortVersionString", "1.2.3"}, {"CFBundleVersion", "40"}};
-    AppModel model(options);
+    AppFlows app(options);
+    AppModel& model = app.model();
     model.appUpdates().setLatestPublishedRelease(FramboltAppRelease{"r1", "1.2.3", 40});
     EXPECT_FALSE(model.appUpdates().availableUpdateRelease());
     model.appUpdates().setLatestPublishedRelease(FramboltAppRelease{"r2", "1.2.3", 41});

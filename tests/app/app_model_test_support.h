@@ -1,11 +1,28 @@
 #pragma once
 
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/model/services/app_model_dialogs.h"
 
 #include <memory>
 
 namespace frambolt::test {
+
+// The model with the flows over it, made as the application makes them: `->` and `*` reach the
+// model, `flows()` the flows.
+class ModelAndFlows {
+public:
+    explicit ModelAndFlows(AppModelOptions options)
+        : m_flows(std::make_unique<AppFlows>(std::move(options)))
+    {
+    }
+    AppModel* operator->() const { return &m_flows->model(); }
+    AppModel& operator*() const { return m_flows->model(); }
+    AppFlows& flows() const { return *m_flows; }
+
+private:
+    std::unique_ptr<AppFlows> m_flows;
+};
 
 // Stand-in for the machine's permission probes, so a test can choose each state; the real
 // probes are exercised in the platform tests.

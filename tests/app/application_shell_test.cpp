@@ -7,7 +7,7 @@
 #include "app/model/editor_session_builder.h"
 #include "app/windows/editor/editor_window.h"
 #include "app/windows/shell/shell_capture_presentation.h"
-#include "app/model/recording_orchestrator.h"
+#include "app/flows/recording/recording_orchestrator.h"
 #include "app_model_test_support.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "menu_test_support.h"
@@ -153,7 +153,7 @@ TEST_F(ApplicationShellTest, TheBarComesBackWhenTheMainWindowClosesWithNoEditorO
 
     // The end of a capture (a selection, a screenshot, a recording) brings it back as well.
     panel->hide();
-    emit shell->model().recordingOrchestrator().showRecordingBarRequested();
+    emit shell->flows().recordingOrchestrator().showRecordingBarRequested();
     EXPECT_TRUE(test::waitFor([&] { return barShows(); }));
 }
 

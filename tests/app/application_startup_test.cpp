@@ -3,8 +3,9 @@
 // test tells it to; the permission probes are fixed per case.
 #include "app/windows/shell/application_startup.h"
 
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "app/model/capture_overlay_panel_manager.h"
+#include "app/windows/capture/capture_overlay_panel_manager.h"
 #include "app/windows/menus/tray_menu.h"
 
 #include "app_model_test_support.h"
@@ -50,18 +51,21 @@ protected:
         options.storage.settings = SettingsStore::isolated();
         if (forceGuide)
             options.storage.settings->setValue(kForceShowKey, true);
-        model = std::make_unique<AppModel>(std::move(options));
-        startup = std::make_unique<ApplicationStartup>(*model, overlay);
+        app = std::make_unique<AppFlows>(std::move(options));
+        model = &app->model();
+        startup = std::make_unique<ApplicationStartup>(*app, overlay);
         QObject::connect(startup.get(), &ApplicationStartup::decided, [this] { ++decisions; });
         mainWindowRequests = 0;
-        QObject::connect(&model->accountGate(), &AccountGate::mainWindowRequested,
+        QObject::connect(&app->accountGate(), &AccountGate::mainWindowRequested,
                          [this] { ++mainWindowRequests; });
         startup->performStartupIfNeeded();
         QCoreApplication::processEvents(); // the task starts on the next turn
     }
     void report(AuthStateUpdate update) { source->report(update); }
 
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<AppFlows> app;
+
+    AppModel* model = nullptr;
     std::unique_ptr<ApplicationStartup> startup;
     SilentAuthStateSource* source = nullptr;
     CountingOverlay overlay;
@@ -120,9 +124,9 @@ TEST_F(ApplicationStartupTest, DecisionTable)
         EXPECT_EQ(startup->outcome(), c.outcome);
         EXPECT_EQ(decisions, 1);
         EXPECT_EQ(overlay.shows, c.outcome == Outcome::recordingBar ? 1 : 0);
-        EXPECT_EQ(model->accountGate().isAuthenticationGatePresented(),
+        EXPECT_EQ(app->accountGate().isAuthenticationGatePresented(),
                   c.outcome == Outcome::signInGate);
-        EXPECT_FALSE(model->accountGate().pendingUsageIntent());
+        EXPECT_FALSE(app->accountGate().pendingUsageIntent());
         EXPECT_EQ(model->settingsStore().value(kForceShowKey).toBool(),
                   c.outcome == Outcome::permissionGuide);
         EXPECT_EQ(mainWindowRequests, c.outcome == Outcome::recordingBar ? 0 : 1);
@@ -138,21 +142,21 @@ TEST_F(ApplicationStartupTest, UnsettledAccountShowsNothingWhileMenusWork)
         QCoreApplication::processEvents();
     EXPECT_EQ(startup->outcome(), Outcome::pending);
     EXPECT_EQ(overlay.shows, 0);
-    EXPECT_FALSE(model->accountGate().isAuthenticationGatePresented());
+    EXPECT_FALSE(app->accountGate().isAuthenticationGatePresented());
     EXPECT_EQ(mainWindowRequests, 0);
 
     // The menu still answers: "Show Logs" brings the logs panel.
     QMenu menu;
     MenuCommands commands;
-    commands.showLogs = [this] { model->accountGate().showLogsWindow(); };
-    buildTrayMenu(menu, *model, commands);
+    commands.showLogs = [this] { app->accountGate().showLogsWindow(); };
+    buildTrayMenu(menu, *app, commands);
     QAction* logs = nullptr;
     for (QAction* action : menu.actions())
         if (action->text() == "Show Logs")
             logs = action;
     ASSERT_NE(logs, nullptr);
     logs->trigger();
-    EXPECT_TRUE(model->accountGate().isLogsWindowPresented());
+    EXPECT_TRUE(app->accountGate().isLogsWindowPresented());
     EXPECT_EQ(startup->outcome(), Outcome::pending);
 
     // Running start-up again does nothing more.

@@ -5,6 +5,7 @@
 // captions on the timeline; a recording appended to the open project with automatic captions
 // asked for gets them without a press.
 #include "app/flows/account/account_controller.h"
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/services/cloud_auth_state_source.h"
 #include "app/services/system_sleep_monitor.h"
@@ -64,12 +65,13 @@ protected:
             return std::unique_ptr<AuthStateSource>(std::make_unique<CloudAuthStateSource>(
                 CloudInfoDictionary::object(), cloud, secrets));
         };
-        model = std::make_unique<AppModel>(std::move(options));
+        app = std::make_unique<AppFlows>(std::move(options));
+        model = &app->model();
     }
     void TearDown() override
     {
         window.reset();
-        model.reset();
+        app.reset();
     }
 
     // A new account on the emulator, signed in the way the sign-in window signs in.
@@ -85,7 +87,7 @@ protected:
                 },
                 kRunTimeoutMs))
             return false;
-        AccountController accounts(*model, source->authService());
+        AccountController accounts(*model, app->accountGate(), source->authService());
         std::optional<bool> result;
         accounts.signUp(QStringLiteral("captions@example.test"), QStringLiteral("caption-pass-7"),
                         [&](auto signedIn) { result = signedIn.has_value(); });
@@ -112,7 +114,8 @@ protected:
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
     SystemSleepMonitor sleepMonitor;
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<AppFlows> app;
+    AppModel* model = nullptr;
     std::unique_ptr<EditorWindow> window;
 };
 
@@ -124,8 +127,8 @@ TEST_F(CaptionWindowTest, GenerateCaptionsInThePaneAndForAnAppendedRecording)
     ASSERT_TRUE(
         test::generateVideoWithSpeech(talk, QStringLiteral("Captions come from speech."), 1.0, 4));
     window = std::make_unique<EditorWindow>(buildEditorSession(QUrl::fromLocalFile(talk), 4),
-                                            model.get(), model->editorWindowNotices(),
-                                            MenuCommands{}, settings, sleepMonitor);
+                                            app.get(), model->editorWindowNotices(), MenuCommands{},
+                                            settings, sleepMonitor);
     window->show();
     ASSERT_TRUE(test::waitFor(
         [&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));

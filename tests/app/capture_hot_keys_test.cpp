@@ -5,6 +5,7 @@
 
 #include "app/windows/shell/application_shell.h"
 
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app_model_test_support.h"
 
@@ -35,18 +36,21 @@ protected:
         options.services.escapeHotKey = [this] {
             return std::make_unique<SystemEscapeHotKey>(&dispatcher);
         };
-        model = std::make_unique<AppModel>(std::move(options));
+        app = std::make_unique<AppFlows>(std::move(options));
+        model = &app->model();
     }
 
     HotKeyDispatcher dispatcher;
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<AppFlows> app;
+    AppModel* model = nullptr;
     std::vector<CaptureMode> selections;
 };
 
 TEST_F(CaptureHotKeysTest, ShortcutsRunTheSelectionCommandsAndFollowTheStoredKeys)
 {
     CaptureHotKeys hotKeys(
-        *model, [this](CaptureMode mode) { selections.push_back(mode); }, &dispatcher);
+        model->settingsStore(), app->captureFlow(),
+        [this](CaptureMode mode) { selections.push_back(mode); }, &dispatcher);
     EXPECT_EQ(hotKeys.registrationCount(), 1);
     EXPECT_EQ(hotKeys.service().registeredHotKeys().size(), 3u);
 
@@ -58,11 +62,11 @@ TEST_F(CaptureHotKeysTest, ShortcutsRunTheSelectionCommandsAndFollowTheStoredKey
     EXPECT_EQ(selections.back(), CaptureMode::display);
 
     // The area shortcut does nothing while a recording runs.
-    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
+    app->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     test::pressKeys(QStringLiteral("ctrl+shift+2"));
     test::settle();
     EXPECT_EQ(selections.size(), 2u);
-    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
+    app->captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
     test::pressKeys(QStringLiteral("ctrl+shift+2"));
     ASSERT_TRUE(test::waitFor([&] { return selections.size() == 3; }));
     EXPECT_EQ(selections.back(), CaptureMode::region);
@@ -98,19 +102,20 @@ TEST_F(CaptureHotKeysTest, EscapeIsGrabbedOnlyWhileSomethingCanBeCancelled)
     EXPECT_FALSE(escape.isGrabbed());
     EXPECT_TRUE(otherTakesEscape());
 
-    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
+    int stops = 0;
+    QObject::connect(&app->captureFlow(), &CaptureFlow::recordingStopRequested, [&] { ++stops; });
+    app->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     EXPECT_TRUE(escape.isGrabbed());
     EXPECT_FALSE(otherTakesEscape());
     test::pressKeys(QStringLiteral("Escape"));
-    EXPECT_TRUE(
-        test::waitFor([&] { return model->services().recordingFlow->stopRecordingCalls == 1; }));
+    EXPECT_TRUE(test::waitFor([&] { return stops == 1; }));
 
-    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
+    app->captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
     EXPECT_FALSE(escape.isGrabbed());
     EXPECT_TRUE(otherTakesEscape());
     test::pressKeys(QStringLiteral("Escape"));
     test::settle();
-    EXPECT_EQ(model->services().recordingFlow->stopRecordingCalls, 1);
+    EXPECT_EQ(stops, 1);
 }
 
 // The running shell: the capture shortcut reaches the same selection command as the menu,
@@ -126,8 +131,8 @@ TEST_F(CaptureHotKeysTest, TheShellRegistersAtStartAndRunsTheMenuCommand)
     test::pressKeys(QStringLiteral("ctrl+shift+1"));
     const PendingUsageIntent expected{PendingUsageIntent::SelectCaptureMode{CaptureMode::window}};
     EXPECT_TRUE(test::waitFor(
-        [&] { return shell.model().accountGate().pendingUsageIntent() == expected; }));
-    EXPECT_TRUE(shell.model().accountGate().isAuthenticationGatePresented());
+        [&] { return shell.flows().accountGate().pendingUsageIntent() == expected; }));
+    EXPECT_TRUE(shell.flows().accountGate().isAuthenticationGatePresented());
     EXPECT_FALSE(shell.model().services().escapeHotKeyService->isInert());
 }
 

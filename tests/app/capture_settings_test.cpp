@@ -1,6 +1,7 @@
 #include "app/windows/capture/capture_settings_popover.h"
 #include "app/flows/capture/capture_settings_rules.h"
 
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/windows/main_window/main_window.h"
 #include "app_model_test_support.h"
@@ -68,11 +69,11 @@ TEST(CaptureSettingsRules, RecordingControlsByState)
 
 class CaptureSettingsPopoverTest : public test::TempHomeTest {
 protected:
-    AppModel model{
-        test::modelOptions(std::make_shared<MemorySecretStore>(),
-                           {PermissionState::authorized, PermissionState::denied,
-                            PermissionState::notDetermined, PermissionState::authorized})};
-    CaptureSettingsPopover popover{model};
+    AppFlows app{test::modelOptions(std::make_shared<MemorySecretStore>(),
+                                    {PermissionState::authorized, PermissionState::denied,
+                                     PermissionState::notDetermined, PermissionState::authorized})};
+    AppModel& model = app.model();
+    CaptureSettingsPopover popover{app};
     int cameraToggles = 0;
 
     void SetUp() override
@@ -175,16 +176,16 @@ TEST_F(CaptureSettingsPopoverTest, RecordingControlsAndPermissionsFollowTheModel
     EXPECT_TRUE(shown("Start Recording"));
     EXPECT_FALSE(shown("Finalizing Recording..."));
 
-    model.captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
-    model.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, true);
+    app.captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
+    app.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, true);
     EXPECT_FALSE(shown("Start Recording"));
     EXPECT_TRUE(shown("Stop Recording"));
     EXPECT_EQ(find<QPushButton>("Pause Recording")->text(), "Resume Recording");
-    model.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState, true);
+    app.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState, true);
     EXPECT_FALSE(find<QPushButton>("Pause Recording")->isEnabled());
 
-    model.captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
-    model.captureFlow().setRecordingFlag(&RecordingState::isStoppingRecording, true);
+    app.captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
+    app.captureFlow().setRecordingFlag(&RecordingState::isStoppingRecording, true);
     EXPECT_TRUE(shown("Finalizing Recording..."));
     EXPECT_FALSE(find<QPushButton>("Finalizing Recording...")->isEnabled());
     EXPECT_FALSE(shown("Stop Recording"));
@@ -204,8 +205,8 @@ TEST_F(CaptureSettingsPopoverTest, SetupGuideClosesThePopover)
 // FRAMBOLT_SCREENSHOT_DIR when set.
 TEST_F(CaptureSettingsPopoverTest, GearButtonTogglesThePopover)
 {
-    MainWindow window(model, nullptr, nullptr);
-    model.accountGate().showLogsWindow();
+    MainWindow window(app, nullptr, nullptr);
+    app.accountGate().showLogsWindow();
     model.appLog().appendLog("Capture selection requested: window");
     window.show();
     auto* gear = window.findChild<QToolButton*>("frambolt.main.captureSettingsButton");

@@ -3,6 +3,7 @@
 // backend, the end of an export and its progress, the timeline's rows after a split and its
 // titles over a waveform, and the ends of screen clips. A real window under Xvfb with the
 // application's model, real keys and clicks through xdotool, a generated recording with sound.
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/model/editor_session_builder.h"
 #include "app/services/system_sleep_monitor.h"
@@ -139,9 +140,10 @@ protected:
                                    QStringLiteral("0"));
         options.environment.insert(QStringLiteral("FRAMBOLT_FIREBASE_APP_ID"),
                                    QStringLiteral("1:0:web:local"));
-        model = std::make_unique<AppModel>(std::move(options));
+        app = std::make_unique<AppFlows>(std::move(options));
+        model = &app->model();
         window = std::make_unique<EditorWindow>(buildEditorSession(QUrl::fromLocalFile(s_video), 4),
-                                                model.get(), model->editorWindowNotices(),
+                                                app.get(), model->editorWindowNotices(),
                                                 MenuCommands{}, settings, sleepMonitor);
         window->show();
         ASSERT_TRUE(test::waitFor(
@@ -153,7 +155,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        model.reset();
+        app.reset();
     }
 
     FramboltEditorView& editor() { return window->editor(); }
@@ -182,7 +184,8 @@ protected:
     static inline QString s_video;
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
     SystemSleepMonitor sleepMonitor;
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<AppFlows> app;
+    AppModel* model = nullptr;
     std::unique_ptr<EditorWindow> window;
 };
 

@@ -1,5 +1,6 @@
 #include "app/windows/editor/editor_menu_bar.h"
 
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app_model_test_support.h"
 #include "menu_test_support.h"
@@ -18,7 +19,8 @@ namespace {
 
 class EditorMenuBarTest : public test::TempHomeTest {
 protected:
-    AppModel model{test::modelOptions(std::make_shared<MemorySecretStore>())};
+    AppFlows app{test::modelOptions(std::make_shared<MemorySecretStore>())};
+    AppModel& model = app.model();
     QWidget window;
     QMenuBar bar;
     MenuCommands commands = [] {
@@ -39,7 +41,8 @@ protected:
 
 TEST_F(EditorMenuBarTest, CarriesTheApplicationFileCaptureAndWindowCommands)
 {
-    buildEditorMenuBar(bar, window, &model, model.editorWindowNotices(), commands);
+    buildEditorMenuBar(bar, window, &model.settingsStore(), &app.captureFlow(),
+                       model.editorWindowNotices(), commands);
     QStringList menus;
     for (QAction* action : bar.actions())
         menus << action->text();
@@ -75,13 +78,14 @@ TEST_F(EditorMenuBarTest, CarriesTheApplicationFileCaptureAndWindowCommands)
 
 TEST_F(EditorMenuBarTest, CaptureMenuFollowsRecordingAndStoredShortcuts)
 {
-    buildEditorMenuBar(bar, window, &model, model.editorWindowNotices(), commands);
-    model.captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
-    model.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, true);
+    buildEditorMenuBar(bar, window, &model.settingsStore(), &app.captureFlow(),
+                       model.editorWindowNotices(), commands);
+    app.captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
+    app.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, true);
     EXPECT_EQ(test::menuTitles(*menu("Capture")),
               (QStringList{"Show Recording Bar", "---", "Select Display", "Select Window",
                            "Select Area", "Resume Recording", "Stop Recording"}));
-    model.captureFlow().setRecordingFlag(&RecordingState::isStoppingRecording, true);
+    app.captureFlow().setRecordingFlag(&RecordingState::isStoppingRecording, true);
     EXPECT_FALSE(menu("Capture")->actions().at(5)->isEnabled());
     EXPECT_TRUE(menu("Capture")->actions().at(6)->isEnabled());
 

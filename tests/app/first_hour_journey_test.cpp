@@ -152,6 +152,7 @@ protected:
     }
 
     AppModel& model() { return shell->model(); }
+    AppFlows& flows() { return shell->flows(); }
     std::string logText() const
     {
         return shell ? shell->model().appLog().logs().join('\n').toStdString() : std::string();
@@ -236,7 +237,7 @@ TEST_F(FirstHourJourneyTest, RecordEditRestartPlayAcrossTheCutsAndExport)
     screenshot(QStringLiteral("03-display-picker"));
     test::clickAt(centreOf(display->recordButton()));
     ASSERT_TRUE(
-        test::waitFor([&] { return model().captureFlow().recordingState().isRecording; }, 20000))
+        test::waitFor([&] { return flows().captureFlow().recordingState().isRecording; }, 20000))
         << logText();
     const QDateTime started = QDateTime::currentDateTimeUtc();
     ASSERT_TRUE(test::waitFor(
@@ -246,7 +247,7 @@ TEST_F(FirstHourJourneyTest, RecordEditRestartPlayAcrossTheCutsAndExport)
     // A display recording shows no controls over what it records: Escape stops it.
     test::pressKeys(QStringLiteral("Escape"));
     ASSERT_TRUE(
-        test::waitFor([&] { return !model().captureFlow().recordingState().isRecording; }, 30000))
+        test::waitFor([&] { return !flows().captureFlow().recordingState().isRecording; }, 30000))
         << logText();
 
     // Open in the editor from the card.

@@ -98,7 +98,6 @@ protected:
         environment.insert("FRAMBOLT_FIREBASE_APP_ID", "1:0:web:local");
         environment.insert("FIREBASE_AUTH_EMULATOR_HOST", emulator.host());
         options.environment = environment;
-        options.services.recordingFlow = [] { return std::make_unique<RecordingFlow>(); };
         return options;
     }
 
@@ -171,7 +170,7 @@ TEST_F(GoogleSignInFlowTest, ContinueWithGoogleSignsInAndCancelLeavesNoListener)
               std::string::npos);
     ASSERT_TRUE(waitFor([&] { return visibleWaitingDialog() == nullptr; }));
     ASSERT_TRUE(
-        waitFor([&] { return !shell.model().accountGate().isAuthenticationGatePresented(); }));
+        waitFor([&] { return !shell.flows().accountGate().isAuthenticationGatePresented(); }));
     const QString logs = shell.model().appLog().logs().join('\n');
     EXPECT_TRUE(logs.contains("Signed in with Google: casey@example.test")) << logs.toStdString();
     EXPECT_EQ(browser.opened.size(), 2);
@@ -191,12 +190,11 @@ TEST(GoogleSignInWindowTest, NoCloudProjectNoGoogleButton)
 {
     test::TempHome home;
     AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
-    options.services.recordingFlow = [] { return std::make_unique<RecordingFlow>(); };
     ApplicationShell shell(options);
     shell.start();
     ASSERT_TRUE(waitFor([&] { return shell.startup().outcome() != Outcome::pending; }));
     // The sign-in window is built when its page first shows.
-    shell.model().accountGate().presentAuthenticationGate(std::nullopt);
+    shell.flows().accountGate().presentAuthenticationGate(std::nullopt);
     ASSERT_TRUE(waitFor([&] { return shell.mainWindow().findChild<SignInDialog*>() != nullptr; }));
     auto* dialog = shell.mainWindow().findChild<SignInDialog*>();
     dialog->show();

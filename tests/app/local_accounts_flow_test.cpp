@@ -4,7 +4,7 @@
 // they asked for before signing in runs; the next start goes straight to the recording bar.
 #include "button_test_support.h"
 #include "app/windows/shell/application_shell.h"
-#include "app/model/capture_overlay_panel_manager.h"
+#include "app/windows/capture/capture_overlay_panel_manager.h"
 #include "app/windows/main_window/sign_in_widget.h"
 
 #include "app_model_test_support.h"
@@ -22,6 +22,10 @@
 #include <QMenu>
 #include <QAbstractButton>
 #include <QPushButton>
+#include <QRegularExpression>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace frambolt {
 namespace {
@@ -53,6 +57,34 @@ void triggerMenuItem(QMenu& menu, const QString& text)
     ADD_FAILURE() << "no menu item " << text.toStdString();
 }
 
+// Stand-in for the screen capture whose region picker stays open, as a user who has not
+// dragged yet would keep it, until the application cancels it: the resumed selection is
+// under way without a picker window on the test's display (the recording tests run the real
+// picker).
+class OpenRegionPicker final : public ScreenCaptureHooks {
+public:
+    CaptureStep<RegionSelectionResult> selectRegionCaptureAction(AspectRatioPreset) override
+    {
+        std::unique_lock lock(m_mutex);
+        m_cancelledChanged.wait(lock, [this] { return m_cancelled; });
+        return std::unexpected(CaptureStepError::cancelled());
+    }
+    void cancelPendingInteractiveSelection() override
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_cancelled = true;
+        }
+        m_cancelledChanged.notify_all();
+        ScreenCaptureHooks::cancelPendingInteractiveSelection();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cancelledChanged;
+    bool m_cancelled = false; // guarded by m_mutex
+};
+
 class LocalAccountsFlowTest : public test::TempHomeTest {
 protected:
     void SetUp() override
@@ -66,8 +98,7 @@ protected:
     {
         AppModelOptions options = test::modelOptions(secrets);
         options.environment = emulator.applicationEnvironment();
-        // The capture the gate resumes is only counted here; the recording tests run it.
-        options.services.recordingFlow = [] { return std::make_unique<RecordingFlow>(); };
+        options.services.screenCapture = [] { return std::make_unique<OpenRegionPicker>(); };
         return options;
     }
 
@@ -87,7 +118,7 @@ TEST_F(LocalAccountsFlowTest, NewAccountResumesTheGatedActionAndTheNextStartIsSi
 
         // Asking for an area capture while signed out remembers it behind the gate.
         triggerMenuItem(shell.menu(), "Select area");
-        ASSERT_TRUE(shell.model().accountGate().pendingUsageIntent());
+        ASSERT_TRUE(shell.flows().accountGate().pendingUsageIntent());
 
         auto* dialog = shell.mainWindow().findChild<SignInDialog*>();
         ASSERT_NE(dialog, nullptr);
@@ -98,20 +129,24 @@ TEST_F(LocalAccountsFlowTest, NewAccountResumesTheGatedActionAndTheNextStartIsSi
         dialog->findChild<QLineEdit*>("signInPassword")->setText("local-pass-7");
         clickButton(*dialog, "Create Account");
 
-        const RecordingFlow& flow = *shell.model().services().recordingFlow;
-        ASSERT_TRUE(waitUntil([&] { return !flow.selectionFlows.empty(); }))
+        const RecordingOrchestrator& recording = shell.flows().recordingOrchestrator();
+        ASSERT_TRUE(waitUntil([&] { return recording.isSelectionRunning(); }))
             << shell.model().appLog().logs().join('\n').toStdString();
-        EXPECT_EQ(flow.selectionFlows, (std::vector<CaptureMode>{CaptureMode::region}));
-        EXPECT_FALSE(shell.model().accountGate().pendingUsageIntent());
+        EXPECT_EQ(shell.model().appLog().logs().filter("Selecting region capture target").size(),
+                  1);
+        EXPECT_FALSE(shell.flows().accountGate().pendingUsageIntent());
         EXPECT_FALSE(shell.mainWindow().isVisible());
         EXPECT_FALSE(shell.recordingBar().isVisible());
         ASSERT_TRUE(waitUntil([&] {
-            return shell.model().appLog().logs().first().endsWith(
-                "Frambolt account ready: robin@example.test");
+            return !shell.model()
+                        .appLog()
+                        .logs()
+                        .filter(QRegularExpression("Frambolt account ready: robin@example.test$"))
+                        .isEmpty();
         })) << shell.model().appLog().logs().join('\n').toStdString();
         EXPECT_TRUE(shell.model().appLog().logs().join('\n').contains(
             "Created Frambolt account: robin@example.test"));
-        EXPECT_FALSE(shell.model().accountGate().isAuthenticationGatePresented());
+        EXPECT_FALSE(shell.flows().accountGate().isAuthenticationGatePresented());
     }
     {
         // The session was kept in the secret store: the signed-in start-up path.

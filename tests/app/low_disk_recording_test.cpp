@@ -6,7 +6,7 @@
 #include "app/windows/shell/application_shell.h"
 #include "app/windows/capture/region_selection_view.h"
 #include "app/windows/capture/selection_action_button.h"
-#include "app/model/recording_orchestrator.h"
+#include "app/flows/recording/recording_orchestrator.h"
 #include "alert_test_support.h"
 #include "app_model_test_support.h"
 #include "capture_ui/capture_ui_test_support.h"
@@ -123,7 +123,8 @@ protected:
     }
 
     AppModel& model() { return shell->model(); }
-    const RecordingState& recording() { return model().captureFlow().recordingState(); }
+    AppFlows& flows() { return shell->flows(); }
+    const RecordingState& recording() { return flows().captureFlow().recordingState(); }
     std::string logText() const { return shell->model().appLog().logs().join('\n').toStdString(); }
     bool logged(const QString& start) const
     {

@@ -1,5 +1,6 @@
 #include "app/windows/main_window/main_window.h"
 
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app_model_test_support.h"
 #include "permission_shorthands.h"
@@ -24,14 +25,16 @@ using test::denied;
 
 class MainWindowTest : public test::TempHomeTest {
 protected:
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<AppFlows> app;
+    AppModel* model = nullptr;
     std::unique_ptr<MainWindow> window;
 
     void open(PermissionSnapshot permissions = PermissionSnapshot::allAuthorized())
     {
-        model = std::make_unique<AppModel>(
+        app = std::make_unique<AppFlows>(
             test::modelOptions(std::make_shared<MemorySecretStore>(), permissions));
-        window = std::make_unique<MainWindow>(*model, nullptr, nullptr);
+        model = &app->model();
+        window = std::make_unique<MainWindow>(*app, nullptr, nullptr);
     }
     void signIn()
     {
@@ -54,10 +57,10 @@ protected:
 TEST_F(MainWindowTest, MissingPermissionShowsTheGuideAndClearsTheGate)
 {
     open({authorized, denied, authorized, authorized});
-    model->accountGate().presentAuthenticationGate(std::nullopt);
+    app->accountGate().presentAuthenticationGate(std::nullopt);
     window->contentAppeared();
     EXPECT_EQ(window->page(), Page::welcome);
-    EXPECT_FALSE(model->accountGate().isAuthenticationGatePresented());
+    EXPECT_FALSE(app->accountGate().isAuthenticationGatePresented());
     screenshot("main-window-welcome");
 }
 
@@ -85,7 +88,7 @@ TEST_F(MainWindowTest, ALargePageKeepsTheWindowInTheMiddleOfTheScreen)
         if (!atShow) {
             test::spinEventLoop(200);
             ASSERT_NE(window->page(), Page::welcome);
-            model->accountGate().showPermissionSetupGuide();
+            app->accountGate().showPermissionSetupGuide();
         }
         ASSERT_TRUE(test::waitFor([&] { return window->page() == Page::welcome; }));
         const QRect screenArea = window->screen()->availableGeometry();
@@ -108,7 +111,7 @@ TEST_F(MainWindowTest, ALargePageKeepsTheWindowInTheMiddleOfTheScreen)
         })) << where();
         EXPECT_TRUE(screenArea.contains(window->frameGeometry())) << where();
         window.reset();
-        model.reset();
+        app.reset();
     }
 }
 
@@ -141,10 +144,10 @@ TEST_F(MainWindowTest, ForcedGuideWinsOverTheLogsPanelAndIsConsumed)
 {
     open();
     signIn();
-    model->accountGate().showLogsWindow();
+    app->accountGate().showLogsWindow();
     EXPECT_EQ(window->page(), Page::logs);
     model->settingsStore().setValue("frambolt.permissions.setup.dismissed", true);
-    model->accountGate().showPermissionSetupGuide();
+    app->accountGate().showPermissionSetupGuide();
     EXPECT_EQ(window->page(), Page::welcome);
     EXPECT_FALSE(model->settingsStore().value("frambolt.permissions.setup.forceShow").toBool());
     EXPECT_FALSE(model->settingsStore().value("frambolt.permissions.setup.dismissed").toBool());
@@ -157,7 +160,7 @@ TEST_F(MainWindowTest, ForcedGuideWinsOverTheLogsPanelAndIsConsumed)
 TEST_F(MainWindowTest, LogsPageListsLinesNewestFirstWithTheTimelineSummary)
 {
     open();
-    model->accountGate().showLogsWindow();
+    app->accountGate().showLogsWindow();
     window->contentAppeared();
     EXPECT_EQ(window->page(), Page::logs);
     model->appLog().appendLog("older");

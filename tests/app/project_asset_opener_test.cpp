@@ -100,6 +100,7 @@ protected:
     void TearDown() override { shell.reset(); }
 
     AppModel& model() { return shell->model(); }
+    AppFlows& flows() { return shell->flows(); }
     bool logged(const QString& line) const
     {
         return std::ranges::any_of(shell->model().appLog().logs(), [&](const QString& entry) {
@@ -189,7 +190,7 @@ TEST_F(ProjectAssetOpenerTest, ARecentRecordingFromTheTrayOpensAsANewProject)
     ASSERT_TRUE(session.has_value());
     EXPECT_EQ(session->projectFileURL, QUrl::fromLocalFile(projectPath));
     EXPECT_EQ(session->preferredCanvasAspectRatioPreset, AspectRatioPreset::ratio16x9);
-    EXPECT_EQ(model().captureFlow().recordingState().latestCaptureURL,
+    EXPECT_EQ(flows().captureFlow().recordingState().latestCaptureURL,
               QUrl::fromLocalFile(libraryCopy));
     EXPECT_EQ(model().timeline(), session->timeline);
     for (const QString& line :
@@ -355,7 +356,7 @@ TEST_F(ProjectAssetOpenerTest, AProjectWithAMissingSourceOpensOnItsCameraAndKeep
     EditorWindow* window = windowFor(projectPath);
     ASSERT_NE(window, nullptr) << allLogs().toStdString();
     EXPECT_EQ(window->session().sourceURL, QUrl::fromLocalFile(camera));
-    EXPECT_EQ(model().captureFlow().recordingState().latestCaptureURL, QUrl::fromLocalFile(camera));
+    EXPECT_EQ(flows().captureFlow().recordingState().latestCaptureURL, QUrl::fromLocalFile(camera));
     EXPECT_TRUE(logged("Project source missing; opened with fallback source/timeline."));
     EXPECT_TRUE(logged("Kept 1 missing source reference(s) offline in project timeline."));
     const ZelProjectFile saved = readProject(projectPath);
@@ -408,7 +409,7 @@ TEST_F(ProjectAssetOpenerTest, TheLastCaptureOpensInTheDefaultApplicationElseThe
     EXPECT_EQ(dialogs->folders, std::vector<QUrl>{QUrl::fromLocalFile(media)});
 
     const QUrl capture = QUrl::fromLocalFile(captures + '/' + kRecording);
-    model().captureFlow().setLatestCaptureURL(capture);
+    flows().captureFlow().setLatestCaptureURL(capture);
     shell->opener().openLastProject();
     EXPECT_EQ(dialogs->opened, std::vector<QUrl>{capture});
     EXPECT_TRUE(logged("Opened last project asset: " + kRecording));
@@ -424,10 +425,10 @@ TEST_F(ProjectAssetOpenerTest, SignedOutHandOverIsRememberedBehindTheGate)
     ASSERT_TRUE(makeImage(image));
     shell->openFiles({image});
     processEvents();
-    EXPECT_TRUE(model().accountGate().isAuthenticationGatePresented());
+    EXPECT_TRUE(flows().accountGate().isAuthenticationGatePresented());
     const PendingUsageIntent expected{
         PendingUsageIntent::OpenExternal{{QUrl::fromLocalFile(image)}}};
-    EXPECT_EQ(model().accountGate().pendingUsageIntent(), expected);
+    EXPECT_EQ(flows().accountGate().pendingUsageIntent(), expected);
     EXPECT_TRUE(shell->navigator().editorWindows().empty());
 }
 

@@ -108,6 +108,7 @@ protected:
     }
 
     AppModel& model() { return shell->model(); }
+    AppFlows& flows() { return shell->flows(); }
     std::string logText() const { return shell->model().appLog().logs().join('\n').toStdString(); }
     // Waits until the running recording has lasted `seconds`.
     void recordFor(double seconds)
@@ -160,14 +161,14 @@ protected:
         ASSERT_TRUE(test::waitFor([] { return QGuiApplication::mouseButtons() == Qt::NoButton; }));
         test::clickAt(centreOf(area->recordButton()));
         ASSERT_TRUE(test::waitFor(
-            [&] { return model().captureFlow().recordingState().isRecording; }, 15000))
+            [&] { return flows().captureFlow().recordingState().isRecording; }, 15000))
             << logText();
         RecordingHUDControls* hud = nullptr;
         ASSERT_TRUE(test::waitFor([&] { return (hud = visibleTopLevel<RecordingHUDControls>()); }));
         recordFor(seconds);
         test::clickAt(centreOf(hud->stopButton()));
         ASSERT_TRUE(test::waitFor(
-            [&] { return !model().captureFlow().recordingState().isRecording; }, 15000));
+            [&] { return !flows().captureFlow().recordingState().isRecording; }, 15000));
         CapturePreviewPanel& card = shell->navigator().capturePreviewPanel();
         ASSERT_TRUE(test::waitFor([&] { return card.card() && card.panel()->isVisible(); }, 30000))
             << logText();
@@ -295,7 +296,7 @@ TEST_F(RecordingBarEndToEndTest, AnAreaThenADisplayWithTheCameraOpenInTheEditor)
     ASSERT_FALSE(area->recordButton().isHidden());
     test::clickAt(centreOf(area->recordButton()));
     ASSERT_TRUE(
-        test::waitFor([&] { return model().captureFlow().recordingState().isRecording; }, 15000))
+        test::waitFor([&] { return flows().captureFlow().recordingState().isRecording; }, 15000))
         << logText();
     EXPECT_FALSE(panel->isVisible());
     RecordingHUDControls* hud = nullptr;
@@ -303,7 +304,7 @@ TEST_F(RecordingBarEndToEndTest, AnAreaThenADisplayWithTheCameraOpenInTheEditor)
     recordFor(2.0);
     test::clickAt(centreOf(hud->stopButton()));
     ASSERT_TRUE(
-        test::waitFor([&] { return !model().captureFlow().recordingState().isRecording; }, 15000));
+        test::waitFor([&] { return !flows().captureFlow().recordingState().isRecording; }, 15000));
 
     const EditorSession& first = openInEditor(1);
     ASSERT_NE(track(first, TimelineTrackKind::screen), nullptr);
@@ -330,13 +331,13 @@ TEST_F(RecordingBarEndToEndTest, AnAreaThenADisplayWithTheCameraOpenInTheEditor)
     EXPECT_FALSE(panel->isVisible());
     test::clickAt(centreOf(display->recordButton()));
     ASSERT_TRUE(
-        test::waitFor([&] { return model().captureFlow().recordingState().isRecording; }, 15000))
+        test::waitFor([&] { return flows().captureFlow().recordingState().isRecording; }, 15000))
         << logText();
     EXPECT_FALSE(panel->bubble()->isVisible());
     recordFor(2.0);
     test::pressKeys(QStringLiteral("Escape"));
     ASSERT_TRUE(
-        test::waitFor([&] { return !model().captureFlow().recordingState().isRecording; }, 15000))
+        test::waitFor([&] { return !flows().captureFlow().recordingState().isRecording; }, 15000))
         << logText();
 
     const EditorSession& second = openInEditor(2);
@@ -385,7 +386,7 @@ TEST_F(RecordingBarEndToEndTest, TheMenusSelectionStepsTheBarAsideUntilItIsCance
     test::pressKeys(QStringLiteral("Escape"));
     ASSERT_TRUE(test::waitFor([&] { return panel->isVisible(); }, 10000)) << logText();
     EXPECT_EQ(visibleTopLevel<DisplaySelectionView>(), nullptr);
-    EXPECT_FALSE(model().captureFlow().recordingState().isCapturing);
+    EXPECT_FALSE(flows().captureFlow().recordingState().isCapturing);
 }
 
 // Without a tray the bar is what the user comes back to: it offers the application menu (the
@@ -621,7 +622,7 @@ TEST_F(RecordingBarEndToEndTest, TheCardsCloseButtonDiscardsTheRecording)
     recordAnArea(1.0);
     CapturePreviewPanel& card = shell->navigator().capturePreviewPanel();
     ASSERT_NE(card.card(), nullptr);
-    const QUrl recording = model().captureFlow().recordingState().latestCaptureURL.value_or(QUrl());
+    const QUrl recording = flows().captureFlow().recordingState().latestCaptureURL.value_or(QUrl());
     ASSERT_TRUE(QFileInfo::exists(recording.toLocalFile())) << logText();
     QAbstractButton& close = card.card()->closeButton();
     EXPECT_EQ(close.toolTip(), QStringLiteral("Discard"));

@@ -10,7 +10,7 @@
 #include "app/windows/capture/selection_action_button.h"
 #include "app/windows/capture/window_selection_view.h"
 #include "app/windows/editor/editor_window.h"
-#include "app/model/recording_orchestrator.h"
+#include "app/flows/recording/recording_orchestrator.h"
 #include "app_model_test_support.h"
 #include "capture_ui/capture_ui_test_support.h"
 #include "recording_test_support.h"
@@ -83,6 +83,7 @@ protected:
     void TearDown() override { shell.reset(); }
 
     AppModel& model() { return shell->model(); }
+    AppFlows& flows() { return shell->flows(); }
     bool logged(const QString& start) const
     {
         for (const QString& line : shell->model().appLog().logs())
@@ -133,7 +134,7 @@ TEST_F(RecordingEndToEndTest, AnAreaRecordingOpensInTheEditorWithBothSounds)
     test::clickAt(centreOf(picker->recordButton()));
 
     ASSERT_TRUE(
-        test::waitFor([&] { return model().captureFlow().recordingState().isRecording; }, 15000))
+        test::waitFor([&] { return flows().captureFlow().recordingState().isRecording; }, 15000))
         << logText();
     QElapsedTimer running; // how long the recorder was asked to record, pause left out
     running.start();
@@ -144,17 +145,17 @@ TEST_F(RecordingEndToEndTest, AnAreaRecordingOpensInTheEditorWithBothSounds)
     recordFor(2.0);
     test::clickAt(centreOf(hud->pauseButton()));
     ASSERT_TRUE(
-        test::waitFor([&] { return model().captureFlow().recordingState().isRecordingPaused; }));
+        test::waitFor([&] { return flows().captureFlow().recordingState().isRecordingPaused; }));
     const qint64 firstSegmentMs = running.elapsed();
     EXPECT_EQ(hud->pauseButton().text(), "RESUME");
     recordFor(1.0);
     test::clickAt(centreOf(hud->pauseButton()));
     ASSERT_TRUE(
-        test::waitFor([&] { return !model().captureFlow().recordingState().isRecordingPaused; }));
+        test::waitFor([&] { return !flows().captureFlow().recordingState().isRecordingPaused; }));
     running.restart();
     recordFor(2.0);
     test::clickAt(centreOf(hud->stopButton()));
-    ASSERT_TRUE(test::waitFor([&] { return !model().captureFlow().recordingState().isRecording; }));
+    ASSERT_TRUE(test::waitFor([&] { return !flows().captureFlow().recordingState().isRecording; }));
     const double recordedSeconds = (firstSegmentMs + running.elapsed()) / 1000.0;
     const double wallSeconds = wall.elapsed() / 1000.0;
 
@@ -248,7 +249,7 @@ TEST_F(RecordingEndToEndTest, ALostMicrophoneIsSaidAndNeverReplacedByAnotherSour
     };
     pickAreaAndRecord();
     ASSERT_TRUE(
-        test::waitFor([&] { return model().captureFlow().recordingState().isRecording; }, 15000))
+        test::waitFor([&] { return flows().captureFlow().recordingState().isRecording; }, 15000))
         << logText();
     RecordingHUDControls* hud = nullptr;
     ASSERT_TRUE(test::waitFor([&] { return (hud = visibleTopLevel<RecordingHUDControls>()); }));
@@ -266,7 +267,7 @@ TEST_F(RecordingEndToEndTest, ALostMicrophoneIsSaidAndNeverReplacedByAnotherSour
     test::saveScreenshot(QStringLiteral("recflow-microphone-lost"));
     recordFor(2.0);
     test::clickAt(centreOf(hud->stopButton()));
-    ASSERT_TRUE(test::waitFor([&] { return !model().captureFlow().recordingState().isRecording; }));
+    ASSERT_TRUE(test::waitFor([&] { return !flows().captureFlow().recordingState().isRecording; }));
 
     CapturePreviewPanel& card = shell->navigator().capturePreviewPanel();
     ASSERT_TRUE(test::waitFor([&] { return card.card() && card.panel()->isVisible(); }, 30000))
@@ -278,7 +279,7 @@ TEST_F(RecordingEndToEndTest, ALostMicrophoneIsSaidAndNeverReplacedByAnotherSour
     test::spinEventLoop(200);
     test::saveScreenshot(QStringLiteral("recflow-card-microphone-lost"));
 
-    const QString file = model().captureFlow().recordingState().latestCaptureURL->toLocalFile();
+    const QString file = flows().captureFlow().recordingState().latestCaptureURL->toLocalFile();
     const QJsonObject probe = test::probeWithFfprobe(file);
     const double video =
         test::ffprobeStream(probe, "video").value("duration").toString().toDouble();
@@ -316,7 +317,7 @@ TEST_F(RecordingEndToEndTest, ALostMicrophoneIsSaidAndNeverReplacedByAnotherSour
     EXPECT_TRUE(asked.startsWith(QStringLiteral(
         "Microphone Not Connected\nThe microphone \u201cTestMic\u201d is not connected.")))
         << asked.toStdString();
-    EXPECT_FALSE(model().captureFlow().recordingState().isRecording);
+    EXPECT_FALSE(flows().captureFlow().recordingState().isRecording);
 }
 
 TEST_F(RecordingEndToEndTest, AWindowScreenshotReachesTheClipboardAndTheCard)
@@ -344,7 +345,7 @@ TEST_F(RecordingEndToEndTest, AWindowScreenshotReachesTheClipboardAndTheCard)
     EXPECT_EQ(clipboard.size(), pattern.frameGeometry().size());
     EXPECT_TRUE(
         logged(QStringLiteral("Saved screenshot: %1 [%2 x %3]")
-                   .arg(model().captureFlow().recordingState().latestCaptureURL->toLocalFile())
+                   .arg(flows().captureFlow().recordingState().latestCaptureURL->toLocalFile())
                    .arg(clipboard.width())
                    .arg(clipboard.height())));
 }
@@ -367,9 +368,9 @@ TEST_F(RecordingEndToEndTest, AHeicScreenshotPutsItsPictureOnTheClipboardAndTheC
     CapturePreviewPanel& card = shell->navigator().capturePreviewPanel();
     ASSERT_TRUE(test::waitFor([&] { return card.card() && card.panel()->isVisible(); }, 15000))
         << logText();
-    ASSERT_TRUE(model().captureFlow().recordingState().latestCaptureURL);
+    ASSERT_TRUE(flows().captureFlow().recordingState().latestCaptureURL);
     EXPECT_TRUE(
-        model().captureFlow().recordingState().latestCaptureURL->fileName().endsWith(".heic"));
+        flows().captureFlow().recordingState().latestCaptureURL->fileName().endsWith(".heic"));
     EXPECT_TRUE(logged("Copied capture to clipboard")) << logText();
     EXPECT_FALSE(logged("Clipboard copy skipped"));
     EXPECT_EQ(card.card()->caption(), QStringLiteral("Copied to Clipboard!"));

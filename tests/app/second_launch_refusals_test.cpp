@@ -5,6 +5,7 @@
 // under Xvfb and the tests' window manager. The application binary itself, signed in to the
 // identity service's local emulator, keeps each refusal of a damaged project on screen until
 // it is answered, whether the file came by later launches or as the start's argument.
+#include "app/services/cloud_auth_state_source.h"
 #include "app/windows/shell/application_shell.h"
 #include "app/windows/shell/single_instance.h"
 #include "app/windows/shell/window_navigator.h"

@@ -3,6 +3,7 @@
 // document database has no offline emulator here.
 
 #include "app/flows/account/account_controller.h"
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/services/cloud_auth_state_source.h"
 #include "app/windows/onboarding/stagger_reveal.h"
@@ -86,15 +87,17 @@ TEST_F(SignInDialogTest, CreateAccountSignOutAndSignInAgain)
         source = made.get();
         return std::unique_ptr<AuthStateSource>(std::move(made));
     };
-    AppModel model(options);
+    AppFlows app(options);
+    AppModel& model = app.model();
     ASSERT_NE(source, nullptr);
-    AccountController accounts(model, source->authService());
+    AccountController accounts(model, app.accountGate(), source->authService());
     ASSERT_TRUE(waitUntil([&] {
         return model.accountSession().authStatus().kind == FramboltAuthStatus::Kind::signedOut;
     }));
 
     int authenticated = 0;
-    SignInDialog dialog(model, accounts, [&] { ++authenticated; });
+    SignInDialog dialog(model.accountSession(), app.accountGate(), accounts,
+                        [&] { ++authenticated; });
     dialog.show();
     auto* email = dialog.findChild<QLineEdit*>("signInEmail");
     auto* password = dialog.findChild<QLineEdit*>("signInPassword");
@@ -138,7 +141,7 @@ TEST_F(SignInDialogTest, CreateAccountSignOutAndSignInAgain)
     accounts.logOutFromMenuBar();
     EXPECT_EQ(model.accountSession().authStatus().kind, FramboltAuthStatus::Kind::signedOut);
     EXPECT_FALSE(model.accountSession().authenticatedUser());
-    EXPECT_TRUE(model.accountGate().isAuthenticationGatePresented());
+    EXPECT_TRUE(app.accountGate().isAuthenticationGatePresented());
 
     // A wrong password shows the identity service's error; the right one signs in.
     buttonWithText(dialog, "Already have an account? Sign In")->click();

@@ -4,6 +4,7 @@
 // names the host and what to check. Real loopback servers and the identity emulator.
 
 #include "app/flows/account/account_controller.h"
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/windows/main_window/sign_in_widget.h"
 #include "app/services/cloud_auth_state_source.h"
@@ -58,16 +59,19 @@ protected:
             source = made.get();
             return std::unique_ptr<AuthStateSource>(std::move(made));
         };
-        model = std::make_unique<AppModel>(options);
+        app = std::make_unique<AppFlows>(options);
+        model = &app->model();
         ASSERT_NE(source, nullptr);
-        accounts = std::make_unique<AccountController>(*model, source->authService());
+        accounts =
+            std::make_unique<AccountController>(*model, app->accountGate(), source->authService());
         ASSERT_TRUE(test::waitFor(
             [&] {
                 return model->accountSession().authStatus().kind ==
                        FramboltAuthStatus::Kind::signedOut;
             },
             60'000));
-        dialog = std::make_unique<SignInDialog>(*model, *accounts, [&] { ++authenticated; });
+        dialog = std::make_unique<SignInDialog>(model->accountSession(), app->accountGate(),
+                                                *accounts, [&] { ++authenticated; });
         dialog->show();
         message = dialog->findChild<QLabel*>("signInMessage");
     }
@@ -90,13 +94,14 @@ protected:
     {
         dialog.reset();
         accounts.reset();
-        model.reset();
+        app.reset();
     }
 
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     test::FakeDocumentServer documents;
     CloudAuthStateSource* source = nullptr;
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<AppFlows> app;
+    AppModel* model = nullptr;
     std::unique_ptr<AccountController> accounts;
     std::unique_ptr<SignInDialog> dialog;
     QLabel* message = nullptr;

@@ -1,5 +1,6 @@
 #include "app/windows/menus/tray_menu.h"
 
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/model/account_texts.h"
 #include "app/windows/account/manage_users_window.h"
@@ -34,7 +35,8 @@ namespace {
 
 class TrayMenuTest : public test::TempHomeTest {
 protected:
-    AppModel model{test::modelOptions(std::make_shared<MemorySecretStore>())};
+    AppFlows app{test::modelOptions(std::make_shared<MemorySecretStore>())};
+    AppModel& model = app.model();
     QMenu menu;
     MenuCommands commands = [] {
         MenuCommands c;
@@ -46,7 +48,7 @@ protected:
 
 TEST_F(TrayMenuTest, SignedOutMenuListsItsItemsInOrder)
 {
-    buildTrayMenu(menu, model, commands);
+    buildTrayMenu(menu, app, commands);
     EXPECT_EQ(test::menuTitles(menu), (QStringList{"New recording...",
                                                    "Show Recording Bar",
                                                    "---",
@@ -88,24 +90,24 @@ TEST_F(TrayMenuTest, SelectionShortcutsFollowTheStoredSettingsAndRebuildsLeaveNo
     model.settingsStore().setValue("frambolt.shortcut.capture.modifiers", 8 | 4);
     model.settingsStore().setValue("frambolt.shortcut.recording.key", "é");
     model.settingsStore().setValue("frambolt.shortcut.recording.modifiers", 0);
-    buildTrayMenu(menu, model, commands);
+    buildTrayMenu(menu, app, commands);
     EXPECT_EQ(menu.actions().at(4)->shortcut(), QKeySequence("Meta+Alt+Q"));
     EXPECT_EQ(menu.actions().at(5)->shortcut(), QKeySequence("2"));
 
-    buildTrayMenu(menu, model, commands);
+    buildTrayMenu(menu, app, commands);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
 }
 
 TEST_F(TrayMenuTest, RecordingAndAccountBlocksFollowTheModel)
 {
-    model.captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
-    model.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, true);
+    app.captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
+    app.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, true);
     FramboltUserProfile profile;
     model.accountSession().applyAuthState(
         {FramboltAuthStatus::signedIn(),
          FramboltAuthenticatedUser{"u1", QStringLiteral("me@example.org"), {}}, profile});
-    buildTrayMenu(menu, model, commands);
+    buildTrayMenu(menu, app, commands);
     QStringList list = test::menuTitles(menu);
     EXPECT_EQ(list.mid(6, 2), (QStringList{"Resume recording", "Stop recording"}));
     const auto account = list.indexOf("Email: me@example.org");
@@ -121,7 +123,7 @@ TEST_F(TrayMenuTest, RecordingAndAccountBlocksFollowTheModel)
     model.accountSession().applyAuthState(
         {FramboltAuthStatus::signedIn(),
          FramboltAuthenticatedUser{"u1", QStringLiteral("me@example.org"), {}}, profile});
-    buildTrayMenu(menu, model, commands);
+    buildTrayMenu(menu, app, commands);
     list = test::menuTitles(menu);
     EXPECT_EQ(list.at(list.indexOf("Log out") - 1), "Manage Users");
 }
@@ -227,7 +229,7 @@ TEST_F(TrayMenuTest, ScreenshotWithRecentFiles)
     touch(captures, "screenshot-2026-12-14 09.15.png", 2);
 
     commands.openRecentFile = [](const QUrl&) {};
-    buildTrayMenu(menu, model, commands);
+    buildTrayMenu(menu, app, commands);
     QPixmap iconPixmap(32, 32);
     iconPixmap.fill(Qt::red);
     QSystemTrayIcon icon{QIcon(iconPixmap)};

@@ -1,6 +1,7 @@
 // Which presenter the account flow hands a Google sign-in: the one the caller gives, else the
 // one its factory makes, else none (and the sign-in fails before anything is sent).
 #include "app/flows/account/account_controller.h"
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "cloud/auth_session_store.h"
 #include "cloud/google_sign_in.h"
@@ -40,8 +41,8 @@ protected:
         const QString host = identity.url().authority();
         auth = std::make_unique<AuthService>(CloudInfoDictionary::object(),
                                              test::testEnvironment(host, host), &keyring);
-        model =
-            std::make_unique<AppModel>(test::modelOptions(std::make_shared<MemorySecretStore>()));
+        app = std::make_unique<AppFlows>(test::modelOptions(std::make_shared<MemorySecretStore>()));
+        model = &app->model();
     }
 
     SignIn signInWithGoogle(AccountController& accounts,
@@ -60,7 +61,8 @@ protected:
     test::RawReplyServer identity{kRefusal, 0};
     MemoryAuthSessionStore keyring;
     std::unique_ptr<AuthService> auth;
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<AppFlows> app;
+    AppModel* model = nullptr;
 };
 
 TEST_F(AccountFlowTest, WithoutAPresenterTheSignInNeedsAWindow)
@@ -78,7 +80,7 @@ TEST_F(AccountFlowTest, WithoutAPresenterTheSignInNeedsAWindow)
          }},
     };
     for (const auto& c : cases) {
-        AccountController accounts(*model, *auth, c.factory);
+        AccountController accounts(*model, app->accountGate(), *auth, c.factory);
         const SignIn result = signInWithGoogle(accounts);
         ASSERT_FALSE(result.has_value()) << c.name;
         EXPECT_TRUE(result.error().is(AuthServiceError::missingPresentationWindow)) << c.name;
@@ -96,7 +98,7 @@ TEST_F(AccountFlowTest, TheGivenPresenterWinsOverTheFactorys)
 {
     int asked = 0;
     auto made = std::make_shared<NoWindowPresenter>();
-    AccountController accounts(*model, *auth, [&] {
+    AccountController accounts(*model, app->accountGate(), *auth, [&] {
         ++asked;
         return made;
     });

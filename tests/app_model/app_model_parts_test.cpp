@@ -1,5 +1,6 @@
 // The model's parts: each works on its own stores, and a change made through a part is the
 // model's state and raises that part's signal.
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/model/app_preferences.h"
 #include "../app/app_model_test_support.h"
@@ -46,7 +47,8 @@ TEST_F(AppModelPartsTest, PreferencesRoundTripWithoutTheModel)
 
 TEST_F(AppModelPartsTest, ChangesThroughAPartAreTheModelsStateAndThePartsSignals)
 {
-    AppModel model(modelOptions(secrets));
+    AppFlows app(modelOptions(secrets));
+    AppModel& model = app.model();
 
     const auto logs = countEmissions(model.appLog(), &AppLog::changed);
     model.appLog().appendLog(QStringLiteral("from the part"));
@@ -60,27 +62,27 @@ TEST_F(AppModelPartsTest, ChangesThroughAPartAreTheModelsStateAndThePartsSignals
     EXPECT_TRUE(model.preferences().capturePreferences().includeCamera);
 
     const auto permissions =
-        countEmissions(model.permissionsFlow(), &PermissionsFlow::permissionsChanged);
-    model.permissionsFlow().setPermissions(PermissionSnapshot{});
+        countEmissions(app.permissionsFlow(), &PermissionsFlow::permissionsChanged);
+    app.permissionsFlow().setPermissions(PermissionSnapshot{});
     EXPECT_EQ(*permissions, 1);
-    EXPECT_FALSE(model.permissionsFlow().hasRequiredStartupPermissions());
+    EXPECT_FALSE(app.permissionsFlow().hasRequiredStartupPermissions());
 
     const auto updates = countEmissions(model.appUpdates(), &AppUpdates::updatesChanged);
     model.appUpdates().applyObservedAppReleases({{"r1", "99.0", 1}});
     EXPECT_EQ(*updates, 1);
     EXPECT_EQ(model.appUpdates().latestPublishedRelease()->id, "r1");
 
-    const auto gate = countEmissions(model.accountGate(), &AccountGate::gateChanged);
-    const auto mainWindow = countEmissions(model.accountGate(), &AccountGate::mainWindowRequested);
-    model.accountGate().showLogsWindow();
+    const auto gate = countEmissions(app.accountGate(), &AccountGate::gateChanged);
+    const auto mainWindow = countEmissions(app.accountGate(), &AccountGate::mainWindowRequested);
+    app.accountGate().showLogsWindow();
     EXPECT_EQ(*gate, 1);
     EXPECT_EQ(*mainWindow, 1);
-    EXPECT_TRUE(model.accountGate().isLogsWindowPresented());
+    EXPECT_TRUE(app.accountGate().isLogsWindowPresented());
 
-    const auto recording = countEmissions(model.captureFlow(), &CaptureFlow::recordingStateChanged);
-    model.captureFlow().setRecordingFlag(&RecordingState::isCapturing, true);
+    const auto recording = countEmissions(app.captureFlow(), &CaptureFlow::recordingStateChanged);
+    app.captureFlow().setRecordingFlag(&RecordingState::isCapturing, true);
     EXPECT_EQ(*recording, 1);
-    EXPECT_TRUE(model.captureFlow().hasActiveEscapeCancellationAction());
+    EXPECT_TRUE(app.captureFlow().hasActiveEscapeCancellationAction());
 }
 
 } // namespace

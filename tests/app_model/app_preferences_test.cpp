@@ -1,3 +1,4 @@
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "../app/app_model_test_support.h"
 
@@ -244,9 +245,10 @@ TEST_F(PreferencesTest, PreviewInstanceNeverTouchesTheUsersSettings)
     const QByteArray before = fileBytes(SettingsStore::standardFilePath());
     AppModelOptions options;
     options.previewMode = true;
-    AppModel preview(options);
+    AppFlows flows(options);
+    AppModel& preview = flows.model();
     EXPECT_EQ(preview.accountSession().authStatus(), FramboltAuthStatus::signedOut());
-    EXPECT_TRUE(preview.accountGate().isAuthenticationGatePresented());
+    EXPECT_TRUE(flows.accountGate().isAuthenticationGatePresented());
     EXPECT_EQ(preview.preferences().capturePreferences().captureMode, CaptureMode::window);
     EXPECT_TRUE(preview.settingsStore().isIsolated());
     EXPECT_TRUE(

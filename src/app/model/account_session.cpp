@@ -43,8 +43,7 @@ CloudEnvironment toCloudEnvironment(const QProcessEnvironment& environment)
 AccountSession::AccountSession(Collaborators collaborators, CloudConfigurationSource cloud,
                                QObject* parent)
     : QObject(parent), m_services(collaborators.services), m_log(collaborators.log),
-      m_updates(collaborators.updates), m_settleGate(std::move(collaborators.settleGate)),
-      m_cloud(std::move(cloud))
+      m_updates(collaborators.updates), m_cloud(std::move(cloud))
 {
 }
 
@@ -95,7 +94,7 @@ void AccountSession::applyAuthState(const AuthStateUpdate& update)
     resolveInitialAuthStateIfNeeded();
     refreshAIUsageObservation();
     m_updates.refreshAppUpdateObservation(m_authStatus);
-    m_settleGate(true);
+    emit signInSettled(true);
     m_log.appendLog(QStringLiteral("Frambolt account ready: ") + userLogName(update.user));
 }
 
@@ -129,7 +128,7 @@ void AccountSession::applyAuthenticatedResult(const FramboltAuthenticatedUser& u
     m_user = user;
     m_profile = profile;
     emit authStateChanged();
-    m_settleGate(false);
+    emit signInSettled(false);
     refreshAIUsageObservation();
     m_updates.refreshAppUpdateObservation(m_authStatus);
 }

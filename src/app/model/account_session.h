@@ -42,8 +42,6 @@ public:
         AppServices& services;
         AppLog& log;
         AppUpdates& updates;
-        // A sign-in was applied: the gate drops its message and, with `close`, closes.
-        std::function<void(bool close)> settleGate;
     };
 
     AccountSession(Collaborators collaborators, CloudConfigurationSource cloud,
@@ -108,6 +106,8 @@ signals:
     void usageChanged();
     // The floating recording bar should hide (signed out, configuration problem).
     void recordingBarHideRequested();
+    // A sign-in was applied: the sign-in gate drops its message and, with `closeGate`, closes.
+    void signInSettled(bool closeGate);
 
 private:
     void clearPublishedUsage();
@@ -115,7 +115,6 @@ private:
     AppServices& m_services;
     AppLog& m_log;
     AppUpdates& m_updates;
-    std::function<void(bool close)> m_settleGate;
     CloudConfigurationSource m_cloud;
     FramboltAuthStatus m_authStatus = FramboltAuthStatus::loading();
     std::optional<FramboltAuthenticatedUser> m_user;

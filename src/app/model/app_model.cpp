@@ -1,6 +1,5 @@
 #include "app/model/app_model.h"
 
-#include "app/model/recording_orchestrator.h"
 #include "core/main_thread_check.h"
 
 #include <QStandardPaths>
@@ -45,13 +44,9 @@ AppModel::AppModel(Options options, QObject* parent)
     // 3. The parts with their initial values and the running version.
     createParts(options);
 
-    // 4. Permission snapshot.
-    m_permissions->readPermissionSnapshot(m_previewMode);
-
-    // 5. Preview mode stops here.
+    // 4. Preview mode stops here.
     if (m_previewMode) {
         m_session->presentPreviewSignedOutState();
-        m_gate->setAuthenticationGatePresented(true);
         m_updates->loadSkippedUpdateIdentifier();
         m_log->appendLog(QStringLiteral("Frambolt preview initialized"));
         return;
@@ -59,10 +54,81 @@ AppModel::AppModel(Options options, QObject* parent)
     initializeNormalMode();
 }
 
-AppModel::~AppModel()
+AppModel::~AppModel() = default;
+
+void AppModel::createParts(const AppModelOptions& options)
 {
-    // The orchestrator's workers call the services; they end before the services go.
-    m_recording.reset();
+    const auto presentAlert = [this](FramboltAlert alert) { setActiveAlert(std::move(alert)); };
+    m_log = std::make_unique<AppLog>();
+    m_preferences = std::make_unique<AppPreferences>(*m_settings, *m_legacySettings, *m_secrets,
+                                                     options.environment);
+    m_updates = std::make_unique<AppUpdates>(
+        AppUpdates::Collaborators{*m_services.appUpdateService, *m_services.authService,
+                                  *m_settings, *m_dialogs, *m_log},
+        FramboltAppVersion::from(options.infoDictionary),
+        options.previewAuthConfigurationIssue.has_value());
+    m_session = std::make_unique<AccountSession>(
+        AccountSession::Collaborators{m_services, *m_log, *m_updates},
+        CloudConfigurationSource{options.infoDictionary, options.environment,
+                                 options.previewGoogleSignInAvailability});
+    // A preview instance keeps unsent usage reports in memory only.
+    m_usageRecording = std::make_unique<AIUsageRecording>(
+        AIUsageRecording::Collaborators{m_services, *m_session, *m_log},
+        options.previewMode ? QString()
+                            : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                                  QStringLiteral("/ai-usage-pending.json"));
+    m_sources = std::make_unique<CaptureSources>(CaptureSources::Collaborators{
+        m_services, *m_preferences, *m_log, *m_dialogs, presentAlert});
+    m_editorWindowNotices = std::make_unique<EditorWindowNotices>();
+}
+
+void AppModel::initializeNormalMode()
+{
+    m_updates->loadSkippedUpdateIdentifier();
+    m_preferences->loadPersistedPreferences();
+    m_preferences->synchronizeCaptionGenerationPreferencesAcrossDomains();
+    m_session->startObservingAuthState();
+    m_log->appendLog(QStringLiteral("Frambolt initialized"));
+}
+
+void AppModel::setSettingsSelectedTab(FramboltSettingsTab tab)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    if (m_settingsSelectedTab == tab)
+        return;
+    m_settingsSelectedTab = tab;
+    emit settingsSelectedTabChanged();
+}
+
+void AppModel::setActiveAlert(std::optional<FramboltAlert> alert)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    m_activeAlert = std::move(alert);
+    emit alertChanged();
+}
+
+void AppModel::setTimeline(TimelineProject timeline)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    m_timeline = std::move(timeline);
+    emit timelineChanged();
+}
+
+void AppModel::setActiveEditorSession(EditorSession session)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    m_activeEditorSession = std::move(session);
+    emit activeEditorSessionChanged();
+}
+
+void AppModel::showCodeWindow(const std::function<bool()>& showCodeForPreferredEditor)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    if (showCodeForPreferredEditor && showCodeForPreferredEditor())
+        return;
+    setActiveAlert(FramboltAlert::make(
+        QStringLiteral("No Project Open"),
+        QStringLiteral("Open a Frambolt project before showing its source code.")));
 }
 
 AppLog& AppModel::appLog() const
@@ -77,12 +143,6 @@ AppPreferences& AppModel::preferences() const
     return *m_preferences;
 }
 
-PermissionsFlow& AppModel::permissionsFlow() const
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    return *m_permissions;
-}
-
 AppUpdates& AppModel::appUpdates() const
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
@@ -95,40 +155,16 @@ AccountSession& AppModel::accountSession() const
     return *m_session;
 }
 
-AccountGate& AppModel::accountGate() const
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    return *m_gate;
-}
-
 AIUsageRecording& AppModel::aiUsageRecording() const
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     return *m_usageRecording;
 }
 
-CaptureFlow& AppModel::captureFlow() const
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    return *m_capture;
-}
-
 CaptureSources& AppModel::captureSources() const
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     return *m_sources;
-}
-
-RecordingCursorImage& AppModel::recordingCursorImage() const
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    return *m_cursorImage;
-}
-
-RecordingOrchestrator& AppModel::recordingOrchestrator() const
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    return *m_recording;
 }
 
 EditorWindowNotices& AppModel::editorWindowNotices() const
@@ -201,95 +237,6 @@ const std::optional<EditorSession>& AppModel::activeEditorSession() const
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_activeEditorSession;
-}
-
-void AppModel::createParts(const AppModelOptions& options)
-{
-    const auto presentAlert = [this](FramboltAlert alert) { setActiveAlert(std::move(alert)); };
-    m_log = std::make_unique<AppLog>();
-    m_preferences = std::make_unique<AppPreferences>(*m_settings, *m_legacySettings, *m_secrets,
-                                                     options.environment);
-    m_permissions = std::make_unique<PermissionsFlow>(PermissionsFlow::Collaborators{
-        *m_services.permissionsService, *m_settings, *m_preferences, *m_log, presentAlert});
-    m_updates = std::make_unique<AppUpdates>(
-        AppUpdates::Collaborators{*m_services.appUpdateService, *m_services.authService,
-                                  *m_settings, *m_dialogs, *m_log},
-        FramboltAppVersion::from(options.infoDictionary),
-        options.previewAuthConfigurationIssue.has_value());
-    m_session = std::make_unique<AccountSession>(
-        AccountSession::Collaborators{m_services, *m_log, *m_updates,
-                                      [this](bool close) { m_gate->settleAfterSignIn(close); }},
-        CloudConfigurationSource{options.infoDictionary, options.environment,
-                                 options.previewGoogleSignInAvailability});
-    m_gate = std::make_unique<AccountGate>(AccountGate::Collaborators{
-        m_services, *m_settings, *m_log, *m_permissions, *m_preferences, *m_session, presentAlert});
-    // A preview instance keeps unsent usage reports in memory only.
-    m_usageRecording = std::make_unique<AIUsageRecording>(
-        AIUsageRecording::Collaborators{m_services, *m_session, *m_log},
-        options.previewMode ? QString()
-                            : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                                  QStringLiteral("/ai-usage-pending.json"));
-    m_capture = std::make_unique<CaptureFlow>(
-        CaptureFlow::Collaborators{m_services, *m_preferences, *m_log, *m_dialogs, presentAlert});
-    m_sources = std::make_unique<CaptureSources>(CaptureSources::Collaborators{
-        m_services, *m_preferences, *m_log, *m_dialogs, presentAlert});
-    m_cursorImage = std::make_unique<RecordingCursorImage>(RecordingCursorImage::Collaborators{
-        *m_capture, *m_preferences, *m_log, *m_dialogs, presentAlert});
-    m_recording = std::make_unique<RecordingOrchestrator>(*this);
-    m_editorWindowNotices = std::make_unique<EditorWindowNotices>();
-    m_services.recordingFlow->attach(*this);
-}
-
-void AppModel::initializeNormalMode()
-{
-    m_updates->loadSkippedUpdateIdentifier();
-    m_capture->installScreenCaptureCallbacks();
-    m_preferences->loadPersistedPreferences();
-    m_preferences->synchronizeCaptionGenerationPreferencesAcrossDomains();
-    m_capture->installEscapeKeyMonitor();
-    m_capture->updateEscapeCancellationHandling();
-    m_session->startObservingAuthState();
-    m_log->appendLog(QStringLiteral("Frambolt initialized"));
-}
-
-void AppModel::setSettingsSelectedTab(FramboltSettingsTab tab)
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (m_settingsSelectedTab == tab)
-        return;
-    m_settingsSelectedTab = tab;
-    emit settingsSelectedTabChanged();
-}
-
-void AppModel::setActiveAlert(std::optional<FramboltAlert> alert)
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    m_activeAlert = std::move(alert);
-    emit alertChanged();
-}
-
-void AppModel::setTimeline(TimelineProject timeline)
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    m_timeline = std::move(timeline);
-    emit timelineChanged();
-}
-
-void AppModel::setActiveEditorSession(EditorSession session)
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    m_activeEditorSession = std::move(session);
-    emit activeEditorSessionChanged();
-}
-
-void AppModel::showCodeWindow(const std::function<bool()>& showCodeForPreferredEditor)
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (showCodeForPreferredEditor && showCodeForPreferredEditor())
-        return;
-    setActiveAlert(FramboltAlert::make(
-        QStringLiteral("No Project Open"),
-        QStringLiteral("Open a Frambolt project before showing its source code.")));
 }
 
 } // namespace frambolt

@@ -2,17 +2,13 @@
 
 #include "app/model/app_model_state.h"
 #include "app/model/app_services.h"
-#include "app/model/account_gate.h"
 #include "app/model/account_session.h"
 #include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
 #include "app/model/app_updates.h"
-#include "app/model/capture_flow.h"
 #include "app/model/capture_sources.h"
 #include "app/model/editor_window_notices.h"
-#include "app/model/permissions_flow.h"
-#include "app/model/recording_cursor_image.h"
 #include "platform/settings_store.h"
 #include "capture/recording/recording_artifacts.h"
 #include "cloud/account_model.h"
@@ -36,10 +32,6 @@
 #include <optional>
 
 namespace frambolt {
-
-class CaptureOverlayPanelManager;
-class CapturePresentation;
-class RecordingOrchestrator;
 
 // Where the model keeps its settings and secrets. Empty members take the defaults: for a
 // normal instance the user's settings files and the session secret store; for a preview
@@ -68,19 +60,15 @@ struct AppModelOptions {
 // files under app/model/ and owning its state, its commands and its change signals:
 //   AppLog                the in-memory log
 //   AppPreferences        capture and AI preferences and their storage
-//   PermissionsFlow       the privacy permissions and their refreshes
 //   AppUpdates            the running version and the releases on offer
 //   AccountSession        the account, its AI usage and the cloud configuration
-//   AccountGate           the sign-in gate and the action it interrupted
 //   AIUsageRecording      the AI usage summary on request and the recording of AI tokens
-//   CaptureFlow           recording flags, Escape, finished captures
 //   CaptureSources        the camera, microphone and system-audio inputs
-//   RecordingCursorImage  the custom image of the recording cursor
-//   RecordingOrchestrator the road of a capture from the request to files and an editor
 //   EditorWindowNotices   what the application asks of its open editor windows
-// Callers take the part they need (`model.accountGate().requestUsageAccess(…)`) and connect
+// Callers take the part they need (`model.preferences().capturePreferences()`) and connect
 // to that part's signals. The model itself keeps only the services, the stores, the alert,
-// the timeline and the editor session.
+// the timeline and the editor session. The flows that drive these parts (permissions, the
+// account gate, capture, recording) live above it, in AppFlows (app/flows/app_flows.h).
 //
 // Thread contract: main thread only. Service callbacks re-enter the main thread and hold the
 // part they call through a QPointer.
@@ -100,15 +88,10 @@ public:
     // --- the parts ------------------------------------------------------------------------
     AppLog& appLog() const;
     AppPreferences& preferences() const;
-    PermissionsFlow& permissionsFlow() const;
     AppUpdates& appUpdates() const;
     AccountSession& accountSession() const;
-    AccountGate& accountGate() const;
     AIUsageRecording& aiUsageRecording() const;
-    CaptureFlow& captureFlow() const;
     CaptureSources& captureSources() const;
-    RecordingCursorImage& recordingCursorImage() const;
-    RecordingOrchestrator& recordingOrchestrator() const;
     EditorWindowNotices& editorWindowNotices() const;
 
     // --- state the model keeps itself ---------------------------------------------------
@@ -152,19 +135,13 @@ private:
     std::shared_ptr<SecretStore> m_secrets;
     AppServices m_services;
 
-    // The parts, in the order they are made; each later one may use the earlier ones. The
-    // session reaches the gate made after it only through its settle callback.
+    // The parts, in the order they are made; each later one may use the earlier ones.
     std::unique_ptr<AppLog> m_log;
     std::unique_ptr<AppPreferences> m_preferences;
-    std::unique_ptr<PermissionsFlow> m_permissions;
     std::unique_ptr<AppUpdates> m_updates;
     std::unique_ptr<AccountSession> m_session;
-    std::unique_ptr<AccountGate> m_gate;
     std::unique_ptr<AIUsageRecording> m_usageRecording;
-    std::unique_ptr<CaptureFlow> m_capture;
     std::unique_ptr<CaptureSources> m_sources;
-    std::unique_ptr<RecordingCursorImage> m_cursorImage;
-    std::unique_ptr<RecordingOrchestrator> m_recording;
     std::unique_ptr<EditorWindowNotices> m_editorWindowNotices;
 
     std::optional<FramboltAlert> m_activeAlert;

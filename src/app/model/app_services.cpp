@@ -103,8 +103,6 @@ AppServices AppServiceFactories::create() const
         make<SoundCues>(soundCues, [] { return std::make_unique<SoundCues>(); });
     services.escapeHotKeyService =
         make<EscapeHotKey>(escapeHotKey, [] { return std::make_unique<EscapeHotKey>(); });
-    services.recordingFlow =
-        make<RecordingFlow>(recordingFlow, [] { return std::make_unique<RecordingFlow>(); });
     return services;
 }
 

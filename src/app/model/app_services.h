@@ -15,7 +15,6 @@
 #include "app/model/services/media_device_catalog.h"
 #include "app/model/services/permissions_probe.h"
 #include "app/model/services/pointer_trace.h"
-#include "app/model/services/recording_flow.h"
 #include "app/model/services/recording_selection_hud.h"
 #include "app/model/services/release_observation.h"
 #include "app/model/services/screen_capture_hooks.h"
@@ -46,8 +45,6 @@ struct AppServices {
     std::unique_ptr<RecordingSelectionHUD> recordingSelectionHUDService;
     std::unique_ptr<SoundCues> soundCueService;
     std::unique_ptr<EscapeHotKey> escapeHotKeyService;
-    // Not one of the seventeen: the entry points of the recording flow.
-    std::unique_ptr<RecordingFlow> recordingFlow;
 
     // The seventeen services in their creation order.
     std::vector<const AppService*> inOrder() const;
@@ -63,7 +60,6 @@ struct AppServiceFactories {
     std::function<std::unique_ptr<ScreenCaptureHooks>()> screenCapture;
     std::function<std::unique_ptr<RecordingSelectionHUD>()> recordingSelectionHUD;
     std::function<std::unique_ptr<EscapeHotKey>()> escapeHotKey;
-    std::function<std::unique_ptr<RecordingFlow>()> recordingFlow;
     std::function<std::unique_ptr<VideoOptimizer>()> videoOptimizer;
     std::function<std::unique_ptr<MediaDeviceCatalog>()> mediaDevices;
     std::function<std::unique_ptr<CameraRecorder>()> camera;

@@ -1,4 +1,5 @@
 #include "editor/shell/editor_change_transaction.h"
+
 #include "core/main_thread_check.h"
 
 #include <QObject>

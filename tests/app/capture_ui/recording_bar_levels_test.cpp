@@ -1,6 +1,7 @@
 // The bar's live level meters on a private sound server: a sine-wave microphone and a tone
 // played into the null sink, whose monitor is the system audio. The server's source outputs
 // (pactl) tell which record streams are open.
+#include "app/flows/app_flows.h"
 #include "app/windows/capture/audio_level_monitor.h"
 #include "app/windows/capture/camera_bubble_widget.h"
 #include "app/windows/capture/recording_bar_controls.h"
@@ -125,14 +126,14 @@ TEST_F(LevelMeterTest, TheBarStartsSystemAudioOnlyWhenItIsSwitchedOn)
 {
     AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
     options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
-    AppModel model(std::move(options));
+    AppFlows app(std::move(options));
+    AppModel& model = app.model();
     model.accountSession().applyAuthState(
         {FramboltAuthStatus::signedIn(), FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}},
          FramboltUserProfile{}});
     model.preferences().setCapturePreference(&CapturePreferences::includeSystemAudio, true);
     RecordingBarPanel panel(
-        model, {},
-        std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
+        app, {}, std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
     panel.show(model);
     AudioLevelMonitor& levels = panel.levels();
     settleDevices(levels, 0);
@@ -167,14 +168,14 @@ TEST_F(LevelMeterTest,
 {
     AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
     options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
-    AppModel model(std::move(options));
+    AppFlows app(std::move(options));
+    AppModel& model = app.model();
     model.accountSession().applyAuthState(
         {FramboltAuthStatus::signedIn(), FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}},
          FramboltUserProfile{}});
     model.preferences().setCapturePreference(&CapturePreferences::includeMicrophone, false);
     RecordingBarPanel panel(
-        model, {},
-        std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
+        app, {}, std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
     AudioLevelMonitor& levels = panel.levels();
 
     // Shown with the microphone off: nothing is metered.

@@ -2,12 +2,13 @@
 // the close and mode buttons against the real recording flow, the open menu over files in
 // the temporary home, drops, the update banner, the options popover and the camera bubble
 // with the generated camera.
+#include "app/flows/app_flows.h"
 #include "app/windows/capture/camera_bubble_widget.h"
 #include "app/windows/capture/camera_preview_controller.h"
 #include "app/windows/capture/capture_options_panel.h"
 #include "app/windows/capture/recording_bar_panel.h"
 #include "app/windows/capture/recording_bar_widget.h"
-#include "app/model/recording_orchestrator.h"
+#include "app/flows/recording/recording_orchestrator.h"
 #include "app/app_model_test_support.h"
 #include "capture/camera/camera_source.h"
 #include "capture/camera/generated_camera_backend.h"
@@ -86,7 +87,8 @@ protected:
     {
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
         options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
-        model = std::make_unique<AppModel>(std::move(options));
+        app = std::make_unique<AppFlows>(std::move(options));
+        model = &app->model();
         model->accountSession().applyAuthState(
             {FramboltAuthStatus::signedIn(),
              FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}}, FramboltUserProfile{}});
@@ -94,13 +96,13 @@ protected:
         commands.openFile = [this](const QUrl& url) { opened.push_back(url); };
         commands.openFullSettings = [this] { ++settingsOpened; };
         panel = std::make_unique<RecordingBarPanel>(
-            *model, commands,
+            *app, commands,
             std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
     }
     void TearDown() override
     {
         panel.reset();
-        model.reset();
+        app.reset();
     }
 
     RecordingBarWidget& showBar()
@@ -113,7 +115,9 @@ protected:
     }
     QSize screen() const { return QGuiApplication::primaryScreen()->geometry().size(); }
 
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<AppFlows> app;
+
+    AppModel* model = nullptr;
     std::unique_ptr<RecordingBarPanel> panel;
     std::vector<QUrl> opened;
     int settingsOpened = 0;
@@ -181,20 +185,19 @@ TEST_F(RecordingBarTest, ShortMovesOnAControlStayClicksAndTheCloseButtonHidesThe
 TEST_F(RecordingBarTest, TheCloseButtonCancelsAPendingStartOnce)
 {
     RecordingBarWidget& bar = showBar();
-    model->captureFlow().setRecordingFlag(&RecordingState::isPreparingRecordingStart, true);
+    app->captureFlow().setRecordingFlag(&RecordingState::isPreparingRecordingStart, true);
     EXPECT_EQ(bar.closeButton().toolTip(), "Cancel capture");
-    const quint64 before = model->captureFlow().pendingPreflightCancellationGeneration();
+    const quint64 before = app->captureFlow().pendingPreflightCancellationGeneration();
     const int dismissals = model->services().recordingSelectionHUDService->dismissals;
     test::clickAt(centreOf(bar.closeButton()));
-    ASSERT_TRUE(test::waitFor([&] {
-        return model->captureFlow().pendingPreflightCancellationGeneration() == before + 1;
-    }));
+    ASSERT_TRUE(test::waitFor(
+        [&] { return app->captureFlow().pendingPreflightCancellationGeneration() == before + 1; }));
     EXPECT_EQ(model->services().recordingSelectionHUDService->dismissals, dismissals + 1);
     EXPECT_GE(model->services().screenCaptureService->cancelledSelections, 1);
     EXPECT_TRUE(panel->isVisible());
 
-    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
-    model->captureFlow().setRecordingFlag(&RecordingState::isStoppingRecording, true);
+    app->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
+    app->captureFlow().setRecordingFlag(&RecordingState::isStoppingRecording, true);
     EXPECT_EQ(bar.closeButton().toolTip(), "Finalizing recording");
     EXPECT_FALSE(bar.closeButton().isEnabled());
 }
@@ -241,10 +244,10 @@ TEST_F(RecordingBarTest, ASelectionStartedWhileHiddenNeverShowsTheBar)
 
     // A selection that started a recording leaves the bar hidden until it has been finalised.
     panel->performHidingOverlayForSelection([&](std::function<void()> done) { finish = done; });
-    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
+    app->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     finish();
     EXPECT_FALSE(panel->isVisible());
-    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
+    app->captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
     EXPECT_TRUE(panel->isVisible());
 }
 
@@ -433,7 +436,7 @@ TEST_F(RecordingBarTest, TheCameraBubbleShowsTheGeneratedCameraWhileNotRecording
     EXPECT_EQ(bubble->geometry().bottom() + 1 + 4, panel->bar()->geometry().top());
     test::saveScreenshot(QStringLiteral("recbar-camera-bubble"));
 
-    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
+    app->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     EXPECT_FALSE(bubble->isVisible());
     EXPECT_FALSE(panel->cameraPreview().isActive());
 }

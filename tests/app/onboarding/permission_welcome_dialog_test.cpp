@@ -1,5 +1,6 @@
 #include "app/windows/onboarding/permission_welcome_dialog.h"
 
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/windows/main_window/main_window.h"
 #include "app/windows/onboarding/animation_ticker.h"
@@ -72,7 +73,8 @@ QList<AnimationTicker*> tickersOf(const QWidget& root)
 
 class PermissionWelcomeDialogTest : public test::TempHomeTest {
 protected:
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<AppFlows> app;
+    AppModel* model = nullptr;
     std::unique_ptr<PermissionWelcomeDialog> dialog;
     int closes = 0;
 
@@ -80,12 +82,13 @@ protected:
     void open(PermissionSnapshot permissions,
               std::optional<std::vector<QImage>> artworks = std::nullopt)
     {
-        model = std::make_unique<AppModel>(
+        app = std::make_unique<AppFlows>(
             test::modelOptions(std::make_shared<MemorySecretStore>(), permissions));
-        model->permissionsFlow().readPermissionSnapshot(false);
+        model = &app->model();
+        app->permissionsFlow().readPermissionSnapshot(false);
         dialog = std::make_unique<PermissionWelcomeDialog>(
-            *model, [this](bool completed) { closes += completed ? 1 : 100; }, nullptr,
-            std::move(artworks));
+            app->permissionsFlow(), [this](bool completed) { closes += completed ? 1 : 100; },
+            nullptr, std::move(artworks));
         dialog->show();
         ASSERT_TRUE(test::waitFor([&] { return dialog->isVisible(); }));
     }
@@ -122,7 +125,7 @@ TEST_F(PermissionWelcomeDialogTest, CardsFollowThePermissionsAndReturnRunsDoneOn
     EXPECT_EQ(closes, 1);
 
     // A grant made elsewhere shows on the card as soon as the model publishes it.
-    model->permissionsFlow().setPermissions({authorized, authorized, authorized, authorized});
+    app->permissionsFlow().setPermissions({authorized, authorized, authorized, authorized});
     EXPECT_EQ(dialog->cards()[1]->trailingText(), "Authorized");
 }
 
@@ -294,9 +297,10 @@ class OnboardingMainWindowTest : public test::TempHomeTest {};
 
 TEST_F(OnboardingMainWindowTest, WelcomePageIsTheDialogAndClosingPutsItOff)
 {
-    auto model = std::make_unique<AppModel>(test::modelOptions(
+    auto app = std::make_unique<AppFlows>(test::modelOptions(
         std::make_shared<MemorySecretStore>(), {authorized, denied, authorized, authorized}));
-    MainWindow window(*model, nullptr, nullptr);
+    AppModel* model = &app->model();
+    MainWindow window(*app, nullptr, nullptr);
     window.show();
     ASSERT_TRUE(
         test::waitFor([&] { return window.page() == MainWindowController::Page::welcome; }));
@@ -311,7 +315,7 @@ TEST_F(OnboardingMainWindowTest, WelcomePageIsTheDialogAndClosingPutsItOff)
     window.close();
     EXPECT_FALSE(model->settingsStore().value("frambolt.permissions.setup.dismissed").toBool());
     EXPECT_FALSE(dialog->isVisible());
-    model->accountGate().showPermissionSetupGuide();
+    app->accountGate().showPermissionSetupGuide();
     window.show();
     ASSERT_TRUE(test::waitFor([&] { return dialog->isVisible(); }));
     dialog->doneButton()->click();

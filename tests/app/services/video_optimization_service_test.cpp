@@ -1,4 +1,4 @@
-#include "app/model/capture_flow.h"
+#include "app/flows/capture/capture_flow.h"
 #include "app/services/video_optimization_service.h"
 
 #include "media/media_probe.h"

@@ -10,9 +10,10 @@
 #include "app/windows/settings/shortcut_recorder_control.h"
 #include "app/windows/settings/source_selection_list_control.h"
 
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/windows/shell/capture_hot_keys.h"
-#include "app/model/recording_orchestrator.h"
+#include "app/flows/recording/recording_orchestrator.h"
 #include "app/windows/shell/window_navigator.h"
 #include "app/app_model_test_support.h"
 
@@ -61,8 +62,10 @@ class SettingsWindowTest : public test::TempHomeTest {
 protected:
     void SetUp() override
     {
-        model = makeModel();
-        effects = std::make_unique<GeneralSettingsEffects>(*model, home.filePath("bin/frambolt"));
+        app = makeModel();
+        model = &app->model();
+        effects = std::make_unique<GeneralSettingsEffects>(model->settingsStore(), model->appLog(),
+                                                           home.filePath("bin/frambolt"));
         windows = {{11, "Editor", "Notes"}, {12, "Browser", ""}};
         SettingsWindowServices services;
         services.generalEffects = effects.get();
@@ -70,20 +73,20 @@ protected:
         services.pickWindowOnScreen = [this] { ++picks; };
         navigator = std::make_unique<WindowNavigator>(
             [](const EditorSession&) -> QWidget* { return nullptr; });
-        navigator->attachSettingsWindow(*model, services);
+        navigator->attachSettingsWindow(*app, services);
     }
     void TearDown() override
     {
         navigator.reset();
         effects.reset();
-        model.reset();
+        app.reset();
     }
 
-    std::unique_ptr<AppModel> makeModel()
+    std::unique_ptr<AppFlows> makeModel()
     {
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
         options.services.mediaDevices = [] { return std::make_unique<FixedDevices>(); };
-        return std::make_unique<AppModel>(std::move(options));
+        return std::make_unique<AppFlows>(std::move(options));
     }
     std::vector<CaptureWindow> listed()
     {
@@ -124,7 +127,9 @@ protected:
     }
     const CapturePreferences& prefs() const { return model->preferences().capturePreferences(); }
 
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<AppFlows> app;
+
+    AppModel* model = nullptr;
     std::unique_ptr<GeneralSettingsEffects> effects;
     std::unique_ptr<WindowNavigator> navigator;
     std::mutex windowsMutex;
@@ -324,8 +329,8 @@ TEST_F(SettingsWindowTest, EveryControlWritesTheSharedPreferencesAndFollowsThem)
         b.setInWindow(*view.content());
         model->settingsStore().sync();
         {
-            const std::unique_ptr<AppModel> second = makeModel();
-            EXPECT_TRUE(b.readsBack(*second));
+            const std::unique_ptr<AppFlows> second = makeModel();
+            EXPECT_TRUE(b.readsBack(second->model()));
         }
         b.setElsewhere(*model);
         EXPECT_TRUE(b.shows(*view.content()));
@@ -339,10 +344,11 @@ TEST_F(SettingsWindowTest, RecorderTakesOnlyTheSettingsWindowsKeysAndMovesTheHot
         GTEST_SKIP() << "needs an X display";
     std::vector<CaptureMode> selections;
     CaptureHotKeys hotKeys(
-        *model, [&](CaptureMode mode) { selections.push_back(mode); }, &dispatcher);
+        model->settingsStore(), app->captureFlow(),
+        [&](CaptureMode mode) { selections.push_back(mode); }, &dispatcher);
     SettingsWindowServices services;
     services.suspendHotKeys = [&](bool suspended) { hotKeys.setSuspended(suspended); };
-    navigator->attachSettingsWindow(*model, services);
+    navigator->attachSettingsWindow(*app, services);
     FramboltSettingsView& view = open(FramboltSettingsTab::shortcuts);
     QWidget* window = view.window();
     ASSERT_TRUE(test::waitFor([&] { return QApplication::activeWindow() == window; }));
@@ -499,16 +505,17 @@ TEST_F(SettingsWindowTest, DashboardRowShowsOnlyForAnAddressThatParses)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address.toStdString());
         navigator.reset();
-        model.reset();
+        app.reset();
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
         options.infoDictionary.insert("FramboltAccountDashboardURL", c.address);
-        model = std::make_unique<AppModel>(std::move(options));
+        app = std::make_unique<AppFlows>(std::move(options));
+        model = &app->model();
         std::vector<QUrl> opened;
         SettingsWindowServices services;
         services.openURL = [&](const QUrl& url) { opened.push_back(url); };
         navigator = std::make_unique<WindowNavigator>(
             [](const EditorSession&) -> QWidget* { return nullptr; });
-        navigator->attachSettingsWindow(*model, services);
+        navigator->attachSettingsWindow(*app, services);
         auto& general = tab<GeneralSettingsTab>(open(FramboltSettingsTab::general));
         ASSERT_EQ(general.dashboardRow() != nullptr, c.shown);
         if (c.shown) {

@@ -1,14 +1,16 @@
 #include "app/flows/account/account_controller.h"
 
+#include "app/flows/account/account_gate.h"
 #include "app/model/app_model.h"
 #include "cloud/google_sign_in.h"
 #include "core/main_thread_check.h"
 
 namespace frambolt {
 
-AccountController::AccountController(AppModel& model, AuthService& auth,
+AccountController::AccountController(AppModel& model, AccountGate& gate, AuthService& auth,
                                      GoogleSignInPresenterFactory presenters, QObject* parent)
-    : QObject(parent), m_model(&model), m_auth(auth), m_presenters(std::move(presenters))
+    : QObject(parent), m_model(&model), m_gate(&gate), m_auth(auth),
+      m_presenters(std::move(presenters))
 {
 }
 
@@ -82,8 +84,8 @@ void AccountController::sendPasswordReset(const QString& email,
 std::expected<void, AuthError> AccountController::signOutUser()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (m_model)
-        m_model->accountGate().clearAuthenticationGateMessage();
+    if (m_gate)
+        m_gate->clearAuthenticationGateMessage();
     auto signedOut = m_auth.signOut();
     if (!signedOut)
         return signedOut;
@@ -111,12 +113,12 @@ void AccountController::refreshAuthenticatedProfile(
 void AccountController::logOutFromMenuBar()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (!m_model)
+    if (!m_model || !m_gate)
         return;
-    emit m_model->accountGate().recordingBarHideRequested();
+    emit m_gate->recordingBarHideRequested();
     auto signedOut = signOutUser();
     if (signedOut) {
-        m_model->accountGate().presentAuthenticationGate(std::nullopt);
+        m_gate->presentAuthenticationGate(std::nullopt);
         return;
     }
     const QString description = signedOut.error().description();

@@ -18,6 +18,7 @@
 
 namespace frambolt {
 
+class AccountGate;
 class AppModel;
 class GoogleSignInPresenter;
 
@@ -30,9 +31,9 @@ class AccountController : public QObject {
 public:
     using SignInCallback = std::function<void(std::expected<AuthSignInResult, AuthError>)>;
 
-    // The model and the service outlive the controller. Without `presenters` a Google
-    // sign-in has no window and fails with missingPresentationWindow.
-    AccountController(AppModel& model, AuthService& auth,
+    // The model, the gate and the service outlive the controller. Without `presenters` a
+    // Google sign-in has no window and fails with missingPresentationWindow.
+    AccountController(AppModel& model, AccountGate& gate, AuthService& auth,
                       GoogleSignInPresenterFactory presenters = {}, QObject* parent = nullptr);
 
     void signIn(const QString& email, const QString& password, SignInCallback done);
@@ -61,6 +62,7 @@ private:
                       const SignInCallback& done);
 
     QPointer<AppModel> m_model;
+    QPointer<AccountGate> m_gate;
     AuthService& m_auth;
     GoogleSignInPresenterFactory m_presenters;
 };

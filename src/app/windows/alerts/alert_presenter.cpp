@@ -1,5 +1,6 @@
 #include "app/windows/alerts/alert_presenter.h"
 
+#include "app/flows/app_flows.h"
 #include "app/windows/alerts/alert_dialog.h"
 #include "app/model/app_model.h"
 
@@ -13,9 +14,11 @@
 
 namespace frambolt {
 
-AlertPresenter::AlertPresenter(AppModel& model, QWidget& home)
-    : QObject(&home), m_model(model), m_home(home)
+AlertPresenter::AlertPresenter(AppFlows& flows, QWidget& home)
+    : QObject(&home), m_flows(flows), m_model(flows.model()), m_home(home)
 {
+    AppModel& model = flows.model();
+
     connect(&model, &AppModel::alertChanged, this, &AlertPresenter::take);
 }
 
@@ -124,7 +127,7 @@ void AlertPresenter::dismissed(AlertDialog* dialog)
     if (m_model.activeAlert() && m_model.activeAlert()->id == alert.id)
         m_model.setActiveAlert(std::nullopt);
     if (relaunch)
-        m_model.permissionsFlow().relaunchForPermissions();
+        m_flows.permissionsFlow().relaunchForPermissions();
     // The window it showed over takes the input back. Left to the window manager, whose
     // choice after a closed window is its own, the focus can stay nowhere, and the user has to
     // click the panel he was working in before typing on.

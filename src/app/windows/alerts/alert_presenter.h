@@ -12,6 +12,7 @@ class QWidget;
 namespace frambolt {
 
 class AlertDialog;
+class AppFlows;
 class AppModel;
 
 // Shows the model's alerts (`activeAlert`), every one of them: an alert published while
@@ -26,7 +27,7 @@ class AppModel;
 class AlertPresenter : public QObject {
     Q_OBJECT
 public:
-    AlertPresenter(AppModel& model, QWidget& home);
+    AlertPresenter(AppFlows& flows, QWidget& home);
     ~AlertPresenter() override;
 
     // The alert on screen, or null.
@@ -41,6 +42,7 @@ private:
     void dismissed(AlertDialog* dialog);
     QWidget* parentForNextAlert() const;
 
+    AppFlows& m_flows;
     AppModel& m_model;
     QWidget& m_home;
     std::deque<FramboltAlert> m_waiting;

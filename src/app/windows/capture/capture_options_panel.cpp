@@ -1,6 +1,7 @@
 #include "app/windows/capture/capture_options_panel.h"
 
-#include "app/model/app_model.h"
+#include "app/flows/recording/recording_cursor_image.h"
+#include "app/model/app_preferences.h"
 #include "app/flows/capture/capture_settings_rules.h"
 #include "capture/desktop_icons_service.h"
 #include "core/main_thread_check.h"
@@ -93,10 +94,11 @@ constexpr Switch kSwitches[] = {
 
 } // namespace
 
-CaptureOptionsPanel::CaptureOptionsPanel(AppModel& model, std::function<void()> openFullSettings,
-                                         QWidget* parent)
-    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), m_model(model),
-      m_openFullSettings(std::move(openFullSettings))
+CaptureOptionsPanel::CaptureOptionsPanel(AppPreferences& preferences,
+                                         RecordingCursorImage& cursorImage,
+                                         std::function<void()> openFullSettings, QWidget* parent)
+    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), m_preferences(preferences),
+      m_cursorImage(cursorImage), m_openFullSettings(std::move(openFullSettings))
 {
     setObjectName(QStringLiteral("frambolt.recordingBar.options"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -113,7 +115,7 @@ CaptureOptionsPanel::CaptureOptionsPanel(AppModel& model, std::function<void()> 
     column->addWidget(switchesCard());
     column->addLayout(footer());
 
-    connect(&m_model.preferences(), &AppPreferences::capturePreferencesChanged, this,
+    connect(&m_preferences, &AppPreferences::capturePreferencesChanged, this,
             &CaptureOptionsPanel::refresh);
     refresh();
 }
@@ -126,10 +128,10 @@ QWidget* CaptureOptionsPanel::preferenceRow(const QString& key, const QString& t
     return optionRow<T>(
         key, title, choices,
         [this, field, shown] {
-            const T value = m_model.preferences().capturePreferences().*field;
+            const T value = m_preferences.capturePreferences().*field;
             return shown ? shown(value) : value;
         },
-        [this, field](T value) { m_model.preferences().setCapturePreference(field, value); });
+        [this, field](T value) { m_preferences.setCapturePreference(field, value); });
 }
 
 QWidget* CaptureOptionsPanel::ratioCard()
@@ -192,11 +194,11 @@ QWidget* CaptureOptionsPanel::switchesCard()
         box->setFocusPolicy(Qt::NoFocus);
         connect(box, &QCheckBox::toggled, this, [this, field = s.field](bool on) {
             if (!m_updating)
-                m_model.preferences().setCapturePreference(field, on);
+                m_preferences.setCapturePreference(field, on);
         });
         const bool isDesktopIcons = s.field == &CapturePreferences::hideDesktopIcons;
         m_refreshers.push_back([this, box, s, isDesktopIcons] {
-            const CapturePreferences& prefs = m_model.preferences().capturePreferences();
+            const CapturePreferences& prefs = m_preferences.capturePreferences();
             box->setChecked(prefs.*(s.field));
             bool enabled = !s.needsMicrophone || prefs.includeMicrophone;
             // Hiding the icons is offered only where this desktop supports it.
@@ -331,12 +333,11 @@ QWidget* CaptureOptionsPanel::cursorSizeRow()
     line->addWidget(box, 1);
     connect(m_cursorSize, &QSlider::valueChanged, this, [this](int value) {
         if (!m_updating)
-            m_model.preferences().setCapturePreference(&CapturePreferences::recordingCursorSize,
-                                                       cs::cursorSizeFromSlider(value));
+            m_preferences.setCapturePreference(&CapturePreferences::recordingCursorSize,
+                                               cs::cursorSizeFromSlider(value));
     });
     m_refreshers.push_back([this] {
-        const RecordingCursorSize size =
-            m_model.preferences().capturePreferences().recordingCursorSize;
+        const RecordingCursorSize size = m_preferences.capturePreferences().recordingCursorSize;
         m_cursorSize->setValue(int(size.percent));
         m_cursorSizeText->setText(cs::cursorSizeText(size));
     });
@@ -370,11 +371,11 @@ QWidget* CaptureOptionsPanel::customImageBlock()
         column->addWidget(label);
     }
     connect(m_chooseImage, &QPushButton::clicked, this,
-            [this] { m_model.recordingCursorImage().chooseRecordingCursorCustomImage(); });
+            [this] { m_cursorImage.chooseRecordingCursorCustomImage(); });
     connect(m_clearImage, &QPushButton::clicked, this,
-            [this] { m_model.recordingCursorImage().clearRecordingCursorCustomImage(); });
+            [this] { m_cursorImage.clearRecordingCursorCustomImage(); });
     m_refreshers.push_back([this] {
-        const CapturePreferences& prefs = m_model.preferences().capturePreferences();
+        const CapturePreferences& prefs = m_preferences.capturePreferences();
         const auto& image = prefs.recordingCursorCustomImageURL;
         m_customBlock->setVisible(prefs.recordingCursorStyle == RecordingCursorStyle::custom ||
                                   image.has_value());

@@ -14,7 +14,8 @@ class QSlider;
 
 namespace frambolt {
 
-class AppModel;
+class AppPreferences;
+class RecordingCursorImage;
 struct CapturePreferences;
 
 // The recording bar's capture options popover: ratio; image format and quality; video
@@ -28,8 +29,8 @@ class CaptureOptionsPanel : public QFrame {
     Q_OBJECT
 public:
     // `openFullSettings` runs after the popover closed for "Open Full Settings".
-    CaptureOptionsPanel(AppModel& model, std::function<void()> openFullSettings,
-                        QWidget* parent = nullptr);
+    CaptureOptionsPanel(AppPreferences& preferences, RecordingCursorImage& cursorImage,
+                        std::function<void()> openFullSettings, QWidget* parent = nullptr);
 
     // Shows the popover above `anchor`, its right edge on the anchor's.
     void popUp(QWidget* anchor);
@@ -74,7 +75,8 @@ private:
     QWidget* cursorSizeRow();
     QWidget* customImageBlock();
 
-    AppModel& m_model;
+    AppPreferences& m_preferences;
+    RecordingCursorImage& m_cursorImage;
     std::function<void()> m_openFullSettings;
     std::vector<std::function<void()>> m_refreshers;
     std::vector<std::pair<QString, std::vector<QAbstractButton*>>> m_rows;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/capture_presentation.h"
+#include "app/flows/recording/capture_presentation.h"
 #include "project/editor_session.h"
 
 #include <QImage>

@@ -1,5 +1,6 @@
 #include "app/windows/capture/capture_settings_popover.h"
 
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/flows/capture/capture_settings_rules.h"
 #include "capture/desktop_icons_service.h"
@@ -96,9 +97,11 @@ void enableFor(QPushButton* b, const std::function<void()>& action)
 
 } // namespace
 
-CaptureSettingsPopover::CaptureSettingsPopover(AppModel& model, QWidget* parent)
-    : QFrame(parent, Qt::Popup), m_model(model)
+CaptureSettingsPopover::CaptureSettingsPopover(AppFlows& flows, QWidget* parent)
+    : QFrame(parent, Qt::Popup), m_flows(flows), m_model(flows.model())
 {
+    AppModel& model = flows.model();
+
     setObjectName(QStringLiteral("frambolt_capture_settings"));
     // A click on the gear button while open only closes the popover.
     setAttribute(Qt::WA_NoMouseReplay);
@@ -108,9 +111,9 @@ CaptureSettingsPopover::CaptureSettingsPopover(AppModel& model, QWidget* parent)
     build();
     connect(&model.preferences(), &AppPreferences::capturePreferencesChanged, this,
             &CaptureSettingsPopover::refresh);
-    connect(&model.captureFlow(), &CaptureFlow::recordingStateChanged, this,
+    connect(&flows.captureFlow(), &CaptureFlow::recordingStateChanged, this,
             &CaptureSettingsPopover::refresh);
-    connect(&model.permissionsFlow(), &PermissionsFlow::permissionsChanged, this,
+    connect(&flows.permissionsFlow(), &PermissionsFlow::permissionsChanged, this,
             &CaptureSettingsPopover::refresh);
     refresh();
 }
@@ -154,7 +157,7 @@ QGroupBox* CaptureSettingsPopover::buildPermissions()
     }
     auto* guide = button(QStringLiteral("Open Setup Guide"));
     connect(guide, &QPushButton::clicked, this, [this] {
-        m_model.accountGate().showPermissionSetupGuide();
+        m_flows.accountGate().showPermissionSetupGuide();
         hide();
     });
     form->addRow(guide);
@@ -442,7 +445,7 @@ void CaptureSettingsPopover::refresh()
 
 void CaptureSettingsPopover::refreshPermissions()
 {
-    const PermissionSnapshot& p = m_model.permissionsFlow().permissions();
+    const PermissionSnapshot& p = m_flows.permissionsFlow().permissions();
     const PermissionState states[] = {p.screen, p.accessibility, p.camera, p.microphone};
     for (int i = 0; i < 4; ++i) {
         m_permissionStates[i]->setText(cs::permissionStateText(states[i]));
@@ -457,7 +460,7 @@ void CaptureSettingsPopover::refreshPermissions()
 void CaptureSettingsPopover::refreshCapture()
 {
     const CapturePreferences& c = m_model.preferences().capturePreferences();
-    const RecordingState& r = m_model.captureFlow().recordingState();
+    const RecordingState& r = m_flows.captureFlow().recordingState();
     showValue(m_mode, c.captureMode);
     showValue(m_ratio, c.ratioPreset);
     const bool windowMode = c.captureMode == CaptureMode::window;
@@ -505,7 +508,7 @@ void CaptureSettingsPopover::refreshRecording()
     m_hideDesktopIcons->setChecked(c.hideDesktopIcons);
 
     const cs::RecordingControls controls =
-        cs::recordingControls(m_model.captureFlow().recordingState());
+        cs::recordingControls(m_flows.captureFlow().recordingState());
     using Kind = cs::RecordingControls::Kind;
     QFormLayout* form = m_recordingForm;
     form->setRowVisible(m_recordingRow, controls.kind == Kind::pauseAndStop);

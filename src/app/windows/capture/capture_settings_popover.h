@@ -18,6 +18,7 @@ class QWidget;
 
 namespace frambolt {
 
+class AppFlows;
 class AppModel;
 
 // What the popover's buttons do beyond writing the model's preferences; the shell fills
@@ -49,7 +50,7 @@ struct CaptureSettingsCommands {
 class CaptureSettingsPopover : public QFrame {
     Q_OBJECT
 public:
-    explicit CaptureSettingsPopover(AppModel& model, QWidget* parent = nullptr);
+    explicit CaptureSettingsPopover(AppFlows& flows, QWidget* parent = nullptr);
 
     void setCommands(CaptureSettingsCommands commands);
     // Shows the popover below `anchor`, its right edge on the anchor's, and lists the
@@ -74,6 +75,7 @@ private:
     void refreshCapture();
     void refreshRecording();
 
+    AppFlows& m_flows;
     AppModel& m_model;
     CaptureSettingsCommands m_commands;
     std::vector<CaptureWindow> m_windows;

@@ -1,7 +1,8 @@
 #include "app/windows/capture/recording_bar_panel.h"
 
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "app/model/recording_orchestrator.h"
+#include "app/flows/recording/recording_orchestrator.h"
 #include "app/windows/capture/audio_level_monitor.h"
 #include "app/windows/capture/camera_bubble_widget.h"
 #include "app/windows/capture/camera_preview_controller.h"
@@ -47,12 +48,14 @@ bool captureUnderWay(const RecordingState& state)
 
 } // namespace
 
-RecordingBarPanel::RecordingBarPanel(AppModel& model, RecordingBarCommands commands,
+RecordingBarPanel::RecordingBarPanel(AppFlows& flows, RecordingBarCommands commands,
                                      std::shared_ptr<CameraSource> camera, QObject* parent)
-    : QObject(parent), m_model(model), m_commands(std::move(commands)),
+    : QObject(parent), m_flows(flows), m_model(flows.model()), m_commands(std::move(commands)),
       m_preview(std::make_unique<CameraPreviewController>(std::move(camera))),
       m_levels(std::make_unique<AudioLevelMonitor>())
 {
+    AppModel& model = flows.model();
+
     m_seenSources = model.preferences().capturePreferences();
 }
 
@@ -105,10 +108,11 @@ void RecordingBarPanel::createWindows()
     const BarLayer layer = currentLayer();
     m_bar = new RecordingBarWidget(layer.bar, translucent);
     m_bubble = new CameraBubbleWidget(*m_preview, translucent);
-    m_options = new CaptureOptionsPanel(m_model, [this] {
-        if (m_commands.openFullSettings)
-            m_commands.openFullSettings();
-    });
+    m_options =
+        new CaptureOptionsPanel(m_model.preferences(), m_flows.recordingCursorImage(), [this] {
+            if (m_commands.openFullSettings)
+                m_commands.openFullSettings();
+        });
 
     connect(m_bar, &RecordingBarWidget::closeClicked, this, &RecordingBarPanel::onClose);
     connect(m_bar, &RecordingBarWidget::modeClicked, this, &RecordingBarPanel::onMode);
@@ -153,8 +157,8 @@ void RecordingBarPanel::createWindows()
             m_commands.installUpdate();
     });
 
-    connect(&m_model.captureFlow(), &CaptureFlow::recordingStateChanged, this, [this] {
-        if (m_returnAfterCapture && !captureUnderWay(m_model.captureFlow().recordingState())) {
+    connect(&m_flows.captureFlow(), &CaptureFlow::recordingStateChanged, this, [this] {
+        if (m_returnAfterCapture && !captureUnderWay(m_flows.captureFlow().recordingState())) {
             m_returnAfterCapture = false;
             if (!m_visible)
                 show(m_model);
@@ -175,7 +179,7 @@ void RecordingBarPanel::createWindows()
         if (!m_visible)
             return;
         // A device chosen or switched on: whether it is attached (refreshes the controls).
-        m_model.recordingOrchestrator().refreshMissingDevices();
+        m_flows.recordingOrchestrator().refreshMissingDevices();
         if (cameraChanged)
             m_preview->setPreferredCameraID(now.selectedCameraDeviceID);
         syncCameraPreview();
@@ -184,7 +188,7 @@ void RecordingBarPanel::createWindows()
     });
     connect(&m_model.appUpdates(), &AppUpdates::updatesChanged, this,
             &RecordingBarPanel::refreshControls);
-    connect(&m_model.recordingOrchestrator(), &RecordingOrchestrator::missingDevicesChanged, this,
+    connect(&m_flows.recordingOrchestrator(), &RecordingOrchestrator::missingDevicesChanged, this,
             &RecordingBarPanel::refreshControls);
     connect(m_levels.get(), &AudioLevelMonitor::microphoneLevelChanged, m_bar,
             [this](double level) {
@@ -253,7 +257,7 @@ void RecordingBarPanel::show(AppModel& model)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     Q_UNUSED(model); // the panel serves the model it was made for
-    if (!m_model.accountGate().requestUsageAccess(
+    if (!m_flows.accountGate().requestUsageAccess(
             PendingUsageIntent{PendingUsageIntent::ShowOverlay{}}))
         return;
     if (!m_bar)
@@ -291,7 +295,7 @@ void RecordingBarPanel::appear()
     m_preview->setPreferredCameraID(m_seenSources.selectedCameraDeviceID);
     syncCameraPreview();
     refreshSources(false);
-    m_model.recordingOrchestrator().refreshMissingDevices();
+    m_flows.recordingOrchestrator().refreshMissingDevices();
     refreshControls();
 }
 
@@ -320,7 +324,7 @@ void RecordingBarPanel::refreshSources(bool systemAudioToggled)
 
 bool RecordingBarPanel::shouldShowCameraPreview() const
 {
-    const RecordingState& state = m_model.captureFlow().recordingState();
+    const RecordingState& state = m_flows.captureFlow().recordingState();
     return m_model.preferences().capturePreferences().includeCamera && !state.isRecording &&
            !state.isStoppingRecording;
 }
@@ -347,7 +351,7 @@ void RecordingBarPanel::refreshControls()
 {
     if (!m_bar)
         return;
-    const RecordingState& state = m_model.captureFlow().recordingState();
+    const RecordingState& state = m_flows.captureFlow().recordingState();
     const CapturePreferences& prefs = m_model.preferences().capturePreferences();
     BarControl& close = m_bar->closeButton();
     const CloseButtonState closeState = closeButtonState(state);
@@ -375,7 +379,7 @@ void RecordingBarPanel::refreshControls()
         {SourceKind::systemAudio, RecordingDevice::systemAudio, prefs.includeSystemAudio,
          prefs.selectedSystemAudioDisplayName, "speaker.wave.2", "speaker.slash"},
     };
-    const RecordingOrchestrator& recorder = m_model.recordingOrchestrator();
+    const RecordingOrchestrator& recorder = m_flows.recordingOrchestrator();
     for (const Source& source : sources) {
         BarControl& toggle = m_bar->sourceToggle(source.kind);
         const bool missing = recorder.isDeviceMissing(source.device);
@@ -396,9 +400,9 @@ void RecordingBarPanel::refreshControls()
 
 void RecordingBarPanel::onClose()
 {
-    switch (closeButtonState(m_model.captureFlow().recordingState())) {
+    switch (closeButtonState(m_flows.captureFlow().recordingState())) {
     case CloseButtonState::finalizing: return;
-    case CloseButtonState::stop: m_model.recordingOrchestrator().stopRecording(); return;
+    case CloseButtonState::stop: m_flows.recordingOrchestrator().stopRecording(); return;
     case CloseButtonState::hide:
         hide();
         if (m_commands.hiddenByUser)
@@ -407,8 +411,8 @@ void RecordingBarPanel::onClose()
     case CloseButtonState::cancel:
         // The same steps as Escape: the pending start sees a new generation and gives up,
         // the HUD and any picker close.
-        if (m_model.captureFlow().shouldCancelPendingCapturePreparation())
-            m_model.captureFlow().handleEscapeKeyPress();
+        if (m_flows.captureFlow().shouldCancelPendingCapturePreparation())
+            m_flows.captureFlow().handleEscapeKeyPress();
         return;
     }
 }
@@ -417,10 +421,10 @@ void RecordingBarPanel::onMode(CaptureMode mode)
 {
     if (m_options)
         m_options->hide();
-    QPointer<AppModel> model(&m_model);
-    performHidingOverlayForSelection([model, mode](std::function<void()> done) {
-        if (model)
-            model->recordingOrchestrator().startCaptureSelectionFlow(mode, std::move(done));
+    QPointer<AppFlows> flows(&m_flows);
+    performHidingOverlayForSelection([flows, mode](std::function<void()> done) {
+        if (flows)
+            flows->recordingOrchestrator().startCaptureSelectionFlow(mode, std::move(done));
         else
             done();
     });
@@ -441,7 +445,7 @@ void RecordingBarPanel::performHidingOverlayForSelection(
         if (!self || !wasVisible || self->m_visible)
             return;
         // A capture that started keeps the bar hidden until it has been finalised.
-        if (captureUnderWay(self->m_model.captureFlow().recordingState())) {
+        if (captureUnderWay(self->m_flows.captureFlow().recordingState())) {
             self->m_returnAfterCapture = true;
             return;
         }

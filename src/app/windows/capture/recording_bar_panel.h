@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/capture_overlay_panel_manager.h"
+#include "app/windows/capture/capture_overlay_panel_manager.h"
 #include "app/windows/capture/recording_bar_rules.h"
 
 #include <QObject>
@@ -51,7 +51,7 @@ struct RecordingBarCommands {
 class RecordingBarPanel final : public QObject, public CaptureOverlayPanelManager {
     Q_OBJECT
 public:
-    RecordingBarPanel(AppModel& model, RecordingBarCommands commands,
+    RecordingBarPanel(AppFlows& flows, RecordingBarCommands commands,
                       std::shared_ptr<CameraSource> camera, QObject* parent = nullptr);
     ~RecordingBarPanel() override;
 
@@ -95,6 +95,7 @@ private:
     void persistOffsets();
     void screenChanged();
 
+    AppFlows& m_flows;
     AppModel& m_model;
     RecordingBarCommands m_commands;
     std::unique_ptr<CameraPreviewController> m_preview;

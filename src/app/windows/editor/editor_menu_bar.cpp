@@ -1,7 +1,8 @@
 #include "app/windows/editor/editor_menu_bar.h"
 
-#include "app/model/app_model.h"
+#include "app/flows/capture/capture_flow.h"
 #include "app/services/global_hot_key_registration.h"
+#include "platform/settings_store.h"
 #include "app/windows/menus/recent_files_menu.h"
 #include "app/model/editor_window_notices.h"
 
@@ -41,13 +42,14 @@ void fillFileMenu(QMenu* file, EditorWindowNotices* notices, const MenuCommands&
         [notices] { emit notices->duplicateFocusedEditorProject(); });
 }
 
-void fillCaptureMenu(QMenu* capture, const AppModel* model, const MenuCommands& c)
+void fillCaptureMenu(QMenu* capture, const SettingsStore* settings, const CaptureFlow* flow,
+                     const MenuCommands& c)
 {
     capture->clear();
     add(capture, QStringLiteral("Show Recording Bar"), c.showRecordingBar);
     capture->addSeparator();
     const ShortcutSettings shortcuts =
-        model ? ShortcutSettings::load(model->settingsStore()) : ShortcutSettings{};
+        settings ? ShortcutSettings::load(*settings) : ShortcutSettings{};
     const auto select = [&](CaptureMode mode) -> std::function<void()> {
         if (!c.startSelection)
             return {};
@@ -59,9 +61,9 @@ void fillCaptureMenu(QMenu* capture, const AppModel* model, const MenuCommands& 
         selectionKeySequence(shortcuts, CaptureMode::window));
     add(capture, QStringLiteral("Select Area"), select(CaptureMode::region),
         selectionKeySequence(shortcuts, CaptureMode::region));
-    if (!model || !model->captureFlow().recordingState().isRecording)
+    if (!flow || !flow->recordingState().isRecording)
         return;
-    const RecordingState& recording = model->captureFlow().recordingState();
+    const RecordingState& recording = flow->recordingState();
     QAction* pause = add(capture,
                          recording.isRecordingPaused ? QStringLiteral("Resume Recording")
                                                      : QStringLiteral("Pause Recording"),
@@ -73,8 +75,9 @@ void fillCaptureMenu(QMenu* capture, const AppModel* model, const MenuCommands& 
 
 } // namespace
 
-void buildEditorMenuBar(QMenuBar& bar, QWidget& window, const AppModel* model,
-                        EditorWindowNotices& notices, const MenuCommands& c)
+void buildEditorMenuBar(QMenuBar& bar, QWidget& window, const SettingsStore* settings,
+                        const CaptureFlow* recording, EditorWindowNotices& notices,
+                        const MenuCommands& c)
 {
     QMenu* app = bar.addMenu(QStringLiteral("Frambolt"));
     add(app, QStringLiteral("Show settings"), c.showSettings,
@@ -90,17 +93,17 @@ void buildEditorMenuBar(QMenuBar& bar, QWidget& window, const AppModel* model,
                      [file, notices = &notices, c] { fillFileMenu(file, notices, c); });
 
     QMenu* capture = bar.addMenu(QStringLiteral("Capture"));
-    fillCaptureMenu(capture, model, c);
-    if (model) {
+    fillCaptureMenu(capture, settings, recording, c);
+    if (settings && recording) {
         // The menu's shortcuts work while it is closed, so it follows changes at once.
-        QPointer<const AppModel> watched(model);
-        const auto refill = [capture, watched, c] {
-            if (watched)
-                fillCaptureMenu(capture, watched.data(), c);
+        QPointer<const SettingsStore> watchedSettings(settings);
+        QPointer<const CaptureFlow> watchedRecording(recording);
+        const auto refill = [capture, watchedSettings, watchedRecording, c] {
+            if (watchedSettings && watchedRecording)
+                fillCaptureMenu(capture, watchedSettings.data(), watchedRecording.data(), c);
         };
-        QObject::connect(&model->captureFlow(), &CaptureFlow::recordingStateChanged, capture,
-                         refill);
-        QObject::connect(&model->settingsStore(), &SettingsStore::valueChanged, capture,
+        QObject::connect(recording, &CaptureFlow::recordingStateChanged, capture, refill);
+        QObject::connect(settings, &SettingsStore::valueChanged, capture,
                          [refill](const QString& key) {
                              if (ShortcutSettings::isShortcutKey(key))
                                  refill();

@@ -7,7 +7,8 @@ class QWidget;
 
 namespace frambolt {
 
-class AppModel;
+class CaptureFlow;
+class SettingsStore;
 class EditorWindowNotices;
 
 // Fills an editor window's menu bar with the application menu ("Frambolt": settings, "Check
@@ -15,13 +16,14 @@ class EditorWindowNotices;
 // "Duplicate Project"), Capture ("Select Display", "Select Window", "Select Area" with the
 // stored global shortcuts, and while recording the pause or resume and stop commands) and
 // Window ("Minimize", "Show Code", "Show Logs"). "Open Recent" is read from disk each time
-// the File menu opens; the Capture menu follows the model's recording state and the stored
-// shortcuts. Without a model the Capture menu has only the three selection commands with the
-// default shortcuts. "Save to Version History" and "Duplicate Project" are announced on
-// `notices` for the focused editor window; `notices` outlives the bar.
+// the File menu opens; the Capture menu follows the capture flow's recording state and the
+// stored shortcuts in `settings`. Without them the Capture menu has only the three selection
+// commands with the default shortcuts. "Save to Version History" and "Duplicate Project" are
+// announced on `notices` for the focused editor window; `notices` outlives the bar.
 //
 // Thread contract: main thread only.
-void buildEditorMenuBar(QMenuBar& bar, QWidget& window, const AppModel* model,
-                        EditorWindowNotices& notices, const MenuCommands& commands);
+void buildEditorMenuBar(QMenuBar& bar, QWidget& window, const SettingsStore* settings,
+                        const CaptureFlow* recording, EditorWindowNotices& notices,
+                        const MenuCommands& commands);
 
 } // namespace frambolt

@@ -1,6 +1,7 @@
 #include "app/windows/editor/editor_window.h"
 
 #include "app/model/app_log_category.h"
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/model/app_preferences.h"
 #include "app/windows/editor/background_picture_library.h"
@@ -101,10 +102,12 @@ ExportController::ExportJobServices exportJobServices(const AppModel* model)
 
 // The lane recordings' reach into the application: the recording bar's format, the log, the
 // permission probes and the permission guide.
-LaneRecordingController::TimelineQuickRecordingHooks quickRecordingHooks(const AppModel* model)
+LaneRecordingController::TimelineQuickRecordingHooks quickRecordingHooks(const AppModel* model,
+                                                                         const AppFlows* flows)
 {
     LaneRecordingController::TimelineQuickRecordingHooks hooks;
     const QPointer<AppModel> app(const_cast<AppModel*>(model));
+    const QPointer<AppFlows> guide(const_cast<AppFlows*>(flows));
     hooks.appendLog = [app](const QString& line) {
         if (app)
             app->appLog().appendLog(line);
@@ -121,9 +124,9 @@ LaneRecordingController::TimelineQuickRecordingHooks quickRecordingHooks(const A
                                     caseName(state));
         return state;
     };
-    hooks.showPermissionSetupGuide = [app] {
-        if (app)
-            app->accountGate().showPermissionSetupGuide();
+    hooks.showPermissionSetupGuide = [guide] {
+        if (guide)
+            guide->accountGate().showPermissionSetupGuide();
     };
     hooks.videoFormat = [app] {
         return app ? app->preferences().capturePreferences().videoFormat : VideoExportFormat::mp4;
@@ -133,14 +136,15 @@ LaneRecordingController::TimelineQuickRecordingHooks quickRecordingHooks(const A
 
 } // namespace
 
-EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
+EditorWindow::EditorWindow(const EditorSession& session, const AppFlows* flows,
                            EditorWindowNotices& notices, const MenuCommands& c,
                            QSettings& editorSettings, SystemSleepMonitor& sleepMonitor,
                            QWidget* parent)
-    : QMainWindow(parent), m_session(session), m_model(model),
+    : QMainWindow(parent), m_session(session), m_model(flows ? &flows->model() : nullptr),
       m_windowNumber(nextEditorWindowNumber()),
-      m_editor(new FramboltEditorView(session, editorSettings, editorOptions(model), this))
+      m_editor(new FramboltEditorView(session, editorSettings, editorOptions(m_model), this))
 {
+    const AppModel* model = m_model;
     // Named after the project file itself (a copied or renamed file keeps the title stored in
     // it); a new project, until its first save gives it a file, after what it was made from.
     const auto showTitle = [this](const std::optional<QUrl>& projectFile) {
@@ -150,7 +154,8 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     };
     showTitle(session.projectFileURL);
     setMinimumSize(1024, 768);
-    buildEditorMenuBar(*menuBar(), *this, model, notices, c);
+    buildEditorMenuBar(*menuBar(), *this, model ? &model->settingsStore() : nullptr,
+                       flows ? &flows->captureFlow() : nullptr, notices, c);
 
     m_editor->controllers().workspace().setEditorWindowNumber(m_windowNumber);
     if (model) {
@@ -180,13 +185,13 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     setPalette(m_workspace->palette());
     resize(1360, 900 + menuBar()->sizeHint().height());
 
-    connectTimelineCommands(model);
+    connectTimelineCommands(model, flows);
     connectEditorServices(model);
     connectMediaImports();
     observeNotices(notices, sleepMonitor);
 }
 
-void EditorWindow::connectTimelineCommands(const AppModel* model)
+void EditorWindow::connectTimelineCommands(const AppModel* model, const AppFlows* flows)
 {
     m_editor->windowActionHooks().removeFocusedItem = [this] {
         m_editor->controllers().timeline().deletion().removeFocusedItem();
@@ -209,7 +214,7 @@ void EditorWindow::connectTimelineCommands(const AppModel* model)
         [](const QString& message, double seconds) {
             ToastService::shared().show(message, seconds);
         });
-    auto recordingHooks = quickRecordingHooks(model);
+    auto recordingHooks = quickRecordingHooks(model, flows);
     // Captions of the clip come after its clean-up, from the cleaned sound.
     recordingHooks.queueForCaptionsAndCleanup = [this](const QUuid& id) {
         m_editor->controllers().captionGeneration().queueAutomaticCaptionsAndCleanup({id}, {id});

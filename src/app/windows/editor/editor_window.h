@@ -18,6 +18,7 @@ namespace frambolt {
 
 class EditorCaptionServices;
 
+class AppFlows;
 class AppModel;
 class EditorEventMonitors;
 class EditorWindowNotices;
@@ -52,7 +53,7 @@ public:
     // The window listens to `notices` and its menu announces there; its export hears the
     // system's sleep and wake from `sleepMonitor`. `notices`, `editorSettings` (the editor's
     // stored settings) and `sleepMonitor` outlive the window.
-    EditorWindow(const EditorSession& session, const AppModel* model, EditorWindowNotices& notices,
+    EditorWindow(const EditorSession& session, const AppFlows* flows, EditorWindowNotices& notices,
                  const MenuCommands& commands, QSettings& editorSettings,
                  SystemSleepMonitor& sleepMonitor, QWidget* parent = nullptr);
     ~EditorWindow() override;
@@ -101,7 +102,7 @@ private:
     // The constructor's steps after the workspace is built: deleting, the clipboard's and the
     // recordings' toasts and the lane recordings' hooks; the AI, publish and export services;
     // pasting, dropping and appending media.
-    void connectTimelineCommands(const AppModel* model);
+    void connectTimelineCommands(const AppModel* model, const AppFlows* flows);
     void connectEditorServices(const AppModel* model);
     void connectMediaImports();
     UnsavedCloseDecision askWhatToDoWithUnsavedProject(const QString& reason);

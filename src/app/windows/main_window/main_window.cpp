@@ -1,6 +1,7 @@
 #include "app/windows/main_window/main_window.h"
 
 #include "app/windows/alerts/alert_presenter.h"
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/windows/capture/capture_settings_popover.h"
 #include "app/windows/style/dark_surface_style.h"
@@ -50,12 +51,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     resize(720, 480);
 }
 
-MainWindow::MainWindow(AppModel& model, std::function<QWidget*(QWidget*)> signInPage, QMenu* menu,
+MainWindow::MainWindow(AppFlows& flows, std::function<QWidget*(QWidget*)> signInPage, QMenu* menu,
                        QWidget* parent)
     : MainWindow(parent)
 {
+    AppModel& model = flows.model();
+    m_flows = &flows;
     m_model = &model;
-    m_controller = new MainWindowController(model, this);
+    m_controller = new MainWindowController(flows, this);
     setMinimumSize(360, 320);
     resize(420, 520);
     setAcceptDrops(true);
@@ -94,8 +97,8 @@ MainWindow::MainWindow(AppModel& model, std::function<QWidget*(QWidget*)> signIn
     connect(m_controller, &MainWindowController::hideRequested, this, &QWidget::hide);
     connect(&model.appLog(), &AppLog::changed, this, &MainWindow::renderLogs);
     connect(&model, &AppModel::timelineChanged, this, &MainWindow::renderLogs);
-    m_alerts = new AlertPresenter(model, *this);
-    connect(&model.accountGate(), &AccountGate::mainWindowRequested, this, [this] {
+    m_alerts = new AlertPresenter(flows, *this);
+    connect(&flows.accountGate(), &AccountGate::mainWindowRequested, this, [this] {
         show();
         raise();
         activateWindow();
@@ -107,8 +110,9 @@ MainWindow::MainWindow(AppModel& model, std::function<QWidget*(QWidget*)> signIn
 QWidget* MainWindow::buildWelcomePage()
 {
     // "Done" finishes the setup; the window's close button stands for "Later" (closeEvent).
-    return new PermissionWelcomeDialog(
-        *m_model, [this](bool completed) { m_controller->welcomeClosed(completed); });
+    return new PermissionWelcomeDialog(m_flows->permissionsFlow(), [this](bool completed) {
+        m_controller->welcomeClosed(completed);
+    });
 }
 
 QWidget* MainWindow::buildSignInPage()
@@ -162,7 +166,7 @@ QWidget* MainWindow::buildLogsPage()
         "font-size: 16px; font-weight: 600; padding: 0; }"));
     header->addWidget(m_gearButton);
     layout->addLayout(header);
-    m_captureSettings = new CaptureSettingsPopover(*m_model, this);
+    m_captureSettings = new CaptureSettingsPopover(*m_flows, this);
     connect(m_gearButton, &QToolButton::clicked, this, &MainWindow::toggleCaptureSettings);
     m_logList = new QListWidget;
     m_logList->setObjectName(QStringLiteral("frambolt.main.logs"));

@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace frambolt {
 
 class AlertPresenter;
+class AppFlows;
 class AppModel;
 class CaptureSettingsPopover;
 
@@ -32,7 +33,7 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     // `signInPage` builds the sign-in page; `menu` is the application menu offered from the
     // menu button (none: no button).
-    MainWindow(AppModel& model, std::function<QWidget*(QWidget* parent)> signInPage, QMenu* menu,
+    MainWindow(AppFlows& flows, std::function<QWidget*(QWidget* parent)> signInPage, QMenu* menu,
                QWidget* parent = nullptr);
 
     MainWindowController* controller() const { return m_controller; }
@@ -77,6 +78,7 @@ private:
     void resizeKeepingCentre(const QSize& wanted);
     void renderLogs();
 
+    AppFlows* m_flows = nullptr;
     AppModel* m_model = nullptr;
     MainWindowController* m_controller = nullptr;
     QStackedWidget* m_pages = nullptr;

@@ -1,5 +1,6 @@
 #include "app/windows/main_window/main_window_controller.h"
 
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "core/main_thread_check.h"
 
@@ -33,10 +34,13 @@ private:
 };
 } // namespace
 
-MainWindowController::MainWindowController(AppModel& model, QObject* parent)
-    : QObject(parent), m_model(model), m_signalOverlay(std::make_unique<SignalOverlay>(*this))
+MainWindowController::MainWindowController(AppFlows& flows, QObject* parent)
+    : QObject(parent), m_flows(flows), m_model(flows.model()),
+      m_signalOverlay(std::make_unique<SignalOverlay>(*this))
 {
-    connect(&model.accountGate(), &AccountGate::gateChanged, this,
+    AppModel& model = flows.model();
+
+    connect(&flows.accountGate(), &AccountGate::gateChanged, this,
             &MainWindowController::pageChanged);
     connect(&model.settingsStore(), &SettingsStore::valueChanged, this, [this](const QString& key) {
         if (key == kForceShowPermissionsKey)
@@ -79,9 +83,9 @@ MainWindowController::Page MainWindowController::page() const
     FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_showPermissionWelcome || forceShow())
         return Page::welcome;
-    if (m_model.accountGate().isAuthenticationGatePresented())
+    if (m_flows.accountGate().isAuthenticationGatePresented())
         return Page::signIn;
-    if (m_model.accountGate().isLogsWindowPresented())
+    if (m_flows.accountGate().isLogsWindowPresented())
         return Page::logs;
     return Page::empty;
 }
@@ -94,7 +98,7 @@ void MainWindowController::forceShowChanged()
     }
     setDismissed(false);
     overlay().hide();
-    m_model.accountGate().dismissAuthenticationGate();
+    m_flows.accountGate().dismissAuthenticationGate();
     m_showPermissionWelcome = true;
     setForceShow(false);
     emit pageChanged();
@@ -110,16 +114,16 @@ void MainWindowController::contentAppeared()
         emit pageChanged();
         return;
     }
-    if (m_model.accountGate().isLogsWindowPresented()) {
+    if (m_flows.accountGate().isLogsWindowPresented()) {
         setShowWelcome(false);
-        m_model.accountGate().setAuthenticationGatePresented(false);
+        m_flows.accountGate().setAuthenticationGatePresented(false);
         return;
     }
-    m_model.permissionsFlow().resolveStartupPermissionsIfNeeded();
-    if (!m_model.permissionsFlow().hasRequiredStartupPermissions()) {
+    m_flows.permissionsFlow().resolveStartupPermissionsIfNeeded();
+    if (!m_flows.permissionsFlow().hasRequiredStartupPermissions()) {
         overlay().hide();
         setShowWelcome(true);
-        m_model.accountGate().dismissAuthenticationGate();
+        m_flows.accountGate().dismissAuthenticationGate();
         return;
     }
     setShowWelcome(false);
@@ -128,17 +132,18 @@ void MainWindowController::contentAppeared()
         if (!self)
             return;
         AppModel& model = self->m_model;
+        AccountGate& gate = self->m_flows.accountGate();
         if (model.accountSession().hasAuthenticatedSession()) {
-            if (model.accountGate().isLogsWindowPresented()) {
-                model.accountGate().setAuthenticationGatePresented(false);
+            if (gate.isLogsWindowPresented()) {
+                gate.setAuthenticationGatePresented(false);
             } else {
-                model.accountGate().dismissAuthenticationGate();
+                gate.dismissAuthenticationGate();
                 emit self->hideRequested();
                 self->overlay().show(model);
             }
         } else {
             self->overlay().hide();
-            model.accountGate().presentAuthenticationGate(std::nullopt);
+            gate.presentAuthenticationGate(std::nullopt);
         }
     });
 }
@@ -155,13 +160,13 @@ void MainWindowController::welcomeClosed(bool completed)
     if (m_model.accountSession().hasAuthenticatedSession())
         overlay().show(m_model);
     else
-        m_model.accountGate().presentAuthenticationGate(std::nullopt);
+        m_flows.accountGate().presentAuthenticationGate(std::nullopt);
 }
 
 void MainWindowController::signInClosed()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    m_model.accountGate().dismissAuthenticationGate();
+    m_flows.accountGate().dismissAuthenticationGate();
     emit hideRequested();
 }
 
@@ -175,7 +180,7 @@ void MainWindowController::signInSucceeded()
             return;
         AppModel& model = self->m_model;
         CaptureOverlayPanelManager& overlay = self->overlay();
-        model.accountGate().handleSuccessfulAuthentication([&] { overlay.show(model); });
+        self->m_flows.accountGate().handleSuccessfulAuthentication([&] { overlay.show(model); });
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/capture_overlay_panel_manager.h"
+#include "app/windows/capture/capture_overlay_panel_manager.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,6 +9,7 @@
 
 namespace frambolt {
 
+class AppFlows;
 class AppModel;
 
 // Which of its four states the main window shows, and the start-up flow that runs each time
@@ -21,7 +22,7 @@ class MainWindowController : public QObject {
 public:
     enum class Page { welcome, signIn, logs, empty };
 
-    explicit MainWindowController(AppModel& model, QObject* parent = nullptr);
+    explicit MainWindowController(AppFlows& flows, QObject* parent = nullptr);
     ~MainWindowController() override;
 
     // The recording bar the window shows and hides; it must outlive the controller. Without
@@ -58,6 +59,7 @@ private:
     void forceShowChanged();
     CaptureOverlayPanelManager& overlay();
 
+    AppFlows& m_flows;
     AppModel& m_model;
     CaptureOverlayPanelManager* m_overlay = nullptr;
     std::unique_ptr<CaptureOverlayPanelManager> m_signalOverlay;

@@ -1,8 +1,9 @@
 #include "app/windows/main_window/sign_in_widget.h"
 
+#include "app/flows/account/account_gate.h"
 #include "app/flows/account/account_controller.h"
 #include "app/windows/google_sign_in/window_google_sign_in_presenter.h"
-#include "app/model/app_model.h"
+#include "app/model/account_session.h"
 #include "app/windows/onboarding/auth_buttons.h"
 #include "app/flows/onboarding/canvas_geometry.h"
 #include "app/windows/onboarding/logo_badge.h"
@@ -50,9 +51,9 @@ QLineEdit:focus { border: 1.5px solid palette(highlight); }
 
 } // namespace
 
-SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
+SignInDialog::SignInDialog(AccountSession& session, AccountGate& gate, AccountController& accounts,
                            std::function<void()> onAuthenticated, QWidget* parent)
-    : QWidget(parent), m_model(model), m_accounts(accounts),
+    : QWidget(parent), m_session(session), m_gate(gate), m_accounts(accounts),
       m_onAuthenticated(std::move(onAuthenticated))
 {
     setObjectName(QStringLiteral("signInDialog"));
@@ -219,9 +220,8 @@ void SignInDialog::connectActions()
         m_form.toggleForgotPassword();
         render();
     });
-    connect(&m_model.accountSession(), &AccountSession::authStateChanged, this,
-            &SignInDialog::render);
-    connect(&m_model.accountGate(), &AccountGate::gateChanged, this, &SignInDialog::render);
+    connect(&m_session, &AccountSession::authStateChanged, this, &SignInDialog::render);
+    connect(&m_gate, &AccountGate::gateChanged, this, &SignInDialog::render);
     connect(&m_accounts.authService(), &AuthService::identityServiceNoticeChanged, this,
             &SignInDialog::render);
 }
@@ -255,7 +255,7 @@ void SignInDialog::render()
                                         : m_form.primaryButtonTitle());
     m_primary->setEnabled(!m_form.isWorking);
     m_primary->setFill(m_form.isForgotPassword ? kResetButtonFill : kSignInButtonFill);
-    const bool offersGoogle = m_model.accountSession().isGoogleSignInAvailable();
+    const bool offersGoogle = m_session.isGoogleSignInAvailable();
     m_google->setVisible(offersGoogle);
     m_divider->setVisible(offersGoogle);
     m_google->setText(m_form.googleButtonTitle());
@@ -265,13 +265,12 @@ void SignInDialog::render()
     m_password->setVisible(!m_form.isForgotPassword);
 
     std::optional<QString> configurationProblem;
-    if (m_model.accountSession().authStatus().kind == FramboltAuthStatus::Kind::configurationError)
-        configurationProblem = m_model.accountSession().authStatus().message;
+    if (m_session.authStatus().kind == FramboltAuthStatus::Kind::configurationError)
+        configurationProblem = m_session.authStatus().message;
     else
         configurationProblem = m_accounts.authService().configurationError();
-    const auto message =
-        m_form.message(configurationProblem, m_model.accountGate().authenticationGateMessage(),
-                       m_accounts.authService().identityServiceNotice());
+    const auto message = m_form.message(configurationProblem, m_gate.authenticationGateMessage(),
+                                        m_accounts.authService().identityServiceNotice());
     m_message->setVisible(message.has_value());
     if (message) {
         m_message->setText(message->text);
@@ -332,7 +331,7 @@ void SignInDialog::performGoogleSignIn()
     FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_form.beginGoogleSignIn())
         return;
-    m_model.accountGate().clearAuthenticationGateMessage();
+    m_gate.clearAuthenticationGateMessage();
     render();
     QPointer<SignInDialog> self(this);
     m_accounts.signInWithGoogle(

@@ -21,7 +21,8 @@ namespace frambolt {
 class AccountController;
 class AuthInlineButton;
 class AuthPrimaryButton;
-class AppModel;
+class AccountGate;
+class AccountSession;
 class SignInArtworkBackdrop;
 class StaggerRevealModifier;
 
@@ -29,7 +30,7 @@ class SignInDialog : public QWidget {
     Q_OBJECT
 public:
     // `onAuthenticated` runs after a successful sign-in or account creation.
-    SignInDialog(AppModel& model, AccountController& accounts,
+    SignInDialog(AccountSession& session, AccountGate& gate, AccountController& accounts,
                  std::function<void()> onAuthenticated, QWidget* parent = nullptr);
 
     const SignInForm& form() const { return m_form; }
@@ -58,7 +59,8 @@ private:
     void connectActions();
     void render();
 
-    AppModel& m_model;
+    AccountSession& m_session;
+    AccountGate& m_gate;
     AccountController& m_accounts;
     std::function<void()> m_onAuthenticated;
     SignInForm m_form;

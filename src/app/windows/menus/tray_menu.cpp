@@ -1,5 +1,6 @@
 #include "app/windows/menus/tray_menu.h"
 
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/model/account_texts.h"
 #include "app/services/global_hot_key_registration.h"
@@ -39,8 +40,9 @@ QString appVersionMenuTitle(const AppModel& model)
     return QStringLiteral("Version %1 (%2)").arg(version.shortVersion).arg(version.buildNumber);
 }
 
-void buildTrayMenu(QMenu& menu, const AppModel& model, const MenuCommands& c)
+void buildTrayMenu(QMenu& menu, const AppFlows& flows, const MenuCommands& c)
 {
+    const AppModel& model = flows.model();
     // Submenus of the previous build belong to the menu, which clear() does not delete.
     for (QMenu* submenu : menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
         menu.removeAction(submenu->menuAction());
@@ -48,7 +50,7 @@ void buildTrayMenu(QMenu& menu, const AppModel& model, const MenuCommands& c)
     }
     menu.clear();
     const ShortcutSettings shortcuts = ShortcutSettings::load(model.settingsStore());
-    const RecordingState& recording = model.captureFlow().recordingState();
+    const RecordingState& recording = flows.captureFlow().recordingState();
     command(menu, QStringLiteral("New recording..."), c.showRecordingBar,
             QKeySequence(Qt::CTRL | Qt::META | Qt::Key_Return));
     command(menu, QStringLiteral("Show Recording Bar"), c.showRecordingBar);

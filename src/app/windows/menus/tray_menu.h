@@ -11,6 +11,7 @@ class QMenu;
 
 namespace frambolt {
 
+class AppFlows;
 class AppModel;
 
 // What the application's menu commands do; the shell fills them. A missing command leaves
@@ -42,7 +43,7 @@ struct MenuCommands {
 // with the recent-files submenus, the account block while signed in ("Manage Users"
 // only for administrators), the version and "Quit app". The tray shows it; where there is no
 // tray the main window's menu button does. Call again whenever the model changes.
-void buildTrayMenu(QMenu& menu, const AppModel& model, const MenuCommands& commands);
+void buildTrayMenu(QMenu& menu, const AppFlows& flows, const MenuCommands& commands);
 
 // "Version <short> (<build>)" of the running application.
 QString appVersionMenuTitle(const AppModel& model);

@@ -1,8 +1,8 @@
 #include "app/windows/onboarding/permission_welcome_dialog.h"
 
+#include "app/flows/permissions/permissions_flow.h"
 #include "app/windows/onboarding/welcome_screen_painter.h"
 
-#include "app/model/app_model.h"
 #include "app/flows/onboarding/canvas_geometry.h"
 #include "app/windows/onboarding/glass_button.h"
 #include "app/windows/onboarding/layer_repaints.h"
@@ -70,10 +70,10 @@ QLabel* centredText(const QString& content, int pixelSize, QFont::Weight weight,
 
 } // namespace
 
-PermissionWelcomeDialog::PermissionWelcomeDialog(AppModel& model, std::function<void(bool)> onClose,
-                                                 QWidget* parent,
+PermissionWelcomeDialog::PermissionWelcomeDialog(PermissionsFlow& permissions,
+                                                 std::function<void(bool)> onClose, QWidget* parent,
                                                  std::optional<std::vector<QImage>> artworks)
-    : QWidget(parent), m_model(model), m_onClose(std::move(onClose))
+    : QWidget(parent), m_permissions(permissions), m_onClose(std::move(onClose))
 {
     setObjectName(QStringLiteral("frambolt.permissionWelcome"));
     setFixedSize(980, 760);
@@ -101,13 +101,13 @@ PermissionWelcomeDialog::PermissionWelcomeDialog(AppModel& model, std::function<
                            static_cast<QWidget*>(m_artifacts), content})
         layer->setGeometry(screen->rect());
 
-    connect(&model.permissionsFlow(), &PermissionsFlow::permissionsChanged, this,
+    connect(&m_permissions, &PermissionsFlow::permissionsChanged, this,
             &PermissionWelcomeDialog::renderCards);
     // Coming back from wherever the user granted a permission picks the change up.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive && isVisible())
-                    m_model.permissionsFlow().refreshPermissionSnapshot();
+                    m_permissions.refreshPermissionSnapshot();
             });
     renderCards();
 }
@@ -146,12 +146,11 @@ QWidget* PermissionWelcomeDialog::buildContent(QWidget* screen)
 
     auto* cardColumn = new QVBoxLayout;
     cardColumn->setSpacing(12);
-    const auto steps = permissionSteps(m_model.permissionsFlow().permissions());
+    const auto steps = permissionSteps(m_permissions.permissions());
     for (std::size_t k = 0; k < steps.size(); ++k) {
         const PermissionSettingsDestination destination = steps[k].destination;
         auto* card = new PermissionCard(
-            steps[k],
-            [this, destination] { m_model.permissionsFlow().requestPermission(destination); },
+            steps[k], [this, destination] { m_permissions.requestPermission(destination); },
             content);
         card->setFixedWidth(kContentWidth);
         m_cards.push_back(card);
@@ -182,9 +181,9 @@ QWidget* PermissionWelcomeDialog::buildContent(QWidget* screen)
     footer->addWidget(m_done);
 
     connect(m_refresh, &QAbstractButton::clicked, this,
-            [this] { m_model.permissionsFlow().requestPermissions(); });
+            [this] { m_permissions.requestPermissions(); });
     connect(m_reset, &QAbstractButton::clicked, this,
-            [this] { m_model.permissionsFlow().resetPrivacyPermissions(); });
+            [this] { m_permissions.resetPrivacyPermissions(); });
     connect(m_done, &QAbstractButton::clicked, this, &PermissionWelcomeDialog::done);
 
     auto* stack = new QVBoxLayout;
@@ -210,7 +209,7 @@ std::vector<QWidget*> PermissionWelcomeDialog::animatedLayers() const
 
 void PermissionWelcomeDialog::renderCards()
 {
-    const auto steps = permissionSteps(m_model.permissionsFlow().permissions());
+    const auto steps = permissionSteps(m_permissions.permissions());
     for (std::size_t k = 0; k < steps.size() && k < m_cards.size(); ++k)
         m_cards[k]->setState(steps[k].state);
 }
@@ -236,7 +235,7 @@ void PermissionWelcomeDialog::showEvent(QShowEvent* event)
             return;
         for (StaggerRevealModifier* reveal : self->m_reveals)
             reveal->setVisible(true);
-        self->m_model.permissionsFlow().refreshPermissionSnapshotRecoveringKnownGrants();
+        self->m_permissions.refreshPermissionSnapshotRecoveringKnownGrants();
     });
 }
 

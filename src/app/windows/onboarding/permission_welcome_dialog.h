@@ -3,8 +3,8 @@
 // The first screen a new user meets: a small glowing device whose screen asks for the two
 // permissions capture needs, one card each with its live state, and offers "Refresh
 // Permissions", "Reset Permissions" and "Done". It does no permission work itself: it reads
-// the model's permissions and calls the model's permission operations; results arrive as the
-// model's permissions, log lines and alerts.
+// the permissions flow's permissions and calls its operations; results arrive as the flow's
+// permissions, log lines and alerts.
 //
 // Thread contract: main thread only.
 
@@ -17,7 +17,7 @@
 
 namespace frambolt {
 
-class AppModel;
+class PermissionsFlow;
 class GlassButton;
 class PermissionCard;
 class PermissionWelcomeArtworkBackdrop;
@@ -30,7 +30,7 @@ class PermissionWelcomeDialog : public QWidget {
 public:
     // `onClose(true)` runs when the user presses "Done" (or Return). The screen shows the
     // shipped welcome artworks unless `artworks` gives others (none: the drawn gradient).
-    PermissionWelcomeDialog(AppModel& model, std::function<void(bool)> onClose,
+    PermissionWelcomeDialog(PermissionsFlow& permissions, std::function<void(bool)> onClose,
                             QWidget* parent = nullptr,
                             std::optional<std::vector<QImage>> artworks = std::nullopt);
 
@@ -57,7 +57,7 @@ private:
     void renderCards();
     void done();
 
-    AppModel& m_model;
+    PermissionsFlow& m_permissions;
     std::function<void(bool)> m_onClose;
     double m_cycleOrigin = 0;
     PermissionWelcomeArtworkBackdrop* m_backdrop = nullptr;

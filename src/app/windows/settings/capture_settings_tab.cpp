@@ -1,6 +1,6 @@
 #include "app/model/app_model.h"
 #include "app/flows/capture/capture_settings_rules.h"
-#include "app/model/recording_orchestrator.h"
+#include "app/flows/recording/recording_orchestrator.h"
 #include "app/windows/settings/frambolt_settings_view.h"
 #include "app/windows/settings/setting_row.h"
 #include "app/windows/settings/settings_option_tabs.h"
@@ -77,13 +77,13 @@ CaptureSettingsTab::CaptureSettingsTab(FramboltSettingsView& view) : m_view(view
     // A finished listing becomes the model's window list, with its selection rule.
     connect(&m_listing, &QFutureWatcher<std::vector<CaptureWindow>>::finished, this, [this] {
         if (m_listing.future().isValid() && m_listing.future().resultCount() > 0)
-            m_view.model().recordingOrchestrator().applyLoadedWindows(m_listing.result());
+            m_view.flows().recordingOrchestrator().applyLoadedWindows(m_listing.result());
         if (std::exchange(m_listAgain, false))
             refreshWindows();
     });
     connect(&preferences, &AppPreferences::capturePreferencesChanged, this,
             &CaptureSettingsTab::refresh);
-    connect(&view.model().recordingOrchestrator(), &RecordingOrchestrator::availableWindowsChanged,
+    connect(&view.flows().recordingOrchestrator(), &RecordingOrchestrator::availableWindowsChanged,
             this, &CaptureSettingsTab::refresh);
     refresh();
     refreshWindows();
@@ -120,7 +120,7 @@ void CaptureSettingsTab::refresh()
     const QSignalBlocker block(m_window);
     m_window->clear();
     for (const auto& [tag, title] :
-         cs::windowPickerOptions(m_view.model().recordingOrchestrator().availableWindows()))
+         cs::windowPickerOptions(m_view.flows().recordingOrchestrator().availableWindows()))
         m_window->addItem(title, tag);
     m_window->setCurrentIndex(
         std::max(0, m_window->findData(cs::windowPickerTag(c.selectedWindowID))));

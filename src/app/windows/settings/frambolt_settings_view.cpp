@@ -1,5 +1,7 @@
 #include "app/windows/settings/frambolt_settings_view.h"
 
+#include "app/flows/app_flows.h"
+
 #include "app/model/app_model.h"
 #include "app/windows/capture/capture_icons.h"
 #include "app/windows/settings/general_settings_effects.h"
@@ -71,10 +73,12 @@ private:
 
 } // namespace
 
-FramboltSettingsView::FramboltSettingsView(AppModel& model, SettingsWindowServices services,
+FramboltSettingsView::FramboltSettingsView(AppFlows& flows, SettingsWindowServices services,
                                            QWidget* parent)
-    : QWidget(parent), m_model(model), m_services(std::move(services))
+    : QWidget(parent), m_flows(flows), m_model(flows.model()), m_services(std::move(services))
 {
+    AppModel& model = flows.model();
+
     setObjectName(QStringLiteral("frambolt_settings_view"));
     setAttribute(Qt::WA_StyledBackground, false);
     setStyleSheet(settings_style::styleSheet());

@@ -15,6 +15,7 @@ class QScrollArea;
 
 namespace frambolt {
 
+class AppFlows;
 class AppModel;
 class GeneralSettingsEffects;
 
@@ -46,11 +47,12 @@ public:
     static constexpr int kHeight = 600;
     static constexpr int kHeaderHeight = 100;
 
-    FramboltSettingsView(AppModel& model, SettingsWindowServices services,
+    FramboltSettingsView(AppFlows& flows, SettingsWindowServices services,
                          QWidget* parent = nullptr);
     ~FramboltSettingsView() override;
 
     AppModel& model() const { return m_model; }
+    AppFlows& flows() const { return m_flows; }
     const SettingsWindowServices& services() const { return m_services; }
 
     // The row that records keys; none when no row does.
@@ -81,6 +83,7 @@ private:
     QWidget* buildHeader();
     void showSelectedTab();
 
+    AppFlows& m_flows;
     AppModel& m_model;
     SettingsWindowServices m_services;
     std::optional<settings::SettingsShortcutRecorder> m_activeRecorder;

@@ -1,14 +1,16 @@
 #include "app/windows/settings/frambolt_settings_window.h"
 
+#include "app/flows/app_flows.h"
 #include "core/main_thread_check.h"
 
 #include <QVBoxLayout>
 
 namespace frambolt {
 
-FramboltSettingsWindow::FramboltSettingsWindow(AppModel& model, SettingsWindowServices services,
+FramboltSettingsWindow::FramboltSettingsWindow(AppFlows& flows, SettingsWindowServices services,
                                                QWidget* parent)
-    : QWidget(parent, Qt::Window), m_model(model), m_services(std::move(services))
+    : QWidget(parent, Qt::Window), m_flows(flows), m_model(flows.model()),
+      m_services(std::move(services))
 {
     setObjectName(QStringLiteral("frambolt.settings.window"));
     setWindowTitle(QStringLiteral("Frambolt Settings"));
@@ -21,7 +23,7 @@ FramboltSettingsWindow::FramboltSettingsWindow(AppModel& model, SettingsWindowSe
 void FramboltSettingsWindow::installFreshView()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    auto* fresh = new FramboltSettingsView(m_model, m_services, this);
+    auto* fresh = new FramboltSettingsView(m_flows, m_services, this);
     if (m_view) {
         delete layout()->replaceWidget(m_view, fresh); // the old view's layout item
         delete m_view;

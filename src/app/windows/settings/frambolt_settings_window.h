@@ -14,7 +14,7 @@ namespace frambolt {
 class FramboltSettingsWindow : public QWidget {
     Q_OBJECT
 public:
-    FramboltSettingsWindow(AppModel& model, SettingsWindowServices services,
+    FramboltSettingsWindow(AppFlows& flows, SettingsWindowServices services,
                            QWidget* parent = nullptr);
 
     // Replaces the content with a new view.
@@ -22,6 +22,7 @@ public:
     FramboltSettingsView& view() const { return *m_view; }
 
 private:
+    AppFlows& m_flows;
     AppModel& m_model;
     SettingsWindowServices m_services;
     FramboltSettingsView* m_view = nullptr;

@@ -1,6 +1,7 @@
 #include "app/windows/settings/general_settings_effects.h"
 
-#include "app/model/app_model.h"
+#include "app/model/app_log.h"
+#include "platform/settings_store.h"
 #include "app/windows/settings/autostart_entry.h"
 #include "app/windows/settings/settings_rules.h"
 #include "core/main_thread_check.h"
@@ -12,10 +13,11 @@
 
 namespace frambolt {
 
-GeneralSettingsEffects::GeneralSettingsEffects(AppModel& model, QString executable, QObject* parent)
-    : QObject(parent), m_model(model), m_executable(std::move(executable))
+GeneralSettingsEffects::GeneralSettingsEffects(SettingsStore& settings, AppLog& log,
+                                               QString executable, QObject* parent)
+    : QObject(parent), m_settings(settings), m_log(log), m_executable(std::move(executable))
 {
-    connect(&model.settingsStore(), &SettingsStore::valueChanged, this, [this](const QString& key) {
+    connect(&m_settings, &SettingsStore::valueChanged, this, [this](const QString& key) {
         if (key == settings::kLaunchAtLoginKey)
             applyAutostart();
         else if (key == settings::kShowInDockKey)
@@ -53,7 +55,7 @@ bool GeneralSettingsEffects::eventFilter(QObject* watched, QEvent* event)
 void GeneralSettingsEffects::applyTaskbarRule()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    applyTaskbarState(settings::showInTaskbar(m_model.settingsStore()));
+    applyTaskbarState(settings::showInTaskbar(m_settings));
 }
 
 void GeneralSettingsEffects::showTaskbarEntry()
@@ -69,15 +71,15 @@ void GeneralSettingsEffects::applyTaskbarState(bool shown)
     for (const QPointer<QWidget>& window : m_windows)
         if (window->windowHandle() && window->testAttribute(Qt::WA_WState_Created))
             setSkippedByTaskbar(*window->windowHandle(), !shown);
-    m_model.appLog().appendLog(shown ? QStringLiteral("Taskbar entry shown")
-                                     : QStringLiteral("Taskbar entry hidden"));
+    m_log.appendLog(shown ? QStringLiteral("Taskbar entry shown")
+                          : QStringLiteral("Taskbar entry hidden"));
 }
 
 void GeneralSettingsEffects::applyAutostart()
 {
-    const bool enabled = settings::launchAtLogin(m_model.settingsStore());
+    const bool enabled = settings::launchAtLogin(m_settings);
     if (const auto applied = autostart_entry::apply(enabled, m_executable); !applied)
-        m_model.appLog().appendLog(QStringLiteral("Start at login failed: ") + applied.error());
+        m_log.appendLog(QStringLiteral("Start at login failed: ") + applied.error());
 }
 
 } // namespace frambolt

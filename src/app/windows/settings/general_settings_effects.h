@@ -10,7 +10,8 @@ class QWidget;
 
 namespace frambolt {
 
-class AppModel;
+class AppLog;
+class SettingsStore;
 
 // What the General tab's stored settings do on this desktop, whoever changes them:
 // "frambolt.launchAtLogin" keeps the autostart entry in line with it (at once and at
@@ -21,12 +22,13 @@ class AppModel;
 // shown" or "Taskbar entry hidden"; it runs when this object is made, on every change of the
 // setting, and when asked (the settings window runs it when it comes on screen).
 //
-// Thread contract: main thread only. The model outlives this object.
+// Thread contract: main thread only. The settings and the log outlive this object.
 class GeneralSettingsEffects : public QObject {
     Q_OBJECT
 public:
     // `executable` is what the autostart entry starts (the running binary).
-    GeneralSettingsEffects(AppModel& model, QString executable, QObject* parent = nullptr);
+    GeneralSettingsEffects(SettingsStore& settings, AppLog& log, QString executable,
+                           QObject* parent = nullptr);
     ~GeneralSettingsEffects() override;
 
     // Keeps `window` out of the taskbar while the entry is hidden, also across later showings.
@@ -44,7 +46,8 @@ private:
     void applyTaskbarState(bool shown);
     void applyAutostart();
 
-    AppModel& m_model;
+    SettingsStore& m_settings;
+    AppLog& m_log;
     QString m_executable;
     std::vector<QPointer<QWidget>> m_windows;
     bool m_shown = true;

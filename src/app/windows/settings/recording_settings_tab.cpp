@@ -114,9 +114,9 @@ RecordingSettingsTab::RecordingSettingsTab(FramboltSettingsView& view) : m_view(
     m_customName = roleLabel({}, "fileName");
     customColumn->addWidget(m_customName, 0, Qt::AlignRight);
     connect(m_upload, &QPushButton::clicked, this,
-            [this] { m_view.model().recordingCursorImage().chooseRecordingCursorCustomImage(); });
+            [this] { m_view.flows().recordingCursorImage().chooseRecordingCursorCustomImage(); });
     connect(m_clear, &QPushButton::clicked, this,
-            [this] { m_view.model().recordingCursorImage().clearRecordingCursorCustomImage(); });
+            [this] { m_view.flows().recordingCursorImage().clearRecordingCursorCustomImage(); });
     m_customRow = new SettingRow(
         QStringLiteral("Custom cursor"),
         QStringLiteral("PNG, SVG, JPG, JPEG, or GIF up to 10 MB. Square 128 px or 256 px is "

@@ -15,7 +15,7 @@
 #include "app/windows/shell/live_capture_services.h"
 #include "app/windows/shell/interrupted_exports.h"
 #include "app/model/interrupted_recordings.h"
-#include "app/model/recording_orchestrator.h"
+#include "app/flows/recording/recording_orchestrator.h"
 #include "app/windows/shell/shell_capture_presentation.h"
 #include "app/windows/shell/process_memory.h"
 #include "app/windows/shell/project_asset_opener.h"
@@ -157,7 +157,8 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     : QObject(parent), m_menu(std::make_unique<QMenu>())
 {
     useStandardServicesUnlessGiven(options);
-    m_model = std::make_unique<AppModel>(std::move(options));
+    m_flows = std::make_unique<AppFlows>(std::move(options));
+    m_model = &m_flows->model();
     // The same figure as the menu's version item.
     m_model->appLog().appendLog(QStringLiteral("Frambolt ") + appVersionMenuTitle(*m_model));
     createAccounts();
@@ -170,10 +171,10 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     createMainWindow();
     createTrayOrWatchWindows();
     followMenuSources();
-    connect(&m_model->permissionsFlow(), &PermissionsFlow::quitRequested, qApp,
+    connect(&m_flows->permissionsFlow(), &PermissionsFlow::quitRequested, qApp,
             &QCoreApplication::quit);
     // The end of a capture runs the menu's "Show Recording Bar".
-    connect(&m_model->recordingOrchestrator(), &RecordingOrchestrator::showRecordingBarRequested,
+    connect(&m_flows->recordingOrchestrator(), &RecordingOrchestrator::showRecordingBarRequested,
             this, [this] {
                 if (const auto show = menuCommands().showRecordingBar)
                     show();
@@ -197,8 +198,8 @@ void ApplicationShell::createRecordingBar()
     if (!m_trayAvailable)
         barCommands.appMenu = m_menu.get();
     barCommands.hiddenByUser = [this] { barHiddenByUser(); };
-    m_overlay = std::make_unique<RecordingBarPanel>(*m_model, barCommands, CameraSource::shared());
-    m_startup = std::make_unique<ApplicationStartup>(*m_model, *m_overlay);
+    m_overlay = std::make_unique<RecordingBarPanel>(*m_flows, barCommands, CameraSource::shared());
+    m_startup = std::make_unique<ApplicationStartup>(*m_flows, *m_overlay);
 }
 
 void ApplicationShell::createMainWindow()
@@ -207,24 +208,24 @@ void ApplicationShell::createMainWindow()
     if (m_accounts) {
         signInPage = [this](QWidget* parent) -> QWidget* {
             return new SignInDialog(
-                *m_model, *m_accounts, [this] { m_mainWindow->controller()->signInSucceeded(); },
-                parent);
+                m_model->accountSession(), m_flows->accountGate(), *m_accounts,
+                [this] { m_mainWindow->controller()->signInSucceeded(); }, parent);
         };
     }
-    m_mainWindow = std::make_unique<MainWindow>(*m_model, signInPage,
+    m_mainWindow = std::make_unique<MainWindow>(*m_flows, signInPage,
                                                 m_trayAvailable ? nullptr : m_menu.get());
     m_mainWindow->controller()->setOverlayManager(m_overlay.get());
-    connect(&m_model->accountGate(), &AccountGate::recordingBarHideRequested, this,
+    connect(&m_flows->accountGate(), &AccountGate::recordingBarHideRequested, this,
             [this] { m_overlay->hide(); });
     connect(&m_model->accountSession(), &AccountSession::recordingBarHideRequested, this,
             [this] { m_overlay->hide(); });
-    connect(&m_model->accountGate(), &AccountGate::openExternalRequested, this,
+    connect(&m_flows->accountGate(), &AccountGate::openExternalRequested, this,
             [this](const QList<QUrl>& urls) {
                 m_opener->openProjectAssetsFromExternal({urls.begin(), urls.end()});
             });
-    connect(&m_model->accountGate(), &AccountGate::openProjectPanelRequested, this,
+    connect(&m_flows->accountGate(), &AccountGate::openProjectPanelRequested, this,
             [this] { m_opener->openProjectFromPanel(); });
-    connect(&m_model->accountGate(), &AccountGate::openLastProjectRequested, this,
+    connect(&m_flows->accountGate(), &AccountGate::openLastProjectRequested, this,
             [this] { m_opener->openLastProject(); });
     connect(m_mainWindow.get(), &MainWindow::closedByUser, this,
             &ApplicationShell::mainWindowClosed);
@@ -250,7 +251,7 @@ void ApplicationShell::followMenuSources()
     connect(m_menu.get(), &QMenu::aboutToShow, this, &ApplicationShell::rebuildMenu);
     connect(&m_model->accountSession(), &AccountSession::authStateChanged, this,
             &ApplicationShell::rebuildMenu);
-    connect(&m_model->captureFlow(), &CaptureFlow::recordingStateChanged, this,
+    connect(&m_flows->captureFlow(), &CaptureFlow::recordingStateChanged, this,
             &ApplicationShell::rebuildMenu);
     connect(&m_model->accountSession(), &AccountSession::usageChanged, this,
             &ApplicationShell::rebuildMenu);
@@ -261,7 +262,7 @@ void ApplicationShell::attachCaptureSettingsPopover()
     CaptureSettingsPopover* popover = m_mainWindow->captureSettingsPopover();
     if (!popover)
         return;
-    CaptureSettingsCommands commands = captureSettingsCommands(*m_model, menuCommands());
+    CaptureSettingsCommands commands = captureSettingsCommands(*m_flows, menuCommands());
     commands.isOverlayVisible = [this] { return m_overlay->isVisible(); };
     commands.toggleOverlay = [this] {
         if (m_overlay->isVisible())
@@ -275,7 +276,7 @@ void ApplicationShell::attachCaptureSettingsPopover()
 void ApplicationShell::createWindowNavigator()
 {
     m_navigator = std::make_unique<WindowNavigator>([this](const EditorSession& session) {
-        auto* window = new EditorWindow(session, m_model.get(), m_model->editorWindowNotices(),
+        auto* window = new EditorWindow(session, m_flows.get(), m_model->editorWindowNotices(),
                                         menuCommands(), editorSettings(), m_sleepMonitor);
         placeEditorWindow(*window);
         // What the editor's frames and decoders held goes back to the system once it closed.
@@ -290,13 +291,13 @@ void ApplicationShell::createWindowNavigator()
                 });
         return window;
     });
-    m_opener = std::make_unique<ProjectAssetOpener>(*m_model, *m_navigator);
+    m_opener = std::make_unique<ProjectAssetOpener>(*m_flows, *m_navigator);
     m_quit = std::make_unique<ApplicationQuit>(*m_navigator, m_model->appLog());
-    m_model->recordingOrchestrator().setPresentation(std::make_shared<ShellCapturePresentation>(
+    m_flows->recordingOrchestrator().setPresentation(std::make_shared<ShellCapturePresentation>(
         *m_navigator, *m_opener, m_model->editorWindowNotices()));
-    connect(&m_model->captureFlow(), &CaptureFlow::recordingStateChanged, m_navigator.get(),
+    connect(&m_flows->captureFlow(), &CaptureFlow::recordingStateChanged, m_navigator.get(),
             [this] {
-                const RecordingState& state = m_model->captureFlow().recordingState();
+                const RecordingState& state = m_flows->captureFlow().recordingState();
                 m_navigator->setCaptureRunning(state.isRecording || state.isCapturing ||
                                                state.isPreparingRecordingStart);
                 // A capture that has ended may leave nothing of the application on screen.
@@ -312,24 +313,24 @@ void ApplicationShell::attachSettingsAndUpdatesWindows()
 {
     // The general settings' effects follow the stored values from now on; the main window and
     // the settings window leave the taskbar when its entry is hidden, editor windows never.
-    m_generalEffects =
-        std::make_unique<GeneralSettingsEffects>(*m_model, QCoreApplication::applicationFilePath());
+    m_generalEffects = std::make_unique<GeneralSettingsEffects>(
+        m_model->settingsStore(), m_model->appLog(), QCoreApplication::applicationFilePath());
     m_generalEffects->addTaskbarWindow(m_mainWindow.get());
     connect(m_navigator.get(), &WindowNavigator::settingsWindowCreated, this,
             [this](QWidget* window) { m_generalEffects->addTaskbarWindow(window); });
     SettingsWindowServices settingsServices;
     settingsServices.generalEffects = m_generalEffects.get();
-    settingsServices.listWindows = captureSettingsCommands(*m_model, menuCommands()).refreshWindows;
-    settingsServices.pickWindowOnScreen = [model = QPointer<AppModel>(m_model.get())] {
-        if (model)
-            model->recordingOrchestrator().pickWindowOnScreen();
+    settingsServices.listWindows = captureSettingsCommands(*m_flows, menuCommands()).refreshWindows;
+    settingsServices.pickWindowOnScreen = [flows = QPointer<AppFlows>(m_flows.get())] {
+        if (flows)
+            flows->recordingOrchestrator().pickWindowOnScreen();
     };
     settingsServices.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     settingsServices.suspendHotKeys = [this](bool suspended) {
         if (m_hotKeys)
             m_hotKeys->setSuspended(suspended);
     };
-    m_navigator->attachSettingsWindow(*m_model, std::move(settingsServices));
+    m_navigator->attachSettingsWindow(*m_flows, std::move(settingsServices));
     m_navigator->attachUpdatesWindow([this]() -> QWidget* {
         UpdatesWindowCommands commands;
         commands.checkForUpdates = [this] {
@@ -370,7 +371,8 @@ void ApplicationShell::start()
     reportInterruptedExportsInBackground(*m_model, this);
     // The three capture shortcuts run the menu's selection commands from any application.
     if (!m_hotKeys)
-        m_hotKeys = std::make_unique<CaptureHotKeys>(*m_model, menuCommands().startSelection);
+        m_hotKeys = std::make_unique<CaptureHotKeys>(
+            m_model->settingsStore(), m_flows->captureFlow(), menuCommands().startSelection);
     if (!m_tray)
         m_mainWindow->show();
 }
@@ -397,15 +399,14 @@ bool ApplicationShell::selectionRunning() const
         panel && panel->isSelectionRunning())
         return true;
     // A selection started from a menu or a resumed sign-in gate runs without the bar.
-    const RecordingFlow* flow = m_model->services().recordingFlow.get();
-    return flow && flow->isSelectionRunning();
+    return m_flows->recordingOrchestrator().isSelectionRunning();
 }
 
 void ApplicationShell::mainWindowClosed()
 {
     // With no editor open and nothing being recorded, the bar is what remains of the
     // application; it comes back only where it may show without asking for anything.
-    const RecordingState& recording = m_model->captureFlow().recordingState();
+    const RecordingState& recording = m_flows->captureFlow().recordingState();
     if (!m_navigator->editorWindows().empty() || m_overlay->isVisible() || recording.isRecording ||
         recording.isCapturing || recording.isPreparingRecordingStart || selectionRunning())
         return;
@@ -451,15 +452,15 @@ void ApplicationShell::bringBarBackWhenAlone()
 {
     if (m_trayAvailable || m_overlay->isVisible() || m_quit->isQuitting())
         return;
-    const RecordingState& recording = m_model->captureFlow().recordingState();
+    const RecordingState& recording = m_flows->captureFlow().recordingState();
     if (recording.isRecording || recording.isCapturing || recording.isPreparingRecordingStart ||
         recording.isStoppingRecording)
         return;
     if (selectionRunning())
         return;
     // A sign-in that resumes what the user asked for shows that instead.
-    if (m_model->accountGate().pendingUsageIntent() ||
-        m_model->accountGate().isAuthenticationGatePresented())
+    if (m_flows->accountGate().pendingUsageIntent() ||
+        m_flows->accountGate().isAuthenticationGatePresented())
         return;
     // Signed out, showing the bar would bring up the sign-in gate instead.
     if (!m_model->accountSession().hasAuthenticatedSession() || anotherWindowShows())
@@ -525,17 +526,18 @@ void ApplicationShell::showMainWindow()
 
 MenuCommands ApplicationShell::menuCommands()
 {
-    AppModel* model = m_model.get();
+    AppModel* model = m_model;
+    AppFlows* flows = m_flows.get();
     MenuCommands c;
     // The bar asks the usage gate itself.
     c.showRecordingBar = [this] { m_overlay->show(*m_model); };
-    c.startSelection = [this, model](CaptureMode mode) {
+    c.startSelection = [this, flows](CaptureMode mode) {
         // Refused behind the sign-in gate, the request runs again after a sign-in.
-        if (!model->accountGate().requestUsageAccess(
+        if (!flows->accountGate().requestUsageAccess(
                 PendingUsageIntent{PendingUsageIntent::SelectCaptureMode{mode}}))
             return;
         // The bar steps aside while the picker runs, as for its own mode buttons.
-        QPointer<AppModel> guarded(model);
+        QPointer<AppFlows> guarded(flows);
         // Where there is no tray, a selection that ends with nothing else on screen brings the
         // bar back (it is how the hidden bar is found again).
         QPointer<ApplicationShell> self(this);
@@ -552,26 +554,26 @@ MenuCommands ApplicationShell::menuCommands()
                 ended();
         });
     };
-    c.stopRecording = [model] { model->services().recordingFlow->stopRecording(); };
-    c.pauseOrResumeRecording = [model] {
-        if (model->captureFlow().recordingState().isRecordingPaused)
-            model->recordingOrchestrator().resumeRecording();
+    c.stopRecording = [flows] { flows->recordingOrchestrator().stopRecording(); };
+    c.pauseOrResumeRecording = [flows] {
+        if (flows->captureFlow().recordingState().isRecordingPaused)
+            flows->recordingOrchestrator().resumeRecording();
         else
-            model->recordingOrchestrator().pauseRecording();
+            flows->recordingOrchestrator().pauseRecording();
     };
     c.showCode = [this, model] {
         model->showCodeWindow([this, model] {
             return m_navigator->showCodeWindowForPreferredEditor(model->editorWindowNotices());
         });
     };
-    c.showLogs = [model] { model->accountGate().showLogsWindow(); };
+    c.showLogs = [flows] { flows->accountGate().showLogsWindow(); };
     c.showSettings = [this] { m_navigator->openSettingsWindow(FramboltSettingsTab::general); };
     c.showAIUsage = [this, model] { m_navigator->openAIUsageLogWindow(*model); };
-    c.manageUsers = [this, model] {
-        model->accountGate().showManageUsersWindow(
+    c.manageUsers = [this, model, flows] {
+        flows->accountGate().showManageUsersWindow(
             [this, model] { m_navigator->openManageUsersWindow(*model); });
     };
-    c.showPermissionsSetup = [model] { model->accountGate().showPermissionSetupGuide(); };
+    c.showPermissionsSetup = [flows] { flows->accountGate().showPermissionSetupGuide(); };
     c.showPreviousProjects = [] {
         openFolderOrSayWhere(
             QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
@@ -589,20 +591,19 @@ MenuCommands ApplicationShell::menuCommands()
 void ApplicationShell::createAccounts()
 {
     if (AuthService* auth = m_model->services().authService->cloudAuthService())
-        m_accounts =
-            std::make_unique<AccountController>(*m_model, *auth, activeWindowGoogleSignInPresenter);
+        m_accounts = std::make_unique<AccountController>(*m_model, m_flows->accountGate(), *auth,
+                                                         activeWindowGoogleSignInPresenter);
 }
 
 void ApplicationShell::createUpdates()
 {
     m_updateCheck = std::make_unique<UpdateCheck>(
-        UpdateCheck::Collaborators{
-            m_model->appUpdates(), *m_model->services().appUpdateService,
-            *m_model->services().authService, m_model->appLog(),
-            [model = QPointer<AppModel>(m_model.get())](const QString& text) {
-                if (model)
-                    model->services().toastService->show(text, 1.6);
-            }},
+        UpdateCheck::Collaborators{m_model->appUpdates(), *m_model->services().appUpdateService,
+                                   *m_model->services().authService, m_model->appLog(),
+                                   [model = QPointer<AppModel>(m_model)](const QString& text) {
+                                       if (model)
+                                           model->services().toastService->show(text, 1.6);
+                                   }},
         false);
     m_updateInstaller = std::make_unique<UpdateInstaller>(
         m_updateHttp, shippedReleasePublicKeys(CloudAuthStateSource::shippedConfigurationPath()));
@@ -643,7 +644,7 @@ void ApplicationShell::checkForUpdatesFromMenu()
 
 void ApplicationShell::rebuildMenu()
 {
-    buildTrayMenu(*m_menu, *m_model, menuCommands());
+    buildTrayMenu(*m_menu, *m_flows, menuCommands());
 }
 
 QSettings& ApplicationShell::editorSettings()

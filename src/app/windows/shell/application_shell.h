@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/flows/account/account_controller.h"
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/windows/shell/application_startup.h"
 #include "app/windows/main_window/main_window.h"
@@ -43,6 +44,7 @@ public:
     ~ApplicationShell() override;
 
     AppModel& model() { return *m_model; }
+    AppFlows& flows() { return *m_flows; }
     MainWindow& mainWindow() { return *m_mainWindow; }
     WindowNavigator& navigator() { return *m_navigator; }
     QMenu& menu() { return *m_menu; }
@@ -131,7 +133,8 @@ private:
     // whose settings live in memory only.
     QSettings& editorSettings();
 
-    std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<AppFlows> m_flows;
+    AppModel* m_model = nullptr; // m_flows' model
     // Made once for the process's windows; outlives the editor windows that follow it.
     SystemSleepMonitor m_sleepMonitor;
     std::unique_ptr<AccountController> m_accounts;

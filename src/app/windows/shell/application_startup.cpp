@@ -1,7 +1,8 @@
 #include "app/windows/shell/application_startup.h"
 
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "app/model/capture_overlay_panel_manager.h"
+#include "app/windows/capture/capture_overlay_panel_manager.h"
 #include "core/main_thread_check.h"
 
 #include <QPointer>
@@ -13,9 +14,9 @@ namespace {
 const QString kForceShowKey = QStringLiteral("frambolt.permissions.setup.forceShow");
 } // namespace
 
-ApplicationStartup::ApplicationStartup(AppModel& model, CaptureOverlayPanelManager& overlay,
+ApplicationStartup::ApplicationStartup(AppFlows& flows, CaptureOverlayPanelManager& overlay,
                                        QObject* parent)
-    : QObject(parent), m_model(model), m_overlay(overlay)
+    : QObject(parent), m_flows(flows), m_model(flows.model()), m_overlay(overlay)
 {
 }
 
@@ -34,11 +35,11 @@ void ApplicationStartup::runStartupTask()
 {
     if (settings_reading::boolReading(m_model.settingsStore().value(kForceShowKey))) {
         // The guide opens at once: no probing, no waiting for the account.
-        m_model.accountGate().showPermissionSetupGuide();
+        m_flows.accountGate().showPermissionSetupGuide();
         finish(Outcome::permissionGuide);
         return;
     }
-    m_model.permissionsFlow().resolveStartupPermissionsIfNeeded();
+    m_flows.permissionsFlow().resolveStartupPermissionsIfNeeded();
     QPointer<ApplicationStartup> self(this);
     m_model.accountSession().waitForInitialAuthStateResolution([self] {
         if (self)
@@ -48,14 +49,14 @@ void ApplicationStartup::runStartupTask()
 
 void ApplicationStartup::decide()
 {
-    if (!m_model.permissionsFlow().hasRequiredStartupPermissions()) {
-        m_model.accountGate().showPermissionSetupGuide();
+    if (!m_flows.permissionsFlow().hasRequiredStartupPermissions()) {
+        m_flows.accountGate().showPermissionSetupGuide();
         finish(Outcome::permissionGuide);
     } else if (m_model.accountSession().hasAuthenticatedSession()) {
         m_overlay.show(m_model);
         finish(Outcome::recordingBar);
     } else {
-        m_model.accountGate().presentAuthenticationGate(std::nullopt);
+        m_flows.accountGate().presentAuthenticationGate(std::nullopt);
         finish(Outcome::signInGate);
     }
 }

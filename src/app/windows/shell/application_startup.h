@@ -6,6 +6,7 @@
 
 namespace frambolt {
 
+class AppFlows;
 class AppModel;
 class CaptureOverlayPanelManager;
 
@@ -21,7 +22,7 @@ public:
     enum class Outcome { pending, permissionGuide, recordingBar, signInGate };
 
     // The model and the overlay manager outlive this object.
-    ApplicationStartup(AppModel& model, CaptureOverlayPanelManager& overlay,
+    ApplicationStartup(AppFlows& flows, CaptureOverlayPanelManager& overlay,
                        QObject* parent = nullptr);
 
     // The first call runs `beforeTask` (wiring that belongs to start-up) and starts the task
@@ -38,6 +39,7 @@ private:
     void decide();
     void finish(Outcome outcome);
 
+    AppFlows& m_flows;
     AppModel& m_model;
     CaptureOverlayPanelManager& m_overlay;
     bool m_hasCompletedStartup = false;

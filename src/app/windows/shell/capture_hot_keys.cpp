@@ -1,7 +1,8 @@
 #include "app/windows/shell/capture_hot_keys.h"
 
-#include "app/model/app_model.h"
+#include "app/flows/capture/capture_flow.h"
 #include "app/services/global_hot_key_registration.h"
+#include "platform/settings_store.h"
 
 #include "core/main_thread_check.h"
 #include "platform/escape_hot_key_service.h"
@@ -11,13 +12,15 @@
 
 namespace frambolt {
 
-CaptureHotKeys::CaptureHotKeys(AppModel& model, std::function<void(CaptureMode)> startSelection,
+CaptureHotKeys::CaptureHotKeys(SettingsStore& settings, const CaptureFlow& capture,
+                               std::function<void(CaptureMode)> startSelection,
                                HotKeyDispatcher* dispatcher, QObject* parent)
-    : QObject(parent), m_model(model), m_startSelection(std::move(startSelection)),
+    : QObject(parent), m_settings(settings), m_capture(capture),
+      m_startSelection(std::move(startSelection)),
       m_service(std::make_unique<GlobalHotKeyService>(dispatcher))
 {
     m_service->installEventHandlerIfNeeded();
-    connect(&model.settingsStore(), &SettingsStore::valueChanged, this, [this](const QString& key) {
+    connect(&m_settings, &SettingsStore::valueChanged, this, [this](const QString& key) {
         if (ShortcutSettings::isShortcutKey(key))
             registerGlobalHotKeys();
     });
@@ -55,11 +58,10 @@ void CaptureHotKeys::registerGlobalHotKeys()
     actions.display = select(CaptureMode::display);
     actions.capture = select(CaptureMode::window);
     actions.recording = [self, area = select(CaptureMode::region)] {
-        if (self && !self->m_model.captureFlow().recordingState().isRecording)
+        if (self && !self->m_capture.recordingState().isRecording)
             area();
     };
-    frambolt::registerGlobalHotKeys(*m_service, ShortcutSettings::load(m_model.settingsStore()),
-                                    actions);
+    frambolt::registerGlobalHotKeys(*m_service, ShortcutSettings::load(m_settings), actions);
 }
 
 SystemEscapeHotKey::SystemEscapeHotKey(HotKeyDispatcher* dispatcher)

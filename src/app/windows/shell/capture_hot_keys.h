@@ -10,7 +10,8 @@
 
 namespace frambolt {
 
-class AppModel;
+class CaptureFlow;
+class SettingsStore;
 class EscapeHotKeyService;
 class GlobalHotKeyService;
 class HotKeyDispatcher;
@@ -25,8 +26,10 @@ class HotKeyDispatcher;
 class CaptureHotKeys : public QObject {
     Q_OBJECT
 public:
-    // `dispatcher` null: the application's dispatcher.
-    CaptureHotKeys(AppModel& model, std::function<void(CaptureMode)> startSelection,
+    // `dispatcher` null: the application's dispatcher. The settings and the capture flow (whose
+    // recording the area shortcut waits for) outlive this object.
+    CaptureHotKeys(SettingsStore& settings, const CaptureFlow& capture,
+                   std::function<void(CaptureMode)> startSelection,
                    HotKeyDispatcher* dispatcher = nullptr, QObject* parent = nullptr);
     ~CaptureHotKeys() override;
 
@@ -42,7 +45,8 @@ public:
     int registrationCount() const { return m_registrations; }
 
 private:
-    AppModel& m_model;
+    SettingsStore& m_settings;
+    const CaptureFlow& m_capture;
     std::function<void(CaptureMode)> m_startSelection;
     std::unique_ptr<GlobalHotKeyService> m_service;
     int m_registrations = 0;

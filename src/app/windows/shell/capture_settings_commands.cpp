@@ -1,5 +1,6 @@
 #include "app/windows/shell/capture_settings_commands.h"
 
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "capture/screen/capture_targets.h"
 #include "capture/x11/x11_session.h"
@@ -10,9 +11,10 @@
 
 namespace frambolt {
 
-CaptureSettingsCommands captureSettingsCommands(AppModel& model, const MenuCommands& menu)
+CaptureSettingsCommands captureSettingsCommands(AppFlows& flows, const MenuCommands& menu)
 {
-    QPointer<AppModel> m(&model);
+    QPointer<AppModel> m(&flows.model());
+    QPointer<AppFlows> f(&flows);
     CaptureSettingsCommands c;
     c.refreshWindows = [] {
         std::vector<CaptureWindow> windows;
@@ -22,24 +24,20 @@ CaptureSettingsCommands captureSettingsCommands(AppModel& model, const MenuComma
         }
         return windows;
     };
-    c.captureScreenshot = [m] {
-        if (m && m->accountGate().requestUsageAccess(
-                     PendingUsageIntent{PendingUsageIntent::CaptureScreenshot{}}))
-            m->services().recordingFlow->captureScreenshot();
+    // The recording flow asks the usage gate itself.
+    c.captureScreenshot = [f] {
+        if (f)
+            f->recordingOrchestrator().captureScreenshot();
     };
-    c.startRecording = [m] {
-        if (!m)
-            return;
-        const CaptureMode mode = m->preferences().capturePreferences().captureMode;
-        if (m->accountGate().requestUsageAccess(
-                PendingUsageIntent{PendingUsageIntent::StartRecording{mode}}))
-            m->services().recordingFlow->startRecording();
+    c.startRecording = [f] {
+        if (f)
+            f->recordingOrchestrator().startRecording();
     };
     c.pauseOrResumeRecording = menu.pauseOrResumeRecording;
     c.stopRecording = menu.stopRecording;
-    c.revealLatestCapture = [m] {
-        if (m && m->captureFlow().recordingState().latestCaptureURL)
-            revealFileOrSayWhere(*m->captureFlow().recordingState().latestCaptureURL);
+    c.revealLatestCapture = [f] {
+        if (f && f->captureFlow().recordingState().latestCaptureURL)
+            revealFileOrSayWhere(*f->captureFlow().recordingState().latestCaptureURL);
     };
     c.openCapturesFolder = [m] {
         const auto folder = FileSystem::framboltOutputDirectory();

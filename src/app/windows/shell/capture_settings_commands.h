@@ -5,7 +5,7 @@
 
 namespace frambolt {
 
-class AppModel;
+class AppFlows;
 
 // The popover's commands on this machine: the screenshot, recording and window commands go
 // through the same usage gate and recording flow as the menu's; windows are listed from the
@@ -13,6 +13,6 @@ class AppModel;
 // switching an input on asks for its device in the source picker.
 //
 // Thread contract: main thread only.
-CaptureSettingsCommands captureSettingsCommands(AppModel& model, const MenuCommands& menu);
+CaptureSettingsCommands captureSettingsCommands(AppFlows& flows, const MenuCommands& menu);
 
 } // namespace frambolt

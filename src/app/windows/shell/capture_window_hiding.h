@@ -4,7 +4,7 @@
 //
 // Thread contract: main thread only.
 
-#include "app/model/capture_presentation.h"
+#include "app/flows/recording/capture_presentation.h"
 #include "capture/capture_options.h"
 
 namespace frambolt {

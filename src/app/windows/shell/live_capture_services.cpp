@@ -2,7 +2,6 @@
 
 #include "app/windows/capture/capture_selection_pickers_widget.h"
 #include "app/windows/capture/recording_selection_hud_service.h"
-#include "app/model/recording_orchestrator.h"
 #include "app/services/live_media_device_catalog.h"
 #include "app/services/resource_locator.h"
 #include "app/services/video_optimization_service.h"
@@ -377,8 +376,6 @@ void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
             return std::make_unique<LivePointerTrace>(std::move(recorderSource),
                                                       std::move(pointer));
         };
-    if (!factories.recordingFlow)
-        factories.recordingFlow = [] { return std::make_unique<ModelRecordingFlow>(); };
     if (!factories.dialogs)
         factories.dialogs = [] { return widgetAppModelDialogs(); };
 }

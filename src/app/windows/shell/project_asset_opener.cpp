@@ -1,5 +1,6 @@
 #include "app/windows/shell/project_asset_opener.h"
 
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/model/editor_session_builder.h"
 #include "app/windows/shell/window_navigator.h"
@@ -92,15 +93,15 @@ bool isProjectAssetFile(const QUrl& url)
     return extension == QLatin1String("zel") || extension == QLatin1String("frambolt");
 }
 
-ProjectAssetOpener::ProjectAssetOpener(AppModel& model, WindowNavigator& navigator)
-    : m_model(model), m_navigator(navigator)
+ProjectAssetOpener::ProjectAssetOpener(AppFlows& flows, WindowNavigator& navigator)
+    : m_flows(flows), m_model(flows.model()), m_navigator(navigator)
 {
 }
 
 void ProjectAssetOpener::openProjectFromPanel()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (!m_model.accountGate().requestUsageAccess(
+    if (!m_flows.accountGate().requestUsageAccess(
             PendingUsageIntent{PendingUsageIntent::OpenProjectPanel{}}))
         return;
     OpenPanelRequest request;
@@ -122,14 +123,14 @@ void ProjectAssetOpener::openProjectFromPanel()
 void ProjectAssetOpener::openLastProject()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (!m_model.accountGate().requestUsageAccess(
+    if (!m_flows.accountGate().requestUsageAccess(
             PendingUsageIntent{PendingUsageIntent::OpenLastProject{}}))
         return;
-    const auto& latest = m_model.captureFlow().recordingState().latestCaptureURL;
+    const auto& latest = m_flows.captureFlow().recordingState().latestCaptureURL;
     if (!latest) {
         m_model.appLog().appendLog(
             QStringLiteral("No recent project asset. Opening captures folder."));
-        m_model.captureFlow().openCapturesFolder();
+        m_flows.captureFlow().openCapturesFolder();
         return;
     }
     m_model.dialogs().openWithDefaultApplication(*latest);
@@ -139,7 +140,7 @@ void ProjectAssetOpener::openLastProject()
 void ProjectAssetOpener::openProjectAssetsFromExternal(const std::vector<QUrl>& urls)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (!m_model.accountGate().requestUsageAccess(
+    if (!m_flows.accountGate().requestUsageAccess(
             PendingUsageIntent{PendingUsageIntent::OpenExternal{urls}}))
         return;
     for (const QUrl& given : urls) {
@@ -225,7 +226,7 @@ std::optional<QUrl> ProjectAssetOpener::resolvedDroppedExternalAssetURL(const QU
         return fail(error.description());
     }
     if (const auto sidecar = MouseTraceZoomService::exactSidecarURL(source))
-        m_model.captureFlow().importMouseTraceSidecar(*sidecar, destination, move);
+        m_flows.captureFlow().importMouseTraceSidecar(*sidecar, destination, move);
     m_model.appLog().appendLog(
         (move ? QStringLiteral("Imported captured media into shared library: ")
               : QStringLiteral("Imported dropped media into shared library: ")) +
@@ -288,7 +289,7 @@ void ProjectAssetOpener::openProjectDocument(const QUrl& asset)
     session.missingMediaPaths = loaded.missingSourcePaths;
 
     m_model.setTimeline(loaded.timeline);
-    m_model.captureFlow().setLatestCaptureURL(fileExists(source) ? std::optional<QUrl>(source)
+    m_flows.captureFlow().setLatestCaptureURL(fileExists(source) ? std::optional<QUrl>(source)
                                                                  : std::nullopt);
     m_model.setActiveEditorSession(session);
     m_navigator.openEditorWindow(session);
@@ -310,7 +311,7 @@ void ProjectAssetOpener::openMediaAsset(const QUrl& asset)
     timeline.append(defaultTimelineClip(fileName(asset), asset, session.timelineDuration),
                     trackKindFor(session.mediaType));
     m_model.setTimeline(std::move(timeline));
-    m_model.captureFlow().setLatestCaptureURL(asset);
+    m_flows.captureFlow().setLatestCaptureURL(asset);
     m_model.appLog().appendLog(QStringLiteral("Opened project asset: ") + asset.toLocalFile());
     // Without a project file: the editor names one when it first saves.
     openEditor(session);
@@ -338,7 +339,7 @@ bool ProjectAssetOpener::openDroppedMediaAsNewProjectIfPossible(const QUrl& url)
     timeline.append(defaultTimelineClip(fileName(asset), asset, built.timelineDuration),
                     trackKindFor(built.mediaType));
     m_model.setTimeline(timeline);
-    m_model.captureFlow().setLatestCaptureURL(asset);
+    m_flows.captureFlow().setLatestCaptureURL(asset);
 
     EditorSession session = built;
     session.id = QUuid::createUuid();

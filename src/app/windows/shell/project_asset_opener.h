@@ -21,6 +21,7 @@
 
 namespace frambolt {
 
+class AppFlows;
 class AppModel;
 class WindowNavigator;
 
@@ -29,7 +30,7 @@ bool isProjectAssetFile(const QUrl& url);
 
 class ProjectAssetOpener {
 public:
-    ProjectAssetOpener(AppModel& model, WindowNavigator& navigator);
+    ProjectAssetOpener(AppFlows& flows, WindowNavigator& navigator);
 
     // After the usage gate: asks for one project, image or video and opens it in an editor
     // (media copied into the library first, without a project file of its own).
@@ -65,6 +66,7 @@ private:
     void openProjectDocument(const QUrl& asset);
     void openMediaAsset(const QUrl& asset);
 
+    AppFlows& m_flows;
     AppModel& m_model;
     WindowNavigator& m_navigator;
 };

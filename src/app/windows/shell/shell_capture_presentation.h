@@ -5,7 +5,7 @@
 //
 // Thread contract: main thread only.
 
-#include "app/model/capture_presentation.h"
+#include "app/flows/recording/capture_presentation.h"
 
 namespace frambolt {
 

@@ -1,5 +1,6 @@
 #include "app/windows/shell/window_navigator.h"
 
+#include "app/flows/app_flows.h"
 #include "app/windows/account/account_window_host.h"
 #include "app/windows/account/ai_usage_log_window.h"
 #include "app/windows/account/manage_users_window.h"
@@ -161,25 +162,25 @@ void WindowNavigator::unregister(QWidget* window)
     }
 }
 
-void WindowNavigator::attachSettingsWindow(AppModel& model, SettingsWindowServices services)
+void WindowNavigator::attachSettingsWindow(AppFlows& flows, SettingsWindowServices services)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    m_settingsModel = &model;
+    m_settingsFlows = &flows;
     m_settingsServices = std::move(services);
 }
 
 void WindowNavigator::openSettingsWindow(std::optional<FramboltSettingsTab> tab)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (!m_settingsModel)
+    if (!m_settingsFlows)
         return;
     if (tab)
-        m_settingsModel->setSettingsSelectedTab(*tab);
+        m_settingsFlows->model().setSettingsSelectedTab(*tab);
     if (auto* window = static_cast<FramboltSettingsWindow*>(m_settingsWindow.get())) {
         window->installFreshView();
     } else {
         auto created =
-            std::make_unique<FramboltSettingsWindow>(*m_settingsModel, m_settingsServices);
+            std::make_unique<FramboltSettingsWindow>(*m_settingsFlows, m_settingsServices);
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             created->move(screen->availableGeometry().center() - created->rect().center());
         m_settingsWindow = std::move(created);

@@ -20,6 +20,7 @@ class QWidget;
 
 namespace frambolt {
 
+class AppFlows;
 class EditorWindowNotices;
 
 class AccountWindowHost;
@@ -89,7 +90,7 @@ public:
 
     // The model and services of the settings window; without them openSettingsWindow does
     // nothing.
-    void attachSettingsWindow(AppModel& model, SettingsWindowServices services);
+    void attachSettingsWindow(AppFlows& flows, SettingsWindowServices services);
     // Selects `tab` (when given) in the model, then shows the one settings window with a fresh
     // view, creating it at the first call, and brings it to the front.
     void openSettingsWindow(std::optional<FramboltSettingsTab> tab = std::nullopt);
@@ -121,7 +122,7 @@ private:
     std::map<QString, QPointer<QWidget>> m_windows;
     std::vector<QPointer<QWidget>> m_openWindows;
     CapturePreviewPanel m_capturePreview;
-    AppModel* m_settingsModel = nullptr;
+    AppFlows* m_settingsFlows = nullptr;
     SettingsWindowServices m_settingsServices;
     std::unique_ptr<QWidget> m_settingsWindow;
     std::function<QWidget*()> m_updatesWindowFactory;

@@ -1,7 +1,7 @@
 // The custom recording cursor image of the app model: choosing, importing and clearing it.
-#include "app/model/recording_cursor_image.h"
+#include "app/flows/recording/recording_cursor_image.h"
 
-#include "app/model/capture_flow.h"
+#include "app/flows/capture/capture_flow.h"
 
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"

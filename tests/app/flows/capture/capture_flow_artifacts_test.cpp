@@ -1,5 +1,6 @@
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "../app/app_model_test_support.h"
+#include "app/app_model_test_support.h"
 
 #include "support/event_loop_waits.h"
 #include "support/temp_home.h"
@@ -19,8 +20,9 @@ using test::modelOptions;
 
 class CaptureArtifactsTest : public test::TempHomeTest {
 protected:
-    std::unique_ptr<AppModel> model =
-        std::make_unique<AppModel>(modelOptions(std::make_shared<MemorySecretStore>()));
+    std::unique_ptr<AppFlows> app =
+        std::make_unique<AppFlows>(modelOptions(std::make_shared<MemorySecretStore>()));
+    AppModel* model = &app->model();
     const VideoOptimizer& optimizer() const { return *model->services().videoOptimizationService; }
     const ToastPresenter& toasts() const { return *model->services().toastService; }
     QString desktop() const { return FileSystem::userDesktopDirectory().toLocalFile(); }
@@ -65,10 +67,10 @@ TEST_F(CaptureArtifactsTest, WithoutADesktopTheCaptureStaysWhereItWasRecorded)
     QDir(desktop()).removeRecursively(); // the temporary home makes one, as a desktop session does
     const QUrl screen = recorded("screen.mp4");
     const QUrl camera = recorded("camera.mov");
-    model->captureFlow().saveCaptureToDesktopAction(screen, {camera}, std::nullopt,
-                                                    {{screen, "screen"}, {camera, "camera"}})();
+    app->captureFlow().saveCaptureToDesktopAction(screen, {camera}, std::nullopt,
+                                                  {{screen, "screen"}, {camera, "camera"}})();
 
-    EXPECT_EQ(model->captureFlow().recordingState().latestCaptureURL, screen);
+    EXPECT_EQ(app->captureFlow().recordingState().latestCaptureURL, screen);
     EXPECT_EQ(optimised(2), sorted({camera, screen}));
     EXPECT_TRUE(QFile::exists(screen.toLocalFile()));
     EXPECT_TRUE(logged("Failed to resolve Desktop directory for unattended capture fallback."));
@@ -82,9 +84,9 @@ TEST_F(CaptureArtifactsTest, SavingUsesBlankNumbersOnTheDesktopAndHyphensInTheLi
     const QUrl camera = recorded("camera.mov");
     const QUrl json = recorded("recording.captions.json");
     const QUrl sidecar = recorded("recording.mouse-trace.json");
-    model->captureFlow().setLatestCaptureURL(screen);
+    app->captureFlow().setLatestCaptureURL(screen);
 
-    model->captureFlow().saveCaptureToDesktopAction(
+    app->captureFlow().saveCaptureToDesktopAction(
         screen, {camera, screen, json}, sidecar,
         {{screen, "screen"}, {screen, "screen"}, {camera, "camera"}})();
 
@@ -94,7 +96,7 @@ TEST_F(CaptureArtifactsTest, SavingUsesBlankNumbersOnTheDesktopAndHyphensInTheLi
         QUrl::fromLocalFile(library(FramboltMediaFolder::videos) + "/recording-2.mov");
     const QUrl libraryCamera =
         QUrl::fromLocalFile(library(FramboltMediaFolder::videos) + "/camera.mov");
-    EXPECT_EQ(model->captureFlow().recordingState().latestCaptureURL, savedScreen);
+    EXPECT_EQ(app->captureFlow().recordingState().latestCaptureURL, savedScreen);
     EXPECT_TRUE(QFile::exists(savedScreen.toLocalFile()));
     EXPECT_TRUE(QFile::exists(libraryScreen.toLocalFile()));
     EXPECT_FALSE(QFile::exists(screen.toLocalFile()));
@@ -117,7 +119,7 @@ TEST_F(CaptureArtifactsTest, SavingUsesBlankNumbersOnTheDesktopAndHyphensInTheLi
 
     // A second recording of the same name meets the first on the Desktop.
     const QUrl second = recorded("recording.mov");
-    model->captureFlow().saveCaptureToDesktopAction(second, {}, std::nullopt, {})();
+    app->captureFlow().saveCaptureToDesktopAction(second, {}, std::nullopt, {})();
     EXPECT_TRUE(QFile::exists(desktop() + "/recording 2.mov"));
     EXPECT_TRUE(QFile::exists(library(FramboltMediaFolder::videos) + "/recording 2.mov"));
 }
@@ -125,7 +127,7 @@ TEST_F(CaptureArtifactsTest, SavingUsesBlankNumbersOnTheDesktopAndHyphensInTheLi
 TEST_F(CaptureArtifactsTest, AScreenshotGoesToTheImagesFolderWithoutAToast)
 {
     const QUrl shot = recorded("screenshot.png");
-    model->captureFlow().saveCaptureToDesktopAction(shot, {}, std::nullopt, {})();
+    app->captureFlow().saveCaptureToDesktopAction(shot, {}, std::nullopt, {})();
     EXPECT_TRUE(QFile::exists(desktop() + "/screenshot.png"));
     EXPECT_TRUE(QFile::exists(library(FramboltMediaFolder::images) + "/screenshot.png"));
     EXPECT_TRUE(toasts().shown.empty());
@@ -146,20 +148,20 @@ TEST_F(CaptureArtifactsTest, DiscardDeletesOnlyInsideTheCapturesFolder)
         const QString sidecar =
             QFileInfo(screen.toLocalFile()).absolutePath() + "/" + c.name + ".mouse-trace.json";
         writeFile(sidecar);
-        model->captureFlow().setLatestCaptureURL(screen);
+        app->captureFlow().setLatestCaptureURL(screen);
         // The sidecar beside the file is found without being passed; the repeat counts once.
-        model->captureFlow().discardPendingCaptureArtifacts(screen, {screen}, std::nullopt);
+        app->captureFlow().discardPendingCaptureArtifacts(screen, {screen}, std::nullopt);
 
         EXPECT_EQ(QFile::exists(screen.toLocalFile()), !c.insideCaptures);
         EXPECT_EQ(QFile::exists(sidecar), !c.insideCaptures);
-        EXPECT_EQ(model->captureFlow().recordingState().latestCaptureURL, std::nullopt);
+        EXPECT_EQ(app->captureFlow().recordingState().latestCaptureURL, std::nullopt);
         EXPECT_TRUE(logged("Discarded capture preview: " + screen.fileName() + " " + c.summary));
         EXPECT_EQ(logged("Skipped discard for non-temporary capture artifact: " + QString(c.name) +
                          ".mouse-trace.json"),
                   !c.insideCaptures);
     }
     const QUrl single = recorded("single.png");
-    model->captureFlow().discardPendingCaptureArtifacts(single, {}, std::nullopt);
+    app->captureFlow().discardPendingCaptureArtifacts(single, {}, std::nullopt);
     EXPECT_TRUE(logged("Discarded capture preview: single.png (1 file removed)"));
 }
 
@@ -167,7 +169,7 @@ TEST_F(CaptureArtifactsTest, OptimisationFollowsThePreference)
 {
     model->preferences().setCapturePreference(&CapturePreferences::optimizeVideoAfterRecording,
                                               false);
-    model->captureFlow().scheduleBackgroundRecordingOptimizations({{recorded("a.mp4"), "screen"}});
+    app->captureFlow().scheduleBackgroundRecordingOptimizations({{recorded("a.mp4"), "screen"}});
     test::settle();
     EXPECT_TRUE(optimizer().requested().empty());
     EXPECT_FALSE(logged("Starting background optimization for screen recording: a.mp4"));
@@ -176,9 +178,9 @@ TEST_F(CaptureArtifactsTest, OptimisationFollowsThePreference)
 TEST_F(CaptureArtifactsTest, TheActionDoesNothingOnceTheModelIsGone)
 {
     const QUrl screen = recorded("screen.mp4");
-    const auto action = model->captureFlow().saveCaptureToDesktopAction(screen, {}, std::nullopt,
-                                                                        {{screen, "screen"}});
-    model.reset();
+    const auto action = app->captureFlow().saveCaptureToDesktopAction(screen, {}, std::nullopt,
+                                                                      {{screen, "screen"}});
+    app.reset();
     action(); // must not touch the destroyed model
     EXPECT_TRUE(QFile::exists(screen.toLocalFile()));
 }

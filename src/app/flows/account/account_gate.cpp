@@ -1,9 +1,9 @@
-#include "app/model/account_gate.h"
+#include "app/flows/account/account_gate.h"
 
 #include "app/model/account_session.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
-#include "app/model/permissions_flow.h"
+#include "app/flows/permissions/permissions_flow.h"
 #include "core/main_thread_check.h"
 
 #include <type_traits>
@@ -88,16 +88,16 @@ void AccountGate::handleSuccessfulAuthentication(const std::function<void()>& sh
         [&](const auto& action) {
             using Action = std::decay_t<decltype(action)>;
             if constexpr (std::is_same_v<Action, Intent::SelectCaptureMode>) {
-                m_services.recordingFlow->startCaptureSelectionFlow(action.mode);
+                emit captureSelectionRequested(action.mode);
             } else if constexpr (std::is_same_v<Action, Intent::StartRecording>) {
                 m_preferences.setCapturePreference(&CapturePreferences::captureMode, action.mode);
-                m_services.recordingFlow->startRecording();
+                emit recordingRequested();
             } else if constexpr (std::is_same_v<Action, Intent::OpenExternal>) {
                 emit openExternalRequested(QList<QUrl>(action.urls.begin(), action.urls.end()));
             } else if constexpr (std::is_same_v<Action, Intent::ShowOverlay>) {
                 showRecordingBar();
             } else if constexpr (std::is_same_v<Action, Intent::CaptureScreenshot>) {
-                m_services.recordingFlow->captureScreenshot();
+                emit screenshotRequested();
             } else if constexpr (std::is_same_v<Action, Intent::OpenProjectPanel>) {
                 emit openProjectPanelRequested();
             } else if constexpr (std::is_same_v<Action, Intent::OpenLastProject>) {

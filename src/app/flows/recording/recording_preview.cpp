@@ -1,6 +1,6 @@
 // The capture preview hand-off: the session of a finished capture and the card's four
 // outcomes (new editor, the open editor, the Desktop, discard).
-#include "app/model/recording_orchestrator_async.h"
+#include "app/flows/recording/recording_orchestrator_async.h"
 
 #include "app/model/app_model.h"
 #include "app/model/editor_session_builder.h"
@@ -39,10 +39,10 @@ void RecordingOrchestrator::showCapturePreview(
     CapturePreviewHandlers handlers;
     handlers.notice = std::move(notice);
     handlers.still = std::move(still);
-    handlers.saveToDesktop = m_model.captureFlow().saveCaptureToDesktopAction(
+    handlers.saveToDesktop = m_capture.saveCaptureToDesktopAction(
         primary, auxiliaryArtifactURLs, mouseTraceSidecarURL, optimizationTargets);
-    handlers.discard = [flow = QPointer<CaptureFlow>(&m_model.captureFlow()), primary,
-                        auxiliaryArtifactURLs, mouseTraceSidecarURL] {
+    handlers.discard = [flow = QPointer<CaptureFlow>(&m_capture), primary, auxiliaryArtifactURLs,
+                        mouseTraceSidecarURL] {
         if (flow)
             flow->discardPendingCaptureArtifacts(primary, auxiliaryArtifactURLs,
                                                  mouseTraceSidecarURL);
@@ -62,7 +62,7 @@ void RecordingOrchestrator::showCapturePreview(
         auto library = self->importedCapturePreviewSession(session);
         if (!library)
             return std::nullopt;
-        self->m_model.captureFlow().scheduleBackgroundRecordingOptimizations(
+        self->m_capture.scheduleBackgroundRecordingOptimizations(
             optimizationTargetsForRecordingTimeline(library->timeline));
         return library;
     };
@@ -73,7 +73,7 @@ void RecordingOrchestrator::showCapturePreview(
         AppModel& model = self->m_model;
         if (hasTimeline)
             model.setTimeline(library->timeline);
-        model.captureFlow().setLatestCaptureURL(library->sourceURL);
+        self->m_capture.setLatestCaptureURL(library->sourceURL);
         self->m_presentation->openEditor(*library);
     };
     if (m_presentation->editorWindowCount() > 0) {
@@ -82,7 +82,7 @@ void RecordingOrchestrator::showCapturePreview(
             if (!library)
                 return;
             AppModel& model = self->m_model;
-            model.captureFlow().setLatestCaptureURL(library->sourceURL);
+            self->m_capture.setLatestCaptureURL(library->sourceURL);
             if (self->m_presentation->appendCaptureSessionToExistingEditor(*library)) {
                 model.appLog().appendLog(QStringLiteral("Added capture to existing editor: ") +
                                          library->title);
@@ -141,43 +141,6 @@ RecordingOrchestrator::importedCapturePreviewSession(const EditorSession& sessio
             FileSystem::resolveFramboltMediaURL(*session.mouseTraceSidecarURL);
     imported.beginTitleEditingOnAppear = false;
     return imported;
-}
-
-void ModelRecordingFlow::attach(AppModel& model)
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    m_orchestrator = &model.recordingOrchestrator();
-}
-
-void ModelRecordingFlow::startRecording()
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (m_orchestrator)
-        m_orchestrator->startRecording(std::nullopt, std::nullopt, std::nullopt);
-}
-
-void ModelRecordingFlow::captureScreenshot()
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (m_orchestrator)
-        m_orchestrator->captureScreenshot(std::nullopt, std::nullopt, std::nullopt);
-}
-
-void ModelRecordingFlow::startCaptureSelectionFlow(CaptureMode mode)
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (!m_orchestrator)
-        return;
-    ++*m_selectionsRunning;
-    m_orchestrator->startCaptureSelectionFlow(mode,
-                                              [running = m_selectionsRunning] { --*running; });
-}
-
-void ModelRecordingFlow::stopRecording()
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (m_orchestrator)
-        m_orchestrator->stopRecording();
 }
 
 } // namespace frambolt

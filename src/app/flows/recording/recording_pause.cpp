@@ -1,7 +1,7 @@
 // Pause and resume of the screen recorder, the camera recorder and the pointer trace together,
 // rolled back when one of them fails. A pause or resume that finishes after its recording
 // was stopped changes nothing: the stop has already settled the flags.
-#include "app/model/recording_orchestrator_async.h"
+#include "app/flows/recording/recording_orchestrator_async.h"
 
 #include "app/model/app_model.h"
 #include "core/main_thread_check.h"
@@ -11,13 +11,13 @@ namespace frambolt {
 void RecordingOrchestrator::pauseRecording(Done done)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    const RecordingState& state = m_model.captureFlow().recordingState();
+    const RecordingState& state = m_capture.recordingState();
     if (!state.isRecording || state.isRecordingPaused || state.isStoppingRecording ||
         state.isChangingRecordingPauseState) {
         finish(done);
         return;
     }
-    m_model.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState, true);
+    m_capture.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, true);
     const AppServices& services = m_model.services();
     services.mouseTraceRecorder->pause(QDateTime::currentDateTimeUtc());
     const bool withCamera = m_active.cameraRecordingStartedAt.has_value();
@@ -31,8 +31,7 @@ void RecordingOrchestrator::pauseRecording(Done done)
         m_model.appLog().appendLog(QStringLiteral("Pause recording failed: ") + error.description);
         m_model.setActiveAlert(
             FramboltAlert::make(QStringLiteral("Pause Recording Failed"), error.description));
-        m_model.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState,
-                                               false);
+        m_capture.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
         finish(done);
     };
     if (withCamera) {
@@ -47,16 +46,15 @@ void RecordingOrchestrator::pauseRecording(Done done)
     onWorker(
         m_screenPool, [screen] { return screen->pauseRecording(); },
         [this, run, fail, done](CaptureStep<QUrl> segment) {
-            if (run != m_recordingRun || !m_model.captureFlow().recordingState().isRecording)
+            if (run != m_recordingRun || !m_capture.recordingState().isRecording)
                 return finish(done); // stopped meanwhile
             if (!segment)
                 return fail(segment.error());
-            m_model.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, true);
+            m_capture.setRecordingFlag(&RecordingState::isRecordingPaused, true);
             m_model.services().recordingSelectionHUDService->setPaused(true);
             m_model.appLog().appendLog(QStringLiteral("Paused recording after segment: ") +
                                        segment->fileName());
-            m_model.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState,
-                                                   false);
+            m_capture.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
             finish(done);
         });
 }
@@ -64,20 +62,19 @@ void RecordingOrchestrator::pauseRecording(Done done)
 void RecordingOrchestrator::resumeRecording(Done done)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    const RecordingState& state = m_model.captureFlow().recordingState();
+    const RecordingState& state = m_capture.recordingState();
     if (!state.isRecording || !state.isRecordingPaused || state.isStoppingRecording ||
         state.isChangingRecordingPauseState) {
         finish(done);
         return;
     }
-    m_model.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState, true);
+    m_capture.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, true);
     const AppServices& services = m_model.services();
     auto fail = [this, done](const CaptureStepError& error) {
         m_model.appLog().appendLog(QStringLiteral("Resume recording failed: ") + error.description);
         m_model.setActiveAlert(
             FramboltAlert::make(QStringLiteral("Resume Recording Failed"), error.description));
-        m_model.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState,
-                                               false);
+        m_capture.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
         finish(done);
     };
     const bool withCamera = m_active.cameraRecordingStartedAt.has_value();
@@ -90,7 +87,7 @@ void RecordingOrchestrator::resumeRecording(Done done)
     onWorker(
         m_screenPool, [screen] { return screen->resumeRecording(); },
         [this, run, withCamera, fail, done](CaptureStep<QDateTime> startedAt) {
-            if (run != m_recordingRun || !m_model.captureFlow().recordingState().isRecording)
+            if (run != m_recordingRun || !m_capture.recordingState().isRecording)
                 return finish(done); // stopped meanwhile
             const AppServices& s = m_model.services();
             if (!startedAt) {
@@ -101,11 +98,10 @@ void RecordingOrchestrator::resumeRecording(Done done)
             }
             // The trace's pause ends when the new video segment starts.
             s.mouseTraceRecorder->resume(*startedAt);
-            m_model.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, false);
+            m_capture.setRecordingFlag(&RecordingState::isRecordingPaused, false);
             s.recordingSelectionHUDService->setPaused(false);
             m_model.appLog().appendLog(QStringLiteral("Resumed recording"));
-            m_model.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState,
-                                                   false);
+            m_capture.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
             finish(done);
         });
 }

@@ -1,4 +1,4 @@
-#include "app/model/recording_device_check.h"
+#include "app/flows/recording/recording_device_check.h"
 
 #include "capture/devices/media_device_service.h"
 

@@ -1,5 +1,5 @@
 // Which chosen inputs count as missing before a recording, and what the start and the card say.
-#include "app/model/recording_device_check.h"
+#include "app/flows/recording/recording_device_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The orchestrator's life and the capture selection flow.
-#include "app/model/recording_orchestrator_async.h"
+#include "app/flows/recording/recording_orchestrator_async.h"
 
 #include "app/model/app_model.h"
 #include "capture/mouse/mouse_trace_checkpoint.h"
@@ -9,8 +9,10 @@
 
 namespace frambolt {
 
-RecordingOrchestrator::RecordingOrchestrator(AppModel& model, QObject* parent)
-    : QObject(parent), m_model(model), m_presentation(std::make_shared<CapturePresentation>())
+RecordingOrchestrator::RecordingOrchestrator(AppModel& model, AccountGate& gate,
+                                             CaptureFlow& capture, QObject* parent)
+    : QObject(parent), m_model(model), m_gate(gate), m_capture(capture),
+      m_presentation(std::make_shared<CapturePresentation>())
 {
     m_screenPool.setMaxThreadCount(1);
     m_workerPool.setMaxThreadCount(4);
@@ -46,15 +48,22 @@ void RecordingOrchestrator::setPresentation(std::shared_ptr<CapturePresentation>
         m_presentation = std::move(presentation);
 }
 
-void RecordingOrchestrator::startCaptureSelectionFlow(CaptureMode mode, Done done)
+void RecordingOrchestrator::startCaptureSelectionFlow(CaptureMode mode, Done selectionDone)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (!m_model.accountGate().requestUsageAccess(
+    ++m_selectionsRunning;
+    const Done done = [self = QPointer<RecordingOrchestrator>(this),
+                       selectionDone = std::move(selectionDone)] {
+        if (self)
+            --self->m_selectionsRunning;
+        finish(selectionDone);
+    };
+    if (!m_gate.requestUsageAccess(
             PendingUsageIntent{PendingUsageIntent::SelectCaptureMode{mode}})) {
         finish(done);
         return;
     }
-    const RecordingState& state = m_model.captureFlow().recordingState();
+    const RecordingState& state = m_capture.recordingState();
     if (state.isRecording || state.isCapturing || state.isPreparingRecordingStart ||
         state.isStoppingRecording) {
         finish(done);
@@ -133,7 +142,7 @@ void RecordingOrchestrator::handleSelectionFailure(CaptureMode mode, const Captu
     case CaptureStepError::Kind::permissionDenied:
         m_model.appLog().appendLog(
             name + QStringLiteral(" selection blocked: screen recording permission required"));
-        m_model.accountGate().showPermissionSetupGuide();
+        m_gate.showPermissionSetupGuide();
         return;
     case CaptureStepError::Kind::cancelled:
         m_model.appLog().appendLog(name + QStringLiteral(" selection cancelled"));
@@ -198,7 +207,7 @@ void RecordingOrchestrator::pickWindowOnScreen(Done done)
             case CaptureStepError::Kind::permissionDenied:
                 m_model.appLog().appendLog(QStringLiteral(
                     "Window selection blocked: screen recording permission required"));
-                m_model.accountGate().showPermissionSetupGuide();
+                m_gate.showPermissionSetupGuide();
                 break;
             case CaptureStepError::Kind::failed:
                 m_model.appLog().appendLog(QStringLiteral("Window selection failed: ") +

@@ -1,9 +1,10 @@
 // How the app model applies the account service's reports, releases the callers that wait
 // for the first settled state, and runs the action that the sign-in gate interrupted.
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "app/model/capture_overlay_panel_manager.h"
+#include "app/windows/capture/capture_overlay_panel_manager.h"
 
-#include "../app/app_model_test_support.h"
+#include "app/app_model_test_support.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -54,9 +55,27 @@ AuthStateUpdate configurationError(const QString& message)
     return {FramboltAuthStatus::configurationError(message), std::nullopt, std::nullopt};
 }
 
+// The captures the gate resumed, in the order it asked for them.
+struct ResumedCaptures {
+    std::vector<CaptureMode> selections;
+    int recordings = 0;
+    int screenshots = 0;
+};
+
+std::shared_ptr<ResumedCaptures> countResumedCaptures(AccountGate& gate)
+{
+    auto counted = std::make_shared<ResumedCaptures>();
+    QObject::connect(&gate, &AccountGate::captureSelectionRequested,
+                     [counted](CaptureMode mode) { counted->selections.push_back(mode); });
+    QObject::connect(&gate, &AccountGate::recordingRequested, [counted] { ++counted->recordings; });
+    QObject::connect(&gate, &AccountGate::screenshotRequested,
+                     [counted] { ++counted->screenshots; });
+    return counted;
+}
+
 class AppModelAuthStateTest : public test::TempHomeTest {
 protected:
-    std::unique_ptr<AppModel> start()
+    test::ModelAndFlows start()
     {
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
         options.services.auth = [this] {
@@ -64,14 +83,14 @@ protected:
             source = made.get();
             return std::unique_ptr<AuthStateSource>(std::move(made));
         };
-        return std::make_unique<AppModel>(std::move(options));
+        return test::ModelAndFlows(std::move(options));
     }
     AIUsageObservation& usage(AppModel& model) { return *model.services().aiUsageService; }
     ReleaseObservation& releases(AppModel& model) { return *model.services().appUpdateService; }
     // The sign-in window's success, with the counting overlay as the recording bar.
-    void signInSucceeded(AppModel& model)
+    void signInSucceeded(AppFlows& flows)
     {
-        model.accountGate().handleSuccessfulAuthentication([&] { overlay.show(model); });
+        flows.accountGate().handleSuccessfulAuthentication([&] { overlay.show(flows.model()); });
     }
 
     SilentAuthStateSource* source = nullptr;
@@ -141,17 +160,17 @@ TEST_F(AppModelAuthStateTest, EachReportLogsItsLineOnce)
 TEST_F(AppModelAuthStateTest, ReportsStartAndStopTheUsageAndReleaseObservations)
 {
     auto model = start();
-    model->accountGate().presentAuthenticationGate(std::nullopt);
+    model.flows().accountGate().presentAuthenticationGate(std::nullopt);
 
     source->report(signedInWithoutProfile());
     EXPECT_EQ(usage(*model).stops, 1);
     EXPECT_EQ(usage(*model).starts, 0);
-    EXPECT_TRUE(model->accountGate().isAuthenticationGatePresented());
+    EXPECT_TRUE(model.flows().accountGate().isAuthenticationGatePresented());
 
     source->report(signedIn());
     EXPECT_EQ(usage(*model).observedUserID, "uid-7");
     EXPECT_EQ(releases(*model).observedLimit, 12);
-    EXPECT_FALSE(model->accountGate().isAuthenticationGatePresented());
+    EXPECT_FALSE(model.flows().accountGate().isAuthenticationGatePresented());
 
     usage(*model).deliver({1200, 50'000});
     EXPECT_EQ(model->accountSession().aiUsageSummary(), (FramboltAIUsageSummary{1200, 50'000}));
@@ -177,7 +196,7 @@ TEST_F(AppModelAuthStateTest, PreviewConfigurationIssueStopsTheReleaseObservatio
     AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
     options.previewMode = true;
     options.previewAuthConfigurationIssue = QStringLiteral("Preview configuration issue");
-    auto preview = std::make_unique<AppModel>(std::move(options));
+    test::ModelAndFlows preview(std::move(options));
     preview->accountSession().applyAuthenticatedResult(kAda, FramboltUserProfile{});
     EXPECT_EQ(preview->accountSession().authStatus().kind, AuthKind::signedIn);
     EXPECT_EQ(releases(*preview).starts, 0);
@@ -189,11 +208,11 @@ TEST_F(AppModelAuthStateTest, AppliedSignInPublishesWithoutClosingTheGateOrLoggi
 {
     auto model = start();
     source->report(signedOut());
-    model->accountGate().presentAuthenticationGate(std::nullopt);
+    model.flows().accountGate().presentAuthenticationGate(std::nullopt);
     const qsizetype lines = model->appLog().logs().size();
     model->accountSession().applyAuthenticatedResult(kAda, std::nullopt);
     EXPECT_TRUE(model->accountSession().hasAuthenticatedSession());
-    EXPECT_TRUE(model->accountGate().isAuthenticationGatePresented());
+    EXPECT_TRUE(model.flows().accountGate().isAuthenticationGatePresented());
     EXPECT_EQ(model->appLog().logs().size(), lines);
     EXPECT_EQ(usage(*model).observedUserID, "uid-7");
 }
@@ -202,30 +221,36 @@ TEST_F(AppModelAuthStateTest, GateRunsTheRememberedActionExactlyOnceAfterSignIn)
 {
     auto model = start();
     source->report(signedOut());
-    RecordingFlow& flow = *model->services().recordingFlow;
+    const auto resumed = countResumedCaptures(model.flows().accountGate());
+    const auto selectionsStarted = [&] {
+        return model->appLog().logs().filter("Selecting region capture target").size();
+    };
 
-    model->accountGate().presentAuthenticationGate(
+    model.flows().accountGate().presentAuthenticationGate(
         PendingUsageIntent{PendingUsageIntent::OpenLastProject{}});
     // A later gate with an action replaces it; one without keeps it.
-    model->accountGate().presentAuthenticationGate(
+    model.flows().accountGate().presentAuthenticationGate(
         PendingUsageIntent{PendingUsageIntent::SelectCaptureMode{CaptureMode::region}});
-    model->accountGate().presentAuthenticationGate(std::nullopt);
+    model.flows().accountGate().presentAuthenticationGate(std::nullopt);
 
     // Still signed out: the gate comes back and the action waits.
-    signInSucceeded(*model);
-    EXPECT_TRUE(model->accountGate().isAuthenticationGatePresented());
-    EXPECT_TRUE(model->accountGate().pendingUsageIntent());
-    EXPECT_TRUE(flow.selectionFlows.empty());
+    signInSucceeded(model.flows());
+    EXPECT_TRUE(model.flows().accountGate().isAuthenticationGatePresented());
+    EXPECT_TRUE(model.flows().accountGate().pendingUsageIntent());
+    EXPECT_TRUE(resumed->selections.empty());
 
     source->report(signedIn());
-    signInSucceeded(*model);
-    EXPECT_EQ(flow.selectionFlows, (std::vector<CaptureMode>{CaptureMode::region}));
+    signInSucceeded(model.flows());
+    EXPECT_EQ(resumed->selections, (std::vector<CaptureMode>{CaptureMode::region}));
+    // The recording flow starts the selection it was asked for.
+    EXPECT_EQ(selectionsStarted(), 1);
     EXPECT_EQ(overlay.shows, 0);
-    EXPECT_FALSE(model->accountGate().isAuthenticationGatePresented());
+    EXPECT_FALSE(model.flows().accountGate().isAuthenticationGatePresented());
 
     // Once only: the next success shows the recording bar.
-    signInSucceeded(*model);
-    EXPECT_EQ(flow.selectionFlows.size(), 1u);
+    signInSucceeded(model.flows());
+    EXPECT_EQ(resumed->selections.size(), 1u);
+    EXPECT_EQ(selectionsStarted(), 1);
     EXPECT_EQ(overlay.shows, 1);
 }
 
@@ -233,16 +258,17 @@ TEST_F(AppModelAuthStateTest, DismissingTheGateDropsTheRememberedAction)
 {
     auto model = start();
     source->report(signedOut());
-    model->accountGate().showLogsWindow();
-    model->accountGate().presentAuthenticationGate(
+    const auto resumed = countResumedCaptures(model.flows().accountGate());
+    model.flows().accountGate().showLogsWindow();
+    model.flows().accountGate().presentAuthenticationGate(
         PendingUsageIntent{PendingUsageIntent::CaptureScreenshot{}});
-    EXPECT_FALSE(model->accountGate().isLogsWindowPresented());
-    model->accountGate().dismissAuthenticationGate();
-    EXPECT_FALSE(model->accountGate().pendingUsageIntent());
+    EXPECT_FALSE(model.flows().accountGate().isLogsWindowPresented());
+    model.flows().accountGate().dismissAuthenticationGate();
+    EXPECT_FALSE(model.flows().accountGate().pendingUsageIntent());
 
     source->report(signedIn());
-    signInSucceeded(*model);
-    EXPECT_EQ(model->services().recordingFlow->captureScreenshotCalls, 0);
+    signInSucceeded(model.flows());
+    EXPECT_EQ(resumed->screenshots, 0);
     EXPECT_EQ(overlay.shows, 1);
 }
 
@@ -250,25 +276,25 @@ TEST_F(AppModelAuthStateTest, EachRememberedActionResumesItsOwnWay)
 {
     auto model = start();
     source->report(signedIn());
-    RecordingFlow& flow = *model->services().recordingFlow;
+    const auto resumed = countResumedCaptures(model.flows().accountGate());
     QList<QUrl> opened;
     int panels = 0, lastProjects = 0;
-    QObject::connect(&model->accountGate(), &AccountGate::openExternalRequested,
+    QObject::connect(&model.flows().accountGate(), &AccountGate::openExternalRequested,
                      [&](const QList<QUrl>& urls) { opened = urls; });
-    QObject::connect(&model->accountGate(), &AccountGate::openProjectPanelRequested,
+    QObject::connect(&model.flows().accountGate(), &AccountGate::openProjectPanelRequested,
                      [&] { ++panels; });
-    QObject::connect(&model->accountGate(), &AccountGate::openLastProjectRequested,
+    QObject::connect(&model.flows().accountGate(), &AccountGate::openLastProjectRequested,
                      [&] { ++lastProjects; });
     const auto resume = [&](PendingUsageIntent intent) {
-        model->accountGate().presentAuthenticationGate(intent);
-        signInSucceeded(*model);
+        model.flows().accountGate().presentAuthenticationGate(intent);
+        signInSucceeded(model.flows());
     };
 
     resume({PendingUsageIntent::StartRecording{CaptureMode::display}});
     EXPECT_EQ(model->preferences().capturePreferences().captureMode, CaptureMode::display);
-    EXPECT_EQ(flow.startRecordingCalls, 1);
+    EXPECT_EQ(resumed->recordings, 1);
     resume({PendingUsageIntent::CaptureScreenshot{}});
-    EXPECT_EQ(flow.captureScreenshotCalls, 1);
+    EXPECT_EQ(resumed->screenshots, 1);
     const QUrl file = QUrl::fromLocalFile("/tmp/a.zel");
     resume({PendingUsageIntent::OpenExternal{{file}}});
     EXPECT_EQ(opened, QList<QUrl>{file});
@@ -294,7 +320,7 @@ TEST_F(AppModelAuthStateTest, CodeAndUserAdministrationWindowsExplainWhyTheyCann
 
     int opened = 0;
     source->report(signedIn());
-    model->accountGate().showManageUsersWindow([&] { ++opened; });
+    model.flows().accountGate().showManageUsersWindow([&] { ++opened; });
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(model->activeAlert()->title, "Admin Access Required");
     EXPECT_EQ(model->activeAlert()->message,
@@ -302,7 +328,7 @@ TEST_F(AppModelAuthStateTest, CodeAndUserAdministrationWindowsExplainWhyTheyCann
     FramboltUserProfile admin;
     admin.role = QStringLiteral(" Owner ");
     source->report({FramboltAuthStatus::signedIn(), kAda, admin});
-    model->accountGate().showManageUsersWindow([&] { ++opened; });
+    model.flows().accountGate().showManageUsersWindow([&] { ++opened; });
     EXPECT_EQ(opened, 1);
 }
 

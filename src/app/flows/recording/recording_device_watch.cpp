@@ -1,6 +1,6 @@
 // The chosen devices of a recording: missing ones asked about before the start and shown as
 // missing on the bar, and an input lost while recording said on the HUD and kept for the card.
-#include "app/model/recording_orchestrator_async.h"
+#include "app/flows/recording/recording_orchestrator_async.h"
 
 #include "app/model/app_model.h"
 #include "app/model/services/media_device_catalog.h"
@@ -35,7 +35,7 @@ void RecordingOrchestrator::refreshMissingDevices()
         missingChosenDevices(m_model.preferences().capturePreferences(), attached);
     // What the running recording lost stays missing for it, even if the device came back: the
     // recording does not take it up again.
-    if (m_model.captureFlow().recordingState().isRecording) {
+    if (m_capture.recordingState().isRecording) {
         for (const MissingRecordingDevice& lost : m_missingDevices)
             if (std::none_of(missing.begin(), missing.end(), [&](const MissingRecordingDevice& m) {
                     return m.device == lost.device;
@@ -68,7 +68,7 @@ bool RecordingOrchestrator::confirmMissingDevicesBeforeStart()
 void RecordingOrchestrator::handleRecordingDeviceLost(const RecordingDeviceLoss& loss)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (!m_model.captureFlow().recordingState().isRecording)
+    if (!m_capture.recordingState().isRecording)
         return;
     m_active.deviceLosses.push_back(loss);
     const QString notice = recordingDeviceLostNotice(loss.device);

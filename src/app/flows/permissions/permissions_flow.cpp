@@ -1,4 +1,4 @@
-#include "app/model/permissions_flow.h"
+#include "app/flows/permissions/permissions_flow.h"
 
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"

@@ -1,9 +1,10 @@
 // The recording flow over fake engines. The engines stand in for the X server, the camera and
 // the sound server so that each failure can be produced on purpose; the end-to-end test runs
 // the real ones.
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "app/model/recording_orchestrator.h"
-#include "../app/app_model_test_support.h"
+#include "app/flows/recording/recording_orchestrator.h"
+#include "app/app_model_test_support.h"
 
 #include "project/file_system.h"
 #include "support/event_loop_waits.h"
@@ -179,7 +180,8 @@ protected:
     FakeScreen* screen = nullptr;
     FakeCamera* camera = nullptr;
     std::shared_ptr<CountingPresentation> presentation = std::make_shared<CountingPresentation>();
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<AppFlows> app;
+    AppModel* model = nullptr;
 
     void SetUp() override
     {
@@ -195,10 +197,10 @@ protected:
             return fake;
         };
         options.services.mouseTrace = [] { return std::make_unique<FixedPointer>(); };
-        options.services.recordingFlow = [] { return std::make_unique<ModelRecordingFlow>(); };
         options.dialogs = dialogs;
-        model = std::make_unique<AppModel>(std::move(options));
-        model->recordingOrchestrator().setPresentation(presentation);
+        app = std::make_unique<AppFlows>(std::move(options));
+        model = &app->model();
+        app->recordingOrchestrator().setPresentation(presentation);
         model->accountSession().applyAuthenticatedResult(
             FramboltAuthenticatedUser{"uid-1", QStringLiteral("robin@example.test"), std::nullopt},
             std::nullopt);
@@ -222,8 +224,8 @@ protected:
     void startRecording()
     {
         run([&](auto done) {
-            model->recordingOrchestrator().startRecording(std::nullopt, std::nullopt,
-                                                          QRectF(100, 100, 400, 300), done);
+            app->recordingOrchestrator().startRecording(std::nullopt, std::nullopt,
+                                                        QRectF(100, 100, 400, 300), done);
         });
     }
     int logIndex(const QString& start) const
@@ -249,38 +251,62 @@ protected:
     QUrl cameraFile;
 };
 
+// A Record click is one call of the flow, which asks the usage gate: signed out, the gate
+// remembers the recording once; after the sign-in the same flow records it.
+TEST_F(RecordingFlowTest, ARecordBehindTheSignInGateIsRememberedOnceAndRecordsAfterTheSignIn)
+{
+    model->accountSession().applySignOut();
+    app->recordingOrchestrator().startRecording();
+    const AccountGate& gate = app->accountGate();
+    EXPECT_TRUE(gate.isAuthenticationGatePresented());
+    EXPECT_EQ(gate.pendingUsageIntent(),
+              PendingUsageIntent{PendingUsageIntent::StartRecording{CaptureMode::region}});
+    EXPECT_EQ(model->appLog().logs().filter("Showing sign-in gate").size(), 1);
+    EXPECT_FALSE(app->captureFlow().recordingState().isPreparingRecordingStart);
+
+    model->accountSession().applyAuthenticatedResult(
+        FramboltAuthenticatedUser{"uid-1", QStringLiteral("robin@example.test"), std::nullopt},
+        std::nullopt);
+    app->accountGate().handleSuccessfulAuthentication([] { ADD_FAILURE() << "no bar"; });
+    ASSERT_TRUE(test::waitFor([&] { return app->captureFlow().recordingState().isRecording; }))
+        << model->appLog().logs().join('\n').toStdString();
+    EXPECT_EQ(screen->starts, 1);
+    EXPECT_FALSE(gate.pendingUsageIntent());
+    run([&](auto done) { app->recordingOrchestrator().stopRecording(done); });
+}
+
 TEST_F(RecordingFlowTest, BusyFlagsRefuseNewStepsWithoutAWord)
 {
     for (auto flag :
          {&RecordingState::isRecording, &RecordingState::isCapturing,
           &RecordingState::isPreparingRecordingStart, &RecordingState::isStoppingRecording}) {
-        model->captureFlow().setRecordingFlag(flag, true);
+        app->captureFlow().setRecordingFlag(flag, true);
         const QStringList before = model->appLog().logs();
         run([&](auto done) {
-            model->recordingOrchestrator().startCaptureSelectionFlow(CaptureMode::display, done);
+            app->recordingOrchestrator().startCaptureSelectionFlow(CaptureMode::display, done);
         });
         if (flag != &RecordingState::isCapturing) // a running screenshot does not block a start
             run([&](auto done) {
-                model->recordingOrchestrator().startRecording(std::nullopt, std::nullopt, {}, done);
+                app->recordingOrchestrator().startRecording(std::nullopt, std::nullopt, {}, done);
             });
         EXPECT_EQ(model->appLog().logs(), before);
         EXPECT_EQ(model->preferences().capturePreferences().captureMode, CaptureMode::region);
         EXPECT_EQ(screen->starts, 0);
-        model->captureFlow().setRecordingFlag(flag, false);
+        app->captureFlow().setRecordingFlag(flag, false);
     }
 }
 
 TEST_F(RecordingFlowTest, EscapeDuringTheStartWaitCancelsBeforeAnythingIsHidden)
 {
     bool ended = false;
-    model->recordingOrchestrator().startRecording(
-        std::nullopt, std::nullopt, QRectF(100, 100, 400, 300), [&] { ended = true; });
+    app->recordingOrchestrator().startRecording(std::nullopt, std::nullopt,
+                                                QRectF(100, 100, 400, 300), [&] { ended = true; });
     ASSERT_TRUE(test::waitFor([&] { return !model->services().soundCueService->played.empty(); }));
-    model->captureFlow().handleEscapeKeyPress();
+    app->captureFlow().handleEscapeKeyPress();
     ASSERT_TRUE(test::waitFor([&] { return ended; }));
     EXPECT_TRUE(logged("Recording start cancelled"));
-    EXPECT_FALSE(model->captureFlow().recordingState().isPreparingRecordingStart);
-    EXPECT_FALSE(model->captureFlow().recordingState().isRecording);
+    EXPECT_FALSE(app->captureFlow().recordingState().isPreparingRecordingStart);
+    EXPECT_FALSE(app->captureFlow().recordingState().isRecording);
     EXPECT_FALSE(model->activeAlert());
     EXPECT_EQ(presentation->hides, 0);
     EXPECT_EQ(screen->starts, 0);
@@ -311,8 +337,8 @@ TEST_F(RecordingFlowTest, AFailedStartStopsAndDeletesOnlyWhatDidStart)
         EXPECT_EQ(QFile::exists(cameraFile.toLocalFile()), c.cameraFails);
         EXPECT_EQ(screen->stops, c.cameraFails ? 1 : 0);
         EXPECT_EQ(camera->stops, c.cameraFails ? 0 : 1);
-        EXPECT_FALSE(model->captureFlow().recordingState().isPreparingRecordingStart);
-        EXPECT_EQ(model->recordingOrchestrator().activeRecording(), ActiveRecording{});
+        EXPECT_FALSE(app->captureFlow().recordingState().isPreparingRecordingStart);
+        EXPECT_EQ(app->recordingOrchestrator().activeRecording(), ActiveRecording{});
     }
 }
 
@@ -320,7 +346,7 @@ TEST_F(RecordingFlowTest, CameraWithMicrophoneRecordsTheVoiceOnceAndSaysSo)
 {
     useCamera(true);
     startRecording();
-    ASSERT_TRUE(model->captureFlow().recordingState().isRecording);
+    ASSERT_TRUE(app->captureFlow().recordingState().isRecording);
     EXPECT_FALSE(screen->options().includeMicrophone);
     const int screenLine = logIndex("Started screen recording -> recording-test.mov");
     const int routing = logIndex("Microphone source routed to camera track");
@@ -329,7 +355,7 @@ TEST_F(RecordingFlowTest, CameraWithMicrophoneRecordsTheVoiceOnceAndSaysSo)
     EXPECT_GT(screenLine, routing);
     EXPECT_GT(routing, cameraLine);
     EXPECT_GE(cameraLine, 0);
-    EXPECT_TRUE(model->recordingOrchestrator().activeRecording().includesMicrophone);
+    EXPECT_TRUE(app->recordingOrchestrator().activeRecording().includesMicrophone);
     EXPECT_EQ(model->services().recordingSelectionHUDService->presentations, 1);
 }
 
@@ -362,7 +388,7 @@ TEST_F(RecordingFlowTest, PauseAndResumeFailuresRollBack)
         SetUp();
         useCamera(false);
         startRecording();
-        ASSERT_TRUE(model->captureFlow().recordingState().isRecording);
+        ASSERT_TRUE(app->captureFlow().recordingState().isRecording);
         camera->recording = !c.cameraStopped;
         if (c.screenPauseFails)
             screen->pause = std::unexpected(CaptureStepError::failed("no segment"));
@@ -372,18 +398,18 @@ TEST_F(RecordingFlowTest, PauseAndResumeFailuresRollBack)
                                 : CaptureStep<void>();
         if (c.screenResumeFails)
             screen->resume = std::unexpected(CaptureStepError::failed("no output"));
-        run([&](auto done) { model->recordingOrchestrator().pauseRecording(done); });
+        run([&](auto done) { app->recordingOrchestrator().pauseRecording(done); });
         if (c.pausedAfter) {
-            ASSERT_TRUE(model->captureFlow().recordingState().isRecordingPaused);
+            ASSERT_TRUE(app->captureFlow().recordingState().isRecordingPaused);
             EXPECT_TRUE(logged("Paused recording after segment: segment-1.mov"));
-            run([&](auto done) { model->recordingOrchestrator().resumeRecording(done); });
+            run([&](auto done) { app->recordingOrchestrator().resumeRecording(done); });
         }
         EXPECT_TRUE(logged(c.log));
         ASSERT_TRUE(model->activeAlert());
         EXPECT_EQ(model->activeAlert()->title, c.alert);
-        EXPECT_EQ(model->captureFlow().recordingState().isRecordingPaused, c.pausedAfter);
-        EXPECT_FALSE(model->captureFlow().recordingState().isChangingRecordingPauseState);
-        EXPECT_TRUE(model->captureFlow().recordingState().isRecording);
+        EXPECT_EQ(app->captureFlow().recordingState().isRecordingPaused, c.pausedAfter);
+        EXPECT_FALSE(app->captureFlow().recordingState().isChangingRecordingPauseState);
+        EXPECT_TRUE(app->captureFlow().recordingState().isRecording);
         if (c.screenResumeFails)
             EXPECT_TRUE(camera->paused); // paused again after its resume
     }
@@ -394,13 +420,13 @@ TEST_F(RecordingFlowTest, APauseFinishingAfterTheStopChangesNoFlag)
     startRecording();
     screen->holdPause = true;
     bool paused = false;
-    model->recordingOrchestrator().pauseRecording([&] { paused = true; });
+    app->recordingOrchestrator().pauseRecording([&] { paused = true; });
     bool stopped = false;
-    model->recordingOrchestrator().stopRecording([&] { stopped = true; });
+    app->recordingOrchestrator().stopRecording([&] { stopped = true; });
     screen->holdPause = false;
     ASSERT_TRUE(test::waitFor([&] { return paused && stopped; }));
-    EXPECT_FALSE(model->captureFlow().recordingState().isRecordingPaused);
-    EXPECT_FALSE(model->captureFlow().recordingState().isChangingRecordingPauseState);
+    EXPECT_FALSE(app->captureFlow().recordingState().isRecordingPaused);
+    EXPECT_FALSE(app->captureFlow().recordingState().isChangingRecordingPauseState);
     EXPECT_FALSE(logged("Paused recording after segment"));
     EXPECT_FALSE(model->activeAlert());
 }
@@ -411,10 +437,10 @@ TEST_F(RecordingFlowTest, AStopHandsTheRecordingToThePreviewCard)
     startRecording();
     int barRequests = 0;
     QObject context;
-    QObject::connect(&model->recordingOrchestrator(),
+    QObject::connect(&app->recordingOrchestrator(),
                      &RecordingOrchestrator::showRecordingBarRequested, &context,
                      [&] { ++barRequests; });
-    run([&](auto done) { model->recordingOrchestrator().stopRecording(done); });
+    run([&](auto done) { app->recordingOrchestrator().stopRecording(done); });
     EXPECT_EQ(barRequests, 1);
     EXPECT_TRUE(logged("Stopped screen recording: " + screenFile.toLocalFile()));
     EXPECT_TRUE(logged("Stopped camera recording: " + cameraFile.toLocalFile()));
@@ -422,14 +448,14 @@ TEST_F(RecordingFlowTest, AStopHandsTheRecordingToThePreviewCard)
     const TimelineProject& timeline = presentation->previewSession->timeline;
     EXPECT_EQ(timeline.tracks[0].clips.size(), 1u);
     EXPECT_EQ(timeline.tracks[1].clips.size(), 1u);
-    EXPECT_EQ(model->captureFlow().recordingState().latestCaptureURL, screenFile);
+    EXPECT_EQ(app->captureFlow().recordingState().latestCaptureURL, screenFile);
     EXPECT_EQ(presentation->previewSession->mouseTraceSidecarURL,
               QUrl::fromLocalFile(capturesFolder() + "/recording-test.mouse-trace.json"));
-    EXPECT_FALSE(model->captureFlow().recordingState().isStoppingRecording);
-    EXPECT_EQ(model->recordingOrchestrator().activeRecording(), ActiveRecording{});
+    EXPECT_FALSE(app->captureFlow().recordingState().isStoppingRecording);
+    EXPECT_EQ(app->recordingOrchestrator().activeRecording(), ActiveRecording{});
     // A second stop finds nothing to stop.
     const QStringList before = model->appLog().logs();
-    run([&](auto done) { model->recordingOrchestrator().stopRecording(done); });
+    run([&](auto done) { app->recordingOrchestrator().stopRecording(done); });
     EXPECT_EQ(model->appLog().logs(), before);
     EXPECT_EQ(barRequests, 1);
 }
@@ -455,12 +481,12 @@ TEST_F(RecordingFlowTest, AnEndedSelectionAsksForTheBarUnlessThePermissionGuideS
         SCOPED_TRACE(c.log);
         int barRequests = 0;
         QObject context;
-        QObject::connect(&model->recordingOrchestrator(),
+        QObject::connect(&app->recordingOrchestrator(),
                          &RecordingOrchestrator::showRecordingBarRequested, &context,
                          [&] { ++barRequests; });
         screen->region = std::unexpected(c.error);
         run([&](auto done) {
-            model->recordingOrchestrator().startCaptureSelectionFlow(CaptureMode::region, done);
+            app->recordingOrchestrator().startCaptureSelectionFlow(CaptureMode::region, done);
         });
         EXPECT_TRUE(logged(c.log));
         EXPECT_EQ(barRequests, c.barRequests);
@@ -475,7 +501,7 @@ TEST_F(RecordingFlowTest, ALostMicrophoneIsSaidOnTheHUDTheBarAndTheCard)
     model->preferences().setCapturePreference(&CapturePreferences::selectedMicrophoneDisplayName,
                                               QStringLiteral("TestMic"));
     startRecording();
-    RecordingOrchestrator& recorder = model->recordingOrchestrator();
+    RecordingOrchestrator& recorder = app->recordingOrchestrator();
     ASSERT_FALSE(recorder.isDeviceMissing(RecordingDevice::microphone));
     screen->onRecordingDeviceLost(RecordingDeviceLoss{RecordingDevice::microphone, 5.4});
     ASSERT_TRUE(
@@ -502,7 +528,7 @@ TEST_F(RecordingFlowTest, ALossTheHUDCannotSayIsAWarningToast)
     model->services().recordingSelectionHUDService->showsNotices = false;
     startRecording();
     screen->onRecordingDeviceLost(RecordingDeviceLoss{RecordingDevice::microphone, 2});
-    RecordingOrchestrator& recorder = model->recordingOrchestrator();
+    RecordingOrchestrator& recorder = app->recordingOrchestrator();
     ASSERT_TRUE(
         test::waitFor([&] { return recorder.isDeviceMissing(RecordingDevice::microphone); }));
     EXPECT_EQ(model->services().toastService->warnings,
@@ -526,13 +552,13 @@ TEST_F(RecordingFlowTest, AStartWithTheChosenMicrophoneMissingAsksFirst)
         dialogs->asked[1].startsWith("The microphone \u201cTestMic\u201d is not connected."))
         << dialogs->asked[1].toStdString();
     EXPECT_EQ(screen->starts, 0);
-    EXPECT_FALSE(model->captureFlow().recordingState().isRecording);
-    EXPECT_TRUE(model->recordingOrchestrator().isDeviceMissing(RecordingDevice::microphone));
+    EXPECT_FALSE(app->captureFlow().recordingState().isRecording);
+    EXPECT_TRUE(app->recordingOrchestrator().isDeviceMissing(RecordingDevice::microphone));
 
     dialogs->answer = true;
     startRecording();
     EXPECT_EQ(screen->starts, 1);
-    EXPECT_TRUE(model->captureFlow().recordingState().isRecording);
+    EXPECT_TRUE(app->captureFlow().recordingState().isRecording);
     EXPECT_TRUE(logged("Recording with the default device"));
 }
 
@@ -542,13 +568,13 @@ TEST_F(RecordingFlowTest, AScreenStopFailureShowsNoCardButTheCameraIsStillReport
     startRecording();
     screen->stop = std::unexpected(CaptureStepError::failed("Screen recording did not finish "
                                                             "finalizing."));
-    run([&](auto done) { model->recordingOrchestrator().stopRecording(done); });
+    run([&](auto done) { app->recordingOrchestrator().stopRecording(done); });
     EXPECT_TRUE(logged("Stopping screen recording failed: Screen recording did not finish"));
     ASSERT_TRUE(model->activeAlert());
     EXPECT_EQ(model->activeAlert()->title, "Recording Finalization Failed");
     EXPECT_TRUE(logged("Stopped camera recording: "));
     EXPECT_FALSE(presentation->previewSession);
-    EXPECT_FALSE(model->captureFlow().recordingState().isStoppingRecording);
+    EXPECT_FALSE(app->captureFlow().recordingState().isStoppingRecording);
 }
 
 TEST_F(RecordingFlowTest, AnUnwritableTraceStillGivesTheCard)
@@ -556,7 +582,7 @@ TEST_F(RecordingFlowTest, AnUnwritableTraceStillGivesTheCard)
     // A folder where the sidecar belongs: the trace cannot be written, the video is fine.
     ASSERT_TRUE(QDir().mkpath(capturesFolder() + "/recording-test.mouse-trace.json/blocked"));
     startRecording();
-    run([&](auto done) { model->recordingOrchestrator().stopRecording(done); });
+    run([&](auto done) { app->recordingOrchestrator().stopRecording(done); });
     EXPECT_TRUE(logged("Saving mouse trace failed: "));
     EXPECT_FALSE(model->activeAlert());
     ASSERT_TRUE(presentation->previewSession);
@@ -649,8 +675,8 @@ TEST_P(ScreenshotClipboardTest, CopiesThePictureHeldAndSaysWhenNothingWasCopied)
     QGuiApplication::clipboard()->clear();
     screen->screenshot = CapturedScreenshot{file, 64, 48, std::nullopt, held ? picture : QImage()};
     run([&](auto done) {
-        model->recordingOrchestrator().captureScreenshot(std::nullopt, std::nullopt, std::nullopt,
-                                                         done);
+        app->recordingOrchestrator().captureScreenshot(std::nullopt, std::nullopt, std::nullopt,
+                                                       done);
     });
     const QString log = held ? QStringLiteral("Copied capture to clipboard")
                              : QStringLiteral("Clipboard copy skipped: could not load image");

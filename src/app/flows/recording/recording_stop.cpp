@@ -1,7 +1,7 @@
 // The recording stop: flags first, the pointer trace (or a one-position fallback), both
 // recorders stopped at once, the trace aligned and saved beside the video, the timeline built
 // and handed to the capture preview, and the desktop restored.
-#include "app/model/recording_orchestrator_async.h"
+#include "app/flows/recording/recording_orchestrator_async.h"
 
 #include "app/model/app_model.h"
 #include "capture/recording/recording_timeline_assembly.h"
@@ -150,15 +150,15 @@ struct RecordingOrchestrator::StopOutcome {
 void RecordingOrchestrator::stopRecording(Done done)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    const RecordingState& state = m_model.captureFlow().recordingState();
+    const RecordingState& state = m_capture.recordingState();
     if (!state.isRecording || state.isStoppingRecording) {
         finish(done);
         return;
     }
-    m_model.captureFlow().setRecordingFlag(&RecordingState::isStoppingRecording, true);
-    m_model.captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
-    m_model.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, false);
-    m_model.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
+    m_capture.setRecordingFlag(&RecordingState::isStoppingRecording, true);
+    m_capture.setRecordingFlag(&RecordingState::isRecording, false);
+    m_capture.setRecordingFlag(&RecordingState::isRecordingPaused, false);
+    m_capture.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
 
     auto stop = std::make_shared<StopOutcome>();
     stop->done = std::move(done);
@@ -247,7 +247,7 @@ void RecordingOrchestrator::finishStop(const std::shared_ptr<StopOutcome>& stop)
         if (stop->screen->sidecarFailure)
             m_model.appLog().appendLog(QStringLiteral("Saving mouse trace failed: ") +
                                        *stop->screen->sidecarFailure);
-        m_model.captureFlow().setLatestCaptureURL(screen->url);
+        m_capture.setLatestCaptureURL(screen->url);
         m_model.appLog().appendLog(QStringLiteral("Stopped screen recording: ") +
                                    screen->url.toLocalFile());
         if (screen->mouseTraceSidecarURL)
@@ -290,7 +290,7 @@ void RecordingOrchestrator::finishStop(const std::shared_ptr<StopOutcome>& stop)
                            recordingDeviceLossSummary(stop->snapshot.deviceLosses));
     }
 
-    m_model.captureFlow().setRecordingFlag(&RecordingState::isStoppingRecording, false);
+    m_capture.setRecordingFlag(&RecordingState::isStoppingRecording, false);
     refreshMissingDevices();
     restoreDesktopIconsIfNeeded();
     restoreHiddenWindowsAfterRecordingIfNeeded();

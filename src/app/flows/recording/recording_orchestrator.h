@@ -9,11 +9,10 @@
 //
 // Thread contract: main thread only. Workers touch only the engines and plain values.
 
-#include "app/model/capture_presentation.h"
+#include "app/flows/recording/capture_presentation.h"
 #include "app/model/services/capture_step.h"
 #include "app/model/services/screen_capture_hooks.h"
-#include "app/model/recording_device_check.h"
-#include "app/model/services/recording_flow.h"
+#include "app/flows/recording/recording_device_check.h"
 #include "capture/recording/recording_artifacts.h"
 #include "project/editor_session.h"
 #include "project/mouse_trace_file.h"
@@ -35,7 +34,9 @@
 
 namespace frambolt {
 
+class AccountGate;
 class AppModel;
+class CaptureFlow;
 
 // What the start noted about the running recording; read by pause, resume and the stop.
 struct ActiveRecording {
@@ -99,7 +100,9 @@ signals:
 public:
     using Done = std::function<void()>;
 
-    explicit RecordingOrchestrator(AppModel& model, QObject* parent = nullptr);
+    // Every collaborator outlives the orchestrator.
+    RecordingOrchestrator(AppModel& model, AccountGate& gate, CaptureFlow& capture,
+                          QObject* parent = nullptr);
     ~RecordingOrchestrator() override;
 
     void setPresentation(std::shared_ptr<CapturePresentation> presentation);
@@ -112,6 +115,8 @@ public:
     // Gate, busy guards, remembered mode, the mode's picker, then the recording start or the
     // screenshot. `done` runs when the whole flow has ended.
     void startCaptureSelectionFlow(CaptureMode mode, Done done = {});
+    // A selection started by startCaptureSelectionFlow has not ended yet.
+    bool isSelectionRunning() const { return m_selectionsRunning > 0; }
     // Lets the user pick the window of window captures again; nothing is captured.
     void pickWindowOnScreen(Done done = {});
     // Reloads the capturable windows; the selected window falls back to the first listed one.
@@ -122,9 +127,12 @@ public:
     void applyLoadedWindows(std::vector<CaptureWindow> windows);
 
     // --- recording ------------------------------------------------------------------------
-    void startRecording(std::optional<std::uint32_t> selectedDisplayID,
-                        std::optional<std::uint32_t> preselectedWindowID,
-                        std::optional<QRectF> selectedRegionOnScreen, Done done = {});
+    // The one entry of a recording: it asks the usage gate (which remembers the request behind
+    // the sign-in gate) and, without a target given, the source in the current mode.
+    void startRecording(std::optional<std::uint32_t> selectedDisplayID = std::nullopt,
+                        std::optional<std::uint32_t> preselectedWindowID = std::nullopt,
+                        std::optional<QRectF> selectedRegionOnScreen = std::nullopt,
+                        Done done = {});
     void stopRecording(Done done = {});
     void pauseRecording(Done done = {});
     void resumeRecording(Done done = {});
@@ -142,9 +150,11 @@ public:
     void handleRecordingDeviceLost(const RecordingDeviceLoss& loss);
 
     // --- screenshot -------------------------------------------------------------------------
-    void captureScreenshot(std::optional<std::uint32_t> selectedDisplayID,
-                           std::optional<std::uint32_t> preselectedWindowID,
-                           std::optional<QRectF> selectedRegionOnScreen, Done done = {});
+    // Asks the usage gate as startRecording does.
+    void captureScreenshot(std::optional<std::uint32_t> selectedDisplayID = std::nullopt,
+                           std::optional<std::uint32_t> preselectedWindowID = std::nullopt,
+                           std::optional<QRectF> selectedRegionOnScreen = std::nullopt,
+                           Done done = {});
     // Puts `image` (the picture as taken; when null, the file at `url` loaded) on the
     // clipboard and says so by log and toast; true when the clipboard holds it.
     bool copyCapturedImageToClipboard(const QUrl& url, const QImage& image = {});
@@ -206,11 +216,14 @@ private:
                         const CaptureStepError& error);
 
     AppModel& m_model;
+    AccountGate& m_gate;
+    CaptureFlow& m_capture;
     std::shared_ptr<CapturePresentation> m_presentation;
     ActiveRecording m_active;
     std::vector<CaptureWindow> m_availableWindows;
     CaptureHiddenWindows m_captureHiddenWindows;
     std::vector<MissingRecordingDevice> m_missingDevices;
+    int m_selectionsRunning = 0;
     // Bumped by every start that publishes a recording; a pause or resume that finishes
     // after its recording stopped changes nothing.
     quint64 m_recordingRun = 0;
@@ -220,23 +233,6 @@ private:
     // before the stop's own save there).
     std::unique_ptr<MouseTraceCheckpoint> m_traceCheckpoint;
     QThreadPool m_workerPool;
-};
-
-// The recording flow service over the model's orchestrator.
-class ModelRecordingFlow final : public RecordingFlow {
-public:
-    bool isInert() const override { return false; }
-    void attach(AppModel& model) override;
-    void startRecording() override;
-    void captureScreenshot() override;
-    void startCaptureSelectionFlow(CaptureMode mode) override;
-    void stopRecording() override;
-    bool isSelectionRunning() const override { return *m_selectionsRunning > 0; }
-
-private:
-    QPointer<RecordingOrchestrator> m_orchestrator;
-    // Shared with the flows' completions, which may outlive a call.
-    std::shared_ptr<int> m_selectionsRunning = std::make_shared<int>(0);
 };
 
 } // namespace frambolt

@@ -1,5 +1,6 @@
+#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "../widget_dialogs_test_support.h"
+#include "app/widget_dialogs_test_support.h"
 
 #include "support/temp_home.h"
 
@@ -31,8 +32,9 @@ bool logsContain(const AppModel& model, const QString& text)
 
 class CursorImageTest : public test::TempHomeTest {
 protected:
-    std::unique_ptr<AppModel> model = std::make_unique<AppModel>(
+    std::unique_ptr<AppFlows> app = std::make_unique<AppFlows>(
         test::modelOptionsWithWidgetDialogs(std::make_shared<MemorySecretStore>()));
+    AppModel* model = &app->model();
 
     QUrl writePng(const QString& relative)
     {
@@ -65,8 +67,7 @@ TEST_F(CursorImageTest, AChosenImageIsCopiedStoredAndSelected)
 {
     model->preferences().setCapturePreference(&CapturePreferences::recordingCursorStyle,
                                               RecordingCursorStyle::light);
-    model->recordingCursorImage().applyChosenRecordingCursorCustomImage(
-        writePng("picked/arrow.png"));
+    app->recordingCursorImage().applyChosenRecordingCursorCustomImage(writePng("picked/arrow.png"));
     const QString copy = imagesFolder() + "/arrow.png";
     EXPECT_EQ(model->preferences().capturePreferences().recordingCursorCustomImageURL,
               QUrl::fromLocalFile(copy));
@@ -78,16 +79,14 @@ TEST_F(CursorImageTest, AChosenImageIsCopiedStoredAndSelected)
     EXPECT_FALSE(model->activeAlert());
 
     // The same name again becomes a numbered copy beside the first.
-    model->recordingCursorImage().applyChosenRecordingCursorCustomImage(
-        writePng("other/arrow.png"));
+    app->recordingCursorImage().applyChosenRecordingCursorCustomImage(writePng("other/arrow.png"));
     EXPECT_EQ(model->preferences().capturePreferences().recordingCursorCustomImageURL,
               QUrl::fromLocalFile(imagesFolder() + "/arrow-2.png"));
 }
 
 TEST_F(CursorImageTest, AFailedImportAlertsAndKeepsThePreviousChoice)
 {
-    model->recordingCursorImage().applyChosenRecordingCursorCustomImage(
-        writePng("picked/good.png"));
+    app->recordingCursorImage().applyChosenRecordingCursorCustomImage(writePng("picked/good.png"));
     const auto before = model->preferences().capturePreferences();
     const QString path = home.filePath("picked/notes.txt");
     QFile text(path);
@@ -95,7 +94,7 @@ TEST_F(CursorImageTest, AFailedImportAlertsAndKeepsThePreviousChoice)
     text.write("not a picture");
     text.close();
 
-    model->recordingCursorImage().applyChosenRecordingCursorCustomImage(QUrl::fromLocalFile(path));
+    app->recordingCursorImage().applyChosenRecordingCursorCustomImage(QUrl::fromLocalFile(path));
     EXPECT_EQ(model->preferences().capturePreferences(), before);
     ASSERT_TRUE(model->activeAlert());
     EXPECT_EQ(model->activeAlert()->title, "Cursor Asset Failed");
@@ -112,13 +111,12 @@ TEST_F(CursorImageTest, ClearingFallsBackOnlyFromTheCustomStyle)
     } cases[] = {{RecordingCursorStyle::light, RecordingCursorStyle::light},
                  {RecordingCursorStyle::custom, RecordingCursorStyle::defaultStyle}};
     for (const auto& c : cases) {
-        model->recordingCursorImage().applyChosenRecordingCursorCustomImage(
-            writePng("picked/c.png"));
+        app->recordingCursorImage().applyChosenRecordingCursorCustomImage(writePng("picked/c.png"));
         const QString copy =
             model->preferences().capturePreferences().recordingCursorCustomImageURL->toLocalFile();
         model->preferences().setCapturePreference(&CapturePreferences::recordingCursorStyle,
                                                   c.style);
-        model->recordingCursorImage().clearRecordingCursorCustomImage();
+        app->recordingCursorImage().clearRecordingCursorCustomImage();
         EXPECT_FALSE(model->preferences().capturePreferences().recordingCursorCustomImageURL);
         EXPECT_EQ(model->preferences().capturePreferences().recordingCursorStyle, c.expected);
         EXPECT_EQ(storedStyle(), rawValue(c.expected));
@@ -130,7 +128,7 @@ TEST_F(CursorImageTest, ClearingFallsBackOnlyFromTheCustomStyle)
 
 TEST_F(CursorImageTest, ThePanelStartsBesideTheCurrentImageElseInTheLibrary)
 {
-    auto request = model->recordingCursorImage().recordingCursorCustomImagePanelRequest();
+    auto request = app->recordingCursorImage().recordingCursorCustomImagePanelRequest();
     EXPECT_EQ(request.title, "Choose Custom Cursor");
     EXPECT_EQ(request.prompt, "Use Cursor");
     EXPECT_EQ(request.message, "PNG, SVG, JPG, JPEG, or GIF up to 10 MB. Square 128 px or 256 px "
@@ -140,7 +138,7 @@ TEST_F(CursorImageTest, ThePanelStartsBesideTheCurrentImageElseInTheLibrary)
     model->preferences().setCapturePreference(
         &CapturePreferences::recordingCursorCustomImageURL,
         std::optional<QUrl>(QUrl::fromLocalFile("/srv/cursors/a.png")));
-    EXPECT_EQ(model->recordingCursorImage().recordingCursorCustomImagePanelRequest().startFolder,
+    EXPECT_EQ(app->recordingCursorImage().recordingCursorCustomImagePanelRequest().startFolder,
               "/srv/cursors");
 }
 
@@ -215,7 +213,7 @@ TEST_F(CursorImageTest, ChoosingThroughTheOpenPanel)
     FileDialogAnswer answer;
     answer.file = source.toLocalFile();
     answer.arm();
-    model->recordingCursorImage().chooseRecordingCursorCustomImage();
+    app->recordingCursorImage().chooseRecordingCursorCustomImage();
     ASSERT_TRUE(answer.seen);
     EXPECT_EQ(answer.title, "Choose Custom Cursor");
     EXPECT_EQ(answer.prompt, "Use Cursor");
@@ -229,7 +227,7 @@ TEST_F(CursorImageTest, ChoosingThroughTheOpenPanel)
     const auto logCount = model->appLog().logs().size();
     FileDialogAnswer cancel;
     cancel.arm();
-    model->recordingCursorImage().chooseRecordingCursorCustomImage();
+    app->recordingCursorImage().chooseRecordingCursorCustomImage();
     ASSERT_TRUE(cancel.seen);
     EXPECT_EQ(model->preferences().capturePreferences(), before);
     EXPECT_EQ(model->appLog().logs().size(), logCount);

@@ -1,6 +1,6 @@
 // The screenshot: the picture into the captures folder, the clipboard, the cue, and a
 // one-clip timeline handed to the capture preview.
-#include "app/model/recording_orchestrator_async.h"
+#include "app/flows/recording/recording_orchestrator_async.h"
 
 #include "app/model/app_model.h"
 #include "core/main_thread_check.h"
@@ -46,16 +46,15 @@ void RecordingOrchestrator::captureScreenshot(std::optional<std::uint32_t> selec
                                               Done done)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (!m_model.accountGate().requestUsageAccess(
-            PendingUsageIntent{PendingUsageIntent::CaptureScreenshot{}}) ||
-        m_model.captureFlow().recordingState().isCapturing) {
+    if (!m_gate.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::CaptureScreenshot{}}) ||
+        m_capture.recordingState().isCapturing) {
         finish(done);
         return;
     }
     auto attempt = std::make_shared<ScreenshotAttempt>();
     attempt->done = std::move(done);
-    attempt->generation = m_model.captureFlow().pendingPreflightCancellationGeneration();
-    m_model.captureFlow().setRecordingFlag(&RecordingState::isCapturing, true);
+    attempt->generation = m_capture.pendingPreflightCancellationGeneration();
+    m_capture.setRecordingFlag(&RecordingState::isCapturing, true);
     const CaptureMode mode = m_model.preferences().capturePreferences().captureMode;
     m_model.appLog().appendLog(QStringLiteral("Starting screenshot capture (") + rawValue(mode) +
                                QLatin1Char(')'));
@@ -67,34 +66,34 @@ void RecordingOrchestrator::captureScreenshot(std::optional<std::uint32_t> selec
         m_model.preferences().setCapturePreference(&CapturePreferences::selectedWindowID,
                                                    preselectedWindowID);
     const bool forceSelection = !preselectedWindowID && mode == CaptureMode::window;
-    prepareWindowTargetIfNeeded(forceSelection, [this, attempt, selectedDisplayID,
-                                                 selectedRegionOnScreen,
-                                                 outputFolder = folder->toLocalFile()](
-                                                    std::optional<CaptureStepError> error) {
-        if (error)
-            return failScreenshot(attempt, *error);
-        if (m_model.captureFlow().pendingPreflightCancellationGeneration() != attempt->generation)
-            return failScreenshot(attempt, CaptureStepError::cancelled());
-        const CapturePreferences& p = m_model.preferences().capturePreferences();
-        attempt->hiddenWindows = m_presentation->hideWindowsForCapture(p.captureMode);
-        DesktopIcons& icons = *m_model.services().desktopIconService;
-        if (p.hideDesktopIcons) {
-            icons.runDesktopCommand(false);
-            icons.iconsWereHiddenByApp = true;
-        }
-        CaptureOptions request{p.captureMode,          selectedDisplayID, p.selectedWindowID,
-                               selectedRegionOnScreen, p.ratioPreset,     p.hideDesktopIcons,
-                               p.imageFormat,          p.captureQuality};
-        ScreenCaptureHooks* screen = m_model.services().screenCaptureService.get();
-        onWorker(
-            m_screenPool,
-            [screen, request, outputFolder] {
-                return screen->captureScreenshot(request, outputFolder);
-            },
-            [this, attempt](CaptureStep<CapturedScreenshot> result) {
-                finishScreenshot(attempt, result);
-            });
-    });
+    prepareWindowTargetIfNeeded(
+        forceSelection,
+        [this, attempt, selectedDisplayID, selectedRegionOnScreen,
+         outputFolder = folder->toLocalFile()](std::optional<CaptureStepError> error) {
+            if (error)
+                return failScreenshot(attempt, *error);
+            if (m_capture.pendingPreflightCancellationGeneration() != attempt->generation)
+                return failScreenshot(attempt, CaptureStepError::cancelled());
+            const CapturePreferences& p = m_model.preferences().capturePreferences();
+            attempt->hiddenWindows = m_presentation->hideWindowsForCapture(p.captureMode);
+            DesktopIcons& icons = *m_model.services().desktopIconService;
+            if (p.hideDesktopIcons) {
+                icons.runDesktopCommand(false);
+                icons.iconsWereHiddenByApp = true;
+            }
+            CaptureOptions request{p.captureMode,          selectedDisplayID, p.selectedWindowID,
+                                   selectedRegionOnScreen, p.ratioPreset,     p.hideDesktopIcons,
+                                   p.imageFormat,          p.captureQuality};
+            ScreenCaptureHooks* screen = m_model.services().screenCaptureService.get();
+            onWorker(
+                m_screenPool,
+                [screen, request, outputFolder] {
+                    return screen->captureScreenshot(request, outputFolder);
+                },
+                [this, attempt](CaptureStep<CapturedScreenshot> result) {
+                    finishScreenshot(attempt, result);
+                });
+        });
 }
 
 void RecordingOrchestrator::finishScreenshot(const std::shared_ptr<ScreenshotAttempt>& attempt,
@@ -106,8 +105,8 @@ void RecordingOrchestrator::finishScreenshot(const std::shared_ptr<ScreenshotAtt
             m_model.preferences().setCapturePreference(&CapturePreferences::ratioPreset,
                                                        *result->regionRatioPreset);
         const QUrl url = FileSystem::standardizedFileURL(result->url);
-        m_model.captureFlow().setLatestCaptureURL(url);
-        m_model.captureFlow().setLastFrameSize(FrameSizeInfo{result->width, result->height});
+        m_capture.setLatestCaptureURL(url);
+        m_capture.setLastFrameSize(FrameSizeInfo{result->width, result->height});
         const bool copied = copyCapturedImageToClipboard(url, result->image);
         m_model.services().soundCueService->play(SoundCue::screenshot);
         m_model.appLog().appendLog(QStringLiteral("Saved screenshot: %1 [%2 x %3]")
@@ -131,7 +130,7 @@ void RecordingOrchestrator::finishScreenshot(const std::shared_ptr<ScreenshotAtt
     attempt->hiddenWindows.clear();
     if (!result)
         return failScreenshot(attempt, result.error());
-    m_model.captureFlow().setRecordingFlag(&RecordingState::isCapturing, false);
+    m_capture.setRecordingFlag(&RecordingState::isCapturing, false);
     emit showRecordingBarRequested();
     finish(attempt->done);
 }
@@ -143,7 +142,7 @@ void RecordingOrchestrator::failScreenshot(const std::shared_ptr<ScreenshotAttem
     case CaptureStepError::Kind::permissionDenied:
         m_model.appLog().appendLog(
             QStringLiteral("Screenshot blocked: screen recording permission required"));
-        m_model.accountGate().showPermissionSetupGuide();
+        m_gate.showPermissionSetupGuide();
         break;
     case CaptureStepError::Kind::cancelled:
         m_model.appLog().appendLog(QStringLiteral("Screenshot cancelled"));
@@ -154,7 +153,7 @@ void RecordingOrchestrator::failScreenshot(const std::shared_ptr<ScreenshotAttem
             FramboltAlert::make(QStringLiteral("Capture Failed"), error.description));
         break;
     }
-    m_model.captureFlow().setRecordingFlag(&RecordingState::isCapturing, false);
+    m_capture.setRecordingFlag(&RecordingState::isCapturing, false);
     emit showRecordingBarRequested();
     finish(attempt->done);
 }
@@ -183,7 +182,7 @@ bool RecordingOrchestrator::copyCapturedImageToClipboard(const QUrl& url, const 
 void RecordingOrchestrator::revealLatestCaptureInFinder()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (const auto& latest = m_model.captureFlow().recordingState().latestCaptureURL)
+    if (const auto& latest = m_capture.recordingState().latestCaptureURL)
         m_model.dialogs().revealFile(*latest);
 }
 

@@ -27,7 +27,7 @@ class AccountGate : public QObject {
     Q_OBJECT
 public:
     struct Collaborators {
-        AppServices& services;
+        const AppServices& services;
         SettingsStore& settings;
         AppLog& log;
         PermissionsFlow& permissions;
@@ -74,13 +74,17 @@ signals:
     void mainWindowRequested();
     // The floating recording bar should hide.
     void recordingBarHideRequested();
-    // Actions resumed after a sign-in that the application carries out.
+    // Actions resumed after a sign-in that the application carries out. A resumed recording
+    // has its capture mode stored already.
+    void captureSelectionRequested(CaptureMode mode);
+    void recordingRequested();
+    void screenshotRequested();
     void openExternalRequested(const QList<QUrl>& urls);
     void openProjectPanelRequested();
     void openLastProjectRequested();
 
 private:
-    AppServices& m_services;
+    const AppServices& m_services;
     SettingsStore& m_settings;
     AppLog& m_log;
     PermissionsFlow& m_permissions;

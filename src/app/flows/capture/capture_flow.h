@@ -36,7 +36,7 @@ class CaptureFlow : public QObject {
     Q_OBJECT
 public:
     struct Collaborators {
-        AppServices& services;
+        const AppServices& services;
         AppPreferences& preferences;
         AppLog& log;
         AppModelDialogs& dialogs;
@@ -123,9 +123,14 @@ public:
 signals:
     void recordingStateChanged();
     void optimizationFinished();
+    // The recording flow is to start a recording or take a screenshot (asking for the source in
+    // the current mode), or to stop the running recording.
+    void recordingRequested();
+    void screenshotRequested();
+    void recordingStopRequested();
 
 private:
-    AppServices& m_services;
+    const AppServices& m_services;
     AppPreferences& m_preferences;
     AppLog& m_log;
     AppModelDialogs& m_dialogs;

@@ -1,7 +1,7 @@
 // What happens to a finished capture's files: the Desktop save with its media-library copies,
 // JSON artifacts and mouse-trace sidecar, the discard (only inside the captures folder), and
 // the background optimisation of the recordings.
-#include "app/model/capture_flow.h"
+#include "app/flows/capture/capture_flow.h"
 
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"

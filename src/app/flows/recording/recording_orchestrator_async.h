@@ -2,7 +2,10 @@
 
 // The worker hand-off of the recording orchestrator, shared by its source files.
 
-#include "app/model/recording_orchestrator.h"
+#include "app/flows/recording/recording_orchestrator.h"
+
+#include "app/flows/account/account_gate.h"
+#include "app/flows/capture/capture_flow.h"
 
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>

@@ -1,6 +1,6 @@
 // The recording start: preparation that Escape can still cancel, the commitment of the
 // recorders, the published recording and the HUD, and the clean-up of a start that failed.
-#include "app/model/recording_orchestrator_async.h"
+#include "app/flows/recording/recording_orchestrator_async.h"
 
 #include "app/model/app_model.h"
 #include "capture/recording/recording_disk_space.h"
@@ -38,7 +38,7 @@ struct RecordingOrchestrator::StartAttempt {
 
 bool RecordingOrchestrator::startWasCancelled(const StartAttempt& attempt) const
 {
-    return m_model.captureFlow().pendingPreflightCancellationGeneration() != attempt.generation;
+    return m_capture.pendingPreflightCancellationGeneration() != attempt.generation;
 }
 
 void RecordingOrchestrator::startRecording(std::optional<std::uint32_t> selectedDisplayID,
@@ -47,12 +47,11 @@ void RecordingOrchestrator::startRecording(std::optional<std::uint32_t> selected
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     const CaptureMode mode = m_model.preferences().capturePreferences().captureMode;
-    if (!m_model.accountGate().requestUsageAccess(
-            PendingUsageIntent{PendingUsageIntent::StartRecording{mode}})) {
+    if (!m_gate.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::StartRecording{mode}})) {
         finish(done);
         return;
     }
-    const RecordingState& state = m_model.captureFlow().recordingState();
+    const RecordingState& state = m_capture.recordingState();
     if (state.isRecording || state.isPreparingRecordingStart || state.isStoppingRecording) {
         finish(done);
         return;
@@ -64,8 +63,8 @@ void RecordingOrchestrator::startRecording(std::optional<std::uint32_t> selected
     attempt->selectedRegionOnScreen = selectedRegionOnScreen;
     attempt->done = std::move(done);
     m_captureHiddenWindows.clear();
-    attempt->generation = m_model.captureFlow().pendingPreflightCancellationGeneration();
-    m_model.captureFlow().setRecordingFlag(&RecordingState::isPreparingRecordingStart, true);
+    attempt->generation = m_capture.pendingPreflightCancellationGeneration();
+    m_capture.setRecordingFlag(&RecordingState::isPreparingRecordingStart, true);
 
     const auto folder = FileSystem::framboltOutputDirectory();
     if (!folder) {
@@ -263,13 +262,13 @@ void RecordingOrchestrator::publishStart(const std::shared_ptr<StartAttempt>& at
     m_active.recordingStartDate = attempt->deadline;
 
     ++m_recordingRun;
-    m_model.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, false);
-    m_model.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
-    m_model.captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
+    m_capture.setRecordingFlag(&RecordingState::isRecordingPaused, false);
+    m_capture.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
+    m_capture.setRecordingFlag(&RecordingState::isRecording, true);
 
     presentRecordingHUD(result.hudFrameOnScreen, options.mode,
                         m_model.preferences().capturePreferences().ratioPreset);
-    m_model.captureFlow().setRecordingFlag(&RecordingState::isPreparingRecordingStart, false);
+    m_capture.setRecordingFlag(&RecordingState::isPreparingRecordingStart, false);
     finish(attempt->done);
 }
 
@@ -286,7 +285,7 @@ void RecordingOrchestrator::presentRecordingHUD(std::optional<QRectF> hudFrameOn
         [self] {
             if (!self)
                 return;
-            if (self->m_model.captureFlow().recordingState().isRecordingPaused)
+            if (self->m_capture.recordingState().isRecordingPaused)
                 self->resumeRecording();
             else
                 self->pauseRecording();
@@ -305,7 +304,7 @@ void RecordingOrchestrator::failStart(const std::shared_ptr<StartAttempt>& attem
         case CaptureStepError::Kind::permissionDenied:
             m_model.appLog().appendLog(
                 QStringLiteral("Recording blocked: screen recording permission required"));
-            m_model.accountGate().showPermissionSetupGuide();
+            m_gate.showPermissionSetupGuide();
             break;
         case CaptureStepError::Kind::failed:
             m_model.appLog().appendLog(QStringLiteral("Start recording failed: ") +
@@ -314,7 +313,7 @@ void RecordingOrchestrator::failStart(const std::shared_ptr<StartAttempt>& attem
                 FramboltAlert::make(QStringLiteral("Recording Failed"), error.description));
             break;
         }
-        m_model.captureFlow().setRecordingFlag(&RecordingState::isPreparingRecordingStart, false);
+        m_capture.setRecordingFlag(&RecordingState::isPreparingRecordingStart, false);
         finish(attempt->done);
     });
 }
@@ -328,9 +327,8 @@ void RecordingOrchestrator::cleanUpFailedRecordingStart(bool stopScreenRecording
         m_traceCheckpoint->stop();
         m_model.services().mouseTraceRecorder->reset();
         clearActiveRecording();
-        m_model.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, false);
-        m_model.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState,
-                                               false);
+        m_capture.setRecordingFlag(&RecordingState::isRecordingPaused, false);
+        m_capture.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
         restoreDesktopIconsIfNeeded();
         restoreHiddenWindowsAfterRecordingIfNeeded();
         finish(then);

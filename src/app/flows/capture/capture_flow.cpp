@@ -1,7 +1,7 @@
 // The recording flags, capture output switching during a selection, stops that come from
 // outside the application, and Escape (a local key monitor plus a global hot key armed only
 // while something can be cancelled).
-#include "app/model/capture_flow.h"
+#include "app/flows/capture/capture_flow.h"
 
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
@@ -176,9 +176,9 @@ void CaptureFlow::switchCaptureOutputDuringActiveFlow(CaptureOutputKind kind,
         if (self && !busy(*self) && (wasCapturing || !self->m_recording.isRecording)) {
             if (self->m_preferences.capturePreferences().captureOutputKind ==
                 CaptureOutputKind::video)
-                self->m_services.recordingFlow->startRecording();
+                emit self->recordingRequested();
             else
-                self->m_services.recordingFlow->captureScreenshot();
+                emit self->screenshotRequested();
         }
         done();
     };
@@ -200,7 +200,7 @@ void CaptureFlow::handleExternalScreenRecordingStopInitiated()
     if (!m_recording.isRecording)
         return;
     m_log.appendLog(QStringLiteral("System stop requested for active screen recording"));
-    m_services.recordingFlow->stopRecording();
+    emit recordingStopRequested();
 }
 
 void CaptureFlow::handleExternalScreenRecordingStop()
@@ -229,7 +229,7 @@ void CaptureFlow::handleEscapeKeyPress()
     FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_recording.isRecording) {
         if (!m_recording.isStoppingRecording)
-            m_services.recordingFlow->stopRecording();
+            emit recordingStopRequested();
         return;
     }
     if (shouldCancelPendingCapturePreparation()) {

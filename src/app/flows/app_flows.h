@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/flows/account/account_gate.h"
+#include "app/flows/capture/capture_flow.h"
+#include "app/flows/permissions/permissions_flow.h"
+#include "app/flows/recording/recording_cursor_image.h"
+#include "app/flows/recording/recording_orchestrator.h"
+#include "app/model/app_model.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace frambolt {
+
+// The application model and the flows that drive it, made together and in this order:
+//   AppModel              the state and the parts with commands of their own
+//   PermissionsFlow       the privacy permissions and their refreshes
+//   AccountGate           the sign-in gate and the action it interrupted
+//   CaptureFlow           recording flags, Escape, finished captures
+//   RecordingCursorImage  the custom image of the recording cursor
+//   RecordingOrchestrator the road of a capture from the request to files and an editor
+// Callers take the flow they need (`flows.accountGate().requestUsageAccess(…)`) and connect to
+// its signals; what only reads or sets state goes through `model()`.
+//
+// Thread contract: main thread only.
+class AppFlows : public QObject {
+    Q_OBJECT
+public:
+    explicit AppFlows(AppModelOptions options = {}, QObject* parent = nullptr);
+    ~AppFlows() override;
+
+    AppModel& model() const { return *m_model; }
+    PermissionsFlow& permissionsFlow() const { return *m_permissions; }
+    AccountGate& accountGate() const { return *m_gate; }
+    CaptureFlow& captureFlow() const { return *m_capture; }
+    RecordingCursorImage& recordingCursorImage() const { return *m_cursorImage; }
+    RecordingOrchestrator& recordingOrchestrator() const { return *m_recording; }
+
+private:
+    void createFlows();
+    void connectFlows();
+
+    // Made in this order; each later one may use the earlier ones, and they go in reverse.
+    std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<PermissionsFlow> m_permissions;
+    std::unique_ptr<AccountGate> m_gate;
+    std::unique_ptr<CaptureFlow> m_capture;
+    std::unique_ptr<RecordingCursorImage> m_cursorImage;
+    std::unique_ptr<RecordingOrchestrator> m_recording;
+};
+
+} // namespace frambolt
