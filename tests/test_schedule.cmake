@@ -29,6 +29,7 @@ set(frambolt_long_tests
     "^editor\\.EditorIdleTest\\.OpeningAndClosingAnEditorFiveTimesLeavesTheMemoryOfTheFirstClose$" 12
     "^media\\.Encoder\\.WritesRequestedCodecsSizeRateAndDuration$" 19
     "^capture\\.RecordingSurvivalTest$" 20
+    "^capture\\.Sizes/RecordingAvSync\\." 20
     "^app\\.RecordingEndToEndTest\\." 28
     "^app\\.QuitAfterExportTest$" 30
     "^app\\.RecordingCopySoundTest$" 60

@@ -219,12 +219,18 @@ TEST_F(LowDiskRecordingTest, RecordingAnywayRecordsUntilTheDiskIsFullThenSaysSoI
     EXPECT_EQ(activeWindow(), message->winId());
     test::answer(*message);
 
-    // What was written is a take that opens, with its pointer trace beside it.
+    // What was written is a take that opens.
     const QStringList files = capturedFiles();
     const QStringList takes = files.filter(QRegularExpression(QStringLiteral("\\.(mp4|mov)$")));
     ASSERT_EQ(takes.size(), 1) << files.join(' ').toStdString() << logText();
     const QJsonObject probe = test::probeWithFfprobe(QDir(captures).filePath(takes.front()));
     EXPECT_GT(test::ffprobeStream(probe, "video").value("duration").toString().toDouble(), 1.0)
+        << files.join(' ').toStdString();
+    // The stop saved the whole trace on the full disk, into the room kept for it, which is
+    // gone with the stop.
+    EXPECT_TRUE(logged(QStringLiteral("Saved mouse trace -> "))) << logText();
+    EXPECT_FALSE(logged(QStringLiteral("Saving mouse trace failed"))) << logText();
+    EXPECT_TRUE(files.filter(QStringLiteral("trace-reserve")).isEmpty())
         << files.join(' ').toStdString();
 }
 

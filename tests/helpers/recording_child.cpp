@@ -11,15 +11,16 @@
 //     Mounts a tmpfs of that size on <folder> in a mount namespace of its own, records into it
 //     until the disk is full, stops, and prints "elapsed <seconds since the first frame>",
 //     "disk-full <ms from the failed write to the owner's word> <ahead>", "title <text>", "written
-//     <seconds of picture written>", "stopped <path>" (or "failed <reason>"), then "stream
+//     <seconds of picture written>", "reserve <bytes of disk held by the room kept for the
+//     trace's last save>", "stopped <path>" (or "failed <reason>"), then "stream
 //     <type>,<seconds>" per stream of the take as ffprobe reads it. <ahead> is 1 when the
 //     owner's word reached the main thread ahead of a call posted to it at the failed write,
 //     that is, when the word was on its way at once rather than after further work: unlike the
 //     milliseconds, which a busy machine stretches, that holds however loaded the machine is.
-//     The pointer trace runs with it and is saved at the stop as the application saves it
-//     ("trace-save ok" or "trace-save failed <reason>"); the take is then printed as printTake
-//     says, the disk given room, the next start's recovery run ("recovered <n>", "notes <n>")
-//     and the take printed again.
+//     The pointer trace runs with it, saved every half second, and is saved at the stop as the
+//     application saves it, into the room kept for it ("trace-save ok" or "trace-save failed
+//     <reason>"); the take is then printed as printTake says, the disk given room, the next
+//     start's recovery run ("recovered <n>", "notes <n>") and the take printed again.
 //     Exits 77 when no tmpfs can be mounted here.
 //   frambolt_recording_child recover
 //     Does what the application's next start does: finishes every interrupted recording and
@@ -35,17 +36,22 @@
 #include "capture/recording/recording_journal.h"
 #include "capture/recording/recording_recovery.h"
 #include "capture/screen/screen_capture_service.h"
+#include "capture/mouse/mouse_trace_reserve.h"
 #include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
+#include "support/small_disk.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -167,8 +173,10 @@ QStringList topLevelBoxes(const QString& path)
 }
 
 // What the take is as its user finds it: "stream <type>,<seconds>" per stream as ffprobe reads
-// it, "strict <0|1>" (a decode that stops at the first error passes), "boxes <types>", and
-// "trace <seconds of the last pointer sample>" from its sidecar (or "trace none").
+// it, "strict <0|1>" (a decode that stops at the first error passes), "boxes <types>",
+// "trace <seconds of the last pointer sample> <seconds the trace says it recorded>" from its
+// sidecar (or "trace none"), and "reserves <n>": the files of room kept for a trace's save
+// left in the take's folder.
 void printTake(const QString& path)
 {
     QProcess probe;
@@ -195,9 +203,17 @@ void printTake(const QString& path)
         if (auto decoded = decodeMouseTraceFile(file.readAll()))
             trace = std::move(*decoded);
     if (trace && trace->cursorSamples && !trace->cursorSamples->empty())
-        print(QStringLiteral("trace %1").arg(trace->cursorSamples->back().timeOffsetSeconds));
+        print(QStringLiteral("trace %1 %2")
+                  .arg(trace->cursorSamples->back().timeOffsetSeconds)
+                  .arg(trace->recordedDurationSeconds));
     else
         print(QStringLiteral("trace none"));
+    const QFileInfo take(path);
+    print(QStringLiteral("reserves %1")
+              .arg(take.dir()
+                       .entryList({QFileInfo(MouseTraceReserve::pathFor(path)).fileName()},
+                                  QDir::Files | QDir::Hidden)
+                       .size()));
 }
 
 int fullDisk(const QString& folder, int fps)
@@ -210,6 +226,7 @@ int fullDisk(const QString& folder, int fps)
         [&traceRecorder](const QDateTime& at) { return traceRecorder.snapshot(at); }, savePool);
     bool stopped = false;
     QDateTime firstFrameAt;
+    QString take;
     service.onRecordingDiskFull = [&](const QString& full) {
         print(QStringLiteral("elapsed %1")
                   .arg(double(firstFrameAt.msecsTo(QDateTime::currentDateTime())) / 1000));
@@ -219,17 +236,23 @@ int fullDisk(const QString& folder, int fps)
         print(QStringLiteral("title ") + diskFullStopTitle(full));
         if (const auto stats = service.recordingStats())
             print(QStringLiteral("written %1").arg(double(stats->framesWritten) / fps));
-        checkpoint.stop();
+        print(QStringLiteral("reserve %1")
+                  .arg(test::allocatedDiskBytes(MouseTraceReserve::pathFor(take))));
+        // What the application's stop does with the trace: the whole of it taken at the stop,
+        // the room kept for it released once the take is cut back, and saved beside the take,
+        // on the full disk, for the take's length.
+        const std::shared_ptr<MouseTraceReserve> reserve = checkpoint.stop();
         savePool.waitForDone();
+        auto trace = traceRecorder.stop(QDateTime::currentDateTimeUtc());
         auto result = service.stopRecording();
+        if (reserve)
+            reserve->release();
         print(result ? QStringLiteral("stopped ") + *result
                      : QStringLiteral("failed ") + result.error().description());
         if (result) {
-            // What the application's stop does with the trace: saved beside the take, on the
-            // full disk.
-            auto trace = traceRecorder.stop(QDateTime::currentDateTimeUtc());
             const double duration = loadedMediaDuration(QUrl::fromLocalFile(*result));
             if (trace) {
+                trace->endedAt = trace->startedAt.addMSecs(qint64(std::llround(duration * 1000.0)));
                 trace->samples = extendedMouseTraceSamples(std::move(trace->samples), duration);
                 trace->cursorSamples =
                     extendedMouseTraceSamples(std::move(trace->cursorSamples), duration);
@@ -257,6 +280,7 @@ int fullDisk(const QString& folder, int fps)
         return 4;
     }
     firstFrameAt = started->startedAt.value_or(QDateTime::currentDateTime());
+    take = started->outputURL.toLocalFile();
     traceRecorder.start(displayWithMicrophone(fps), QRectF(0, 0, 1280, 720),
                         started->startedAt.value_or(QDateTime::currentDateTimeUtc()));
     checkpoint.start(started->outputURL, 500);

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <sys/stat.h>
+
 namespace frambolt::test {
 namespace {
 
@@ -51,6 +53,14 @@ void SmallDisk::fillUp(qint64 freeBytes)
         filler.write(block);
     if (fill > written)
         filler.write(block.left(fill - written));
+}
+
+qint64 allocatedDiskBytes(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return qint64(info.st_blocks) * 512;
 }
 
 void SmallDisk::makeRoom()

@@ -27,4 +27,8 @@ private:
     bool m_mounted = false;
 };
 
+// The bytes of disk the file at `path` holds: its allocated blocks, which a sparse file lacks,
+// not its length. -1 when there is no such file.
+qint64 allocatedDiskBytes(const QString& path);
+
 } // namespace frambolt::test

@@ -1,13 +1,16 @@
 #include "capture/mouse/mouse_trace_checkpoint.h"
 
 #include "capture/capture_log.h"
+#include "capture/mouse/mouse_trace_reserve.h"
 #include "core/main_thread_check.h"
 #include "project/mouse_trace_zoom_service.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <utility>
 
 namespace frambolt {
 
@@ -25,15 +28,17 @@ void MouseTraceCheckpoint::start(const QUrl& videoURL, int intervalMs)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     m_videoURL = videoURL;
+    m_reserve = std::make_shared<MouseTraceReserve>(videoURL);
     m_intervalMs = std::max(intervalMs, 100);
     save();
 }
 
-void MouseTraceCheckpoint::stop()
+std::shared_ptr<MouseTraceReserve> MouseTraceCheckpoint::stop()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     m_timer.stop();
     m_videoURL = QUrl();
+    return std::exchange(m_reserve, nullptr);
 }
 
 void MouseTraceCheckpoint::save()
@@ -51,13 +56,16 @@ void MouseTraceCheckpoint::save()
         return;
     const double duration = std::max(0.0, trace->startedAt.msecsTo(now) / 1000.0);
     m_lastSaveMs->store(-1);
-    m_pool.start([trace = std::move(*trace), url = m_videoURL, duration, lastSave = m_lastSaveMs] {
+    m_pool.start([trace = std::move(*trace), url = m_videoURL, duration, lastSave = m_lastSaveMs,
+                  reserve = m_reserve] {
         QElapsedTimer clock;
         clock.start();
         if (const auto saved = MouseTraceZoomService::save(trace, url, duration); !saved)
             qCWarning(lcCapture).noquote()
                 << "The pointer trace of the running recording was not saved:"
                 << saved.error().description();
+        else
+            reserve->cover(QFileInfo(saved->toLocalFile()).size());
         lastSave->store(clock.elapsed());
     });
 }

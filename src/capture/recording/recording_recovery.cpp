@@ -2,6 +2,7 @@
 
 #include "capture/capture_log.h"
 #include "capture/recording/recording_segments.h"
+#include "capture/mouse/mouse_trace_reserve.h"
 #include "core/video_export_format.h"
 #include "media/records/container_profile.h"
 #include "media/encoder.h"
@@ -14,6 +15,16 @@
 
 namespace frambolt {
 namespace {
+
+// The room its process kept on the disk for the pointer trace's last save, which a kill left
+// behind: the recovery's own save of the trace may need it.
+void removeTraceReserves(const RecordingJournalEntry& entry)
+{
+    for (const QString& file : entry.files)
+        if (QFile::remove(MouseTraceReserve::pathFor(file)))
+            qCInfo(lcCapture).noquote()
+                << "Removed the room an interrupted recording kept for its pointer trace:" << file;
+}
 
 // The pointer trace saved while the recording ran, given the recovered length.
 std::optional<QString> recoverMouseTrace(const QString& video, double duration)
@@ -131,6 +142,7 @@ std::vector<RecoveredRecording> recoverInterruptedRecordings(const RecordingJour
         }
         if (isRecordingProcessRunning(note.entry->processID))
             continue;
+        removeTraceReserves(*note.entry);
         if (note.entry->handedOver) {
             layOutHandedOverTake(*note.entry, note.path);
             continue;

@@ -5,7 +5,8 @@
 // growing (in fragments, each of which plays). Each is laid out as a finished recording by a
 // stream copy, its segments joined into the first file as a normal stop joins them, its
 // pointer trace (saved beside it while it recorded) given the recording's length; it stays
-// in the captures folder, stored and listed once; then the note is removed.
+// in the captures folder, stored and listed once; then the note is removed. The room its
+// process kept for the trace's last save (MouseTraceReserve) is removed first.
 //
 // Thread contract: blocking (reads and writes whole recordings); call it from a worker.
 

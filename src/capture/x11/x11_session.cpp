@@ -148,6 +148,18 @@ struct X11Session::Impl {
         return XCB_WINDOW_NONE;
     }
 
+    // When the server reads the pixels of a grab asked for next. A round trip first waits out a
+    // server that would answer late (held by another client, or behind other work): a request
+    // sent after it is read at once. The grab's own answer comes later by the time the server
+    // takes to copy the pixels, long for a large screen and longer still while it first writes
+    // into fresh shared memory, which would put a picture later than the screen showed it.
+    std::chrono::steady_clock::time_point readyToRead() const
+    {
+        const Reply<xcb_get_input_focus_reply_t> marker(
+            xcb_get_input_focus_reply(c(), xcb_get_input_focus(c()), nullptr));
+        return std::chrono::steady_clock::now();
+    }
+
     // The server writes the rectangle's pixels into the shared segment; none when it refused.
     Reply<xcb_shm_get_image_reply_t> shmGetImage(xcb_drawable_t drawable, QRect rect,
                                                  xcb_shm_seg_t segment)
@@ -188,14 +200,16 @@ struct X11Session::Impl {
         const std::uint8_t* pixels = nullptr;
         Reply<xcb_get_image_reply_t> plain;
         if (ensureShm(size)) {
+            if (pixelsReadAt)
+                *pixelsReadAt = readyToRead();
             const Reply<xcb_shm_get_image_reply_t> reply = shmGetImage(drawable, rect, shm->id);
             if (!reply)
                 return std::unexpected(QStringLiteral("The X server refused the screen grab."));
-            if (pixelsReadAt)
-                *pixelsReadAt = std::chrono::steady_clock::now();
             depth = reply->depth;
             pixels = shm->data;
         } else {
+            if (pixelsReadAt)
+                *pixelsReadAt = readyToRead();
             xcb_generic_error_t* raw = nullptr;
             plain.reset(xcb_get_image_reply(
                 c(),
@@ -206,8 +220,6 @@ struct X11Session::Impl {
             std::free(raw);
             if (!plain)
                 return std::unexpected(QStringLiteral("The X server refused the screen grab."));
-            if (pixelsReadAt)
-                *pixelsReadAt = std::chrono::steady_clock::now();
             if (std::size_t(xcb_get_image_data_length(plain.get())) < size)
                 return std::unexpected(QStringLiteral("The X server sent an unexpected image."));
             depth = plain->depth;
@@ -247,11 +259,11 @@ struct X11Session::Impl {
             if (!segment)
                 return std::nullopt;
         }
+        if (pixelsReadAt)
+            *pixelsReadAt = readyToRead();
         const Reply<xcb_shm_get_image_reply_t> reply = shmGetImage(drawable, rect, segment->id);
         if (!reply)
             return std::unexpected(QStringLiteral("The X server refused the screen grab."));
-        if (pixelsReadAt)
-            *pixelsReadAt = std::chrono::steady_clock::now();
         const auto format = imageFormatOf(reply->depth);
         if (!format)
             return std::unexpected(format.error());

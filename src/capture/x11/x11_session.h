@@ -76,8 +76,9 @@ public:
     // Pixels of a root-space rectangle as the screen shows them (clipped to the root).
     // `reuse`, an image nothing else shares, takes the pixels when its size and format fit,
     // which spares a steady capture a fresh buffer per frame. `pixelsReadAt`, when given, is
-    // set to the moment the server's answer arrived, just after it read the pixels (before
-    // any copy into the image).
+    // set to the moment the server read the pixels: when it was ready to take the grab's
+    // request (a busy server waited out first), not when its answer arrived, which the copy of
+    // a large screen delays.
     std::expected<QImage, QString>
     grabRootRect(const QRect& rootRect, QImage reuse = {},
                  std::chrono::steady_clock::time_point* pixelsReadAt = nullptr,

@@ -5,6 +5,7 @@
 // into a small real disk (tmpfs) that fills stops at once, says so and keeps what it wrote.
 #include "capture/recording/recording_journal.h"
 #include "capture/recording/recording_recovery.h"
+#include "capture/mouse/mouse_trace_reserve.h"
 
 #include "capture/private_x_server.h"
 #include "project/file_system.h"
@@ -13,6 +14,7 @@
 #include "support/ffprobe_json.h"
 #include "support/fixtures.h"
 #include "support/private_sound_server.h"
+#include "support/small_disk.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -161,10 +163,14 @@ TEST_F(RecordingSurvivalTest, AKilledRecordingPlaysAndTheNextStartFinishesItWith
     EXPECT_GE(streamSeconds(killed, "audio"), std::min(picture, sound) - 1.5);
     EXPECT_TRUE(MouseTraceZoomService::exactSidecarURL(QUrl::fromLocalFile(*path)).has_value())
         << "no pointer trace was saved while recording";
+    // The room kept for the trace's last save is on the disk, in blocks of its own.
+    const QString reserve = MouseTraceReserve::pathFor(*path);
+    EXPECT_GE(test::allocatedDiskBytes(reserve), MouseTraceReserve::minimumHeadroomBytes);
 
     // The next start: laid out as a finished recording, with its trace, and said so.
     const std::vector<RecoveredRecording> recovered = recoverInterruptedRecordings(journal);
     ASSERT_EQ(recovered.size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(reserve)) << "the killed recording's reserve is left";
     const RecoveredRecording& take = recovered.front();
     EXPECT_EQ(take.path, *path);
     EXPECT_NEAR(take.durationSeconds, streamSeconds(killed, "video"), 0.1)
@@ -237,6 +243,10 @@ TEST_F(RecordingSurvivalTest, AFullDiskStopsTheRecordingAtOnceAndKeepsWhatItWrot
     EXPECT_EQ(*title, QStringLiteral("Recording stopped: the disk holding %1 is full").arg(folder));
     const auto written = lines.next(QStringLiteral("written "));
     ASSERT_TRUE(written);
+    // Room for the trace's last save was kept on the small disk, in blocks of its own.
+    const auto reserve = lines.next(QStringLiteral("reserve "));
+    ASSERT_TRUE(reserve);
+    EXPECT_GE(reserve->toLongLong(), MouseTraceReserve::minimumHeadroomBytes);
     const auto stopped = lines.next(QStringLiteral("stopped "));
     ASSERT_TRUE(stopped) << "the stop did not hand the take over: " << lines.seen().toStdString();
     EXPECT_EQ(*stopped, *started);
@@ -269,11 +279,22 @@ TEST_F(RecordingSurvivalTest, AFullDiskStopsTheRecordingAtOnceAndKeepsWhatItWrot
     EXPECT_GT(streams["audio"], 0.0);
     // Cut back to its last whole fragment: it reads to its end without an error.
     EXPECT_EQ(take(0, QStringLiteral("strict ")), QStringList{"1"}) << lines.seen().toStdString();
-    // The pointer trace parses and reaches the end of the picture.
+    // The stop saved the whole pointer trace on the full disk, for the take as it was kept:
+    // its last sample reaches the picture's end and its length is the take's. (A trace left at
+    // its last checkpoint, 0.5 s before the disk filled, reaches the end only when the cut-back
+    // happens to drop more than that, and its length is the picture written, not the take's.)
+    EXPECT_EQ(take(0, QStringLiteral("trace-save ")).join('\n').toStdString(), "ok")
+        << lines.seen().toStdString();
     const QStringList trace = take(0, QStringLiteral("trace "));
     ASSERT_EQ(trace.size(), 1) << lines.seen().toStdString();
     ASSERT_NE(trace.front(), QStringLiteral("none")) << lines.seen().toStdString();
-    EXPECT_GE(trace.front().toDouble(), streams["video"] - 0.1) << lines.seen().toStdString();
+    EXPECT_GE(trace.front().section(' ', 0, 0).toDouble(), streams["video"])
+        << lines.seen().toStdString();
+    EXPECT_NEAR(trace.front().section(' ', 1, 1).toDouble(), streams["video"], 0.05)
+        << lines.seen().toStdString();
+    // The room kept for it is gone with the stop, and nothing is left for the recovery.
+    EXPECT_EQ(take(0, QStringLiteral("reserves ")), QStringList{"0"});
+    EXPECT_EQ(take(1, QStringLiteral("reserves ")), QStringList{"0"});
     // With room, the next start lays it out in its final form, saying nothing (it was no lost
     // recording), and leaves no note.
     EXPECT_EQ(take(1, QStringLiteral("recovered ")), QStringList{"0"});

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 using namespace frambolt;
 using frambolt::test::PrivateXServer;
 using Code = ScreenCaptureServiceError::Code;
@@ -211,6 +215,47 @@ TEST_F(X11Capture, SharedGrabsReuseSpentFramesAndNeverOverwriteOneInUse)
     session->reset();
     EXPECT_EQ(fourth->pixelColor(10, 10), QColor(Qt::green));
     EXPECT_EQ(third->pixelColor(10, 10), QColor(Qt::green));
+}
+
+// A grab is timed when the server read its pixels, not when its answer arrived: the answer for
+// a large screen, written into fresh shared memory, comes many milliseconds after the read.
+TEST(X11CaptureTiming, AGrabIsTimedWhenTheServerReadItsPixelsNotWhenItsAnswerArrived)
+{
+    using Clock = std::chrono::steady_clock;
+    PrivateXServer server(3840, 2160);
+    if (!server.isRunning())
+        GTEST_SKIP() << "Xvfb could not be started";
+    const QRect screen(0, 0, 3840, 2160);
+    server.fill(0, screen, Qt::darkGray);
+    server.sync();
+    auto session = X11Session::open();
+    ASSERT_TRUE(session) << session.error().toStdString();
+    const auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    std::vector<double> read;     // ms from the call to the time the grab was given
+    std::vector<double> answered; // ms from the call to its return
+    for (int i = 0; i < 5; ++i) {
+        QImage fresh = (*session)->createSharedFrame(screen.size());
+        if (fresh.isNull())
+            GTEST_SKIP() << "this X server shares no memory with the test";
+        Clock::time_point readAt{};
+        const auto asked = Clock::now();
+        auto grabbed =
+            (*session)->grabRootRect(screen, std::move(fresh), &readAt, GrabBuffer::shared);
+        const auto returned = Clock::now();
+        ASSERT_TRUE(grabbed) << grabbed.error().toStdString();
+        EXPECT_EQ(grabbed->pixelColor(100, 100), QColor(Qt::darkGray));
+        ASSERT_GE(readAt, asked);
+        ASSERT_LE(readAt, returned);
+        read.push_back(ms(readAt - asked));
+        answered.push_back(ms(returned - asked));
+    }
+    // Medians, so that one grab a busy machine held up decides nothing.
+    std::ranges::sort(read);
+    std::ranges::sort(answered);
+    EXPECT_LE(read[2], answered[2] / 2)
+        << "timed " << read[2] << " ms into a grab that took " << answered[2] << " ms";
 }
 
 TEST_F(X11Capture, StartAndScreenshotRefuseTargetsThatAreGone)

@@ -5,6 +5,8 @@
 
 #include "app/model/app_model.h"
 #include "capture/recording/recording_timeline_assembly.h"
+#include "capture/mouse/mouse_trace_checkpoint.h"
+#include "capture/mouse/mouse_trace_reserve.h"
 #include "core/main_thread_check.h"
 #include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
@@ -38,9 +40,13 @@ struct ScreenStopResult {
 ScreenStopResult stopScreenRecordingArtifact(ScreenCaptureHooks& screen, double latestDuration,
                                              std::optional<MouseTraceRecording> trace,
                                              std::optional<QDateTime> screenStartedAt,
-                                             std::optional<QDateTime> traceStartedAt)
+                                             std::optional<QDateTime> traceStartedAt,
+                                             const std::shared_ptr<MouseTraceReserve>& reserve)
 {
     auto stopped = screen.stopRecording();
+    // The room kept for the trace goes just before its save: a disk that filled has no other.
+    if (reserve)
+        reserve->release();
     if (!stopped)
         return {std::unexpected(stopped.error()), std::nullopt};
     ScreenRecordingArtifact artifact;
@@ -178,7 +184,8 @@ void RecordingOrchestrator::stopRecording(Done done)
                                  : 0.0;
     stop->endedAt = now;
     PointerTrace& tracer = *services.mouseTraceRecorder;
-    m_traceCheckpoint->stop(); // the stop saves the whole trace after the last checkpoint
+    // The stop saves the whole trace after the last checkpoint, into the room it kept.
+    std::shared_ptr<MouseTraceReserve> traceReserve = m_traceCheckpoint->stop();
     std::optional<MouseTraceRecording> trace = tracer.stop(stop->endedAt);
     if (!trace) {
         const CapturePreferences& p = m_model.preferences().capturePreferences();
@@ -204,8 +211,9 @@ void RecordingOrchestrator::stopRecording(Done done)
     onWorker(
         m_screenPool,
         [screen, wallClock, trace, screenStart = stop->snapshot.screenRecordingStartedAt,
-         traceStart = stop->snapshot.mouseTraceStartedAt] {
-            return stopScreenRecordingArtifact(*screen, wallClock, trace, screenStart, traceStart);
+         traceStart = stop->snapshot.mouseTraceStartedAt, traceReserve] {
+            return stopScreenRecordingArtifact(*screen, wallClock, trace, screenStart, traceStart,
+                                               traceReserve);
         },
         [this, stop](ScreenStopResult result) {
             stop->screen = std::move(result);

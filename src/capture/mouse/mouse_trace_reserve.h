@@ -1,0 +1,52 @@
+#pragma once
+
+// Room kept on a recording's disk for the last save of its pointer trace. A full disk stops
+// the recording, and the stop's save of the whole trace could then find no room: the trace
+// would end at its last checkpoint, short of the picture the take kept. The room is a hidden
+// file beside the video whose blocks are really allocated (never a sparse file), kept at the
+// size of the last checkpoint's save plus headroom for what the trace gains until the next;
+// the stop releases it just before its own save. The file is removed when its last holder
+// lets it go, and by the next start's recovery when a kill left it behind.
+//
+// Thread contract: any thread; guarded by m_mutex.
+
+#include <QString>
+#include <QUrl>
+
+#include <mutex>
+
+namespace frambolt {
+
+class MouseTraceReserve {
+public:
+    // The least room kept beyond the last save: about a minute of a trace's growth.
+    static constexpr qint64 minimumHeadroomBytes = 256 * 1024;
+
+    // The reserve of the recording at `videoURL`; nothing is allocated before cover().
+    explicit MouseTraceReserve(const QUrl& videoURL);
+    ~MouseTraceReserve(); // removes the file
+    MouseTraceReserve(const MouseTraceReserve&) = delete;
+    MouseTraceReserve& operator=(const MouseTraceReserve&) = delete;
+
+    // Where the reserve of the recording at `videoPath` lives: beside it, hidden.
+    static QString pathFor(const QString& videoPath);
+
+    // Keeps room for a save of `traceBytes` and the trace's growth until the next one: the
+    // file grows (it never shrinks); on a disk without that room it keeps what it had. Does
+    // nothing once released.
+    void cover(qint64 traceBytes);
+    // Gives the room back for the save that follows: the file is removed, later covers do
+    // nothing.
+    void release();
+
+    qint64 reservedBytes() const;
+
+private:
+    mutable std::mutex m_mutex;
+    const QString m_path;
+    qint64 m_reservedBytes = 0; // guarded by m_mutex
+    bool m_released = false;    // guarded by m_mutex
+    bool m_warned = false;      // guarded by m_mutex
+};
+
+} // namespace frambolt
