@@ -1,5 +1,7 @@
 #include "capture/desktop_icons_service.h"
 
+#include "core/main_thread_check.h"
+
 #include <QLoggingCategory>
 
 #include <atomic>
@@ -14,6 +16,7 @@ Q_LOGGING_CATEGORY(desktopIcons, "frambolt.capture.desktopicons")
 
 void DesktopIconService::hideIcons()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     static std::atomic<bool> told{false};
     if (!told.exchange(true))
         qCInfo(desktopIcons) << "Hiding desktop icons is not supported on this desktop; the "
@@ -22,6 +25,7 @@ void DesktopIconService::hideIcons()
 
 void DesktopIconService::restoreIconsIfNeeded()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // Nothing was hidden, so there is nothing to show again.
 }
 

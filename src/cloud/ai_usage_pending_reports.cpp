@@ -1,6 +1,7 @@
 #include "cloud/ai_usage_pending_reports.h"
 
 #include "core/atomic_file.h"
+#include "core/main_thread_check.h"
 
 #include <QRegularExpression>
 #include <QThreadPool>
@@ -106,11 +107,13 @@ AIUsagePendingReports::~AIUsagePendingReports()
 
 void AIUsagePendingReports::waitForWrites()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_writer->waitForDone();
 }
 
 std::optional<AIUsageReport> AIUsagePendingReports::add(AIUsageReport report)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     std::optional<AIUsageReport> dropped;
     if (m_reports.size() >= capacity) {
         dropped = m_reports.front();
@@ -123,6 +126,7 @@ std::optional<AIUsageReport> AIUsagePendingReports::add(AIUsageReport report)
 
 void AIUsagePendingReports::remove(const QString& requestID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto removed = std::erase_if(
         m_reports, [&](const AIUsageReport& report) { return report.requestID == requestID; });
     if (removed > 0)

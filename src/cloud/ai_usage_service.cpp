@@ -2,6 +2,7 @@
 
 #include "cloud/ai_usage_cycle.h"
 #include "cloud/ai_usage_document.h"
+#include "core/main_thread_check.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -75,6 +76,7 @@ FramboltAIUsageService::~FramboltAIUsageService()
 
 bool FramboltAIUsageService::isConfigured() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_documents && m_documents->hasStore();
 }
 
@@ -114,6 +116,7 @@ void FramboltAIUsageService::fetchCurrentSummary(const QString& userID,
                                                  const std::optional<FramboltUserProfile>& profile,
                                                  Callback<FramboltAIUsageSummary> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!isConfigured()) {
         later([profile, done = std::move(done)] { done(FramboltAIUsageSummary::empty(profile)); });
         return;
@@ -143,6 +146,7 @@ void FramboltAIUsageService::fetchCurrentSummary(const QString& userID,
 void FramboltAIUsageService::fetchUsageLogEntries(
     const QString& userID, int limit, Callback<std::vector<FramboltAIUsageLogEntry>> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!isConfigured()) {
         later([done = std::move(done)] { done(std::vector<FramboltAIUsageLogEntry>{}); });
         return;
@@ -187,6 +191,7 @@ void FramboltAIUsageService::startObserving(
     const QString& userID, const std::optional<FramboltUserProfile>& profile,
     std::function<void(const FramboltAIUsageSummary&)> onChange)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     stopObserving();
     if (!isConfigured()) {
         later([profile, onChange = std::move(onChange)] {
@@ -202,6 +207,7 @@ void FramboltAIUsageService::startObserving(
 
 void FramboltAIUsageService::stopObserving()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_observation.reset();
     ++m_generation;
     m_timer->stop();
@@ -209,6 +215,7 @@ void FramboltAIUsageService::stopObserving()
 
 void FramboltAIUsageService::setObservationPaused(bool paused)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const bool resumed = m_paused && !paused;
     m_paused = paused;
     if (resumed && m_observation)
@@ -217,6 +224,7 @@ void FramboltAIUsageService::setObservationPaused(bool paused)
 
 void FramboltAIUsageService::setPollInterval(int milliseconds)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_timer->setInterval(milliseconds);
 }
 
@@ -263,6 +271,7 @@ void FramboltAIUsageService::ensureUsageCycleIsCurrent(const QString& userID,
                                                        const FramboltUserProfile& profile,
                                                        Callback<DocumentSnapshot> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ensureCycle(userID, snapshot, profile, cycleCheckAttempts, std::move(done));
 }
 
@@ -316,6 +325,7 @@ void FramboltAIUsageService::recordUsage(const AIUsageReport& report,
                                          const std::optional<FramboltUserProfile>& profile,
                                          Callback<void> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (report.tokenCount <= 0 || !profile || !isConfigured()) {
         later([done = std::move(done)] { done({}); });
         return;

@@ -4,6 +4,7 @@
 #include "cloud/google_sign_in.h"
 #include "cloud/http_client.h"
 #include "cloud/user_profile_document.h"
+#include "core/main_thread_check.h"
 
 #include <QPointer>
 
@@ -55,6 +56,7 @@ AuthService::~AuthService()
 
 bool AuthService::allowsSessionOnlyFallback() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return infoDictionaryText(m_info, QString::fromLatin1(persistenceModeKey)) ==
            QStringLiteral("sessionOnlyFallback");
 }
@@ -62,6 +64,7 @@ bool AuthService::allowsSessionOnlyFallback() const
 std::expected<FramboltFirebaseConfiguration, FramboltFirebaseConfigurationError>
 AuthService::configureFirebaseIfNeeded()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_firebaseConfiguration)
         return *m_firebaseConfiguration;
     auto loaded = FramboltFirebaseConfiguration::load(m_info, m_environment);
@@ -102,12 +105,14 @@ AuthService::configureFirebaseIfNeeded()
 
 std::optional<QString> AuthService::identityServiceNotice() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const IdentityServiceWait* wait = m_identity ? m_identity->serviceWait() : nullptr;
     return wait ? wait->notice() : std::nullopt;
 }
 
 void AuthService::setIdentityServicePatience(std::chrono::milliseconds patience)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_serviceWaitPatience = patience;
     if (IdentityServiceWait* wait = m_identity ? m_identity->serviceWait() : nullptr)
         wait->setPatience(patience);
@@ -115,6 +120,7 @@ void AuthService::setIdentityServicePatience(std::chrono::milliseconds patience)
 
 void AuthService::startObservingAuthState(StateHandler handler)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto configured = configureFirebaseIfNeeded();
     if (!configured) {
         const QString description = configured.error().description();
@@ -167,12 +173,14 @@ void AuthService::startObservingAuthState(StateHandler handler)
 void AuthService::signInWithEmail(const QString& email, const QString& password,
                                   Callback<AuthSignInResult> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     signInWith(false, email, password, std::move(done));
 }
 
 void AuthService::signUpWithEmail(const QString& email, const QString& password,
                                   Callback<AuthSignInResult> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     signInWith(true, email, password, std::move(done));
 }
 
@@ -210,6 +218,7 @@ void AuthService::completeSignIn(std::expected<IdentitySignIn, IdentityError> re
 
 void AuthService::sendPasswordReset(const QString& email, Callback<void> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (auto configured = configureFirebaseIfNeeded(); !configured) {
         done(std::unexpected(fromConfiguration(configured.error())));
         return;
@@ -225,6 +234,7 @@ void AuthService::sendPasswordReset(const QString& email, Callback<void> done)
 void AuthService::signInWithGoogle(std::shared_ptr<GoogleSignInPresenter> presenter,
                                    Callback<AuthSignInResult> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto configured = configureFirebaseIfNeeded();
     if (!configured) {
         done(std::unexpected(fromConfiguration(configured.error())));
@@ -270,17 +280,20 @@ void AuthService::signInWithGoogle(std::shared_ptr<GoogleSignInPresenter> presen
 
 void AuthService::cancelGoogleSignIn()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_googleFlow)
         m_googleFlow->cancel();
 }
 
 bool AuthService::isGoogleSignInRunning() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_googleFlow && m_googleFlow->isRunning();
 }
 
 std::expected<void, AuthError> AuthService::signOut()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (auto configured = configureFirebaseIfNeeded(); !configured)
         return std::unexpected(fromConfiguration(configured.error()));
     if (auto signedOut = m_session->signOut(); !signedOut)
@@ -290,6 +303,7 @@ std::expected<void, AuthError> AuthService::signOut()
 
 DocumentClient* AuthService::documentClient()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!configureFirebaseIfNeeded())
         return nullptr;
     return m_documents.get();
@@ -297,6 +311,7 @@ DocumentClient* AuthService::documentClient()
 
 void AuthService::currentIDToken(Callback<QString> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (auto configured = configureFirebaseIfNeeded(); !configured) {
         done(std::unexpected(fromConfiguration(configured.error())));
         return;
@@ -317,6 +332,7 @@ void AuthService::currentIDToken(Callback<QString> done)
 
 void AuthService::refreshCurrentUserProfile(Callback<AuthSignInResult> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (auto configured = configureFirebaseIfNeeded(); !configured) {
         done(std::unexpected(fromConfiguration(configured.error())));
         return;

@@ -6,6 +6,7 @@
 #include "cloud/cloud_log.h"
 #include "cloud/document_client.h"
 #include "cloud/user_profile_document.h"
+#include "core/main_thread_check.h"
 
 #include <QPointer>
 
@@ -47,6 +48,7 @@ docvalue::Fields signInFields(const IdentityUser& user)
 void AuthService::ensureUserDocument(const IdentityUser& user, bool /*isNewUser*/,
                                      std::function<void(std::optional<FramboltUserProfile>)> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // Whether the starting plan fields are written depends only on whether the document
     // exists, not on the new-user flag.
     if (!m_documents) {

@@ -1,6 +1,7 @@
 #include "cloud/document_client.h"
 
 #include "cloud/firebase_configuration.h"
+#include "core/main_thread_check.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -190,6 +191,7 @@ DocumentClient::DocumentClient(HttpClient& http, QString projectID, QString emul
 
 QString DocumentClient::documentsRoot() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return QStringLiteral("projects/%1/databases/(default)/documents").arg(m_projectID);
 }
 
@@ -224,6 +226,7 @@ std::optional<QString> DocumentClient::resourceName(const QString& path, bool do
 
 bool DocumentClient::hasStore() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return projectReachesService(m_projectID, m_emulatorHost);
 }
 
@@ -261,6 +264,7 @@ void DocumentClient::send(HttpRequest request, std::function<void(HttpResult)> d
 
 void DocumentClient::get(const QString& documentPath, Callback<DocumentSnapshot> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto name = resourceName(documentPath, true);
     if (!name) {
         done(std::unexpected(DocumentError{DocumentError::invalidArgument,
@@ -277,6 +281,7 @@ void DocumentClient::get(const QString& documentPath, Callback<DocumentSnapshot>
 
 void DocumentClient::commit(std::vector<DocumentWrite> writes, Callback<void> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     nlohmann::json list = nlohmann::json::array();
     for (const DocumentWrite& write : writes) {
         auto name = resourceName(write.path, true);
@@ -336,6 +341,7 @@ void DocumentClient::commit(std::vector<DocumentWrite> writes, Callback<void> do
 void DocumentClient::mergeWrite(const QString& documentPath, docvalue::Fields fields,
                                 QStringList serverTimestampFields, Callback<void> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     DocumentWrite write;
     write.path = documentPath;
     write.fields = std::move(fields);
@@ -346,6 +352,7 @@ void DocumentClient::mergeWrite(const QString& documentPath, docvalue::Fields fi
 void DocumentClient::runQuery(const QString& parentPath, const nlohmann::json& structuredQuery,
                               Callback<std::vector<DocumentSnapshot>> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto parent = resourceName(parentPath, false);
     if (!parent) {
         done(std::unexpected(DocumentError{DocumentError::invalidArgument,
@@ -363,6 +370,7 @@ void DocumentClient::runQuery(const QString& parentPath, const nlohmann::json& s
 void DocumentClient::count(const QString& parentPath, const nlohmann::json& structuredQuery,
                            Callback<std::int64_t> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto parent = resourceName(parentPath, false);
     if (!parent) {
         done(std::unexpected(DocumentError{DocumentError::invalidArgument,

@@ -2,6 +2,7 @@
 
 #include "cloud/cloud_log.h"
 #include "cloud/google_oauth.h"
+#include "core/main_thread_check.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -139,6 +140,7 @@ GoogleLoopbackListener::~GoogleLoopbackListener()
 
 bool GoogleLoopbackListener::listen(std::optional<QString> expectedState, PageMessage pageMessage)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     close();
     m_accepted = false;
     m_path = randomHexToken(16);
@@ -152,6 +154,7 @@ bool GoogleLoopbackListener::listen(std::optional<QString> expectedState, PageMe
 
 void GoogleLoopbackListener::close()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_server->close();
     for (QTcpSocket* socket : findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly)) {
         socket->abort();
@@ -161,16 +164,19 @@ void GoogleLoopbackListener::close()
 
 bool GoogleLoopbackListener::isListening() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_server->isListening();
 }
 
 quint16 GoogleLoopbackListener::port() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_port;
 }
 
 QString GoogleLoopbackListener::redirectURI() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return QStringLiteral("http://127.0.0.1:%1/%2").arg(port()).arg(m_path);
 }
 

@@ -2,6 +2,7 @@
 
 #include "cloud/google_loopback_listener.h"
 #include "cloud/identity_client.h"
+#include "core/main_thread_check.h"
 
 #include <QPointer>
 
@@ -48,6 +49,7 @@ GoogleSignInFlow::~GoogleSignInFlow()
 
 void GoogleSignInFlow::start(Done done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_done = std::move(done);
     m_desktopClient = usesDesktopClient(m_settings.configuration);
     m_timeLimit.start(m_settings.timeLimit);
@@ -59,6 +61,7 @@ void GoogleSignInFlow::start(Done done)
 
 void GoogleSignInFlow::cancel()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_done)
         finish(std::unexpected(AuthError::service(AuthServiceError::googleSignInCancelled)));
 }

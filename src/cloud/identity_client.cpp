@@ -1,6 +1,7 @@
 #include "cloud/identity_client.h"
 
 #include "cloud/cloud_log.h"
+#include "core/main_thread_check.h"
 
 #include <QNetworkReply>
 #include <QPointer>
@@ -244,6 +245,7 @@ void IdentityClient::send(const HttpRequest& request, ServiceCallback done)
 
 void IdentityClient::setServiceOrigin(const QUrl& origin, int answerLimitMs)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_serviceOrigin = origin;
     m_answerLimitMs = answerLimitMs;
 }
@@ -304,6 +306,7 @@ void IdentityClient::postAccounts(const QString& operation, const nlohmann::json
 void IdentityClient::signUp(const QString& email, const QString& password,
                             Callback<IdentityTokens> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     postAccounts(QStringLiteral("signUp"),
                  {{"email", email.toStdString()},
                   {"password", password.toStdString()},
@@ -314,6 +317,7 @@ void IdentityClient::signUp(const QString& email, const QString& password,
 void IdentityClient::signInWithPassword(const QString& email, const QString& password,
                                         Callback<IdentityTokens> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     postAccounts(QStringLiteral("signInWithPassword"),
                  {{"email", email.toStdString()},
                   {"password", password.toStdString()},
@@ -324,6 +328,7 @@ void IdentityClient::signInWithPassword(const QString& email, const QString& pas
 void IdentityClient::signInWithIdp(const QString& postBody, const QString& requestUri,
                                    Callback<IdentityTokens> done, const QString& sessionId)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     nlohmann::json body = {{"postBody", postBody.toStdString()},
                            {"requestUri", requestUri.toStdString()},
                            {"returnSecureToken", true},
@@ -336,6 +341,7 @@ void IdentityClient::signInWithIdp(const QString& postBody, const QString& reque
 void IdentityClient::createAuthUri(const QString& providerId, const QString& continueUri,
                                    const QString& identifier, HttpCallback done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     HttpRequest request = HttpRequest::json("POST", accountsUrl(QStringLiteral("createAuthUri")),
                                             {{"providerId", providerId.toStdString()},
                                              {"continueUri", continueUri.toStdString()},
@@ -358,6 +364,7 @@ void IdentityClient::createAuthUri(const QString& providerId, const QString& con
 std::optional<QUrl> IdentityClient::emulatorAccountChooserURL(const QString& providerId,
                                                               const QString& continueUri) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!usesEmulator())
         return std::nullopt;
     QUrl url(QStringLiteral("http://%1/emulator/auth/handler").arg(m_emulatorHost));
@@ -377,6 +384,7 @@ std::optional<QUrl> IdentityClient::emulatorAccountChooserURL(const QString& pro
 
 void IdentityClient::sendPasswordResetEmail(const QString& email, Callback<void> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     send(HttpRequest::json("POST", accountsUrl(QStringLiteral("sendOobCode")),
                            {{"requestType", "PASSWORD_RESET"}, {"email", email.toStdString()}}),
          [done = std::move(done)](auto answer) {
@@ -395,6 +403,7 @@ void IdentityClient::sendPasswordResetEmail(const QString& email, Callback<void>
 
 void IdentityClient::refreshIdToken(const QString& refreshToken, Callback<RefreshedTokens> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QUrl url(
         usesEmulator()
             ? QStringLiteral("http://%1/securetoken.googleapis.com/v1/token").arg(m_emulatorHost)

@@ -1,6 +1,7 @@
 #include "cloud/identity_service_wait.h"
 
 #include "cloud/cloud_log.h"
+#include "core/main_thread_check.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -49,6 +50,7 @@ IdentityServiceWait::~IdentityServiceWait() = default;
 
 void IdentityServiceWait::whenReady(Done done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto probe = std::make_shared<Probe>();
     probe->done = std::move(done);
     probe->patience = QDeadlineTimer(m_patience);
@@ -128,6 +130,7 @@ void IdentityServiceWait::finish(const std::shared_ptr<Probe>& probe,
 
 std::optional<QString> IdentityServiceWait::notice() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_noticeHolds == 0)
         return std::nullopt;
     return QStringLiteral("Waiting for the sign-in service at %1…").arg(m_host);
@@ -135,12 +138,14 @@ std::optional<QString> IdentityServiceWait::notice() const
 
 void IdentityServiceWait::holdNotice()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_noticeHolds++ == 0)
         emit noticeChanged();
 }
 
 void IdentityServiceWait::releaseNotice()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_noticeHolds > 0 && --m_noticeHolds == 0)
         emit noticeChanged();
 }
@@ -171,6 +176,7 @@ IdentityError IdentityServiceWait::notReadyError() const
 
 IdentityError IdentityServiceWait::unansweredError() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return IdentityError{IdentityError::networkErrorCode,
                          QStringLiteral("The sign-in service at %1 did not answer. ").arg(m_host) +
                              whatToCheck(),

@@ -1,6 +1,7 @@
 #include "cloud/identity_session.h"
 
 #include "cloud/cloud_log.h"
+#include "core/main_thread_check.h"
 
 #include <QPointer>
 
@@ -82,6 +83,7 @@ void IdentitySession::restore()
 
 int IdentitySession::addListener(Listener listener)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const int handle = m_nextListener++;
     m_listeners.emplace(handle, std::move(listener));
     QMetaObject::invokeMethod(
@@ -96,6 +98,7 @@ int IdentitySession::addListener(Listener listener)
 
 void IdentitySession::removeListener(int handle)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_listeners.erase(handle);
 }
 
@@ -153,6 +156,7 @@ void IdentitySession::handleSignIn(std::expected<IdentityTokens, IdentityError> 
 void IdentitySession::signInWithPassword(const QString& email, const QString& password,
                                          Callback<IdentitySignIn> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QPointer<IdentitySession> self(this);
     m_client.signInWithPassword(email, password, [self, done = std::move(done)](auto result) {
         if (self)
@@ -163,6 +167,7 @@ void IdentitySession::signInWithPassword(const QString& email, const QString& pa
 void IdentitySession::signUp(const QString& email, const QString& password,
                              Callback<IdentitySignIn> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QPointer<IdentitySession> self(this);
     m_client.signUp(email, password, [self, done = std::move(done)](auto result) {
         if (!self)
@@ -176,6 +181,7 @@ void IdentitySession::signUp(const QString& email, const QString& password,
 void IdentitySession::signInWithIdp(const QString& postBody, const QString& requestUri,
                                     Callback<IdentitySignIn> done, const QString& sessionId)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QPointer<IdentitySession> self(this);
     m_client.signInWithIdp(
         postBody, requestUri,
@@ -188,11 +194,13 @@ void IdentitySession::signInWithIdp(const QString& postBody, const QString& requ
 
 void IdentitySession::sendPasswordResetEmail(const QString& email, Callback<void> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_client.sendPasswordResetEmail(email, std::move(done));
 }
 
 std::expected<void, IdentityError> IdentitySession::signOut()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (auto removed = m_store.remove(m_storageAccount); !removed)
         return std::unexpected(storageRefused());
     m_user.reset();
@@ -218,6 +226,7 @@ void IdentitySession::endSessionAfterRefusal()
 
 void IdentitySession::idToken(Callback<QString> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_user) {
         done(std::unexpected(
             IdentityError{17011, QStringLiteral("There is no signed-in user."), {}}));

@@ -1,6 +1,7 @@
 #include "cloud/storage_client.h"
 
 #include "cloud/cloud_log.h"
+#include "core/main_thread_check.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -260,6 +261,7 @@ StorageClient StorageClient::forConfiguration(HttpClient& http,
 
 bool StorageClient::hasStorage() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_bucket.trimmed().isEmpty())
         return false;
     return projectReachesService(m_projectID, m_emulatorHost);
@@ -267,6 +269,7 @@ bool StorageClient::hasStorage() const
 
 QUrl StorageClient::objectsUrl() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QString base = m_emulatorHost.isEmpty()
                              ? QStringLiteral("https://firebasestorage.googleapis.com")
                              : QStringLiteral("http://%1").arg(m_emulatorHost);
@@ -280,6 +283,7 @@ void StorageClient::uploadFile(const QString& localPath, const QString& objectPa
                                const std::map<QString, QString>& metadata, const QString& idToken,
                                Progress progress, Callback<StorageObject> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     uploadFile(localPath, objectPath, StorageUploadOptions{contentType, {}, metadata}, idToken,
                std::move(progress), std::move(done));
 }
@@ -288,6 +292,7 @@ void StorageClient::uploadFile(const QString& localPath, const QString& objectPa
                                const StorageUploadOptions& options, const QString& idToken,
                                Progress progress, Callback<StorageObject> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!hasStorage()) {
         QTimer::singleShot(0, &m_http, [done = std::move(done)] {
             done(std::unexpected(StorageError{StorageError::Kind::unavailable, 0,
@@ -315,6 +320,7 @@ void StorageClient::uploadFile(const QString& localPath, const QString& objectPa
 void StorageClient::deleteObject(const QString& objectPath, const QString& idToken,
                                  Callback<void> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!hasStorage()) {
         QTimer::singleShot(0, &m_http, [done = std::move(done)] {
             done(std::unexpected(StorageError{StorageError::Kind::unavailable, 0,

@@ -4,6 +4,7 @@
 #include "editor/document/project_document_controller.h"
 #include "editor/model/editor_log.h"
 #include "editor/model/screen/screen_layer_rules.h"
+#include "core/main_thread_check.h"
 
 #include <QStringList>
 
@@ -98,6 +99,7 @@ EditorChangeObservers::~EditorChangeObservers() = default;
 
 void EditorChangeObservers::attach()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (const Rule& rule : m_rules)
         rule.rebase();
     m_attached = true;
@@ -105,11 +107,13 @@ void EditorChangeObservers::attach()
 
 void EditorChangeObservers::noteAnnounced(EditorChange kinds)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_announcedInPass |= kinds;
 }
 
 void EditorChangeObservers::flush(EditorChange announced)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_attached)
         return;
     EditorChange kinds = announced;

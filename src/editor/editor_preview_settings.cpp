@@ -1,6 +1,7 @@
 #include "editor/editor_preview_settings.h"
 
 #include "editor/editor_settings.h"
+#include "core/main_thread_check.h"
 
 #include <QVariant>
 
@@ -18,6 +19,7 @@ constexpr auto kPreviewTimelineWaveformsKey = "frambolt.editor.previewTimelineWa
 
 QString EditorPreviewSettings::editorPreviewQualityRawValue() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QString raw = m_settings.text(kPreviewQualityKey, QStringLiteral("balanced"));
     const bool known = raw == QLatin1String("smooth") || raw == QLatin1String("balanced") ||
                        raw == QLatin1String("sharp");
@@ -25,38 +27,47 @@ QString EditorPreviewSettings::editorPreviewQualityRawValue() const
 }
 void EditorPreviewSettings::setEditorPreviewQualityRawValue(const QString& value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_settings.set(kPreviewQualityKey, value);
 }
 bool EditorPreviewSettings::editorPreviewBackgroundBlurEnabled() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_settings.flag(kPreviewBackgroundBlurKey, true);
 }
 void EditorPreviewSettings::setEditorPreviewBackgroundBlurEnabled(bool value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_settings.set(kPreviewBackgroundBlurKey, value);
 }
 bool EditorPreviewSettings::editorPreviewMotionEffectsEnabled() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_settings.flag(kPreviewMotionEffectsKey, true);
 }
 void EditorPreviewSettings::setEditorPreviewMotionEffectsEnabled(bool value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_settings.set(kPreviewMotionEffectsKey, value);
 }
 bool EditorPreviewSettings::editorPreviewSceneTransitionsEnabled() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_settings.flag(kPreviewSceneTransitionsKey, true);
 }
 void EditorPreviewSettings::setEditorPreviewSceneTransitionsEnabled(bool value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_settings.set(kPreviewSceneTransitionsKey, value);
 }
 bool EditorPreviewSettings::editorPreviewTimelineWaveformsEnabled() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_settings.flag(kPreviewTimelineWaveformsKey, true);
 }
 void EditorPreviewSettings::setEditorPreviewTimelineWaveformsEnabled(bool value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_settings.set(kPreviewTimelineWaveformsKey, value);
 }
 

@@ -1,6 +1,7 @@
 #include "editor/editor_settings.h"
 
 #include "capture/capture_options.h"
+#include "core/main_thread_check.h"
 
 #include <QSettings>
 #include <QVariant>
@@ -41,6 +42,7 @@ void EditorSettings::setOption(const char* key, E value)
 
 bool EditorSettings::hasStoredValue(const QString& key) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_settings.contains(key);
 }
 
@@ -77,31 +79,38 @@ void EditorSettings::set(const char* key, const QVariant& value)
 
 QString EditorSettings::selectedScreenInspectorTabRawValue() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return rawValue(option(kSelectedScreenInspectorTabKey, ScreenLayerInspectorTab::layout));
 }
 void EditorSettings::setSelectedScreenInspectorTabRawValue(const QString& value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     set(kSelectedScreenInspectorTabKey, value);
 }
 QString EditorSettings::exportDirectoryPath() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return text(kExportDirectoryPathKey, QString());
 }
 void EditorSettings::setExportDirectoryPath(const QString& value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     set(kExportDirectoryPathKey, value);
 }
 bool EditorSettings::isLeftSidebarExpanded() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return flag(kLeftSidebarExpandedKey, false);
 }
 void EditorSettings::setLeftSidebarExpanded(bool value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     set(kLeftSidebarExpandedKey, value);
 }
 
 EditorExportFPS EditorSettings::exportFPS() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QVariant stored = m_settings.value(QString::fromLatin1(export_setting_keys::fps));
     bool ok = false;
     const int raw = stored.toInt(&ok);
@@ -110,16 +119,19 @@ EditorExportFPS EditorSettings::exportFPS() const
 }
 void EditorSettings::setExportFPS(EditorExportFPS value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     set(export_setting_keys::fps, rawValue(value));
 }
 
 #define FRAMBOLT_EDITOR_OPTION(Type, getter, setter, key, fallback)                                \
     Type EditorSettings::getter() const                                                            \
     {                                                                                              \
+        FRAMBOLT_ASSERT_MAIN_THREAD();                                                             \
         return option(key, fallback);                                                              \
     }                                                                                              \
     void EditorSettings::setter(Type value)                                                        \
     {                                                                                              \
+        FRAMBOLT_ASSERT_MAIN_THREAD();                                                             \
         setOption(key, value);                                                                     \
     }
 

@@ -1,6 +1,7 @@
 #include "editor/editor_state_tracker.h"
 
 #include "editor/model/timeline/editor_timeline.h"
+#include "core/main_thread_check.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -42,6 +43,7 @@ EditorStateTracker::EditorStateTracker(TimelineProject& editorTimeline,
 
 std::optional<QUuid> EditorStateTracker::editorStateUIOwnerScreenClipID() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_ownerClipID)
         return std::nullopt;
     for (const TimelineClip* clip : currentScreenTrackClips(m_timeline)) {
@@ -54,6 +56,7 @@ std::optional<QUuid> EditorStateTracker::editorStateUIOwnerScreenClipID() const
 void EditorStateTracker::persistEditorStateToScreenClip(const ZelEditorState& state,
                                                         std::optional<QUuid> clipID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!clipID)
         return;
     auto track =
@@ -81,6 +84,7 @@ void EditorStateTracker::record(const ZelEditorState& state, std::optional<QUuid
 void EditorStateTracker::trackEditorStateChange(const ZelEditorState& state,
                                                 std::optional<QUuid> clipID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_isApplying || !m_lastState || m_lastClipID != clipID) {
         record(state, clipID);
         return;
@@ -104,6 +108,7 @@ void EditorStateTracker::trackEditorStateChange(const ZelEditorState& state,
 
 void EditorStateTracker::editorStateChanged(const ZelEditorState& state)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_lastObserved && *m_lastObserved == state)
         return;
     m_lastObserved = state;
@@ -132,6 +137,7 @@ void EditorStateTracker::editorStateChanged(const ZelEditorState& state)
 
 void EditorStateTracker::beginGesture()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_gestureDepth++ > 0)
         return;
     m_gestureStepPushed = false;
@@ -140,6 +146,7 @@ void EditorStateTracker::beginGesture()
 
 void EditorStateTracker::endGesture()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_gestureDepth == 0 || --m_gestureDepth > 0)
         return;
     // The next change, however soon, is an edit of its own.
@@ -152,6 +159,7 @@ void EditorStateTracker::endGesture()
 
 void EditorStateTracker::settleEditorState(const ZelEditorState& state)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_lastObserved || *m_lastObserved != state) {
         m_lastObserved = state;
         if (m_stateChanged)
@@ -166,6 +174,7 @@ void EditorStateTracker::settleEditorState(const ZelEditorState& state)
 
 void EditorStateTracker::resetHistoryBaseline(const ZelEditorState& state)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_history.clear();
     m_lastHistoryCheckpoint = 0;
     m_lastObserved = state;
@@ -200,6 +209,48 @@ EditorStateTracker::ProgrammaticApply::~ProgrammaticApply()
     EditorStateTracker* tracker = &m_tracker;
     QTimer::singleShot(0, tracker,
                        [tracker] { tracker->m_syncDepth = std::max(0, tracker->m_syncDepth - 1); });
+}
+
+std::optional<QUuid> EditorStateTracker::editorStateUIOwnerClipID() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_ownerClipID;
+}
+
+void EditorStateTracker::setEditorStateUIOwnerClipID(std::optional<QUuid> id)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    m_ownerClipID = id;
+}
+
+bool EditorStateTracker::isGestureActive() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_gestureDepth > 0;
+}
+
+bool EditorStateTracker::isApplyingEditorState() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_isApplying;
+}
+
+int EditorStateTracker::programmaticEditorStateSyncDepth() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_syncDepth;
+}
+
+const std::optional<ZelEditorState>& EditorStateTracker::lastCommittedEditorState() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_lastState;
+}
+
+std::optional<QUuid> EditorStateTracker::lastCommittedEditorClipID() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_lastClipID;
 }
 
 } // namespace frambolt

@@ -42,8 +42,8 @@ public:
     // Called when a look written back onto its screen clip changed the timeline.
     void setTimelineWriteHook(std::function<void()> hook) { m_timelineWritten = std::move(hook); }
 
-    std::optional<QUuid> editorStateUIOwnerClipID() const { return m_ownerClipID; }
-    void setEditorStateUIOwnerClipID(std::optional<QUuid> id) { m_ownerClipID = id; }
+    std::optional<QUuid> editorStateUIOwnerClipID() const;
+    void setEditorStateUIOwnerClipID(std::optional<QUuid> id);
 
     // The owner, but only while it is still a clip (longer than 0.01 s) of the first screen
     // track.
@@ -110,12 +110,12 @@ public:
     // change after an end is a step of its own.
     void beginGesture();
     void endGesture();
-    bool isGestureActive() const { return m_gestureDepth > 0; }
+    bool isGestureActive() const;
 
-    bool isApplyingEditorState() const { return m_isApplying; }
-    int programmaticEditorStateSyncDepth() const { return m_syncDepth; }
-    const std::optional<ZelEditorState>& lastCommittedEditorState() const { return m_lastState; }
-    std::optional<QUuid> lastCommittedEditorClipID() const { return m_lastClipID; }
+    bool isApplyingEditorState() const;
+    int programmaticEditorStateSyncDepth() const;
+    const std::optional<ZelEditorState>& lastCommittedEditorState() const;
+    std::optional<QUuid> lastCommittedEditorClipID() const;
 
 private:
     void record(const ZelEditorState& state, std::optional<QUuid> clipID);

@@ -4,6 +4,7 @@
 #include "media/detail/audio_tempo_filter.h"
 #include "media/media_log.h"
 #include "media/media_probe.h"
+#include "core/main_thread_check.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -756,51 +757,63 @@ PreviewPlayer::~PreviewPlayer()
 
 const QString& PreviewPlayer::path() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_state->path;
 }
 double PreviewPlayer::duration() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_state->duration;
 }
 bool PreviewPlayer::hasVideo() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_state->hasVideo;
 }
 bool PreviewPlayer::hasAudio() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_state->hasAudio;
 }
 void PreviewPlayer::setShownSize(QSize size)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     std::lock_guard lock(m_state->mutex);
     m_state->shownSize = size.isEmpty() ? QSize() : size;
 }
 QSize PreviewPlayer::frameSize() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_state->frameSize;
 }
 bool PreviewPlayer::isPlaying() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_state->playing;
 }
 double PreviewPlayer::rate() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_state->rate;
 }
 double PreviewPlayer::volume() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_state->volume;
 }
 bool PreviewPlayer::isMuted() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_state->muted;
 }
 PreviewPlayerClockKind PreviewPlayer::clockKind() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_state->clockKind;
 }
 void PreviewPlayer::followMasterPosition(PreviewPlayerMasterPosition master)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     State& s = *m_state;
     // The position reached on the clock left behind is where the new one takes over from.
     if (s.playing)
@@ -811,16 +824,19 @@ void PreviewPlayer::followMasterPosition(PreviewPlayerMasterPosition master)
 
 void PreviewPlayer::setPresentationLead(double seconds)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_state->presentationLead = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 0.1) : 0.0;
 }
 
 void PreviewPlayer::setPresentationLimit(std::optional<double> seconds)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_state->presentationLimit = seconds && std::isfinite(*seconds) ? seconds : std::nullopt;
 }
 
 PreviewPlayerStatistics PreviewPlayer::statistics() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_state->statistics;
 }
 
@@ -832,6 +848,7 @@ std::optional<VideoFrame> PreviewPlayer::currentFrame() const
 
 double PreviewPlayer::currentTime() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     State& s = *m_state;
     if (!s.playing)
         return s.anchorMedia;
@@ -844,6 +861,7 @@ double PreviewPlayer::currentTime() const
 
 void PreviewPlayer::play(double rate)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     State& s = *m_state;
     const double clamped = clampRate(rate);
     if (s.playing && std::abs(clamped - s.rate) < 1e-9)
@@ -889,6 +907,7 @@ void PreviewPlayer::play(double rate)
 
 void PreviewPlayer::pause()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     State& s = *m_state;
     if (!s.playing)
         return;
@@ -905,6 +924,7 @@ void PreviewPlayer::pause()
 
 void PreviewPlayer::setRate(double rate)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     State& s = *m_state;
     const double clamped = clampRate(rate);
     if (std::abs(clamped - s.rate) < 1e-9)
@@ -921,6 +941,7 @@ void PreviewPlayer::setRate(double rate)
 
 void PreviewPlayer::seek(double seconds)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     State& s = *m_state;
     const double target = std::clamp(std::isfinite(seconds) ? seconds : 0.0, 0.0, s.duration);
     const bool wasPlaying = s.playing;
@@ -955,6 +976,7 @@ void PreviewPlayer::seek(double seconds)
 
 void PreviewPlayer::setVolume(double volume)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     State& s = *m_state;
     const double position = currentTime();
     const bool wasAudible = s.audible();
@@ -966,6 +988,7 @@ void PreviewPlayer::setVolume(double volume)
 
 void PreviewPlayer::setMuted(bool muted)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     State& s = *m_state;
     const double position = currentTime();
     const bool wasAudible = s.audible();
@@ -991,6 +1014,7 @@ void PreviewPlayer::followAudibility(bool wasAudible, double position)
 
 void PreviewPlayer::presentDueFrame()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     State& s = *m_state;
     if (s.closing)
         return;

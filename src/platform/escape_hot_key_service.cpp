@@ -2,6 +2,7 @@
 
 #include "platform/platform_log.h"
 #include "platform/virtual_key_codes.h"
+#include "core/main_thread_check.h"
 
 #include <QMetaObject>
 
@@ -33,6 +34,7 @@ EscapeHotKeyService::~EscapeHotKeyService()
 
 void EscapeHotKeyService::arm(std::function<void()> action)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_action = std::move(action);
     if (m_hotKeyRef)
         return;
@@ -46,6 +48,7 @@ void EscapeHotKeyService::arm(std::function<void()> action)
 
 void EscapeHotKeyService::disarm()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_action = nullptr;
     if (!m_hotKeyRef)
         return;

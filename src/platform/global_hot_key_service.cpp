@@ -1,5 +1,7 @@
 #include "platform/global_hot_key_service.h"
 
+#include "core/main_thread_check.h"
+
 #include <QMetaObject>
 
 #include <cstdio>
@@ -20,6 +22,7 @@ GlobalHotKeyService::~GlobalHotKeyService()
 
 void GlobalHotKeyService::installEventHandlerIfNeeded()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_eventHandler)
         return;
     auto handler =
@@ -34,6 +37,7 @@ void GlobalHotKeyService::installEventHandlerIfNeeded()
 
 void GlobalHotKeyService::unregisterAllHotKeys()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (const auto& [id, ref] : m_registeredHotKeys)
         m_dispatcher.unregisterHotKey(ref);
     m_registeredHotKeys.clear();
@@ -42,6 +46,7 @@ void GlobalHotKeyService::unregisterAllHotKeys()
 int GlobalHotKeyService::registerHotKey(std::uint16_t virtualKeyCode, std::uint32_t hotKeyModifiers,
                                         std::uint32_t id, std::function<void()> action)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto ref = m_dispatcher.registerHotKey(virtualKeyCode, hotKeyModifiers, {signature, id});
     if (!ref)
         return ref.error();
@@ -52,6 +57,7 @@ int GlobalHotKeyService::registerHotKey(std::uint16_t virtualKeyCode, std::uint3
 
 bool GlobalHotKeyService::handleHotKeyEvent(const HotKeyID& id)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (id.signature != signature)
         return false;
     auto it = m_actionHandlers.find(id.id);

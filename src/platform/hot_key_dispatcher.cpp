@@ -2,6 +2,7 @@
 
 #include "platform/detail/xcb_handles.h"
 #include "platform/virtual_key_codes.h"
+#include "core/main_thread_check.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -160,11 +161,13 @@ HotKeyDispatcher& HotKeyDispatcher::shared()
 
 bool HotKeyDispatcher::isAvailable() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_impl->available();
 }
 
 std::expected<HotKeyHandlerRef, int> HotKeyDispatcher::installHandler(HotKeyHandler handler)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_impl->available())
         return std::unexpected(hot_key_status::noDisplay);
     const HotKeyHandlerRef ref = m_impl->nextRef++;
@@ -174,6 +177,7 @@ std::expected<HotKeyHandlerRef, int> HotKeyDispatcher::installHandler(HotKeyHand
 
 void HotKeyDispatcher::removeHandler(HotKeyHandlerRef handler)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     std::erase_if(m_impl->handlers,
                   [handler](const auto& entry) { return entry.first == handler; });
 }
@@ -181,6 +185,7 @@ void HotKeyDispatcher::removeHandler(HotKeyHandlerRef handler)
 std::expected<HotKeyRef, int> HotKeyDispatcher::registerHotKey(std::uint16_t virtualKeyCode,
                                                                std::uint32_t modifiers, HotKeyID id)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_impl->available())
         return std::unexpected(hot_key_status::noDisplay);
     const auto keysym = keysymForVirtualKeyCode(virtualKeyCode);
@@ -203,6 +208,7 @@ std::expected<HotKeyRef, int> HotKeyDispatcher::registerHotKey(std::uint16_t vir
 
 void HotKeyDispatcher::unregisterHotKey(HotKeyRef ref)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto it = m_impl->registrations.find(ref);
     if (it == m_impl->registrations.end())
         return;
@@ -217,6 +223,7 @@ void HotKeyDispatcher::unregisterHotKey(HotKeyRef ref)
 
 void HotKeyDispatcher::processPendingEvents()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_impl->available())
         return;
     const std::uint16_t relevant =

@@ -1,5 +1,7 @@
 #include "platform/power_inhibitor.h"
 
+#include "core/main_thread_check.h"
+
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 
@@ -18,6 +20,7 @@ LogindPowerInhibitor::~LogindPowerInhibitor() = default;
 std::expected<PowerInhibitor::LockID, QString>
 LogindPowerInhibitor::inhibit(const PowerInhibitRequest& request)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_bus.isConnected())
         return std::unexpected(QStringLiteral("org.freedesktop.DBus.Error.Disconnected"));
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -39,6 +42,7 @@ LogindPowerInhibitor::inhibit(const PowerInhibitRequest& request)
 
 void LogindPowerInhibitor::release(LockID lock)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_locks.erase(lock); // closing logind's descriptor ends the lock
 }
 

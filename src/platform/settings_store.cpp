@@ -1,5 +1,7 @@
 #include "platform/settings_store.h"
 
+#include "core/main_thread_check.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -93,21 +95,25 @@ std::shared_ptr<SettingsStore> SettingsStore::openLegacy()
 
 QString SettingsStore::filePath() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_settings ? m_settings->fileName() : QString();
 }
 
 bool SettingsStore::contains(const QString& key) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_settings ? m_settings->contains(key) : m_memory.contains(key);
 }
 
 QVariant SettingsStore::value(const QString& key) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_settings ? m_settings->value(key) : m_memory.value(key);
 }
 
 void SettingsStore::setValue(const QString& key, const QVariant& value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (contains(key) && this->value(key) == value && this->value(key).typeId() == value.typeId())
         return;
     if (m_settings)
@@ -119,6 +125,7 @@ void SettingsStore::setValue(const QString& key, const QVariant& value)
 
 void SettingsStore::remove(const QString& key)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!contains(key))
         return;
     if (m_settings)
@@ -130,11 +137,13 @@ void SettingsStore::remove(const QString& key)
 
 QStringList SettingsStore::keys() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_settings ? m_settings->allKeys() : m_memory.keys();
 }
 
 QVariantMap SettingsStore::dictionary() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QVariantMap map;
     for (const QString& key : keys())
         map.insert(key, value(key));
@@ -143,6 +152,7 @@ QVariantMap SettingsStore::dictionary() const
 
 void SettingsStore::sync()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_settings)
         m_settings->sync();
 }

@@ -1,5 +1,7 @@
 #include "platform/sound_cue_service.h"
 
+#include "core/main_thread_check.h"
+
 #include <QFileInfo>
 #include <QPointer>
 #include <QSoundEffect>
@@ -32,6 +34,7 @@ SoundCueService::~SoundCueService() = default;
 
 QDateTime SoundCueService::play(SoundCue cue)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QString path = m_locate ? m_locate(cue) : QString();
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isFile() || !file.isReadable()) {

@@ -1,6 +1,7 @@
 #include "render/annotation_visibility.h"
 
 #include "core/json.h"
+#include "core/main_thread_check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +66,7 @@ void EditorAnnotationVisibilityCache::rebuildIfNeeded(
     const std::vector<ZelAnnotation>& source, int revision, double timelineDuration,
     const AnnotationTimingProvider& timingProvider)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_cachedRevision && *m_cachedRevision == revision &&
         std::abs(m_cachedTimelineDuration - timelineDuration) <= kEpsilon)
         return;
@@ -102,6 +104,7 @@ std::vector<int> EditorAnnotationVisibilityCache::visibleAnnotationIndices(
     double time, double timelineDuration, const std::vector<ZelAnnotation>& source, int revision,
     const AnnotationTimingProvider& timingProvider)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     rebuildIfNeeded(source, revision, timelineDuration, timingProvider);
     double t = 0;
     if (time >= 0)
@@ -130,6 +133,7 @@ std::vector<int> EditorAnnotationVisibilityCache::visibleAnnotationIndices(
 
 std::size_t EditorAnnotationVisibilityCache::lowerBound(double time) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return static_cast<std::size_t>(
         std::partition_point(m_shortEntries.begin(), m_shortEntries.end(),
                              [time](const Entry& e) { return e.timing.start < time; }) -
@@ -138,6 +142,7 @@ std::size_t EditorAnnotationVisibilityCache::lowerBound(double time) const
 
 std::size_t EditorAnnotationVisibilityCache::upperBound(double time) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return static_cast<std::size_t>(
         std::partition_point(m_shortEntries.begin(), m_shortEntries.end(),
                              [time](const Entry& e) { return e.timing.start <= time; }) -
@@ -146,6 +151,7 @@ std::size_t EditorAnnotationVisibilityCache::upperBound(double time) const
 
 void EditorAnnotationVisibilityCache::invalidate()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_cachedRevision.reset();
     m_cachedTimelineDuration = -1.0;
     m_shortEntries.clear();

@@ -12,11 +12,12 @@
 #include <QDBusUnixFileDescriptor>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <future>
+#include <atomic>
 #include <mutex>
 #include <poll.h>
 #include <unistd.h>
@@ -24,8 +25,8 @@
 namespace frambolt {
 
 // The manager's Inhibit: hands out the write end of a pipe and keeps the read end, so the
-// test sees when the client closes its lock. It answers on the test's thread while the
-// client's blocking call waits on another.
+// test sees when the client closes its lock. It answers on a thread of its own (ServingThread)
+// while the client's blocking call waits on the main thread, where the client belongs.
 class FakeLogindManager final : public QDBusVirtualObject {
 public:
     QStringList calls() const
@@ -75,16 +76,26 @@ private:
 
 namespace {
 
-// Runs the client's blocking call on a thread of its own while this thread serves the bus.
-template <class Call>
-auto served(Call call)
-{
-    auto pending = std::async(std::launch::async, call);
-    test::waitFor(
-        [&] { return pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-        10000);
-    return pending.get();
-}
+// Delivers `object`'s events (the bus's calls of a virtual object among them) on a thread of
+// its own for as long as it lives, as logind answers from a process of its own.
+class ServingThread {
+public:
+    explicit ServingThread(QObject& object)
+    {
+        m_thread.start();
+        object.moveToThread(&m_thread);
+    }
+    ~ServingThread()
+    {
+        m_thread.quit();
+        m_thread.wait();
+    }
+    ServingThread(const ServingThread&) = delete;
+    ServingThread& operator=(const ServingThread&) = delete;
+
+private:
+    QThread m_thread;
+};
 
 // True once every writer of the pipe whose read end is `fd` has closed it.
 bool writerClosed(int fd)
@@ -105,17 +116,16 @@ TEST(LogindPowerInhibitor, HoldsTheLockUntilReleasedAndNamesARefusal)
     const QString address = QString::fromUtf8(bus.readLine()).trimmed();
 
     FakeLogindManager manager;
+    ServingThread serving(manager);
     QDBusConnection service = QDBusConnection::connectToBus(address, QStringLiteral("logind"));
     ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.login1")));
     ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &manager));
     {
         LogindPowerInhibitor inhibitor(
             QDBusConnection::connectToBus(address, QStringLiteral("client")));
-        auto lock = served([&] {
-            return inhibitor.inhibit({QStringLiteral("idle"), QStringLiteral("Frambolt"),
-                                      QStringLiteral("Frambolt is exporting video"),
-                                      QStringLiteral("block")});
-        });
+        auto lock = inhibitor.inhibit({QStringLiteral("idle"), QStringLiteral("Frambolt"),
+                                       QStringLiteral("Frambolt is exporting video"),
+                                       QStringLiteral("block")});
         ASSERT_TRUE(lock) << lock.error().toStdString();
         EXPECT_EQ(manager.calls(), QStringList{"idle|Frambolt|Frambolt is exporting video|block"});
         const int readEnd = manager.lastReadEnd();
@@ -126,11 +136,9 @@ TEST(LogindPowerInhibitor, HoldsTheLockUntilReleasedAndNamesARefusal)
         ::close(readEnd);
 
         manager.refuse(true);
-        auto refused = served([&] {
-            return inhibitor.inhibit({QStringLiteral("sleep"), QStringLiteral("Frambolt"),
-                                      QStringLiteral("Frambolt is exporting video"),
-                                      QStringLiteral("delay")});
-        });
+        auto refused = inhibitor.inhibit({QStringLiteral("sleep"), QStringLiteral("Frambolt"),
+                                          QStringLiteral("Frambolt is exporting video"),
+                                          QStringLiteral("delay")});
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error(), "org.freedesktop.DBus.Error.AccessDenied");
     }

@@ -3,6 +3,7 @@
 #include "app/model/app_log.h"
 #include "app/model/app_updates.h"
 #include "cloud/firebase_configuration.h"
+#include "core/main_thread_check.h"
 
 #include <QPointer>
 
@@ -48,11 +49,13 @@ AccountSession::AccountSession(Collaborators collaborators, CloudConfigurationSo
 
 void AccountSession::presentPreviewSignedOutState()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_authStatus = FramboltAuthStatus::signedOut();
 }
 
 void AccountSession::applyAuthState(const AuthStateUpdate& update)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const FramboltAuthStatus previous = m_authStatus;
     m_authStatus = update.status;
     m_user = update.user;
@@ -97,6 +100,7 @@ void AccountSession::applyAuthState(const AuthStateUpdate& update)
 
 void AccountSession::resolveInitialAuthStateIfNeeded()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_hasResolvedInitialAuthState)
         return;
     m_hasResolvedInitialAuthState = true;
@@ -108,6 +112,7 @@ void AccountSession::resolveInitialAuthStateIfNeeded()
 
 void AccountSession::waitForInitialAuthStateResolution(std::function<void()> continuation)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_hasResolvedInitialAuthState) {
         continuation();
         return;
@@ -118,6 +123,7 @@ void AccountSession::waitForInitialAuthStateResolution(std::function<void()> con
 void AccountSession::applyAuthenticatedResult(const FramboltAuthenticatedUser& user,
                                               const std::optional<FramboltUserProfile>& profile)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_authStatus = FramboltAuthStatus::signedIn();
     m_user = user;
     m_profile = profile;
@@ -129,6 +135,7 @@ void AccountSession::applyAuthenticatedResult(const FramboltAuthenticatedUser& u
 
 void AccountSession::applySignOut()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_services.aiUsageService->stopObserving();
     m_services.appUpdateService->stopObserving();
     m_user.reset();
@@ -147,6 +154,7 @@ void AccountSession::clearPublishedUsage()
 
 void AccountSession::refreshAIUsageObservation()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!hasAuthenticatedSession()) {
         m_services.aiUsageService->stopObserving();
         clearPublishedUsage();
@@ -162,6 +170,7 @@ void AccountSession::refreshAIUsageObservation()
 
 void AccountSession::startObservingAuthState()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_hasStartedObservingAuthState)
         return;
     m_hasStartedObservingAuthState = true;
@@ -174,33 +183,39 @@ void AccountSession::startObservingAuthState()
 
 bool AccountSession::hasAuthenticatedSession() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_authStatus.kind == FramboltAuthStatus::Kind::signedIn && m_user.has_value();
 }
 
 void AccountSession::setAIUsageSummary(std::optional<FramboltAIUsageSummary> summary)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_aiUsageSummary = std::move(summary);
     emit usageChanged();
 }
 
 FramboltAIUsageSummary AccountSession::effectiveUsageSummary() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_aiUsageSummary ? *m_aiUsageSummary : FramboltAIUsageSummary::empty(m_profile);
 }
 
 bool AccountSession::isAITokenLimitReached() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const FramboltAIUsageSummary summary = effectiveUsageSummary();
     return summary.totalTokensUsed >= summary.tokenLimit;
 }
 
 bool AccountSession::hasAdminAccess() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return FramboltAdminAccess::hasAdminAccess(m_profile, m_user ? m_user->email : std::nullopt);
 }
 
 std::optional<QUrl> AccountSession::resolvedFirebaseFunctionsBaseURL() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto configuration = FramboltFirebaseConfiguration::load(
         toCloudInfo(m_cloud.infoDictionary), toCloudEnvironment(m_cloud.environment));
     if (!configuration)
@@ -210,6 +225,7 @@ std::optional<QUrl> AccountSession::resolvedFirebaseFunctionsBaseURL() const
 
 std::optional<FramboltFirebaseConfiguration> AccountSession::firebaseConfiguration() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto configuration = FramboltFirebaseConfiguration::load(
         toCloudInfo(m_cloud.infoDictionary), toCloudEnvironment(m_cloud.environment));
     if (!configuration)
@@ -219,16 +235,19 @@ std::optional<FramboltFirebaseConfiguration> AccountSession::firebaseConfigurati
 
 CloudEnvironment AccountSession::cloudEnvironment() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return toCloudEnvironment(m_cloud.environment);
 }
 
 bool AccountSession::canUseFramboltAIBackend() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return hasAuthenticatedSession() && resolvedFirebaseFunctionsBaseURL().has_value();
 }
 
 bool AccountSession::isGoogleSignInAvailable() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_cloud.previewGoogleSignInAvailability)
         return *m_cloud.previewGoogleSignInAvailability;
     return FramboltFirebaseConfiguration::load(toCloudInfo(m_cloud.infoDictionary),
@@ -238,6 +257,7 @@ bool AccountSession::isGoogleSignInAvailable() const
 
 std::optional<QUrl> AccountSession::accountDashboardURL() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QString address = m_cloud.environment.value(QStringLiteral("FRAMBOLT_ACCOUNT_DASHBOARD_URL"));
     if (address.trimmed().isEmpty())
         address =

@@ -1,6 +1,7 @@
 #include "app/model/app_log.h"
 
 #include "core/log_file.h"
+#include "core/main_thread_check.h"
 
 #include <QDateTime>
 
@@ -8,6 +9,7 @@ namespace frambolt {
 
 void AppLog::appendLog(const QString& message)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QString time = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"));
     m_lines.prepend(QStringLiteral("[%1] %2").arg(time, message));
     if (LogFile* file = LogFile::processLog())
@@ -18,6 +20,7 @@ void AppLog::appendLog(const QString& message)
 
 void AppLog::appendEditorLog(const QString& message)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     appendLog(QStringLiteral("Editor: ") + message);
 }
 

@@ -1,5 +1,7 @@
 #include "app/model/app_model.h"
 
+#include "core/main_thread_check.h"
+
 #include <QStandardPaths>
 
 namespace frambolt {
@@ -91,6 +93,7 @@ void AppModel::initializeNormalMode()
 
 void AppModel::setSettingsSelectedTab(FramboltSettingsTab tab)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_settingsSelectedTab == tab)
         return;
     m_settingsSelectedTab = tab;
@@ -99,29 +102,141 @@ void AppModel::setSettingsSelectedTab(FramboltSettingsTab tab)
 
 void AppModel::setActiveAlert(std::optional<FramboltAlert> alert)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_activeAlert = std::move(alert);
     emit alertChanged();
 }
 
 void AppModel::setTimeline(TimelineProject timeline)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_timeline = std::move(timeline);
     emit timelineChanged();
 }
 
 void AppModel::setActiveEditorSession(EditorSession session)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_activeEditorSession = std::move(session);
     emit activeEditorSessionChanged();
 }
 
 void AppModel::showCodeWindow(const std::function<bool()>& showCodeForPreferredEditor)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (showCodeForPreferredEditor && showCodeForPreferredEditor())
         return;
     setActiveAlert(FramboltAlert::make(
         QStringLiteral("No Project Open"),
         QStringLiteral("Open a Frambolt project before showing its source code.")));
+}
+
+AppLog& AppModel::appLog() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_log;
+}
+
+AppPreferences& AppModel::preferences() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_preferences;
+}
+
+AppUpdates& AppModel::appUpdates() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_updates;
+}
+
+AccountSession& AppModel::accountSession() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_session;
+}
+
+AIUsageRecording& AppModel::aiUsageRecording() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_usageRecording;
+}
+
+CaptureSources& AppModel::captureSources() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_sources;
+}
+
+EditorWindowNotices& AppModel::editorWindowNotices() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_editorWindowNotices;
+}
+
+const std::optional<FramboltAlert>& AppModel::activeAlert() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_activeAlert;
+}
+
+FramboltSettingsTab AppModel::settingsSelectedTab() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_settingsSelectedTab;
+}
+
+const TimelineProject& AppModel::timeline() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_timeline;
+}
+
+const AppServices& AppModel::services() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_services;
+}
+
+SettingsStore& AppModel::settingsStore() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_settings;
+}
+
+std::shared_ptr<SettingsStore> AppModel::sharedSettingsStore() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_settings;
+}
+
+SettingsStore& AppModel::legacySettingsStore() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_legacySettings;
+}
+
+SecretStore& AppModel::secretStore() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_secrets;
+}
+
+AppModelDialogs& AppModel::dialogs() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_dialogs;
+}
+
+bool AppModel::isPreview() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_previewMode;
+}
+
+const std::optional<EditorSession>& AppModel::activeEditorSession() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_activeEditorSession;
 }
 
 } // namespace frambolt

@@ -86,40 +86,37 @@ public:
     static inline const QString legacySettingsDomainName = QStringLiteral("Frambolt");
 
     // --- the parts ------------------------------------------------------------------------
-    AppLog& appLog() const { return *m_log; }
-    AppPreferences& preferences() const { return *m_preferences; }
-    AppUpdates& appUpdates() const { return *m_updates; }
-    AccountSession& accountSession() const { return *m_session; }
-    AIUsageRecording& aiUsageRecording() const { return *m_usageRecording; }
-    CaptureSources& captureSources() const { return *m_sources; }
-    EditorWindowNotices& editorWindowNotices() const { return *m_editorWindowNotices; }
+    AppLog& appLog() const;
+    AppPreferences& preferences() const;
+    AppUpdates& appUpdates() const;
+    AccountSession& accountSession() const;
+    AIUsageRecording& aiUsageRecording() const;
+    CaptureSources& captureSources() const;
+    EditorWindowNotices& editorWindowNotices() const;
 
     // --- state the model keeps itself ---------------------------------------------------
-    const std::optional<FramboltAlert>& activeAlert() const { return m_activeAlert; }
+    const std::optional<FramboltAlert>& activeAlert() const;
     void setActiveAlert(std::optional<FramboltAlert> alert);
     // The settings window's tab; general at every launch, never stored.
-    FramboltSettingsTab settingsSelectedTab() const { return m_settingsSelectedTab; }
+    FramboltSettingsTab settingsSelectedTab() const;
     void setSettingsSelectedTab(FramboltSettingsTab tab);
-    const TimelineProject& timeline() const { return m_timeline; }
+    const TimelineProject& timeline() const;
     void setTimeline(TimelineProject timeline);
     // The session of the editor opened last; it stays until another one opens.
-    const std::optional<EditorSession>& activeEditorSession() const
-    {
-        return m_activeEditorSession;
-    }
+    const std::optional<EditorSession>& activeEditorSession() const;
     void setActiveEditorSession(EditorSession session);
     // Shows the code of the most relevant open editor through `showCodeForPreferredEditor`,
     // which answers false when no editor is open; then the alert "No Project Open".
     void showCodeWindow(const std::function<bool()>& showCodeForPreferredEditor);
 
     // --- services and stores ------------------------------------------------------------
-    const AppServices& services() const { return m_services; }
-    SettingsStore& settingsStore() const { return *m_settings; }
-    std::shared_ptr<SettingsStore> sharedSettingsStore() const { return m_settings; }
-    SettingsStore& legacySettingsStore() const { return *m_legacySettings; }
-    SecretStore& secretStore() const { return *m_secrets; }
-    AppModelDialogs& dialogs() const { return *m_dialogs; }
-    bool isPreview() const { return m_previewMode; }
+    const AppServices& services() const;
+    SettingsStore& settingsStore() const;
+    std::shared_ptr<SettingsStore> sharedSettingsStore() const;
+    SettingsStore& legacySettingsStore() const;
+    SecretStore& secretStore() const;
+    AppModelDialogs& dialogs() const;
+    bool isPreview() const;
 
 signals:
     void alertChanged();

@@ -3,6 +3,7 @@
 #include "app/model/app_preferences.h"
 
 #include "cloud/captions/caption_dictionary_resolver.h"
+#include "core/main_thread_check.h"
 
 #include <algorithm>
 
@@ -35,42 +36,49 @@ void AppPreferences::aiPreferenceChanged()
 
 void AppPreferences::setOpenAIAPIKey(const QString& key)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_ai.openAIAPIKey = key;
     aiPreferenceChanged();
 }
 
 void AppPreferences::setCaptionDictionary(const QString& dictionary)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_ai.captionDictionary = dictionary;
     aiPreferenceChanged();
 }
 
 void AppPreferences::setCaptionGenerationModel(CaptionGenerationModel model)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_ai.captionGenerationModel = model;
     aiPreferenceChanged();
 }
 
 void AppPreferences::setCaptionWordsPerSegment(int words)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_ai.captionWordsPerSegment = std::clamp(words, 1, 20);
     aiPreferenceChanged();
 }
 
 void AppPreferences::setCleanvoiceNormalizeAudioLevels(bool on)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_ai.cleanvoiceNormalizeAudioLevels = on;
     aiPreferenceChanged();
 }
 
 void AppPreferences::setCleanvoiceApplyStudioSound(bool on)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_ai.cleanvoiceApplyStudioSound = on;
     aiPreferenceChanged();
 }
 
 void AppPreferences::setCleanvoiceRemoveBackgroundNoise(bool on)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_ai.cleanvoiceRemoveBackgroundNoise = on;
     if (!on && m_ai.cleanvoiceKeepMusic)
         m_ai.cleanvoiceKeepMusic = false;
@@ -79,6 +87,7 @@ void AppPreferences::setCleanvoiceRemoveBackgroundNoise(bool on)
 
 void AppPreferences::setCleanvoiceKeepMusic(bool on)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_ai.cleanvoiceKeepMusic = on;
     if (on && !m_ai.cleanvoiceRemoveBackgroundNoise)
         m_ai.cleanvoiceRemoveBackgroundNoise = true;
@@ -87,18 +96,21 @@ void AppPreferences::setCleanvoiceKeepMusic(bool on)
 
 void AppPreferences::setCleanvoiceRemoveLongSilences(bool on)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_ai.cleanvoiceRemoveLongSilences = on;
     aiPreferenceChanged();
 }
 
 void AppPreferences::setCleanvoiceRemoveStutters(bool on)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_ai.cleanvoiceRemoveStutters = on;
     aiPreferenceChanged();
 }
 
 void AppPreferences::setCleanvoiceRemoveFillerSounds(bool on)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_ai.cleanvoiceRemoveFillerSounds = on;
     aiPreferenceChanged();
 }
@@ -107,6 +119,7 @@ void AppPreferences::setCleanvoiceRemoveFillerSounds(bool on)
 
 QString AppPreferences::resolvedCaptionGenerationInstructions() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QString prompt = m_ai.captionPrompt.trimmed();
     const QStringList terms = CaptionDictionaryResolver::uniqueTerms(m_ai.captionDictionary);
     if (terms.isEmpty())
@@ -135,26 +148,31 @@ std::optional<QString> AppPreferences::resolvedCredential(const QString& prefere
 
 std::optional<QString> AppPreferences::resolvedGeminiAPIKey() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return resolvedCredential(m_ai.geminiAPIKey, "FRAMBOLT_GEMINI_API_KEY");
 }
 
 std::optional<QString> AppPreferences::resolvedOpenAIAPIKey() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return resolvedCredential(m_ai.openAIAPIKey, "OPENAI_API_KEY");
 }
 
 std::optional<QString> AppPreferences::resolvedYouTubeAccessToken() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return resolvedCredential(m_ai.youtubeAccessToken, "FRAMBOLT_YOUTUBE_ACCESS_TOKEN");
 }
 
 std::optional<QString> AppPreferences::resolvedXAccessToken() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return resolvedCredential(m_ai.xAccessToken, "FRAMBOLT_X_ACCESS_TOKEN");
 }
 
 CleanvoiceEditOptions AppPreferences::cleanvoiceOptions() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return CleanvoiceEditOptions{
         m_ai.cleanvoiceNormalizeAudioLevels,
         m_ai.cleanvoiceApplyStudioSound,

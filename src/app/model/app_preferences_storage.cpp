@@ -2,6 +2,7 @@
 // mirror into the older "Frambolt" domain.
 #include "app/model/app_preferences.h"
 
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 
 #include <QDir>
@@ -74,6 +75,7 @@ std::vector<MirroredValue> mirroredValues(const AIPreferences& ai)
 
 std::optional<QString> AppPreferences::legacySettingsString(const QString& key) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QVariant value = m_legacySettings.value(key);
     if (isText(value))
         return value.toString();
@@ -82,6 +84,7 @@ std::optional<QString> AppPreferences::legacySettingsString(const QString& key) 
 
 std::optional<qint64> AppPreferences::persistedInteger(const QString& key) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (const SettingsStore* store : {&m_settings, &m_legacySettings}) {
         const QVariant value = store->value(key);
         if (isNumber(value)) {
@@ -96,6 +99,7 @@ std::optional<qint64> AppPreferences::persistedInteger(const QString& key) const
 
 std::optional<bool> AppPreferences::persistedBool(const QString& key) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_settings.contains(key))
         return boolReading(m_settings.value(key));
     const QVariant legacy = m_legacySettings.value(key);
@@ -135,6 +139,7 @@ void AppPreferences::writeSecretIfChanged(const QString& name, const QString& va
 
 void AppPreferences::persistPreferencesIfNeeded()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_isRestoringPreferences)
         return;
     SettingsStore& store = m_settings;
@@ -185,6 +190,7 @@ void AppPreferences::persistPreferencesIfNeeded()
 
 void AppPreferences::synchronizeCaptionGenerationPreferencesAcrossDomains()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::vector<MirroredValue> values = mirroredValues(m_ai);
     for (const MirroredValue& entry : values)
         m_settings.setValue(entry.key, entry.value);
@@ -202,6 +208,7 @@ void AppPreferences::synchronizeCaptionGenerationPreferencesAcrossDomains()
 
 void AppPreferences::loadPersistedPreferences()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_isRestoringPreferences = true;
     const SettingsStore& store = m_settings;
     CapturePreferences& c = m_capture;

@@ -1,5 +1,6 @@
 #include "app/model/app_services.h"
 
+#include "core/main_thread_check.h"
 #include "platform/linux_permissions.h"
 
 namespace frambolt {
@@ -11,6 +12,7 @@ class MachinePermissions final : public PermissionsProbe {
 public:
     bool screenCapturePreflight() override
     {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
         const auto probe = linux_permissions::probeScreen();
         m_screenReason = probe.reason;
         return probe.state == PermissionState::authorized;
@@ -18,6 +20,7 @@ public:
     bool accessibilityTrusted() override { return linux_permissions::probeAccessibility(); }
     PermissionState avPermissionState(CaptureMediaType type) override
     {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
         return type == CaptureMediaType::video ? linux_permissions::probeCamera()
                                                : linux_permissions::probeMicrophone();
     }

@@ -1,6 +1,7 @@
 #include "app/model/app_updates.h"
 
 #include "app/model/app_log.h"
+#include "core/main_thread_check.h"
 
 #include <QPointer>
 
@@ -21,12 +22,14 @@ AppUpdates::AppUpdates(Collaborators collaborators, FramboltAppVersion currentVe
 
 void AppUpdates::setLatestPublishedRelease(std::optional<FramboltAppRelease> release)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_latestRelease = std::move(release);
     emit updatesChanged();
 }
 
 void AppUpdates::applyObservedAppReleases(std::vector<FramboltAppRelease> releases)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_recentAppReleases = std::move(releases);
     if (m_recentAppReleases.empty())
         m_latestRelease.reset();
@@ -47,6 +50,7 @@ void AppUpdates::applyObservedAppReleases(std::vector<FramboltAppRelease> releas
 
 void AppUpdates::loadSkippedUpdateIdentifier()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QVariant skipped = m_collaborators.settings.value(kSkippedReleaseKey);
     if (settings_reading::isText(skipped))
         m_skippedUpdateIdentifier = skipped.toString();
@@ -54,6 +58,7 @@ void AppUpdates::loadSkippedUpdateIdentifier()
 
 void AppUpdates::refreshAppUpdateObservation(const FramboltAuthStatus& authStatus)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const bool configurationIssue =
         m_previewAuthConfigurationIssue ||
         authStatus.kind == FramboltAuthStatus::Kind::configurationError ||
@@ -72,6 +77,7 @@ void AppUpdates::refreshAppUpdateObservation(const FramboltAuthStatus& authStatu
 
 void AppUpdates::stopReleaseObservation()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_collaborators.releaseService.stopObserving();
     m_recentAppReleases.clear();
     m_latestRelease.reset();
@@ -80,6 +86,7 @@ void AppUpdates::stopReleaseObservation()
 
 std::optional<FramboltAppRelease> AppUpdates::availableUpdateRelease() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_latestRelease)
         return std::nullopt;
     const auto releaseRank =
@@ -93,6 +100,7 @@ std::optional<FramboltAppRelease> AppUpdates::availableUpdateRelease() const
 
 std::optional<FramboltAppRelease> AppUpdates::visibleOverlayUpdateRelease() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto release = availableUpdateRelease();
     if (release && m_skippedUpdateIdentifier && *m_skippedUpdateIdentifier == release->id)
         return std::nullopt;
@@ -101,6 +109,7 @@ std::optional<FramboltAppRelease> AppUpdates::visibleOverlayUpdateRelease() cons
 
 void AppUpdates::skipVisibleUpdateRelease()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto release = visibleOverlayUpdateRelease();
     if (!release)
         return;
@@ -114,6 +123,7 @@ void AppUpdates::skipVisibleUpdateRelease()
 
 bool AppUpdates::confirmInstallUpdate(const FramboltAppRelease& release)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_collaborators.dialogs.runConfirmation(installUpdateConfirmationTitle(release),
                                                    installUpdateConfirmationMessage,
                                                    QStringLiteral("Install Update"));

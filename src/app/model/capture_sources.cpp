@@ -5,6 +5,7 @@
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
 #include "capture/devices/media_device_service.h"
+#include "core/main_thread_check.h"
 
 #include <algorithm>
 
@@ -125,6 +126,7 @@ CaptureSources::presentSourcePicker(const QString& title, const QString& message
                                     const std::vector<MediaSourceOption>& options,
                                     const std::optional<QString>& selectedID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (options.empty())
         return std::nullopt;
     int selectedRow = 0;
@@ -143,21 +145,25 @@ CaptureSources::presentSourcePicker(const QString& title, const QString& message
 
 void CaptureSources::selectCameraSource(const std::optional<MediaSourceOption>& option)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     selectSource(cameraKind(), option);
 }
 
 void CaptureSources::selectMicrophoneSource(const std::optional<MediaSourceOption>& option)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     selectSource(microphoneKind(), option);
 }
 
 void CaptureSources::selectSystemAudioSource(const std::optional<MediaSourceOption>& option)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     selectSource(systemAudioKind(), option);
 }
 
 void CaptureSources::toggleCameraSource()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_preferences.capturePreferences().includeCamera)
         selectCameraSource(std::nullopt);
     else
@@ -166,6 +172,7 @@ void CaptureSources::toggleCameraSource()
 
 void CaptureSources::toggleMicrophoneSource()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_preferences.capturePreferences().includeMicrophone)
         selectMicrophoneSource(std::nullopt);
     else
@@ -174,6 +181,7 @@ void CaptureSources::toggleMicrophoneSource()
 
 void CaptureSources::toggleSystemAudioSource()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_preferences.capturePreferences().includeSystemAudio)
         selectSystemAudioSource(std::nullopt);
     else

@@ -1,6 +1,7 @@
 #include "app/model/update_check.h"
 
 #include "app/model/app_log.h"
+#include "core/main_thread_check.h"
 
 #include <QPointer>
 
@@ -24,6 +25,7 @@ UpdateCheck::UpdateCheck(Collaborators collaborators, bool previewAuthConfigurat
 
 void UpdateCheck::setStatus(QString message, bool isError)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_statusMessage = std::move(message);
     m_statusIsError = isError;
     emit changed();
@@ -32,6 +34,7 @@ void UpdateCheck::setStatus(QString message, bool isError)
 void UpdateCheck::checkForUpdates(bool userInitiated, const FramboltAuthStatus& authStatus,
                                   std::function<void(std::optional<Result>)> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto finish = [done](std::optional<Result> result) {
         if (done)
             done(result);

@@ -1,6 +1,7 @@
 #include "app/services/cloud_ai_usage_observation.h"
 
 #include "cloud/document_client.h"
+#include "core/main_thread_check.h"
 
 #include <QGuiApplication>
 
@@ -17,6 +18,7 @@ CloudAIUsageObservation::~CloudAIUsageObservation() = default;
 
 FramboltAIUsageService& CloudAIUsageObservation::service() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_cloud)
         return *m_cloud;
     DocumentClient* documents = m_documents ? m_documents() : nullptr;
@@ -36,11 +38,13 @@ FramboltAIUsageService& CloudAIUsageObservation::service() const
 
 DocumentClient* CloudAIUsageObservation::documentClient() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_documents ? m_documents() : nullptr;
 }
 
 bool CloudAIUsageObservation::isConfigured() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return service().isConfigured();
 }
 
@@ -48,6 +52,7 @@ void CloudAIUsageObservation::startObserving(
     const QString& userID, const std::optional<FramboltUserProfile>& profile,
     std::function<void(const FramboltAIUsageSummary&)> onChange)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     observedUserID = userID;
     ++starts;
     m_onChange = onChange;
@@ -60,6 +65,7 @@ void CloudAIUsageObservation::startObserving(
 
 void CloudAIUsageObservation::stopObserving()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     observedUserID.reset();
     m_onChange = nullptr;
     ++stops;
@@ -72,6 +78,7 @@ void CloudAIUsageObservation::fetchCurrentSummary(
     const QString& userID, const std::optional<FramboltUserProfile>& profile,
     std::function<void(std::expected<FramboltAIUsageSummary, QString>)> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     service().fetchCurrentSummary(userID, profile, [done = std::move(done)](auto summary) {
         if (summary)
             done(*summary);
@@ -84,6 +91,7 @@ void CloudAIUsageObservation::fetchUsageLogEntries(
     const QString& userID, int limit,
     std::function<void(std::expected<std::vector<FramboltAIUsageLogEntry>, QString>)> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     service().fetchUsageLogEntries(userID, limit, [done = std::move(done)](auto entries) {
         if (entries)
             done(std::move(*entries));
@@ -96,6 +104,7 @@ void CloudAIUsageObservation::recordUsage(const AIUsageReport& report,
                                           const std::optional<FramboltUserProfile>& profile,
                                           std::function<void(std::expected<void, QString>)> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     service().recordUsage(report, profile, [done = std::move(done)](auto recorded) {
         if (recorded)
             done({});

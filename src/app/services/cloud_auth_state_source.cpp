@@ -1,5 +1,7 @@
 #include "app/services/cloud_auth_state_source.h"
 
+#include "core/main_thread_check.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +16,7 @@ SecretStoreSessionStore::SecretStoreSessionStore(std::shared_ptr<SecretStore> se
 std::expected<std::optional<QByteArray>, QString>
 SecretStoreSessionStore::load(const QString& account)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto value = m_secrets->read(account);
     if (!value)
         return std::optional<QByteArray>();
@@ -23,6 +26,7 @@ SecretStoreSessionStore::load(const QString& account)
 std::expected<void, QString> SecretStoreSessionStore::save(const QString& account,
                                                            const QByteArray& secret)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_secrets->write(account, QString::fromUtf8(secret)))
         return std::unexpected(QStringLiteral("The secret store refused the session."));
     return {};
@@ -30,6 +34,7 @@ std::expected<void, QString> SecretStoreSessionStore::save(const QString& accoun
 
 std::expected<void, QString> SecretStoreSessionStore::remove(const QString& account)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_secrets->remove(account))
         return std::unexpected(QStringLiteral("The secret store kept the session."));
     return {};
@@ -47,6 +52,7 @@ CloudAuthStateSource::CloudAuthStateSource(CloudInfoDictionary infoDictionary,
 void CloudAuthStateSource::startObservingAuthState(
     std::function<void(const AuthStateUpdate&)> handler)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_service->startObservingAuthState(
         [handler = std::move(handler)](const FramboltAuthStatus& status,
                                        const std::optional<FramboltAuthenticatedUser>& user,

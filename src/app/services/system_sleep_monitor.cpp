@@ -1,5 +1,7 @@
 #include "app/services/system_sleep_monitor.h"
 
+#include "core/main_thread_check.h"
+
 namespace frambolt {
 
 SystemSleepMonitor::SystemSleepMonitor(QDBusConnection bus, QObject* parent) : QObject(parent)
@@ -15,6 +17,7 @@ SystemSleepMonitor::SystemSleepMonitor(QDBusConnection bus, QObject* parent) : Q
 
 void SystemSleepMonitor::prepareForSleep(bool sleeping)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (sleeping)
         emit willSleep();
     else

@@ -2,6 +2,7 @@
 
 #include "capture/capture_log.h"
 #include "capture/mouse/mouse_trace_reserve.h"
+#include "core/main_thread_check.h"
 #include "project/mouse_trace_zoom_service.h"
 
 #include <QElapsedTimer>
@@ -25,6 +26,7 @@ MouseTraceCheckpoint::~MouseTraceCheckpoint() = default;
 
 void MouseTraceCheckpoint::start(const QUrl& videoURL, int intervalMs)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_videoURL = videoURL;
     m_reserve = std::make_shared<MouseTraceReserve>(videoURL);
     m_intervalMs = std::max(intervalMs, 100);
@@ -33,6 +35,7 @@ void MouseTraceCheckpoint::start(const QUrl& videoURL, int intervalMs)
 
 std::shared_ptr<MouseTraceReserve> MouseTraceCheckpoint::stop()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_timer.stop();
     m_videoURL = QUrl();
     return std::exchange(m_reserve, nullptr);

@@ -1,5 +1,6 @@
 #include "capture/mouse/mouse_trace_recorder.h"
 
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 
 #include <QDir>
@@ -67,6 +68,7 @@ void MouseTraceRecorder::start(const RecordingOptions& options,
                                const std::optional<QRectF>& captureAreaOnScreen,
                                const QDateTime& at)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     reset();
     const auto area = resolvedCaptureArea(captureAreaOnScreen, m_pointer ? m_pointer->screenFrames()
                                                                          : std::vector<QRectF>{});
@@ -152,6 +154,7 @@ void MouseTraceRecorder::appendSample(double timeOffsetSeconds,
 
 void MouseTraceRecorder::pause(const QDateTime& at)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_startedAt || m_pausedAt)
         return;
     const double offset = elapsedTimeOffset(at).value_or(0);
@@ -163,6 +166,7 @@ void MouseTraceRecorder::pause(const QDateTime& at)
 
 void MouseTraceRecorder::resume(const QDateTime& at)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_startedAt || !m_pausedAt)
         return;
     m_accumulatedPausedDuration += std::max(secondsBetween(*m_pausedAt, at), 0.0);
@@ -175,6 +179,7 @@ void MouseTraceRecorder::resume(const QDateTime& at)
 
 std::optional<MouseTraceRecording> MouseTraceRecorder::stop(const QDateTime& recordingEndedAt)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_captureAreaOnScreen || !m_startedAt || recordingEndedAt < *m_startedAt) {
         reset();
         return std::nullopt;
@@ -197,6 +202,7 @@ std::optional<MouseTraceRecording> MouseTraceRecorder::stop(const QDateTime& rec
 
 std::optional<MouseTraceRecording> MouseTraceRecorder::snapshot(const QDateTime& at) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_captureAreaOnScreen || !m_startedAt || at < *m_startedAt)
         return std::nullopt;
     MouseTraceRecording recording = recordingWithoutSamples(at);
@@ -223,6 +229,7 @@ MouseTraceRecording MouseTraceRecorder::recordingWithoutSamples(const QDateTime&
 
 void MouseTraceRecorder::reset()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     invalidateTimers();
     m_pausedAt.reset();
     m_accumulatedPausedDuration = 0;

@@ -1,5 +1,7 @@
 #include "cloud/admin/admin_user_service.h"
 
+#include "core/main_thread_check.h"
+
 #include <QPointer>
 #include <QTimer>
 
@@ -92,6 +94,7 @@ FramboltAdminUserService::FramboltAdminUserService(DocumentClient* documents, QO
 
 bool FramboltAdminUserService::isConfigured() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_documents && m_documents->hasStore();
 }
 
@@ -238,6 +241,7 @@ void FramboltAdminUserService::managedUsers(
 void FramboltAdminUserService::fetchRecentUsers(int limit,
                                                 Callback<std::vector<FramboltManagedUser>> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!isConfigured()) {
         later([done] {
             done(std::unexpected(FramboltAdminUserServiceError::of(
@@ -260,6 +264,7 @@ void FramboltAdminUserService::fetchRecentUsers(int limit,
 void FramboltAdminUserService::searchUsers(const QString& text, int limit,
                                            Callback<std::vector<FramboltManagedUser>> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!isConfigured()) {
         later([done] {
             done(std::unexpected(FramboltAdminUserServiceError::of(
@@ -357,6 +362,7 @@ void FramboltAdminUserService::searchUsers(const QString& text, int limit,
 void FramboltAdminUserService::fetchUser(const QString& userID,
                                          Callback<std::optional<FramboltManagedUser>> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!isConfigured()) {
         later([done] {
             done(std::unexpected(FramboltAdminUserServiceError::of(
@@ -386,6 +392,7 @@ void FramboltAdminUserService::fetchUser(const QString& userID,
 
 void FramboltAdminUserService::fetchPlanCounts(Callback<FramboltManagedUserPlanCounts> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!isConfigured()) {
         later([done] {
             done(std::unexpected(FramboltAdminUserServiceError::of(
@@ -426,6 +433,7 @@ void FramboltAdminUserService::updatePlan(const QString& userID,
                                           FramboltSubscriptionPlanOption plan,
                                           Callback<FramboltManagedUser> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!isConfigured()) {
         later([done] {
             done(std::unexpected(FramboltAdminUserServiceError::of(

@@ -1,6 +1,7 @@
 #include "cloud/ai/ai_backend_client.h"
 
 #include "cloud/cloud_log.h"
+#include "core/main_thread_check.h"
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@ AIBackendClient::AIBackendClient(HttpClient& http, AIAccess access, QObject* par
 void AIBackendClient::authorize(FramboltAIBackendCaller caller,
                                 std::function<void(FramboltAIBackendCaller)> then)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const bool needsToken = caller.functionsBaseURL && !caller.trimmedUserID().isEmpty() &&
                             caller.trimmedIDToken().isEmpty();
     if (!needsToken || !m_access.currentIDToken) {

@@ -2,6 +2,7 @@
 
 #include "cloud/cloud_log.h"
 #include "core/atomic_file.h"
+#include "core/main_thread_check.h"
 
 #include <QFileInfo>
 
@@ -193,6 +194,7 @@ AIResult<QString> writtenCleanedAudio(const HttpResult& result, const QString& d
 
 void CleanvoiceService::cleanAudio(const AudioCleanupRequest& request, AICallback<QString> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     AIBackendClient& backend = m_backend;
     const AudioDurationProbe probe = m_durationProbe;
     backend.authorize(request.caller, [&backend, probe, request,

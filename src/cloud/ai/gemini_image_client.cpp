@@ -5,6 +5,7 @@
 #include "cloud/ai/generated_image_file.h"
 #include "cloud/cloud_log.h"
 #include "core/atomic_file.h"
+#include "core/main_thread_check.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -160,6 +161,7 @@ void NanoBananaService::generateImage(const QString& prompt, const QString& outp
                                       const std::optional<QString>& apiKey,
                                       AICallback<QString> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     GeminiAPI::KeyProblem problem{};
     const std::optional<QString> key = GeminiAPI::resolvedKey(apiKey, m_environment, &problem);
     if (!key) {

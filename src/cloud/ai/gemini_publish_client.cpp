@@ -5,6 +5,7 @@
 #include "cloud/ai/publish_package.h"
 #include "cloud/cloud_log.h"
 #include "core/json.h"
+#include "core/main_thread_check.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -247,6 +248,7 @@ void GeminiService::generatePublishPackage(const std::optional<QString>& preview
                                            const std::optional<QString>& apiKey,
                                            AICallback<GeminiPublishPackage> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     GeminiAPI::KeyProblem problem{};
     const std::optional<QString> key = GeminiAPI::resolvedKey(apiKey, m_environment, &problem);
     if (!key) {

@@ -3,6 +3,7 @@
 #include "cloud/ai/gemini_image_client.h"
 #include "cloud/ai/generated_image_file.h"
 #include "cloud/cloud_log.h"
+#include "core/main_thread_check.h"
 
 #include <QPointer>
 
@@ -146,6 +147,7 @@ AIResult<std::optional<FramboltPublishCoverResult>> writtenCover(const HttpResul
 void FramboltPublishCoverService::generatePublishCover(const PublishCoverRequest& request,
                                                        AICallback<FramboltPublishCoverResult> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QString key = request.geminiAPIKey.value_or(QString()).trimmed();
     QPointer<FramboltPublishCoverService> self(this);
     m_backend.authorize(request.caller, [self, request = request, key, done = std::move(done)](

@@ -4,6 +4,7 @@
 #include "cloud/ai/publish_package.h"
 #include "cloud/cloud_log.h"
 #include "core/json.h"
+#include "core/main_thread_check.h"
 
 #include <QPointer>
 
@@ -100,6 +101,7 @@ FramboltPublishMetadataService::FramboltPublishMetadataService(AIBackendClient& 
 void FramboltPublishMetadataService::generatePublishMetadata(
     const PublishMetadataRequest& request, AICallback<FramboltPublishMetadataResult> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QString key = request.geminiAPIKey.value_or(QString()).trimmed();
     QPointer<FramboltPublishMetadataService> self(this);
     m_backend.authorize(request.caller, [self, request = request, key, done = std::move(done)](

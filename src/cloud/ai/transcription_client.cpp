@@ -2,6 +2,7 @@
 
 #include "cloud/ai/transcription_reply.h"
 #include "cloud/cloud_log.h"
+#include "core/main_thread_check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +109,7 @@ OpenAICaptionService::OpenAICaptionService(AIBackendClient& backend,
 void OpenAICaptionService::generateCaptions(const CaptionTranscriptionRequest& request,
                                             AICallback<GeminiCaptionTranscript> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     AIBackendClient& backend = m_backend;
     const AudioDurationProbe probe = m_durationProbe;
     backend.authorize(request.caller, [&backend, probe, request,

@@ -2,6 +2,7 @@
 
 #include "cloud/cloud_log.h"
 #include "cloud/publish/publish_text.h"
+#include "core/main_thread_check.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -55,6 +56,7 @@ QUrl XPublishService::apiBaseURL(const CloudEnvironment& environment)
 
 void XPublishService::createPost(const QString& text, const QString& accessToken, Completion done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto failSoon = [this, &done](XError error) {
         QTimer::singleShot(0, &m_http,
                            [done = std::move(done), error] { done(std::unexpected(error)); });

@@ -2,6 +2,7 @@
 
 #include "cloud/cloud_log.h"
 #include "cloud/publish/publish_text.h"
+#include "core/main_thread_check.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -273,6 +274,7 @@ void YouTubePublishService::uploadVideo(const QString& videoPath, const QString&
                                         const QString& accessToken, Progress progress,
                                         Completion done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto failSoon = [this, &done](YouTubeError error) {
         QTimer::singleShot(0, &m_http,
                            [done = std::move(done), error] { done(std::unexpected(error)); });

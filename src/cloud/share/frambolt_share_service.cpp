@@ -2,6 +2,7 @@
 
 #include "cloud/cloud_log.h"
 #include "cloud/storage_client.h"
+#include "core/main_thread_check.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -165,6 +166,7 @@ void FramboltShareService::createShare(
     const QString& idToken, const std::optional<FramboltFirebaseConfiguration>& configuration,
     const CloudEnvironment& environment, StatusUpdate statusUpdate, Completion done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto failSoon = [this, &done](ShareError error) {
         QTimer::singleShot(0, &m_http,
                            [done = std::move(done), error] { done(std::unexpected(error)); });

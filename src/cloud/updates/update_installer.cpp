@@ -2,6 +2,7 @@
 
 #include "cloud/updates/update_archive.h"
 #include "cloud/updates/update_installation.h"
+#include "core/main_thread_check.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,7 @@ UpdateInstaller::UpdateInstaller(HttpClient& http, std::vector<ReleasePublicKey>
 bool UpdateInstaller::stage(const FramboltAppRelease& release, const QString& target,
                             std::function<void(StageResult)> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_busy)
         return false;
     if (release.downloadURL.scheme() != QLatin1String("https")) {

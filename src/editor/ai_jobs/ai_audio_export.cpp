@@ -1,5 +1,6 @@
 #include "editor/ai_jobs/ai_audio_export.h"
 
+#include "core/main_thread_check.h"
 #include "export/audio/audio_only_export.h"
 #include "media/audio_reader.h"
 #include "media/encoder.h"
@@ -137,6 +138,7 @@ AIAudioExporter::~AIAudioExporter()
 void AIAudioExporter::exportAudio(const AIAudioExportStretch& stretch, const QString& prefix,
                                   const AIAudioExportMessages& messages, Done done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto job = std::make_shared<Job>();
     m_jobs.push_back(job);
     const QString path = aiAudioExportTemporaryPath(prefix);
@@ -173,6 +175,7 @@ void AIAudioExporter::exportAudio(const AIAudioExportStretch& stretch, const QSt
 void AIAudioExporter::exportAudioForRun(const AIAudioExportStretch& stretch, const QString& prefix,
                                         const AIAudioExportMessages& messages, RunSteps steps)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     exportAudio(stretch, prefix, messages,
                 [steps = std::move(steps)](std::expected<QString, FeatureError> written) {
                     if (!steps.isActive()) {

@@ -11,6 +11,7 @@
 #include "editor/editor_commit_port.h"
 #include "editor/document/project_document_controller.h"
 #include "editor/model/editor_undo_history.h"
+#include "core/main_thread_check.h"
 
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -94,6 +95,7 @@ AssistantConversation::AssistantConversation(EditorCommitPort& editor, Review re
 
 void AssistantConversation::reviewProposal(const ProjectChatProposal& proposal)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     m_review.window.setCodeModeWindowPresented(true);
     m_review.codeMode.loadProposal(proposal.projectJSON, proposal.isApplicable());
@@ -106,17 +108,20 @@ AssistantConversation::~AssistantConversation()
 
 void AssistantConversation::setHooks(AssistantConversationHooks hooks)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_hooks = std::move(hooks);
     emit changed();
 }
 
 QDateTime AssistantConversation::now() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_options.clock ? m_options.clock() : QDateTime::currentDateTimeUtc();
 }
 
 ProjectChatAccessFacts AssistantConversation::accessFacts() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ProjectChatAccessFacts facts;
     facts.needsLocalKeyFallback = m_needsLocalKeyFallback;
     facts.canUseBackend = m_hooks.ai.canUseBackend();
@@ -168,6 +173,7 @@ void AssistantConversation::save()
 
 void AssistantConversation::setDraft(const QString& draft)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (draft == m_draft)
         return;
     m_draft = draft;
@@ -176,6 +182,7 @@ void AssistantConversation::setDraft(const QString& draft)
 
 void AssistantConversation::toggleExpanded(const QUuid& messageID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_expanded.remove(messageID))
         m_expanded.insert(messageID);
     emit changed();
@@ -183,6 +190,7 @@ void AssistantConversation::toggleExpanded(const QUuid& messageID)
 
 void AssistantConversation::setOpenAIAPIKey(const QString& key)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_hooks.setOpenAIAPIKey)
         m_hooks.setOpenAIAPIKey(key);
     emit changed();
@@ -196,6 +204,7 @@ void AssistantConversation::appendUserMessage(const QString& text)
 
 void AssistantConversation::submit()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QString prompt = trimmedPrompt(m_draft);
     if (prompt.isEmpty())
         return;
@@ -763,6 +772,7 @@ void AssistantConversation::removeMessage(const QUuid& id)
 
 void AssistantConversation::dismissProposal()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_pendingProposal)
         return;
     m_pendingProposal.reset();
@@ -773,6 +783,7 @@ void AssistantConversation::dismissProposal()
 
 void AssistantConversation::confirmProposal()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_pendingProposal || m_isSending)
         return;
     const ProjectChatProposal proposal = *m_pendingProposal;
@@ -814,6 +825,7 @@ void AssistantConversation::confirmProposal()
 
 std::optional<ZelProjectChatTranscript> AssistantConversation::storedTranscript() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ZelProjectChatTranscript transcript;
     for (const ProjectChatMessage& message : m_messages) {
         // The answer under way is saved when it ends, not while it streams.
@@ -840,6 +852,7 @@ std::optional<ZelProjectChatTranscript> AssistantConversation::storedTranscript(
 
 void AssistantConversation::restore(const std::optional<ZelProjectChatTranscript>& transcript)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_messages = projectChatMessages(transcript);
     m_previousResponseID = transcript ? transcript->lastResponseID : std::nullopt;
     m_queue.clear();
@@ -855,6 +868,7 @@ void AssistantConversation::restore(const std::optional<ZelProjectChatTranscript
 
 void AssistantConversation::tearDown()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_tornDown = true;
     m_heartbeat.stop();
     if (m_run) {

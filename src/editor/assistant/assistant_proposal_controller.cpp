@@ -6,6 +6,7 @@
 #include "editor/editor_commit_port.h"
 #include "editor/model/document/project_snapshot.h"
 #include "editor/editing_context/timeline_editing_context.h"
+#include "core/main_thread_check.h"
 
 namespace frambolt {
 
@@ -17,6 +18,7 @@ AssistantProposalController::AssistantProposalController(EditorCommitPort& edito
 
 ProjectChatProposalBase AssistantProposalController::proposalBase()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ProjectChatProposalBase base;
     base.project = m_editor.currentProjectSnapshot(true);
     base.expectedSourceURL = m_editor.state().currentProjectSourceURL;
@@ -30,24 +32,28 @@ ProjectChatProposal
 AssistantProposalController::proposalFromOperations(const QString& summary,
                                                     const QString& operationsJSON)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return makeProjectChatProposalFromOperations(summary, operationsJSON, proposalBase());
 }
 
 ProjectChatProposal AssistantProposalController::proposalFromProject(const QString& summary,
                                                                      const QString& projectJSON)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return makeProjectChatProposalFromProject(summary, projectJSON, proposalBase());
 }
 
 ProjectChatProposal AssistantProposalController::restoredProposal(const QString& summary,
                                                                   const QString& projectJSON)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return makeProjectChatRestoredPendingProposal(summary, projectJSON, proposalBase());
 }
 
 std::optional<ProjectChatProposal>
 AssistantProposalController::directCaptionReplacement(const QString& replacementText)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ProjectChatProposalBase base = proposalBase();
     const ProjectChatEditorReading reading = readProjectChatEditor(m_editor, base.project, {}, {});
     const auto operation = directCaptionReplacementOperation(reading, replacementText);
@@ -63,6 +69,7 @@ AssistantProposalController::directCaptionReplacement(const QString& replacement
 std::expected<void, QString>
 AssistantProposalController::confirm(const ProjectChatProposal& proposal)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const ProjectChatProposalBase current = proposalBase();
     auto project = projectChatProjectForConfirm(proposal, current);
     if (!project)

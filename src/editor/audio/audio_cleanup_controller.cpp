@@ -8,6 +8,7 @@
 #include "editor/captions/caption_audio_estimates.h"
 #include "editor/model/captions/preview_ai_task_list.h"
 #include "editor/editing_context/timeline_editing_context.h"
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 
 #include <QFile>
@@ -98,24 +99,28 @@ QDateTime AudioCleanupController::now() const
 
 bool AudioCleanupController::canCleanAudio(const TimelineClip& clip) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::canCleanAudio(m_editor.state().editorTimeline, clip,
                                    m_editor.timelineContext().services().media);
 }
 
 bool AudioCleanupController::playsCleanedAudio(const TimelineClip& clip) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::playsCleanedAudio(m_editor.state().editorTimeline, clip,
                                        m_editor.timelineContext().services().media.exists);
 }
 
 double AudioCleanupController::cleanvoiceEstimatedDuration(const TimelineClip& clip) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::cleanvoiceEstimatedDuration(
         m_editor.state().editorTimeline, clip, m_editor.timelineContext().services().media.exists);
 }
 
 std::int64_t AudioCleanupController::cleanvoiceEstimatedTokenSpend(const TimelineClip& clip) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const CleanvoiceEditOptions options =
         m_hooks.cleanvoiceOptions ? m_hooks.cleanvoiceOptions() : CleanvoiceEditOptions{};
     return frambolt::cleanvoiceEstimatedTokenSpend(cleanvoiceEstimatedDuration(clip),
@@ -124,11 +129,13 @@ std::int64_t AudioCleanupController::cleanvoiceEstimatedTokenSpend(const Timelin
 
 bool AudioCleanupController::canUseFramboltAIBackend() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_hooks.ai.canUseBackend();
 }
 
 std::optional<QString> AudioCleanupController::backendUnavailableReason() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (canUseFramboltAIBackend())
         return std::nullopt;
     if (!m_hooks.ai.functionsBase())
@@ -140,11 +147,13 @@ std::optional<QString> AudioCleanupController::backendUnavailableReason() const
 
 CleanvoiceEditOptions AudioCleanupController::cleanvoiceOptions() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_hooks.cleanvoiceOptions ? m_hooks.cleanvoiceOptions() : CleanvoiceEditOptions{};
 }
 
 void AudioCleanupController::setCleanvoiceOptions(const CleanvoiceEditOptions& options)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_hooks.setCleanvoiceOptions)
         m_hooks.setCleanvoiceOptions(options);
     m_editor.announceStateChanged(); // the estimates follow the switches
@@ -184,6 +193,7 @@ void AudioCleanupController::clearMessages()
 
 void AudioCleanupController::enqueueAudioCleanup(const TimelineClip& clip)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_cleanupTasks.read().audioCleaningTargetClipID == clip.id || m_queue.isWaiting(clip.id))
         return;
     auto tasks = m_cleanupTasks.write();
@@ -201,6 +211,7 @@ void AudioCleanupController::enqueueAudioCleanup(const TimelineClip& clip)
 
 bool AudioCleanupController::enqueueAutoAudioCleanupRequests(const std::vector<QUuid>& ids)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (ids.empty())
         return false;
     if (!canUseFramboltAIBackend() || m_hooks.ai.tokenLimitReached())
@@ -235,6 +246,7 @@ bool AudioCleanupController::enqueueAutoAudioCleanupRequests(const std::vector<Q
 
 void AudioCleanupController::runNextQueuedAudioCleanupRequestIfNeeded()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_cleanupTasks.read().isCleaningAudio)
         return;
     auto tasks = m_cleanupTasks.write();

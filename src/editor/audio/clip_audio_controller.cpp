@@ -2,6 +2,7 @@
 
 #include "editor/clips/screen_track_commit.h"
 #include "editor/editing_context/timeline_editing_context.h"
+#include "core/main_thread_check.h"
 
 namespace frambolt {
 
@@ -14,6 +15,7 @@ bool ClipAudioController::setClipAudioVolume(AudioLevelClipKind kind, const QUui
                                              double volume, bool pushUndoSnapshot,
                                              bool shouldAutosave)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto changed = timelineWithClipVolume(m_editor.state().editorTimeline, kind, clipID, volume);
     if (!changed)
         return false;
@@ -29,6 +31,7 @@ bool ClipAudioController::setClipAudioVolume(AudioLevelClipKind kind, const QUui
 
 void ClipAudioController::setClipMuted(AudioLevelClipKind kind, const QUuid& clipID, bool isMuted)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (auto changed =
             timelineWithClipMuted(m_editor.state().editorTimeline, kind, clipID, isMuted))
         m_editor.commitTimeline(std::move(*changed));
@@ -36,6 +39,7 @@ void ClipAudioController::setClipMuted(AudioLevelClipKind kind, const QUuid& cli
 
 bool ClipAudioController::audioVolumeSliderMutationShouldPushUndo(const QUuid& clipID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_dragClipID == clipID)
         return false;
     m_dragClipID = clipID;
@@ -45,6 +49,7 @@ bool ClipAudioController::audioVolumeSliderMutationShouldPushUndo(const QUuid& c
 void ClipAudioController::dragAudioVolume(AudioLevelClipKind kind, const QUuid& clipID,
                                           double volume)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // The mark is set only when a step is recorded, so an unchanged first value keeps the
     // step for the first real change of the drag.
     const bool isFirst = m_dragClipID != clipID;
@@ -54,6 +59,7 @@ void ClipAudioController::dragAudioVolume(AudioLevelClipKind kind, const QUuid& 
 
 void ClipAudioController::finishAudioVolumeDrag()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_dragClipID)
         return; // the drag changed nothing: nothing to save
     m_dragClipID.reset();
@@ -64,6 +70,7 @@ void ClipAudioController::finishAudioVolumeDrag()
 
 void ClipAudioController::resetAudioVolume(AudioLevelClipKind kind, const QUuid& clipID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_dragClipID.reset();
     setClipAudioVolume(kind, clipID, 1.0, true, true);
 }

@@ -1,5 +1,6 @@
 #include "editor/audio/media_probe_prefetch.h"
 
+#include "core/main_thread_check.h"
 #include "media/media_probe.h"
 
 #include <QFileInfo>
@@ -32,6 +33,7 @@ MediaProbePrefetcher::~MediaProbePrefetcher()
 
 void MediaProbePrefetcher::prefetch(const TimelineProject& timeline)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (const TimelineTrack& track : timeline.tracks) {
         for (const TimelineClip& clip : track.clips) {
             if (!isProbedMovie(clip.sourceURL))

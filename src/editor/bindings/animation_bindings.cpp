@@ -2,6 +2,7 @@
 
 #include "editor/model/captions/word_timing_draft.h"
 #include "editor/editing_context/timeline_editing_context.h"
+#include "core/main_thread_check.h"
 #include "render/text/text_defaults.h"
 #include "render/transitions/scene_transition_model.h"
 
@@ -69,6 +70,7 @@ void AnimationBindings::editSelectedAnnotation(const std::function<void(EditorAn
 
 EditorBinding<double> AnimationBindings::selectedAnnotationAnimationDurationBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.continuous(EditorBinding<double>{
         [this] {
             const EditorAnnotation* a = m_commits.selectedAnnotation();
@@ -96,6 +98,7 @@ EditorBinding<double> AnimationBindings::selectedAnnotationAnimationDurationBind
 
 EditorBinding<ZoomAnimationTiming> AnimationBindings::selectedAnnotationAnimationTimingBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 const EditorAnnotation* a = m_commits.selectedAnnotation();
                 if (!a)
@@ -124,6 +127,7 @@ EditorBinding<ZoomAnimationTiming> AnimationBindings::selectedAnnotationAnimatio
 
 EditorBinding<TextStartAnimationMode> AnimationBindings::selectedTextStartAnimationModeBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 const EditorAnnotation* text = m_commits.selectedTextAnnotation();
                 return text ? resolvedTextStartAnimationMode(serializeAnnotation(*text))
@@ -151,6 +155,7 @@ EditorBinding<TextStartAnimationMode> AnimationBindings::selectedTextStartAnimat
 
 EditorBinding<double> AnimationBindings::selectedTextStartAnimationDelayBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.continuous(EditorBinding<double>{
         [this] {
             const EditorAnnotation* text = m_commits.selectedTextAnnotation();
@@ -182,6 +187,7 @@ std::vector<ZoomAnimationTiming> AnimationBindings::zoomAnimationTimingOptions()
 
 TransitionVisualState AnimationBindings::selectedScreenLayerTransitionStartState() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const SegmentLookState& look = m_commits.state().look;
     TransitionVisualState start;
     start.opacity = std::clamp(look.layerTransitionStartOpacity.value_or(0), 0.0, 1.0);
@@ -195,6 +201,7 @@ TransitionVisualState AnimationBindings::selectedScreenLayerTransitionStartState
 EditorBinding<double>
 AnimationBindings::selectedScreenLayerAnimationDurationBinding(const TimelineClip& clip)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.continuous(EditorBinding<double>{
         [this, clip] {
             return animationLimitedToClip(m_commits.state().look.layerAnimationDuration.value_or(
@@ -215,6 +222,7 @@ AnimationBindings::selectedScreenLayerAnimationDurationBinding(const TimelineCli
 
 EditorBinding<ZoomAnimationTiming> AnimationBindings::selectedScreenLayerAnimationTimingBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 return parsedAnimationTiming(m_commits.state().look.layerAnimationTimingRawValue,
                                              AnimationDefaults::layerAnimationTiming);
@@ -232,6 +240,7 @@ EditorBinding<ZoomAnimationTiming> AnimationBindings::selectedScreenLayerAnimati
 EditorBinding<double>
 AnimationBindings::selectedSceneTransitionAnimationDurationBinding(const TimelineClip& clip)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.continuous(EditorBinding<double>{
         [this, clip] {
             return resolvedSceneTransitionAnimationDuration(
@@ -254,6 +263,7 @@ AnimationBindings::selectedSceneTransitionAnimationDurationBinding(const Timelin
 EditorBinding<ZoomAnimationTiming>
 AnimationBindings::selectedSceneTransitionAnimationTimingBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 return resolvedSceneTransitionAnimationTiming(
                     m_commits.editor().timelineContext().currentEditorState());
@@ -270,6 +280,7 @@ AnimationBindings::selectedSceneTransitionAnimationTimingBinding()
 
 EditorBinding<ScreenSceneTransitionStyle> AnimationBindings::selectedSceneTransitionStyleBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 const auto& raw = m_commits.state().look.sceneTransitionStyleRawValue;
                 return raw ? enumFromRawValue<ScreenSceneTransitionStyle>(QStringView(*raw))
@@ -293,6 +304,7 @@ EditorBinding<ScreenSceneTransitionStyle> AnimationBindings::selectedSceneTransi
 EditorBinding<double>
 AnimationBindings::cameraLayerAnimationDurationBinding(const TimelineClip& clip)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.continuous(EditorBinding<double>{
         [this, clip] {
             return animationLimitedToClip(
@@ -313,6 +325,7 @@ AnimationBindings::cameraLayerAnimationDurationBinding(const TimelineClip& clip)
 EditorBinding<ZoomAnimationTiming>
 AnimationBindings::cameraLayerAnimationTimingBinding(const TimelineClip& clip)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this, clip] {
                 return parsedAnimationTiming(
                     m_camera.cameraClipEditorState(clip).layerAnimationTimingRawValue,

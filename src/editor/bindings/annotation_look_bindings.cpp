@@ -1,6 +1,7 @@
 #include "editor/bindings/annotation_look_bindings.h"
 
 #include "editor/editor_commit_port.h"
+#include "core/main_thread_check.h"
 #include "render/transitions/transition_models.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@ EditorBinding<AnnotationInspectorTab>
 AnnotationInspectorBindings::selectedAnnotationInspectorTabBinding(
     const EditorAnnotation& annotation)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this, annotation] {
                 return shownAnnotationInspectorTab(
                     m_commits.state().inspectorTabs.selectedAnnotationInspectorTab, annotation);
@@ -59,12 +61,14 @@ AnnotationInspectorBindings::selectedAnnotationInspectorTabBinding(
 
 QColor AnnotationInspectorBindings::annotationColor() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.state().inspector.annotationColor.qColor();
 }
 
 void AnnotationInspectorBindings::applyAnnotationColor(const QColor& colour,
                                                        bool preserveCurrentOpacity)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!colour.isValid())
         return;
     const QColor rgb = colour.toRgb();
@@ -84,6 +88,7 @@ void AnnotationInspectorBindings::applyAnnotationColor(const QColor& colour,
 
 EditorBinding<QColor> AnnotationInspectorBindings::annotationColorBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] { return annotationColor(); },
             [this](QColor colour) { applyAnnotationColor(colour, true); }};
 }
@@ -91,6 +96,7 @@ EditorBinding<QColor> AnnotationInspectorBindings::annotationColorBinding()
 EditorBinding<double>
 AnnotationInspectorBindings::transitionStartValueBinding(const TransitionStartFieldRow& row)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.continuous(EditorBinding<double>{
         [this, row] {
             const EditorAnnotation* selected = m_commits.selectedAnnotation();
@@ -110,6 +116,7 @@ AnnotationInspectorBindings::transitionStartValueBinding(const TransitionStartFi
 
 void AnnotationInspectorBindings::setAnnotationTextInputFocused(bool htmlCode, bool focused)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorCommitPort& editor = m_commits.editor();
     const EditorSelection& selection = editor.state().selection;
     if ((htmlCode ? selection.isHTMLAnnotationCodeFocused
@@ -124,6 +131,7 @@ void AnnotationInspectorBindings::setAnnotationTextInputFocused(bool htmlCode, b
 
 void AnnotationInspectorBindings::clearSelectedRectangleFillMedia()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_commits.editSelectedAnnotation([](EditorAnnotation& a) {
         if (a.tool == EditorTool::rectangle)
             a.rectFillMediaURL.reset();

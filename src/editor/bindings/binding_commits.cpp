@@ -2,6 +2,7 @@
 
 #include "editor/clips/screen_track_commit.h"
 #include "editor/editing_context/timeline_editing_context.h"
+#include "core/main_thread_check.h"
 #include "render/text/text_box_measure.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ BindingCommits::BindingCommits(EditorCommitPort& editor, Writers writers)
 
 const EditorAnnotation* BindingCommits::selectedAnnotation() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto& id = state().selection.selectedAnnotationID;
     if (!id)
         return nullptr;
@@ -33,6 +35,7 @@ const EditorAnnotation* BindingCommits::selectedAnnotation() const
 
 const EditorAnnotation* BindingCommits::selectedTextAnnotation() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorAnnotation* annotation = selectedAnnotation();
     return annotation && annotation->geometry.asText() ? annotation : nullptr;
 }
@@ -40,6 +43,7 @@ const EditorAnnotation* BindingCommits::selectedTextAnnotation() const
 bool BindingCommits::editSelectedAnnotation(const std::function<void(EditorAnnotation&)>& change,
                                             const AlongsideChange& alongside)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorAnnotation* selected = selectedAnnotation();
     if (!selected)
         return false;
@@ -62,6 +66,7 @@ bool BindingCommits::editSelectedAnnotation(const std::function<void(EditorAnnot
 
 void BindingCommits::commitTimelineEdit(const std::function<void(bool save)>& apply)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     TimelineEditingContext& context = m_editor.timelineContext();
     if (!isGestureActive() || !m_gestureTimelineStepPushed)
@@ -76,6 +81,7 @@ void BindingCommits::commitTimelineEdit(const std::function<void(bool save)>& ap
 
 void BindingCommits::beginGesture()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_gestureDepth++ == 0) {
         m_gestureTimelineStepPushed = false;
         m_gestureTimelineSaveOwed = false;
@@ -85,6 +91,7 @@ void BindingCommits::beginGesture()
 
 void BindingCommits::endGesture()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_gestureDepth == 0)
         return;
     EditorChangeScope scope(m_editor);
@@ -98,6 +105,7 @@ void BindingCommits::endGesture()
 
 QSizeF BindingCommits::effectivePreviewMediaSize() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto size = m_editor.timelineContext().annotationLayout().previewMediaSize;
     if (size && size->width() > 1 && size->height() > 1)
         return *size;
@@ -106,12 +114,14 @@ QSizeF BindingCommits::effectivePreviewMediaSize() const
 
 QSizeF BindingCommits::referenceCanvasSize() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return annotationReferenceSize(state().canvasRatioRawValue());
 }
 
 QSizeF BindingCommits::measuredTextBox(const EditorAnnotation& annotation,
                                        std::optional<double> timelineTime) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto* text = annotation.geometry.asText();
     const QString value = text ? text->value : QString();
     const QSizeF media = effectivePreviewMediaSize();

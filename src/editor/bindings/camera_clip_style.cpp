@@ -3,6 +3,7 @@
 #include "editor/clips/camera_track_commit.h"
 #include "editor/model/captions/look_to_all.h"
 #include "editor/editing_context/timeline_editing_context.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ CameraClipStyle::CameraClipStyle(BindingCommits& commits) : m_commits(commits) {
 ZelEditorState CameraClipStyle::cameraClipEditorState(
     const TimelineClip& clip, const std::optional<ZelEditorState>& fallbackScreenState) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return cameraClipStylingState(
         clip, fallbackScreenState ? *fallbackScreenState
                                   : m_commits.editor().timelineContext().currentEditorState());
@@ -39,6 +41,7 @@ ZelEditorState CameraClipStyle::cameraClipEditorState(
 
 std::optional<TimelineClip> CameraClipStyle::selectedCameraClip() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto& id = m_commits.state().selection.selectedCameraClipID;
     if (!id)
         return std::nullopt;
@@ -50,6 +53,7 @@ std::optional<TimelineClip> CameraClipStyle::selectedCameraClip() const
 void CameraClipStyle::updateSelectedCameraClipStyle(
     const std::function<void(ZelEditorState&)>& change)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto& id = m_commits.state().selection.selectedCameraClipID;
     if (!id)
         return;
@@ -70,6 +74,7 @@ void CameraClipStyle::updateSelectedCameraClipStyle(
 
 void CameraClipStyle::setShape(CameraLayerShape shape, double widthPercent, double heightPercent)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!cameraValuesFinite({widthPercent, heightPercent}))
         return;
     updateSelectedCameraClipStyle([&](ZelEditorState& s) {
@@ -82,6 +87,7 @@ void CameraClipStyle::setShape(CameraLayerShape shape, double widthPercent, doub
 
 void CameraClipStyle::setKeepsAspectRatio(bool keeps, double widthPercent, double heightPercent)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (keeps && !cameraValuesFinite({widthPercent, heightPercent}))
         return;
     updateSelectedCameraClipStyle([&](ZelEditorState& s) {
@@ -97,6 +103,7 @@ void CameraClipStyle::setKeepsAspectRatio(bool keeps, double widthPercent, doubl
 
 void CameraClipStyle::setWidth(double widthPercent)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (cameraValuesFinite({widthPercent}))
         updateSelectedCameraClipStyle(
             [&](ZelEditorState& s) { s.cameraPiPWidthNormalized = widthPercent / 100; });
@@ -104,6 +111,7 @@ void CameraClipStyle::setWidth(double widthPercent)
 
 void CameraClipStyle::setHeight(double heightPercent)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (cameraValuesFinite({heightPercent}))
         updateSelectedCameraClipStyle(
             [&](ZelEditorState& s) { s.cameraPiPHeightNormalized = heightPercent / 100; });
@@ -111,6 +119,7 @@ void CameraClipStyle::setHeight(double heightPercent)
 
 void CameraClipStyle::setSize(double widthPercent, double heightPercent)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!cameraValuesFinite({widthPercent, heightPercent}))
         return;
     updateSelectedCameraClipStyle([&](ZelEditorState& s) {
@@ -121,12 +130,14 @@ void CameraClipStyle::setSize(double widthPercent, double heightPercent)
 
 void CameraClipStyle::setPosition(PositionGridPlacement position)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     updateSelectedCameraClipStyle(
         [&](ZelEditorState& s) { s.cameraPiPPositionRawValue = rawValue(position); });
 }
 
 void CameraClipStyle::setPadding(double amount)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (cameraValuesFinite({amount}))
         updateSelectedCameraClipStyle(
             [&](ZelEditorState& s) { s.cameraPiPPaddingAmount = std::clamp(amount, 0.0, 120.0); });
@@ -134,6 +145,7 @@ void CameraClipStyle::setPadding(double amount)
 
 void CameraClipStyle::setCornerRadius(double amount)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (cameraValuesFinite({amount}))
         updateSelectedCameraClipStyle([&](ZelEditorState& s) {
             s.cameraPiPCornerRadiusAmount = std::clamp(amount, 0.0, 120.0);
@@ -142,6 +154,7 @@ void CameraClipStyle::setCornerRadius(double amount)
 
 void CameraClipStyle::setInset(double amount)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (cameraValuesFinite({amount}))
         updateSelectedCameraClipStyle(
             [&](ZelEditorState& s) { s.cameraPiPInsetAmount = std::clamp(amount, 0.0, 120.0); });
@@ -149,6 +162,7 @@ void CameraClipStyle::setInset(double amount)
 
 void CameraClipStyle::setShadow(double strength)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (cameraValuesFinite({strength}))
         updateSelectedCameraClipStyle([&](ZelEditorState& s) {
             s.cameraPiPShadowStrength = std::clamp(strength, 0.0, 100.0);
@@ -158,6 +172,7 @@ void CameraClipStyle::setShadow(double strength)
 void CameraClipStyle::setTransitionRange(double inStart, double defaultInStart,
                                          double defaultOutStart, double outStart)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!cameraValuesFinite({inStart, defaultInStart, defaultOutStart, outStart}))
         return;
     updateSelectedCameraClipStyle([&](ZelEditorState& s) {
@@ -169,6 +184,7 @@ void CameraClipStyle::setTransitionRange(double inStart, double defaultInStart,
 void CameraClipStyle::setTransitionStartValue(TransitionStartValue field,
                                               std::optional<double> value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (value && !std::isfinite(*value))
         return;
     updateSelectedCameraClipStyle([&](ZelEditorState& s) {

@@ -2,6 +2,7 @@
 
 #include "editor/clips/clip_playback_rate.h"
 #include "editor/editing_context/timeline_editing_context.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ ClipSpeedBindings::ClipSpeedBindings(BindingCommits& commits) : m_commits(commit
 
 std::optional<double> ClipSpeedBindings::playbackRate(SpeedClipKind kind, const QUuid& clipID) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const TimelineProject& timeline = m_commits.state().editorTimeline;
     const std::vector<TimelineClip> clips =
         kind == SpeedClipKind::screen ? screenSegments(timeline) : editorCameraClips(timeline);
@@ -31,6 +33,7 @@ std::optional<double> ClipSpeedBindings::playbackRate(SpeedClipKind kind, const 
 EditorBinding<double> ClipSpeedBindings::playbackRateBinding(SpeedClipKind kind,
                                                              const QUuid& clipID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.continuous(EditorBinding<double>{
         [this, kind, clipID] { return playbackRate(kind, clipID).value_or(1.0); },
         [this, kind, clipID](double rate) { applyPlaybackRate(kind, clipID, rate); }});

@@ -1,6 +1,7 @@
 #include "editor/bindings/inspector_bindings_controller.h"
 
 #include "editor/bindings/camera_inspector_tab_selection.h"
+#include "core/main_thread_check.h"
 
 namespace frambolt {
 
@@ -14,6 +15,7 @@ InspectorBindingsController::InspectorBindingsController(EditorCommitPort& edito
 
 void InspectorBindingsController::selectCameraInspectorTab(CameraLayerInspectorTab tab)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     frambolt::selectCameraInspectorTab(m_editor, m_commits.inspectorTabs(), tab);
 }
 

@@ -1,5 +1,6 @@
 #include "editor/bindings/rectangle_bindings.h"
 
+#include "core/main_thread_check.h"
 #include "render/caption_style.h"
 #include "render/text/annotation_painter.h"
 #include "render/text/text_defaults.h"
@@ -50,6 +51,7 @@ const EditorAnnotation* RectangleBindings::selectedRectangle() const
 
 EditorBinding<double> RectangleBindings::selectedAnnotationColorOpacityBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.continuous(EditorBinding<double>{
         [this] {
             const EditorAnnotation* a = m_commits.selectedAnnotation();
@@ -70,6 +72,7 @@ EditorBinding<double> RectangleBindings::selectedAnnotationColorOpacityBinding()
 
 EditorBinding<QString> RectangleBindings::selectedRectangleFillStyleBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 const EditorAnnotation* rect = selectedRectangle();
                 const auto style = rect && rect->rectFillStyleRawValue
@@ -86,6 +89,7 @@ EditorBinding<QString> RectangleBindings::selectedRectangleFillStyleBinding()
 
 void RectangleBindings::updateSelectedRectangleFillStyle(AnnotationRectFillStyle style)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_commits.editSelectedAnnotation([&](EditorAnnotation& a) {
         if (a.tool != EditorTool::rectangle)
             return;
@@ -114,6 +118,7 @@ void RectangleBindings::updateSelectedRectangleFillStyle(AnnotationRectFillStyle
 
 EditorBinding<QColor> RectangleBindings::selectedRectangleFillColorBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.continuous(EditorBinding<QColor>{
         [this] {
             if (const EditorAnnotation* rect = selectedRectangle())
@@ -127,6 +132,7 @@ EditorBinding<QColor> RectangleBindings::selectedRectangleFillColorBinding()
 
 EditorBinding<QColor> RectangleBindings::selectedRectangleFillOpaqueColorBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.continuous(EditorBinding<QColor>{
         [this] {
             const EditorAnnotation* rect = selectedRectangle();
@@ -141,6 +147,7 @@ EditorBinding<QColor> RectangleBindings::selectedRectangleFillOpaqueColorBinding
 void RectangleBindings::updateSelectedRectangleFillColor(const QColor& colour,
                                                          bool preserveCurrentOpacity)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!colour.isValid())
         return;
     m_commits.editSelectedAnnotation([&](EditorAnnotation& a) {
@@ -157,6 +164,7 @@ void RectangleBindings::updateSelectedRectangleFillColor(const QColor& colour,
 
 EditorBinding<double> RectangleBindings::selectedRectangleFillOpacityBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.continuous(EditorBinding<double>{
         [this] {
             const EditorAnnotation* rect = selectedRectangle();
@@ -179,6 +187,7 @@ EditorBinding<double> RectangleBindings::selectedRectangleFillOpacityBinding()
 
 EditorBinding<double> RectangleBindings::selectedRectangleFillNormalizedOpacityBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorBinding<double> percent = selectedRectangleFillOpacityBinding();
     return m_commits.continuous(
         EditorBinding<double>{[percent] { return percent.get() / 100; },
@@ -187,6 +196,7 @@ EditorBinding<double> RectangleBindings::selectedRectangleFillNormalizedOpacityB
 
 EditorBinding<double> RectangleBindings::selectedRectangleBackgroundMaterialBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.continuous(EditorBinding<double>{
         [this] {
             const EditorAnnotation* rect = selectedRectangle();
@@ -208,6 +218,7 @@ EditorBinding<double> RectangleBindings::selectedRectangleBackgroundMaterialBind
 
 EditorBinding<double> RectangleBindings::selectedRectangleContainerShadowStrengthBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.continuous(EditorBinding<double>{
         [this] {
             const EditorAnnotation* rect = selectedRectangle();
@@ -250,6 +261,7 @@ double RectangleBindings::sizePercent(bool width) const
 
 EditorBinding<double> RectangleBindings::selectedAnnotationWidthBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.continuous(EditorBinding<double>{[this] { return sizePercent(true); },
                                                       [this](double percent) {
                                                           if (std::isfinite(percent))
@@ -261,6 +273,7 @@ EditorBinding<double> RectangleBindings::selectedAnnotationWidthBinding()
 
 EditorBinding<double> RectangleBindings::selectedAnnotationHeightBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.continuous(EditorBinding<double>{
         [this] { return sizePercent(false); },
         [this](double percent) {
@@ -272,6 +285,7 @@ EditorBinding<double> RectangleBindings::selectedAnnotationHeightBinding()
 
 EditorBinding<double> RectangleBindings::selectedAnnotationCornerRadiusBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.continuous(EditorBinding<double>{
         [this] {
             const EditorAnnotation* a = m_commits.selectedAnnotation();
@@ -292,6 +306,7 @@ void RectangleBindings::updateSelectedAnnotationDimensions(std::optional<double>
                                                            std::optional<double> heightPercent,
                                                            std::optional<double> cornerRadius)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto fraction = [](std::optional<double> percent) -> std::optional<double> {
         if (!percent || !std::isfinite(*percent))
             return std::nullopt;

@@ -3,6 +3,7 @@
 #include "editor/captions/caption_style_propagation.h"
 #include "editor/editor_change_observers.h"
 #include "editor/editing_context/timeline_editing_context.h"
+#include "core/main_thread_check.h"
 #include "render/caption_style.h"
 #include "render/text/caption_style_presets.h"
 #include "render/text/text_defaults.h"
@@ -87,6 +88,7 @@ TextColourBindings::TextColourBindings(BindingCommits& commits) : m_commits(comm
 
 void TextColourBindings::syncSelectedTextColorPickerState(const EditorAnnotation* annotation)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto pickers = m_commits.textColourPickers().write();
     if (!annotation) {
         pickers->selectedTextColorPickerAnnotationID.reset();
@@ -151,21 +153,25 @@ EditorBinding<double> TextColourBindings::plainOpacityBinding(Well well)
 
 EditorBinding<QColor> TextColourBindings::selectedAnnotationTextBackgroundColorBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return plainColourBinding(Well::background);
 }
 
 EditorBinding<double> TextColourBindings::selectedAnnotationTextBackgroundOpacityBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return plainOpacityBinding(Well::background);
 }
 
 EditorBinding<QColor> TextColourBindings::selectedAnnotationTextStrokeColorBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return plainColourBinding(Well::stroke);
 }
 
 EditorBinding<double> TextColourBindings::selectedAnnotationTextStrokeOpacityBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return plainOpacityBinding(Well::stroke);
 }
 
@@ -174,6 +180,7 @@ EditorBinding<double> TextColourBindings::selectedAnnotationTextStrokeOpacityBin
 void TextColourBindings::mutateSelectedTextAnnotationCaptionStyle(
     const std::function<void(EditorAnnotation&)>& change)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorAnnotation* selected = m_commits.selectedTextAnnotation();
     if (!selected)
         return;
@@ -211,6 +218,7 @@ void TextColourBindings::mutateSelectedTextAnnotationCaptionStyle(
 
 EditorBinding<QColor> TextColourBindings::selectedAnnotationTextActiveWordTextColorBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.continuous(EditorBinding<QColor>{
         [this] { return wellColour(Well::activeWordText); },
         [this](const QColor& picked) {
@@ -229,6 +237,7 @@ EditorBinding<QColor> TextColourBindings::selectedAnnotationTextActiveWordTextCo
 
 EditorBinding<QColor> TextColourBindings::selectedAnnotationTextActiveWordBackgroundColorBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.continuous(EditorBinding<QColor>{
         [this] { return wellColour(Well::activeWordBackground); },
         [this](const QColor& picked) {
@@ -248,6 +257,7 @@ EditorBinding<QColor> TextColourBindings::selectedAnnotationTextActiveWordBackgr
 
 EditorBinding<double> TextColourBindings::selectedAnnotationTextActiveWordBackgroundOpacityBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.continuous(EditorBinding<double>{
         [this] {
             const EditorAnnotation* text = m_commits.selectedTextAnnotation();
@@ -283,6 +293,7 @@ TextColourBindings::activeWordNumberBinding(double fallback,
 
 EditorBinding<double> TextColourBindings::selectedAnnotationTextActiveWordHorizontalPaddingBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return activeWordNumberBinding(
         ColourDefaults::textActiveWordHorizontalPadding,
         [](const EditorAnnotation& a) {
@@ -299,6 +310,7 @@ EditorBinding<double> TextColourBindings::selectedAnnotationTextActiveWordHorizo
 
 EditorBinding<double> TextColourBindings::selectedAnnotationTextActiveWordOffsetXBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return activeWordNumberBinding(
         ColourDefaults::textActiveWordOffsetX,
         [](const EditorAnnotation& a) {
@@ -315,6 +327,7 @@ EditorBinding<double> TextColourBindings::selectedAnnotationTextActiveWordOffset
 
 EditorBinding<double> TextColourBindings::selectedAnnotationTextActiveWordOffsetYBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return activeWordNumberBinding(
         ColourDefaults::textActiveWordOffsetY,
         [](const EditorAnnotation& a) {
@@ -329,6 +342,7 @@ EditorBinding<double> TextColourBindings::selectedAnnotationTextActiveWordOffset
 
 EditorBinding<double> TextColourBindings::selectedAnnotationTextActiveWordFontWeightBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto baseWeight = [](const EditorAnnotation& a) {
         return std::clamp(a.fontWeight.value_or(ColourDefaults::textFontWeight), -1.0, 1.0);
     };
@@ -350,6 +364,7 @@ EditorBinding<double> TextColourBindings::selectedAnnotationTextActiveWordFontWe
 
 EditorBinding<double> TextColourBindings::selectedAnnotationTextBackgroundMaterialBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.continuous(EditorBinding<double>{
         [this] {
             const EditorAnnotation* text = m_commits.selectedTextAnnotation();

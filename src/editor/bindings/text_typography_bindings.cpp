@@ -1,5 +1,6 @@
 #include "editor/bindings/text_typography_bindings.h"
 
+#include "core/main_thread_check.h"
 #include "render/caption_style.h"
 #include "render/text/text_defaults.h"
 
@@ -55,6 +56,7 @@ TextTypographyBindings::TextTypographyBindings(BindingCommits& commits) : m_comm
 
 QStringList TextTypographyBindings::annotationFontOptions() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QStringList families = m_families ? m_families() : QStringList();
     if (const EditorAnnotation* text = m_commits.selectedTextAnnotation()) {
         if (text->fontName && !text->fontName->isEmpty() && !families.contains(*text->fontName))
@@ -92,6 +94,7 @@ TextTypographyBindings::numberBinding(double fallback,
 
 EditorBinding<QString> TextTypographyBindings::selectedAnnotationTextBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 if (const EditorAnnotation* text = m_commits.selectedTextAnnotation())
                     return text->geometry.asText()->value;
@@ -102,6 +105,7 @@ EditorBinding<QString> TextTypographyBindings::selectedAnnotationTextBinding()
 
 void TextTypographyBindings::updateSelectedTextAnnotation(const QString& text)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorAnnotation* selected = m_commits.selectedAnnotation();
     const bool writesAnnotation =
         selected && selected->geometry.asText() && selected->geometry.asText()->value != text;
@@ -121,6 +125,7 @@ void TextTypographyBindings::updateSelectedTextAnnotation(const QString& text)
 
 EditorBinding<QString> TextTypographyBindings::selectedAnnotationHTMLBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 const EditorAnnotation* selected = m_commits.selectedAnnotation();
                 if (isInspectedHTMLAnnotation(selected))
@@ -133,6 +138,7 @@ EditorBinding<QString> TextTypographyBindings::selectedAnnotationHTMLBinding()
 
 void TextTypographyBindings::updateSelectedHTMLAnnotation(const QString& html)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorAnnotation* selected = m_commits.selectedAnnotation();
     const bool writesAnnotation =
         selected && selected->tool == EditorTool::html && selected->htmlContent != html;
@@ -154,6 +160,7 @@ void TextTypographyBindings::updateSelectedHTMLAnnotation(const QString& html)
 
 EditorBinding<QString> TextTypographyBindings::selectedAnnotationFontBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 const EditorAnnotation* text = m_commits.selectedTextAnnotation();
                 return text && text->fontName ? *text->fontName
@@ -169,6 +176,7 @@ EditorBinding<QString> TextTypographyBindings::selectedAnnotationFontBinding()
 
 EditorBinding<double> TextTypographyBindings::selectedAnnotationFontSizeBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto binding = numberBinding(
         TypographyDefaults::textFontSize,
         [](const EditorAnnotation& a) { return resolvedBaseFontSize(serializeAnnotation(a)); }, {});
@@ -193,6 +201,7 @@ EditorBinding<double> TextTypographyBindings::selectedAnnotationFontSizeBinding(
 
 EditorBinding<double> TextTypographyBindings::selectedAnnotationFontWeightBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return numberBinding(
         TypographyDefaults::textFontWeight,
         [](const EditorAnnotation& a) {
@@ -203,6 +212,7 @@ EditorBinding<double> TextTypographyBindings::selectedAnnotationFontWeightBindin
 
 EditorBinding<QString> TextTypographyBindings::selectedAnnotationTextAlignmentBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 const EditorAnnotation* text = m_commits.selectedTextAnnotation();
                 if (text && text->textAlignmentRawValue &&
@@ -220,6 +230,7 @@ EditorBinding<QString> TextTypographyBindings::selectedAnnotationTextAlignmentBi
 EditorBinding<AnnotationContainerPosition>
 TextTypographyBindings::selectedAnnotationContainerPositionBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 using H = AnnotationContainerHorizontalAlignment;
                 using V = AnnotationContainerVerticalAlignment;
@@ -246,6 +257,7 @@ TextTypographyBindings::selectedAnnotationContainerPositionBinding()
 
 EditorBinding<double> TextTypographyBindings::selectedAnnotationLineHeightBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return numberBinding(
         TypographyDefaults::textLineHeightMultiple,
         [](const EditorAnnotation& a) {
@@ -258,6 +270,7 @@ EditorBinding<double> TextTypographyBindings::selectedAnnotationLineHeightBindin
 
 EditorBinding<double> TextTypographyBindings::selectedAnnotationLetterSpacingBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return numberBinding(
         TypographyDefaults::textLetterSpacing,
         [](const EditorAnnotation& a) {
@@ -268,6 +281,7 @@ EditorBinding<double> TextTypographyBindings::selectedAnnotationLetterSpacingBin
 
 EditorBinding<double> TextTypographyBindings::selectedAnnotationTextPaddingBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return numberBinding(
         TypographyDefaults::captionPadding,
         [](const EditorAnnotation& a) { return std::max(a.textPadding.value_or(0), 0.0); },
@@ -288,6 +302,7 @@ double TextTypographyBindings::pinnedBottomAnchor(const EditorAnnotation& a) con
 
 EditorBinding<double> TextTypographyBindings::selectedAnnotationTextBottomMarginBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return numberBinding(
         TypographyDefaults::textBottomMargin,
         [](const EditorAnnotation& a) { return resolvedTextBottomMargin(serializeAnnotation(a)); },
@@ -302,6 +317,7 @@ EditorBinding<double> TextTypographyBindings::selectedAnnotationTextBottomMargin
 EditorBinding<std::optional<TextBottomMarginAnchor>>
 TextTypographyBindings::selectedAnnotationTextBottomMarginAnchorBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this]() -> std::optional<TextBottomMarginAnchor> {
                 const EditorAnnotation* text = m_commits.selectedTextAnnotation();
                 return text ? resolvedTextBottomMarginAnchor(serializeAnnotation(*text))
@@ -315,6 +331,7 @@ TextTypographyBindings::selectedAnnotationTextBottomMarginAnchorBinding()
 
 void TextTypographyBindings::setSelectedTextBottomMarginAnchor(TextBottomMarginAnchor anchor)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     editSelectedText([&](EditorAnnotation& a) {
         if (anchor != resolvedTextBottomMarginAnchor(serializeAnnotation(a))) {
             if (anchor == TextBottomMarginAnchor::canvas)
@@ -330,6 +347,7 @@ void TextTypographyBindings::setSelectedTextBottomMarginAnchor(TextBottomMarginA
 
 EditorBinding<double> TextTypographyBindings::selectedAnnotationTextStrokeWidthBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return numberBinding(
         TypographyDefaults::captionStrokeWidth,
         [](const EditorAnnotation& a) { return std::max(a.textStrokeWidth.value_or(0), 0.0); },
@@ -338,6 +356,7 @@ EditorBinding<double> TextTypographyBindings::selectedAnnotationTextStrokeWidthB
 
 EditorBinding<double> TextTypographyBindings::selectedAnnotationTextShadowStrengthBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return numberBinding(
         TypographyDefaults::captionShadowStrength,
         [](const EditorAnnotation& a) {
@@ -348,6 +367,7 @@ EditorBinding<double> TextTypographyBindings::selectedAnnotationTextShadowStreng
 
 EditorBinding<double> TextTypographyBindings::selectedAnnotationTextContentOffsetXBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return numberBinding(
         TypographyDefaults::textContentOffsetX,
         [](const EditorAnnotation& a) {
@@ -359,6 +379,7 @@ EditorBinding<double> TextTypographyBindings::selectedAnnotationTextContentOffse
 
 EditorBinding<double> TextTypographyBindings::selectedAnnotationTextContentOffsetYBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return numberBinding(
         fontContentOffsetYDefault(std::nullopt),
         [](const EditorAnnotation& a) {
@@ -369,6 +390,7 @@ EditorBinding<double> TextTypographyBindings::selectedAnnotationTextContentOffse
 
 EditorBinding<double> TextTypographyBindings::selectedAnnotationTextContainerShadowStrengthBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return numberBinding(
         TypographyDefaults::captionContainerShadowStrength,
         [](const EditorAnnotation& a) {
@@ -383,6 +405,7 @@ EditorBinding<double> TextTypographyBindings::selectedAnnotationTextContainerSha
 
 EditorBinding<bool> TextTypographyBindings::selectedAnnotationTextFitsWidthBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 const EditorAnnotation* text = m_commits.selectedTextAnnotation();
                 return text ? !text->textBoxWidthNormalized.has_value()
@@ -393,6 +416,7 @@ EditorBinding<bool> TextTypographyBindings::selectedAnnotationTextFitsWidthBindi
 
 EditorBinding<bool> TextTypographyBindings::selectedAnnotationTextFitsHeightBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 const EditorAnnotation* text = m_commits.selectedTextAnnotation();
                 return text ? !text->textBoxHeightNormalized.has_value() : true;
@@ -402,6 +426,7 @@ EditorBinding<bool> TextTypographyBindings::selectedAnnotationTextFitsHeightBind
 
 void TextTypographyBindings::setSelectedTextFitsWidth(bool fits)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double time = m_commits.state().playbackTime;
     editSelectedText([&](EditorAnnotation& a) {
         if (fits) {
@@ -416,6 +441,7 @@ void TextTypographyBindings::setSelectedTextFitsWidth(bool fits)
 
 void TextTypographyBindings::setSelectedTextFitsHeight(bool fits)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double time = m_commits.state().playbackTime;
     editSelectedText([&](EditorAnnotation& a) {
         if (fits) {
@@ -430,6 +456,7 @@ void TextTypographyBindings::setSelectedTextFitsHeight(bool fits)
 
 EditorBinding<PositionGridPlacement> TextTypographyBindings::selectedAnnotationTextPositionBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 const EditorAnnotation* text = m_commits.selectedTextAnnotation();
                 if (!text)
@@ -449,6 +476,7 @@ EditorBinding<PositionGridPlacement> TextTypographyBindings::selectedAnnotationT
 
 void TextTypographyBindings::setSelectedTextPosition(PositionGridPlacement cell)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double time = m_commits.state().playbackTime;
     editSelectedText([&](EditorAnnotation& a) {
         const ZelAnnotation record = serializeAnnotation(a);

@@ -4,6 +4,7 @@
 #include "editor/timeline/zoom_edit_context.h"
 #include "editor/model/look/zoom_keyframe_editor.h"
 #include "editor/editing_context/timeline_editing_context.h"
+#include "core/main_thread_check.h"
 
 #include <algorithm>
 
@@ -13,17 +14,20 @@ ZoomInspectorBindings::ZoomInspectorBindings(BindingCommits& commits) : m_commit
 
 const ZoomKeyframeEditor& ZoomInspectorBindings::zoom() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.state().zoom;
 }
 
 std::optional<TimelineClip> ZoomInspectorBindings::selectedScreenClip() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_commits.editor().timelineContext().selectedScreenClip();
 }
 
 std::optional<ScreenClipZoomKeyframeModel>
 ZoomInspectorBindings::selectedScreenClipZoomKeyframeModel() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const ZoomKeyframeEditor& z = zoom();
     const auto index = z.zoomKeyframeIndex(z.selectedKeyframeID());
     return screenClipZoomKeyframeModel(selectedScreenClip(),
@@ -32,6 +36,7 @@ ZoomInspectorBindings::selectedScreenClipZoomKeyframeModel() const
 
 QPointF ZoomInspectorBindings::anchorGridInteractionPoint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::optional<QPointF> preview = m_commits.state().look.mediaZoomAnchorDragPreview;
     const QPointF p = preview ? *preview : zoom().mediaZoomAnchorPoint();
     return {std::clamp(p.x(), 0.0, 1.0), std::clamp(p.y(), 0.0, 1.0)};
@@ -48,6 +53,7 @@ void ZoomInspectorBindings::editZoom(const std::function<void(ZoomKeyframeEditor
 
 void ZoomInspectorBindings::dragAnchor(const QPointF& location, const QRectF& grid)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorCommitPort& editor = m_commits.editor();
     editor.commitLook([&](EditorLookEdit& edit) {
         refreshZoomEditContext(editor.timelineContext());
@@ -61,6 +67,7 @@ void ZoomInspectorBindings::dragAnchor(const QPointF& location, const QRectF& gr
 
 void ZoomInspectorBindings::endAnchorDrag(const QPointF& location, const QRectF& grid)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorCommitPort& editor = m_commits.editor();
     editor.commitLook([&](EditorLookEdit& edit) {
         refreshZoomEditContext(editor.timelineContext());
@@ -72,6 +79,7 @@ void ZoomInspectorBindings::endAnchorDrag(const QPointF& location, const QRectF&
 
 void ZoomInspectorBindings::selectZoomKeyframe(const QUuid& keyframeID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorCommitPort& editor = m_commits.editor();
     editor.commitLook([&](EditorLookEdit&) {
         selectZoomKeyframeForInspector(editor.timelineContext(), keyframeID);
@@ -80,6 +88,7 @@ void ZoomInspectorBindings::selectZoomKeyframe(const QUuid& keyframeID)
 
 void ZoomInspectorBindings::addZoomKeyframeAtCurrentTime()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     editZoom([](ZoomKeyframeEditor& z) {
         const MediaZoomWorkingState& w = z.working();
         z.appendZoomKeyframeAtCurrentTime(std::max(w.mediaZoomDefaultPercent, w.mediaZoomPercent),
@@ -89,6 +98,7 @@ void ZoomInspectorBindings::addZoomKeyframeAtCurrentTime()
 
 void ZoomInspectorBindings::removeSelectedZoomKeyframe()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     editZoom([](ZoomKeyframeEditor& z) {
         const std::optional<QUuid> selected = z.selectedKeyframeID();
         if (!selected)
@@ -101,6 +111,7 @@ void ZoomInspectorBindings::removeSelectedZoomKeyframe()
 
 EditorBinding<double> ZoomInspectorBindings::zoomPercentBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return continuous<double>(
         [this] { return zoom().working().mediaZoomPercent; },
         [this](double value) {
@@ -110,6 +121,7 @@ EditorBinding<double> ZoomInspectorBindings::zoomPercentBinding()
 
 EditorBinding<double> ZoomInspectorBindings::zoomTimeBinding(ScreenClipZoomKeyframeModel model)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return continuous<double>(
         [this, model] {
             const auto now = selectedScreenClipZoomKeyframeModel();
@@ -122,6 +134,7 @@ EditorBinding<double> ZoomInspectorBindings::zoomTimeBinding(ScreenClipZoomKeyfr
 
 EditorBinding<double> ZoomInspectorBindings::animationDurationBinding(double maximum)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return continuous<double>(
         [this] {
             const auto model = selectedScreenClipZoomKeyframeModel();
@@ -140,6 +153,7 @@ EditorBinding<double> ZoomInspectorBindings::animationDurationBinding(double max
 
 EditorBinding<ZoomAnimationTiming> ZoomInspectorBindings::zoomAnimationTimingBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] { return zoom().working().mediaZoomAnimationTiming; },
             [this](ZoomAnimationTiming timing) {
                 editZoom([timing](ZoomKeyframeEditor& z) { z.applyZoomAnimationTiming(timing); });
@@ -148,6 +162,7 @@ EditorBinding<ZoomAnimationTiming> ZoomInspectorBindings::zoomAnimationTimingBin
 
 EditorBinding<double> ZoomInspectorBindings::presentationBinding(ZoomPresentationValue value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto read = [this, value] {
         const MediaZoomWorkingState& w = zoom().working();
         switch (value) {
@@ -177,11 +192,13 @@ EditorBinding<double> ZoomInspectorBindings::presentationBinding(ZoomPresentatio
 
 void ZoomInspectorBindings::applyZoomPerspectivePreset(ZoomPerspectivePreset preset)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     editZoom([preset](ZoomKeyframeEditor& z) { z.applyZoomPerspectivePreset(preset); });
 }
 
 void ZoomInspectorBindings::resetSelectedZoomPerspectivePresentation()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     editZoom([](ZoomKeyframeEditor& z) { z.resetSelectedZoomPerspectivePresentation(); });
 }
 

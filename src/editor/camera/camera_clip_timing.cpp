@@ -3,6 +3,7 @@
 #include "editor/editor_read_port.h"
 #include "editor/timeline/timeline_trims.h"
 #include "editor/clips/clip_source_durations.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 #include "editor/timeline/timeline_controller.h"
 
@@ -112,6 +113,7 @@ CameraClipTiming::CameraClipTiming(const EditorReadPort& reads, TimelineControll
 
 std::optional<CameraClipStartTimeModel> CameraClipTiming::startTimeModel(const QUuid& clipID) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const TimelineProject& timeline = m_reads.state().editorTimeline;
     const auto clip = cameraTimingClipOfID(timeline, clipID);
     return clip ? cameraClipStartTimeModel(timeline, *clip) : std::nullopt;
@@ -119,6 +121,7 @@ std::optional<CameraClipStartTimeModel> CameraClipTiming::startTimeModel(const Q
 
 std::optional<CameraClipTrimModel> CameraClipTiming::trimModel(const QUuid& clipID) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto clip = cameraTimingClipOfID(m_reads.state().editorTimeline, clipID);
     return clip ? cameraClipTrimModel(*clip, sourceDurationForCameraClip(*clip)) : std::nullopt;
 }
@@ -141,6 +144,7 @@ void CameraClipTiming::closeStep()
 
 void CameraClipTiming::changeStartTime(const QUuid& clipID, double startTime)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto model = startTimeModel(clipID);
     if (!model || !std::isfinite(startTime))
         return;
@@ -155,11 +159,13 @@ void CameraClipTiming::changeStartTime(const QUuid& clipID, double startTime)
 
 void CameraClipTiming::endStartTimeEdit()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     closeStep();
 }
 
 void CameraClipTiming::resetStartTime(const QUuid& clipID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto model = startTimeModel(clipID);
     if (!model)
         return;
@@ -169,12 +175,14 @@ void CameraClipTiming::resetStartTime(const QUuid& clipID)
 
 void CameraClipTiming::beginTrimDrag(const QUuid& clipID, TrimHandle handle)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_trim = trimModel(clipID);
     m_trimHandle = handle;
 }
 
 void CameraClipTiming::moveTrimDrag(double delta)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_trim)
         return;
     const auto [start, end] = cameraTrimDraggedRange(*m_trim, m_trimHandle, delta);
@@ -191,6 +199,7 @@ void CameraClipTiming::moveTrimDrag(double delta)
 
 void CameraClipTiming::endTrimDrag()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_trim.reset();
     closeStep();
 }

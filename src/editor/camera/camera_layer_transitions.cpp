@@ -1,6 +1,7 @@
 #include "editor/camera/camera_layer_transitions.h"
 
 #include "editor/bindings/inspector_bindings_controller.h"
+#include "core/main_thread_check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +74,7 @@ CameraLayerTransitions::CameraLayerTransitions(InspectorBindingsController& bind
 
 std::optional<LayerTransitionModel> CameraLayerTransitions::selectedClipModel() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     CameraClipStyle& style = m_bindings.cameraClipStyle();
     const std::optional<TimelineClip> clip = style.selectedCameraClip();
     if (!clip)
@@ -84,6 +86,7 @@ void CameraLayerTransitions::applyTransitionRangeToSelectedCameraClip(const Time
                                                                       double inStart,
                                                                       double outStart)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     CameraClipStyle& style = m_bindings.cameraClipStyle();
     const ZelEditorState state = style.cameraClipEditorState(clip);
     const CameraTransitionRangeFractions f = cameraTransitionRangeFractions(
@@ -93,6 +96,7 @@ void CameraLayerTransitions::applyTransitionRangeToSelectedCameraClip(const Time
 
 EditorBinding<double> CameraLayerTransitions::startValueBinding(const CameraTransitionStartRow& row)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     InspectorBindingsController& bindings = m_bindings;
     return {[this, field = row.field] {
                 CameraClipStyle& style = m_bindings.cameraClipStyle();

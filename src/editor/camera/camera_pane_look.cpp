@@ -1,6 +1,7 @@
 #include "editor/camera/camera_pane_look.h"
 
 #include "editor/editor_read_port.h"
+#include "core/main_thread_check.h"
 #include "render/caption_style.h"
 #include "render/layout/layout_preset_metrics.h"
 #include "editor/bindings/inspector_bindings_controller.h"
@@ -31,6 +32,7 @@ CameraPaneLook::CameraPaneLook(const EditorReadPort& reads, InspectorBindingsCon
 
 std::optional<ZelEditorState> CameraPaneLook::clipState() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     CameraClipStyle& style = m_bindings.cameraClipStyle();
     const std::optional<TimelineClip> clip = style.selectedCameraClip();
     if (!clip)
@@ -40,11 +42,13 @@ std::optional<ZelEditorState> CameraPaneLook::clipState() const
 
 QSizeF CameraPaneLook::stageSize() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_layoutPresets.referenceStageSize();
 }
 
 CameraPiPSettings CameraPaneLook::resolved() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return resolvedCameraPiPSettings(clipState().value_or(ZelEditorState{}), stageSize());
 }
 
@@ -77,12 +81,14 @@ std::pair<double, double> CameraPaneLook::fittedSize(const ZelEditorState& state
 
 EditorBinding<PositionGridPlacement> CameraPaneLook::position()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] { return resolved().position; },
             [this](PositionGridPlacement cell) { m_bindings.cameraClipStyle().setPosition(cell); }};
 }
 
 EditorBinding<CameraLayerPreset> CameraPaneLook::preset()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 const auto state = clipState();
                 if (!state)
@@ -100,6 +106,7 @@ EditorBinding<CameraLayerPreset> CameraPaneLook::preset()
 
 EditorBinding<CameraLayerShape> CameraPaneLook::shape()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 const auto state = clipState();
                 return state ? cameraShape(*state) : CameraLayerShape::square;
@@ -115,6 +122,7 @@ EditorBinding<CameraLayerShape> CameraPaneLook::shape()
 
 EditorBinding<bool> CameraPaneLook::keepsAspectRatio()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 const auto state = clipState();
                 return state && state->cameraPiPKeepsAspectRatio.value_or(false);
@@ -136,6 +144,7 @@ EditorBinding<bool> CameraPaneLook::keepsAspectRatio()
 
 EditorBinding<double> CameraPaneLook::width()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return continuous<double>({[this] { return resolved().widthFraction * 100; },
                                [this](double percent) {
                                    const auto state = clipState();
@@ -155,6 +164,7 @@ EditorBinding<double> CameraPaneLook::width()
 
 EditorBinding<double> CameraPaneLook::height()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return continuous<double>({[this] { return resolved().heightFraction * 100; },
                                [this](double percent) {
                                    const auto state = clipState();
@@ -180,30 +190,35 @@ EditorBinding<double> CameraPaneLook::amount(double CameraPiPSettings::*field,
 
 EditorBinding<double> CameraPaneLook::padding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return amount(&CameraPiPSettings::padding,
                   [this](double v) { m_bindings.cameraClipStyle().setPadding(v); });
 }
 
 EditorBinding<double> CameraPaneLook::cornerRadius()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return amount(&CameraPiPSettings::cornerRadius,
                   [this](double v) { m_bindings.cameraClipStyle().setCornerRadius(v); });
 }
 
 EditorBinding<double> CameraPaneLook::inset()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return amount(&CameraPiPSettings::inset,
                   [this](double v) { m_bindings.cameraClipStyle().setInset(v); });
 }
 
 EditorBinding<double> CameraPaneLook::shadow()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return amount(&CameraPiPSettings::shadowStrength,
                   [this](double v) { m_bindings.cameraClipStyle().setShadow(v); });
 }
 
 EditorBinding<double> CameraPaneLook::strokeWidth()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return continuous<double>({[this] {
                                    const auto state = clipState();
                                    const double w = state ? state->cameraPiPStrokeWidth.value_or(
@@ -223,6 +238,7 @@ EditorBinding<double> CameraPaneLook::strokeWidth()
 
 EditorBinding<QColor> CameraPaneLook::strokeColour()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {
         [this] {
             const auto state = clipState();
@@ -242,6 +258,7 @@ EditorBinding<QColor> CameraPaneLook::strokeColour()
 
 EditorBinding<double> CameraPaneLook::strokeOpacity()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return continuous<double>(
         {[this] {
              const auto state = clipState();

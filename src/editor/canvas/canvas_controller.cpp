@@ -8,6 +8,7 @@
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/editing_context/timeline_editing_context.h"
 #include "editor/editing_context/timeline_selection.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 #include "render/annotation_visibility.h"
 #include "render/caption_style.h"
@@ -85,6 +86,7 @@ EditorTimelineState& CanvasController::working()
 
 void CanvasController::setActiveTool(EditorTool tool)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     const TimelineEditingContext::SelectionWrite selectionWrite(m_context);
     EditorTimelineState& working = m_context.state();
@@ -128,6 +130,7 @@ double CanvasController::currentTimelineDuration() const
 
 std::vector<EditorAnnotation> CanvasController::previewRenderedAnnotationsAtPlaybackTime() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double duration = currentTimelineDuration();
     const double time = state().playbackTime;
     const std::vector<ZelAnnotation> records = serializeAnnotations(state().annotations);
@@ -140,6 +143,7 @@ std::vector<EditorAnnotation> CanvasController::previewRenderedAnnotationsAtPlay
 
 AnnotationGeometry CanvasController::displayedGeometry(const EditorAnnotation& annotation) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorPointerState& pointer = state().pointer;
     if (annotation.id != state().selection.selectedAnnotationID ||
         !pointer.selectionOriginalGeometry || !pointer.selectionDragStart ||
@@ -156,6 +160,7 @@ CanvasController::previewAnnotationBounds(const EditorAnnotation& annotation,
                                           const std::optional<AnnotationGeometry>& geometry,
                                           const QRectF& mediaRect, const QSizeF& stageSize) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return annotationBounds(annotation, geometry, mediaRect, QRectF(QPointF(0, 0), stageSize),
                             canvasTextBoxMeasurer());
 }
@@ -163,6 +168,7 @@ CanvasController::previewAnnotationBounds(const EditorAnnotation& annotation,
 PreviewHitInputs CanvasController::previewHitInputs(const QSizeF& stageSize,
                                                     const QRectF& mediaRect) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     PreviewHitInputs inputs;
     const double t = std::max(state().playbackTime, 0.0);
     const std::vector<TimelineClip> screens = editorScreenClips(state().editorTimeline);
@@ -189,6 +195,7 @@ CanvasController::previewLayerSelectionTarget(QPointF point, const QSizeF& stage
                                               const QRectF& mediaRect,
                                               const std::optional<QUuid>& hitAnnotationID) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::previewLayerSelectionTarget(point, mediaRect, hitAnnotationID,
                                                  previewHitInputs(stageSize, mediaRect));
 }
@@ -196,6 +203,7 @@ CanvasController::previewLayerSelectionTarget(QPointF point, const QSizeF& stage
 void CanvasController::handlePreviewHover(std::optional<QPointF> point, const QSizeF& stageSize,
                                           const QRectF& mediaRect)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorPointerState& pointer = working().pointer;
     std::optional<QUuid> annotation;
     std::optional<PreviewLayerSelectionTarget> target;
@@ -215,6 +223,7 @@ void CanvasController::handlePreviewHover(std::optional<QPointF> point, const QS
 
 AnnotationResolvedTiming CanvasController::defaultInsertedAnnotationTiming() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double total = currentTimelineDuration();
     const double p = state().playbackTime;
     const std::vector<TimelineClip> screens = editorScreenClips(state().editorTimeline);
@@ -241,6 +250,7 @@ AnnotationResolvedTiming CanvasController::defaultInsertedAnnotationTiming() con
 
 EditorAnnotation CanvasController::defaultTextAnnotation(QPointF point, const QString& text) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const CaptionStyleSettings style = resolvedCaptionStyle(std::nullopt);
     const AnnotationResolvedTiming timing = defaultInsertedAnnotationTiming();
     EditorAnnotation a;
@@ -257,6 +267,7 @@ EditorAnnotation CanvasController::defaultTextAnnotation(QPointF point, const QS
 
 std::optional<LiveFrameAnnotations> CanvasController::liveFrameAnnotations() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto owner = m_context.tracker().editorStateUIOwnerScreenClipID();
     if (!owner)
         return std::nullopt;
@@ -401,6 +412,7 @@ void CanvasController::moveSelectionOnCanvas(QPointF location, const QRectF& med
 void CanvasController::handleCanvasGestureChanged(QPointF start, QPointF location,
                                                   const QRectF& mediaRect, const QSizeF& stageSize)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     auto tools = m_tools.write();
     const QPointF q = normalizedPoint(location, mediaRect);
@@ -455,6 +467,7 @@ void CanvasController::appendDrawnAnnotation(EditorAnnotation annotation)
 void CanvasController::handleCanvasGestureEnded(QPointF start, QPointF location,
                                                 const QRectF& mediaRect, const QSizeF& stageSize)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     const TimelineEditingContext::SelectionWrite selectionWrite(m_context);
     auto tools = m_tools.write();

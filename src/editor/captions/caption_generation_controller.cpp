@@ -10,6 +10,7 @@
 #include "editor/captions/transcript_captions.h"
 #include "editor/editing_context/timeline_editing_context.h"
 #include "editor/editing_context/timeline_owned_annotations.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 
 #include <QDateTime>
@@ -104,6 +105,7 @@ void CaptionGenerationController::log(const QString& line) const
 
 std::optional<TimelineClip> CaptionGenerationController::timelineClip(const QUuid& id) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const TimelineProject& timeline = m_editor.state().editorTimeline;
     if (const TimelineClip* clip = screenTrackClip(timeline, id))
         return *clip;
@@ -130,6 +132,7 @@ std::optional<QString> captionBackendUnavailableReason(const CaptionGenerationHo
 CaptionAudioDescriptor
 CaptionGenerationController::captionAudioDescriptor(const TimelineClip& clip) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::captionAudioDescriptor(m_editor.state().editorTimeline, clip,
                                             m_editor.timelineContext().services().media.exists);
 }
@@ -137,6 +140,7 @@ CaptionGenerationController::captionAudioDescriptor(const TimelineClip& clip) co
 std::int64_t
 CaptionGenerationController::captionGenerationEstimatedTokenSpend(const TimelineClip& clip) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::captionGenerationEstimatedTokenSpend(captionAudioDescriptor(clip));
 }
 
@@ -192,11 +196,13 @@ void CaptionGenerationController::upsertBadge(const TimelineClip& clip,
 
 void CaptionGenerationController::showTaskBadge(PreviewAITaskItem item)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     upsertPreviewAITask(m_captionTasks.write()->previewAITaskItems, std::move(item));
 }
 
 void CaptionGenerationController::removeTaskBadge(const QString& id)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     removePreviewAITask(m_captionTasks.write()->previewAITaskItems, id);
 }
 
@@ -211,6 +217,7 @@ void CaptionGenerationController::removeBadge(const QUuid& clipID, const QUuid& 
 void CaptionGenerationController::enqueueCaptionGeneration(const TimelineClip& clip,
                                                            const QUuid& ownerScreenClipID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_captionTasks.read().captionGenerationTargetClipID == clip.id)
         return;
     auto tasks = m_captionTasks.write();
@@ -233,6 +240,7 @@ void CaptionGenerationController::enqueueCaptionGeneration(const TimelineClip& c
 
 void CaptionGenerationController::runNextQueuedCaptionGenerationRequestIfNeeded()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_captionTasks.read().isGeneratingCaptions)
         return;
     auto tasks = m_captionTasks.write();
@@ -253,6 +261,7 @@ void CaptionGenerationController::runNextQueuedCaptionGenerationRequestIfNeeded(
 void CaptionGenerationController::enqueueAutoCaptionRequests(const std::vector<QUuid>& ids,
                                                              bool startImmediately)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (ids.empty())
         return;
     {
@@ -269,6 +278,7 @@ void CaptionGenerationController::enqueueAutoCaptionRequests(const std::vector<Q
 void CaptionGenerationController::queueAutomaticCaptionsAndCleanup(
     const std::vector<QUuid>& captionIDs, const std::vector<QUuid>& cleanupIDs)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     enqueueAutoCaptionRequests(captionIDs, cleanupIDs.empty());
     if (cleanupIDs.empty())
         return;
@@ -281,6 +291,7 @@ void CaptionGenerationController::queueAutomaticCaptionsAndCleanup(
 void CaptionGenerationController::queueAutomaticWorkOfAppendedRecording(
     const EditorSession& session, const std::vector<QUuid>& appendedClipIDs)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto appended = [&](std::vector<QUuid> ids) {
         std::erase_if(ids, [&](const QUuid& id) {
             return std::ranges::find(appendedClipIDs, id) == appendedClipIDs.end();
@@ -318,6 +329,7 @@ void CaptionGenerationController::runNextQueuedAutoCaptionRequestIfNeeded()
 std::optional<std::pair<TimelineClip, QUuid>>
 CaptionGenerationController::resolveAutoCaptionRequest(const QUuid& id) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const TimelineProject& timeline = m_editor.state().editorTimeline;
     if (const TimelineClip* clip = screenTrackClip(timeline, id)) {
         if (!mediaClipHasAudio(*clip))
@@ -561,6 +573,7 @@ void CaptionGenerationController::replaceCaptionAnnotations(std::vector<EditorAn
                                                             const QUuid& sourceClipID,
                                                             const QUuid& ownerScreenClipID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto change = replacedCaptionLayers(m_editor.timelineContext(), std::move(captions),
                                         sourceClipID, ownerScreenClipID);
     if (change)
@@ -569,6 +582,7 @@ void CaptionGenerationController::replaceCaptionAnnotations(std::vector<EditorAn
 
 void CaptionGenerationController::removeCaptionsFromAllOwners(const QUuid& sourceClipID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     auto tasks = m_captionTasks.write();
     auto change = removedCaptionLayersFromAllOwners(m_editor.timelineContext(), sourceClipID);
@@ -587,6 +601,7 @@ void CaptionGenerationController::removeCaptionsFromAllOwners(const QUuid& sourc
 
 void CaptionGenerationController::refuseCaptionGeneration(const QString& error)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     auto tasks = m_captionTasks.write();
     tasks->captionGenerationErrorMessage = error;
@@ -596,6 +611,7 @@ void CaptionGenerationController::refuseCaptionGeneration(const QString& error)
 
 void CaptionGenerationController::setCaptionWordsPerSegment(int words)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_hooks.setCaptionWordsPerSegment)
         m_hooks.setCaptionWordsPerSegment(words);
     m_editor.announceStateChanged();
@@ -604,6 +620,7 @@ void CaptionGenerationController::setCaptionWordsPerSegment(int words)
 void CaptionGenerationController::removeCaptions(const QUuid& sourceClipID,
                                                  const QUuid& ownerScreenClipID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     replaceCaptionAnnotations({}, sourceClipID, ownerScreenClipID);
     auto tasks = m_captionTasks.write();

@@ -9,6 +9,7 @@
 #include "editor/captions/caption_style_propagation.h"
 #include "editor/model/workspace/editor_toast.h"
 #include "editor/editing_context/timeline_owned_annotations.h"
+#include "core/main_thread_check.h"
 #include "render/text/text_defaults.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@ CaptionsController::CaptionsController(EditorCommitPort& editor) : m_editor(edit
 void CaptionsController::applyCaptionStyle(const CaptionStyleSettings& style,
                                            const QUuid& sourceClipID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     // The inspector shows the restyled selection before the one save takes the look.
     if (!restyleCaptionSources(m_editor.timelineContext(), style, sourceClipID,
@@ -51,6 +53,7 @@ void CaptionsController::applyCaptionStylePreset(CaptionStylePreset preset,
                                                  const QUuid& annotationID,
                                                  const QStringList& fontFamilies)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto it =
         std::ranges::find(m_editor.state().annotations, annotationID, &EditorAnnotation::id);
     if (it == m_editor.state().annotations.end() || !it->geometry.asText())
@@ -72,6 +75,7 @@ void CaptionsController::applyCaptionStylePreset(CaptionStylePreset preset,
 int CaptionsController::annotationStyleApplicationTargetCount(
     const EditorAnnotation& annotation) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto owned = timelineOwnedAnnotations(m_editor.timelineContext());
     if (annotation.isCaption()) {
         return int(std::ranges::count_if(owned, [](const TimelineOwnedAnnotation& owned) {
@@ -110,6 +114,7 @@ void CaptionsController::showSavedOrNotToast(const QString& saved, const QString
 
 void CaptionsController::applySelectedAnnotationStyleToAllLayers()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto selected = m_editor.timelineContext().selectedAnnotation();
     if (!selected || annotationStyleApplicationTargetCount(*selected) < 2)
         return;
@@ -164,6 +169,7 @@ void CaptionsController::applySelectedAnnotationStyleToAllLayers()
 
 void CaptionsController::resetSelectedAnnotationToDefaults()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     using D = TextAnnotationDefaults;
     const auto selected = m_editor.timelineContext().selectedAnnotation();
     if (!selected || selected->tool == EditorTool::select ||

@@ -13,6 +13,7 @@
 #include "editor/timeline/general_inspector_context.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_undo.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 #include "render/compositor/frame_plan.h"
 
@@ -50,6 +51,7 @@ ZelEditorState CaptionsController::lookToAllTargetState(const TimelineClip& clip
 
 bool CaptionsController::canApplyCurrentBackgroundToAllScreenLayers() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (currentScreenTrackClips(m_editor.state().editorTimeline).size() < 2)
         return false;
     const ZelEditorState source = m_editor.timelineContext().currentEditorState();
@@ -67,6 +69,7 @@ bool CaptionsController::canApplyCurrentBackgroundToAllScreenLayers() const
 
 void CaptionsController::applyCurrentBackgroundToAllScreenLayers()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     if (currentScreenTrackClips(m_editor.state().editorTimeline).size() < 2)
         return;
@@ -96,6 +99,7 @@ std::optional<TimelineClip> CaptionsController::generalInspectorContextCameraCli
 
 void CaptionsController::applyCurrentGeneralPresetsAndSceneTransitionToAllLayers()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     m_editor.timelineContext().flushCurrentEditorStateToOwnedScreenClipIfNeeded();
     const QString ratio = m_editor.state().canvasRatioRawValue();
@@ -134,6 +138,7 @@ void CaptionsController::applyCurrentGeneralPresetsAndSceneTransitionToAllLayers
 
 void CaptionsController::applyCurrentStyleToAllScreenLayers()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     m_editor.timelineContext().flushCurrentEditorStateToOwnedScreenClipIfNeeded();
     const ZelEditorState source = m_editor.timelineContext().currentEditorState();
@@ -168,6 +173,7 @@ void CaptionsController::applyCurrentStyleToAllScreenLayers()
 
 void CaptionsController::resetSelectedCameraClipLayout()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     const auto& selected = m_editor.state().selection.selectedCameraClipID;
     if (!selected)

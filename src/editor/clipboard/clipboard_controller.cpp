@@ -10,6 +10,7 @@
 #include "editor/clips/screen_track_commit.h"
 #include "editor/editing_context/timeline_owned_annotations.h"
 #include "editor/editing_context/timeline_selection.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 
 namespace frambolt {
@@ -34,12 +35,14 @@ LayerClipboard& ClipboardController::layerClipboard()
 
 void ClipboardController::setLayerClipboard(std::shared_ptr<LayerClipboard> clipboard)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_layerClipboard = std::move(clipboard);
 }
 
 void ClipboardController::setLayerClipboardToast(
     std::function<void(const QString& message, double seconds)> toast)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_layerClipboardToast = std::move(toast);
 }
 
@@ -51,6 +54,7 @@ bool ClipboardController::writeLayerPasteboardPayload(const EditorLayerPasteboar
 
 bool ClipboardController::copySelectedZoomKeyframeToPasteboard(bool cut)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     const auto payload = zoomKeyframeCopyPayload(context());
     if (!payload || !writeLayerPasteboardPayload(*payload))
@@ -62,6 +66,7 @@ bool ClipboardController::copySelectedZoomKeyframeToPasteboard(bool cut)
 
 bool ClipboardController::copyScreenClipToPasteboard(const QUuid& clipID, bool cut)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     const auto payload = screenClipCopyPayload(context(), clipID);
     if (!payload || !writeLayerPasteboardPayload(*payload))
@@ -74,6 +79,7 @@ bool ClipboardController::copyScreenClipToPasteboard(const QUuid& clipID, bool c
 
 bool ClipboardController::copyCameraClipToPasteboard(const TimelineClip& clip, bool cut)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     const TimelineEditingContext::SelectionWrite selectionWrite(context());
     if (!writeLayerPasteboardPayload(cameraClipCopyPayload(context(), clip)))
@@ -88,6 +94,7 @@ bool ClipboardController::copyCameraClipToPasteboard(const TimelineClip& clip, b
 
 bool ClipboardController::copyAudioClipToPasteboard(const QUuid& clipID, bool cut)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     const TimelineEditingContext::SelectionWrite selectionWrite(context());
     const auto payload = audioClipCopyPayload(context(), clipID);
@@ -105,6 +112,7 @@ bool ClipboardController::copyAudioClipToPasteboard(const QUuid& clipID, bool cu
 
 bool ClipboardController::copyAnnotationToPasteboard(const TimelineOwnedAnnotation& item, bool cut)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     const auto payload = annotationCopyPayload(context(), item);
     if (!payload || !writeLayerPasteboardPayload(*payload))
@@ -116,6 +124,7 @@ bool ClipboardController::copyAnnotationToPasteboard(const TimelineOwnedAnnotati
 
 bool ClipboardController::copyFocusedLayerToPasteboard(bool cut)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     const EditorSelection& selection = m_editor.state().selection;
     if (selection.selectedScreenClipID &&
@@ -149,6 +158,7 @@ bool ClipboardController::copyFocusedLayerToPasteboard(bool cut)
 
 bool ClipboardController::pasteFocusedLayerFromPasteboard(const std::function<bool()>& pasteMedia)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     const LayerClipboardContent content = layerClipboard().read();
     std::expected<EditorLayerPasteboardPayload, EditorLayerPayloadRefusal> payload =
@@ -181,6 +191,7 @@ bool ClipboardController::pasteFocusedLayerFromPasteboard(const std::function<bo
 
 bool ClipboardController::pasteScreenLayer(const EditorLayerPasteboardPayload& payload)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     if (!frambolt::pasteScreenLayer(context(), payload))
         return false;
@@ -190,6 +201,7 @@ bool ClipboardController::pasteScreenLayer(const EditorLayerPasteboardPayload& p
 
 bool ClipboardController::pasteCameraLayer(const EditorLayerPasteboardPayload& payload)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     if (!frambolt::pasteCameraLayer(context(), payload))
         return false;
@@ -199,6 +211,7 @@ bool ClipboardController::pasteCameraLayer(const EditorLayerPasteboardPayload& p
 
 bool ClipboardController::pasteAudioLayer(const EditorLayerPasteboardPayload& payload)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     if (!frambolt::pasteAudioLayer(context(), payload))
         return false;
@@ -208,6 +221,7 @@ bool ClipboardController::pasteAudioLayer(const EditorLayerPasteboardPayload& pa
 
 bool ClipboardController::pasteAnnotationLayer(const EditorLayerPasteboardPayload& payload)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     if (!frambolt::pasteAnnotationLayer(context(), payload))
         return false;
@@ -217,6 +231,7 @@ bool ClipboardController::pasteAnnotationLayer(const EditorLayerPasteboardPayloa
 
 bool ClipboardController::pasteZoomKeyframe(const EditorLayerPasteboardPayload& payload)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     const std::optional<ZoomKeyframePastePlan> plan = zoomKeyframePastePlan(context(), payload);
     if (!plan)

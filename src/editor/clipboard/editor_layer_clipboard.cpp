@@ -1,5 +1,7 @@
 #include "editor/clipboard/editor_layer_clipboard.h"
 
+#include "core/main_thread_check.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -19,6 +21,7 @@ QClipboard* systemClipboard()
 
 bool SystemLayerClipboard::write(const QByteArray& document)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QClipboard* clipboard = systemClipboard();
     if (!clipboard)
         return false;
@@ -34,6 +37,7 @@ bool SystemLayerClipboard::write(const QByteArray& document)
 
 LayerClipboardContent SystemLayerClipboard::read() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     LayerClipboardContent content;
     QClipboard* clipboard = systemClipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;

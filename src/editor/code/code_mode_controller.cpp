@@ -3,6 +3,7 @@
 #include "editor/model/code/code_mode_draft_look.h"
 #include "editor/model/code/code_mode_text_edits.h"
 #include "editor/editor_change_observers.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 #include "project/zel_project_service.h"
 #include "project/zel_project_validator.h"
@@ -25,6 +26,7 @@ CodeModeController::CodeModeController(EditorCommitPort& editor,
 
 void CodeModeController::loadProposal(const QString& projectJSON, bool applicable)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     setCodeModeDraft(projectJSON);
     setCodeModeStatus(applicable ? QStringLiteral("Loaded Nimbra proposal")
@@ -41,6 +43,7 @@ void CodeModeController::setCodeModeStatus(std::optional<QString> message, bool 
 
 CodeModeTextStore& CodeModeController::codeModeEditorStore()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (std::exchange(m_textFollowsProject, false))
         if (auto text = encodedCurrentProjectText())
             m_codeModeEditorStore.text = *text;
@@ -49,6 +52,7 @@ CodeModeTextStore& CodeModeController::codeModeEditorStore()
 
 void CodeModeController::setCodeModeDraft(const QString& text)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     m_textFollowsProject = false;
     m_codeModeEditorStore.text = text;
@@ -66,6 +70,7 @@ std::expected<QString, QString> CodeModeController::encodedCurrentProjectText()
 
 void CodeModeController::refreshCodeModeDraftSilently()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // Encoding a large project takes a while: a closed window's text is encoded when it is
     // next read (opening the window reloads it anyway).
     if (!m_editor.state().panels.isCodeModeWindowPresented) {
@@ -81,6 +86,7 @@ void CodeModeController::refreshCodeModeDraftSilently()
 
 void CodeModeController::refreshCodeModeDraftFromProject()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     if (auto text = encodedCurrentProjectText()) {
         setCodeModeDraft(*text);
@@ -100,6 +106,7 @@ void CodeModeController::revealInCodeMode(qsizetype location, qsizetype length)
 
 void CodeModeController::setCodeModeSearchQuery(const QString& query)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     m_codeMode.write()->codeModeSearchQuery = query;
     if (!query.isEmpty())
@@ -111,6 +118,7 @@ void CodeModeController::setCodeModeSearchQuery(const QString& query)
 
 void CodeModeController::findNextInCodeMode(qsizetype from)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     const QString& query = m_editor.state().codeMode.codeModeSearchQuery;
     const QString& text = codeModeEditorStore().text;
@@ -128,6 +136,7 @@ void CodeModeController::findNextInCodeMode(qsizetype from)
 
 void CodeModeController::setCodeModeReplaceText(const QString& text)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     m_codeMode.write()->codeModeReplaceText = text;
     m_editor.announceStateChanged();
@@ -135,6 +144,7 @@ void CodeModeController::setCodeModeReplaceText(const QString& text)
 
 void CodeModeController::replaceNextInCodeMode()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     const CodeModeState& c = m_editor.state().codeMode;
     if (c.codeModeSearchQuery.isEmpty()) {
@@ -153,6 +163,7 @@ void CodeModeController::replaceNextInCodeMode()
 
 void CodeModeController::replaceAllInCodeMode()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     const CodeModeState& c = m_editor.state().codeMode;
     if (c.codeModeSearchQuery.isEmpty()) {
@@ -171,6 +182,7 @@ void CodeModeController::replaceAllInCodeMode()
 
 std::optional<ZelProjectFile> CodeModeController::validateCodeModeDraft(bool updateStatus)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     const auto decoded = [this]() -> std::expected<ZelProjectFile, QString> {
         QStringEncoder encoder(QStringEncoder::Utf8);
@@ -201,6 +213,7 @@ std::optional<ZelProjectFile> CodeModeController::validateCodeModeDraft(bool upd
 
 void CodeModeController::formatCodeModeDraft()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     const std::optional<ZelProjectFile> project = validateCodeModeDraft(false);
     if (!project)
@@ -216,6 +229,7 @@ void CodeModeController::formatCodeModeDraft()
 
 void CodeModeController::applyCodeModeDraft()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     const std::optional<ZelProjectFile> project = validateCodeModeDraft(true);
     if (!project)
@@ -241,6 +255,7 @@ void CodeModeController::applyCodeModeDraft()
 
 void CodeModeController::persistProjectPublishState()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     if (!m_editor.state().panels.isCodeModeWindowPresented)
         refreshCodeModeDraftSilently();

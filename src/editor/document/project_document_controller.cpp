@@ -1,5 +1,6 @@
 #include "editor/document/project_document_controller.h"
 
+#include "core/main_thread_check.h"
 #include "project/project_file_naming.h"
 #include "project/file_system.h"
 
@@ -50,6 +51,7 @@ ProjectDocumentController::~ProjectDocumentController() = default;
 
 void ProjectDocumentController::setProjectFileURL(std::optional<QUrl> url)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (url == m_projectFileURL)
         return;
     m_projectFileURL = std::move(url);
@@ -61,12 +63,14 @@ void ProjectDocumentController::setProjectFileURL(std::optional<QUrl> url)
 
 void ProjectDocumentController::setProjectIdentity(QUuid projectID, QUrl sourceURL)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_projectID = projectID;
     m_sourceURL = std::move(sourceURL);
 }
 
 void ProjectDocumentController::setEditableProjectTitle(const QString& title)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     setTitle(title);
 }
 
@@ -80,22 +84,26 @@ void ProjectDocumentController::setTitle(QString title)
 
 void ProjectDocumentController::adoptProjectTitle(const QString& stem)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     setTitle(stem);
     m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
 }
 
 QString ProjectDocumentController::persistedProjectTitleStem() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::persistedProjectTitleStem(m_projectFileURL, m_sourceURL);
 }
 
 QString ProjectDocumentController::normalizedProjectTitleStem() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::normalizedProjectTitleStem(m_editableTitle, m_projectFileURL, m_sourceURL);
 }
 
 void ProjectDocumentController::beginProjectTitleEditing()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
     setTitle(normalizedProjectTitleStem());
     m_isEditingTitle = true;
@@ -111,6 +119,7 @@ void ProjectDocumentController::beginProjectTitleEditing()
 
 void ProjectDocumentController::finishProjectTitleEditing(bool autoSave)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_isEditingTitle)
         return;
     setTitle(committedProjectTitleStem(m_editableTitle, normalizedProjectTitleStem()));
@@ -125,6 +134,7 @@ void ProjectDocumentController::finishProjectTitleEditing(bool autoSave)
 
 void ProjectDocumentController::cancelProjectTitleEditing()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_isEditingTitle)
         return;
     const QString stem = persistedProjectTitleStem();
@@ -137,6 +147,7 @@ void ProjectDocumentController::cancelProjectTitleEditing()
 
 void ProjectDocumentController::syncEditableProjectTitleWithFileURL()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_isEditingTitle)
         return;
     if (m_projectFileURL) {
@@ -150,6 +161,7 @@ void ProjectDocumentController::syncEditableProjectTitleWithFileURL()
 
 void ProjectDocumentController::renameProjectFileIfNeeded(const QString& stem)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ensureProjectFileURLIfNeeded();
     // A queued write to the old name must land before the file moves.
     m_writer.waitForPendingWrites();
@@ -188,6 +200,7 @@ void ProjectDocumentController::renameProjectFileIfNeeded(const QString& stem)
 
 void ProjectDocumentController::noteOpenedProjectFile()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_knownFile.reset();
     if (!m_projectFileURL)
         return;
@@ -197,6 +210,7 @@ void ProjectDocumentController::noteOpenedProjectFile()
 
 void ProjectDocumentController::ensureProjectFileURLIfNeeded()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_projectFileURL)
         return;
     auto folder = m_projectsDirectory();
@@ -285,12 +299,14 @@ void ProjectDocumentController::retrySave()
 
 void ProjectDocumentController::stopSaveRetries()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_retriesStopped = true;
     m_retryTimer.stop();
 }
 
 void ProjectDocumentController::autosaveProject()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_isRestoringVersion || m_isPreviewingVersion)
         return;
     finishProjectTitleEditing(false);
@@ -305,6 +321,7 @@ void ProjectDocumentController::autosaveProject()
 bool ProjectDocumentController::persistProject(bool showResultMessage,
                                                std::optional<QUrl> chosenURL)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     finishProjectTitleEditing(false);
     ensureProjectFileURLIfNeeded();
     const std::optional<QUrl> target = m_projectFileURL ? m_projectFileURL : chosenURL;
@@ -326,6 +343,7 @@ bool ProjectDocumentController::persistProject(bool showResultMessage,
 
 std::expected<void, QString> ProjectDocumentController::persistGivenProject(ZelProjectFile project)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ensureProjectFileURLIfNeeded();
     if (!m_projectFileURL)
         return std::unexpected(m_saveStatus.saved ? QStringLiteral("The project has no file.")
@@ -347,6 +365,114 @@ void ProjectDocumentController::handleProjectPersist(std::shared_ptr<const ZelPr
     m_latestHash = std::move(contentHash);
     if (m_persistHandler)
         m_persistHandler(*m_latestSnapshot);
+}
+
+const std::optional<QUrl>& ProjectDocumentController::projectFileURL() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_projectFileURL;
+}
+
+const QUuid& ProjectDocumentController::projectID() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_projectID;
+}
+
+const QUrl& ProjectDocumentController::currentProjectSourceURL() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_sourceURL;
+}
+
+const QString& ProjectDocumentController::editableProjectTitle() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_editableTitle;
+}
+
+bool ProjectDocumentController::isEditingProjectTitle() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_isEditingTitle;
+}
+
+bool ProjectDocumentController::isProjectTitleFieldFocused() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_isTitleFieldFocused;
+}
+
+const QString& ProjectDocumentController::projectTitleLayoutAnchor() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_layoutAnchor;
+}
+
+const std::optional<QString>& ProjectDocumentController::exportMessage() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_exportMessage;
+}
+
+void ProjectDocumentController::waitForPendingWrites()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    m_writer.waitForPendingWrites();
+}
+
+bool ProjectDocumentController::hasPendingWrites() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_writer.hasPendingWrites();
+}
+
+std::uint64_t ProjectDocumentController::savesQueued() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_savesQueued;
+}
+
+void ProjectDocumentController::setRestoringProjectVersion(bool value)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    m_isRestoringVersion = value;
+}
+
+void ProjectDocumentController::setPreviewingProjectVersion(bool value)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    m_isPreviewingVersion = value;
+}
+
+const ProjectDocumentController::SaveStatus& ProjectDocumentController::saveStatus() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_saveStatus;
+}
+
+bool ProjectDocumentController::isSaveRetryScheduled() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_retryTimer.isActive();
+}
+
+int ProjectDocumentController::saveRetryIntervalMs() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_retryTimer.interval();
+}
+
+bool ProjectDocumentController::needsSaveElsewhereOnClose() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return !m_saveStatus.saved;
+}
+
+const std::optional<QString>& ProjectDocumentController::latestPersistedProjectContentHash() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_latestHash;
 }
 
 } // namespace frambolt

@@ -54,23 +54,23 @@ public:
         m_persistHandler = std::move(handler);
     }
 
-    const std::optional<QUrl>& projectFileURL() const { return m_projectFileURL; }
-    const QUuid& projectID() const { return m_projectID; }
+    const std::optional<QUrl>& projectFileURL() const;
+    const QUuid& projectID() const;
     // A whole loaded project replaced the open one: its identity names the default file, the
     // fallback title and the version history from now on.
     void setProjectIdentity(QUuid projectID, QUrl sourceURL);
     void setProjectFileURL(std::optional<QUrl> url);
-    const QUrl& currentProjectSourceURL() const { return m_sourceURL; }
+    const QUrl& currentProjectSourceURL() const;
 
     // Title state of the top bar.
-    const QString& editableProjectTitle() const { return m_editableTitle; }
+    const QString& editableProjectTitle() const;
     void setEditableProjectTitle(const QString& title);
     // The title of a loaded project (a sanitised, non-empty stem) and the anchor after it.
     void adoptProjectTitle(const QString& stem);
-    bool isEditingProjectTitle() const { return m_isEditingTitle; }
-    bool isProjectTitleFieldFocused() const { return m_isTitleFieldFocused; }
-    const QString& projectTitleLayoutAnchor() const { return m_layoutAnchor; }
-    const std::optional<QString>& exportMessage() const { return m_exportMessage; }
+    bool isEditingProjectTitle() const;
+    bool isProjectTitleFieldFocused() const;
+    const QString& projectTitleLayoutAnchor() const;
+    const std::optional<QString>& exportMessage() const;
 
     QString persistedProjectTitleStem() const;
     QString normalizedProjectTitleStem() const;
@@ -96,29 +96,29 @@ public:
     std::expected<void, QString> persistGivenProject(ZelProjectFile project);
     // Blocks until every queued save has been written and its result handled. Closing the
     // window and quitting call it so the last edit reaches the file.
-    void waitForPendingWrites() { m_writer.waitForPendingWrites(); }
-    bool hasPendingWrites() const { return m_writer.hasPendingWrites(); }
+    void waitForPendingWrites();
+    bool hasPendingWrites() const;
     // How many saves were queued since the document was made (what the benchmarks read).
-    std::uint64_t savesQueued() const { return m_savesQueued; }
+    std::uint64_t savesQueued() const;
 
     // Saving after edits is suspended while a version is restored or previewed.
-    void setRestoringProjectVersion(bool value) { m_isRestoringVersion = value; }
-    void setPreviewingProjectVersion(bool value) { m_isPreviewingVersion = value; }
+    void setRestoringProjectVersion(bool value);
+    void setPreviewingProjectVersion(bool value);
 
-    const SaveStatus& saveStatus() const { return m_saveStatus; }
+    const SaveStatus& saveStatus() const;
     // The window is closing: no save is tried on its own any more.
     void stopSaveRetries();
     // Whether a save is to be tried on its own after a failure, and when (ms from the failure).
-    bool isSaveRetryScheduled() const { return m_retryTimer.isActive(); }
-    int saveRetryIntervalMs() const { return m_retryTimer.interval(); }
+    bool isSaveRetryScheduled() const;
+    int saveRetryIntervalMs() const;
     // True when the last save failed: a closing window should offer to save elsewhere.
-    bool needsSaveElsewhereOnClose() const { return !m_saveStatus.saved; }
+    bool needsSaveElsewhereOnClose() const;
 
     const std::shared_ptr<const ZelProjectFile>& latestPersistedProjectSnapshot() const
     {
         return m_latestSnapshot;
     }
-    const std::optional<QString>& latestPersistedProjectContentHash() const { return m_latestHash; }
+    const std::optional<QString>& latestPersistedProjectContentHash() const;
 
 signals:
     void projectFileURLChanged(const QUrl& url);

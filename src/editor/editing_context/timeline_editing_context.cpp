@@ -2,6 +2,7 @@
 
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/model/timeline/timeline_queries.h"
+#include "core/main_thread_check.h"
 #include "render/zoom_keyframes.h"
 
 #include "project/timeline_queries.h"
@@ -66,16 +67,19 @@ TimelineEditingContext::ClockStep::~ClockStep()
 
 std::optional<QUuid> TimelineEditingContext::ownerScreenClipID() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_tracker.editorStateUIOwnerScreenClipID();
 }
 
 double TimelineEditingContext::timelineDuration() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return editorTimelineDuration(m_state.editorTimeline, m_state.currentProjectBaselineDuration);
 }
 
 AnnotationLayoutContext TimelineEditingContext::annotationLayout() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     AnnotationLayoutContext layout;
     if (m_services.effectivePreviewMediaSize)
         layout.previewMediaSize = m_services.effectivePreviewMediaSize();
@@ -85,11 +89,13 @@ AnnotationLayoutContext TimelineEditingContext::annotationLayout() const
 
 ZelEditorState TimelineEditingContext::currentEditorState() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_services.currentEditorState();
 }
 
 ZelEditorState TimelineEditingContext::editorState(const TimelineClip& clip) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (ownerScreenClipID() == clip.id)
         return editorStateWithGlobalCanvasRatio(currentEditorState(),
                                                 m_state.canvasRatioRawValue());
@@ -111,6 +117,7 @@ const TimelineClip& TimelineEditingContext::clipWithStoredLook(const TimelineCli
 
 ZelEditorState TimelineEditingContext::screenClipEditorState(const TimelineClip& clip) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return editorState(clipWithStoredLook(clip));
 }
 
@@ -118,6 +125,7 @@ std::vector<ZelZoomKeyframe>
 TimelineEditingContext::zoomKeyframes(const TimelineClip& clip,
                                       const std::optional<QUuid>& owner) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const TimelineClip& stored = clipWithStoredLook(clip);
     const ZelEditorState* look = stored.editorState ? &*stored.editorState
                                  : m_state.currentProjectBaselineEditorState
@@ -132,6 +140,7 @@ TimelineEditingContext::zoomKeyframes(const TimelineClip& clip,
 
 ZelEditorState TimelineEditingContext::storedEditorState(const TimelineClip& clip) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ZelEditorState state = clip.editorState ? *clip.editorState
                            : m_state.currentProjectBaselineEditorState
                                ? *m_state.currentProjectBaselineEditorState
@@ -142,6 +151,7 @@ ZelEditorState TimelineEditingContext::storedEditorState(const TimelineClip& cli
 
 std::optional<QUuid> TimelineEditingContext::editorStateTargetScreenClipID() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::editorStateTargetScreenClipID(
         m_state.editorTimeline, m_state.selection.selectedScreenClipID, m_state.currentScreenClipID,
         m_state.playbackTime);
@@ -149,6 +159,7 @@ std::optional<QUuid> TimelineEditingContext::editorStateTargetScreenClipID() con
 
 std::optional<TimelineClip> TimelineEditingContext::selectedScreenClip() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto& id = m_state.selection.selectedScreenClipID;
     const TimelineTrack* track = firstTrack(m_state.editorTimeline, TimelineTrackKind::screen);
     if (!id || !track)
@@ -163,6 +174,7 @@ std::optional<TimelineClip> TimelineEditingContext::selectedScreenClip() const
 
 std::optional<TimelineClip> TimelineEditingContext::selectedAudioClip() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_state.selection.selectedAudioClipID)
         return std::nullopt;
     const auto clips = standaloneEditorAudioClips(m_state.editorTimeline);
@@ -172,6 +184,7 @@ std::optional<TimelineClip> TimelineEditingContext::selectedAudioClip() const
 
 std::optional<EditorAnnotation> TimelineEditingContext::selectedAnnotation() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_state.selection.selectedAnnotationID)
         return std::nullopt;
     auto found = std::ranges::find(m_state.annotations, *m_state.selection.selectedAnnotationID,
@@ -181,17 +194,20 @@ std::optional<EditorAnnotation> TimelineEditingContext::selectedAnnotation() con
 
 void TimelineEditingContext::flushCurrentEditorStateToOwnedScreenClipIfNeeded()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     flushEditorStateToOwnedScreenClip(currentEditorState());
 }
 
 void TimelineEditingContext::flushEditorStateToOwnedScreenClip(ZelEditorState current)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     current.canvasRatioRawValue = m_state.canvasRatioRawValue();
     m_tracker.persistEditorStateToScreenClip(current, ownerScreenClipID());
 }
 
 void TimelineEditingContext::setPlaybackTime(double time, bool shouldSeekVideo)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double clamped = std::clamp(std::isnan(time) ? 0.0 : time, 0.0, timelineDuration());
     if (std::abs(clamped - m_state.playbackTime) > kPlaybackStoreTolerance)
         storePlaybackTime(clamped);
@@ -201,6 +217,7 @@ void TimelineEditingContext::setPlaybackTime(double time, bool shouldSeekVideo)
 
 void TimelineEditingContext::storePlaybackTime(double time)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_state.playbackTime == time)
         return;
     m_state.playbackTime = time;
@@ -209,6 +226,7 @@ void TimelineEditingContext::storePlaybackTime(double time)
 
 void TimelineEditingContext::setCurrentScreenClipID(std::optional<QUuid> id)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_state.currentScreenClipID == id)
         return;
     m_state.currentScreenClipID = std::move(id);
@@ -217,12 +235,14 @@ void TimelineEditingContext::setCurrentScreenClipID(std::optional<QUuid> id)
 
 void TimelineEditingContext::announce(EditorChange kinds) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_services.announce)
         m_services.announce(kinds);
 }
 
 void TimelineEditingContext::keepPlayheadInsideTimeline()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // The end of the last segment in track order, read in place: the clips carry their looks.
     const TimelineClip* last = nullptr;
     if (const TimelineTrack* screen = firstTrack(m_state.editorTimeline, TimelineTrackKind::screen))
@@ -240,6 +260,7 @@ void TimelineEditingContext::keepPlayheadInsideTimeline()
 void TimelineEditingContext::applyEditorStateForScreenClip(const QUuid& id, bool resetHistory,
                                                            bool preferStoredState)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const TimelineTrack* screen = firstTrack(m_state.editorTimeline, TimelineTrackKind::screen);
     const TimelineClip* clip = screen ? findClip(screen->clips, id) : nullptr;
     if (!clip || !(clip->duration > kMinimumScreenSegmentDuration))
@@ -257,8 +278,57 @@ void TimelineEditingContext::applyEditorStateForScreenClip(const QUuid& id, bool
 
 void TimelineEditingContext::runSaveChain()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_services.saveProject)
         m_services.saveProject();
+}
+
+EditorTimelineState& TimelineEditingContext::state()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_state;
+}
+
+const EditorTimelineState& TimelineEditingContext::state() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_state;
+}
+
+EditorStateTracker& TimelineEditingContext::tracker()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_tracker;
+}
+
+EditorUndoHistory& TimelineEditingContext::history()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_history;
+}
+
+TimelineEditingServices& TimelineEditingContext::services()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_services;
+}
+
+const TimelineEditingServices& TimelineEditingContext::services() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_services;
+}
+
+TimelineProject& TimelineEditingContext::timeline()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_state.editorTimeline;
+}
+
+const TimelineProject& TimelineEditingContext::timeline() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_state.editorTimeline;
 }
 
 } // namespace frambolt

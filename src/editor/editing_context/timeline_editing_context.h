@@ -89,14 +89,14 @@ public:
     TimelineEditingContext(EditorTimelineState& state, EditorStateTracker& tracker,
                            EditorUndoHistory& history, TimelineEditingServices& services);
 
-    EditorTimelineState& state() { return m_state; }
-    const EditorTimelineState& state() const { return m_state; }
-    EditorStateTracker& tracker() { return m_tracker; }
-    EditorUndoHistory& history() { return m_history; }
-    TimelineEditingServices& services() { return m_services; }
-    const TimelineEditingServices& services() const { return m_services; }
-    TimelineProject& timeline() { return m_state.editorTimeline; }
-    const TimelineProject& timeline() const { return m_state.editorTimeline; }
+    EditorTimelineState& state();
+    const EditorTimelineState& state() const;
+    EditorStateTracker& tracker();
+    EditorUndoHistory& history();
+    TimelineEditingServices& services();
+    const TimelineEditingServices& services() const;
+    TimelineProject& timeline();
+    const TimelineProject& timeline() const;
 
     std::optional<QUuid> ownerScreenClipID() const;
     double timelineDuration() const;

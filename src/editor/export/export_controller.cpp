@@ -4,6 +4,7 @@
 #include "editor/document/project_document_controller.h"
 
 #include "capture/capture_options.h"
+#include "core/main_thread_check.h"
 #include "export/options/export_directory.h"
 #include "export/progress/export_progress_model.h"
 #include "media/records/container_profile.h"
@@ -47,6 +48,7 @@ void ExportController::closeExportOptions()
 
 void ExportController::setExportProgress(double progress)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     m_exportProgress.write()->exportProgress = progress;
     m_editor.announceStateChanged();
@@ -54,12 +56,14 @@ void ExportController::setExportProgress(double progress)
 
 QString ExportController::exportProgressPercentText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::exportProgressPercentText(m_editor.state().exportProgress.exportProgress);
 }
 
 void ExportController::setExportProgressSnapshot(
     std::optional<EditorExportProgressSnapshot> snapshot)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     m_exportProgress.write()->exportProgressSnapshot = std::move(snapshot);
     m_editor.announceStateChanged();
@@ -67,6 +71,7 @@ void ExportController::setExportProgressSnapshot(
 
 PendingExport ExportController::pendingExport() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorSettings& s = m_editor.settings();
     PendingExport pending;
     EditorExportOptionValues& o = pending.options;
@@ -89,11 +94,13 @@ PendingExport ExportController::pendingExport() const
 
 QUrl ExportController::currentExportDirectoryURL() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::currentExportDirectoryURL(m_editor.settings().exportDirectoryPath());
 }
 
 void ExportController::setExportDirectory(const QUrl& folder)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!folder.isLocalFile() || folder.toLocalFile().isEmpty())
         return;
     EditorChangeScope scope(m_editor);
@@ -105,12 +112,14 @@ void ExportController::setExportDirectory(const QUrl& folder)
 EditorExportProgressSnapshot ExportController::makeExportProgressSnapshot(const QUrl& outputURL,
                                                                           bool audioOnly) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::makeExportProgressSnapshot(pendingExport(), outputURL, audioOnly,
                                                 QDateTime::currentDateTime());
 }
 
 void ExportController::startExport(bool audioOnly)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_editor.state().exportProgress.isExporting)
         return;
     closeExportOptions();
@@ -120,6 +129,7 @@ void ExportController::startExport(bool audioOnly)
 
 void ExportController::setIsExporting(bool exporting)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     m_exportProgress.write()->isExporting = exporting;
     m_editor.announceStateChanged();
@@ -127,6 +137,7 @@ void ExportController::setIsExporting(bool exporting)
 
 void ExportController::setExportProgressOverlayElementsVisible(bool visible)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_editor.state().exportProgress.exportProgressOverlayElementsVisible == visible)
         return;
     EditorChangeScope scope(m_editor);
@@ -136,6 +147,7 @@ void ExportController::setExportProgressOverlayElementsVisible(bool visible)
 
 void ExportController::setFramboltShareStatus(FramboltShareStatus status)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     m_framboltShareStatus = std::move(status);
     m_editor.announceStateChanged();
@@ -143,6 +155,7 @@ void ExportController::setFramboltShareStatus(FramboltShareStatus status)
 
 void ExportController::openFramboltShareLink(const QUrl& url)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!isOpenableShareLink(url))
         return;
     closeExportOptions();
@@ -151,6 +164,7 @@ void ExportController::openFramboltShareLink(const QUrl& url)
 
 void ExportController::clearExportMessage()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_editor.state().exportMessage)
         return;
     const EditorChangeScope scope(m_editor);

@@ -4,6 +4,7 @@
 #include "editor/document/project_document_controller.h"
 
 #include "core/long_running_work.h"
+#include "core/main_thread_check.h"
 #include "export/jobs/export_job_work.h"
 #include "export/jobs/export_journal.h"
 #include "export/jobs/export_output_file.h"
@@ -62,6 +63,7 @@ void postToMainThread(std::function<void()> function)
 
 void ExportController::setExportJobServices(ExportJobServices services)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_exportJobServices = std::move(services);
     m_exportHooks.startExport = [this](bool audioOnly) {
         exportComposition(audioOnly, std::nullopt, std::nullopt);
@@ -76,6 +78,7 @@ void ExportController::appendExportLog(const QString& message) const
 
 std::expected<QUrl, QString> ExportController::resolvedExportOutputURL(bool audioOnly)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QUrl folderURL = currentExportDirectoryURL();
     const QString folder = folderURL.toLocalFile();
     if (folder.isEmpty())
@@ -93,6 +96,7 @@ std::expected<QUrl, QString> ExportController::resolvedExportOutputURL(bool audi
 void ExportController::exportComposition(bool audioOnly, const std::optional<QUrl>& resumeOutputURL,
                                          const std::optional<QUrl>& resumeSegmentDirectoryURL)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto e = m_exportProgress.write();
     // A clip whose file is gone would leave its part of the film empty: nothing starts, and
     // the alert names the files as the preview and the opening did.
@@ -470,6 +474,7 @@ void ExportController::endExportJob(bool restart)
 
 void ExportController::cancelActiveExport()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_exportRun && m_exportRun->started)
         m_exportRun->stop.request_stop();
 }
@@ -514,6 +519,7 @@ void ExportController::applyExporterProgress(const EditorExportProgressUpdate& u
 
 void ExportController::handleExportWillSleep()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_editor.state().exportProgress.isExporting)
         return;
     auto e = m_exportProgress.write();
@@ -529,6 +535,7 @@ void ExportController::handleExportWillSleep()
 
 void ExportController::handleExportDidWake()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_exportProgress.read().exportSleepRestartRequested)
         return;
     auto e = m_exportProgress.write();
@@ -548,6 +555,7 @@ void ExportController::handleExportDidWake()
 
 void ExportController::restartExportAfterSleepIfNeeded()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_exportProgress.read().exportSleepRestartRequested ||
         m_exportProgress.read().exportSleepRestartPendingWake ||
         m_editor.state().exportProgress.isExporting)
@@ -567,6 +575,7 @@ void ExportController::restartExportAfterSleepIfNeeded()
 
 void ExportController::beginExportPowerAssertion()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto e = m_exportProgress.write();
     PowerInhibitor* inhibitor = m_exportJobServices.powerInhibitor.get();
     if (e->exportPowerAssertionID != 0 || !inhibitor)
@@ -591,6 +600,7 @@ void ExportController::beginExportPowerAssertion()
 
 void ExportController::endExportPowerAssertion()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto e = m_exportProgress.write();
     PowerInhibitor* inhibitor = m_exportJobServices.powerInhibitor.get();
     if (m_exportSleepDelayLock && inhibitor)
@@ -607,6 +617,7 @@ void ExportController::endExportPowerAssertion()
 
 void ExportController::handleEditorWindowDisappearForExport()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     endExportPowerAssertion();
 }
 

@@ -4,6 +4,7 @@
 #include "editor/model/editor_undo_history.h"
 #include "editor/model/import/targeted_media_drops.h"
 #include "editor/editing_context/timeline_editing_context.h"
+#include "core/main_thread_check.h"
 #include "media/thumbnail.h"
 
 #include "editor/timeline/audio_split.h"
@@ -245,6 +246,7 @@ ImportController::~ImportController()
 
 void ImportController::setMediaImportLog(std::function<void(const QString&)> log)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_mediaImportLog = std::move(log);
 }
 
@@ -259,16 +261,19 @@ void ImportController::logMediaImport(const QString& line)
 
 void ImportController::setMediaGalleryFavorite(const QString& itemID, bool favorite)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     MediaGalleryFavorites::shared().setFavorite(itemID, favorite);
 }
 
 const MediaGalleryState& ImportController::mediaGallery() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return const_cast<ImportController*>(this)->mediaGalleryModel().state();
 }
 
 MediaGalleryModel& ImportController::mediaGalleryModel()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_mediaGalleryModel) {
         MediaGalleryModel::Hooks hooks;
         hooks.prepareLibrary = [this]() -> std::function<std::optional<QString>()> {
@@ -308,6 +313,7 @@ MediaGalleryModel& ImportController::mediaGalleryModel()
 
 std::optional<ImportController::PreparedMediaLibrary> ImportController::prepareSharedMediaLibrary()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return finishSharedMediaLibraryPreparation(prepareSharedMediaLibraryOnDisk());
 }
 
@@ -380,6 +386,7 @@ void ImportController::applyMediaLibraryRelocationsToCurrentEditor(
 MediaGalleryImportResult
 ImportController::importMediaIntoSharedLibrary(const std::vector<QUrl>& urls)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     std::optional<MediaGalleryImportResult> delivered;
     importMediaIntoSharedLibraryInBackground(
         urls, [&delivered](const MediaGalleryImportResult& result) { delivered = result; });
@@ -391,6 +398,7 @@ ImportController::importMediaIntoSharedLibrary(const std::vector<QUrl>& urls)
 void ImportController::importMediaIntoSharedLibraryInBackground(
     const std::vector<QUrl>& urls, std::function<void(const MediaGalleryImportResult&)> completion)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::vector<QUrl> supported = MediaGalleryRules::supportedMediaGalleryURLs(urls);
     if (supported.empty()) {
         completion({});
@@ -420,6 +428,7 @@ void ImportController::importMediaIntoSharedLibraryInBackground(
 
 MediaGalleryOptimization& ImportController::mediaGalleryOptimization()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_mediaGalleryOptimization) {
         MediaGalleryOptimization::Hooks hooks;
         hooks.setOptimizingMedia = [this](bool running) {
@@ -453,11 +462,13 @@ MediaGalleryOptimization& ImportController::mediaGalleryOptimization()
 
 QString ImportController::mediaImportProgressText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_mediaImportQueue ? m_mediaImportQueue->progressText() : QString();
 }
 
 void ImportController::waitForMediaImports()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_mediaImportQueue)
         m_mediaImportQueue->waitForIdle();
 }
@@ -465,6 +476,7 @@ void ImportController::waitForMediaImports()
 void ImportController::importMediaGalleryAssets(const std::vector<QUrl>& urls,
                                                 std::vector<QUrl> temporaryFiles)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     importMediaIntoSharedLibraryInBackground(
         urls, [this, temporaryFiles](const MediaGalleryImportResult& result) {
             DroppedMediaFiles::removeTemporaryImportedMedia(temporaryFiles);
@@ -503,6 +515,7 @@ void ImportController::showMediaImportFailures(const MediaGalleryImportResult& r
 
 bool ImportController::handleEditorDrop(const QMimeData& data)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto resolved = DroppedMediaFiles::resolve(data);
     if (!resolved)
         return false;
@@ -522,6 +535,7 @@ void ImportController::appendImportedMedia(const std::vector<QUrl>& libraryURLs)
 
 void ImportController::importDroppedEditorFiles(ResolvedDroppedFiles files)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (const QString& line : files.logLines)
         logMediaImport(line);
     std::vector<QUrl> traces;
@@ -562,6 +576,7 @@ void ImportController::importDroppedEditorFiles(ResolvedDroppedFiles files)
 
 bool ImportController::pasteScreenMediaFromClipboard(const QMimeData& clipboard)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ResolvedDroppedFiles files;
     files.urls = MediaGalleryRules::supportedImportedMediaURLs(
         DroppedMediaFiles::clipboardFileURLs(clipboard));
@@ -585,6 +600,7 @@ bool ImportController::pasteScreenMediaFromClipboard(const QMimeData& clipboard)
 
 bool ImportController::handlePreviewScreenReplacementDrop(const QMimeData& data)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto clips = editorScreenClips(state().editorTimeline);
     std::optional<QUuid> target;
     if (const TimelineClip* at =
@@ -619,6 +635,7 @@ bool ImportController::handlePreviewScreenReplacementDrop(const QMimeData& data)
 
 void ImportController::replaceScreenClipSource(const QUuid& targetClipID, const QUrl& url)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const TimelineTrack* track = firstTrack(state().editorTimeline, TimelineTrackKind::screen);
     if (!track)
         return;
@@ -656,6 +673,7 @@ void ImportController::replaceScreenClipSource(const QUuid& targetClipID, const 
 
 void ImportController::appendScreenMedia(const std::vector<QUrl>& urls)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::vector<QUrl> files = MediaGalleryRules::supportedScreenMediaURLs(urls);
     if (files.empty())
         return;
@@ -732,6 +750,7 @@ void ImportController::appendScreenMedia(const std::vector<QUrl>& urls)
 
 void ImportController::appendStandaloneAudioClips(const std::vector<QUrl>& urls)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::vector<QUrl> files = MediaGalleryRules::supportedStandaloneAudioURLs(urls);
     if (files.empty() || !firstTrack(state().editorTimeline, TimelineTrackKind::audio))
         return;
@@ -758,6 +777,7 @@ void ImportController::appendStandaloneAudioClips(const std::vector<QUrl>& urls)
 
 std::vector<QUuid> ImportController::appendCapturedSessionToTimeline(const EditorSession& session)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const TimelineTrack* sessionScreen = firstTrack(session.timeline, TimelineTrackKind::screen);
     if (!sessionScreen)
         return {};
@@ -870,6 +890,7 @@ bool ImportController::applyMatchingMouseTraceToWorkingCopy(
 bool ImportController::importMatchingMouseTraceIfAvailable(
     const TimelineClip& clip, const std::optional<QUrl>& preferredTraceURL)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     TimelineProject timeline = state().editorTimeline;
     if (!applyMatchingMouseTraceToWorkingCopy(timeline, clip.id, preferredTraceURL))
@@ -887,6 +908,7 @@ std::expected<int, QString> ImportController::applyMouseTraceImport(const QUrl& 
                                                                     bool shouldAutosave,
                                                                     bool announceResult)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto trace = MouseTraceZoomService::load(traceURL);
     if (!trace)
         return std::unexpected(trace.error().description());
@@ -941,6 +963,7 @@ std::expected<int, QString> ImportController::applyMouseTraceImport(const QUrl& 
 
 void ImportController::importDroppedMouseTraceJSONs(const std::vector<QUrl>& urls)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (urls.empty())
         return;
     const EditorChangeScope scope(m_editor);
@@ -1015,6 +1038,7 @@ bool ImportController::importDroppedFiles(
 
 bool ImportController::handleBackgroundPreviewDrop(const QMimeData& data)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return importDroppedFiles(
         data, [](const std::vector<QUrl>&) { return true; },
         [this](const MediaGalleryImportResult& imported) {
@@ -1025,6 +1049,7 @@ bool ImportController::handleBackgroundPreviewDrop(const QMimeData& data)
 
 bool ImportController::handleBackgroundPickerDrop(const QMimeData& data, EditorMediaType expected)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // Only the picker's own kind is imported.
     return importDroppedFiles(
         data,
@@ -1039,6 +1064,7 @@ bool ImportController::handleBackgroundPickerDrop(const QMimeData& data, EditorM
 
 void ImportController::importPickedBackgroundFile(const QUrl& file, EditorMediaType kind)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QUrl chosen = file.adjusted(QUrl::NormalizePathSegments);
     QPointer<ImportController> guard(this);
     importMediaIntoSharedLibraryInBackground(
@@ -1060,6 +1086,7 @@ void ImportController::importPickedBackgroundFile(const QUrl& file, EditorMediaT
 void ImportController::applyDroppedBackgroundMedia(const std::vector<QUrl>& urls,
                                                    std::optional<EditorMediaType> expected)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::vector<QUrl> media = supportedBackgroundMediaURLs(urls, expected);
     if (media.empty())
         return;
@@ -1084,6 +1111,7 @@ void ImportController::applyDroppedBackgroundMedia(const std::vector<QUrl>& urls
 
 void ImportController::refreshBackgroundImageCaches()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto background = m_backgroundMedia.write();
     background->renderedSystemWallpaperImage = background->cachedSystemWallpaperImage;
     background->renderedUploadedBackgroundImage = background->cachedUploadedBackgroundImage;
@@ -1092,6 +1120,7 @@ void ImportController::refreshBackgroundImageCaches()
 bool ImportController::handleAnnotationRectFillMediaDrop(const QMimeData& data,
                                                          AnnotationRectFillStyle targetStyle)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return importDroppedFiles(
         data, [](const std::vector<QUrl>&) { return true; },
         [this, targetStyle](const MediaGalleryImportResult& imported) {
@@ -1103,6 +1132,7 @@ bool ImportController::handleAnnotationRectFillMediaDrop(const QMimeData& data,
 void ImportController::applyDroppedAnnotationRectFillMedia(const std::vector<QUrl>& urls,
                                                            AnnotationRectFillStyle targetStyle)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::vector<QUrl> media = supportedAnnotationRectFillMediaURLs(urls, targetStyle);
     const auto& selected = state().selection.selectedAnnotationID;
     if (media.empty() || !selected)

@@ -4,6 +4,7 @@
 
 #include "editor/import/mouse_trace_import.h"
 #include "editor/editing_context/timeline_editing_context.h"
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
 
@@ -11,6 +12,7 @@ namespace frambolt {
 
 void ImportController::importMouseTraceJSON(const MouseTraceChooser& chooseTrace)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     std::optional<TimelineClip> clip = context().selectedScreenClip();
     if (!clip) {

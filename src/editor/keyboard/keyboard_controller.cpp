@@ -4,6 +4,7 @@
 
 #include "editor/clips/layer_duplication.h"
 #include "editor/editing_context/timeline_editing_context.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 
 namespace frambolt {
@@ -27,6 +28,7 @@ KeyboardController::KeyboardController(EditorCommitPort& editor, TimelineViewpor
 
 bool KeyboardController::handleEditorKeyDown(const EditorKeyPress& key, bool textInputFocused)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     using Key = EditorKeyPress::Key;
     const EditorChangeScope scope(m_editor);
     if (key.key == Key::escape) {
@@ -105,12 +107,14 @@ bool KeyboardController::handleEditorKeyDown(const EditorKeyPress& key, bool tex
 
 void KeyboardController::stepTimelineZoom(double step)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_view.setTimelineZoomPercent(timelineZoomStepPercent(
         m_editor.state().timelineViewport.timelineZoomPercent, step, m_view.timelineDuration()));
 }
 
 bool KeyboardController::handleKeyboardTimelineStepHotkey(EditorKeyPress::Key key)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     using Key = EditorKeyPress::Key;
     if (key != Key::leftArrow && key != Key::rightArrow)
         return false;
@@ -121,6 +125,7 @@ bool KeyboardController::handleKeyboardTimelineStepHotkey(EditorKeyPress::Key ke
 
 bool KeyboardController::handleKeyboardTimelineTrimHotkey(const QString& character)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (character == QLatin1String("q"))
         return m_edits.trimSelectedTimelineClipLeftToPlayhead();
     if (character == QLatin1String("e"))
@@ -132,6 +137,7 @@ bool KeyboardController::handleKeyboardTimelineTrimHotkey(const QString& charact
 
 bool KeyboardController::duplicateSelectedAnnotationAtEnd()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     if (!frambolt::duplicateSelectedAnnotationAtEnd(context()))
         return false;
@@ -141,6 +147,7 @@ bool KeyboardController::duplicateSelectedAnnotationAtEnd()
 
 bool KeyboardController::duplicateSelectedZoomKeyframeOneSecondLater()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     const auto index =
         m_editor.state().zoom.zoomKeyframeIndex(m_editor.state().zoom.selectedKeyframeID());

@@ -5,6 +5,7 @@
 #include "editor/timeline/general_inspector_context.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/editing_context/timeline_editing_context.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>
@@ -52,12 +53,14 @@ LayoutPresetsController::LayoutPresetsController(EditorCommitPort& editor) : m_e
 
 QSizeF LayoutPresetsController::referenceStageSize() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorViewState& state = m_editor.state();
     return frambolt::referenceStageSize(state.livePreview.livePreviewStageSize, state.canvasRatio);
 }
 
 LayoutPresetEnvironment LayoutPresetsController::environment() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorViewState& state = m_editor.state();
     LayoutPresetEnvironment env;
     env.stageSize = referenceStageSize();
@@ -84,29 +87,34 @@ std::pair<ZelEditorState, bool> LayoutPresetsController::cameraState() const
 
 std::optional<GeneralPresentationPreset> LayoutPresetsController::generalPresentationPreset() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return matchedGeneralPresentationPreset(workingLook(), cameraState().first, environment());
 }
 
 std::optional<GeneralCornerRadiusPreset> LayoutPresetsController::generalCornerRadiusPreset() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto [camera, hasCamera] = cameraState();
     return matchedGeneralCornerRadiusPreset(workingLook(), camera, hasCamera, environment());
 }
 
 std::optional<GeneralLayoutPreset> LayoutPresetsController::generalLayoutPreset() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto [camera, hasCamera] = cameraState();
     return matchedGeneralLayoutPreset(workingLook(), camera, hasCamera, environment());
 }
 
 std::optional<GeneralPositionPreset> LayoutPresetsController::generalPositionPreset() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto [camera, hasCamera] = cameraState();
     return matchedGeneralPositionPreset(workingLook(), camera, hasCamera, environment());
 }
 
 GeneralPresetSelection LayoutPresetsController::generalPresets() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const ZelEditorState screen = workingLook();
     const auto [camera, hasCamera] = cameraState();
     const LayoutPresetEnvironment env = environment();
@@ -118,6 +126,7 @@ GeneralPresetSelection LayoutPresetsController::generalPresets() const
 
 void LayoutPresetsController::applyGeneralPresentationPreset(GeneralPresentationPreset preset)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const LayoutPresetEnvironment env = environment();
     const auto wholeLook = [preset, env](ZelEditorState& state) {
         state = applyingGeneralPresentationPreset(preset, state, env);
@@ -131,6 +140,7 @@ void LayoutPresetsController::applyGeneralPresentationPreset(GeneralPresentation
 
 void LayoutPresetsController::applyGeneralCornerRadiusPreset(GeneralCornerRadiusPreset preset)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double value = cornerRadiusValue(preset);
     applyGeneralLayoutChange(
         appliedPresetToast(preset, " rounded corners to this segment"),
@@ -144,6 +154,7 @@ void LayoutPresetsController::applyGeneralCornerRadiusPreset(GeneralCornerRadius
 
 void LayoutPresetsController::applyGeneralLayoutPreset(GeneralLayoutPreset preset)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const GeneralLayoutValues v = layoutValues(preset);
     const auto screenPart = [v](ZelEditorState& state) {
         state.paddingAmount = v.padding;
@@ -166,6 +177,7 @@ void LayoutPresetsController::applyGeneralLayoutPreset(GeneralLayoutPreset prese
 
 void LayoutPresetsController::applyGeneralPositionPreset(GeneralPositionPreset preset)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const PresetPlacements cells = adjustedPositions(preset, m_editor.state().canvasRatio);
     const auto main = storedMainMediaPosition(cells.main);
     const auto camera = storedCameraPosition(cells.camera);
@@ -184,6 +196,7 @@ void LayoutPresetsController::applyGeneralLayoutChange(const QString& toastMessa
                                                        const LookChange& updateScreen,
                                                        const LookChange& updateCamera)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     TimelineEditingContext& context = m_editor.timelineContext();
     const QString ratio = rawValue(m_editor.state().canvasRatio);

@@ -2,6 +2,7 @@
 
 #include "editor/bindings/binding_commits.h"
 #include "editor/model/look/background_gradient_handles.h"
+#include "core/main_thread_check.h"
 #include "render/backgrounds/gradient_handles.h"
 
 #include <tuple>
@@ -12,21 +13,25 @@ BackgroundLookController::BackgroundLookController(EditorCommitPort& editor) : m
 
 void BackgroundLookController::setBackgroundMode(EditorBackgroundMode mode)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_editor.commitLook([mode](EditorLookEdit& edit) { edit.look().backgroundMode = mode; });
 }
 
 void BackgroundLookController::setBackgroundBlur(double blur)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_editor.commitLook([blur](EditorLookEdit& edit) { edit.look().backgroundBlur = blur; });
 }
 
 void BackgroundLookController::setBackgroundColour(const RGBAColorData& colour)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_editor.commitLook([&colour](EditorLookEdit& edit) { edit.look().backgroundColor = colour; });
 }
 
 void BackgroundLookController::selectWallpaperPreset(const QString& presetID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_editor.commitLook([&presetID](EditorLookEdit& edit) {
         edit.backgroundPresets().selectedWallpaperPresetID = presetID;
     });
@@ -34,6 +39,7 @@ void BackgroundLookController::selectWallpaperPreset(const QString& presetID)
 
 void BackgroundLookController::selectGradientPreset(const GradientPreset& preset)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_editor.commitLook([&preset](EditorLookEdit& edit) {
         BackgroundPresetState& presets = edit.backgroundPresets();
         presets.selectedGradientPresetID = preset.id;
@@ -46,12 +52,14 @@ void BackgroundLookController::selectGradientPreset(const GradientPreset& preset
 
 void BackgroundLookController::setGradientStyle(EditorGradientStyle style)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_editor.commitLook(
         [style](EditorLookEdit& edit) { edit.backgroundPresets().selectedGradientStyle = style; });
 }
 
 void BackgroundLookController::moveGradientHandle(QPointF location, QSizeF size)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_editor.commitLook([location, size](EditorLookEdit& edit) {
         frambolt::moveGradientHandle(edit.backgroundPresets(), location, size);
     });
@@ -59,12 +67,14 @@ void BackgroundLookController::moveGradientHandle(QPointF location, QSizeF size)
 
 void BackgroundLookController::endGradientHandleDrag()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_editor.commitLook(
         [](EditorLookEdit& edit) { edit.backgroundPresets().gradientDragHandle.reset(); });
 }
 
 void BackgroundLookController::setSelectedGradientHandleColour(const QColor& colour)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto handle = m_editor.state().backgroundPresets.selectedGradientColorHandle;
     if (!handle)
         return;

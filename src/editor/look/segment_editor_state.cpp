@@ -1,5 +1,6 @@
 #include "editor/look/segment_editor_state.h"
 
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 
 #include "editor/model/timeline/editor_timeline.h"
@@ -93,6 +94,7 @@ void SegmentEditorState::applyEditorState(const ZelEditorState& state, bool rese
                                           bool applyCanvasRatio,
                                           const std::optional<TimelineClip>& targetScreenClip)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     {
         EditorStateTracker::ProgrammaticApply scope(m_tracker);
         const std::optional<TimelineClip> target =
@@ -122,6 +124,7 @@ void SegmentEditorState::applyEditorState(const ZelEditorState& state, bool rese
                                           bool applyCanvasRatio,
                                           std::optional<QUuid> targetScreenClipID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     applyEditorState(state, resetHistory, applyCanvasRatio, screenTrackClip(targetScreenClipID));
 }
 
@@ -261,6 +264,7 @@ void SegmentEditorState::resetSelection()
 
 void SegmentEditorState::markAnnotationsChanged()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ++m_state.tools.annotationsRevision;
     m_serializationCache.clear();
     if (m_hooks.annotationsChanged)
@@ -271,6 +275,7 @@ void SegmentEditorState::markAnnotationsChanged()
 
 ZelEditorState SegmentEditorState::currentEditorState()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ++m_looksBuilt;
     std::optional<QUuid> ownerID = m_tracker.editorStateUIOwnerScreenClipID();
     if (!ownerID)
@@ -376,6 +381,7 @@ ZelEditorState SegmentEditorState::currentEditorState()
 
 void SegmentEditorState::ensureScreenClipEditorStatesSeededIfNeeded(const ZelEditorState& seedState)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto clips = currentScreenTrackClips(m_state.editorTimeline);
     if (clips.empty() || std::ranges::all_of(clips, [](const TimelineClip* c) {
             return c->editorState.has_value();
@@ -405,6 +411,7 @@ void SegmentEditorState::ensureScreenClipEditorStatesSeededIfNeeded(const ZelEdi
 
 void SegmentEditorState::applyGradientPresetSelection(const GradientPreset& preset)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     BackgroundPresetState& presets = m_state.backgroundPresets;
     presets.selectedGradientPresetID = preset.id;
     std::tie(presets.gradientPrimaryColor, presets.gradientSecondaryColor) =

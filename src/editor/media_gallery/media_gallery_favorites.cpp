@@ -1,5 +1,6 @@
 #include "editor/media_gallery/media_gallery_favorites.h"
 
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 
 #include <QSettings>
@@ -19,6 +20,7 @@ MediaGalleryFavorites& MediaGalleryFavorites::shared()
 
 QSet<QString> MediaGalleryFavorites::ids() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QSettings settings;
     settings.sync(); // another process may have written since
     const QVariant stored = settings.value(QLatin1String(kSettingsKey));
@@ -48,6 +50,7 @@ void MediaGalleryFavorites::write(const QSet<QString>& ids)
 
 void MediaGalleryFavorites::setFavorite(const QString& id, bool favorite)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QString key = FileSystem::standardizedFilePath(id);
     QSet<QString> current = ids();
     if (favorite == current.contains(key))
@@ -61,6 +64,7 @@ void MediaGalleryFavorites::setFavorite(const QString& id, bool favorite)
 
 void MediaGalleryFavorites::remove(const QSet<QString>& removed)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QSet<QString> current = ids();
     current.subtract(removed);
     write(current);
@@ -68,6 +72,7 @@ void MediaGalleryFavorites::remove(const QSet<QString>& removed)
 
 void MediaGalleryFavorites::prune(const QSet<QString>& validIDs)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QSet<QString> current = ids();
     QSet<QString> kept = current;
     kept.intersect(validIDs);
@@ -77,6 +82,7 @@ void MediaGalleryFavorites::prune(const QSet<QString>& validIDs)
 
 void MediaGalleryFavorites::relocate(const std::map<QString, QUrl>& moves)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QSet<QString> current = ids();
     QSet<QString> remapped;
     for (const QString& id : current) {

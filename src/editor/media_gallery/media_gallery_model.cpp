@@ -2,6 +2,7 @@
 
 #include "editor/media_gallery/media_gallery_favorites.h"
 #include "editor/media_gallery/media_gallery_thumbnails.h"
+#include "core/main_thread_check.h"
 #include "platform/file_trash.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,7 @@ void MediaGalleryModel::invalidateFilter()
 
 const std::vector<MediaGalleryItem>& MediaGalleryModel::filteredItems() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_filtered)
         m_filtered = MediaGalleryListing::filteredItems(m_state.items, m_state.filter,
                                                         m_state.favoriteItemIDs,
@@ -82,43 +84,51 @@ const std::vector<MediaGalleryItem>& MediaGalleryModel::filteredItems() const
 
 std::vector<MediaGalleryItem> MediaGalleryModel::pageItems() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return MediaGalleryListing::pageItems(filteredItems(), m_state.currentPageIndex);
 }
 
 int MediaGalleryModel::pageCount() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return MediaGalleryListing::pageCount(int(filteredItems().size()));
 }
 
 int MediaGalleryModel::clampedPage() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return MediaGalleryListing::clampedPage(m_state.currentPageIndex, int(filteredItems().size()));
 }
 
 QString MediaGalleryModel::visibleRangeText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return MediaGalleryListing::visibleRangeText(
         int(filteredItems().size()), m_state.currentPageIndex, int(m_state.items.size()));
 }
 
 QString MediaGalleryModel::totalSizeText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return MediaGalleryListing::totalSizeText(filteredItems());
 }
 
 QString MediaGalleryModel::pageText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return MediaGalleryListing::pageText(m_state.currentPageIndex, int(filteredItems().size()));
 }
 
 MediaGalleryListing::EmptyState MediaGalleryModel::emptyState() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return MediaGalleryListing::emptyState(int(m_state.items.size()), m_state.searchQuery,
                                            m_state.filter);
 }
 
 void MediaGalleryModel::reload()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_hooks.prepareLibrary) {
         finishPreparation(std::nullopt);
         return;
@@ -156,6 +166,7 @@ void MediaGalleryModel::finishPreparation(const std::optional<QString>& root)
 
 bool MediaGalleryModel::isReloading() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_preparing || m_scanner->isBusy();
 }
 
@@ -204,6 +215,7 @@ void MediaGalleryModel::applyScan(
 
 void MediaGalleryModel::setFilter(MediaGalleryFilter filter)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_state.currentPageIndex = 0;
     if (filter != m_state.filter) {
         m_state.filter = filter;
@@ -214,6 +226,7 @@ void MediaGalleryModel::setFilter(MediaGalleryFilter filter)
 
 void MediaGalleryModel::setSearchQuery(const QString& query)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_state.currentPageIndex = 0;
     if (query != m_state.searchQuery) {
         m_state.searchQuery = query;
@@ -224,6 +237,7 @@ void MediaGalleryModel::setSearchQuery(const QString& query)
 
 void MediaGalleryModel::setCurrentPageIndex(int index)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (index == m_state.currentPageIndex)
         return;
     m_state.currentPageIndex = index;
@@ -232,16 +246,19 @@ void MediaGalleryModel::setCurrentPageIndex(int index)
 
 void MediaGalleryModel::showPreviousPage()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     setCurrentPageIndex(std::max(clampedPage() - 1, 0));
 }
 
 void MediaGalleryModel::showNextPage()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     setCurrentPageIndex(std::min(clampedPage() + 1, pageCount() - 1));
 }
 
 void MediaGalleryModel::setStatus(const std::optional<QString>& message, bool isError)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_state.statusMessage = message;
     m_state.statusIsError = isError;
     emit changed();
@@ -249,6 +266,7 @@ void MediaGalleryModel::setStatus(const std::optional<QString>& message, bool is
 
 void MediaGalleryModel::toggleFavorite(const MediaGalleryItem& item)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // The store re-reads the stored set, so another window's stars stay.
     MediaGalleryFavorites& favorites = MediaGalleryFavorites::shared();
     favorites.setFavorite(item.id(), !favorites.ids().contains(item.id()));
@@ -256,6 +274,7 @@ void MediaGalleryModel::toggleFavorite(const MediaGalleryItem& item)
 
 void MediaGalleryModel::deleteItem(const MediaGalleryItem& item)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_hooks.closeSheetsShowing)
         m_hooks.closeSheetsShowing(item.id());
     ++m_deletions;
@@ -297,6 +316,7 @@ void MediaGalleryModel::finishDeletion(const MediaGalleryItem& item,
 
 void MediaGalleryModel::presentPreview(const MediaGalleryItem& item)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_previewItem = item;
     if (m_hooks.presentPreview)
         m_hooks.presentPreview();
@@ -305,6 +325,7 @@ void MediaGalleryModel::presentPreview(const MediaGalleryItem& item)
 
 void MediaGalleryModel::addToTimeline(const MediaGalleryItem& item)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::vector<QUrl> urls{item.url};
     if (const auto screen = MediaGalleryRules::supportedScreenMediaURLs(urls);
         !screen.empty() && m_hooks.appendScreenMedia)

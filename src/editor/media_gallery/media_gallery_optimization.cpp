@@ -1,6 +1,7 @@
 #include "editor/media_gallery/media_gallery_optimization.h"
 
 #include "editor/media_gallery/media_optimization_estimates.h"
+#include "core/main_thread_check.h"
 #include "media/records/container_profile.h"
 #include "project/file_system.h"
 #include "project/frambolt_media_folder.h"
@@ -91,6 +92,7 @@ MediaGalleryOptimization::~MediaGalleryOptimization()
 
 void MediaGalleryOptimization::present(const MediaGalleryItem& item)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (isOptimizing())
         return;
     m_item = item;
@@ -116,6 +118,7 @@ void MediaGalleryOptimization::closeSheet()
 
 void MediaGalleryOptimization::dismiss()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (isOptimizing())
         return;
     closeSheet();
@@ -123,18 +126,21 @@ void MediaGalleryOptimization::dismiss()
 
 void MediaGalleryOptimization::setOptions(const MediaGalleryOptimizationOptions& options)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_options = options;
     notifyChanged();
 }
 
 void MediaGalleryOptimization::setCloseHovered(bool hovered)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_closeHovered = hovered;
     notifyChanged();
 }
 
 void MediaGalleryOptimization::optimizeSelectedMediaGalleryItem(const MediaGalleryItem& item)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (isOptimizing())
         return;
     m_item = item;

@@ -1,6 +1,7 @@
 #include "editor/media_gallery/media_preview_controller.h"
 
 #include "editor/preview/preview_media_player.h"
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 
 #include <QFutureWatcher>
@@ -57,6 +58,7 @@ MediaGalleryPreviewController::~MediaGalleryPreviewController()
 
 void MediaGalleryPreviewController::followWorkspace()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_workspace.hasMediaGalleryPreviewItem()) {
         if (m_item)
             release();
@@ -132,12 +134,14 @@ void MediaGalleryPreviewController::release()
 
 void MediaGalleryPreviewController::dismiss()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_workspace.dismissMediaGalleryPreview();
     followWorkspace();
 }
 
 double MediaGalleryPreviewController::resolvedDuration() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_player) {
         const double duration = m_player->duration();
         if (std::isfinite(duration) && duration > 0)
@@ -148,6 +152,7 @@ double MediaGalleryPreviewController::resolvedDuration() const
 
 double MediaGalleryPreviewController::displayedTime() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto& transport = m_workspace.mediaGalleryPreviewTransport();
     return transport.isMediaGalleryPreviewScrubbing ? transport.mediaGalleryPreviewScrubTime
                                                     : transport.mediaGalleryPreviewCurrentTime;
@@ -155,11 +160,13 @@ double MediaGalleryPreviewController::displayedTime() const
 
 bool MediaGalleryPreviewController::isScrubbing() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_workspace.mediaGalleryPreviewTransport().isMediaGalleryPreviewScrubbing;
 }
 
 QString MediaGalleryPreviewController::volumeIconName() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_volume <= kMutedVolume)
         return QStringLiteral("speaker.slash.fill");
     return m_volume < 0.45 ? QStringLiteral("speaker.wave.1.fill")
@@ -200,6 +207,7 @@ void MediaGalleryPreviewController::applyVolumeToPlayer()
 
 void MediaGalleryPreviewController::togglePlayback()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_player)
         return;
     if (m_playing) {
@@ -221,11 +229,13 @@ void MediaGalleryPreviewController::togglePlayback()
 
 void MediaGalleryPreviewController::skip(double seconds)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     seek(displayedTime() + seconds, m_playing);
 }
 
 void MediaGalleryPreviewController::seek(double seconds, bool shouldResume)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_player)
         return;
     double target = std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0;
@@ -243,6 +253,7 @@ void MediaGalleryPreviewController::seek(double seconds, bool shouldResume)
 
 void MediaGalleryPreviewController::setScrubbing(bool scrubbing)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_player)
         return;
     if (scrubbing) {
@@ -268,6 +279,7 @@ void MediaGalleryPreviewController::setScrubbing(bool scrubbing)
 
 void MediaGalleryPreviewController::setVolume(double volume)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_volume = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 0.0;
     applyVolumeToPlayer();
     emit transportChanged();
@@ -275,6 +287,7 @@ void MediaGalleryPreviewController::setVolume(double volume)
 
 void MediaGalleryPreviewController::addToEditor()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!canAddToEditor())
         return;
     m_gallery.addToTimeline(*m_item);
@@ -283,17 +296,20 @@ void MediaGalleryPreviewController::addToEditor()
 
 bool MediaGalleryPreviewController::canDelete() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_item && FileSystem::isInsideFramboltMediaDirectory(m_item->url);
 }
 
 bool MediaGalleryPreviewController::canAddToEditor() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_item && m_item->kind != MediaGalleryAssetKind::json;
 }
 
 MediaGalleryPreviewMetadataState
 MediaGalleryPreviewController::metadataState(const MediaGalleryItem& item) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto found = m_metadataStates.find(item.id());
     return found == m_metadataStates.end() ? MediaGalleryPreviewMetadataState{} : found->second;
 }
@@ -301,12 +317,14 @@ MediaGalleryPreviewController::metadataState(const MediaGalleryItem& item) const
 std::optional<MediaFileFacts>
 MediaGalleryPreviewController::facts(const MediaGalleryItem& item) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto found = m_facts.find(item.id());
     return found == m_facts.end() ? std::nullopt : std::optional(found->second);
 }
 
 void MediaGalleryPreviewController::ensureFactsLoaded(const MediaGalleryItem& item)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QString id = item.id();
     if (m_metadataStates.contains(id))
         return;
@@ -329,12 +347,14 @@ void MediaGalleryPreviewController::ensureFactsLoaded(const MediaGalleryItem& it
 
 void MediaGalleryPreviewController::cancelFactsLoad(const QString& id)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_factsLoads.erase(id) > 0)
         m_metadataStates.erase(id);
 }
 
 void MediaGalleryPreviewController::forgetAllFacts()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_factsLoads.clear();
     m_metadataStates.clear();
     m_facts.clear();
@@ -343,6 +363,7 @@ void MediaGalleryPreviewController::forgetAllFacts()
 
 void MediaGalleryPreviewController::ensureWaveformLoaded(const MediaGalleryItem& item)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_waveforms.ensureTimelineWaveformLoaded(item.url, true);
 }
 

@@ -53,16 +53,16 @@ public:
     void push(EditorUndoEntry entry);
     void clear();
 
-    const std::deque<EditorUndoEntry>& undoEntries() const { return m_undo; }
+    const std::deque<EditorUndoEntry>& undoEntries() const;
     // Undo and redo move entries between the stacks directly: no cap, redo kept.
-    std::deque<EditorUndoEntry>& undoEntries() { return m_undo; }
-    const std::deque<EditorUndoEntry>& redoEntries() const { return m_redo; }
-    std::deque<EditorUndoEntry>& redoEntries() { return m_redo; }
-    bool canUndo() const { return !m_undo.empty(); }
+    std::deque<EditorUndoEntry>& undoEntries();
+    const std::deque<EditorUndoEntry>& redoEntries() const;
+    std::deque<EditorUndoEntry>& redoEntries();
+    bool canUndo() const;
     // How many steps were ever pushed (undo and redo move entries without counting): a
     // command that pushed one changed it.
-    std::uint64_t pushCount() const { return m_pushCount; }
-    bool canRedo() const { return !m_redo.empty(); }
+    std::uint64_t pushCount() const;
+    bool canRedo() const;
     std::optional<EditorUndoEntry> popUndo();
     std::optional<EditorUndoEntry> popRedo();
 

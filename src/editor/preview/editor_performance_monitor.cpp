@@ -1,5 +1,7 @@
 #include "editor/preview/editor_performance_monitor.h"
 
+#include "core/main_thread_check.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -71,6 +73,7 @@ bool EditorPerformanceMonitor::Samples::add(double duration)
 
 void EditorPerformanceMonitor::recordFrame(double t)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_frameWindowStart) {
         m_frameWindowStart = t;
         m_lastFrameTimestamp = t;
@@ -94,6 +97,7 @@ void EditorPerformanceMonitor::recordFrame(double t)
 
 void EditorPerformanceMonitor::recordRest(double t)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_frameWindowStart)
         return;
     const double elapsed = t - *m_frameWindowStart;
@@ -109,12 +113,14 @@ void EditorPerformanceMonitor::recordRest(double t)
 
 void EditorPerformanceMonitor::recordPlaybackSync(double durationSeconds, bool forceSeek)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_sync.add(durationSeconds) && forceSeek)
         ++m_forcedSeekCount;
 }
 
 void EditorPerformanceMonitor::recordPlaybackTick(double durationSeconds)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_tick.add(durationSeconds);
 }
 

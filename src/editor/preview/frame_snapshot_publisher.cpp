@@ -1,6 +1,7 @@
 #include "editor/preview/frame_snapshot_publisher.h"
 
 #include "editor/editor_commit_port.h"
+#include "core/main_thread_check.h"
 #include "export/sources/frame_source_probe.h"
 
 #include <QtConcurrent>
@@ -23,6 +24,7 @@ FrameSnapshotPublisher::~FrameSnapshotPublisher()
 
 void FrameSnapshotPublisher::setRenderSettings(const FrameRenderSettings& settings)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_settings == settings)
         return;
     m_settings = settings;
@@ -31,12 +33,14 @@ void FrameSnapshotPublisher::setRenderSettings(const FrameRenderSettings& settin
 
 void FrameSnapshotPublisher::invalidate()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_stale = true;
     emit snapshotChanged();
 }
 
 std::shared_ptr<const FrameProjectSnapshot> FrameSnapshotPublisher::snapshot()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_stale || !m_settings || m_fileRead.isRunning())
         return m_snapshot;
     // A read that has ended is taken now, whether or not its report has come: started again

@@ -2,6 +2,7 @@
 
 #include "editor/model/editor_log.h"
 #include "editor/preview/preview_audio_mix.h"
+#include "core/main_thread_check.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,11 +45,13 @@ PreviewAudioMixPlayback::~PreviewAudioMixPlayback()
 
 bool PreviewAudioMixPlayback::isMixedAudioActive() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_player && m_loaded.loadedPreviewAudioSourceIdentity == m_host.sourceIdentity();
 }
 
 void PreviewAudioMixPlayback::configureAudioPlayerIfNeeded()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::optional<QString> identity = m_host.sourceIdentity();
     if (!identity || !m_builder) {
         cancelPendingPreviewAudioBuild();
@@ -77,6 +80,7 @@ void PreviewAudioMixPlayback::configureAudioPlayerIfNeeded()
 
 void PreviewAudioMixPlayback::cancelPendingPreviewAudioBuild()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_delay.stop();
     m_waitingRequest.reset();
     m_loadedWriter.write()->pendingPreviewAudioSourceIdentity.reset();
@@ -84,6 +88,7 @@ void PreviewAudioMixPlayback::cancelPendingPreviewAudioBuild()
 
 void PreviewAudioMixPlayback::resetPreviewAudioPlayback(bool clearLoadedIdentity)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_host.clearFastPath();
     if (m_player)
         m_player->pause();

@@ -2,6 +2,7 @@
 
 #include "editor/preview/frame_snapshot_publisher.h"
 #include "editor/preview/preview_transition_player.h"
+#include "core/main_thread_check.h"
 
 #include <cmath>
 
@@ -35,6 +36,7 @@ PreviewController::~PreviewController()
 
 void PreviewController::togglePlayback()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     m_playback->togglePlayback();
     m_editor.announceStateChanged();
@@ -42,6 +44,7 @@ void PreviewController::togglePlayback()
 
 void PreviewController::beginTimelineScrub()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     m_playback->beginScrub();
     m_editor.announceStateChanged(EditorChange::playhead);
@@ -49,6 +52,7 @@ void PreviewController::beginTimelineScrub()
 
 void PreviewController::scrubTimeline(double time)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     m_playback->scrubTo(time);
     m_editor.announceStateChanged(EditorChange::time);
@@ -56,6 +60,7 @@ void PreviewController::scrubTimeline(double time)
 
 void PreviewController::endTimelineScrub()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     m_playback->endScrub();
     m_editor.announceStateChanged(EditorChange::playhead);
@@ -64,6 +69,7 @@ void PreviewController::endTimelineScrub()
 void PreviewController::updateLivePreviewGeometry(QSizeF stageSize, QRectF mediaRect,
                                                   QSizeF canvasBoundsSize)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // Geometry only: no undo step, no save, no change signal (the stage would redraw itself).
     if (stageSize.width() <= 1 || stageSize.height() <= 1)
         return;
@@ -79,6 +85,7 @@ void PreviewController::updateLivePreviewGeometry(QSizeF stageSize, QRectF media
 
 void PreviewController::suspendForExportIsolation()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto playback = m_writers.playback.write();
     m_playback->clearFastPathSnapshot();
     if (playback->isPlaybackActive)
@@ -91,6 +98,7 @@ void PreviewController::suspendForExportIsolation()
 
 void PreviewController::restoreAfterExportIsolation()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto playback = m_writers.playback.write();
     playback->isPlaybackActive = false;
     playback->isScrubbingTimeline = false;

@@ -3,6 +3,7 @@
 #include "editor/model/preview/preview_audio_model.h"
 #include "editor/model/preview/preview_playback_rules.h"
 #include "editor/model/timeline/timeline_rebase.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 #include "render/transitions/scene_transition_model.h"
 
@@ -96,6 +97,7 @@ void PreviewPlayback::startPlaybackTimer()
 
 void PreviewPlayback::stopPlaybackTimer()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_tickTimer.stop();
     m_cutTimer.stop();
     m_lastTickTime.reset();
@@ -116,6 +118,7 @@ void PreviewPlayback::recordTick(double start)
 
 void PreviewPlayback::timerTick()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const TimelineEditingContext::ClockStep step(m_context);
     if (m_clockMode == PlaybackClockMode::videoObserver) {
         if (m_videoPlayer)
@@ -175,6 +178,7 @@ void PreviewPlayback::timeTickForCut()
 
 void PreviewPlayback::observePlayerTime(double seconds)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const TimelineEditingContext::ClockStep step(m_context);
     const PlaybackState& playback = m_state.playback;
     if (!playback.isPlaybackActive || playback.isScrubbingTimeline ||
@@ -234,6 +238,7 @@ std::optional<double> PreviewPlayback::timelineTimeOfObservedSource(double sourc
 
 std::optional<double> PreviewPlayback::mainPlayerTimelineTime(double sourceSeconds) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_videoPlayer || !m_videoPlayer->isPlaying())
         return std::nullopt;
     return timelineTimeOfObservedSource(sourceSeconds);
@@ -241,6 +246,7 @@ std::optional<double> PreviewPlayback::mainPlayerTimelineTime(double sourceSecon
 
 void PreviewPlayback::handleVideoPlayerItemDidPlayToEnd()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const TimelineEditingContext::ClockStep step(m_context);
     if (!m_state.playback.isPlaybackActive || m_state.playback.isScrubbingTimeline)
         return;
@@ -267,6 +273,7 @@ void PreviewPlayback::handleVideoPlayerItemDidPlayToEnd()
 
 void PreviewPlayback::stopPlayingHere()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_playbackState.write()->isPlaybackActive = false;
     stopPlaybackTimer();
 }
@@ -293,6 +300,7 @@ void PreviewPlayback::pauseAllPlayers()
 
 void PreviewPlayback::togglePlayback()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto playback = m_playbackState.write();
     m_heldAtCut.reset();
     if (playback->isPlaybackActive) {
@@ -338,6 +346,7 @@ void PreviewPlayback::ensurePlaybackClockMode()
 
 void PreviewPlayback::beginScrub()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_playbackState.read().isScrubbingTimeline)
         return;
     auto playback = m_playbackState.write();
@@ -350,6 +359,7 @@ void PreviewPlayback::beginScrub()
 
 void PreviewPlayback::scrubTo(double time)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_state.playback.isScrubbingTimeline)
         beginScrub();
     m_context.setPlaybackTime(time, true);
@@ -357,6 +367,7 @@ void PreviewPlayback::scrubTo(double time)
 
 void PreviewPlayback::endScrub()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_playbackState.read().isScrubbingTimeline)
         return;
     auto playback = m_playbackState.write();

@@ -1,11 +1,14 @@
 #include "editor/preview/preview_playback.h"
 
+#include "core/main_thread_check.h"
+
 #include <cmath>
 
 namespace frambolt {
 
 void PreviewPlayback::synchronizeLayerMediaAfterEdit(bool cameraChanged)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double start = clockNow();
     std::optional<TimelineClip> active;
     {

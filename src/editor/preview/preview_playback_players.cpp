@@ -7,6 +7,7 @@
 #include "editor/model/preview/preview_playback_rules.h"
 #include "editor/model/timeline/timeline_clip_lists.h"
 #include "editor/model/timeline/timeline_rebase.h"
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
 #include "render/compositor/frame_plan.h"
@@ -98,6 +99,7 @@ PreviewPlayback::~PreviewPlayback()
 
 void PreviewPlayback::tearDown()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_heldAtCut.reset();
     stopPlaybackTimer();
     m_playbackState.write()->isPlaybackActive = false;
@@ -110,6 +112,7 @@ void PreviewPlayback::tearDown()
 
 void PreviewPlayback::setSceneTransitionPreview(SceneTransitionPreviewCollaborator* collaborator)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_sceneTransitions = collaborator ? collaborator : &m_noSceneTransitions;
     m_sceneTransitions->followMixPosition([this] { return audibleMixPosition(); });
     m_sceneTransitions->setPreparedPlayerHandler([this] {
@@ -293,6 +296,7 @@ bool PreviewPlayback::ensureVideoPlayerLoaded(const TimelineClip& clip)
 
 void PreviewPlayback::seekMainVideo(double sourceTime, const QUuid& clipID, bool force)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_videoPlayer)
         return;
     auto loaded = m_loadedSources.write();
@@ -372,6 +376,7 @@ std::optional<double> PreviewPlayback::audibleMixPosition() const
 
 void PreviewPlayback::seekCamera(double timelineTime, bool force)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_cameraPlayer)
         return;
     auto loaded = m_loadedSources.write();

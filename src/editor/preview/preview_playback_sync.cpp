@@ -6,6 +6,7 @@
 #include "editor/model/preview/preview_playback_rules.h"
 #include "editor/preview/preview_transition_stills.h"
 #include "editor/model/timeline/timeline_rebase.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 #include "render/compositor/frame_plan.h"
 #include "render/transitions/scene_transition_model.h"
@@ -18,6 +19,7 @@ namespace frambolt {
 
 bool PreviewPlayback::canUsePlaybackSyncFastPath(bool forceSeek) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (forceSeek || !m_state.playback.isPlaybackActive || m_state.playback.isScrubbingTimeline)
         return false;
     if (!m_fastPath || m_state.currentScreenClipID != m_fastPath->screenClipID ||
@@ -132,6 +134,7 @@ void PreviewPlayback::clearPlayersWithoutScreenClip()
 
 void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double start = clockNow();
     if (canUsePlaybackSyncFastPath(forceSeek)) {
         recordSync(start, forceSeek);

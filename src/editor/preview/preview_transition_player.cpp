@@ -3,6 +3,7 @@
 #include "editor/model/preview/preview_audio_model.h"
 #include "editor/model/preview/preview_playback_rules.h"
 #include "editor/model/timeline/timeline_clip_lists.h"
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
 #include "render/compositor/frame_plan.h"
@@ -56,6 +57,7 @@ double SceneTransitionPreview::stillScale() const
 
 void SceneTransitionPreview::clearSceneTransitionVideoPlayer()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_opener->cancel();
     m_opening = false;
     if (m_player)
@@ -73,6 +75,7 @@ void SceneTransitionPreview::clearSceneTransitionVideoPlayer()
 
 void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(bool forceSeek)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     synchronizeSceneTransitionVideoPlayer(forceSeek, screenTrackClips());
 }
 
@@ -129,6 +132,7 @@ SceneTransitionPreview::incomingClipAtCut(const TimelineClip& clip,
 void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(
     bool forceSeek, const std::vector<TimelineClip>& trackClips)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // The segment at the playhead is looked up by start; the track is kept in that order, so
     // only a track out of order is sorted, in a copy.
     std::vector<TimelineClip> sorted;
@@ -180,12 +184,14 @@ void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(
 
 void SceneTransitionPreview::followMixPosition(std::function<std::optional<double>()> mixPosition)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_mixPosition = std::move(mixPosition);
 }
 
 void SceneTransitionPreview::ensureSceneTransitionVideoPlayerLoaded(const TimelineClip& clip,
                                                                     double fileTime)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto loaded = m_loadedSources.write();
     const QString identity = sourceIdentity(clip);
     // The same clip, file and trim keep the item; a file that would not open is not retried
@@ -220,6 +226,7 @@ void SceneTransitionPreview::ensureSceneTransitionVideoPlayerLoaded(const Timeli
 
 bool SceneTransitionPreview::isPreparingPlayerAfterCut(const TimelineClip& clip) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const LoadedSourceState& loaded = m_state.loadedSources;
     return m_opening && m_preparedForCut && !m_player &&
            loaded.loadedSceneTransitionClipID == clip.id &&
@@ -272,6 +279,7 @@ void SceneTransitionPreview::adoptOpenedPlayer(std::unique_ptr<PreviewMediaPlaye
 void SceneTransitionPreview::seekSceneTransitionVideo(double fileTime, const QUuid& clipID,
                                                       bool force)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_player)
         return;
     auto loaded = m_loadedSources.write();
@@ -287,6 +295,7 @@ void SceneTransitionPreview::seekSceneTransitionVideo(double fileTime, const QUu
 void SceneTransitionPreview::setSceneTransitionPlaybackState(
     const std::optional<TimelineClip>& clip)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_player)
         return;
     const PlaybackState& playback = m_state.playback;
@@ -301,6 +310,7 @@ std::unique_ptr<PreviewMediaPlayer>
 SceneTransitionPreview::adoptSceneTransitionVideoPlayerForMainPlaybackIfPossible(
     const TimelineClip& clip)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto loaded = m_loadedSources.write();
     if (!m_player || loaded->loadedSceneTransitionClipID != clip.id ||
         loaded->loadedSceneTransitionSourceIdentity != sourceIdentity(clip) ||
@@ -331,11 +341,13 @@ void SceneTransitionPreview::prefetchSceneTransitionMediaFrameIfNeeded(const Tim
                                                                        double timelineTime,
                                                                        QSizeF maxPixelSize)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_stills.prefetch(clip, timelineTime, maxPixelSize);
 }
 
 IncomingScenePictures SceneTransitionPreview::incomingScenePictures() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     IncomingScenePictures pictures;
     if (!m_settings.preview().editorPreviewSceneTransitionsEnabled())
         return pictures;

@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/lru_cache.h"
+#include "core/main_thread_check.h"
 #include "media/thumbnail.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
@@ -189,6 +190,7 @@ SceneTransitionStills::~SceneTransitionStills()
 std::optional<QImage> SceneTransitionStills::image(const TimelineClip& clip, double timelineTime,
                                                    QSizeF maxPixelSize) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QString key = sceneTransitionMediaFrameKey(clip, timelineTime, maxPixelSize);
     if (const auto found = m_state.sceneTransitionMediaFrames.find(key);
         found != m_state.sceneTransitionMediaFrames.end())
@@ -199,6 +201,7 @@ std::optional<QImage> SceneTransitionStills::image(const TimelineClip& clip, dou
 void SceneTransitionStills::prefetch(const TimelineClip& clip, double timelineTime,
                                      QSizeF maxPixelSize)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!(maxPixelSize.width() > 1) || !(maxPixelSize.height() > 1))
         return;
     const QString key = sceneTransitionMediaFrameKey(clip, timelineTime, maxPixelSize);
@@ -240,6 +243,7 @@ void SceneTransitionStills::prefetch(const TimelineClip& clip, double timelineTi
 
 void SceneTransitionStills::clear()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_state.sceneTransitionMediaFrames.clear();
     m_state.sceneTransitionMediaFrameLoadKeys.clear();
 }

@@ -4,6 +4,7 @@
 #include "cloud/share/frambolt_share_service.h"
 #include "editor/model/publish/publish_generation_context.h"
 #include "editor/model/publish/publish_reference_frame.h"
+#include "core/main_thread_check.h"
 #include "export/options/export_directory.h"
 #include "export/stills/still_image_export.h"
 #include "project/file_system.h"
@@ -122,6 +123,7 @@ ProjectPublishController::~ProjectPublishController()
 
 void ProjectPublishController::tearDown()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_tornDown = true;
     m_panel.isGeneratingMetadata = false;
     m_panel.isSubmittingYouTube = false;
@@ -155,6 +157,7 @@ void ProjectPublishController::setStatus(std::optional<QString> message, bool is
 
 void ProjectPublishController::showStatus(std::optional<QString> message, bool isError)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_panel.statusMessage == message && m_panel.statusIsError == isError)
         return;
     setStatus(std::move(message), isError);
@@ -183,6 +186,7 @@ void ProjectPublishController::copyText(const QString& text)
 
 void ProjectPublishController::setMetadataPromptPresented(bool presented)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_panel.isMetadataPromptPresented == presented)
         return;
     m_panel.isMetadataPromptPresented = presented;
@@ -193,6 +197,7 @@ void ProjectPublishController::setMetadataPromptPresented(bool presented)
 
 void ProjectPublishController::setCoverPromptPresented(bool presented)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_panel.isCoverPromptPresented == presented)
         return;
     m_panel.isCoverPromptPresented = presented;
@@ -203,6 +208,7 @@ void ProjectPublishController::setCoverPromptPresented(bool presented)
 
 void ProjectPublishController::setCoverMediaPickerPresented(bool presented)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_panel.isCoverMediaPickerPresented == presented)
         return;
     m_panel.isCoverMediaPickerPresented = presented;
@@ -211,6 +217,7 @@ void ProjectPublishController::setCoverMediaPickerPresented(bool presented)
 
 void ProjectPublishController::setAuxiliaryFocus(ProjectPublishFocusedField field, bool focused)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (focused)
         m_panel.focusedAuxiliaryField = field;
     else if (m_panel.focusedAuxiliaryField == field)
@@ -219,6 +226,7 @@ void ProjectPublishController::setAuxiliaryFocus(ProjectPublishFocusedField fiel
 
 void ProjectPublishController::editForm(const std::function<void(ProjectPublishForm&)>& edit)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     edit(m_editor.publishForm());
 }
 
@@ -226,6 +234,7 @@ void ProjectPublishController::editForm(const std::function<void(ProjectPublishF
 
 void ProjectPublishController::ensureProjectPublishDefaultsIfNeeded()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ProjectPublishForm& form = m_editor.publishForm();
     const std::optional<QUrl>& lastExport = m_editor.state().exportProgress.lastExportedVideoURL;
     if (!form.attachedVideoURL && fileExists(lastExport))
@@ -243,6 +252,7 @@ void ProjectPublishController::ensureProjectPublishDefaultsIfNeeded()
 std::optional<QString> ProjectPublishController::resolvedSecret(
     const char* environmentKey, const std::function<std::optional<QString>()>& stored) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QString name = QString::fromLatin1(environmentKey);
     std::optional<QString> environment;
     if (m_services.environmentValue) {
@@ -257,6 +267,7 @@ std::optional<QString> ProjectPublishController::resolvedSecret(
 
 std::optional<QUrl> ProjectPublishController::projectPublishDefaultVideoSourceURL() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorViewState& state = m_editor.state();
     std::vector<std::optional<QUrl>> candidates{m_editor.publishForm().attachedVideoURL,
                                                 state.exportProgress.lastExportedVideoURL};
@@ -274,6 +285,7 @@ std::optional<QUrl> ProjectPublishController::projectPublishDefaultVideoSourceUR
 
 QUrl ProjectPublishController::projectPublishOutputDirectoryURL() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (const auto& file = m_editor.document().projectFileURL(); file && file->isLocalFile())
         return QUrl::fromLocalFile(QFileInfo(file->toLocalFile()).absolutePath());
     if (const QUrl folder = m_exports.currentExportDirectoryURL();
@@ -286,6 +298,7 @@ QUrl ProjectPublishController::projectPublishOutputDirectoryURL() const
 
 double ProjectPublishController::projectPublishPreviewTimelineTime() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorViewState& state = m_editor.state();
     return frambolt::projectPublishPreviewTimelineTime(
         state.playbackTime, m_timeline.timelineDuration(),
@@ -294,6 +307,7 @@ double ProjectPublishController::projectPublishPreviewTimelineTime() const
 
 QString ProjectPublishController::projectPublishContextSummary() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorViewState& state = m_editor.state();
     PublishContextInput input;
     input.titleStem = m_editor.document().normalizedProjectTitleStem();
@@ -307,6 +321,7 @@ QString ProjectPublishController::projectPublishContextSummary() const
 
 QString ProjectPublishController::projectPublishCaptionsSummary() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::projectPublishCaptionsSummary(m_editor.state().annotations);
 }
 
@@ -314,6 +329,7 @@ QString ProjectPublishController::projectPublishCaptionsSummary() const
 
 void ProjectPublishController::generateProjectPublishPackage(bool isAutomatic)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const bool backendAllowed = m_services.ai.canUseBackend() && !m_services.ai.tokenLimitReached();
     const std::optional<QString> key =
         resolvedSecret("FRAMBOLT_GEMINI_API_KEY", m_services.storedGeminiAPIKey);
@@ -498,22 +514,26 @@ void ProjectPublishController::applyPackage(const MetadataRun& run,
 
 bool ProjectPublishController::isSubmittingShare() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_exports.framboltShareStatus().isSubmitting;
 }
 
 bool ProjectPublishController::isSubmittingAny() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return isSubmittingShare() || m_panel.isSubmittingYouTube || m_panel.isSubmittingX;
 }
 
 bool ProjectPublishController::projectPublishHasFramboltSharePayload() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return fileExists(m_editor.publishForm().attachedVideoURL);
 }
 
 void ProjectPublishController::submitProjectPublishToFramboltShare(
     const std::optional<QUrl>& videoURL, bool isAutomatic, ShareDone done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto finish = [done](std::optional<ZelProjectPublishFramboltShare> share) {
         if (done)
             done(std::move(share));
@@ -610,6 +630,7 @@ void ProjectPublishController::submitProjectPublishToFramboltShare(
 
 void ProjectPublishController::copyProjectPublishFramboltShareLink()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto& last = m_editor.publishForm().lastFramboltShareSubmission;
     if (last && last->remoteURL) {
         copyText(last->remoteURL->toString(QUrl::FullyEncoded));
@@ -624,6 +645,7 @@ void ProjectPublishController::copyProjectPublishFramboltShareLink()
 
 bool ProjectPublishController::projectPublishHasYouTubeSubmissionPayload() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const ProjectPublishForm& form = m_editor.publishForm();
     return fileExists(form.attachedVideoURL) && !form.title.trimmed().isEmpty() &&
            !form.description.trimmed().isEmpty();
@@ -631,11 +653,13 @@ bool ProjectPublishController::projectPublishHasYouTubeSubmissionPayload() const
 
 bool ProjectPublishController::projectPublishHasXSubmissionPayload() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return !m_editor.publishForm().xPostText.trimmed().isEmpty();
 }
 
 void ProjectPublishController::submitProjectPublishToYouTube()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const ProjectPublishForm& form = m_editor.publishForm();
     if (!fileExists(form.attachedVideoURL)) {
         setStatus(QStringLiteral("Attach an exported video before publishing to YouTube."), true);
@@ -691,6 +715,7 @@ void ProjectPublishController::submitProjectPublishToYouTube()
 
 void ProjectPublishController::submitProjectPublishToX()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::optional<QString> token =
         resolvedSecret("FRAMBOLT_X_ACCESS_TOKEN", m_services.storedXAccessToken);
     if (!token || !m_services.createXPost) {
@@ -761,11 +786,13 @@ private:
 
 FramboltShareStatus ProjectPublishController::shareStatus() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_exports.framboltShareStatus();
 }
 
 std::shared_ptr<ExportPublishFollowUp> ProjectPublishController::exportFollowUp()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return std::make_shared<PanelExportPublishFollowUp>(*this, m_cover);
 }
 

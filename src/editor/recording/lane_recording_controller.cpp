@@ -9,6 +9,7 @@
 #include "editor/model/editor_log.h"
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/model/workspace/editor_toast.h"
+#include "core/main_thread_check.h"
 #include "platform/linux_permissions.h"
 
 #include <QLoggingCategory>
@@ -37,6 +38,7 @@ LaneRecordingController::~LaneRecordingController() = default;
 
 void LaneRecordingController::setTimelineQuickRecordingHooks(TimelineQuickRecordingHooks hooks)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_quickRecordingHooks = std::move(hooks);
 }
 
@@ -71,6 +73,7 @@ void LaneRecordingController::showQuickRecordingToast(const QString& message) co
 
 bool LaneRecordingController::canStartTimelineQuickRecording(TimelineQuickRecordingKind kind) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorCaptureSourceChoice sources = captureSourceChoice();
     return !timelineQuickRecordingRefusal(
         kind, sources.includeMicrophone, sources.includeCamera,
@@ -79,6 +82,7 @@ bool LaneRecordingController::canStartTimelineQuickRecording(TimelineQuickRecord
 
 void LaneRecordingController::handleTimelineQuickRecordButton(TimelineQuickRecordingKind kind)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_editor.state().quickRecording.activeTimelineQuickRecordingKind == kind)
         stopTimelineQuickRecording();
     else
@@ -113,6 +117,7 @@ bool LaneRecordingController::ensureTimelineQuickRecordingPermissions(
 
 void LaneRecordingController::startTimelineQuickRecording(TimelineQuickRecordingKind kind)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_quickRecording.read().activeTimelineQuickRecordingKind ||
         m_quickRecording.read().isStoppingTimelineQuickRecording ||
         m_quickRecording.read().isStartingTimelineQuickRecording)
@@ -186,6 +191,7 @@ void LaneRecordingController::finishTimelineQuickRecordingStart(
 
 void LaneRecordingController::stopTimelineQuickRecording(std::function<void()> finished)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto q = m_quickRecording.write();
     if (!q->activeTimelineQuickRecordingKind || q->isStoppingTimelineQuickRecording) {
         if (finished)
@@ -305,6 +311,7 @@ void LaneRecordingController::resetTimelineQuickRecordingState()
 
 void LaneRecordingController::handleTimelineQuickRecordingSourceStateChanged()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const TimelineQuickRecordingState& q = m_editor.state().quickRecording;
     const EditorCaptureSourceChoice sources = captureSourceChoice();
     if (q.activeTimelineQuickRecordingKind == TimelineQuickRecordingKind::audio &&
@@ -322,6 +329,7 @@ void LaneRecordingController::handleTimelineQuickRecordingSourceStateChanged()
 
 void LaneRecordingController::refreshTimelineQuickRecordingPreparedSources()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const TimelineQuickRecordingState& q = m_editor.state().quickRecording;
     if (q.activeTimelineQuickRecordingKind || q.isStartingTimelineQuickRecording)
         return;

@@ -3,6 +3,7 @@
 #include "editor/model/editor_look_edit.h"
 #include "editor/model/screen/screen_layer_rules.h"
 #include "editor/editing_context/timeline_editing_context.h"
+#include "core/main_thread_check.h"
 #include "render/layout/layout_preset_metrics.h"
 
 #include <algorithm>
@@ -46,6 +47,7 @@ MainMediaLayoutCommands::MainMediaLayoutCommands(EditorCommitPort& editor,
 
 EditorBinding<PositionGridPlacement> MainMediaLayoutCommands::positionBinding(bool content)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this, content] {
                 const SegmentLookState& look = m_editor.state().look;
                 return content ? look.mainMediaContentPosition : look.mainMediaPosition;
@@ -60,6 +62,7 @@ EditorBinding<PositionGridPlacement> MainMediaLayoutCommands::positionBinding(bo
 
 EditorBinding<MainMediaPreset> MainMediaLayoutCommands::presetBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 return matchedMainMediaPreset(m_editor.timelineContext().currentEditorState(),
                                               m_presets.environment())
@@ -70,6 +73,7 @@ EditorBinding<MainMediaPreset> MainMediaLayoutCommands::presetBinding()
 
 void MainMediaLayoutCommands::applyMainMediaPreset(MainMediaPreset preset)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // Measured with the preset's own inset, which it writes below: with the aspect lock on,
     // the fitted size depends on the inset, and the look is to show the preset afterwards.
     ZelEditorState measured = m_editor.timelineContext().currentEditorState();
@@ -96,6 +100,7 @@ void MainMediaLayoutCommands::setPercents(double width, double height)
 
 EditorBinding<bool> MainMediaLayoutCommands::keepsAspectRatioBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] { return m_editor.state().look.mediaContainerKeepsAspectRatio; },
             [this](bool on) {
                 EditorChangeScope scope(m_editor);
@@ -122,6 +127,7 @@ EditorBinding<bool> MainMediaLayoutCommands::keepsAspectRatioBinding()
 
 EditorBinding<double> MainMediaLayoutCommands::widthPercentBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] { return m_editor.state().look.mediaContainerWidthPercent; },
             [this](double value) {
                 const double width = std::clamp(value, 5.0, 100.0);
@@ -139,6 +145,7 @@ EditorBinding<double> MainMediaLayoutCommands::widthPercentBinding()
 
 EditorBinding<double> MainMediaLayoutCommands::heightPercentBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] { return m_editor.state().look.mediaContainerHeightPercent; },
             [this](double value) {
                 const double height = std::clamp(value, 5.0, 100.0);
@@ -156,6 +163,7 @@ EditorBinding<double> MainMediaLayoutCommands::heightPercentBinding()
 
 EditorBinding<double> MainMediaLayoutCommands::lookValueBinding(double SegmentLookState::*field)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this, field] { return m_editor.state().look.*field; },
             [this, field](double value) {
                 m_editor.commitLook([&](EditorLookEdit& edit) { edit.look().*field = value; });
@@ -164,6 +172,7 @@ EditorBinding<double> MainMediaLayoutCommands::lookValueBinding(double SegmentLo
 
 EditorBinding<QColor> MainMediaLayoutCommands::strokeColourBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] { return m_editor.state().look.mediaStrokeColor.qColor(); },
             [this](QColor colour) {
                 m_editor.commitLook([&](EditorLookEdit& edit) {
@@ -177,6 +186,7 @@ EditorBinding<QColor> MainMediaLayoutCommands::strokeColourBinding()
 EditorBinding<double>
 MainMediaLayoutCommands::transitionStartValueBinding(const TransitionStartValueRow& row)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {
         [this, row] {
             return resolvedLayerTransitionStartState(
@@ -195,6 +205,7 @@ MainMediaLayoutCommands::transitionStartValueBinding(const TransitionStartValueR
 
 LayerTransitionModel MainMediaLayoutCommands::transitionModel(const TimelineClip& clip) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return resolvedLayerTransitionModel(clip.startTime, clip.duration,
                                         m_editor.timelineContext().currentEditorState(), false,
                                         false);
@@ -204,6 +215,7 @@ void MainMediaLayoutCommands::applyTransitionRangeToSelectedScreenClip(const Tim
                                                                        double inStart,
                                                                        double outStart)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const ScreenLayerTransitionRange range = screenLayerTransitionRange(
         clip.duration, m_editor.state().look.layerAnimationDuration, inStart, outStart);
     m_editor.commitLook([&](EditorLookEdit& edit) {
@@ -214,6 +226,7 @@ void MainMediaLayoutCommands::applyTransitionRangeToSelectedScreenClip(const Tim
 
 EditorBinding<double> MainMediaLayoutCommands::zoomPercentBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] { return m_editor.state().zoom.working().mediaZoomPercent; },
             [this](double value) {
                 m_editor.commitLook([&](EditorLookEdit& edit) {
@@ -225,6 +238,7 @@ EditorBinding<double> MainMediaLayoutCommands::zoomPercentBinding()
 
 EditorBinding<double> MainMediaLayoutCommands::defaultZoomPercentBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] { return m_editor.state().zoom.working().mediaZoomDefaultPercent; },
             [this](double value) {
                 m_editor.commitLook(
@@ -234,6 +248,7 @@ EditorBinding<double> MainMediaLayoutCommands::defaultZoomPercentBinding()
 
 EditorBinding<bool> MainMediaLayoutCommands::autoScaleCameraBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] { return m_editor.state().zoom.working().cameraAutoScalesDuringZoom; },
             [this](bool on) {
                 if (m_editor.state().zoom.working().cameraAutoScalesDuringZoom == on)

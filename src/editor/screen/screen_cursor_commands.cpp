@@ -3,6 +3,7 @@
 #include "editor/model/editor_look_edit.h"
 #include "editor/model/screen/screen_cursor_rules.h"
 #include "editor/editing_context/timeline_editing_context.h"
+#include "core/main_thread_check.h"
 #include "project/custom_cursor_asset.h"
 #include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
@@ -28,6 +29,7 @@ ScreenCursorCommands::ScreenCursorCommands(EditorCommitPort& editor,
 
 std::optional<MouseTraceFile> ScreenCursorCommands::selectedClipTrace() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::optional<TimelineClip> clip = m_editor.timelineContext().selectedScreenClip();
     if (!clip)
         return std::nullopt;
@@ -42,6 +44,7 @@ std::optional<MouseTraceFile> ScreenCursorCommands::selectedClipTrace() const
 
 EditorBinding<bool> ScreenCursorCommands::motionBlurBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] { return m_editor.state().look.layerMotionBlurEnabled; },
             [this](bool on) {
                 m_editor.commitLook(
@@ -51,6 +54,7 @@ EditorBinding<bool> ScreenCursorCommands::motionBlurBinding()
 
 EditorBinding<RecordingCursorStyle> ScreenCursorCommands::styleBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 const auto trace = selectedClipTrace();
                 return screen_cursor::resolvedStyle(m_editor.state().look,
@@ -65,6 +69,7 @@ EditorBinding<RecordingCursorStyle> ScreenCursorCommands::styleBinding()
 
 EditorBinding<double> ScreenCursorCommands::sizePercentBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 const auto trace = selectedClipTrace();
                 return double(screen_cursor::resolvedSizePercent(m_editor.state().look,
@@ -80,6 +85,7 @@ EditorBinding<double> ScreenCursorCommands::sizePercentBinding()
 
 void ScreenCursorCommands::resetToRecordingDefaults()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_editor.commitLook([](EditorLookEdit& edit) {
         SegmentLookState& look = edit.look();
         look.mediaCursorStyleRawValue.reset();
@@ -91,6 +97,7 @@ void ScreenCursorCommands::resetToRecordingDefaults()
 
 void ScreenCursorCommands::selectPreviewKind(MouseTraceCursorKind kind)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // View state only: not part of the saved look, so no undo step and no save.
     m_cursorPreview.write()->selectedCursorPreviewKind = kind;
 }
@@ -98,6 +105,7 @@ void ScreenCursorCommands::selectPreviewKind(MouseTraceCursorKind kind)
 void ScreenCursorCommands::setCustomImage(std::optional<MouseTraceCursorKind> kind,
                                           const QUrl& chosen)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_editor.timelineContext().selectedScreenClip())
         return;
     EditorChangeScope scope(m_editor);
@@ -128,6 +136,7 @@ void ScreenCursorCommands::setCustomImage(std::optional<MouseTraceCursorKind> ki
 
 void ScreenCursorCommands::clearVariant(MouseTraceCursorKind kind)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_editor.state().look.mediaCursorCustomImageURLsByKind.contains(
             MouseTraceCursorKinds::rawValue(kind)))
         return;
@@ -138,6 +147,7 @@ void ScreenCursorCommands::clearVariant(MouseTraceCursorKind kind)
 
 void ScreenCursorCommands::clearSharedImage()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_editor.state().look.mediaCursorCustomImageURL)
         return;
     m_editor.commitLook(
@@ -146,6 +156,7 @@ void ScreenCursorCommands::clearSharedImage()
 
 QUrl ScreenCursorCommands::dialogStartFolder(std::optional<MouseTraceCursorKind> kind) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const SegmentLookState& look = m_editor.state().look;
     if (kind) {
         const auto found =

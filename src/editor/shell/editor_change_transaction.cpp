@@ -1,5 +1,7 @@
 #include "editor/shell/editor_change_transaction.h"
 
+#include "core/main_thread_check.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -14,18 +16,21 @@ EditorChangeTransaction::EditorChangeTransaction(QObject& context, Hooks hooks)
 
 void EditorChangeTransaction::begin()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ++m_depth;
     noteWrite(); // the command may write anything
 }
 
 void EditorChangeTransaction::end()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (--m_depth == 0)
         flush();
 }
 
 void EditorChangeTransaction::beginClockStep()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_depth == 0 && !m_isRunningRules)
         m_isClockStep = true;
     begin();
@@ -33,6 +38,7 @@ void EditorChangeTransaction::beginClockStep()
 
 void EditorChangeTransaction::endClockStep()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (--m_depth > 0)
         return;
     if (!std::exchange(m_isClockStep, false)) {
@@ -55,6 +61,7 @@ void EditorChangeTransaction::endClockStep()
 
 void EditorChangeTransaction::announce(EditorChange kinds)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_isClosing)
         return;
     note(kinds);
@@ -68,6 +75,7 @@ void EditorChangeTransaction::announce(EditorChange kinds)
 
 void EditorChangeTransaction::note(EditorChange kinds)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     noteWrite();
     m_pending |= kinds;
     if (m_isRunningRules && m_hooks.announcedDuringRules)
@@ -76,6 +84,7 @@ void EditorChangeTransaction::note(EditorChange kinds)
 
 void EditorChangeTransaction::announcePlaybackTime(bool rulesAttached)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (isOpen() || !rulesAttached) {
         announce(EditorChange::time);
         return;

@@ -25,6 +25,7 @@
 #include "editor/timing/layer_timing_controller.h"
 #include "editor/versions/versions_controller.h"
 #include "editor/workspace/workspace_controller.h"
+#include "core/main_thread_check.h"
 
 namespace frambolt {
 
@@ -34,6 +35,7 @@ EditorControllers::~EditorControllers() = default;
 
 void EditorControllers::releaseForClosing()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_assistant.reset(); // its request is cancelled before anything it saves through goes
     m_publish.reset();   // runs under way drop their answers: nothing saved after this
     // The cover waits for its picture pass; it reaches the imports.

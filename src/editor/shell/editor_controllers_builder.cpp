@@ -30,6 +30,7 @@
 #include "editor/timing/layer_timing_controller.h"
 #include "editor/versions/versions_controller.h"
 #include "editor/workspace/workspace_controller.h"
+#include "core/main_thread_check.h"
 
 namespace frambolt {
 
@@ -50,6 +51,7 @@ T& make(std::unique_ptr<T>& slot, Args&&... args)
 TimelineLinks EditorControllersBuilder::buildTimelineControllers(
     std::function<EditorCaptureSourceChoice()> captureSources)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorControllers& c = m_controllers;
     EditorStateWriters& writers = m_editor.m_writers;
     TimelineController& timeline =
@@ -66,6 +68,7 @@ TimelineLinks EditorControllersBuilder::buildTimelineControllers(
 StageLinks EditorControllersBuilder::buildStageControllers(const TimelineLinks& timeline,
                                                            PreviewPlaybackOptions playback)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorControllers& c = m_controllers;
     EditorStateWriters& writers = m_editor.m_writers;
     CanvasController& canvas = make(c.m_canvas, m_editor, writers.tools());
@@ -87,6 +90,7 @@ ProjectLinks
 EditorControllersBuilder::buildProjectControllers(const StageLinks& stage,
                                                   ProjectVersionHistory::Clock versionClock)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorControllers& c = m_controllers;
     EditorStateWriters& writers = m_editor.m_writers;
     VersionsController& versions = make(c.m_versions, m_editor, writers.versions(),
@@ -103,6 +107,7 @@ EditorControllersBuilder::buildProjectControllers(const StageLinks& stage,
 
 CaptionLinks EditorControllersBuilder::buildCaptionControllers(const TimelineLinks& timeline)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorControllers& c = m_controllers;
     EditorStateWriters& writers = m_editor.m_writers;
     CaptionsController& captions = make(c.m_captions, m_editor);
@@ -115,6 +120,7 @@ CaptionLinks EditorControllersBuilder::buildCaptionControllers(const TimelineLin
 
 InspectorLinks EditorControllersBuilder::buildInspectorControllers()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorControllers& c = m_controllers;
     c.m_clipAudio = std::make_unique<ClipAudioController>(m_editor);
     EditorStateWriters& writers = m_editor.m_writers;
@@ -131,6 +137,7 @@ InspectorLinks EditorControllersBuilder::buildInspectorControllers()
 void EditorControllersBuilder::buildKeyboard(const TimelineLinks& timeline, const StageLinks& stage,
                                              const ProjectLinks& project)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_controllers.m_keyboard = std::make_unique<KeyboardController>(
         m_editor, timeline.viewport, timeline.playheadEdits, timeline.clipboard,
         KeyboardController::Commands{timeline.history, stage.keys, project.saving,
@@ -143,6 +150,7 @@ void EditorControllersBuilder::buildLibraryControllers(
     const TimelineLinks& timeline, const StageLinks& stage,
     std::optional<std::chrono::milliseconds> importProgressDelay)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorControllers& c = m_controllers;
     ImportController& imports =
         make(c.m_imports, m_editor, m_editor.m_writers.backgroundMedia(), timeline.viewport,
@@ -166,6 +174,7 @@ void EditorControllersBuilder::buildLibraryControllers(
 
 void EditorControllersBuilder::buildAssistant(const ProjectLinks& project, const StageLinks& stage)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     FramboltEditorView* editor = &m_editor;
     FrameSnapshotPublisher& snapshots = stage.frameSnapshots;
     AssistantConversation::Options options;

@@ -52,6 +52,7 @@
 #include "editor/timeline/timeline_zoom_cues.h"
 #include "editor/timing/layer_timing_controller.h"
 #include "capture/audio/audio_only_capture_service.h"
+#include "core/main_thread_check.h"
 #include "export/reporting/export_error_description.h"
 #include "export/progress/export_estimates.h"
 #include "export/reporting/export_progress_update.h"
@@ -226,8 +227,117 @@ FramboltEditorView::~FramboltEditorView()
     QTimer::singleShot(0, [] { malloc_trim(0); });
 }
 
+const EditorSession& FramboltEditorView::session() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_session;
+}
+
+const EditorViewState& FramboltEditorView::state() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_state;
+}
+
+EditorSettings& FramboltEditorView::settings()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_settings;
+}
+
+const EditorSettings& FramboltEditorView::settings() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_settings;
+}
+
+const EditorUndoHistory& FramboltEditorView::undoHistory() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_history;
+}
+
+const EditorStateTracker& FramboltEditorView::stateTracker() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_tracker;
+}
+
+SegmentEditorState& FramboltEditorView::segmentState()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_segment;
+}
+
+ProjectDocumentController& FramboltEditorView::document()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_document;
+}
+
+EditorControllers& FramboltEditorView::controllers()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_controllers;
+}
+
+const EditorControllers& FramboltEditorView::controllers() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_controllers;
+}
+
+const EditorTextFonts& FramboltEditorView::textFonts() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_textFonts;
+}
+
+ProjectPublishForm& FramboltEditorView::publishForm()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_publishForm;
+}
+
+const ProjectPublishForm& FramboltEditorView::publishForm() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_publishForm;
+}
+
+TimelineEditingContext& FramboltEditorView::timelineContext()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_context;
+}
+
+const TimelineEditingContext& FramboltEditorView::timelineContext() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_context;
+}
+
+EditorObserverHooks& FramboltEditorView::observerHooks()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_observerHooks;
+}
+
+bool FramboltEditorView::hasStarted() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_hasStarted;
+}
+
+FramboltEditorView::WindowActionHooks& FramboltEditorView::windowActionHooks()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return m_windowActionHooks;
+}
+
 void FramboltEditorView::runSaveChain()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_document->setRestoringProjectVersion(m_state.versions.isRestoringProjectVersion);
     m_document->setPreviewingProjectVersion(m_state.versions.isPreviewingProjectVersion);
     m_document->autosaveProject();
@@ -235,6 +345,7 @@ void FramboltEditorView::runSaveChain()
 
 void FramboltEditorView::setTextFonts(EditorTextFonts fonts)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_textFonts = std::move(fonts);
     m_services.measureTextBox =
         m_textFonts.resolveFont ? textBoxMeasurer(m_textFonts.resolveFont) : TextBoxMeasurer();
@@ -243,6 +354,7 @@ void FramboltEditorView::setTextFonts(EditorTextFonts fonts)
 
 void FramboltEditorView::openProjectFileOnAppear()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_document->setProjectFileURL(m_session.projectFileURL);
     m_document->noteOpenedProjectFile();
     m_document->ensureProjectFileURLIfNeeded();
@@ -254,24 +366,28 @@ void FramboltEditorView::openProjectFileOnAppear()
 void FramboltEditorView::selectTimelineClip(
     const std::optional<EditorTimelineSelectionTarget>& target, bool seekToClipStart)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ChangeScope scope(*this);
     frambolt::selectTimelineClip(*m_context, target, seekToClipStart);
 }
 
 void FramboltEditorView::deselectAllEditorElements()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ChangeScope scope(*this);
     frambolt::deselectAllEditorElements(*m_context);
 }
 
 void FramboltEditorView::setPlaybackTime(double time, bool shouldSeekVideo)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ChangeScope scope(*this);
     m_context->setPlaybackTime(time, shouldSeekVideo);
 }
 
 void FramboltEditorView::commitLook(const std::function<void(EditorLookEdit&)>& change)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ChangeScope scope(*this);
     EditorLookEdit edit(m_state);
     change(edit);
@@ -293,6 +409,7 @@ void FramboltEditorView::commitLook(const std::function<void(EditorLookEdit&)>& 
 
 void FramboltEditorView::commitTimeline(TimelineProject timeline)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ChangeScope scope(*this);
     if (timeline == m_state.editorTimeline)
         return;
@@ -308,6 +425,7 @@ void FramboltEditorView::commitTimeline(TimelineProject timeline)
 void FramboltEditorView::commitScreenTrackClips(std::vector<TimelineClip> clips,
                                                 const ScreenTrackCommitOptions& options)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ChangeScope scope(*this);
     pushTimelineUndoEntry(*m_context);
     applyScreenTrackClips(*m_context, std::move(clips), options);
@@ -317,28 +435,33 @@ void FramboltEditorView::commitScreenTrackClips(std::vector<TimelineClip> clips,
 
 void FramboltEditorView::undo()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_controllers.undoRedo().undo();
 }
 
 void FramboltEditorView::redo()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_controllers.undoRedo().redo();
 }
 
 void FramboltEditorView::showToast(const QString& message, double seconds)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (const auto& toast = m_controllers.timeline().deletion().layerDeletionHooks().showToast)
         toast(message, seconds);
 }
 
 void FramboltEditorView::timelineEditDidChange()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
     announceStateChanged(EditorChange::timeline);
 }
 
 void FramboltEditorView::waitForPendingWrites()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_document->waitForPendingWrites();
 }
 
@@ -362,6 +485,7 @@ ZelEditorState FramboltEditorView::editorStateDidChange(EditorChange writeBackNa
 
 ZelProjectFile FramboltEditorView::currentProjectSnapshot(bool includePublishState)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return projectSnapshot(includePublishState,
                            m_look.beingSaved() ? *m_look.beingSaved() : lookForReaders());
 }
@@ -391,6 +515,7 @@ ZelProjectFile FramboltEditorView::projectSnapshot(bool includePublishState,
 
 void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bool save)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ChangeScope scope(*this);
     const QUrl source = FileSystem::resolveFramboltMediaURL(project.sourceURL);
     const EditorMediaType mediaType =
@@ -471,6 +596,7 @@ void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bo
 
 void FramboltEditorView::tearDownPlayers()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const ChangeScope scope(*this);
     m_controllers.assistant().tearDown();
     m_controllers.versions().versionHistory().stopVersionAutosaveTimer();
@@ -496,6 +622,7 @@ void FramboltEditorView::restoreEditorPreviewAfterExportIsolation()
 
 void FramboltEditorView::startEditorOnAppear(const StartupOptions& options)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorStartup({*this, m_state, *m_segment, *m_tracker, m_controllers.versions(),
                    m_controllers.recording(), *this})
         .run(options);
@@ -510,6 +637,7 @@ void FramboltEditorView::startEditorOnAppear(const StartupOptions& options)
 
 void FramboltEditorView::applyCanvasRatioChange(EditorCanvasRatio ratio)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     changeCanvasRatio(*this, *m_segment, *m_tracker, ratio);
 }
 

@@ -60,24 +60,24 @@ public:
     // Waits for the last write of the project.
     ~FramboltEditorView() override;
 
-    const EditorSession& session() const override { return m_session; }
-    const EditorViewState& state() const override { return m_state; }
-    EditorSettings& settings() override { return m_settings; }
-    const EditorSettings& settings() const override { return m_settings; }
-    const EditorUndoHistory& undoHistory() const override { return m_history; }
-    const EditorStateTracker& stateTracker() const { return *m_tracker; }
+    const EditorSession& session() const override;
+    const EditorViewState& state() const override;
+    EditorSettings& settings() override;
+    const EditorSettings& settings() const override;
+    const EditorUndoHistory& undoHistory() const override;
+    const EditorStateTracker& stateTracker() const;
     // Programmatic applies of a stored look: no undo step, no save.
-    SegmentEditorState& segmentState() { return *m_segment; }
-    ProjectDocumentController& document() override { return *m_document; }
+    SegmentEditorState& segmentState();
+    ProjectDocumentController& document() override;
     // The controllers, one a topic: `editor.controllers().timeline()`.
-    EditorControllers& controllers() { return m_controllers; }
-    const EditorControllers& controllers() const { return m_controllers; }
+    EditorControllers& controllers();
+    const EditorControllers& controllers() const;
     // The fonts text layers draw and measure with and the families the font picker offers;
     // the window sets them once (unset: the system font, no families).
     void setTextFonts(EditorTextFonts fonts);
-    const EditorTextFonts& textFonts() const override { return m_textFonts; }
-    ProjectPublishForm& publishForm() override { return m_publishForm; }
-    const ProjectPublishForm& publishForm() const override { return m_publishForm; }
+    const EditorTextFonts& textFonts() const override;
+    ProjectPublishForm& publishForm() override;
+    const ProjectPublishForm& publishForm() const override;
 
     // The project-file steps of the editor's start-up, run when the editor is first shown: the
     // session's project file (a free default one in the projects folder when it has none),
@@ -107,12 +107,12 @@ public:
                                 const ScreenTrackCommitOptions& options = {}) override;
     void replaceProjectContent(const ZelProjectFile& project, bool save) override;
     // The timeline editing context over the state: selection, playhead, the look's owner.
-    TimelineEditingContext& timelineContext() override { return *m_context; }
-    const TimelineEditingContext& timelineContext() const override { return *m_context; }
+    TimelineEditingContext& timelineContext() override;
+    const TimelineEditingContext& timelineContext() const override;
     // The editor's toast (unset by the window: none shown).
     void showToast(const QString& message, double seconds) override;
     // The reactions the change observers run; the window and the controllers fill them.
-    EditorObserverHooks& observerHooks() override { return m_observerHooks; }
+    EditorObserverHooks& observerHooks() override;
     // A notice for what the panes show from outside the state (a preference changed in
     // another window) is announceStateChanged().
     void announceChange(EditorChange kinds) override;
@@ -142,14 +142,14 @@ public:
     using StartupOptions = EditorStartup::Options;
     // The start-up sequence of a newly shown editor, ending with the observers attached.
     void startEditorOnAppear(const StartupOptions& options);
-    bool hasStarted() const override { return m_hasStarted; }
+    bool hasStarted() const override;
     // Rewrites every segment's look for the new ratio: one whole-timeline undo step, one
     // save. Choosing the ratio in force does nothing.
     void applyCanvasRatioChange(EditorCanvasRatio ratio);
 
     // Window-level actions owned by other components, run by the window's handlers.
     using WindowActionHooks = EditorWindowActionHooks;
-    WindowActionHooks& windowActionHooks() { return m_windowActionHooks; }
+    WindowActionHooks& windowActionHooks();
 
     // --- closing ---
 

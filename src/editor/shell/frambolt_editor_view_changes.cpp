@@ -6,6 +6,7 @@
 #include "editor/recording/lane_recording_controller.h"
 #include "editor/workspace/workspace_controller.h"
 #include "editor/editing_context/timeline_selection.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 
 #include <QTimer>
@@ -100,6 +101,7 @@ ZelEditorState FramboltEditorView::lookForReaders()
 void FramboltEditorView::showStatusMessage(std::optional<QString> message,
                                            std::optional<QString> title)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_state.exportMessageTitle = message ? std::move(title) : std::nullopt;
     m_state.exportMessage = std::move(message);
     announceChange(EditorChange::other);
@@ -107,11 +109,13 @@ void FramboltEditorView::showStatusMessage(std::optional<QString> message,
 
 void FramboltEditorView::announceChange(EditorChange kinds)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_changes.announce(kinds);
 }
 
 void FramboltEditorView::announcePlaybackTimeChanged()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // Inside a command, or before the observers are attached, a command's notice covers it.
     m_changes.announcePlaybackTime(m_observers && m_observers->isAttached());
 }

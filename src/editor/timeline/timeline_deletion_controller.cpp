@@ -6,11 +6,13 @@
 #include "editor/clips/camera_track_commit.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_split.h"
+#include "core/main_thread_check.h"
 
 namespace frambolt {
 
 void TimelineDeletionController::removeFocusedItem()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     const EditorSelection& selection = m_editor.state().selection;
     if (selection.selectedScreenClipID) {
@@ -30,6 +32,7 @@ void TimelineDeletionController::removeFocusedItem()
 
 bool TimelineDeletionController::removeScreenClip(const QUuid& clipID, bool confirmDependents)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     // The window that shows the editor answers the question (setLayerDeletionHooks); without
     // an answer a layer that others depend on stays.
@@ -41,6 +44,7 @@ bool TimelineDeletionController::removeScreenClip(const QUuid& clipID, bool conf
 
 void TimelineDeletionController::removeSelectedZoomKeyframe()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     const std::optional<QUuid> selected = m_editor.state().zoom.selectedKeyframeID();
     if (!selected)
@@ -54,6 +58,7 @@ void TimelineDeletionController::removeSelectedZoomKeyframe()
 
 void TimelineDeletionController::removeSelectedCameraClip()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     const TimelineEditingContext::SelectionWrite selectionWrite(context());
     const std::optional<QUuid> selected = m_editor.state().selection.selectedCameraClipID;
@@ -66,6 +71,7 @@ void TimelineDeletionController::removeSelectedCameraClip()
 
 void TimelineDeletionController::removeSelectedAudioClip()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     const TimelineEditingContext::SelectionWrite selectionWrite(context());
     const std::optional<QUuid> selected = m_editor.state().selection.selectedAudioClipID;
@@ -78,6 +84,7 @@ void TimelineDeletionController::removeSelectedAudioClip()
 
 void TimelineDeletionController::removeAnnotationTimelineLayer(const QUuid& annotationID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     if (frambolt::removeAnnotationTimelineLayer(context(), annotationID))
         m_editor.timelineEditDidChange();
@@ -85,6 +92,7 @@ void TimelineDeletionController::removeAnnotationTimelineLayer(const QUuid& anno
 
 void TimelineDeletionController::setLayerDeletionHooks(LayerDeletionHooks hooks)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_layerDeletionHooks = std::move(hooks);
 }
 

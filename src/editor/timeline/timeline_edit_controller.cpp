@@ -7,6 +7,7 @@
 #include "editor/clips/screen_track_commit.h"
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/timeline/timeline_split.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ namespace frambolt {
 void TimelineEditController::applyCameraTrackClips(std::vector<TimelineClip> clips,
                                                    bool shouldAutosave)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     frambolt::applyCameraTrackClips(context(), std::move(clips), shouldAutosave);
     m_editor.timelineEditDidChange();
@@ -23,6 +25,7 @@ void TimelineEditController::applyCameraTrackClips(std::vector<TimelineClip> cli
 
 bool TimelineEditController::splitSelectedTimelineClipAtPlayhead()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     if (!frambolt::splitSelectedTimelineClipAtPlayhead(context()))
         return false;
@@ -32,12 +35,14 @@ bool TimelineEditController::splitSelectedTimelineClipAtPlayhead()
 
 bool TimelineEditController::canSplitAtPlayhead() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return splitTargetScreenClipAtPlayhead(context(), kMinimumScreenSplitHalf) ||
            splitTargetAudioClipAtPlayhead(context(), kMinimumClipSplitPiece);
 }
 
 bool TimelineEditController::trimSelectedTimelineClipLeftToPlayhead()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     if (!trimSelectedTimelineClipToPlayhead(context(), TrimEdge::start))
         return false;
@@ -47,6 +52,7 @@ bool TimelineEditController::trimSelectedTimelineClipLeftToPlayhead()
 
 bool TimelineEditController::trimSelectedTimelineClipRightToPlayhead()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     if (!trimSelectedTimelineClipToPlayhead(context(), TrimEdge::end))
         return false;
@@ -56,16 +62,19 @@ bool TimelineEditController::trimSelectedTimelineClipRightToPlayhead()
 
 bool TimelineEditController::canTrimSelectedTimelineClipLeftToPlayhead() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return canTrimSelectedTimelineClipToPlayhead(context(), TrimEdge::start);
 }
 
 bool TimelineEditController::canTrimSelectedTimelineClipRightToPlayhead() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return canTrimSelectedTimelineClipToPlayhead(context(), TrimEdge::end);
 }
 
 void TimelineEditController::pushTimelineUndoStep()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     pushTimelineUndoEntry(context());
 }
@@ -76,6 +85,7 @@ void TimelineEditController::applyTrimRangeToScreenClip(
     const std::optional<std::vector<EditorAnnotation>>& baseAnnotations,
     const std::optional<std::vector<TimelineClip>>& baseCameraClips)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     frambolt::applyTrimRangeToScreenClip(context(), clipID, sourceDuration, trimStart, trimEnd,
                                          shouldAutosave, baseClip, baseAnnotations,
@@ -85,6 +95,7 @@ void TimelineEditController::applyTrimRangeToScreenClip(
 
 void TimelineEditController::refreshStoredEditorStateForScreenClipIfNeeded(const QUuid& clipID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     frambolt::refreshStoredEditorStateForScreenClipIfNeeded(context(), clipID);
     m_editor.announceStateChanged();
 }
@@ -93,6 +104,7 @@ void TimelineEditController::applyTrimRangeToCameraClip(const QUuid& clipID, dou
                                                         double trimStart, double trimEnd,
                                                         bool shouldAutosave)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     frambolt::applyTrimRangeToCameraClip(context(), clipID, sourceDuration, trimStart, trimEnd,
                                          shouldAutosave);
@@ -104,6 +116,7 @@ void TimelineEditController::applyTimelineTrimToAudioClip(const QUuid& clipID,
                                                           double duration, double sourceStartOffset,
                                                           bool shouldAutosave)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     frambolt::applyTimelineTrimToAudioClip(context(), clipID, sourceDuration, startTime, duration,
                                            sourceStartOffset, shouldAutosave);
@@ -115,6 +128,7 @@ bool TimelineEditController::applyTrimRangeToAnnotation(const QUuid& annotationI
                                                         double trimEnd, bool shouldAutosave,
                                                         WordlessCaptionTrim wordless)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     const bool applied = frambolt::applyTrimRangeToAnnotation(
         context(), annotationID, timelineDuration, trimStart, trimEnd, shouldAutosave, wordless);
@@ -125,6 +139,7 @@ bool TimelineEditController::applyTrimRangeToAnnotation(const QUuid& annotationI
 void TimelineEditController::moveScreenLayerClipToInsertionIndex(const QUuid& clipID,
                                                                  int insertionIndex)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     std::vector<TimelineClip> clips;
     for (const TimelineClip* clip : currentScreenTrackClips(m_editor.state().editorTimeline))
         clips.push_back(*clip);

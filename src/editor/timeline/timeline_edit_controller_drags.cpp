@@ -7,12 +7,14 @@
 #include "editor/clips/camera_clip_range.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/editing_context/timeline_selection.h"
+#include "core/main_thread_check.h"
 
 namespace frambolt {
 
 void TimelineEditController::beginTimelineDragEdit(
     const std::optional<EditorTimelineSelectionTarget>& target)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     if (target)
         frambolt::selectTimelineClip(context(), *target, true);
@@ -22,6 +24,7 @@ void TimelineEditController::beginTimelineDragEdit(
 
 void TimelineEditController::endTimelineDragEdit()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     context().runSaveChain();
     m_editor.announceStateChanged();
@@ -30,6 +33,7 @@ void TimelineEditController::endTimelineDragEdit()
 void TimelineEditController::applyTimelineRangeToCameraClip(const QUuid& clipID, double startTime,
                                                             double duration, bool shouldAutosave)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     frambolt::applyTimelineRangeToCameraClip(context(), clipID, startTime, duration,
                                              shouldAutosave);

@@ -7,6 +7,7 @@
 #include "editor/clips/screen_track_commit.h"
 #include "editor/model/timeline/editor_timeline.h"
 #include "editor/editing_context/timeline_owned_annotations.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>
@@ -101,41 +102,49 @@ void TimelineLaneToggles::toggleAnnotationTimelineLayers(bool text)
 
 void TimelineLaneToggles::toggleMuteAllScreenTimelineLayers()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     toggleScreenTimelineLayers(&TimelineClip::isMuted);
 }
 
 void TimelineLaneToggles::toggleHideAllScreenTimelineLayers()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     toggleScreenTimelineLayers(&TimelineClip::isHidden);
 }
 
 void TimelineLaneToggles::toggleMuteAllCameraTimelineLayers()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     toggleCameraTimelineLayers(&TimelineClip::isMuted);
 }
 
 void TimelineLaneToggles::toggleHideAllCameraTimelineLayers()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     toggleCameraTimelineLayers(&TimelineClip::isHidden);
 }
 
 void TimelineLaneToggles::toggleMuteAllStandaloneAudioTimelineLayers()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     toggleStandaloneAudioTimelineLayers(&TimelineClip::isMuted);
 }
 
 void TimelineLaneToggles::toggleHideAllStandaloneAudioTimelineLayers()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     toggleStandaloneAudioTimelineLayers(&TimelineClip::isHidden);
 }
 
 void TimelineLaneToggles::toggleHideAllTextTimelineLayers()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     toggleAnnotationTimelineLayers(true);
 }
 
 void TimelineLaneToggles::toggleHideAllShapeTimelineLayers()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     toggleAnnotationTimelineLayers(false);
 }
 

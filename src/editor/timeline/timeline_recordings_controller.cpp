@@ -9,6 +9,7 @@
 #include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_recording_placement.h"
 #include "editor/editing_context/timeline_selection.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ constexpr double kLayerLookupTolerance = 1.0 / 240.0;
 void TimelineRecordingsController::showTimelineRecordingToast(const QString& message,
                                                               double seconds) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_timelineRecordingToast)
         m_timelineRecordingToast(message, seconds);
 }
@@ -33,6 +35,7 @@ std::optional<PlacedCameraRecording> TimelineRecordingsController::appendRecorde
     const std::optional<AudioOnlyRecordingArtifact>& separateMicAudio,
     double separateMicAudioTimelineOffset)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QUrl file = QUrl::fromLocalFile(url.toLocalFile()).adjusted(QUrl::NormalizePathSegments);
     if (!isPlaceableCameraRecordingURL(file))
         return std::nullopt;
@@ -99,6 +102,7 @@ std::optional<QUuid>
 TimelineRecordingsController::appendRecordedStandaloneAudioClip(const QUrl& url, double duration,
                                                                 double timelineStartTime)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QUrl file = QUrl::fromLocalFile(url.toLocalFile()).adjusted(QUrl::NormalizePathSegments);
     if (!isPlaceableAudioRecordingURL(file))
         return std::nullopt;

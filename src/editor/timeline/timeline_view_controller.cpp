@@ -9,6 +9,7 @@
 #include "editor/clips/screen_track_commit.h"
 #include "editor/editing_context/timeline_owned_annotations.h"
 #include "editor/model/timeline/timeline_view_geometry.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>
@@ -31,6 +32,7 @@ EditorCaptureSourceChoice TimelineViewController::captureSourceChoice() const
 
 double TimelineViewController::timelineDuration() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return context().timelineDuration();
 }
 
@@ -38,17 +40,20 @@ std::vector<EditorTimelineTrackRow> TimelineViewController::timelineRows(
     const std::optional<TimelineClipRenderWindow>& annotationRenderWindow,
     const std::optional<TimelineItemInteraction>& interaction) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::timelineRows(context(), annotationRenderWindow,
                                   interaction ? *interaction : timelineItemInteraction());
 }
 
 TimelineRowCountSummary TimelineViewController::timelineRowCountSummary() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::timelineRowCountSummary(context());
 }
 
 TimelineItemInteraction TimelineViewController::timelineItemInteraction() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     TimelineItemInteraction interaction;
     interaction.selection = m_editor.state().selection;
     interaction.screenRowContainsZoomCues = m_zoomCues.anyScreenSegmentHasZoomCue();
@@ -58,6 +63,7 @@ TimelineItemInteraction TimelineViewController::timelineItemInteraction() const
 TimelineLaneControls
 TimelineViewController::timelineLaneControls(const EditorTimelineTrackRow& row) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const TimelineQuickRecordingState& q = m_editor.state().quickRecording;
     const EditorCaptureSourceChoice sources = captureSourceChoice();
     return frambolt::timelineLaneControls(
@@ -68,12 +74,14 @@ TimelineViewController::timelineLaneControls(const EditorTimelineTrackRow& row) 
 
 double TimelineViewController::timelineEffectiveZoomPercent() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::timelineEffectiveZoomPercent(
         m_editor.state().timelineViewport.timelineZoomPercent, timelineDuration());
 }
 
 double TimelineViewController::zoomedTimelineTrackWidth() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::timelineZoomedTrackWidth(
         m_editor.state().timelineViewport.timelineTrackViewportWidth,
         timelineEffectiveZoomPercent());
@@ -81,6 +89,7 @@ double TimelineViewController::zoomedTimelineTrackWidth() const
 
 void TimelineViewController::setTimelineZoomPercent(double zoomPercent)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     m_timelineViewport.write()->timelineZoomPercent = zoomPercent;
     m_timelineViewport.write()->timelineHorizontalScrollOffset = timelineCenteredScrollOffset(
@@ -91,6 +100,7 @@ void TimelineViewController::setTimelineZoomPercent(double zoomPercent)
 
 void TimelineViewController::setTimelineHorizontalScrollOffset(double offset)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (std::abs(offset - m_editor.state().timelineViewport.timelineHorizontalScrollOffset) <= 0.5)
         return;
     const EditorChangeScope scope(m_editor);
@@ -100,6 +110,7 @@ void TimelineViewController::setTimelineHorizontalScrollOffset(double offset)
 
 void TimelineViewController::updateTimelineTrackViewportWidth(double width)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double viewport = std::max(width, 1.0);
     if (std::abs(viewport - m_editor.state().timelineViewport.timelineTrackViewportWidth) <= 0.5)
         return;
@@ -116,11 +127,13 @@ void TimelineViewController::updateTimelineTrackViewportWidth(double width)
 void TimelineViewController::selectTimelineClip(
     const std::optional<EditorTimelineSelectionTarget>& target, bool seekToClipStart)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_editor.selectTimelineClip(target, seekToClipStart);
 }
 
 void TimelineViewController::scrollTimelineToScreenClip(const QUuid& id)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     const TimelineTrack* track =
         firstTrack(m_editor.state().editorTimeline, TimelineTrackKind::screen);

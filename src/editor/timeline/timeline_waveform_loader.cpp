@@ -1,6 +1,7 @@
 // TimelineWaveformLoader: loading the waveforms the timeline draws.
 
 #include "editor/timeline/timeline_waveform_loader.h"
+#include "core/main_thread_check.h"
 
 #include <QFutureWatcher>
 
@@ -8,6 +9,7 @@ namespace frambolt {
 
 void TimelineWaveformLoader::ensureTimelineWaveformLoaded(const QUrl& url, bool runToEnd)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QString path = url.toLocalFile();
     const QString key = TimelineWaveformCacheService::cacheIdentity(path);
     if (runToEnd && m_timelineWaveformLoads.contains(key))
@@ -44,6 +46,7 @@ void TimelineWaveformLoader::ensureTimelineWaveformLoaded(const QUrl& url, bool 
 
 void TimelineWaveformLoader::retainTimelineWaveformLoads(const std::set<QString>& shownIdentities)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (auto load = m_timelineWaveformLoads.begin(); load != m_timelineWaveformLoads.end();) {
         if (shownIdentities.contains(load->first) ||
             m_waveformLoadsRunToEnd.contains(load->first)) {

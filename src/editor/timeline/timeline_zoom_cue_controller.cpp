@@ -7,6 +7,7 @@
 #include "editor/timeline/zoom_edit_context.h"
 #include "editor/model/timeline/timeline_clip_lists.h"
 #include "editor/editing_context/timeline_selection.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 #include "render/editor_options.h"
 
@@ -34,11 +35,13 @@ std::optional<TimelineZoomCue> zoomCueOfSegment(const TimelineEditingContext& co
 std::optional<TimelineZoomCue>
 TimelineZoomCueController::timelineZoomCue(const TimelineClip& clip) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return zoomCueOfSegment(context(), m_editor.state(), clip, context().ownerScreenClipID());
 }
 
 bool TimelineZoomCueController::anyScreenSegmentHasZoomCue() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const TimelineTrack* track =
         firstTrack(m_editor.state().editorTimeline, TimelineTrackKind::screen);
     if (!track)
@@ -53,6 +56,7 @@ bool TimelineZoomCueController::anyScreenSegmentHasZoomCue() const
 bool TimelineZoomCueController::timelineScreenRowContainsZoomCues(
     const std::vector<EditorTimelineClipItem>& items) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::vector<TimelineClip> clips = segmentsWithoutLooks(m_editor.state().editorTimeline);
     const std::optional<QUuid> owner = context().ownerScreenClipID();
     return std::ranges::any_of(items, [&](const EditorTimelineClipItem& item) {
@@ -68,6 +72,7 @@ std::vector<TimelineZoomCueHitRegion> TimelineZoomCueController::timelineZoomCue
     const std::vector<EditorTimelineClipItem>& items, double trackWidth, double timelineDuration,
     double clipHeight) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::optional<QUuid> owner = context().ownerScreenClipID();
     return frambolt::timelineZoomCueHitRegions(
         items, segmentsWithoutLooks(m_editor.state().editorTimeline),
@@ -81,6 +86,7 @@ void TimelineZoomCueController::selectZoomCueMarker(const QUuid& screenClipID,
                                                     const QUuid& keyframeID, double timelineTime,
                                                     bool shouldSeek)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     const bool sameOwner = context().editorStateTargetScreenClipID() == screenClipID;
     frambolt::selectTimelineClip(context(), selection::Screen{screenClipID}, false);
@@ -103,6 +109,7 @@ void TimelineZoomCueController::beginZoomKeyframeDragEdit(const QUuid& screenCli
                                                           const QUuid& keyframeID,
                                                           double timelineTime)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     selectZoomCueMarker(screenClipID, keyframeID, timelineTime, false);
     // The undo step holds the keyframes as they are now, stored on their layer.
@@ -113,6 +120,7 @@ void TimelineZoomCueController::beginZoomKeyframeDragEdit(const QUuid& screenCli
 
 void TimelineZoomCueController::moveZoomKeyframeDuringDrag(const QUuid& keyframeID, double time)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     if (const auto index = m_editor.state().zoom.zoomKeyframeIndex(keyframeID)) {
         const std::vector<ZelZoomKeyframe> before = m_editor.state().zoom.keyframes();
@@ -133,6 +141,7 @@ void TimelineZoomCueController::moveZoomKeyframeDuringDrag(const QUuid& keyframe
 
 void TimelineZoomCueController::endZoomKeyframeDragEdit()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     // The look as it now stands is the committed one, so no later edit records the drag again.
     context().tracker().recordCommittedEditorState(

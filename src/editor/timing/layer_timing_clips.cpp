@@ -13,6 +13,7 @@
 #include "editor/timeline/timeline_trims.h"
 #include "editor/clips/clip_source_durations.h"
 #include "editor/model/workspace/editor_toast.h"
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 #include "project/media_gallery_rules.h"
 #include "project/timeline_queries.h"
@@ -65,6 +66,7 @@ std::optional<std::vector<TimelineClip>> playableCameraClips(const TimelineProje
 
 std::optional<ScreenClipTrimModel> LayerTimingController::activeScreenClipTrimModel() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::optional<TimelineClip> clip = m_editor.timelineContext().selectedScreenClip();
     if (!clip)
         return std::nullopt;
@@ -84,6 +86,7 @@ std::optional<ScreenClipTrimModel> LayerTimingController::activeScreenClipTrimMo
 
 void LayerTimingController::beginScreenClipTrim(RangeHandle handle)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::optional<ScreenClipTrimModel> model = activeScreenClipTrimModel();
     if (!model || m_screenTrim)
         return;
@@ -109,6 +112,7 @@ void LayerTimingController::beginScreenClipTrim(RangeHandle handle)
 
 void LayerTimingController::moveScreenClipTrim(double deltaSourceSeconds)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_screenTrim || std::isnan(deltaSourceSeconds))
         return;
     const ScreenClipTrimModel& model = m_screenTrim->model;
@@ -131,6 +135,7 @@ void LayerTimingController::moveScreenClipTrim(double deltaSourceSeconds)
 
 void LayerTimingController::endScreenClipTrim()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_screenTrim)
         return;
     m_screenTrim.reset();
@@ -145,6 +150,7 @@ void LayerTimingController::endScreenClipTrim()
 
 void LayerTimingController::setScreenClipMuted(const QUuid& clipID, bool isMuted)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     std::vector<TimelineClip> clips = screenTrackClipCopies(m_editor.state().editorTimeline);
     const auto it = std::ranges::find(clips, clipID, &TimelineClip::id);
     if (it == clips.end() || it->isMuted == isMuted)
@@ -173,6 +179,7 @@ void LayerTimingController::importReplacement(const QUrl& file,
 
 void LayerTimingController::replaceSelectedScreenClipSource(const QUrl& file)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto selected = m_editor.state().selection.selectedScreenClipID;
     if (!selected)
         return;
@@ -184,6 +191,7 @@ void LayerTimingController::replaceSelectedScreenClipSource(const QUrl& file)
 void LayerTimingController::replaceCameraClipSourceWithFile(const QUuid& cameraClipID,
                                                             const QUrl& file)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     importReplacement(file, [this, cameraClipID](const QUrl& libraryFile) {
         replaceCameraClipSource(cameraClipID, libraryFile);
     });
@@ -192,6 +200,7 @@ void LayerTimingController::replaceCameraClipSourceWithFile(const QUuid& cameraC
 void LayerTimingController::replaceCameraClipSource(const QUuid& cameraClipID,
                                                     const QUrl& libraryFile)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     TimelineEditingContext& context = m_editor.timelineContext();
     TimelineProject timeline = m_editor.state().editorTimeline;
     TimelineTrack* camera = firstTrack(timeline, TimelineTrackKind::camera);
@@ -237,6 +246,7 @@ void LayerTimingController::replaceCameraClipSource(const QUuid& cameraClipID,
 
 void LayerTimingController::applySelectedCameraLayoutToAllCameraClips()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::optional<TimelineClip> selected = m_links.cameraStyle.selectedCameraClip();
     if (!selected)
         return;
@@ -271,6 +281,7 @@ void LayerTimingController::applySelectedCameraLayoutToAllCameraClips()
 
 void LayerTimingController::resetSelectedCameraLayoutToDefaults()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const TimelineProject before = m_editor.state().editorTimeline;
     EditorChangeScope scope(m_editor);
     m_links.cameraLayout.resetSelectedCameraClipLayout();
@@ -280,6 +291,7 @@ void LayerTimingController::resetSelectedCameraLayoutToDefaults()
 
 void LayerTimingController::deleteSelectedCameraClip()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_editor.state().selection.selectedCameraClipID)
         m_links.removal.removeSelectedCameraClip();
 }

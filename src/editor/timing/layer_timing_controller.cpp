@@ -7,6 +7,7 @@
 #include "editor/model/captions/word_timing_draft.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/editing_context/timeline_editing_context.h"
+#include "core/main_thread_check.h"
 #include "render/text/text_word_timing.h"
 
 #include <algorithm>
@@ -116,17 +117,20 @@ void LayerTimingController::editSelectedAnnotation(
 
 void LayerTimingController::beginAnnotationRangeGesture()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_links.drags.beginTimelineDragEdit(std::nullopt);
 }
 
 void LayerTimingController::endAnnotationRangeGesture()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_links.drags.endTimelineDragEdit();
 }
 
 bool LayerTimingController::setAnnotationTimelineRange(const QUuid& annotationID, double start,
                                                        double end)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto& list = m_editor.state().annotations;
     const auto found = std::ranges::find(list, annotationID, &EditorAnnotation::id);
     if (found == list.end() || std::isnan(start) || std::isnan(end))
@@ -139,6 +143,7 @@ bool LayerTimingController::setAnnotationTimelineRange(const QUuid& annotationID
 
 void LayerTimingController::resetAnnotationStartTime(const QUuid& annotationID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto& list = m_editor.state().annotations;
     const auto found = std::ranges::find(list, annotationID, &EditorAnnotation::id);
     if (found == list.end())
@@ -160,11 +165,13 @@ void LayerTimingController::resetAnnotationStartTime(const QUuid& annotationID)
 
 void LayerTimingController::beginTransitionGesture()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_links.gestures.beginGesture();
 }
 
 void LayerTimingController::endTransitionGesture()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_links.gestures.endGesture();
 }
 
@@ -172,6 +179,7 @@ void LayerTimingController::applyTransitionRangeToAnnotation(const QUuid& annota
                                                              double transitionInStart,
                                                              double transitionOutStart)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto& list = m_editor.state().annotations;
     const auto found = std::ranges::find(list, annotationID, &EditorAnnotation::id);
     if (found == list.end() || std::isnan(transitionInStart) || std::isnan(transitionOutStart))
@@ -210,6 +218,7 @@ void LayerTimingController::applyScreenLayerTransitionRange(const TimelineClip& 
                                                             double transitionInStart,
                                                             double transitionOutStart)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const ZelEditorState look = m_editor.timelineContext().currentEditorState();
     const auto [in, out] =
         transitionFractions(transitionInStart, transitionOutStart, clip.duration);
@@ -230,6 +239,7 @@ void LayerTimingController::applyCameraLayerTransitionRange(const TimelineClip& 
                                                             double transitionInStart,
                                                             double transitionOutStart)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const ZelEditorState look = m_links.cameraStyle.cameraClipEditorState(clip);
     const auto [in, out] =
         transitionFractions(transitionInStart, transitionOutStart, clip.duration);
@@ -239,6 +249,7 @@ void LayerTimingController::applyCameraLayerTransitionRange(const TimelineClip& 
 
 TransitionVisualState LayerTimingController::selectedAnnotationTransitionStartState() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorAnnotation* a = selectedAnnotation();
     return a ? resolvedAnnotationTransitionStartState(serializeAnnotation(*a))
              : resolvedAnnotationTransitionStartState(ZelAnnotation{});
@@ -247,18 +258,21 @@ TransitionVisualState LayerTimingController::selectedAnnotationTransitionStartSt
 void LayerTimingController::setSelectedAnnotationTransitionStartValue(TransitionStartField field,
                                                                       double value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::optional<double> stored = storedTransitionStartValue(field, value);
     editSelectedAnnotation([&](EditorAnnotation& a) { setAnnotationStartValue(a, field, stored); });
 }
 
 TransitionVisualState LayerTimingController::screenLayerTransitionStartState() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_links.animation.selectedScreenLayerTransitionStartState();
 }
 
 void LayerTimingController::setScreenLayerTransitionStartValue(TransitionStartField field,
                                                                double value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::optional<double> stored = storedTransitionStartValue(field, value);
     SegmentLookState probe = m_editor.state().look;
     setLookStartValue(probe, field, stored);
@@ -271,12 +285,14 @@ void LayerTimingController::setScreenLayerTransitionStartValue(TransitionStartFi
 TransitionVisualState
 LayerTimingController::cameraLayerTransitionStartState(const TimelineClip& clip) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return resolvedLayerTransitionStartState(m_links.cameraStyle.cameraClipEditorState(clip));
 }
 
 void LayerTimingController::setCameraLayerTransitionStartValue(TransitionStartField field,
                                                                double value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_links.cameraStyle.setTransitionStartValue(field, storedTransitionStartValue(field, value));
 }
 
@@ -284,6 +300,7 @@ void LayerTimingController::setCameraLayerTransitionStartValue(TransitionStartFi
 
 void LayerTimingController::setWordTimingJSONEditorExpanded(bool expanded)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     auto tasks = m_wordTimingDraft.write();
     tasks->isAnnotationWordTimingJSONEditorExpanded = expanded;
@@ -298,6 +315,7 @@ void LayerTimingController::setWordTimingJSONEditorExpanded(bool expanded)
 
 void LayerTimingController::setWordTimingJSONDraft(const QString& draft)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_editor.state().wordTimingDraft.annotationWordTimingJSONDraft == draft)
         return;
     EditorChangeScope scope(m_editor);
@@ -307,6 +325,7 @@ void LayerTimingController::setWordTimingJSONDraft(const QString& draft)
 
 void LayerTimingController::followSelectedAnnotationTiming(bool wordByWord)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     if (!wordByWord) {
         // The word timings are edited under word-by-word timing only.
@@ -322,6 +341,7 @@ void LayerTimingController::followSelectedAnnotationTiming(bool wordByWord)
 
 void LayerTimingController::reloadWordTimingJSONDraft()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     refreshSelectedAnnotationWordTimingJSONDraft(*m_wordTimingDraft.write(), selectedAnnotation(),
                                                  true);
@@ -330,6 +350,7 @@ void LayerTimingController::reloadWordTimingJSONDraft()
 
 void LayerTimingController::applyWordTimingJSONDraft()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!selectedAnnotation())
         return;
     EditorChangeScope scope(m_editor);

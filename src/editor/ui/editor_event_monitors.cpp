@@ -3,6 +3,7 @@
 #include "editor/editor_read_port.h"
 #include "editor/keyboard/keyboard_controller.h"
 #include "editor/workspace/workspace_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -218,6 +219,7 @@ EditorEventMonitors::~EditorEventMonitors()
 
 void EditorEventMonitors::installKeyMonitor()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_keyMonitor || !qApp)
         return;
     m_keyMonitor = std::make_unique<KeyMonitor>(m_reads, m_workspace, m_keyboard, m_window);
@@ -226,6 +228,7 @@ void EditorEventMonitors::installKeyMonitor()
 
 void EditorEventMonitors::installSidebarFocusClickMonitor()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_clickMonitor || !qApp)
         return;
     m_clickMonitor = std::make_unique<SidebarFocusClickMonitor>(m_workspace);
@@ -234,6 +237,7 @@ void EditorEventMonitors::installSidebarFocusClickMonitor()
 
 void EditorEventMonitors::removeKeyMonitor()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_keyMonitor && qApp)
         qApp->removeEventFilter(m_keyMonitor.get());
     m_keyMonitor.reset();
@@ -241,6 +245,7 @@ void EditorEventMonitors::removeKeyMonitor()
 
 void EditorEventMonitors::removeSidebarFocusClickMonitor()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_clickMonitor && qApp)
         qApp->removeEventFilter(m_clickMonitor.get());
     m_clickMonitor.reset();

@@ -5,6 +5,7 @@
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/workspace/workspace_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -213,6 +214,7 @@ void EditorFPSIndicator::paintEvent(QPaintEvent* event)
 
 void EditorFPSIndicator::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // Published again with the same figures (the window at rest), nothing is redrawn: a
     // redraw would be a frame of its own.
     const EditorPerformanceSnapshot& s = m_monitor.snapshot();

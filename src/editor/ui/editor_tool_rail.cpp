@@ -4,6 +4,7 @@
 #include "editor/ui/chrome_button.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 #include "editor/workspace/workspace_controller.h"
 
@@ -199,6 +200,7 @@ ChromeButton* EditorToolRail::addButton(const QString& controlID, const QString&
 
 ChromeButton* EditorToolRail::control(const QString& controlID) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (ChromeButton* button : m_buttons)
         if (button->controlID() == controlID)
             return button;
@@ -207,6 +209,7 @@ ChromeButton* EditorToolRail::control(const QString& controlID) const
 
 QWidget* EditorToolRail::layersMenu() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_layers;
 }
 

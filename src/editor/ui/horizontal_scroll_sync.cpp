@@ -1,5 +1,7 @@
 #include "editor/ui/horizontal_scroll_sync.h"
 
+#include "core/main_thread_check.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,18 +21,21 @@ bool differs(double a, double b)
 
 void HorizontalScrollSyncRegistry::add(HorizontalScrollSyncParticipant* participant)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (std::ranges::find(m_participants, participant) == m_participants.end())
         m_participants.push_back(participant);
 }
 
 void HorizontalScrollSyncRegistry::remove(HorizontalScrollSyncParticipant* participant)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     std::erase(m_participants, participant);
 }
 
 void HorizontalScrollSyncRegistry::synchronize(const QString& groupID, double offsetX,
                                                const HorizontalScrollSyncParticipant* source)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // A participant that goes during the walk is skipped; one added during it waits.
     const std::vector<HorizontalScrollSyncParticipant*> snapshot = m_participants;
     for (HorizontalScrollSyncParticipant* participant : snapshot) {
@@ -64,23 +69,27 @@ HorizontalScrollFollower::~HorizontalScrollFollower()
 
 void HorizontalScrollFollower::setGeometry(double contentWidth, double visibleWidth)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_contentWidth = std::max(contentWidth, 1.0);
     m_visibleWidth = std::max(visibleWidth, 1.0);
 }
 
 double HorizontalScrollFollower::clampedOffset(double value) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double maximum = std::max(m_contentWidth - m_visibleWidth, 0.0);
     return std::min(maximum, std::max(std::isfinite(value) ? value : 0.0, 0.0));
 }
 
 double HorizontalScrollFollower::jumpThreshold() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return std::clamp(0.7 * m_visibleWidth, 360.0, 720.0);
 }
 
 void HorizontalScrollFollower::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double bound = m_binding.read();
     const double clamped = clampedOffset(bound);
     if (differs(bound, clamped)) {
@@ -111,6 +120,7 @@ void HorizontalScrollFollower::refresh()
 
 void HorizontalScrollFollower::userScrolled(QPointF origin)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double x = clampedOffset(origin.x());
     const double y = m_options.locksVerticalAxis ? 0.0 : std::max(origin.y(), 0.0);
     const bool moved = x != m_origin.x() || y != m_origin.y();
@@ -134,6 +144,7 @@ void HorizontalScrollFollower::userScrolled(QPointF origin)
 
 void HorizontalScrollFollower::synchronizeHorizontalScroll(double offsetX)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double x = clampedOffset(offsetX);
     const double y = m_options.locksVerticalAxis ? 0.0 : m_origin.y();
     if (!differs(m_origin.x(), x) && !differs(m_origin.y(), y))

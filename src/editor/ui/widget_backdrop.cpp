@@ -1,5 +1,7 @@
 #include "editor/ui/widget_backdrop.h"
 
+#include "core/main_thread_check.h"
+
 #include <QPainter>
 #include <QWidget>
 
@@ -9,6 +11,7 @@ namespace frambolt {
 
 const QImage& WidgetBackdrop::of(QWidget& widget)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QWidget* window = widget.window();
     const Key key{window, widget.mapTo(window, QPoint(0, 0)), widget.size(), window->size(),
                   widget.devicePixelRatioF()};

@@ -2,6 +2,7 @@
 
 #include "editor/document/project_document_controller.h"
 #include "core/keyed_pruning.h"
+#include "core/main_thread_check.h"
 #include "project/project_version_groups.h"
 
 #include <algorithm>
@@ -25,11 +26,13 @@ ProjectVersionHistory::ProjectVersionHistory(EditorStateWriter<VersionHistorySta
 
 QString ProjectVersionHistory::preferredTitle() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_document.normalizedProjectTitleStem() + QStringLiteral(".zel");
 }
 
 bool ProjectVersionHistory::hasSavedVersion(const QString& contentHash) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return std::ranges::any_of(m_state.projectVersionEntries, [&](const ProjectVersionEntry& e) {
         return e.contentHash == contentHash;
     });
@@ -37,6 +40,7 @@ bool ProjectVersionHistory::hasSavedVersion(const QString& contentHash) const
 
 void ProjectVersionHistory::setStatus(std::optional<QString> message, bool isError)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_versions.write()->versionsStatusMessage = std::move(message);
     m_versions.write()->versionsStatusIsError = isError;
 }
@@ -60,6 +64,7 @@ bool ProjectVersionHistory::listVersions()
 
 void ProjectVersionHistory::loadStoredProjectVersionEntriesIfNeeded()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_state.projectVersionEntries.empty())
         return;
     if (listVersions())
@@ -68,6 +73,7 @@ void ProjectVersionHistory::loadStoredProjectVersionEntriesIfNeeded()
 
 void ProjectVersionHistory::refreshProjectVersionEntries()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!listVersions())
         return;
     if (const auto& hash = m_document.latestPersistedProjectContentHash()) {
@@ -81,6 +87,7 @@ void ProjectVersionHistory::refreshProjectVersionEntries()
 
 bool ProjectVersionHistory::saveInitialProjectVersionIfNeeded(const ZelProjectFile& project)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_state.projectVersionEntries.empty())
         return false;
     ZelProjectFile copy = project;
@@ -100,6 +107,7 @@ bool ProjectVersionHistory::saveInitialProjectVersionIfNeeded(const ZelProjectFi
 
 ProjectVersionHistory::SaveOutcome ProjectVersionHistory::saveProjectVersionSnapshot(bool force)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto& snapshot = m_document.latestPersistedProjectSnapshot();
     const auto& hash = m_document.latestPersistedProjectContentHash();
     if (!snapshot || !hash)
@@ -133,6 +141,7 @@ ProjectVersionHistory::SaveOutcome ProjectVersionHistory::saveProjectVersionSnap
 void ProjectVersionHistory::handleProjectPersist(const ZelProjectFile& project,
                                                  const std::optional<QString>& contentHash)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!contentHash)
         return;
     loadStoredProjectVersionEntriesIfNeeded();
@@ -146,6 +155,7 @@ void ProjectVersionHistory::handleProjectPersist(const ZelProjectFile& project,
 
 void ProjectVersionHistory::runVersionAutosaveCheck()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto& dirtySince = m_state.versionDirtySince;
     if (dirtySince && dirtySince->secsTo(now()) >= versionAutosaveIntervalSeconds)
         saveProjectVersionSnapshot(false);
@@ -153,16 +163,19 @@ void ProjectVersionHistory::runVersionAutosaveCheck()
 
 void ProjectVersionHistory::startVersionAutosaveTimer()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_timer.start();
 }
 
 void ProjectVersionHistory::stopVersionAutosaveTimer()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_timer.stop();
 }
 
 void ProjectVersionHistory::pruneProjectVersionPreviewCache()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     std::set<QUrl> listed;
     for (const ProjectVersionEntry& entry : m_state.projectVersionEntries)
         listed.insert(entry.url);
@@ -179,6 +192,7 @@ void ProjectVersionHistory::pruneProjectVersionPreviewCache()
 
 std::optional<ProjectVersionEntry> ProjectVersionHistory::loadedProjectVersionEntry() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto& id = m_state.loadedProjectVersionEntryID;
     if (!id)
         return std::nullopt;

@@ -11,6 +11,7 @@
 #include "editor/editing_context/timeline_selection.h"
 #include "editor/model/versions/version_history_texts.h"
 #include "editor/versions/version_preview_image.h"
+#include "core/main_thread_check.h"
 #include "platform/file_manager_reveal.h"
 #include "project/file_system.h"
 #include "project/loaded_project_repair.h"
@@ -57,6 +58,7 @@ VersionsController::~VersionsController()
 
 void VersionsController::ensureProjectVersionPreviewLoaded(const ProjectVersionEntry& entry)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const VersionHistoryState& versions = m_versions.read();
     const QUrl url = entry.url;
     if (versions.projectVersionPreviewCache.contains(url) ||
@@ -84,6 +86,7 @@ void VersionsController::ensureProjectVersionPreviewLoaded(const ProjectVersionE
 
 void VersionsController::waitForVersionPreviews()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_versionPreviewPool->waitForDone();
     QCoreApplication::sendPostedEvents(this);
 }
@@ -95,6 +98,7 @@ void VersionsController::setVersionsStatus(std::optional<QString> message, bool 
 
 void VersionsController::saveProjectVersionFromPanel()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     if (m_editor.state().versions.isPreviewingProjectVersion) {
         setVersionsStatus(QStringLiteral("Return to current or restore the loaded version before "
@@ -110,6 +114,7 @@ void VersionsController::saveProjectVersionFromPanel()
 
 void VersionsController::runVersionAutosaveCheck()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     m_editor.document().waitForPendingWrites();
     m_versionHistory->runVersionAutosaveCheck();
@@ -118,6 +123,7 @@ void VersionsController::runVersionAutosaveCheck()
 
 void VersionsController::refreshProjectVersionEntries()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     m_versionHistory->refreshProjectVersionEntries();
     m_editor.announceStateChanged();
@@ -147,6 +153,7 @@ std::expected<void, QString>
 VersionsController::applyLoadedProjectSnapshot(const ZelProjectFile& project,
                                                bool persistAfterApply)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     if (persistAfterApply) {
         // The replaced project is otherwise held nowhere once undo is emptied.
@@ -173,6 +180,7 @@ VersionsController::applyLoadedProjectSnapshot(const ZelProjectFile& project,
 std::expected<void, QString>
 VersionsController::persistLoadedProjectSnapshot(const ZelProjectFile& project)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_editor.document().ensureProjectFileURLIfNeeded();
     if (!m_editor.document().projectFileURL())
         return std::unexpected(
@@ -182,6 +190,7 @@ VersionsController::persistLoadedProjectSnapshot(const ZelProjectFile& project)
 
 void VersionsController::loadProjectVersionForReview(ProjectVersionEntry entry)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     auto v = m_versions.write();
     // Read first: a version that cannot be read changes nothing at all.
@@ -228,6 +237,7 @@ void VersionsController::loadProjectVersionForReview(ProjectVersionEntry entry)
 
 void VersionsController::restoreLoadedProjectVersion()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     auto v = m_versions.write();
     if (!v->isPreviewingProjectVersion) {
@@ -256,6 +266,7 @@ void VersionsController::restoreLoadedProjectVersion()
 void VersionsController::discardProjectVersionPreviewIfNeeded(
     const std::optional<QString>& statusMessage)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_versions.read().isPreviewingProjectVersion)
         return;
     auto v = m_versions.write();
@@ -275,11 +286,13 @@ void VersionsController::discardProjectVersionPreviewIfNeeded(
 
 void VersionsController::returnToCurrentProject()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     discardProjectVersionPreviewIfNeeded(QStringLiteral("Returned to the current project."));
 }
 
 void VersionsController::selectProjectVersionAspectRatioGroup(const QString& groupID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     m_versions.write()->selectedProjectVersionAspectRatioGroupID = groupID;
     m_editor.announceStateChanged();
@@ -287,6 +300,7 @@ void VersionsController::selectProjectVersionAspectRatioGroup(const QString& gro
 
 void VersionsController::openProjectVersionsInFileManager()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     const auto folder = m_versionHistory->service().versionsDirectory(
         m_editor.state().currentProjectID, m_versionHistory->preferredTitle());
@@ -309,6 +323,7 @@ void VersionsController::openProjectVersionsInFileManager()
 
 int VersionsController::currentVersionAnnotationCount() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     std::set<QUuid> ids;
     for (const EditorAnnotation& annotation : m_editor.state().annotations)
         ids.insert(annotation.id);
@@ -325,6 +340,7 @@ int VersionsController::currentVersionAnnotationCount() const
 
 QString VersionsController::currentVersionMetadataText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     int images = 0;
     int videos = 0;
     const auto screen = currentScreenTrackClips(m_editor.state().editorTimeline);
@@ -343,6 +359,7 @@ QString VersionsController::currentVersionMetadataText() const
 
 QString VersionsController::currentVersionStatusText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const VersionHistoryState& v = m_editor.state().versions;
     CurrentVersionStatusInput input;
     input.isPreviewing = v.isPreviewingProjectVersion;
@@ -357,6 +374,7 @@ QString VersionsController::currentVersionStatusText() const
 
 bool VersionsController::saveOnClose()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     ProjectDocumentController& document = m_editor.document();
     document.finishProjectTitleEditing(false);
@@ -371,6 +389,7 @@ bool VersionsController::saveOnClose()
 
 bool VersionsController::saveProjectElsewhere(const QUrl& url)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     m_editor.document().setProjectFileURL(url);
     return m_editor.document().persistProject(false);

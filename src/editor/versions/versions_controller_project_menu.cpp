@@ -6,6 +6,7 @@
 
 #include "core/atomic_file.h"
 #include "editor/model/timeline/editor_timeline.h"
+#include "core/main_thread_check.h"
 #include "project/project_file_naming.h"
 
 #include <QDateTime>
@@ -44,6 +45,7 @@ bool VersionsController::saveProjectInPlace()
 
 void VersionsController::saveProject()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     if (m_editor.state().versions.isPreviewingProjectVersion) {
         m_panel.showVersionsPanel();
@@ -73,6 +75,7 @@ void VersionsController::saveProject()
 
 void VersionsController::saveProjectToVersionHistoryFromMenu()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     if (refuseWhilePreviewingVersion(
             QStringLiteral("Restore the loaded version or return to the "
@@ -114,6 +117,7 @@ void VersionsController::saveProjectToVersionHistoryFromMenu()
 
 void VersionsController::duplicateProjectFromMenu()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorChangeScope scope(m_editor);
     if (refuseWhilePreviewingVersion(QStringLiteral(
             "Restore the loaded version or return to the current project before duplicating.")))

@@ -9,6 +9,7 @@
 #include "editor/editing_context/timeline_editing_context.h"
 #include "editor/timeline/timeline_undo.h"
 #include "editor/versions/versions_controller.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 #include "render/backgrounds/background_presets.h"
 
@@ -49,6 +50,7 @@ bool storedKeyExists(EditorSettings& settings, const char* key)
 
 void EditorStartup::run(const Options& options)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto step = [&](int number, const std::function<void()>& builtIn) {
         if (options.stepRan)
             options.stepRan(number);

@@ -3,6 +3,7 @@
 #include "editor/document/project_document_controller.h"
 #include "editor/editor_change_observers.h"
 #include "editor/editing_context/timeline_selection.h"
+#include "core/main_thread_check.h"
 
 namespace frambolt {
 
@@ -17,12 +18,14 @@ WorkspaceController::WorkspaceController(EditorCommitPort& editor,
 
 void WorkspaceController::showVersionsPanel()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!isPanelOpen(EditorSidePanel::versions))
         togglePanel(EditorSidePanel::versions);
 }
 
 bool WorkspaceController::isPanelOpen(EditorSidePanel panel) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorViewState& state = m_editor.state();
     switch (panel) {
     case EditorSidePanel::chat: return state.panels.isProjectChatEnabled;
@@ -35,6 +38,7 @@ bool WorkspaceController::isPanelOpen(EditorSidePanel panel) const
 
 void WorkspaceController::togglePanel(EditorSidePanel panel)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     switch (panel) {
     case EditorSidePanel::chat:
@@ -55,23 +59,27 @@ void WorkspaceController::togglePanel(EditorSidePanel panel)
 
 void WorkspaceController::setMediaGalleryDrawerShown(bool shown)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     m_panels.write()->showMediaGalleryDrawer = shown;
 }
 
 void WorkspaceController::setMediaGalleryDropTargeted(bool targeted)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     setWorkspaceValue(m_workspace.isMediaGalleryDropTargeted, targeted);
 }
 
 void WorkspaceController::setCodeModeWindowPresented(bool presented)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     m_panels.write()->isCodeModeWindowPresented = presented;
 }
 
 void WorkspaceController::setMediaGalleryPreviewShown(bool shown)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     setWorkspaceValue(m_workspace.hasMediaGalleryPreviewItem, shown);
     if (m_mediaGalleryPreviewFollower)
@@ -80,24 +88,28 @@ void WorkspaceController::setMediaGalleryPreviewShown(bool shown)
 
 void WorkspaceController::setMediaGalleryOptimizationShown(bool shown)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     setWorkspaceValue(m_workspace.hasMediaGalleryOptimizationItem, shown);
 }
 
 void WorkspaceController::dismissMediaGalleryOptimization()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_workspace.isOptimizingMedia)
         setMediaGalleryOptimizationShown(false);
 }
 
 void WorkspaceController::setOptimizingMedia(bool optimizing)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     setWorkspaceValue(m_workspace.isOptimizingMedia, optimizing);
 }
 
 void WorkspaceController::setHover(HoverArea area, const QString& controlID, bool entered)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     HoverGroup& group = m_workspace.hoverGroup(area);
     const HoverGroup before = group;
@@ -111,12 +123,14 @@ void WorkspaceController::setHover(HoverArea area, const QString& controlID, boo
 
 void WorkspaceController::setActiveTool(EditorTool tool)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // The tool and its drafts are the canvas's.
     m_tools.setActiveTool(tool);
 }
 
 void WorkspaceController::toggleLeftSidebarExpanded()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     const bool expanded = !m_editor.settings().isLeftSidebarExpanded();
     m_editor.settings().setLeftSidebarExpanded(expanded);
@@ -126,6 +140,7 @@ void WorkspaceController::toggleLeftSidebarExpanded()
 
 void WorkspaceController::toggleLeftSidebarLayersMenu()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     if (!m_editor.settings().isLeftSidebarExpanded())
         m_editor.settings().setLeftSidebarExpanded(true);
@@ -135,6 +150,7 @@ void WorkspaceController::toggleLeftSidebarLayersMenu()
 
 void WorkspaceController::setAnnotationLineWidth(double width)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // The selected annotation takes the width in the same step. A text without a size of its
     // own is sized by the line-width watcher once the command ends, for the command's last
     // width, inside this step.
@@ -153,11 +169,13 @@ void WorkspaceController::setAnnotationLineWidth(double width)
 
 void WorkspaceController::setRightSidebarWidth(double width)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     setWorkspaceValue(m_workspace.rightSidebarWidth, width);
 }
 
 void WorkspaceController::setResizingRightSidebar(bool resizing)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     if (resizing && !m_workspace.isResizingRightSidebar)
         setWorkspaceValue(m_workspace.rightSidebarResizeStartWidth, m_workspace.rightSidebarWidth);
@@ -166,6 +184,7 @@ void WorkspaceController::setResizingRightSidebar(bool resizing)
 
 void WorkspaceController::resizeRightSidebar(double translationX)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_workspace.isResizingRightSidebar)
         return;
     EditorChangeScope scope(m_editor);
@@ -176,34 +195,40 @@ void WorkspaceController::resizeRightSidebar(double translationX)
 
 void WorkspaceController::setTimelineBarHeight(double height)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     setWorkspaceValue(m_workspace.timelineBarHeight, height);
 }
 
 void WorkspaceController::setResizingTimelineBar(bool resizing)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     setWorkspaceValue(m_workspace.isResizingTimelineBar, resizing);
 }
 
 void WorkspaceController::setShowExportOptions(bool shown)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     m_panels.write()->showExportOptions = shown;
 }
 
 void WorkspaceController::changeStoredSettings(const std::function<void(EditorSettings&)>& change)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     change(m_editor.settings());
 }
 
 void WorkspaceController::setEditorWindowNumber(std::optional<int> number)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     m_chrome.write()->editorWindowNumber = number;
 }
 
 void WorkspaceController::handleEscape()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     if (m_editor.document().isEditingProjectTitle()) {
         m_editor.document().cancelProjectTitleEditing();
@@ -218,6 +243,7 @@ void WorkspaceController::handleEscape()
 
 void WorkspaceController::selectLayer(const QUuid& screenClipID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     m_editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{screenClipID}),
                                 true);
@@ -226,6 +252,7 @@ void WorkspaceController::selectLayer(const QUuid& screenClipID)
 
 EditorBinding<double> WorkspaceController::mediaGalleryPreviewScrubberBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto duration = [this] {
         return m_mediaGalleryPreviewResolvedDuration ? m_mediaGalleryPreviewResolvedDuration()
                                                      : 0.0;
@@ -243,11 +270,13 @@ EditorBinding<double> WorkspaceController::mediaGalleryPreviewScrubberBinding()
 
 void WorkspaceController::setMediaGalleryPreviewResolvedDuration(std::function<double()> duration)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_mediaGalleryPreviewResolvedDuration = std::move(duration);
 }
 
 EditorBinding<ScreenLayerInspectorTab> WorkspaceController::selectedScreenInspectorTabBinding()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {[this] {
                 return screenInspectorTabFromRawValue(
                     m_editor.settings().selectedScreenInspectorTabRawValue());
@@ -261,6 +290,7 @@ EditorBinding<ScreenLayerInspectorTab> WorkspaceController::selectedScreenInspec
 
 void WorkspaceController::closeForExportIsolation()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
     dismissMediaGalleryPreview();
     dismissMediaGalleryOptimization();

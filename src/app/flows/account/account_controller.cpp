@@ -3,6 +3,7 @@
 #include "app/flows/account/account_gate.h"
 #include "app/model/app_model.h"
 #include "cloud/google_sign_in.h"
+#include "core/main_thread_check.h"
 
 namespace frambolt {
 
@@ -15,6 +16,7 @@ AccountController::AccountController(AppModel& model, AccountGate& gate, AuthSer
 
 void AccountController::applyAuthenticatedResult(const AuthSignInResult& result)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_model)
         return;
     m_model->accountSession().applyAuthenticatedResult(result.user, result.profile);
@@ -32,6 +34,7 @@ void AccountController::finishSignIn(std::expected<AuthSignInResult, AuthError> 
 
 void AccountController::signIn(const QString& email, const QString& password, SignInCallback done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QPointer<AccountController> self(this);
     m_auth.signInWithEmail(email, password, [self, done = std::move(done)](auto result) {
         if (self)
@@ -41,6 +44,7 @@ void AccountController::signIn(const QString& email, const QString& password, Si
 
 void AccountController::signUp(const QString& email, const QString& password, SignInCallback done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QPointer<AccountController> self(this);
     m_auth.signUpWithEmail(email, password, [self, done = std::move(done)](auto result) {
         if (self)
@@ -52,6 +56,7 @@ void AccountController::signUp(const QString& email, const QString& password, Si
 void AccountController::signInWithGoogle(SignInCallback done,
                                          std::shared_ptr<GoogleSignInPresenter> presenter)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!presenter && m_presenters)
         presenter = m_presenters();
     QPointer<AccountController> self(this);
@@ -66,6 +71,7 @@ void AccountController::signInWithGoogle(SignInCallback done,
 void AccountController::sendPasswordReset(const QString& email,
                                           std::function<void(std::expected<void, AuthError>)> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QPointer<AccountController> self(this);
     m_auth.sendPasswordReset(email, [self, email, done = std::move(done)](auto result) {
         if (result && self && self->m_model)
@@ -77,6 +83,7 @@ void AccountController::sendPasswordReset(const QString& email,
 
 std::expected<void, AuthError> AccountController::signOutUser()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_gate)
         m_gate->clearAuthenticationGateMessage();
     auto signedOut = m_auth.signOut();
@@ -90,6 +97,7 @@ std::expected<void, AuthError> AccountController::signOutUser()
 void AccountController::refreshAuthenticatedProfile(
     std::function<void(std::expected<bool, AuthError>)> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QPointer<AccountController> self(this);
     m_auth.refreshCurrentUserProfile([self, done = std::move(done)](auto result) {
         if (!result) {
@@ -104,6 +112,7 @@ void AccountController::refreshAuthenticatedProfile(
 
 void AccountController::logOutFromMenuBar()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_model || !m_gate)
         return;
     emit m_gate->recordingBarHideRequested();

@@ -4,6 +4,7 @@
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
 #include "app/flows/permissions/permissions_flow.h"
+#include "core/main_thread_check.h"
 
 #include <type_traits>
 #include <utility>
@@ -21,6 +22,7 @@ AccountGate::AccountGate(Collaborators collaborators, QObject* parent)
 
 void AccountGate::settleAfterSignIn(bool close)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_gateMessage.reset();
     if (close)
         m_isAuthenticationGatePresented = false;
@@ -29,12 +31,14 @@ void AccountGate::settleAfterSignIn(bool close)
 
 void AccountGate::clearAuthenticationGateMessage()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_gateMessage.reset();
     emit gateChanged();
 }
 
 void AccountGate::setAuthenticationGatePresented(bool presented)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_isAuthenticationGatePresented == presented)
         return;
     m_isAuthenticationGatePresented = presented;
@@ -43,6 +47,7 @@ void AccountGate::setAuthenticationGatePresented(bool presented)
 
 void AccountGate::presentAuthenticationGate(const std::optional<PendingUsageIntent>& intent)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (intent)
         m_pendingIntent = intent;
     emit recordingBarHideRequested();
@@ -55,6 +60,7 @@ void AccountGate::presentAuthenticationGate(const std::optional<PendingUsageInte
 
 void AccountGate::dismissAuthenticationGate()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_isAuthenticationGatePresented = false;
     m_gateMessage.reset();
     m_isLogsWindowPresented = false;
@@ -64,6 +70,7 @@ void AccountGate::dismissAuthenticationGate()
 
 void AccountGate::handleSuccessfulAuthentication(const std::function<void()>& showRecordingBar)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_session.hasAuthenticatedSession()) {
         presentAuthenticationGate(std::nullopt);
         return;
@@ -102,6 +109,7 @@ void AccountGate::handleSuccessfulAuthentication(const std::function<void()>& sh
 
 void AccountGate::showManageUsersWindow(const std::function<void()>& openWindow)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_session.hasAdminAccess()) {
         if (openWindow)
             openWindow();
@@ -114,12 +122,14 @@ void AccountGate::showManageUsersWindow(const std::function<void()>& openWindow)
 
 void AccountGate::setLogsWindowPresented(bool presented)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_isLogsWindowPresented = presented;
     emit gateChanged();
 }
 
 bool AccountGate::requestUsageAccess(const std::optional<PendingUsageIntent>& intent)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_permissions.hasRequiredStartupPermissions()) {
         showPermissionSetupGuide();
         return false;
@@ -132,6 +142,7 @@ bool AccountGate::requestUsageAccess(const std::optional<PendingUsageIntent>& in
 
 void AccountGate::showPermissionSetupGuide()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     emit recordingBarHideRequested();
     m_isAuthenticationGatePresented = false;
     m_isLogsWindowPresented = false;
@@ -145,6 +156,7 @@ void AccountGate::showPermissionSetupGuide()
 
 void AccountGate::showLogsWindow()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_isAuthenticationGatePresented = false;
     m_gateMessage.reset();
     m_isLogsWindowPresented = true;

@@ -6,6 +6,7 @@
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
 #include "capture/recording/recording_disk_space.h"
+#include "core/main_thread_check.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -61,6 +62,7 @@ CaptureFlow::~CaptureFlow()
 
 void CaptureFlow::installScreenCaptureCallbacks()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ScreenCaptureHooks& capture = *m_services.screenCaptureService;
     QPointer<CaptureFlow> self(this);
     // Each callback may come from service code; it re-enters the main thread and does
@@ -105,6 +107,7 @@ void CaptureFlow::installScreenCaptureCallbacks()
 
 void CaptureFlow::setRecordingFlag(bool RecordingState::*flag, bool value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_recording.*flag = value;
     emit recordingStateChanged();
     if (flag != &RecordingState::isRecordingPaused &&
@@ -119,12 +122,14 @@ void CaptureFlow::setRecordingFlag(bool RecordingState::*flag, bool value)
 
 bool CaptureFlow::hasActiveEscapeCancellationAction() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_recording.isCapturing || m_recording.isPreparingRecordingStart ||
            m_recording.isRecording;
 }
 
 bool CaptureFlow::shouldCancelPendingCapturePreparation() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return (m_recording.isCapturing || m_recording.isPreparingRecordingStart) &&
            !m_recording.isRecording;
 }
@@ -132,6 +137,7 @@ bool CaptureFlow::shouldCancelPendingCapturePreparation() const
 void CaptureFlow::switchCaptureOutputDuringActiveFlow(CaptureOutputKind kind,
                                                       std::function<void()> finished)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto done = [finished] {
         if (finished)
             finished();
@@ -190,6 +196,7 @@ void CaptureFlow::switchCaptureOutputDuringActiveFlow(CaptureOutputKind kind,
 
 void CaptureFlow::handleExternalScreenRecordingStopInitiated()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_recording.isRecording)
         return;
     m_log.appendLog(QStringLiteral("System stop requested for active screen recording"));
@@ -198,11 +205,13 @@ void CaptureFlow::handleExternalScreenRecordingStopInitiated()
 
 void CaptureFlow::handleExternalScreenRecordingStop()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     handleExternalScreenRecordingStopInitiated();
 }
 
 void CaptureFlow::handleRecordingDiskFull(const QString& folder)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_log.appendLog(diskFullStopTitle(folder));
     FramboltAlert alert =
         FramboltAlert::make(diskFullStopTitle(folder), diskFullStopDetail(folder));
@@ -217,6 +226,7 @@ void CaptureFlow::handleRecordingDiskFull(const QString& folder)
 
 void CaptureFlow::handleEscapeKeyPress()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_recording.isRecording) {
         if (!m_recording.isStoppingRecording)
             emit recordingStopRequested();
@@ -231,6 +241,7 @@ void CaptureFlow::handleEscapeKeyPress()
 
 void CaptureFlow::installEscapeKeyMonitor()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_escapeKeyMonitor || !QCoreApplication::instance())
         return;
     m_escapeKeyMonitor = new EscapeKeyMonitor(this);
@@ -239,6 +250,7 @@ void CaptureFlow::installEscapeKeyMonitor()
 
 void CaptureFlow::updateEscapeCancellationHandling()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EscapeHotKey& hotKey = *m_services.escapeHotKeyService;
     if (hasActiveEscapeCancellationAction()) {
         QPointer<CaptureFlow> self(this);

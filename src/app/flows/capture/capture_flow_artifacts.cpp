@@ -6,6 +6,7 @@
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
 
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
 
@@ -82,6 +83,7 @@ QUrl uniqueDesktopFileURL(const QUrl& file, const QUrl& folder)
 void CaptureFlow::importMouseTraceSidecar(const QUrl& sidecar, const QUrl& video,
                                           bool removeOriginalAfterImport)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QUrl source = FileSystem::standardizedFileURL(sidecar);
     if (!QFileInfo::exists(source.toLocalFile()))
         return;
@@ -103,6 +105,7 @@ void CaptureFlow::importMouseTraceSidecar(const QUrl& sidecar, const QUrl& video
 
 void CaptureFlow::setLatestCaptureURL(std::optional<QUrl> url)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_recording.latestCaptureURL == url)
         return;
     m_recording.latestCaptureURL = std::move(url);
@@ -111,6 +114,7 @@ void CaptureFlow::setLatestCaptureURL(std::optional<QUrl> url)
 
 void CaptureFlow::setLastFrameSize(std::optional<FrameSizeInfo> size)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_recording.lastFrameSize = size;
     emit recordingStateChanged();
 }
@@ -118,6 +122,7 @@ void CaptureFlow::setLastFrameSize(std::optional<FrameSizeInfo> size)
 QUrl CaptureFlow::moveCaptureArtifactIfNeeded(const QUrl& file, const QUrl& folder,
                                               const QString& label)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QUrl source = FileSystem::standardizedFileURL(file);
     const QUrl destinationFolder = FileSystem::standardizedFileURL(folder);
     if (!exists(source) || parentFolder(source) == destinationFolder.toLocalFile())
@@ -135,6 +140,7 @@ QUrl CaptureFlow::moveCaptureArtifactIfNeeded(const QUrl& file, const QUrl& fold
 void CaptureFlow::importJSONArtifactIntoMediaLibrary(const QUrl& url,
                                                      bool removeOriginalAfterImport)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QUrl source = FileSystem::standardizedFileURL(url);
     if (!exists(source))
         return;
@@ -159,6 +165,7 @@ std::map<QString, QUrl> CaptureFlow::importPersistedCaptureArtifactsIntoMediaLib
     const QUrl& primaryURL, const std::vector<QUrl>& auxiliaryArtifactURLs,
     const std::optional<QUrl>& mouseTraceSidecarURL)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QUrl primary = FileSystem::standardizedFileURL(primaryURL);
     std::vector<QUrl> listed{primary};
     for (const QUrl& companion : auxiliaryArtifactURLs)
@@ -205,6 +212,7 @@ DesktopCapturePersistenceResult CaptureFlow::persistCaptureArtifactsToDesktop(
     const std::optional<QUrl>& mouseTraceSidecarURL,
     const std::vector<RecordingOptimizationTarget>& optimizationTargets)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QUrl primary = FileSystem::standardizedFileURL(primaryURL);
     const QUrl desktop = FileSystem::standardizedFileURL(FileSystem::userDesktopDirectory());
     if (!QFileInfo(desktop.toLocalFile()).isDir()) {
@@ -270,6 +278,7 @@ void CaptureFlow::discardPendingCaptureArtifacts(const QUrl& primaryURL,
                                                  const std::vector<QUrl>& auxiliaryArtifactURLs,
                                                  const std::optional<QUrl>& mouseTraceSidecarURL)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QUrl primary = FileSystem::standardizedFileURL(primaryURL);
     std::vector<QUrl> listed{primary};
     for (const QUrl& companion : auxiliaryArtifactURLs)
@@ -313,6 +322,7 @@ void CaptureFlow::discardPendingCaptureArtifacts(const QUrl& primaryURL,
 void CaptureFlow::scheduleBackgroundRecordingOptimizations(
     const std::vector<RecordingOptimizationTarget>& targets)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QSet<QString> taken;
     for (const RecordingOptimizationTarget& target : targets) {
         const QUrl file = FileSystem::standardizedFileURL(target.url);
@@ -329,6 +339,7 @@ void CaptureFlow::scheduleBackgroundRecordingOptimizations(
 
 void CaptureFlow::optimizeRecordedVideoIfNeeded(const QUrl& url, const QString& label)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const CapturePreferences& preferences = m_preferences.capturePreferences();
     if (!preferences.optimizeVideoAfterRecording)
         return;
@@ -383,6 +394,7 @@ std::function<void()> CaptureFlow::saveCaptureToDesktopAction(
 
 void CaptureFlow::openCapturesFolder()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (const auto media = FileSystem::framboltMediaDirectory())
         m_dialogs.openFolder(*media);
     else if (const auto captures = FileSystem::framboltOutputDirectory())

@@ -2,6 +2,7 @@
 
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
+#include "core/main_thread_check.h"
 #include "platform/linux_permissions.h"
 
 namespace frambolt {
@@ -22,18 +23,21 @@ PermissionsFlow::PermissionsFlow(Collaborators collaborators, QObject* parent)
 
 void PermissionsFlow::setPermissions(const PermissionSnapshot& permissions)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_permissions = permissions;
     emit permissionsChanged();
 }
 
 bool PermissionsFlow::hasRequiredStartupPermissions() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_permissions.screen == PermissionState::authorized &&
            m_permissions.accessibility == PermissionState::authorized;
 }
 
 void PermissionsFlow::readPermissionSnapshot(bool previewMode)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (previewMode) {
         m_permissions = PermissionSnapshot::allAuthorized();
     } else {
@@ -92,6 +96,7 @@ void PermissionsFlow::fullPermissionRefresh(const QString& deferral, const QStri
 
 void PermissionsFlow::resolveStartupPermissionsIfNeeded()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_hasResolvedStartupPermissions)
         return;
     m_hasResolvedStartupPermissions = true;
@@ -104,6 +109,7 @@ void PermissionsFlow::resolveStartupPermissionsIfNeeded()
 
 void PermissionsFlow::requestPermissions()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     fullPermissionRefresh(
         QStringLiteral("Permission refresh deferred until Frambolt relaunches after reset"),
         QStringLiteral("Permissions updated: screen="), QStringLiteral("Permissions refresh"),
@@ -112,6 +118,7 @@ void PermissionsFlow::requestPermissions()
 
 void PermissionsFlow::refreshPermissionSnapshotRecoveringKnownGrants()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     fullPermissionRefresh(
         QStringLiteral(
             "Permission recovery refresh deferred until Frambolt relaunches after reset"),
@@ -121,6 +128,7 @@ void PermissionsFlow::refreshPermissionSnapshotRecoveringKnownGrants()
 
 void PermissionsFlow::refreshPermissionSnapshot()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     fullPermissionRefresh(
         QStringLiteral(
             "Foreground permission refresh deferred until Frambolt relaunches after reset"),
@@ -130,6 +138,7 @@ void PermissionsFlow::refreshPermissionSnapshot()
 
 void PermissionsFlow::requestPermission(PermissionSettingsDestination destination)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QString name = destinationName(destination);
     if (m_permissionsResetPendingRelaunch) {
         applyPendingPermissionResetUIState();
@@ -182,6 +191,7 @@ void PermissionsFlow::requestPermission(PermissionSettingsDestination destinatio
 
 void PermissionsFlow::resetPrivacyPermissions()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_log.appendLog(QStringLiteral("Privacy permission reset is not needed on this desktop"));
     m_presentAlert(FramboltAlert::make(
         QStringLiteral("Nothing to Reset"),
@@ -194,6 +204,7 @@ void PermissionsFlow::resetPrivacyPermissions()
 
 void PermissionsFlow::relaunchForPermissions()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_log.appendLog(QStringLiteral("Relaunching Frambolt so it reloads updated permissions"));
     m_settings.setValue(kRelaunchAfterGrantKey, true);
     m_settings.sync();

@@ -5,6 +5,7 @@
 
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 
 #include <QFileInfo>
@@ -20,6 +21,7 @@ RecordingCursorImage::RecordingCursorImage(Collaborators collaborators)
 
 OpenPanelRequest RecordingCursorImage::recordingCursorCustomImagePanelRequest() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     OpenPanelRequest request;
     request.title = QStringLiteral("Choose Custom Cursor");
     request.message = QStringLiteral(
@@ -43,6 +45,7 @@ OpenPanelRequest RecordingCursorImage::recordingCursorCustomImagePanelRequest() 
 
 void RecordingCursorImage::chooseRecordingCursorCustomImage()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto chosen = m_dialogs.runOpenPanel(recordingCursorCustomImagePanelRequest());
     if (!chosen || chosen->isEmpty())
         return;
@@ -51,6 +54,7 @@ void RecordingCursorImage::chooseRecordingCursorCustomImage()
 
 void RecordingCursorImage::applyChosenRecordingCursorCustomImage(const QUrl& url)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto imported = importCursorAssetIntoSharedLibrary(url);
     if (!imported) {
         const QString description = imported.error().description();
@@ -68,6 +72,7 @@ void RecordingCursorImage::applyChosenRecordingCursorCustomImage(const QUrl& url
 
 void RecordingCursorImage::clearRecordingCursorCustomImage()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_preferences.setCapturePreference(&CapturePreferences::recordingCursorCustomImageURL,
                                        std::optional<QUrl>());
     if (m_preferences.capturePreferences().recordingCursorStyle == RecordingCursorStyle::custom)
@@ -78,16 +83,19 @@ void RecordingCursorImage::clearRecordingCursorCustomImage()
 std::expected<QUrl, CustomCursorAssetImportError>
 RecordingCursorImage::importCursorAssetIntoSharedLibrary(const QUrl& url) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return CustomCursorAssets::importCustomCursorAssetIntoSharedLibrary(url);
 }
 
 std::optional<std::int64_t> RecordingCursorImage::cursorAssetFileSizeInBytes(const QUrl& url) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return CustomCursorAssets::cursorAssetFileSizeInBytes(url);
 }
 
 std::optional<QMimeType> RecordingCursorImage::cursorAssetContentType(const QUrl& url) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return CustomCursorAssets::cursorAssetContentType(url);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/model/app_model.h"
 #include "app/model/services/media_device_catalog.h"
+#include "core/main_thread_check.h"
 
 #include <algorithm>
 
@@ -11,6 +12,7 @@ namespace frambolt {
 
 bool RecordingOrchestrator::isDeviceMissing(RecordingDevice device) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return std::any_of(m_missingDevices.begin(), m_missingDevices.end(),
                        [&](const MissingRecordingDevice& m) { return m.device == device; });
 }
@@ -25,6 +27,7 @@ void RecordingOrchestrator::setMissingDevices(std::vector<MissingRecordingDevice
 
 void RecordingOrchestrator::refreshMissingDevices()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     MediaDeviceCatalog& catalog = *m_model.services().mediaDeviceService;
     const AttachedCaptureDevices attached{catalog.cameraOptions(), catalog.microphoneOptions(),
                                           catalog.audioOutputOptions()};
@@ -64,6 +67,7 @@ bool RecordingOrchestrator::confirmMissingDevicesBeforeStart()
 
 void RecordingOrchestrator::handleRecordingDeviceLost(const RecordingDeviceLoss& loss)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_capture.recordingState().isRecording)
         return;
     m_active.deviceLosses.push_back(loss);

@@ -3,6 +3,7 @@
 
 #include "app/model/app_model.h"
 #include "capture/mouse/mouse_trace_checkpoint.h"
+#include "core/main_thread_check.h"
 
 #include <algorithm>
 
@@ -42,12 +43,14 @@ RecordingOrchestrator::~RecordingOrchestrator()
 
 void RecordingOrchestrator::setPresentation(std::shared_ptr<CapturePresentation> presentation)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (presentation)
         m_presentation = std::move(presentation);
 }
 
 void RecordingOrchestrator::startCaptureSelectionFlow(CaptureMode mode, Done selectionDone)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ++m_selectionsRunning;
     const Done done = [self = QPointer<RecordingOrchestrator>(this),
                        selectionDone = std::move(selectionDone)] {
@@ -194,6 +197,7 @@ void RecordingOrchestrator::prepareWindowTargetIfNeeded(
 
 void RecordingOrchestrator::pickWindowOnScreen(Done done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     prepareWindowTargetIfNeeded(true, [this, done](std::optional<CaptureStepError> error) {
         if (error) {
             switch (error->kind) {
@@ -219,11 +223,13 @@ void RecordingOrchestrator::pickWindowOnScreen(Done done)
 
 void RecordingOrchestrator::refreshWindows()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     applyLoadedWindows(m_model.services().screenCaptureService->availableWindows());
 }
 
 void RecordingOrchestrator::applyLoadedWindows(std::vector<CaptureWindow> windows)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto selected = m_model.preferences().capturePreferences().selectedWindowID;
     const bool kept =
         selected && std::any_of(windows.begin(), windows.end(),

@@ -4,11 +4,13 @@
 #include "app/flows/recording/recording_orchestrator_async.h"
 
 #include "app/model/app_model.h"
+#include "core/main_thread_check.h"
 
 namespace frambolt {
 
 void RecordingOrchestrator::pauseRecording(Done done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const RecordingState& state = m_capture.recordingState();
     if (!state.isRecording || state.isRecordingPaused || state.isStoppingRecording ||
         state.isChangingRecordingPauseState) {
@@ -59,6 +61,7 @@ void RecordingOrchestrator::pauseRecording(Done done)
 
 void RecordingOrchestrator::resumeRecording(Done done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const RecordingState& state = m_capture.recordingState();
     if (!state.isRecording || !state.isRecordingPaused || state.isStoppingRecording ||
         state.isChangingRecordingPauseState) {

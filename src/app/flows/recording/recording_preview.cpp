@@ -4,6 +4,7 @@
 
 #include "app/model/app_model.h"
 #include "app/model/editor_session_builder.h"
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 #include "project/loaded_project_repair.h"
 
@@ -21,6 +22,7 @@ void RecordingOrchestrator::showCapturePreview(
     std::vector<QUuid> autoCaptionSourceClipIDs, std::vector<QUuid> autoCleanAudioSourceClipIDs,
     QString notice, std::optional<CapturePreviewStill> still)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QUrl primary = FileSystem::standardizedFileURL(url);
     EditorSession session = buildEditorSession(primary, preferredDuration);
     const bool hasTimeline = timelineProject.has_value();
@@ -99,6 +101,7 @@ void RecordingOrchestrator::showCapturePreview(
 std::optional<EditorSession>
 RecordingOrchestrator::importedCapturePreviewSession(const EditorSession& session)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     std::vector<QUrl> collected{FileSystem::standardizedFileURL(session.sourceURL)};
     for (const TimelineTrack& track : session.timeline.tracks)
         for (const TimelineClip& clip : track.clips)

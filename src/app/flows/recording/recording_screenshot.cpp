@@ -3,6 +3,7 @@
 #include "app/flows/recording/recording_orchestrator_async.h"
 
 #include "app/model/app_model.h"
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 
 #include <QClipboard>
@@ -44,6 +45,7 @@ void RecordingOrchestrator::captureScreenshot(std::optional<std::uint32_t> selec
                                               std::optional<QRectF> selectedRegionOnScreen,
                                               Done done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_gate.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::CaptureScreenshot{}}) ||
         m_capture.recordingState().isCapturing) {
         finish(done);
@@ -158,6 +160,7 @@ void RecordingOrchestrator::failScreenshot(const std::shared_ptr<ScreenshotAttem
 
 bool RecordingOrchestrator::copyCapturedImageToClipboard(const QUrl& url, const QImage& taken)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ToastPresenter& toasts = *m_model.services().toastService;
     // The picture as taken; Qt reads no HEIC, so the file is only the fallback.
     const QImage image = taken.isNull() ? QImage(url.toLocalFile()) : taken;
@@ -178,6 +181,7 @@ bool RecordingOrchestrator::copyCapturedImageToClipboard(const QUrl& url, const 
 
 void RecordingOrchestrator::revealLatestCaptureInFinder()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (const auto& latest = m_capture.recordingState().latestCaptureURL)
         m_model.dialogs().revealFile(*latest);
 }

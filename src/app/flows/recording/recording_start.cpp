@@ -5,6 +5,7 @@
 #include "app/model/app_model.h"
 #include "capture/recording/recording_disk_space.h"
 #include "capture/geometry/screen_geometry.h"
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 
 #include <QFile>
@@ -44,6 +45,7 @@ void RecordingOrchestrator::startRecording(std::optional<std::uint32_t> selected
                                            std::optional<std::uint32_t> preselectedWindowID,
                                            std::optional<QRectF> selectedRegionOnScreen, Done done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const CaptureMode mode = m_model.preferences().capturePreferences().captureMode;
     if (!m_gate.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::StartRecording{mode}})) {
         finish(done);

@@ -7,6 +7,7 @@
 #include "capture/recording/recording_timeline_assembly.h"
 #include "capture/mouse/mouse_trace_checkpoint.h"
 #include "capture/mouse/mouse_trace_reserve.h"
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
 
@@ -154,6 +155,7 @@ struct RecordingOrchestrator::StopOutcome {
 
 void RecordingOrchestrator::stopRecording(Done done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const RecordingState& state = m_capture.recordingState();
     if (!state.isRecording || state.isStoppingRecording) {
         finish(done);

@@ -1,6 +1,7 @@
 #include "app/flows/updates/feed_release_service.h"
 
 #include "cloud/updates/release_manifest.h"
+#include "core/main_thread_check.h"
 
 namespace frambolt {
 
@@ -26,6 +27,7 @@ FeedReleaseService::FeedReleaseService(std::optional<QUrl> manifestURL)
 void FeedReleaseService::startObservingReleases(
     int limit, std::function<void(std::vector<FramboltAppRelease>)> onChange)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ReleaseObservation::startObservingReleases(limit, std::move(onChange));
     const int observation = ++m_observation;
     m_feed.fetchReleases(limit, [this, observation](ReleaseListResult releases) {
@@ -36,6 +38,7 @@ void FeedReleaseService::startObservingReleases(
 
 void FeedReleaseService::fetchReleases(int limit, std::function<void(ReleaseListResult)> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_feed.fetchReleases(limit, std::move(done));
 }
 

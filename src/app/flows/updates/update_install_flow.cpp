@@ -1,5 +1,6 @@
 #include "app/flows/updates/update_install_flow.h"
 
+#include "core/main_thread_check.h"
 #include "core/process_runner.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,7 @@ void UpdateInstallFlow::setInstalling(bool installing)
 
 void UpdateInstallFlow::installAvailableUpdateRelease()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_installing)
         return;
     const std::optional<FramboltAppRelease> release =
@@ -167,6 +169,7 @@ void UpdateInstallFlow::finishStaging(const FramboltAppRelease& release, const Q
 
 std::optional<QString> UpdateInstallFlow::takeFailedInstallMessage() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::optional<FailedInstallRecord> record =
         takeFailedInstallRecord(m_paths.failureRecord);
     return record ? std::optional(record->message()) : std::nullopt;

@@ -1,5 +1,7 @@
 #include "app/windows/account/account_window_host.h"
 
+#include "core/main_thread_check.h"
+
 #include <QVBoxLayout>
 
 namespace frambolt {
@@ -15,6 +17,7 @@ AccountWindowHost::AccountWindowHost(const QString& title, QWidget* parent) : QW
 
 void AccountWindowHost::present(QWidget* content)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_content) {
         // Deleted once control is back in the event loop: the old content may be what asked.
         m_content->hide();

@@ -3,6 +3,7 @@
 #include "app/model/services/ai_usage_observation.h"
 #include "app/model/account_session.h"
 #include "app/model/ai_usage_recording.h"
+#include "core/main_thread_check.h"
 
 #include <QPointer>
 
@@ -16,11 +17,13 @@ AIUsageLogFeed::AIUsageLogFeed(AIUsageRecording& recording, AIUsageObservation& 
 
 bool AIUsageLogFeed::isConfigured() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_usage.isConfigured();
 }
 
 void AIUsageLogFeed::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_loading || !isConfigured())
         return;
     const auto& user = m_session.authenticatedUser();

@@ -1,6 +1,7 @@
 #include "app/windows/account/ai_usage_log_list.h"
 
 #include "app/windows/account/ai_usage_log_rows.h"
+#include "core/main_thread_check.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -32,6 +33,7 @@ int subtitleHeight(const QFont& base, const QString& subtitle, int width)
 
 void AIUsageLogListModel::setEntries(std::vector<FramboltAIUsageLogEntry> entries)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     beginResetModel();
     m_entries = std::move(entries);
     endResetModel();
@@ -39,11 +41,13 @@ void AIUsageLogListModel::setEntries(std::vector<FramboltAIUsageLogEntry> entrie
 
 int AIUsageLogListModel::rowCount(const QModelIndex& parent) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return parent.isValid() ? 0 : int(m_entries.size());
 }
 
 QVariant AIUsageLogListModel::data(const QModelIndex& index, int role) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!index.isValid() || index.row() >= int(m_entries.size()))
         return {};
     const FramboltAIUsageLogEntry& entry = m_entries[std::size_t(index.row())];
@@ -66,6 +70,7 @@ AIUsageLogRowDelegate::AIUsageLogRowDelegate(QColor fill, QColor stroke, QObject
 QSize AIUsageLogRowDelegate::sizeHint(const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const int width = option.rect.width() > 0 ? option.rect.width() : 600;
     const int textWidth = width - 2 * kPadding - kTrailingWidth - 12;
     const int titleHeight = QFontMetrics(font(option.font, 13, QFont::DemiBold)).height();
@@ -77,6 +82,7 @@ QSize AIUsageLogRowDelegate::sizeHint(const QStyleOptionViewItem& option,
 void AIUsageLogRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRectF row = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5 - kGap);

@@ -7,6 +7,7 @@
 #include "app/windows/account/manage_users_session.h"
 #include "app/windows/account/manage_users_user_list.h"
 #include "cloud/ai_reset_schedule.h"
+#include "core/main_thread_check.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -215,6 +216,7 @@ QWidget* ManageUsersDetailPane::buildUsageLog(QWidget* parent)
 
 void ManageUsersDetailPane::render()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto user = m_session.selectedUser();
     if (!user) {
         m_stack->setCurrentIndex(0);

@@ -4,6 +4,7 @@
 #include "app/windows/account/manage_users_detail_pane.h"
 #include "app/windows/account/manage_users_session.h"
 #include "app/windows/account/segmented_picker.h"
+#include "core/main_thread_check.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,6 +54,7 @@ ManageUsersPlanSection::ManageUsersPlanSection(ManageUsersSession& session, QWid
 
 void ManageUsersPlanSection::render(const FramboltManagedUser& user)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto current = ManageUsersRules::planOf(user);
     const bool saving = m_session.isSavingPlan();
     m_current->setText(ManageUsersRules::planLabel(current));

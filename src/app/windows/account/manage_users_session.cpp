@@ -1,5 +1,7 @@
 #include "app/windows/account/manage_users_session.h"
 
+#include "core/main_thread_check.h"
+
 #include <QPointer>
 
 #include <algorithm>
@@ -13,12 +15,14 @@ ManageUsersSession::ManageUsersSession(DocumentClient* documents, QObject* paren
 
 std::vector<FramboltManagedUser> ManageUsersSession::filteredUsers() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return ManageUsersRules::filteredUsers(m_users, m_dateFilter, m_planFilter,
                                            QDateTime::currentDateTime());
 }
 
 std::optional<FramboltManagedUser> ManageUsersSession::selectedUser() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto visible = filteredUsers();
     if (visible.empty())
         return std::nullopt;
@@ -34,6 +38,7 @@ std::optional<FramboltManagedUser> ManageUsersSession::selectedUser() const
 
 std::int64_t ManageUsersSession::planCount(ManageUsersPlanFilter filter) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return ManageUsersRules::planCount(
         filter, m_totals,
         ManageUsersRules::createdDateFiltered(m_users, m_dateFilter, QDateTime::currentDateTime()));
@@ -41,18 +46,21 @@ std::int64_t ManageUsersSession::planCount(ManageUsersPlanFilter filter) const
 
 QString ManageUsersSession::userCountDisplay() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return ManageUsersRules::userCountDisplay(std::int64_t(filteredUsers().size()), m_dateFilter,
                                               m_planFilter, m_searchText, m_totals);
 }
 
 QString ManageUsersSession::listTitle() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_searchText.trimmed().isEmpty() ? QStringLiteral("Newest Users")
                                             : QStringLiteral("Search Results");
 }
 
 void ManageUsersSession::reloadCurrentQuery(bool refreshPlanCounts)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!isConfigured())
         return;
     const QString text = m_searchText.trimmed();
@@ -71,6 +79,7 @@ void ManageUsersSession::reloadCurrentQuery(bool refreshPlanCounts)
 
 void ManageUsersSession::clearSearch()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_searchText.clear();
     emit changed();
     if (!isConfigured())
@@ -80,6 +89,7 @@ void ManageUsersSession::clearSearch()
 
 void ManageUsersSession::setSearchText(const QString& text)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (text == m_searchText)
         return;
     m_searchText = text;
@@ -88,6 +98,7 @@ void ManageUsersSession::setSearchText(const QString& text)
 
 void ManageUsersSession::setPlanFilter(ManageUsersPlanFilter filter)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (filter == m_planFilter)
         return;
     m_planFilter = filter;
@@ -96,6 +107,7 @@ void ManageUsersSession::setPlanFilter(ManageUsersPlanFilter filter)
 
 void ManageUsersSession::setCreatedDateFilter(ManageUsersCreatedDateFilter filter)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (filter == m_dateFilter)
         return;
     m_dateFilter = filter;
@@ -104,6 +116,7 @@ void ManageUsersSession::setCreatedDateFilter(ManageUsersCreatedDateFilter filte
 
 void ManageUsersSession::select(const QString& userID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_selectedUserID == userID)
         return;
     m_selectedUserID = userID;
@@ -112,6 +125,7 @@ void ManageUsersSession::select(const QString& userID)
 
 void ManageUsersSession::setPlanDraft(FramboltSubscriptionPlanOption plan)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (plan == m_planDraft)
         return;
     m_planDraft = plan;
@@ -213,6 +227,7 @@ void ManageUsersSession::loadUsageLogForSelectedUser(std::function<void()> then)
 
 void ManageUsersSession::reloadUsageLog()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_usageLogLoading)
         return;
     if (const auto user = selectedUser())
@@ -250,6 +265,7 @@ void ManageUsersSession::loadUsageLog(const QString& userID, std::function<void(
 
 void ManageUsersSession::savePlan()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto user = selectedUser();
     if (m_savingPlan || !user || !isConfigured())
         return;

@@ -3,6 +3,7 @@
 #include "app/windows/account/account_window_chrome.h"
 #include "app/windows/account/manage_users_list_rules.h"
 #include "app/model/account_texts.h"
+#include "core/main_thread_check.h"
 #include "editor/ui/editor_palette.h"
 #include "cloud/ai_reset_schedule.h"
 
@@ -47,6 +48,7 @@ QColor ManageUsersListModel::planColor(FramboltSubscriptionPlanOption plan)
 void ManageUsersListModel::setUsers(std::vector<FramboltManagedUser> users,
                                     const std::optional<QString>& selected)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (users != m_users) {
         beginResetModel();
         m_users = std::move(users);
@@ -63,11 +65,13 @@ void ManageUsersListModel::setUsers(std::vector<FramboltManagedUser> users,
 
 int ManageUsersListModel::rowCount(const QModelIndex& parent) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return parent.isValid() ? 0 : int(m_users.size());
 }
 
 QVariant ManageUsersListModel::data(const QModelIndex& index, int role) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!index.isValid() || index.row() >= int(m_users.size()))
         return {};
     const FramboltManagedUser& user = m_users[std::size_t(index.row())];
@@ -96,6 +100,7 @@ QVariant ManageUsersListModel::data(const QModelIndex& index, int role) const
 
 QSize ManageUsersRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const int name = QFontMetrics(rowFont(option.font, 13, QFont::DemiBold)).height();
     const int email = QFontMetrics(rowFont(option.font, 12, QFont::Normal)).height();
     const int metricTitle = QFontMetrics(rowFont(option.font, 9, QFont::DemiBold)).height();
@@ -108,6 +113,7 @@ QSize ManageUsersRowDelegate::sizeHint(const QStyleOptionViewItem& option, const
 void ManageUsersRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     using M = ManageUsersListModel;
     const bool selected = index.data(M::SelectedRole).toBool();
     p->save();

@@ -1,5 +1,7 @@
 #include "app/windows/account/segmented_picker.h"
 
+#include "core/main_thread_check.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -38,6 +40,7 @@ SegmentedPicker::SegmentedPicker(const QStringList& titles, QWidget* parent)
 
 void SegmentedPicker::setTitles(const QStringList& titles)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto buttons = m_group->buttons();
     for (int i = 0; i < titles.size() && i < buttons.size(); ++i)
         m_group->button(i)->setText(titles[i]);
@@ -45,6 +48,7 @@ void SegmentedPicker::setTitles(const QStringList& titles)
 
 QStringList SegmentedPicker::titles() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QStringList out;
     for (int i = 0; i < m_group->buttons().size(); ++i)
         out << m_group->button(i)->text();
@@ -53,6 +57,7 @@ QStringList SegmentedPicker::titles() const
 
 void SegmentedPicker::setCurrentIndex(int index)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QSignalBlocker quiet(m_group);
     if (QAbstractButton* button = m_group->button(index))
         button->setChecked(true);
@@ -60,6 +65,7 @@ void SegmentedPicker::setCurrentIndex(int index)
 
 int SegmentedPicker::currentIndex() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_group->checkedId();
 }
 

@@ -1,5 +1,7 @@
 #include "app/windows/alerts/toast_service.h"
 
+#include "core/main_thread_check.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -137,6 +139,7 @@ ToastService& ToastService::shared()
 
 void ToastService::show(const QString& message, double duration, ToastMark mark)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_panel)
         m_panel = std::make_unique<ToastBubble>();
     auto* bubble = static_cast<ToastBubble*>(m_panel.get());
@@ -192,21 +195,25 @@ void ToastService::position()
 
 QWidget* ToastService::panel() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_panel.get();
 }
 
 QString ToastService::message() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_panel ? static_cast<ToastBubble*>(m_panel.get())->message : QString();
 }
 
 ToastMark ToastService::mark() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_panel ? static_cast<ToastBubble*>(m_panel.get())->mark : ToastMark::confirmation;
 }
 
 bool ToastService::isShowing() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_panel && m_panel->isVisible();
 }
 

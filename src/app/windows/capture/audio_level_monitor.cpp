@@ -3,6 +3,7 @@
 #include "capture/audio/audio_level.h"
 #include "capture/devices/media_device_service.h"
 #include "capture/audio/pulse_audio_record_stream.h"
+#include "core/main_thread_check.h"
 
 #include <QMetaObject>
 
@@ -63,6 +64,7 @@ void AudioLevelMonitor::runOnWorker(std::function<void()> work)
 
 void AudioLevelMonitor::startMicrophone(const std::optional<QString>& deviceID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_microphoneActive && m_microphoneDevice == deviceID)
         return;
     m_microphoneActive = true;
@@ -72,6 +74,7 @@ void AudioLevelMonitor::startMicrophone(const std::optional<QString>& deviceID)
 
 void AudioLevelMonitor::stopMicrophone()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_microphoneActive = false;
     m_microphoneDevice.reset();
     close(*m_microphone);
@@ -80,6 +83,7 @@ void AudioLevelMonitor::stopMicrophone()
 void AudioLevelMonitor::updateSystemAudioMonitoring(bool allowStarting,
                                                     const std::optional<QString>& outputID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_systemActive)
         return;
     if (!allowStarting) {
@@ -92,6 +96,7 @@ void AudioLevelMonitor::updateSystemAudioMonitoring(bool allowStarting,
 
 void AudioLevelMonitor::stopSystemAudio()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_systemActive = false;
     close(*m_system);
 }

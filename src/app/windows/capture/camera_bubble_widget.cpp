@@ -3,6 +3,7 @@
 #include "app/windows/capture/camera_preview_controller.h"
 #include "app/windows/capture/every_workspace_window.h"
 #include "app/windows/capture/recording_bar_rules.h"
+#include "core/main_thread_check.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -55,6 +56,7 @@ CameraBubbleWidget::CameraBubbleWidget(CameraPreviewController& controller, bool
 
 void CameraBubbleWidget::setTitle(const QString& title)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_title != title) {
         m_title = title;
         update();

@@ -1,5 +1,7 @@
 #include "app/windows/capture/camera_preview_controller.h"
 
+#include "core/main_thread_check.h"
+
 #include <QMetaObject>
 
 namespace frambolt {
@@ -35,6 +37,7 @@ void CameraPreviewController::runOnWorker(std::function<void()> work)
 
 void CameraPreviewController::setPreferredCameraID(const std::optional<QString>& cameraID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_preferredCameraID = cameraID;
     if (m_active)
         start();
@@ -42,6 +45,7 @@ void CameraPreviewController::setPreferredCameraID(const std::optional<QString>&
 
 void CameraPreviewController::start()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_active = true;
     const quint64 generation = ++m_generation;
     runOnWorker([this, generation, cameraID = m_preferredCameraID] {
@@ -87,6 +91,7 @@ void CameraPreviewController::start()
 
 void CameraPreviewController::stop()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_active = false;
     ++m_generation;
     runOnWorker([this] {

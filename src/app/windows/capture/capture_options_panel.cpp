@@ -4,6 +4,7 @@
 #include "app/model/app_preferences.h"
 #include "app/flows/capture/capture_settings_rules.h"
 #include "capture/desktop_icons_service.h"
+#include "core/main_thread_check.h"
 #include "editor/ui/editor_palette.h"
 
 #include <QBoxLayout>
@@ -389,6 +390,7 @@ QWidget* CaptureOptionsPanel::customImageBlock()
 
 void CaptureOptionsPanel::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_updating = true;
     for (const auto& refresher : m_refreshers)
         refresher();
@@ -399,6 +401,7 @@ void CaptureOptionsPanel::refresh()
 
 void CaptureOptionsPanel::popUp(QWidget* anchor)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     refresh();
     adjustSize();
     const QPoint corner = anchor->mapToGlobal(QPoint(anchor->width(), 0));
@@ -414,6 +417,7 @@ void CaptureOptionsPanel::popUp(QWidget* anchor)
 
 QAbstractButton* CaptureOptionsPanel::segment(const QString& row, const QString& title) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (const auto& [key, buttons] : m_rows)
         if (key == row)
             for (QAbstractButton* button : buttons)
@@ -424,6 +428,7 @@ QAbstractButton* CaptureOptionsPanel::segment(const QString& row, const QString&
 
 QString CaptureOptionsPanel::selectedSegment(const QString& row) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (const auto& [key, buttons] : m_rows)
         if (key == row)
             for (QAbstractButton* button : buttons)
@@ -434,6 +439,7 @@ QString CaptureOptionsPanel::selectedSegment(const QString& row) const
 
 QCheckBox* CaptureOptionsPanel::switchNamed(const QString& text) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (QCheckBox* box : m_switches)
         if (box->text() == text)
             return box;

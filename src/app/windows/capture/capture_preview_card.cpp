@@ -2,6 +2,7 @@
 
 #include "app/windows/capture/capture_icons.h"
 #include "capture/hud/capture_preview_layout.h"
+#include "core/main_thread_check.h"
 
 #include <QDrag>
 #include <QFileIconProvider>
@@ -229,6 +230,7 @@ CapturePreviewCardView::CapturePreviewCardView(const EditorSession& session,
 
 QString CapturePreviewCardView::caption() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!showsCaption())
         return {};
     return m_copiedToClipboard ? QStringLiteral("Copied to Clipboard!")
@@ -237,6 +239,7 @@ QString CapturePreviewCardView::caption() const
 
 QAbstractButton* CapturePreviewCardView::button(const QString& title) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (QAbstractButton* b : findChildren<QAbstractButton*>())
         if (b->text() == title)
             return b;

@@ -3,6 +3,7 @@
 #include "app/windows/capture/capture_preview_card.h"
 #include "app/windows/capture/capture_screen_space.h"
 #include "capture/hud/capture_preview_layout.h"
+#include "core/main_thread_check.h"
 #include "media/media_probe.h"
 #include "media/thumbnail.h"
 
@@ -31,11 +32,13 @@ CapturePreviewPanel::~CapturePreviewPanel()
 
 QWidget* CapturePreviewPanel::panel() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_shown ? m_shown->panel.data() : nullptr;
 }
 
 CapturePreviewCardView* CapturePreviewPanel::card() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_shown ? m_shown->card.data() : nullptr;
 }
 
@@ -79,6 +82,7 @@ void CapturePreviewPanel::showCapturePreview(const EditorSession& session,
                                              std::function<void()> onDiscard, const QString& notice,
                                              const std::optional<CapturePreviewStill>& still)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     dismissCapturePreview(true);
     m_pendingSave = onSaveToDesktop;
     m_pendingDiscard = onDiscard;
@@ -141,6 +145,7 @@ void CapturePreviewPanel::showCapturePreview(const EditorSession& session,
 
 void CapturePreviewPanel::setCaptureRunning(bool running)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_captureRunning = running;
     if (QWidget* shown = panel())
         shown->setVisible(!running);
@@ -148,6 +153,7 @@ void CapturePreviewPanel::setCaptureRunning(bool running)
 
 void CapturePreviewPanel::dismissCapturePreview(bool runHandler)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     std::function<void()> save = std::move(m_pendingSave);
     m_pendingSave = nullptr;
     m_pendingDiscard = nullptr;

@@ -3,25 +3,19 @@
 #include "app/windows/capture/display_selection_service.h"
 #include "app/windows/capture/region_selection_service.h"
 #include "app/windows/capture/window_selection_service.h"
+#include "core/main_thread_check.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QThread>
 
 #include <future>
 
 namespace frambolt {
 namespace {
 
-bool onMainThread()
-{
-    return QCoreApplication::instance() &&
-           QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
 void runOnMain(std::function<void()> work)
 {
-    if (onMainThread())
+    if (isOnMainThread())
         work();
     else
         QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work),
@@ -32,7 +26,7 @@ void runOnMain(std::function<void()> work)
 template <typename Result>
 Result waitForPicker(const std::function<void(std::function<void(Result)>)>& start)
 {
-    if (onMainThread()) {
+    if (isOnMainThread()) {
         std::optional<Result> outcome;
         QEventLoop loop;
         start([&](Result r) {

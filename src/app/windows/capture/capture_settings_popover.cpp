@@ -4,6 +4,7 @@
 #include "app/model/app_model.h"
 #include "app/flows/capture/capture_settings_rules.h"
 #include "capture/desktop_icons_service.h"
+#include "core/main_thread_check.h"
 #include "editor/ui/editor_palette.h"
 
 #include <QCheckBox>
@@ -119,6 +120,7 @@ CaptureSettingsPopover::CaptureSettingsPopover(AppFlows& flows, QWidget* parent)
 
 void CaptureSettingsPopover::setCommands(CaptureSettingsCommands commands)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_commands = std::move(commands);
     refresh();
 }
@@ -416,6 +418,7 @@ void CaptureSettingsPopover::refreshWindowList()
 
 void CaptureSettingsPopover::popUp(QWidget* anchor)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     refreshWindowList();
     refresh();
     if (anchor) {
@@ -432,6 +435,7 @@ void CaptureSettingsPopover::popUp(QWidget* anchor)
 
 void CaptureSettingsPopover::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_updating = true;
     refreshPermissions();
     refreshCapture();

@@ -2,6 +2,7 @@
 
 #include "app/windows/capture/display_selection_view.h"
 #include "capture/x11/x11_session.h"
+#include "core/main_thread_check.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -46,6 +47,7 @@ QScreen* DisplaySelectionService::screenAt(QPointF pointerGlobal)
 
 void DisplaySelectionService::selectDisplayAction(Completion completion)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_completion) {
         completion(std::unexpected(PickerError::displayCancelled()));
         return;
@@ -68,6 +70,7 @@ void DisplaySelectionService::selectDisplayAction(Completion completion)
 
 void DisplaySelectionService::finish(Result result)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_completion)
         return;
     Completion completion = std::move(m_completion);

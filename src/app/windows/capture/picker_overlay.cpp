@@ -1,6 +1,7 @@
 #include "app/windows/capture/picker_overlay.h"
 
 #include "app/windows/capture/capture_screen_space.h"
+#include "core/main_thread_check.h"
 
 #include <QPainter>
 #include <QScreen>
@@ -31,6 +32,7 @@ PickerOverlay::~PickerOverlay()
 
 void PickerOverlay::showAndGrab(bool grabPointer)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_wantsPointer = grabPointer;
     m_grabAttempts = 0;
     show();
@@ -59,6 +61,7 @@ void PickerOverlay::tryGrab()
 
 void PickerOverlay::releaseGrabs()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (QWindow* window = windowHandle()) {
         if (m_holdsKeyboard)
             window->setKeyboardGrabEnabled(false);
@@ -72,6 +75,7 @@ void PickerOverlay::releaseGrabs()
 
 void PickerOverlay::regrab()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const bool pointer = m_wantsPointer;
     releaseGrabs();
     m_wantsPointer = pointer;
@@ -87,11 +91,13 @@ void PickerOverlay::hideEvent(QHideEvent* event)
 
 QPointF PickerOverlay::upPoint(QPointF widgetPoint) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return capture_screen_space::flipped(widgetPoint, height());
 }
 
 QRectF PickerOverlay::downRect(const QRectF& upRect) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return capture_screen_space::flipped(upRect, height());
 }
 

@@ -12,6 +12,7 @@
 #include "app/windows/menus/recent_files_menu.h"
 #include "capture/camera/camera_source.h"
 #include "capture/x11/x11_window_stack.h"
+#include "core/main_thread_check.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -67,21 +68,25 @@ RecordingBarPanel::~RecordingBarPanel()
 
 RecordingBarWidget* RecordingBarPanel::bar() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_bar;
 }
 
 CameraBubbleWidget* RecordingBarPanel::bubble() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_bubble;
 }
 
 CaptureOptionsPanel* RecordingBarPanel::options() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_options;
 }
 
 void RecordingBarPanel::setCameraSource(std::shared_ptr<CameraSource> camera)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const bool wasActive = m_preview->isActive();
     delete m_bubble.data();
     m_preview = std::make_unique<CameraPreviewController>(std::move(camera));
@@ -250,6 +255,7 @@ void RecordingBarPanel::screenChanged()
 
 void RecordingBarPanel::show(AppModel& model)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     Q_UNUSED(model); // the panel serves the model it was made for
     if (!m_flows.accountGate().requestUsageAccess(
             PendingUsageIntent{PendingUsageIntent::ShowOverlay{}}))
@@ -270,6 +276,7 @@ void RecordingBarPanel::show(AppModel& model)
 
 void RecordingBarPanel::hide()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_options)
         m_options->hide();
     if (m_bar)
@@ -426,6 +433,7 @@ void RecordingBarPanel::onMode(CaptureMode mode)
 void RecordingBarPanel::performHidingOverlayForSelection(
     std::function<void(std::function<void()>)> action)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const bool wasVisible = m_visible;
     if (wasVisible)
         hide();

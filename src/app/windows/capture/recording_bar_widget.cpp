@@ -1,6 +1,7 @@
 #include "app/windows/capture/recording_bar_widget.h"
 
 #include "app/windows/capture/every_workspace_window.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QDragEnterEvent>
@@ -101,6 +102,7 @@ UpdateBanner::UpdateBanner(QWidget* parent) : QWidget(parent)
 
 void UpdateBanner::setRelease(const FramboltAppRelease& release)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_version->setText(releaseVersionPill(release));
     const QString subtitle = releaseSubtitle(release);
     m_subtitle->setToolTip(subtitle);
@@ -109,12 +111,14 @@ void UpdateBanner::setRelease(const FramboltAppRelease& release)
 
 void UpdateBanner::setInstalling(bool installing)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_update->setText(installing ? QStringLiteral("Installing...") : QStringLiteral("Update"));
     m_update->setEnabled(!installing);
 }
 
 QString UpdateBanner::versionText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_version->text();
 }
 
@@ -254,22 +258,26 @@ void RecordingBarWidget::popUpAbove(QMenu& menu, const BarControl& button)
 
 void RecordingBarWidget::setAppMenu(QMenu* menu)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_appMenu = menu;
     m_appMenuButton->setVisible(menu != nullptr);
 }
 
 BarControl& RecordingBarWidget::modeButton(CaptureMode mode) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return *m_modes[mode == CaptureMode::display ? 0 : mode == CaptureMode::window ? 1 : 2];
 }
 
 BarControl& RecordingBarWidget::sourceToggle(SourceKind kind) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return *m_sources[kind == SourceKind::camera ? 0 : kind == SourceKind::microphone ? 1 : 2];
 }
 
 void RecordingBarWidget::setOfferedRelease(const std::optional<FramboltAppRelease>& release)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (release)
         m_banner->setRelease(*release);
     m_banner->setVisible(release.has_value());
@@ -287,6 +295,7 @@ void RecordingBarWidget::setOfferedRelease(const std::optional<FramboltAppReleas
 
 bool RecordingBarWidget::showsBanner() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return !m_banner->isHidden();
 }
 

@@ -1,6 +1,7 @@
 #include "app/windows/capture/recording_hud_controls.h"
 
 #include "app/windows/capture/capture_icons.h"
+#include "core/main_thread_check.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -31,6 +32,7 @@ RecordingHUDControlButton::RecordingHUDControlButton(const QColor& fill, QWidget
 
 void RecordingHUDControlButton::setIconName(const QString& name)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_iconName = name;
     update();
 }
@@ -87,6 +89,7 @@ RecordingHUDControls::RecordingHUDControls(const QRect& globalFrame, std::functi
 
 void RecordingHUDControls::setState(const RecordingHUDStopButtonState& state)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_pause->setText(state.pauseTitle());
     m_pause->setIconName(state.pauseIconName());
     m_pause->setEnabled(state.isPauseControlEnabled());

@@ -2,6 +2,7 @@
 
 #include "app/windows/capture/capture_screen_space.h"
 
+#include "core/main_thread_check.h"
 #include "editor/ui/editor_palette.h"
 
 #include <QBitmap>
@@ -48,6 +49,7 @@ QRectF RecordingHUDOverlay::down(const QRectF& up) const
 
 QRectF RecordingHUDOverlay::recordedArea() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return down(m_layout.selectionRect);
 }
 

@@ -5,6 +5,7 @@
 #include "app/windows/capture/recording_hud_controls.h"
 #include "app/windows/capture/recording_hud_overlay.h"
 #include "capture/x11/x11_window_stack.h"
+#include "core/main_thread_check.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -64,12 +65,14 @@ void RecordingSelectionHUDService::publish()
 
 void RecordingSelectionHUDService::setReadyToStop()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_state.setReadyToStop();
     publish();
 }
 
 void RecordingSelectionHUDService::setPaused(bool paused)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_state.isPaused = paused;
     m_state.isPauseEnabled = true;
     publish();
@@ -79,6 +82,7 @@ void RecordingSelectionHUDService::show(std::optional<QRectF> hudFrameOnScreen, 
                                         AspectRatioPreset ratioPreset, std::function<void()> onStop,
                                         std::function<void()> onTogglePause)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     dismiss();
     if (!hudFrameOnScreen || hudFrameOnScreen->width() < 4 || hudFrameOnScreen->height() < 4)
         return;
@@ -125,6 +129,7 @@ void RecordingSelectionHUDService::show(std::optional<QRectF> hudFrameOnScreen, 
 
 bool RecordingSelectionHUDService::showNotice(const QString& text)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_stopPanel)
         return false;
     if (!m_noticePanel) {
@@ -158,6 +163,7 @@ bool RecordingSelectionHUDService::showNotice(const QString& text)
 
 void RecordingSelectionHUDService::dismiss()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     closeLater(m_overlayPanel);
     closeLater(m_stopPanel);
     closeLater(m_noticePanel);

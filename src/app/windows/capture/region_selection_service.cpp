@@ -2,6 +2,7 @@
 
 #include "app/windows/capture/capture_screen_space.h"
 #include "app/windows/capture/region_selection_view.h"
+#include "core/main_thread_check.h"
 #include "platform/settings_store.h"
 #include "capture/geometry/region_selection_geometry.h"
 
@@ -39,6 +40,7 @@ RegionSelectionService::~RegionSelectionService()
 
 QScreen* RegionSelectionService::preferredScreen(QPointF pointerGlobal) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto screens = QGuiApplication::screens();
     if (m_lastSelectionOnScreen) {
         const QPointF centre = m_lastSelectionOnScreen->center();
@@ -56,6 +58,7 @@ void RegionSelectionService::selectRegion(
     AspectRatioPreset ratioPreset, RegionSelectionPurpose purpose,
     std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested, Completion completion)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_completion) {
         completion(std::unexpected(PickerError::regionCancelled()));
         return;
@@ -87,6 +90,7 @@ void RegionSelectionService::selectRegion(
 
 void RegionSelectionService::finish(Result result)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_completion)
         return;
     if (result) {

@@ -5,6 +5,7 @@
 #include "app/windows/capture/picker_beep.h"
 #include "app/windows/capture/selection_action_button.h"
 
+#include "core/main_thread_check.h"
 #include "editor/ui/editor_palette.h"
 
 #include <QFontMetricsF>
@@ -104,6 +105,7 @@ double RegionSelectionView::resolvedStartButtonWidth() const
 
 BadgeFrameSet RegionSelectionView::badgeFrames() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QFont font = systemFont(11, QFont::Medium);
     return region_selection::badgeFrames(
         upBounds().size(), m_selectionRect, m_purpose,
@@ -144,6 +146,7 @@ void RegionSelectionView::cancel()
 
 void RegionSelectionView::completeCapture(std::optional<CaptureOutputKind> outputKind)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_selectionRect.width() < minimumAcceptedSide ||
         m_selectionRect.height() < minimumAcceptedSide) {
         picker_beep::beep();
@@ -178,6 +181,7 @@ void RegionSelectionView::handleStartButtonPressed()
 
 void RegionSelectionView::selectRatioPreset(AspectRatioPreset preset)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_ratioPreset = preset;
     m_selectionRect = adjustedSelectionRect(m_selectionRect, upBounds().size(), ratio());
     layoutButtons();

@@ -1,6 +1,7 @@
 #include "app/windows/capture/selection_action_button.h"
 
 #include "app/windows/capture/capture_icons.h"
+#include "core/main_thread_check.h"
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
@@ -53,24 +54,28 @@ SelectionActionButton::SelectionActionButton(QWidget* parent) : QAbstractButton(
 
 void SelectionActionButton::setIconName(const QString& name)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_iconName = name;
     update();
 }
 
 void SelectionActionButton::setSelectionBackgroundColor(const QColor& color)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_selectionBackgroundColor = color;
     update();
 }
 
 void SelectionActionButton::setShortcutSymbol(const QString& symbol)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_shortcutSymbol = symbol;
     update();
 }
 
 QColor SelectionActionButton::currentFillColor() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     double blend = 0;
     double boost = 0;
     if (isDown()) {
@@ -88,6 +93,7 @@ QColor SelectionActionButton::currentFillColor() const
 
 QSizeF SelectionActionButton::measuredIconSize() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QSizeF size = capture_icons::iconSize(m_iconName);
     if (size.isEmpty())
         return {0, 0};

@@ -2,6 +2,7 @@
 
 #include "app/windows/capture/window_selection_view.h"
 #include "capture/x11/x11_window_stack.h"
+#include "core/main_thread_check.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@ WindowSelectionService::~WindowSelectionService()
 void WindowSelectionService::selectWindow(const QSet<std::int32_t>& excludingPIDs,
                                           WindowSelectionPurpose purpose, Completion completion)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_completion) {
         completion(std::unexpected(PickerError::windowCancelled()));
         return;
@@ -56,6 +58,7 @@ void WindowSelectionService::selectWindow(const QSet<std::int32_t>& excludingPID
 
 void WindowSelectionService::finish(Result result)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_completion)
         return;
     Completion completion = std::move(m_completion);

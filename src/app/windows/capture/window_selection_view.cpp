@@ -3,6 +3,7 @@
 #include "app/windows/capture/picker_beep.h"
 #include "app/windows/capture/selection_action_button.h"
 #include "capture/geometry/selection_action_row.h"
+#include "core/main_thread_check.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -78,6 +79,7 @@ void WindowSelectionView::setHovered(const std::optional<SelectableWindow>& wind
 
 void WindowSelectionView::updateHover(QPoint globalPoint)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     setHovered(hitTest(globalPoint));
 }
 

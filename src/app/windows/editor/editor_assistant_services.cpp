@@ -7,6 +7,7 @@
 #include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
+#include "core/main_thread_check.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/assistant/assistant_conversation.h"
 
@@ -41,6 +42,7 @@ EditorAssistantServices::EditorAssistantServices(const AppModel* model, AIAccess
 
 AssistantConversationHooks EditorAssistantServices::hooks()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     AssistantConversationHooks hooks;
     const AppModel* model = m_model;
     QPointer<AssistantChatClient> client(m_client);
@@ -75,6 +77,7 @@ AssistantConversationHooks EditorAssistantServices::hooks()
 
 void EditorAssistantServices::connect(FramboltEditorView& editor)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     editor.controllers().assistant().setHooks(hooks());
 }
 

@@ -4,6 +4,7 @@
 #include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
+#include "core/main_thread_check.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "media/media_probe.h"
 #include "editor/captions/caption_generation_controller.h"
@@ -32,6 +33,7 @@ EditorCaptionServices::EditorCaptionServices(const AppModel* model, AIAccess ai,
 
 CaptionGenerationHooks EditorCaptionServices::hooks()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     CaptionGenerationHooks hooks;
     const AppModel* model = m_model;
     if (!model)
@@ -60,6 +62,7 @@ CaptionGenerationHooks EditorCaptionServices::hooks()
 
 void EditorCaptionServices::connect(FramboltEditorView& editor)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     editor.controllers().captionGeneration().setHooks(hooks());
 }
 

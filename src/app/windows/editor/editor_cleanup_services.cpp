@@ -5,6 +5,7 @@
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
 #include "cloud/captions/caption_generation_model.h"
+#include "core/main_thread_check.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "media/media_probe.h"
 #include "editor/audio/audio_cleanup_controller.h"
@@ -55,6 +56,7 @@ EditorCleanupServices::EditorCleanupServices(const AppModel* model, AIAccess ai,
 
 AudioCleanupHooks EditorCleanupServices::hooks()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     AudioCleanupHooks hooks;
     const AppModel* model = m_model;
     if (!model)
@@ -78,6 +80,7 @@ AudioCleanupHooks EditorCleanupServices::hooks()
 
 void EditorCleanupServices::connect(FramboltEditorView& editor)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     editor.controllers().audioCleanup().setHooks(hooks());
     CaptionGenerationHooks captions = editor.controllers().captionGeneration().hooks();
     QPointer<FramboltEditorView> view(&editor);

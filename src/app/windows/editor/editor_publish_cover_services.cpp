@@ -9,6 +9,7 @@
 #include "app/services/resource_locator.h"
 #include "app/windows/editor/text_render_services.h"
 #include "cloud/ai/gemini_api.h"
+#include "core/main_thread_check.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -33,6 +34,7 @@ EditorPublishCoverServices::EditorPublishCoverServices(const AppModel* model, AI
 
 PublishCoverController::Services EditorPublishCoverServices::services()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     PublishCoverController::Services s;
     s.styleFolders = [] {
         return FramboltResourceLocator::candidateResourceDirectories(QStringLiteral("CoverStyles"));

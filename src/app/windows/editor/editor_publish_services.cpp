@@ -8,6 +8,7 @@
 #include "app/model/app_preferences.h"
 #include "app/windows/alerts/toast_service.h"
 #include "cloud/ai/gemini_api.h"
+#include "core/main_thread_check.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "export/share/share_video_preparation.h"
 #include "editor/publish/project_publish_controller.h"
@@ -40,6 +41,7 @@ void EditorPublishServices::withIDToken(std::function<void(std::expected<QString
 
 ProjectPublishServices EditorPublishServices::services()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ProjectPublishServices s;
     s.showToast = [](const QString& message, double seconds) {
         ToastService::shared().show(message, seconds);
@@ -107,6 +109,7 @@ ProjectPublishServices EditorPublishServices::services()
 
 void EditorPublishServices::connect(FramboltEditorView& editor)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     editor.controllers().publish().setServices(services());
 }
 

@@ -1,5 +1,7 @@
 #include "app/windows/google_sign_in/google_sign_in_waiting_dialog.h"
 
+#include "core/main_thread_check.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -39,12 +41,14 @@ GoogleSignInWaitingDialog::GoogleSignInWaitingDialog(std::function<void()> cance
 
 void GoogleSignInWaitingDialog::dismiss()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_cancel = nullptr;
     QDialog::reject();
 }
 
 void GoogleSignInWaitingDialog::reject()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // Cancelling ends the sign-in, which dismisses this notice in turn.
     if (auto cancel = std::exchange(m_cancel, nullptr))
         cancel();

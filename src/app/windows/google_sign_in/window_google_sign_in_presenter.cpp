@@ -1,6 +1,7 @@
 #include "app/windows/google_sign_in/window_google_sign_in_presenter.h"
 
 #include "app/windows/google_sign_in/google_sign_in_waiting_dialog.h"
+#include "core/main_thread_check.h"
 #include "platform/browser_opener.h"
 
 #include <QApplication>
@@ -16,11 +17,13 @@ WindowGoogleSignInPresenter::~WindowGoogleSignInPresenter()
 
 bool WindowGoogleSignInPresenter::openBrowser(const QUrl& url)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return openInBrowser(url);
 }
 
 void WindowGoogleSignInPresenter::waitingForBrowser(std::function<void()> cancel)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     finished();
     if (!m_window)
         return;
@@ -30,6 +33,7 @@ void WindowGoogleSignInPresenter::waitingForBrowser(std::function<void()> cancel
 
 void WindowGoogleSignInPresenter::finished()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_dialog)
         m_dialog->dismiss();
     m_dialog.clear();

@@ -8,6 +8,7 @@
 #include "app/windows/main_window/logs_panel_text.h"
 #include "app/windows/onboarding/permission_welcome_dialog.h"
 #include "core/log_file.h"
+#include "core/main_thread_check.h"
 #include "editor/timeline/timeline_controller.h"
 
 #include <QCloseEvent>
@@ -195,11 +196,13 @@ QWidget* MainWindow::buildLogsPage()
 
 MainWindowController::Page MainWindow::page() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_controller ? m_controller->page() : MainWindowController::Page::empty;
 }
 
 void MainWindow::toggleCaptureSettings()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_captureSettings)
         return;
     if (m_captureSettings->isVisible())
@@ -273,6 +276,7 @@ void MainWindow::renderLogs()
 
 QStringList MainWindow::visibleLogLines() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QStringList lines;
     for (int i = 0; i < m_logList->count(); ++i)
         lines << m_logList->item(i)->text();
@@ -281,6 +285,7 @@ QStringList MainWindow::visibleLogLines() const
 
 QStringList MainWindow::visibleTimelineLines() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QStringList lines;
     for (int i = 0; i < m_timelineList->count(); ++i)
         lines << m_timelineList->item(i)->text().trimmed();
@@ -289,6 +294,7 @@ QStringList MainWindow::visibleTimelineLines() const
 
 void MainWindow::contentAppeared()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_controller)
         m_controller->contentAppeared();
 }

@@ -2,6 +2,7 @@
 
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
+#include "core/main_thread_check.h"
 
 #include <QTimer>
 
@@ -79,6 +80,7 @@ void MainWindowController::setShowWelcome(bool value)
 
 MainWindowController::Page MainWindowController::page() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_showPermissionWelcome || forceShow())
         return Page::welcome;
     if (m_flows.accountGate().isAuthenticationGatePresented())
@@ -104,6 +106,7 @@ void MainWindowController::forceShowChanged()
 
 void MainWindowController::contentAppeared()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (forceShow()) {
         overlay().hide();
         m_showPermissionWelcome = true;
@@ -147,6 +150,7 @@ void MainWindowController::contentAppeared()
 
 void MainWindowController::welcomeClosed(bool completed)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     setDismissed(completed);
     setForceShow(false);
     setShowWelcome(false);
@@ -161,12 +165,14 @@ void MainWindowController::welcomeClosed(bool completed)
 
 void MainWindowController::signInClosed()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_flows.accountGate().dismissAuthenticationGate();
     emit hideRequested();
 }
 
 void MainWindowController::signInSucceeded()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     emit hideRequested();
     QPointer<MainWindowController> self(this);
     QTimer::singleShot(0, this, [self] {

@@ -11,6 +11,7 @@
 #include "app/windows/onboarding/sign_in_artwork_backdrop.h"
 #include "app/windows/onboarding/sign_in_artwork_caption.h"
 #include "app/windows/onboarding/stagger_reveal.h"
+#include "core/main_thread_check.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -286,6 +287,7 @@ void SignInDialog::render()
 
 void SignInDialog::submit()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto submission = m_form.beginSubmit();
     render();
     if (!submission)
@@ -326,6 +328,7 @@ void SignInDialog::submit()
 
 void SignInDialog::performGoogleSignIn()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_form.beginGoogleSignIn())
         return;
     m_gate.clearAuthenticationGateMessage();

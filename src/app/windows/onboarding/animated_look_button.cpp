@@ -1,5 +1,7 @@
 #include "app/windows/onboarding/animated_look_button.h"
 
+#include "core/main_thread_check.h"
+
 #include <QEvent>
 #include <QVariantAnimation>
 
@@ -24,11 +26,13 @@ AnimatedLookButton::AnimatedLookButton(int easeMilliseconds, QWidget* parent)
 
 bool AnimatedLookButton::isEasing() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_ease->state() == QAbstractAnimation::Running;
 }
 
 int AnimatedLookButton::easeMilliseconds() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_ease->duration();
 }
 

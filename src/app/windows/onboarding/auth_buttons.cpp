@@ -1,6 +1,7 @@
 #include "app/windows/onboarding/auth_buttons.h"
 
 #include "app/windows/onboarding/onboarding_colors.h"
+#include "core/main_thread_check.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -37,6 +38,7 @@ AuthPrimaryButton::AuthPrimaryButton(QColor fill, QColor foreground, QWidget* pa
 
 void AuthPrimaryButton::setFill(QColor fill)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (fill == m_fill)
         return;
     m_fill = fill;
@@ -45,6 +47,7 @@ void AuthPrimaryButton::setFill(QColor fill)
 
 void AuthPrimaryButton::setLeadingMark(const QString& mark)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_mark = mark;
     updateGeometry();
     update();
@@ -52,6 +55,7 @@ void AuthPrimaryButton::setLeadingMark(const QString& mark)
 
 QSize AuthPrimaryButton::sizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     int width = QFontMetrics(font()).horizontalAdvance(text()) + 40;
     if (!m_mark.isEmpty())
         width += QFontMetrics(buttonFont(font(), 19, QFont::Bold)).horizontalAdvance(m_mark) + 12;
@@ -60,6 +64,7 @@ QSize AuthPrimaryButton::sizeHint() const
 
 QSize AuthPrimaryButton::minimumSizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {0, 52};
 }
 
@@ -112,6 +117,7 @@ AuthInlineButton::AuthInlineButton(double baseForegroundOpacity, QWidget* parent
 
 QSize AuthInlineButton::sizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QFontMetrics metrics(font());
     return {metrics.horizontalAdvance(text()) + 24 + 2, metrics.height() + 12 + 2};
 }

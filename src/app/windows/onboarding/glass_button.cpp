@@ -2,6 +2,7 @@
 
 #include "app/flows/onboarding/button_looks.h"
 #include "app/windows/onboarding/onboarding_colors.h"
+#include "core/main_thread_check.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -31,6 +32,7 @@ GlassButton::GlassButton(const QString& text, GlassButtonStyle style, QWidget* p
 
 QSize GlassButton::sizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QFontMetrics metrics(font());
     const int width = std::max(148, metrics.horizontalAdvance(text()) + 40);
     return {width + 2, metrics.height() + 24 + 2}; // 1 point around for the hover growth

@@ -2,6 +2,7 @@
 
 #include "app/windows/onboarding/glass_button.h"
 #include "app/services/resource_locator.h"
+#include "core/main_thread_check.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -145,6 +146,7 @@ PermissionCard::PermissionCard(const PermissionStepDescriptor& step,
 
 void PermissionCard::setState(PermissionState state)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const bool authorized = state == PermissionState::authorized;
     m_authorize->setVisible(!authorized);
     m_badge->setVisible(authorized);
@@ -152,6 +154,7 @@ void PermissionCard::setState(PermissionState state)
 
 QString PermissionCard::trailingText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_badge->isVisibleTo(this) ? AuthorizedBadge::text() : m_authorize->text();
 }
 

@@ -11,6 +11,7 @@
 #include "app/windows/onboarding/permission_card.h"
 #include "app/windows/onboarding/stagger_reveal.h"
 #include "app/windows/onboarding/welcome_screen_layers.h"
+#include "core/main_thread_check.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -202,6 +203,7 @@ QWidget* PermissionWelcomeDialog::buildContent(QWidget* screen)
 
 std::vector<QWidget*> PermissionWelcomeDialog::animatedLayers() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {m_backdrop, m_atmosphere, m_artifacts};
 }
 

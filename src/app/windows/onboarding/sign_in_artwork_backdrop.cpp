@@ -2,6 +2,7 @@
 
 #include "app/windows/onboarding/animation_ticker.h"
 #include "app/flows/onboarding/canvas_geometry.h"
+#include "core/main_thread_check.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,6 +36,7 @@ SignInArtworkBackdrop::SignInArtworkBackdrop(std::vector<QImage> artworks, QWidg
 
 void SignInArtworkBackdrop::setUnderlay(QColor colour)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_underlay = colour;
     m_frame.setUnderlay(colour);
     update();
@@ -42,6 +44,7 @@ void SignInArtworkBackdrop::setUnderlay(QColor colour)
 
 void SignInArtworkBackdrop::setCycleOrigin(double origin)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_origin = origin;
     update();
 }

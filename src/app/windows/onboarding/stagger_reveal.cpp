@@ -1,6 +1,7 @@
 #include "app/windows/onboarding/stagger_reveal.h"
 
 #include "app/flows/onboarding/canvas_geometry.h"
+#include "core/main_thread_check.h"
 #include "render/frame/compositor_image_operations.h"
 
 #include <QGraphicsEffect>
@@ -122,21 +123,25 @@ StaggerRevealModifier::StaggerRevealModifier(QWidget& target, long long index, d
 
 int StaggerRevealModifier::delayMs() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return int(std::lround(1000 * revealDelaySeconds(m_index, m_timing.delayStep)));
 }
 
 double StaggerRevealModifier::progress() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_effect->progress();
 }
 
 bool StaggerRevealModifier::isAnimating() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_group->state() == QAbstractAnimation::Running;
 }
 
 void StaggerRevealModifier::setVisible(bool visible)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (visible == m_visible && !isAnimating() &&
         std::abs(m_effect->progress() - (visible ? 1 : 0)) < 1e-9)
         return;
@@ -154,6 +159,7 @@ void StaggerRevealModifier::setVisible(bool visible)
 
 void StaggerRevealModifier::finish()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!isAnimating())
         return;
     m_group->setCurrentTime(m_group->totalDuration());
@@ -167,6 +173,7 @@ namespace frambolt {
 
 void StaggerRevealModifier::jumpTo(bool visible)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_group->stop();
     m_visible = visible;
     m_effect->setProgress(visible ? 1.0 : 0.0);

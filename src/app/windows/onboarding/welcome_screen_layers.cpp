@@ -4,6 +4,7 @@
 #include "app/windows/onboarding/layer_repaints.h"
 #include "app/flows/onboarding/canvas_geometry.h"
 #include "app/windows/onboarding/welcome_screen_painter.h"
+#include "core/main_thread_check.h"
 
 #include <QPainter>
 
@@ -45,6 +46,7 @@ PermissionWelcomeArtworkBackdrop::PermissionWelcomeArtworkBackdrop(std::vector<Q
 
 void PermissionWelcomeArtworkBackdrop::setCycleOrigin(double origin)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_origin = origin;
     follow(onboardingSecondsNow());
     followOpacity();
@@ -53,6 +55,7 @@ void PermissionWelcomeArtworkBackdrop::setCycleOrigin(double origin)
 
 ArtworkCycleState PermissionWelcomeArtworkBackdrop::cycleStateAt(double now) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return ArtworkCycleState::at(now, m_origin, m_slideshow.artworkCount());
 }
 

@@ -7,6 +7,7 @@
 #include "app/windows/settings/settings_style.h"
 #include "app/windows/settings/settings_tabs.h"
 #include "core/enum_cases.h"
+#include "core/main_thread_check.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -97,6 +98,7 @@ CaptureSettingsTab::~CaptureSettingsTab()
 
 void CaptureSettingsTab::refreshWindows()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto& list = m_view.services().listWindows;
     if (!list)
         return;
@@ -110,6 +112,7 @@ void CaptureSettingsTab::refreshWindows()
 
 void CaptureSettingsTab::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const CapturePreferences& c = m_view.model().preferences().capturePreferences();
     m_mode->setSelectedValue(static_cast<int>(c.captureMode));
     m_ratio->setSelectedValue(static_cast<int>(c.ratioPreset));

@@ -3,6 +3,7 @@
 #include "app/windows/settings/setting_row.h"
 #include "app/windows/settings/settings_tabs.h"
 #include "app/windows/settings/source_selection_list_control.h"
+#include "core/main_thread_check.h"
 
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -83,6 +84,7 @@ DeviceSettingsTab::~DeviceSettingsTab()
 
 void DeviceSettingsTab::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const CapturePreferences& c = m_view.model().preferences().capturePreferences();
     const auto selected = [](bool on, const std::optional<QString>& id) {
         return on ? id : std::nullopt;

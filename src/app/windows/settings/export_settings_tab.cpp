@@ -5,6 +5,7 @@
 #include "app/windows/settings/settings_option_tabs.h"
 #include "app/windows/settings/settings_style.h"
 #include "app/windows/settings/settings_tabs.h"
+#include "core/main_thread_check.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
@@ -60,6 +61,7 @@ ExportSettingsTab::ExportSettingsTab(FramboltSettingsView& view) : m_view(view)
 
 void ExportSettingsTab::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const CapturePreferences& c = m_view.model().preferences().capturePreferences();
     m_format->setSelectedValue(static_cast<int>(c.imageFormat));
     m_quality->setSelectedValue(static_cast<int>(cs::displayedQuality(c.captureQuality)));

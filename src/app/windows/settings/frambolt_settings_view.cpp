@@ -7,6 +7,7 @@
 #include "app/windows/settings/general_settings_effects.h"
 #include "app/windows/settings/settings_style.h"
 #include "app/windows/settings/settings_tabs.h"
+#include "core/main_thread_check.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -127,6 +128,7 @@ QWidget* FramboltSettingsView::buildHeader()
 
 QAbstractButton* FramboltSettingsView::tabButton(FramboltSettingsTab tab) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_tabButtons[static_cast<std::size_t>(tab)];
 }
 
@@ -162,6 +164,7 @@ void FramboltSettingsView::showSelectedTab()
 void FramboltSettingsView::setActiveShortcutRecorder(
     std::optional<settings::SettingsShortcutRecorder> recorder)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_activeRecorder == recorder)
         return;
     m_activeRecorder = recorder;
@@ -170,12 +173,14 @@ void FramboltSettingsView::setActiveShortcutRecorder(
 
 void FramboltSettingsView::resetShortcuts()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     setActiveShortcutRecorder(std::nullopt);
     settings::resetShortcuts(m_model.settingsStore());
 }
 
 void FramboltSettingsView::resetPreferences()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     SettingsStore& store = m_model.settingsStore();
     store.setValue(settings::kLaunchAtLoginKey, false);
     store.setValue(settings::kShowInDockKey, true);

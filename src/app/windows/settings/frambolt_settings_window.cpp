@@ -1,6 +1,7 @@
 #include "app/windows/settings/frambolt_settings_window.h"
 
 #include "app/flows/app_flows.h"
+#include "core/main_thread_check.h"
 
 #include <QVBoxLayout>
 
@@ -21,6 +22,7 @@ FramboltSettingsWindow::FramboltSettingsWindow(AppFlows& flows, SettingsWindowSe
 
 void FramboltSettingsWindow::installFreshView()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto* fresh = new FramboltSettingsView(m_flows, m_services, this);
     if (m_view) {
         delete layout()->replaceWidget(m_view, fresh); // the old view's layout item

@@ -4,6 +4,7 @@
 #include "platform/settings_store.h"
 #include "app/windows/settings/autostart_entry.h"
 #include "app/windows/settings/settings_rules.h"
+#include "core/main_thread_check.h"
 #include "platform/workspace_presence.h"
 
 #include <QEvent>
@@ -30,6 +31,7 @@ GeneralSettingsEffects::~GeneralSettingsEffects() = default;
 
 void GeneralSettingsEffects::addTaskbarWindow(QWidget* window)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!window)
         return;
     m_windows.emplace_back(window);
@@ -52,11 +54,13 @@ bool GeneralSettingsEffects::eventFilter(QObject* watched, QEvent* event)
 
 void GeneralSettingsEffects::applyTaskbarRule()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     applyTaskbarState(settings::showInTaskbar(m_settings));
 }
 
 void GeneralSettingsEffects::showTaskbarEntry()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     applyTaskbarState(true);
 }
 

@@ -3,6 +3,7 @@
 #include "app/windows/settings/setting_row.h"
 #include "app/windows/settings/settings_style.h"
 #include "app/windows/settings/settings_tabs.h"
+#include "core/main_thread_check.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -63,6 +64,7 @@ GeneralSettingsTab::GeneralSettingsTab(FramboltSettingsView& view) : m_view(view
 
 void GeneralSettingsTab::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const SettingsStore& store = m_view.model().settingsStore();
     const QSignalBlocker launch(m_launchAtLogin);
     const QSignalBlocker taskbar(m_hideFromTaskbar);

@@ -7,6 +7,7 @@
 #include "app/windows/settings/settings_tabs.h"
 #include "capture/desktop_icons_service.h"
 #include "core/enum_cases.h"
+#include "core/main_thread_check.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -164,6 +165,7 @@ void RecordingSettingsTab::addAfterRecordingSwitches(QVBoxLayout& column)
 
 void RecordingSettingsTab::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const CapturePreferences& c = m_view.model().preferences().capturePreferences();
     m_frameRate->setSelectedValue(static_cast<int>(c.frameRate));
     m_resolution->setSelectedValue(static_cast<int>(c.recordingResolution));

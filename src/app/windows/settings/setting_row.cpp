@@ -1,5 +1,7 @@
 #include "app/windows/settings/setting_row.h"
 
+#include "core/main_thread_check.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -41,11 +43,13 @@ SettingRow::SettingRow(const QString& title, const QString& description, QWidget
 
 QString SettingRow::title() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_title->text();
 }
 
 void SettingRow::setDescription(const QString& description)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_description->setText(description);
 }
 

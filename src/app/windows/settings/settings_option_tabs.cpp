@@ -1,5 +1,7 @@
 #include "app/windows/settings/settings_option_tabs.h"
 
+#include "core/main_thread_check.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -48,6 +50,7 @@ SettingsOptionTabs::SettingsOptionTabs(const QString& accessibleName, std::vecto
 
 void SettingsOptionTabs::setSelectedValue(std::optional<int> value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         const bool selected = value && *value == m_options[i].first;
         if (m_buttons[i]->property("selected").toBool() == selected)
@@ -60,6 +63,7 @@ void SettingsOptionTabs::setSelectedValue(std::optional<int> value)
 
 std::optional<int> SettingsOptionTabs::selectedValue() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (std::size_t i = 0; i < m_buttons.size(); ++i)
         if (m_buttons[i]->property("selected").toBool())
             return m_options[i].first;
@@ -68,6 +72,7 @@ std::optional<int> SettingsOptionTabs::selectedValue() const
 
 QPushButton* SettingsOptionTabs::button(const QString& title) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (std::size_t i = 0; i < m_buttons.size(); ++i)
         if (m_options[i].second == title)
             return m_buttons[i];

@@ -3,6 +3,7 @@
 #include "app/model/app_model.h"
 #include "app/windows/settings/frambolt_settings_view.h"
 #include "app/windows/settings/shortcut_key_monitor.h"
+#include "core/main_thread_check.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,17 +69,20 @@ ShortcutRecorderControl::~ShortcutRecorderControl()
 
 bool ShortcutRecorderControl::isRecording() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_view.activeShortcutRecorder() == m_row;
 }
 
 QString ShortcutRecorderControl::displayedShortcut() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return settings::shortcutDisplayTitle(ShortcutSettings::load(m_view.model().settingsStore()),
                                           m_row);
 }
 
 void ShortcutRecorderControl::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const bool recording = isRecording();
     m_field->setText(displayedShortcut());
     m_field->setAccessibleName(m_field->text());

@@ -4,6 +4,7 @@
 #include "app/windows/settings/settings_style.h"
 #include "app/windows/settings/settings_tabs.h"
 #include "app/windows/settings/shortcut_recorder_control.h"
+#include "core/main_thread_check.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -42,6 +43,7 @@ ShortcutsSettingsTab::ShortcutsSettingsTab(FramboltSettingsView& view) : m_view(
 
 void ShortcutsSettingsTab::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_conflict->setVisible(
         settings::shortcutsConflict(ShortcutSettings::load(m_view.model().settingsStore())));
 }

@@ -1,5 +1,7 @@
 #include "app/windows/settings/source_selection_list_control.h"
 
+#include "core/main_thread_check.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -42,6 +44,7 @@ SourceSelectionListControl::resolvedSelectedID(const std::optional<QString>& sel
 
 void SourceSelectionListControl::setOptions(std::vector<MediaSourceOption> options)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_options = std::move(options);
     m_loaded = true;
     rebuild();
@@ -49,6 +52,7 @@ void SourceSelectionListControl::setOptions(std::vector<MediaSourceOption> optio
 
 void SourceSelectionListControl::setSelectedID(std::optional<QString> selectedID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_selectedID = std::move(selectedID);
     mark();
 }
@@ -103,6 +107,7 @@ void SourceSelectionListControl::mark()
 
 QStringList SourceSelectionListControl::rowTitles() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QStringList titles;
     for (const QPushButton* row : m_rows)
         titles << row->property("title").toString();
@@ -111,6 +116,7 @@ QStringList SourceSelectionListControl::rowTitles() const
 
 int SourceSelectionListControl::markedRow() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto resolved = resolvedSelectedID(m_selectedID, m_options);
     if (!resolved)
         return 0;
@@ -122,11 +128,13 @@ int SourceSelectionListControl::markedRow() const
 
 QPushButton* SourceSelectionListControl::row(int index) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return index >= 0 && index < static_cast<int>(m_rows.size()) ? m_rows[index] : nullptr;
 }
 
 bool SourceSelectionListControl::showsNotice() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_notice != nullptr;
 }
 

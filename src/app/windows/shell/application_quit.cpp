@@ -1,4 +1,5 @@
 #include "app/windows/shell/application_quit.h"
+#include "core/main_thread_check.h"
 #include "editor/editor_change_follow.h"
 
 #include "app/windows/editor/editor_window.h"
@@ -37,6 +38,7 @@ std::vector<EditorWindow*> ApplicationQuit::exportingWindows() const
 
 void ApplicationQuit::requestQuit()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_state == State::quit || m_state == State::stoppingExports)
         return;
     const std::vector<EditorWindow*> exporting = exportingWindows();

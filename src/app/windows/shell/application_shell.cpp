@@ -30,6 +30,7 @@
 #include "cloud/updates/release_signature.h"
 #include "capture/camera/camera_source.h"
 #include "cloud/firebase_configuration.h"
+#include "core/main_thread_check.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -362,6 +363,7 @@ ApplicationShell::~ApplicationShell()
 
 void ApplicationShell::start()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_startup->performStartupIfNeeded();
     // Once the normal start is reached: recordings a kill or a crash interrupted are finished.
     recoverInterruptedRecordingsInBackground(*m_model, this);
@@ -377,6 +379,7 @@ void ApplicationShell::start()
 
 void ApplicationShell::handleLaunchRequest(const QStringList& files)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!files.isEmpty()) {
         openFiles(files);
         return;
@@ -660,6 +663,7 @@ QSettings& ApplicationShell::editorSettings()
 
 void ApplicationShell::openFiles(const QStringList& paths)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (paths.isEmpty())
         return;
     std::vector<QUrl> urls;
@@ -676,6 +680,7 @@ void ApplicationShell::openFiles(const QStringList& paths)
 
 void ApplicationShell::aboutToQuit(const std::function<void()>& releaseInstanceLock)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     SettingsStore& settings = m_model->settingsStore();
     if (!settings_reading::boolReading(settings.value(kRelaunchRequestedKey)))
         return;

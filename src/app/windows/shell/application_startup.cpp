@@ -3,6 +3,7 @@
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/windows/capture/capture_overlay_panel_manager.h"
+#include "core/main_thread_check.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -21,6 +22,7 @@ ApplicationStartup::ApplicationStartup(AppFlows& flows, CaptureOverlayPanelManag
 
 void ApplicationStartup::performStartupIfNeeded(const std::function<void()>& beforeTask)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_hasCompletedStartup)
         return;
     m_hasCompletedStartup = true;

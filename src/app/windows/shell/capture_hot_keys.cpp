@@ -4,6 +4,7 @@
 #include "app/services/global_hot_key_registration.h"
 #include "platform/settings_store.h"
 
+#include "core/main_thread_check.h"
 #include "platform/escape_hot_key_service.h"
 #include "platform/global_hot_key_service.h"
 
@@ -30,6 +31,7 @@ CaptureHotKeys::~CaptureHotKeys() = default;
 
 void CaptureHotKeys::setSuspended(bool suspended)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_suspended == suspended)
         return;
     m_suspended = suspended;
@@ -41,6 +43,7 @@ void CaptureHotKeys::setSuspended(bool suspended)
 
 void CaptureHotKeys::registerGlobalHotKeys()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_suspended)
         return;
     ++m_registrations;
@@ -70,6 +73,7 @@ SystemEscapeHotKey::~SystemEscapeHotKey() = default;
 
 void SystemEscapeHotKey::arm(std::function<void()> action)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EscapeHotKey::arm(std::move(action));
     // The service runs this on the main thread after the key event was handled.
     m_service->arm([this] { press(); });
@@ -77,12 +81,14 @@ void SystemEscapeHotKey::arm(std::function<void()> action)
 
 void SystemEscapeHotKey::disarm()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     EscapeHotKey::disarm();
     m_service->disarm();
 }
 
 bool SystemEscapeHotKey::isGrabbed() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_service->isRegistered();
 }
 

@@ -13,6 +13,7 @@
 #include "capture/mouse/mouse_trace_recorder.h"
 #include "capture/screen/screen_capture_service.h"
 #include "core/cursor_kind.h"
+#include "core/main_thread_check.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -204,26 +205,31 @@ public:
     bool isInert() const override { return false; }
     std::optional<QRectF> resolvedCaptureArea(const std::optional<QRectF>& given) override
     {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
         return MouseTraceRecorder::resolvedCaptureArea(given, m_pointer->screenFrames());
     }
     void start(const RecordingOptions& options, const QRectF& area, const QDateTime& at) override
     {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
         m_recorder.start(options, area, at);
     }
     void pause(const QDateTime& at) override { m_recorder.pause(at); }
     void resume(const QDateTime& at) override { m_recorder.resume(at); }
     std::optional<MouseTraceRecording> stop(const QDateTime& recordingEndedAt) override
     {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
         return m_recorder.stop(recordingEndedAt);
     }
     void reset() override { m_recorder.reset(); }
     std::optional<MouseTraceRecording> snapshot(const QDateTime& at) override
     {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
         return m_recorder.snapshot(at);
     }
     std::optional<QPointF> pointerLocation() override { return m_pointer->pointerLocation(); }
     QString currentCursorKindRawValue() override
     {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
         return MouseTraceCursorKinds::rawValue(m_pointer->currentSystemCursorKind());
     }
 
@@ -238,21 +244,25 @@ public:
     void present(std::optional<QRectF> frame, CaptureMode mode, AspectRatioPreset preset,
                  std::function<void()> onStop, std::function<void()> onTogglePause) override
     {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
         RecordingSelectionHUD::present(frame, mode, preset, onStop, onTogglePause);
         m_hud.show(frame, mode, preset, std::move(onStop), std::move(onTogglePause));
     }
     void dismiss() override
     {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
         RecordingSelectionHUD::dismiss();
         m_hud.dismiss();
     }
     void setPaused(bool paused) override
     {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
         RecordingSelectionHUD::setPaused(paused);
         m_hud.setPaused(paused);
     }
     bool showNotice(const QString& text) override
     {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
         RecordingSelectionHUD::showNotice(text);
         return m_hud.showNotice(text);
     }
@@ -267,6 +277,7 @@ public:
     bool isInert() const override { return false; }
     void runDesktopCommand(bool show) override
     {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
         DesktopIcons::runDesktopCommand(show);
         if (show)
             m_icons.restoreIconsIfNeeded();
@@ -283,11 +294,13 @@ public:
     bool isInert() const override { return false; }
     void show(const QString& message, double duration) override
     {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
         ToastPresenter::show(message, duration);
         ToastService::shared().show(message, duration);
     }
     void showWarning(const QString& message, double duration) override
     {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
         ToastPresenter::showWarning(message, duration);
         ToastService::shared().show(message, duration, ToastMark::warning);
     }
@@ -307,6 +320,7 @@ public:
     bool isInert() const override { return false; }
     void play(SoundCue cue) override
     {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
         SoundCues::play(cue);
         m_cues.play(cue);
     }

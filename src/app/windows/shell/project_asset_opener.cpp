@@ -5,6 +5,7 @@
 #include "app/model/editor_session_builder.h"
 #include "app/windows/shell/window_navigator.h"
 #include "core/atomic_file.h"
+#include "core/main_thread_check.h"
 #include "media/decodable_media.h"
 #include "project/file_system.h"
 #include "project/loaded_project_repair.h"
@@ -99,6 +100,7 @@ ProjectAssetOpener::ProjectAssetOpener(AppFlows& flows, WindowNavigator& navigat
 
 void ProjectAssetOpener::openProjectFromPanel()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_flows.accountGate().requestUsageAccess(
             PendingUsageIntent{PendingUsageIntent::OpenProjectPanel{}}))
         return;
@@ -120,6 +122,7 @@ void ProjectAssetOpener::openProjectFromPanel()
 
 void ProjectAssetOpener::openLastProject()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_flows.accountGate().requestUsageAccess(
             PendingUsageIntent{PendingUsageIntent::OpenLastProject{}}))
         return;
@@ -136,6 +139,7 @@ void ProjectAssetOpener::openLastProject()
 
 void ProjectAssetOpener::openProjectAssetsFromExternal(const std::vector<QUrl>& urls)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_flows.accountGate().requestUsageAccess(
             PendingUsageIntent{PendingUsageIntent::OpenExternal{urls}}))
         return;
@@ -189,6 +193,7 @@ bool ProjectAssetOpener::refuseUndecodableMedia(const QUrl& url)
 
 std::optional<QUrl> ProjectAssetOpener::resolvedDroppedExternalAssetURL(const QUrl& url)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QUrl source = FileSystem::standardizedFileURL(url);
     const auto kind = FramboltMediaFolders::folder(source);
     if (!kind)
@@ -231,6 +236,7 @@ std::optional<QUrl> ProjectAssetOpener::resolvedDroppedExternalAssetURL(const QU
 
 void ProjectAssetOpener::openProjectAsset(const QUrl& url)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QUrl asset = assetURL(url);
     if (isProjectAssetFile(asset))
         openProjectDocument(asset);
@@ -313,6 +319,7 @@ void ProjectAssetOpener::openMediaAsset(const QUrl& asset)
 
 bool ProjectAssetOpener::openDroppedMediaAsNewProjectIfPossible(const QUrl& url)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QUrl asset = assetURL(url);
     if (!isEditorVideoFile(asset) && !isEditorImageFile(asset))
         return false;
@@ -348,6 +355,7 @@ bool ProjectAssetOpener::openDroppedMediaAsNewProjectIfPossible(const QUrl& url)
 
 void ProjectAssetOpener::openEditor(const EditorSession& session)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_model.setActiveEditorSession(session);
     m_navigator.openEditorWindow(session);
     m_model.appLog().appendLog(QStringLiteral("Opened editor: ") + session.title);
@@ -355,6 +363,7 @@ void ProjectAssetOpener::openEditor(const EditorSession& session)
 
 void ProjectAssetOpener::prepareSharedMediaLibraryForProjectLoading()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto report = [this](const QString& description) {
         m_model.appLog().appendLog(QStringLiteral("Failed to prepare shared media library: ") +
                                    description);

@@ -4,6 +4,7 @@
 #include "app/windows/shell/project_asset_opener.h"
 #include "app/model/editor_window_notices.h"
 #include "app/windows/shell/window_navigator.h"
+#include "core/main_thread_check.h"
 
 #include <QWidget>
 
@@ -19,6 +20,7 @@ ShellCapturePresentation::ShellCapturePresentation(WindowNavigator& navigator,
 void ShellCapturePresentation::showCapturePreview(const EditorSession& session,
                                                   CapturePreviewHandlers handlers)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     previewSession = session;
     m_navigator.showCapturePreview(session, std::move(handlers.openEditor),
                                    std::move(handlers.addToExisting),
@@ -28,11 +30,13 @@ void ShellCapturePresentation::showCapturePreview(const EditorSession& session,
 
 int ShellCapturePresentation::editorWindowCount() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return static_cast<int>(m_navigator.editorWindows().size());
 }
 
 bool ShellCapturePresentation::appendCaptureSessionToExistingEditor(const EditorSession& session)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QWidget* preferred = m_navigator.preferredEditorWindowForInteraction();
     if (!preferred)
         return false;
@@ -45,22 +49,26 @@ bool ShellCapturePresentation::appendCaptureSessionToExistingEditor(const Editor
 
 void ShellCapturePresentation::openEditor(const EditorSession& session)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     openedSessions.push_back(session);
     m_opener.openEditor(session);
 }
 
 std::optional<QUrl> ShellCapturePresentation::resolvedDroppedExternalAssetURL(const QUrl& url)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_opener.resolvedDroppedExternalAssetURL(url);
 }
 
 CaptureHiddenWindows ShellCapturePresentation::hideWindowsForCapture(CaptureMode mode)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return hideApplicationWindowsForCapture(mode);
 }
 
 void ShellCapturePresentation::restoreWindows(const CaptureHiddenWindows& windows)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     restoreApplicationWindows(windows);
 }
 

@@ -1,5 +1,7 @@
 #include "app/windows/shell/single_instance.h"
 
+#include "core/main_thread_check.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -65,6 +67,7 @@ bool SingleInstance::sendMessage(const QByteArray& message, QByteArray* reply, i
 
 SingleInstance::Role SingleInstance::start(const QStringList& files)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_lock)
         m_lock = std::make_unique<InstanceLock>(InstanceLock::pathFor(m_serverName));
     const QByteArray open = QJsonDocument(QJsonObject{{"command", "open"},
@@ -106,6 +109,7 @@ SingleInstance::Role SingleInstance::listen()
 
 SingleInstance::QuitAnswer SingleInstance::requestQuit(int timeoutMs)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QByteArray reply;
     const QByteArray quit =
         QJsonDocument(QJsonObject{{"command", "quit"}}).toJson(QJsonDocument::Compact);

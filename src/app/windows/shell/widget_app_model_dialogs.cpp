@@ -1,6 +1,7 @@
 #include "app/windows/shell/widget_app_model_dialogs.h"
 #include "app/windows/capture/source_segmented_list_view.h"
 #include "app/windows/alerts/file_manager_feedback.h"
+#include "core/main_thread_check.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -23,6 +24,7 @@ class WidgetAppModelDialogs final : public AppModelDialogs {
 public:
     std::optional<QUrl> runOpenPanel(const OpenPanelRequest& request) override
     {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
         QFileDialog dialog(nullptr, request.title);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -46,6 +48,7 @@ public:
                                        const std::vector<MediaSourceOption>& options,
                                        int selectedIndex) override
     {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
         QDialog dialog;
         dialog.setObjectName(QStringLiteral("sourcePicker"));
         dialog.setWindowTitle(title);
@@ -93,6 +96,7 @@ public:
     bool runConfirmation(const QString& title, const QString& message,
                          const QString& confirmLabel) override
     {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
         QMessageBox box;
         box.setIcon(QMessageBox::Question);
         box.setText(title);
@@ -104,9 +108,21 @@ public:
         return box.clickedButton() == confirm;
     }
 
-    void openFolder(const QUrl& folder) override { openFolderOrSayWhere(folder); }
-    void revealFile(const QUrl& file) override { revealFileOrSayWhere(file); }
-    void openWithDefaultApplication(const QUrl& file) override { QDesktopServices::openUrl(file); }
+    void openFolder(const QUrl& folder) override
+    {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
+        openFolderOrSayWhere(folder);
+    }
+    void revealFile(const QUrl& file) override
+    {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
+        revealFileOrSayWhere(file);
+    }
+    void openWithDefaultApplication(const QUrl& file) override
+    {
+        FRAMBOLT_ASSERT_MAIN_THREAD();
+        QDesktopServices::openUrl(file);
+    }
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "app/model/app_model.h"
 #include "app/windows/settings/frambolt_settings_window.h"
 #include "app/model/editor_window_notices.h"
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 
 #include <QApplication>
@@ -36,12 +37,14 @@ QString WindowNavigator::windowKey(const QUrl& projectFile)
 
 QWidget* WindowNavigator::editorWindow(const QUrl& projectFile) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto it = m_windows.find(windowKey(projectFile));
     return it == m_windows.end() ? nullptr : it->second.data();
 }
 
 QWidget* WindowNavigator::openEditorWindow(const EditorSession& session)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (session.projectFileURL) {
         if (QWidget* existing = editorWindow(*session.projectFileURL)) {
             focus(existing);
@@ -71,6 +74,7 @@ QWidget* WindowNavigator::openEditorWindow(const EditorSession& session)
 
 std::vector<QWidget*> WindowNavigator::editorWindows() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     std::vector<QWidget*> windows;
     for (const QPointer<QWidget>& window : m_openWindows)
         if (window)
@@ -80,6 +84,7 @@ std::vector<QWidget*> WindowNavigator::editorWindows() const
 
 QWidget* WindowNavigator::preferredEditorWindowForInteraction() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::vector<QWidget*> windows = editorWindows();
     if (windows.empty())
         return nullptr;
@@ -103,6 +108,7 @@ std::optional<int> WindowNavigator::editorWindowNumber(const QWidget* window)
 
 bool WindowNavigator::showCodeWindowForPreferredEditor(EditorWindowNotices& notices)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QWidget* window = preferredEditorWindowForInteraction();
     if (!window)
         return false;
@@ -114,6 +120,7 @@ bool WindowNavigator::showCodeWindowForPreferredEditor(EditorWindowNotices& noti
 
 void WindowNavigator::projectFileRenamed(const QUrl& from, const QUrl& to)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // The old file no longer exists, so its key is found among the registered windows by
     // the key it had when it was registered.
     const QString oldKey = windowKey(from);
@@ -128,6 +135,7 @@ void WindowNavigator::projectFileRenamed(const QUrl& from, const QUrl& to)
 
 void WindowNavigator::setProjectURL(QWidget* window, const std::optional<QUrl>& projectFile)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     unregister(window);
     if (window && projectFile)
         m_windows[windowKey(*projectFile)] = window;
@@ -156,12 +164,14 @@ void WindowNavigator::unregister(QWidget* window)
 
 void WindowNavigator::attachSettingsWindow(AppFlows& flows, SettingsWindowServices services)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_settingsFlows = &flows;
     m_settingsServices = std::move(services);
 }
 
 void WindowNavigator::openSettingsWindow(std::optional<FramboltSettingsTab> tab)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_settingsFlows)
         return;
     if (tab)
@@ -181,16 +191,19 @@ void WindowNavigator::openSettingsWindow(std::optional<FramboltSettingsTab> tab)
 
 QWidget* WindowNavigator::settingsWindow() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_settingsWindow.get();
 }
 
 void WindowNavigator::attachUpdatesWindow(std::function<QWidget*()> factory)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_updatesWindowFactory = std::move(factory);
 }
 
 void WindowNavigator::openUpdatesWindow()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_updatesWindow) {
         if (!m_updatesWindowFactory)
             return;
@@ -203,6 +216,7 @@ WindowNavigator::~WindowNavigator() = default;
 
 QWidget* WindowNavigator::openAIUsageLogWindow(AppModel& model)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_aiUsageLogWindow)
         m_aiUsageLogWindow = std::make_unique<AccountWindowHost>(QStringLiteral("AI Usage"));
     m_aiUsageLogWindow->present(new FramboltAIUsageLogWindowView(model));
@@ -211,6 +225,7 @@ QWidget* WindowNavigator::openAIUsageLogWindow(AppModel& model)
 
 QWidget* WindowNavigator::openManageUsersWindow(AppModel& model)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_manageUsersWindow)
         m_manageUsersWindow = std::make_unique<AccountWindowHost>(QStringLiteral("Manage Users"));
     m_manageUsersWindow->present(new FramboltManageUsersWindowView(model));
@@ -219,6 +234,7 @@ QWidget* WindowNavigator::openManageUsersWindow(AppModel& model)
 
 QWidget* WindowNavigator::aiUsageLogWindow() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_aiUsageLogWindow.get();
 }
 

@@ -1,5 +1,7 @@
 #include "app/windows/updates/updates_window.h"
 
+#include "core/main_thread_check.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -259,6 +261,7 @@ UpdatesWindow::UpdatesWindow(AppUpdates& updates, UpdateCheck& check,
 
 void UpdatesWindow::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     while (QLayoutItem* item = m_content->takeAt(0)) {
         if (QWidget* w = item->widget(); w && w != m_publishingSection) {
             // A button of the old content may be the one whose click got us here.
@@ -281,6 +284,7 @@ void UpdatesWindow::refresh()
 
 void UpdatesWindow::setPublishingSection(QWidget* section)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     delete m_publishingSection;
     m_publishingSection = section;
     if (section)

@@ -2,6 +2,7 @@
 
 #include "core/finite_number.h"
 #include "editor/model/look/zoom_anchor_grid.h"
+#include "core/main_thread_check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,7 @@ ZelZoomKeyframe* ZoomKeyframeEditor::selectedKeyframe()
 
 ResolvedMediaZoomState ZoomKeyframeEditor::currentMediaZoomState() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ResolvedMediaZoomState s;
     s.scale =
         m_working.mediaZoomPercent < 100 ? 1.0 : std::min(m_working.mediaZoomPercent, 300.0) / 100;
@@ -65,6 +67,7 @@ ResolvedMediaZoomState ZoomKeyframeEditor::currentMediaZoomState() const
 
 std::optional<std::size_t> ZoomKeyframeEditor::zoomKeyframeIndex(std::optional<QUuid> id) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!id)
         return std::nullopt;
     for (std::size_t i = 0; i < m_keyframes.size(); ++i) {
@@ -79,6 +82,7 @@ ZoomKeyframeEditor::preferredSelectedZoomKeyframeID(const std::vector<ZelZoomKey
                                                     const std::optional<ZoomEditClip>& clip,
                                                     std::optional<double> maximumDistance) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (keyframes.empty())
         return std::nullopt;
     if (!maximumDistance && m_selectedID) {
@@ -129,6 +133,7 @@ void ZoomKeyframeEditor::replaceMediaZoomKeyframes(std::vector<ZelZoomKeyframe> 
                                                    std::optional<QUuid> selectedID,
                                                    bool preserveAnchorWhenNoSelection)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::optional<double> reference =
         m_clip ? std::optional(m_clip->timing.duration) : std::nullopt;
     m_keyframes = normalizedZoomKeyframes(std::move(keyframes), reference);
@@ -142,6 +147,7 @@ std::optional<QUuid>
 ZoomKeyframeEditor::appendZoomKeyframeAtCurrentTime(double defaultZoomPercent,
                                                     std::optional<QPointF> defaultAnchor)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ZelZoomKeyframe k;
     k.id = QUuid::createUuid();
     const QPointF anchor = defaultAnchor.value_or(workingAnchor());
@@ -175,6 +181,7 @@ ZoomKeyframeEditor::ensureZoomKeyframeExists(double defaultZoomPercent,
                                              std::optional<QPointF> defaultAnchor,
                                              std::optional<double> maximumReuseDistance)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (maximumReuseDistance) {
         if (const auto near =
                 preferredSelectedZoomKeyframeID(m_keyframes, m_clip, maximumReuseDistance)) {
@@ -197,6 +204,7 @@ ZoomKeyframeEditor::ensureZoomKeyframeExists(double defaultZoomPercent,
 
 void ZoomKeyframeEditor::ensureZoomKeyframeExistsForPresentationIfNeeded(bool hasStoredValues)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (selectedKeyframe() || !hasStoredValues)
         return;
     ensureZoomKeyframeExists(std::max(m_working.mediaZoomPercent, 100.0), std::nullopt,
@@ -205,6 +213,7 @@ void ZoomKeyframeEditor::ensureZoomKeyframeExistsForPresentationIfNeeded(bool ha
 
 void ZoomKeyframeEditor::applyZoomPercent(double value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double p = clampNumber(value, 100, 300);
     m_working.mediaZoomPercent = p;
     if (!selectedKeyframe() && p > 100.001) {
@@ -257,31 +266,38 @@ void ZoomKeyframeEditor::applyPresentation(PresentationField field, double value
 
 void ZoomKeyframeEditor::applyZoomOffsetX(double value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     applyPresentation(PresentationField::offsetX, value);
 }
 void ZoomKeyframeEditor::applyZoomOffsetY(double value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     applyPresentation(PresentationField::offsetY, value);
 }
 void ZoomKeyframeEditor::applyZoomRotationXDegrees(double value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     applyPresentation(PresentationField::rotationX, value);
 }
 void ZoomKeyframeEditor::applyZoomRotationYDegrees(double value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     applyPresentation(PresentationField::rotationY, value);
 }
 void ZoomKeyframeEditor::applyZoomRotationZDegrees(double value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     applyPresentation(PresentationField::rotationZ, value);
 }
 void ZoomKeyframeEditor::applyZoomPerspectiveAmount(double value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     applyPresentation(PresentationField::perspective, value);
 }
 
 void ZoomKeyframeEditor::applyMediaZoomDefaultPercent(double value)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double p = clampNumber(value, 100, 300);
     if (std::abs(m_working.mediaZoomDefaultPercent - p) <= 0.0001)
         return;
@@ -296,12 +312,14 @@ void ZoomKeyframeEditor::applyMediaZoomDefaultPercent(double value)
 
 void ZoomKeyframeEditor::setWorkingAnimation(double duration, ZoomAnimationTiming timing)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_working.mediaZoomAnimationDuration = duration;
     m_working.mediaZoomAnimationTiming = timing;
 }
 
 void ZoomKeyframeEditor::syncZoomInspectorStateFromSelection(bool preserveAnchorWhenNoSelection)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     MediaZoomWorkingState& w = m_working;
     if (const ZelZoomKeyframe* k = selectedKeyframe()) {
         w.mediaZoomPercent = clampNumber(k->zoomPercent, 100, 300);
@@ -341,6 +359,7 @@ namespace frambolt {
 
 void ZoomKeyframeEditor::ensureMinimumZoomForAnchorInteraction()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!selectedKeyframe())
         appendZoomKeyframeAtCurrentTime(
             std::max(m_working.mediaZoomDefaultPercent, m_working.mediaZoomPercent), std::nullopt);
@@ -349,6 +368,7 @@ void ZoomKeyframeEditor::ensureMinimumZoomForAnchorInteraction()
 void ZoomKeyframeEditor::updateZoomAnchorPoint(const QPointF& location, const QRectF& rect,
                                                int gridSteps)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QPointF unit =
         zoom_anchor_grid::normalizedPoint(location, rect).value_or(mediaZoomAnchorPoint());
     const QPointF snapped = zoom_anchor_grid::snappedAnchor(unit, gridSteps);
@@ -365,6 +385,7 @@ void ZoomKeyframeEditor::updateZoomAnchorPoint(const QPointF& location, const QR
 
 void ZoomKeyframeEditor::applyZoomKeyframeTime(const ScreenClipZoomKeyframeModel& model, double t)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ZelZoomKeyframe* k = selectedKeyframe();
     if (!k || k->id != model.keyframeID)
         return;
@@ -374,6 +395,7 @@ void ZoomKeyframeEditor::applyZoomKeyframeTime(const ScreenClipZoomKeyframeModel
 
 bool ZoomKeyframeEditor::applyAnimationDuration(double value, double bound)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double b = std::min(std::max(bound, 0.0), std::max(value, 0.0));
     if (std::abs(m_working.mediaZoomAnimationDuration - b) <= 0.0001)
         return false;
@@ -389,6 +411,7 @@ bool ZoomKeyframeEditor::applyAnimationDuration(double value, double bound)
 
 void ZoomKeyframeEditor::applyZoomAnimationTiming(ZoomAnimationTiming timing)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_working.mediaZoomAnimationTiming = timing;
     if (ZelZoomKeyframe* k = selectedKeyframe()) {
         k->animationTimingRawValue = rawValue(timing);
@@ -407,6 +430,7 @@ void ZoomKeyframeEditor::writePose(const ZoomPerspectivePose& pose)
 
 void ZoomKeyframeEditor::applyZoomPerspectivePreset(ZoomPerspectivePreset preset)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const ZoomPerspectivePose pose = zoomPerspectivePose(preset);
     writePose(pose);
     ensureZoomKeyframeExistsForPresentationIfNeeded(preset != ZoomPerspectivePreset::flat);
@@ -422,6 +446,7 @@ void ZoomKeyframeEditor::applyZoomPerspectivePreset(ZoomPerspectivePreset preset
 
 void ZoomKeyframeEditor::resetSelectedZoomPerspectivePresentation()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const ZoomPerspectivePose neutral = zoomPerspectivePose(ZoomPerspectivePreset::flat);
     writePose(neutral);
     if (ZelZoomKeyframe* k = selectedKeyframe()) {

@@ -1,6 +1,7 @@
 #include "editor/model/timeline/timeline_support_types.h"
 
 #include "core/enum_cases.h"
+#include "core/main_thread_check.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -55,6 +56,7 @@ QString TimelineRulerTick::id() const
 const std::vector<ZelAnnotation>& EditorAnnotationSerializationCache::annotations(
     int revision, const std::function<std::vector<ZelAnnotation>()>& serialize)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_cachedRevision != revision) {
         m_cachedAnnotations = serialize();
         m_cachedRevision = revision;
@@ -64,6 +66,7 @@ const std::vector<ZelAnnotation>& EditorAnnotationSerializationCache::annotation
 
 void EditorAnnotationSerializationCache::clear()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_cachedRevision.reset();
     m_cachedAnnotations.clear();
 }

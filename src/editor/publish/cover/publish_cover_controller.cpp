@@ -10,6 +10,7 @@
 #include "editor/model/publish/cover/default_cover_composer.h"
 #include "editor/model/publish/publish_reference_frame.h"
 #include "editor/editing_context/timeline_editing_context.h"
+#include "core/main_thread_check.h"
 #include "project/file_system.h"
 #include "project/project_file_naming.h"
 #include "project/timeline_queries.h"
@@ -125,6 +126,7 @@ PublishCoverController::~PublishCoverController()
 
 void PublishCoverController::setServices(Services services)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_services = std::move(services);
     m_coverComposer = std::make_shared<DefaultCoverComposer>(m_services.backgroundPictures,
                                                              m_services.annotations);
@@ -134,6 +136,7 @@ void PublishCoverController::setServices(Services services)
 
 QString PublishCoverController::coverFolder() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QString root = m_services.publishRoot;
     if (root.isEmpty()) {
         // Beside the projects folder: <data>/Frambolt/Publish.
@@ -147,6 +150,7 @@ QString PublishCoverController::coverFolder() const
 
 QUrl PublishCoverController::attachmentURL(const QString& prefix) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return standardizedCoverURL(QUrl::fromLocalFile(coverFolder() + QLatin1Char('/') + prefix +
                                                     QLatin1Char('-') + titleStem() +
                                                     QStringLiteral(".png")));
@@ -154,6 +158,7 @@ QUrl PublishCoverController::attachmentURL(const QString& prefix) const
 
 CoverAttachment PublishCoverController::placeholderAttachment(Kind kind) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {kind, attachmentURL(placeholderCoverIngredientPrefix(kind))};
 }
 
@@ -179,22 +184,26 @@ CoverAttachments PublishCoverController::currentAttachments() const
 
 CoverAttachments PublishCoverController::availableAttachments() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return availableCoverAttachments(currentAttachments(), coverFileOnDisk);
 }
 
 CoverAttachments PublishCoverController::selectedVisibleAttachments() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return selectedVisibleCoverAttachments(currentAttachments(), coverFileOnDisk);
 }
 
 CoverAttachments PublishCoverController::visibleAttachmentSlots() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return visibleCoverAttachmentSlots(currentAttachments(), coverFileOnDisk,
                                        [this](Kind kind) { return placeholderAttachment(kind); });
 }
 
 QString PublishCoverController::attachmentTitle(const CoverAttachment& attachment) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return coverAttachmentTitle(attachment, currentAttachments(), coverFileOnDisk);
 }
 
@@ -209,6 +218,7 @@ void PublishCoverController::assignAttachments(const CoverAttachments& list, boo
 
 void PublishCoverController::ensureDefaultCoverAttachments(bool replace, bool refresh)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     enqueue([this, replace, refresh]() -> Work {
         const CoverAttachments list =
             normalizedCoverAttachments(currentAttachments(), coverFileOnDisk);
@@ -285,6 +295,7 @@ void PublishCoverController::ensureDefaultCoverAttachments(bool replace, bool re
 
 void PublishCoverController::addCoverAttachments()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (auto full = coverAttachmentLimitMessage(currentAttachments(), coverFileOnDisk)) {
         setStatus(*full, true);
         return;
@@ -314,6 +325,7 @@ void PublishCoverController::addCoverAttachments()
 
 void PublishCoverController::removeCoverAttachment(const CoverAttachment& attachment)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const CoverAttachments before =
         normalizedCoverAttachments(currentAttachments(), coverFileOnDisk);
     const CoverAttachments next = removingCoverAttachment(
@@ -325,6 +337,7 @@ void PublishCoverController::removeCoverAttachment(const CoverAttachment& attach
 void PublishCoverController::replaceCoverAttachment(const CoverAttachment& attachment,
                                                     const QUrl& url)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto change =
         replacingCoverAttachment(currentAttachments(), attachment, url, coverFileOnDisk);
     if (!change)
@@ -340,12 +353,14 @@ void PublishCoverController::replaceCoverAttachment(const CoverAttachment& attac
 
 std::vector<QUrl> PublishCoverController::bundledCoverStyleURLs() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::bundledCoverStyleURLs(m_services.styleFolders ? m_services.styleFolders()
                                                                    : QList<QUrl>());
 }
 
 std::optional<QUrl> PublishCoverController::selectedCoverStyleURL() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (const CoverAttachment& attachment : currentAttachments()) {
         if (attachment.kind == Kind::coverStyle)
             return standardizedCoverURL(attachment.url);
@@ -355,6 +370,7 @@ std::optional<QUrl> PublishCoverController::selectedCoverStyleURL() const
 
 void PublishCoverController::setCoverStyle(const QUrl& url)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QUrl wanted = standardizedCoverURL(url);
     const std::vector<QUrl> styles = bundledCoverStyleURLs();
     if (std::ranges::none_of(styles,
@@ -377,21 +393,25 @@ CoverPromptContext PublishCoverController::promptContext() const
 
 QString PublishCoverController::resolvedCoverText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::resolvedCoverText(promptContext());
 }
 
 QString PublishCoverController::suggestedActualCoverPrompt() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::suggestedActualCoverPrompt(promptContext(), std::nullopt);
 }
 
 QString PublishCoverController::composedCoverPrompt() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return frambolt::composedCoverPrompt(m_editor.publishForm().coverPrompt, promptContext());
 }
 
 void PublishCoverController::setCoverPrompt(const QString& text)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_editor.publishForm().coverPrompt == text)
         return;
     m_editor.publishForm().coverPrompt = text;
@@ -410,6 +430,7 @@ void PublishCoverController::syncPrompt(CoverPromptSyncReason reason)
 
 void PublishCoverController::syncPromptWithTitleAndHook()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ProjectPublishForm& form = m_editor.publishForm();
     CoverPromptFields fields{form.coverText, m_state.lastSuggestedCoverHook, form.coverPrompt,
                              m_state.lastSuggestedCoverPrompt};
@@ -438,6 +459,7 @@ std::optional<QUrl> PublishCoverController::defaultCoverSource() const
 
 std::optional<QUrl> PublishCoverController::visibleCoverImageURL() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const ProjectPublishForm& form = m_editor.publishForm();
     if (!form.coverImageURL || !coverFileOnDisk(*form.coverImageURL))
         return std::nullopt;
@@ -450,12 +472,14 @@ std::optional<QUrl> PublishCoverController::visibleCoverImageURL() const
 
 void PublishCoverController::ensureDefaultCoverKept()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ensureDefaultCover(false);
     ensureDefaultCoverAttachments(false, false);
 }
 
 void PublishCoverController::ensureDefaultCover(bool replaceAutoCover)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     enqueue([this, replaceAutoCover]() -> Work {
         const std::optional<QUrl> source = defaultCoverSource();
         if (!source)
@@ -517,6 +541,7 @@ void PublishCoverController::ensureDefaultCover(bool replaceAutoCover)
 
 void PublishCoverController::coverPaneShown()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     syncPromptWithTitleAndHook();
     ensureDefaultCover(true);
     ensureDefaultCoverAttachments(false, true);
@@ -524,12 +549,14 @@ void PublishCoverController::coverPaneShown()
 
 void PublishCoverController::refreshAfterExport()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ensureDefaultCover(true);
     ensureDefaultCoverAttachments(true, false);
 }
 
 void PublishCoverController::chooseCover()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_services.chooseCoverFile)
         return;
     const auto chosen = m_services.chooseCoverFile(coverFolder());
@@ -544,6 +571,7 @@ void PublishCoverController::chooseCover()
 
 void PublishCoverController::openCoverPreview()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto& cover = m_editor.publishForm().coverImageURL;
     if (!cover)
         return;
@@ -581,6 +609,7 @@ FramboltAIBackendCaller PublishCoverController::backendCaller() const
 
 void PublishCoverController::generateCover()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const FramboltAIBackendCaller caller = backendCaller();
     const bool backendAllowed =
         caller.functionsBaseURL.has_value() && !caller.trimmedUserID().isEmpty();
@@ -772,6 +801,7 @@ void PublishCoverController::failGeneration(const QString& message)
 
 void PublishCoverController::presentMediaPicker(const CoverAttachment& attachment)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_state.pendingMediaSelection = attachment;
     m_state.mediaPickerQuery.clear();
     m_state.isMediaPickerPresented = true;
@@ -781,6 +811,7 @@ void PublishCoverController::presentMediaPicker(const CoverAttachment& attachmen
 
 void PublishCoverController::dismissMediaPicker()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_state.isMediaPickerPresented = false;
     m_state.pendingMediaSelection.reset();
     m_state.mediaPickerQuery.clear();
@@ -789,6 +820,7 @@ void PublishCoverController::dismissMediaPicker()
 
 void PublishCoverController::setMediaPickerQuery(const QString& query)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_state.mediaPickerQuery == query)
         return;
     m_state.mediaPickerQuery = query;
@@ -797,6 +829,7 @@ void PublishCoverController::setMediaPickerQuery(const QString& query)
 
 std::vector<MediaGalleryItem> PublishCoverController::selectableMediaItems() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QString query = m_state.mediaPickerQuery.trimmed();
     std::vector<MediaGalleryItem> items;
     for (const MediaGalleryItem& item : m_gallery.libraryItems()) {
@@ -812,6 +845,7 @@ std::vector<MediaGalleryItem> PublishCoverController::selectableMediaItems() con
 
 void PublishCoverController::pickMediaItem(const MediaGalleryItem& item)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_state.pendingMediaSelection)
         return;
     const CoverAttachment pending = *m_state.pendingMediaSelection;

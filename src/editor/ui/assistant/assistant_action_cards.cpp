@@ -5,6 +5,7 @@
 #include "editor/model/assistant/project_chat_display_texts.h"
 #include "editor/ui/assistant/assistant_pane_style.h"
 #include "editor/ui/assistant/assistant_widgets.h"
+#include "core/main_thread_check.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -82,6 +83,7 @@ AssistantProposalLoadingCard::AssistantProposalLoadingCard(QWidget* parent) : QW
 void AssistantProposalLoadingCard::setProgress(const ProjectChatProgressSnapshot& progress,
                                                const QDateTime& now)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_phase->setText(projectChatProgressPhaseTitle(progress));
     m_elapsed->setText(
         elapsedClockText(double(std::max<qint64>(progress.startedAt.msecsTo(now) / 1000, 0))));

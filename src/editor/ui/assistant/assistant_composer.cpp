@@ -2,6 +2,7 @@
 
 #include "editor/ui/assistant/assistant_pane_style.h"
 #include "editor/ui/editor_icons.h"
+#include "core/main_thread_check.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -163,6 +164,7 @@ AssistantComposer::AssistantComposer(QWidget* parent) : QWidget(parent)
 
 void AssistantComposer::setStatus(const QString& error, const QString& queueLine)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!error.isEmpty()) {
         m_status->setText(error);
         assistant_style::setLabelColor(m_status, QColor::fromRgbF(1.0f, 0.27f, 0.23f, 0.88f));
@@ -193,6 +195,7 @@ void AssistantComposer::fitStatus()
 
 void AssistantComposer::setDraft(const QString& draft)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_field->toPlainText() == draft)
         return;
     m_field->setPlainText(draft);
@@ -202,11 +205,13 @@ void AssistantComposer::setDraft(const QString& draft)
 
 void AssistantComposer::setSendEnabled(bool enabled)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_send->setEnabled(enabled);
 }
 
 void AssistantComposer::setFieldFocused(bool focused)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_box->setStyleSheet(
         QStringLiteral("#assistantFieldBox { background: %1; border: %2px solid %3; "
                        "border-radius: 10px; }")

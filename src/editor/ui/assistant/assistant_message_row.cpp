@@ -7,6 +7,7 @@
 #include "editor/ui/assistant/assistant_pane_style.h"
 #include "editor/ui/assistant/assistant_streaming_body.h"
 #include "editor/ui/assistant/assistant_widgets.h"
+#include "core/main_thread_check.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,6 +99,7 @@ AssistantMessageRow::AssistantMessageRow(std::function<void()> toggleDetails, QW
 
 void AssistantMessageRow::setModel(const AssistantMessageRowModel& model)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_hasModel && model == m_model)
         return;
     const bool bodyChanged =

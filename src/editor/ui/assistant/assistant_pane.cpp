@@ -11,6 +11,7 @@
 #include "editor/ui/assistant/assistant_pane_style.h"
 #include "editor/ui/assistant/assistant_widgets.h"
 #include "editor/workspace/workspace_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -196,6 +197,7 @@ void AssistantPane::hideEvent(QHideEvent* event)
 
 std::vector<AssistantMessageRow*> AssistantPane::rows() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     std::vector<AssistantMessageRow*> rows;
     for (const ProjectChatMessage& message : m_conversation.messages())
         if (auto found = m_rows.find(message.id); found != m_rows.end())
@@ -205,6 +207,7 @@ std::vector<AssistantMessageRow*> AssistantPane::rows() const
 
 void AssistantPane::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     refreshAccessCard();
     refreshTranscript();
     refreshActionCard();

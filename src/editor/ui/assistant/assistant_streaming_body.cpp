@@ -4,6 +4,7 @@
 #include "core/clock_text.h"
 #include "editor/ui/assistant/assistant_pane_style.h"
 #include "editor/ui/assistant/assistant_widgets.h"
+#include "core/main_thread_check.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -122,6 +123,7 @@ AssistantStreamingBody::AssistantStreamingBody(QWidget* parent) : QWidget(parent
 void AssistantStreamingBody::setContent(const ProjectChatProgressSnapshot& progress,
                                         const QString& text, const QDateTime& now)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_title->setText(projectChatProgressPhaseTitle(progress));
     m_elapsed->setText(
         elapsedClockText(double(std::max<qint64>(progress.startedAt.msecsTo(now) / 1000, 0))));

@@ -2,6 +2,7 @@
 
 #include "editor/ui/assistant/assistant_pane_style.h"
 #include "editor/ui/editor_icons.h"
+#include "core/main_thread_check.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -85,6 +86,7 @@ AssistantLiveDraftView::AssistantLiveDraftView(QWidget* parent) : QPlainTextEdit
 
 void AssistantLiveDraftView::setDraft(const QString& text)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // The box shows a few lines at the end of the draft; a whole-project draft grows to
     // hundreds of kilobytes, so only its tail is laid out.
     const QString tail = text.size() > kShownCharacters ? text.right(kShownCharacters) : text;

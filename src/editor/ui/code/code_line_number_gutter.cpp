@@ -1,6 +1,7 @@
 #include "editor/ui/code/code_line_number_gutter.h"
 
 #include "editor/ui/code/code_mode_style.h"
+#include "core/main_thread_check.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -31,6 +32,7 @@ QFont CodeLineNumberGutter::numberFont()
 
 void CodeLineNumberGutter::updateThickness(int lineCount)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_thickness = codeGutterThickness(lineCount, numberFont());
 }
 

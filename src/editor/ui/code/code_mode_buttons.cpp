@@ -2,6 +2,7 @@
 
 #include "editor/ui/code/code_mode_style.h"
 #include "editor/ui/editor_icons.h"
+#include "core/main_thread_check.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -44,6 +45,7 @@ CodeModeButton::CodeModeButton(const CodeModeButtonLook& look, bool prominent, Q
 
 QColor CodeModeButton::backgroundColor() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_prominent)
         return indigo(m_hovered ? m_look.prominentFillHovered : m_look.prominentFill);
     return editor_palette::white(m_hovered ? m_look.fillHovered : m_look.fill);
@@ -51,6 +53,7 @@ QColor CodeModeButton::backgroundColor() const
 
 QColor CodeModeButton::borderColor() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_prominent)
         return indigo(m_look.prominentBorder);
     return editor_palette::white(m_hovered ? m_look.borderHovered : m_look.border);
@@ -58,6 +61,7 @@ QColor CodeModeButton::borderColor() const
 
 QColor CodeModeButton::foregroundColor() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return editor_palette::white(m_prominent ? 1 : m_look.foreground);
 }
 
@@ -97,6 +101,7 @@ CodeModeActionButton::CodeModeActionButton(const QString& title, bool prominent,
 
 QSize CodeModeActionButton::sizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {int(std::ceil(QFontMetricsF(actionFont()).horizontalAdvance(text()))) + 20, 24};
 }
 
@@ -121,6 +126,7 @@ CodeModeIconButton::CodeModeIconButton(const QString& systemName, bool prominent
 
 QSize CodeModeIconButton::sizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {30, 30};
 }
 

@@ -1,6 +1,7 @@
 #include "editor/ui/code/code_mode_search_field.h"
 
 #include "editor/ui/code/code_mode_style.h"
+#include "core/main_thread_check.h"
 
 #include <QFocusEvent>
 #include <QPainter>
@@ -26,6 +27,7 @@ CodeModeSearchField::CodeModeSearchField(const QString& placeholder, QWidget* pa
 
 QSize CodeModeSearchField::sizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {160, 24};
 }
 

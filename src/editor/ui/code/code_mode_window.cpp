@@ -8,6 +8,7 @@
 #include "editor/ui/code/editor_auxiliary_window_presenter.h"
 #include "editor/ui/code/json_code_editor.h"
 #include "editor/workspace/workspace_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,11 +141,13 @@ CodeModePanel::CodeModePanel(const EditorReadPort& reads, CodeModeController& co
 
 CodeModeActionButton* CodeModePanel::button(const QString& title) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return findChild<CodeModeActionButton*>(title);
 }
 
 void CodeModePanel::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const CodeModeState& c = m_reads.state().codeMode;
     if (m_search->text() != c.codeModeSearchQuery)
         m_search->setText(c.codeModeSearchQuery);
@@ -174,11 +177,13 @@ CodeModeWindow::CodeModeWindow(const EditorReadPort& reads, CodeModeController& 
 
 CodeModePanel* CodeModeWindow::panel() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return qobject_cast<CodeModePanel*>(m_presenter->contentWidget());
 }
 
 QLabel* CodeModeWindow::statusLabel() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return qobject_cast<QLabel*>(m_presenter->trailingAccessory());
 }
 

@@ -1,6 +1,7 @@
 #include "editor/ui/code/editor_auxiliary_window_presenter.h"
 
 #include "editor/ui/editor_palette.h"
+#include "core/main_thread_check.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -75,6 +76,7 @@ private:
 
 QWidget* EditorAuxiliaryWindowPresenter::panel() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_panel.data();
 }
 
@@ -99,6 +101,7 @@ EditorAuxiliaryWindowPresenter::~EditorAuxiliaryWindowPresenter()
 
 void EditorAuxiliaryWindowPresenter::scheduleUpdate(bool isPresented, Configuration configuration)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_pendingIsPresented = isPresented;
     m_configuration = std::move(configuration);
     if (m_isUpdateScheduled || m_isDismantled)

@@ -1,5 +1,7 @@
 #include "editor/ui/code/focus_reporting_text_edit.h"
 
+#include "core/main_thread_check.h"
+
 #include <QFocusEvent>
 #include <QTextDocument>
 #include <QPointer>
@@ -46,6 +48,7 @@ void FocusReportingTextEdit::focusOutEvent(QFocusEvent* event)
 
 void FocusReportingTextEdit::applyFocus(bool focused)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_wantedFocus = focused;
     if (!window()->isVisible()) {
         if (!focused || m_focusRetryPending)

@@ -1,6 +1,7 @@
 #include "editor/ui/code/html_code_editor.h"
 
 #include "editor/ui/code/code_mode_style.h"
+#include "core/main_thread_check.h"
 
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -78,6 +79,7 @@ HTMLCodeEditor::HTMLCodeEditor(QWidget* parent) : FocusReportingTextEdit(parent)
 
 void HTMLCodeEditor::setBoundText(const QString& text)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (documentShowsText(toPlainText(), text))
         return;
     m_isApplyingProgrammaticUpdate = true;

@@ -2,6 +2,7 @@
 
 #include "editor/ui/code/code_mode_style.h"
 #include "editor/ui/code/json_syntax_highlighter.h"
+#include "core/main_thread_check.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
@@ -59,6 +60,7 @@ JSONCodeEditor::~JSONCodeEditor() = default;
 
 const QString& JSONCodeEditor::documentText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_highlighter->documentText();
 }
 
@@ -75,6 +77,7 @@ QColor JSONCodeEditor::searchMarkForeground()
 void JSONCodeEditor::applyOwnerState(CodeModeTextStore& store, int revision,
                                      const QString& searchQuery, bool focused)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_store = &store;
     if (!applyProgrammaticTextIfNeeded(store.text, revision, searchQuery) &&
         (m_highlightedGeneration != m_editGeneration || !m_highlightedSearchQuery ||
@@ -86,6 +89,7 @@ void JSONCodeEditor::applyOwnerState(CodeModeTextStore& store, int revision,
 bool JSONCodeEditor::applyProgrammaticTextIfNeeded(const QString& text, int revision,
                                                    const QString& searchQuery)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_searchQuery = searchQuery;
     if (revision == m_appliedTextRevision && documentShowsText(documentText(), text))
         return false;
@@ -120,6 +124,7 @@ bool JSONCodeEditor::applyProgrammaticTextIfNeeded(const QString& text, int revi
 
 void JSONCodeEditor::revealIfNeeded(const std::optional<CodeModeTextRange>& range, int revision)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (revision <= m_revealedRevision)
         return;
     m_revealedRevision = revision;
@@ -153,6 +158,7 @@ void JSONCodeEditor::scheduleHighlight()
 
 void JSONCodeEditor::applyHighlighting()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QList<QTextEdit::ExtraSelection> marks;
     if (!m_searchQuery.isEmpty()) {
         QTextCharFormat format;
@@ -189,6 +195,7 @@ void JSONCodeEditor::resizeEvent(QResizeEvent* event)
 
 std::vector<CodeGutterLine> JSONCodeEditor::visibleGutterLines() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     std::vector<CodeGutterLine> lines;
     const QTextBlock last = document()->lastBlock();
     const double viewportHeight = viewport()->height();

@@ -1,6 +1,7 @@
 #include "editor/ui/code/json_syntax_highlighter.h"
 
 #include "editor/ui/code/code_mode_style.h"
+#include "core/main_thread_check.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -177,6 +178,7 @@ bool JSONSyntaxHighlighter::isTextChange(int removed, int added) const
 
 const QString& JSONSyntaxHighlighter::documentText()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_textIsStale) {
         if (!document())
             m_text.clear();

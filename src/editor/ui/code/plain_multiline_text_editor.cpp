@@ -1,5 +1,7 @@
 #include "editor/ui/code/plain_multiline_text_editor.h"
 
+#include "core/main_thread_check.h"
+
 namespace frambolt {
 
 PlainMultilineTextEditor::PlainMultilineTextEditor(QWidget* parent) : FocusReportingTextEdit(parent)
@@ -14,6 +16,7 @@ PlainMultilineTextEditor::PlainMultilineTextEditor(QWidget* parent) : FocusRepor
 void PlainMultilineTextEditor::applyOwnerState(const QString& text, bool focused, const QFont& font,
                                                const QColor& textColor)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_font = font;
     m_textColor = textColor;
     applyConfiguration();

@@ -8,6 +8,7 @@
 #include "editor/ui/export/export_share_history_card.h"
 #include "editor/ui/export/export_tab_strip.h"
 #include "editor/ui/export/export_text_label.h"
+#include "core/main_thread_check.h"
 #include "platform/file_manager_reveal.h"
 #include "editor/workspace/workspace_controller.h"
 
@@ -346,6 +347,7 @@ void ExportOptionsPanel::addTabRow(QWidget* card, const QString& title,
 
 ExportTabStrip* ExportOptionsPanel::tabRow(const QString& title) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (const TabRow& row : m_rows)
         if (row.title == title && !row.card->isHidden())
             return row.strip;
@@ -354,6 +356,7 @@ ExportTabStrip* ExportOptionsPanel::tabRow(const QString& title) const
 
 QPushButton* ExportOptionsPanel::button(const QString& text) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (QPushButton* b : findChildren<QPushButton*>())
         if (b->text() == text)
             return b;
@@ -362,6 +365,7 @@ QPushButton* ExportOptionsPanel::button(const QString& text) const
 
 void ExportOptionsPanel::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // A closed panel reads nothing (the folder rule touches the disk); it reads all on show.
     if (!isVisible())
         return;
@@ -414,6 +418,7 @@ void ExportOptionsPanel::fitToContent()
 
 void ExportOptionsPanel::chooseExportDirectory()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QFileDialog dialog(this, QStringLiteral("Choose Export Folder"));
     dialog.setObjectName(QStringLiteral("exportFolderDialog"));
     dialog.setFileMode(QFileDialog::Directory);
@@ -433,6 +438,7 @@ void ExportOptionsPanel::chooseExportDirectory()
 
 void ExportOptionsPanel::revealExportDirectory()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QUrl folder = m_exports.currentExportDirectoryURL();
     if (folder.isEmpty())
         return;

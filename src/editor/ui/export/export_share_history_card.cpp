@@ -6,6 +6,7 @@
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/export/export_box_painting.h"
 #include "editor/ui/export/export_text_label.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -228,6 +229,7 @@ ExportShareHistoryCard::ExportShareHistoryCard(const EditorReadPort& reads,
 
 void ExportShareHistoryCard::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const FramboltShareStatus& status = m_exports.framboltShareStatus();
     m_spinner->setVisible(status.isSubmitting);
     const bool hasMessage = status.message && !status.message->isEmpty();
@@ -266,6 +268,7 @@ void ExportShareHistoryCard::refresh()
 
 QList<QAbstractButton*> ExportShareHistoryCard::rows() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QList<QAbstractButton*> out;
     for (int i = 0; i < m_rowLayout->count(); ++i)
         if (auto* row = qobject_cast<QAbstractButton*>(m_rowLayout->itemAt(i)->widget()))
@@ -275,6 +278,7 @@ QList<QAbstractButton*> ExportShareHistoryCard::rows() const
 
 bool ExportShareHistoryCard::isSpinnerShown() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return !m_spinner->isHidden();
 }
 

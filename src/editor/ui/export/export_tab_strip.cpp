@@ -2,6 +2,7 @@
 
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/export/export_box_painting.h"
+#include "core/main_thread_check.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -77,6 +78,7 @@ ExportTabStrip::ExportTabStrip(const QStringList& titles, QWidget* parent) : QWi
 
 void ExportTabStrip::setSelectedIndex(int index)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_selected = index;
     for (int i = 0; i < count(); ++i)
         m_tabs[std::size_t(i)]->setChecked(i == index);
@@ -85,6 +87,7 @@ void ExportTabStrip::setSelectedIndex(int index)
 
 QSize ExportTabStrip::sizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {60 * std::max(count(), 1), kStripHeight};
 }
 

@@ -1,5 +1,7 @@
 #include "editor/ui/export/export_text_label.h"
 
+#include "core/main_thread_check.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -24,6 +26,7 @@ ExportTextLabel::ExportTextLabel(double points, QFont::Weight weight, QColor col
 
 void ExportTextLabel::setText(const QString& text)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (text == m_text)
         return;
     m_text = text;
@@ -34,6 +37,7 @@ void ExportTextLabel::setText(const QString& text)
 
 void ExportTextLabel::setColor(const QColor& color)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_color = color;
     update();
 }
@@ -49,16 +53,19 @@ QFont ExportTextLabel::fittedFont() const
 
 QString ExportTextLabel::shownText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return QFontMetricsF(fittedFont()).elidedText(m_text, m_elide, width());
 }
 
 double ExportTextLabel::shownPointSize() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return fittedFont().pointSizeF() / 0.75;
 }
 
 QSize ExportTextLabel::sizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QFontMetricsF metrics(font());
     return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 1,
                  int(std::ceil(metrics.height())));
@@ -66,6 +73,7 @@ QSize ExportTextLabel::sizeHint() const
 
 QSize ExportTextLabel::minimumSizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // Text that is never cut claims the width of its smallest size.
     const double natural = QFontMetricsF(font()).horizontalAdvance(m_text);
     const int width = m_elide == Qt::ElideNone ? int(std::ceil(natural * m_minimumScale)) : 0;

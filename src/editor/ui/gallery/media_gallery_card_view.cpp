@@ -2,6 +2,7 @@
 
 #include "editor/media_gallery/media_gallery_model.h"
 #include "editor/media_gallery/media_gallery_thumbnails.h"
+#include "core/main_thread_check.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -145,6 +146,7 @@ MediaGalleryCardView::MediaGalleryCardView(MediaGalleryModel& model, Actions act
 
 void MediaGalleryCardView::setItems(const std::vector<MediaGalleryItem>& items)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::vector<QString> before = m_items->ids();
     const bool atTop = verticalScrollBar()->value() == 0;
     const bool changed = m_items->setItems(items);
@@ -164,11 +166,13 @@ void MediaGalleryCardView::setItems(const std::vector<MediaGalleryItem>& items)
 
 const std::vector<MediaGalleryItem>& MediaGalleryCardView::items() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_items->items();
 }
 
 QSize MediaGalleryCardView::cardSize() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // The view puts `kSpacing` before the first card and twice that between cards, and wraps a
     // row whose last card would touch the edge.
     return {std::max(cellWidth() - 2 * kSpacing, 60), MediaGalleryCard::kHeight};
@@ -183,6 +187,7 @@ int MediaGalleryCardView::cellWidth() const
 
 QRect MediaGalleryCardView::cardIn(const QRect& cell) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QSize size = cardSize();
     return QRect(cell.left() + (cell.width() - size.width()) / 2, cell.top() + kSpacing,
                  size.width(), size.height());
@@ -190,6 +195,7 @@ QRect MediaGalleryCardView::cardIn(const QRect& cell) const
 
 QRect MediaGalleryCardView::cardRect(int row) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (row < 0 || row >= m_items->rowCount())
         return {};
     return cardIn(visualRect(m_items->index(row)));
@@ -197,11 +203,13 @@ QRect MediaGalleryCardView::cardRect(int row) const
 
 const MediaGalleryCardHover& MediaGalleryCardView::hoverOf(int row) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return row == m_hoveredRow ? m_hover : kNoHover;
 }
 
 std::vector<MediaGalleryItem> MediaGalleryCardView::visibleItems() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     std::vector<MediaGalleryItem> visible;
     const QRect area = viewport()->rect();
     const auto& items = m_items->items();
@@ -213,16 +221,19 @@ std::vector<MediaGalleryItem> MediaGalleryCardView::visibleItems() const
 
 const QString& MediaGalleryCardView::itemID(int row) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_items->ids()[size_t(row)];
 }
 
 const QImage* MediaGalleryCardView::cardThumbnail(const MediaGalleryItem& item)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return cardThumbnail(item, item.id());
 }
 
 const QImage* MediaGalleryCardView::cardThumbnail(const MediaGalleryItem&, const QString& id)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const MediaGalleryThumbnails& thumbnails = m_model.thumbnails();
     if (const QImage* picture = thumbnails.cardPicture(id))
         return picture;

@@ -12,6 +12,7 @@
 #include "editor/ui/gallery/media_gallery_symbol_button.h"
 #include "editor/import/import_controller.h"
 #include "editor/workspace/workspace_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QDesktopServices>
@@ -507,6 +508,7 @@ bool MediaGalleryDrawer::acceptsDrop(const QMimeData& data)
 
 bool MediaGalleryDrawer::handleDrop(const QMimeData& data)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!acceptsDrop(data))
         return false;
     std::optional<ResolvedDroppedFiles> resolved = DroppedMediaFiles::resolve(data);
@@ -555,6 +557,7 @@ void MediaGalleryDrawer::dropEvent(QDropEvent* event)
 
 void MediaGalleryDrawer::confirmDeletion(const MediaGalleryItem& item)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (confirmMediaGalleryDeletion(item, window()))
         m_model.deleteItem(item);
 }

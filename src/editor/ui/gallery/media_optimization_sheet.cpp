@@ -7,6 +7,7 @@
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/gallery/media_gallery_style.h"
 #include "editor/model/versions/version_history_texts.h"
+#include "core/main_thread_check.h"
 #include "project/frambolt_media_folder.h"
 #include "editor/import/import_controller.h"
 #include "editor/media_gallery/media_preview_controller.h"
@@ -397,6 +398,7 @@ MediaOptimizationSheet::MediaOptimizationSheet(const EditorReadPort& reads,
 
 QSize MediaOptimizationSheet::sizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {460, QWidget::sizeHint().height()};
 }
 
@@ -467,6 +469,7 @@ void MediaOptimizationSheet::rebuild()
 
 bool MediaOptimizationSheet::chooseOption(const QString& row, const QString& option)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (int i = 0; i < m_cardLayout->count(); ++i) {
         QWidget* widget = m_cardLayout->itemAt(i)->widget();
         if (!widget || widget->objectName() != QStringLiteral("row:") + row)
@@ -481,6 +484,7 @@ bool MediaOptimizationSheet::chooseOption(const QString& row, const QString& opt
 
 QStringList MediaOptimizationSheet::rowTitles() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QStringList titles;
     for (int i = 0; i < m_cardLayout->count(); ++i)
         if (QWidget* widget = m_cardLayout->itemAt(i)->widget();
@@ -491,6 +495,7 @@ QStringList MediaOptimizationSheet::rowTitles() const
 
 QString MediaOptimizationSheet::selectedOption(const QString& row) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (int i = 0; i < m_cardLayout->count(); ++i) {
         QWidget* widget = m_cardLayout->itemAt(i)->widget();
         if (!widget || widget->objectName() != QStringLiteral("row:") + row)
@@ -504,6 +509,7 @@ QString MediaOptimizationSheet::selectedOption(const QString& row) const
 
 QString MediaOptimizationSheet::estimateText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (int i = 0; i < m_cardLayout->count(); ++i)
         if (QWidget* widget = m_cardLayout->itemAt(i)->widget())
             if (auto* label = widget->findChild<QLabel*>(QStringLiteral("estimate")))
@@ -513,6 +519,7 @@ QString MediaOptimizationSheet::estimateText() const
 
 QString MediaOptimizationSheet::validationText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (int i = 0; i < m_cardLayout->count(); ++i)
         if (QWidget* widget = m_cardLayout->itemAt(i)->widget();
             widget && widget->objectName() == QStringLiteral("validation"))
@@ -522,11 +529,13 @@ QString MediaOptimizationSheet::validationText() const
 
 QString MediaOptimizationSheet::footerText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_footer->text();
 }
 
 bool MediaOptimizationSheet::footerIsError() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_footerIsError;
 }
 

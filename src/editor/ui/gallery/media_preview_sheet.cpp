@@ -11,6 +11,7 @@
 #include "editor/ui/gallery/media_preview_waveform_view.h"
 #include "editor/ui/media/editor_video_player_view.h"
 #include "editor/model/versions/version_history_texts.h"
+#include "core/main_thread_check.h"
 #include "platform/file_manager_reveal.h"
 #include "project/frambolt_media_folder.h"
 #include "project/timeline_waveform_cache.h"
@@ -465,6 +466,7 @@ void MediaPreviewSheet::placeTransport()
 
 QStringList MediaPreviewSheet::factValues() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QStringList out;
     for (const QLabel* value : m_factValues)
         out << value->text();
@@ -473,11 +475,13 @@ QStringList MediaPreviewSheet::factValues() const
 
 QString MediaPreviewSheet::jsonSubtitle() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_jsonSubtitle->text();
 }
 
 QString MediaPreviewSheet::contentKind() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QWidget* current = m_stack->currentWidget();
     if (current == m_pictureView)
         return QStringLiteral("picture");

@@ -6,6 +6,7 @@
 #include "editor/ui/gallery/media_gallery_style.h"
 #include "editor/media_gallery/media_preview_controller.h"
 #include "editor/workspace/workspace_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -66,6 +67,7 @@ MediaPreviewSymbolButton::MediaPreviewSymbolButton(const QString& symbol, const 
 
 void MediaPreviewSymbolButton::setSymbol(const QString& symbol, const QString& label)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (symbol == m_symbol && toolTip() == label)
         return;
     m_symbol = symbol;
@@ -76,6 +78,7 @@ void MediaPreviewSymbolButton::setSymbol(const QString& symbol, const QString& l
 
 void MediaPreviewSymbolButton::setDecorative(double side, double opacity)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_decorative = true;
     m_opacity = opacity;
     setFixedSize(int(side), int(side));
@@ -192,6 +195,7 @@ MediaGalleryPreviewController& MediaPreviewTransportBar::controller() const
 
 void MediaPreviewTransportBar::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const MediaGalleryPreviewController& preview = controller();
     const double duration = std::max(preview.resolvedDuration(), 0.0);
     const double shown = std::min(duration, std::max(preview.displayedTime(), 0.0));

@@ -2,6 +2,7 @@
 
 #include "editor/model/media_gallery/media_preview_waveform.h"
 #include "editor/ui/gallery/media_gallery_style.h"
+#include "core/main_thread_check.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +16,7 @@ MediaPreviewWaveformView::MediaPreviewWaveformView(QWidget* parent) : QWidget(pa
 
 void MediaPreviewWaveformView::setLevels(std::vector<float> levels)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (levels == m_levels)
         return;
     m_levels = std::move(levels);
@@ -23,6 +25,7 @@ void MediaPreviewWaveformView::setLevels(std::vector<float> levels)
 
 void MediaPreviewWaveformView::setProgress(double progress)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (progress == m_progress)
         return;
     m_progress = progress;

@@ -4,6 +4,7 @@
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/motion/hover_fade.h"
 #include "editor/workspace/workspace_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -38,11 +39,13 @@ SidebarResizeHandle::SidebarResizeHandle(const EditorReadPort& reads,
 
 bool SidebarResizeHandle::isHovered() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_hover->hovered().has_value();
 }
 
 double SidebarResizeHandle::capsuleOpacity() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_workspace.state().isResizingRightSidebar)
         return 0.34;
     return 0.24 * m_hover->level(0);

@@ -2,6 +2,7 @@
 
 #include "editor/preview/preview_media_player.h"
 #include "editor/preview/preview_playback.h"
+#include "core/main_thread_check.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -16,6 +17,7 @@ EditorVideoPlayerView::EditorVideoPlayerView(VideoGravity gravity, QWidget* pare
 
 bool EditorVideoPlayerView::setPlayer(const PreviewMediaPlayer* player)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (player == m_player)
         return false;
     m_player = player;
@@ -25,6 +27,7 @@ bool EditorVideoPlayerView::setPlayer(const PreviewMediaPlayer* player)
 
 void EditorVideoPlayerView::setVideoGravity(VideoGravity gravity)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (gravity == m_gravity)
         return;
     m_gravity = gravity;
@@ -35,6 +38,7 @@ void EditorVideoPlayerView::followPlayback(
     PreviewPlayback& playback,
     std::function<const PreviewMediaPlayer*(const PreviewPlayback&)> which)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QPointer<PreviewPlayback> source(&playback);
     m_follow = [source, which = std::move(which)]() -> const PreviewMediaPlayer* {
         return source ? which(*source) : nullptr;

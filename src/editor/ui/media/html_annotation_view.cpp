@@ -1,5 +1,6 @@
 #include "editor/ui/media/html_annotation_view.h"
 
+#include "core/main_thread_check.h"
 #include "render/text/html_annotation_snapshot.h"
 #include "render/text/html_snapshot_cache.h"
 
@@ -16,6 +17,7 @@ HTMLAnnotationView::HTMLAnnotationView(SnapshotCache cache, QWidget* parent)
 
 void HTMLAnnotationView::setSnapshotCache(SnapshotCache cache)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_cache = std::move(cache);
     requestSnapshot();
     update();
@@ -23,6 +25,7 @@ void HTMLAnnotationView::setSnapshotCache(SnapshotCache cache)
 
 void HTMLAnnotationView::setHtml(const QString& html)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QString document = normalizedHTMLAnnotationDocument(html);
     if (document == m_lastLoadedDocument)
         return;
@@ -34,6 +37,7 @@ void HTMLAnnotationView::setHtml(const QString& html)
 
 void HTMLAnnotationView::snapshotReady()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     update();
 }
 

@@ -1,5 +1,7 @@
 #include "editor/ui/motion/hover_fade.h"
 
+#include "core/main_thread_check.h"
+
 #include <QVariantAnimation>
 
 namespace frambolt {
@@ -18,16 +20,19 @@ HoverFade::HoverFade(int cells, QObject* parent)
 
 double HoverFade::level(int cell) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return cell >= 0 && std::size_t(cell) < m_levels.size() ? m_levels[std::size_t(cell)] : 0.0;
 }
 
 bool HoverFade::isRunning() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_animation->state() == QAbstractAnimation::Running;
 }
 
 void HoverFade::hover(std::optional<int> cell, bool animated)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (cell && (*cell < 0 || std::size_t(*cell) >= m_levels.size()))
         cell.reset();
     if (cell == m_hovered && (animated || !isRunning()))

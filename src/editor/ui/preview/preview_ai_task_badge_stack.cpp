@@ -3,6 +3,7 @@
 #include "editor/model/preview/preview_ai_task_badges.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
+#include "core/main_thread_check.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -50,6 +51,7 @@ PreviewAITaskBadge::PreviewAITaskBadge(QWidget* parent) : QWidget(parent)
 
 void PreviewAITaskBadge::display(const PreviewAITaskItem& item, const QDateTime& now)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_item = item;
     m_now = now;
     setAccessibleName(previewAITaskAccessibleName(item, now));
@@ -141,6 +143,7 @@ PreviewAITaskBadgeStack::PreviewAITaskBadgeStack(QWidget* parent, std::function<
 
 void PreviewAITaskBadgeStack::setItems(const std::vector<PreviewAITaskItem>& items)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (items == m_items && !items.empty() == isVisible())
         return;
     m_items = items;
@@ -158,6 +161,7 @@ void PreviewAITaskBadgeStack::setItems(const std::vector<PreviewAITaskItem>& ite
 
 void PreviewAITaskBadgeStack::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // Keep a task's badge object while its id stays, so its place holds.
     std::vector<PreviewAITaskBadge*> kept;
     for (const PreviewAITaskItem& item : m_items) {
@@ -184,6 +188,7 @@ void PreviewAITaskBadgeStack::refresh()
 
 void PreviewAITaskBadgeStack::placeIn(const QRectF& stage)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_stage = stage;
     layoutBadges();
 }

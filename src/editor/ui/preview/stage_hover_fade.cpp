@@ -1,5 +1,6 @@
 #include "editor/ui/preview/stage_hover_fade.h"
 
+#include "core/main_thread_check.h"
 #include "render/zoom_keyframes.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ double StageHoverFade::valueOf(const Fade& fade, double time) const
 
 void StageHoverFade::setHovered(const std::optional<QUuid>& layer)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double time = now();
     // Faded-out layers are forgotten.
     std::erase_if(m_fades, [&](const Fade& fade) {
@@ -46,12 +48,14 @@ void StageHoverFade::setHovered(const std::optional<QUuid>& layer)
 
 double StageHoverFade::opacity(const QUuid& layer) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto it = std::ranges::find(m_fades, layer, &Fade::layer);
     return it == m_fades.end() ? 0.0 : valueOf(*it, now());
 }
 
 std::vector<std::pair<QUuid, double>> StageHoverFade::shown() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double time = now();
     std::vector<std::pair<QUuid, double>> result;
     for (const Fade& fade : m_fades)
@@ -62,6 +66,7 @@ std::vector<std::pair<QUuid, double>> StageHoverFade::shown() const
 
 bool StageHoverFade::isFading() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double time = now();
     return std::ranges::any_of(
         m_fades, [&](const Fade& fade) { return time - fade.start < kStageHoverFadeSeconds; });

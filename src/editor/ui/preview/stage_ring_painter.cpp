@@ -1,5 +1,7 @@
 #include "editor/ui/preview/stage_ring_painter.h"
 
+#include "core/main_thread_check.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -38,6 +40,7 @@ void strokeStageRing(QPainter& painter, const QPainterPath& path, double strokeO
 void StageRingPainter::draw(QPainter& painter, const QPainterPath& path, double strokeOpacity,
                             double glowOpacity, qreal ratio)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ++m_uses;
     auto found = std::ranges::find_if(m_rings, [&](const Ring& r) {
         return !r.picture.isNull() && r.strokeOpacity == strokeOpacity &&

@@ -6,6 +6,7 @@
 #include "editor/ui/publish/publish_panel_look.h"
 #include "editor/publish/cover/publish_cover_controller.h"
 #include "editor/publish/project_publish_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -137,6 +138,7 @@ void ProjectPublishPane::closeCoverPage()
 
 void ProjectPublishPane::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const ProjectPublishPanelState& panel = m_publish.panel();
     QWidget* shown = m_form;
     switch (projectPublishPage(panel)) {

@@ -4,6 +4,7 @@
 #include "editor/publish/cover/publish_cover_controller.h"
 #include "editor/ui/publish/cover/cover_attachment_tile.h"
 #include "editor/ui/publish/cover/cover_thumbnail_loader.h"
+#include "core/main_thread_check.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -66,6 +67,7 @@ PublishCoverSurface::PublishCoverSurface(PublishCoverController& publishCover, Q
 
 void PublishCoverSurface::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::optional<QUrl> cover = m_publishCover.visibleCoverImageURL();
     if (cover && cover->isLocalFile())
         showCover(cover->toLocalFile());

@@ -6,6 +6,7 @@
 #include "editor/ui/publish/controls/publish_buttons.h"
 #include "editor/ui/publish/publish_panel_look.h"
 #include "editor/publish/project_publish_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -148,6 +149,7 @@ PublishFooter::PublishFooter(const EditorReadPort& reads, ProjectPublishControll
 
 void PublishFooter::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const ProjectPublishController& publish = m_publish;
     const ProjectPublishPanelState& panel = publish.panel();
     const bool busy = publish.isSubmittingAny();

@@ -9,6 +9,7 @@
 #include "editor/ui/publish/publish_top_card.h"
 #include "editor/publish/cover/publish_cover_controller.h"
 #include "editor/publish/project_publish_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -313,6 +314,7 @@ void PublishFormPage::refreshChapters()
 
 void PublishFormPage::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const ProjectPublishForm& form = m_reads.publishForm();
     setLineText(m_coverHook, form.coverText);
     setLineText(m_title, form.title);

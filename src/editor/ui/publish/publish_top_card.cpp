@@ -5,6 +5,7 @@
 #include "editor/ui/publish/publish_panel_look.h"
 #include "editor/publish/cover/publish_cover_controller.h"
 #include "editor/publish/project_publish_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,6 +72,7 @@ PublishTopCard::PublishTopCard(ProjectPublishController& publish,
 
 void PublishTopCard::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const ProjectPublishPanelState& panel = m_publish.panel();
     const PublishCoverState& cover = m_publishCover.state();
     const bool progress = cover.isGenerating && cover.generationStartedAt;

@@ -10,6 +10,7 @@
 #include "editor/export/export_controller.h"
 #include "editor/import/import_controller.h"
 #include "editor/workspace/workspace_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -299,6 +300,7 @@ ChromeButton* EditorTopBar::panelToggle(int index, const QString& controlID, con
 
 ChromeButton* EditorTopBar::control(const QString& controlID) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (ChromeButton* button : m_controls)
         if (button->controlID() == controlID)
             return button;

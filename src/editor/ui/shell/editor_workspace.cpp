@@ -8,6 +8,7 @@
 #include "editor/ui/editor_performance_pane.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/workspace/workspace_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -199,18 +200,21 @@ QWidget* EditorWorkspace::build(WorkspaceSlot slot, const EditorPaneRegistry& re
 
 QWidget* EditorWorkspace::slotWidget(WorkspaceSlot slot) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto found = m_slots.find(slot);
     return found == m_slots.end() ? nullptr : found->second;
 }
 
 bool EditorWorkspace::isPlaceholder(WorkspaceSlot slot) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto found = m_placeholders.find(slot);
     return found == m_placeholders.end() || found->second;
 }
 
 WorkspaceSlot EditorWorkspace::visibleSidebarSlot() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const FramboltEditorView& editor = m_context.editor;
     if (editor.controllers().workspace().isPanelOpen(EditorSidePanel::chat))
         return WorkspaceSlot::chatPanel;

@@ -1,6 +1,7 @@
 #include "editor/ui/sidebar/sidebar_overlay_stack.h"
 
 #include "editor/ui/editor_palette.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
@@ -41,6 +42,7 @@ SidebarOverlayBacking::SidebarOverlayBacking(QWidget* pane, QWidget* parent)
 
 void SidebarOverlayBacking::takeMaterial(QWidget& under)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_material = frosted(under.grab().toImage());
     update();
 }
@@ -87,6 +89,7 @@ SidebarOverlayStack::SidebarOverlayStack(QWidget* base, QWidget* parent)
 
 void SidebarOverlayStack::addOverlay(QWidget* pane)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     auto* backing = new SidebarOverlayBacking(pane, this);
     backing->setGeometry(rect());
     backing->hide();
@@ -95,6 +98,7 @@ void SidebarOverlayStack::addOverlay(QWidget* pane)
 
 SidebarOverlayBacking* SidebarOverlayStack::backingOf(QWidget* pane) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (SidebarOverlayBacking* backing : m_backings)
         if (backing->pane() == pane)
             return backing;
@@ -103,16 +107,19 @@ SidebarOverlayBacking* SidebarOverlayStack::backingOf(QWidget* pane) const
 
 QWidget* SidebarOverlayStack::currentOverlay() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_current ? m_current->pane() : nullptr;
 }
 
 bool SidebarOverlayStack::isFading() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_fade->state() == QAbstractAnimation::Running;
 }
 
 void SidebarOverlayStack::showOverlay(QWidget* pane)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     SidebarOverlayBacking* next = pane ? backingOf(pane) : nullptr;
     if (next == m_current)
         return;

@@ -5,6 +5,7 @@
 #include "editor/model/versions/version_history_texts.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
+#include "core/main_thread_check.h"
 #include "project/project_version_groups.h"
 
 #include <QAbstractButton>
@@ -407,6 +408,7 @@ void VersionsPanel::showEvent(QShowEvent* event)
 
 void VersionsPanel::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const VersionHistoryState& v = m_reads.state().versions;
     m_cardTitle->setText(v.isPreviewingProjectVersion ? QStringLiteral("Loaded")
                                                       : QStringLiteral("Current"));

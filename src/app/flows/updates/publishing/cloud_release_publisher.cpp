@@ -1,6 +1,7 @@
 #include "app/flows/updates/publishing/cloud_release_publisher.h"
 
 #include "cloud/release/release_publishing_setup.h"
+#include "core/main_thread_check.h"
 
 #include <QPointer>
 
@@ -17,6 +18,7 @@ CloudReleasePublisher::~CloudReleasePublisher() = default;
 
 ReleasePublisher* CloudReleasePublisher::publisher()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_publisher)
         return m_publisher.get();
     const auto endpoints = releasePublishingEndpoints(m_info, m_environment);

@@ -2,6 +2,7 @@
 
 #include "app/model/app_log.h"
 #include "cloud/release/release_signing_key.h"
+#include "core/main_thread_check.h"
 #include "platform/secret_store.h"
 
 #include <QFile>
@@ -32,12 +33,14 @@ ReleasePublishing::ReleasePublishing(Collaborators collaborators, QObject* paren
 
 bool ReleasePublishing::hasAdminAccess() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_collaborators.hasAdminAccess && m_collaborators.hasAdminAccess();
 }
 
 void ReleasePublishing::publish(const ReleasePublishingInput& input,
                                 std::function<void(ReleasePublishingResult)> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto fail = [&done](Kind kind) { done(std::unexpected(serviceFailure(kind))); };
     if (m_publishing)
         return fail(Kind::publishInProgress);
@@ -104,6 +107,7 @@ void ReleasePublishing::refreshReleaseList(ReleasePublishOutcome outcome,
 void ReleasePublishing::regenerateFeed(
     std::function<void(std::expected<void, ReleasePublishFailure>)> done)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ReleasePublisher* publisher = m_collaborators.publisher ? m_collaborators.publisher() : nullptr;
     if (!hasAdminAccess())
         return done(std::unexpected(serviceFailure(Kind::adminRequired)));
@@ -124,11 +128,13 @@ void ReleasePublishing::regenerateFeed(
 
 bool ReleasePublishing::hasSigningKey() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_collaborators.secrets.read(releaseSigningKeySecretName).has_value();
 }
 
 std::expected<void, QString> ReleasePublishing::importSigningKey(const QString& pemPath)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QFile file(pemPath);
     if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024)
         return std::unexpected(QStringLiteral("The key file could not be read."));

@@ -1,5 +1,7 @@
 #include "app/windows/updates/publishing/release_publishing_form.h"
 
+#include "core/main_thread_check.h"
+
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -198,6 +200,7 @@ void ReleasePublishingForm::addActions(QVBoxLayout* column)
 
 void ReleasePublishingForm::seedDraft(std::optional<QString> preferredAsset)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_commands.suggest)
         return;
     m_seeding = true;
@@ -230,6 +233,7 @@ void ReleasePublishingForm::applyTemplate(const ReleasePublishingTemplate& draft
 
 void ReleasePublishingForm::chooseAsset()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_commands.chooseAsset)
         return;
     const auto chosen = m_commands.chooseAsset();
@@ -243,6 +247,7 @@ void ReleasePublishingForm::chooseAsset()
 
 void ReleasePublishingForm::resetDraft()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_assetPath.reset();
     m_packagePath.reset();
     m_headline->clear();
@@ -254,6 +259,7 @@ void ReleasePublishingForm::resetDraft()
 
 void ReleasePublishingForm::publish()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     setStatus({}, false);
     ReleasePublishingInput input{m_version->text(),          m_build->text(), m_headline->text(),
                                  m_changelog->toPlainText(), m_assetPath,     m_packagePath};
@@ -281,6 +287,7 @@ void ReleasePublishingForm::publish()
 
 void ReleasePublishingForm::regenerateFeed()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_regenerateButton->setEnabled(false);
     m_publishing.regenerateFeed(
         [self = QPointer(this)](std::expected<void, ReleasePublishFailure> result) {
@@ -297,6 +304,7 @@ void ReleasePublishingForm::regenerateFeed()
 
 void ReleasePublishingForm::importSigningKey()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_commands.chooseSigningKeyFile)
         return;
     const auto file = m_commands.chooseSigningKeyFile();

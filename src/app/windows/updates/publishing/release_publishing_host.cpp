@@ -3,6 +3,7 @@
 #include "app/model/app_model.h"
 #include "app/services/cloud_auth_state_source.h"
 #include "app/windows/updates/publishing/release_publishing_form.h"
+#include "core/main_thread_check.h"
 
 #include <QFileDialog>
 
@@ -33,6 +34,7 @@ ReleasePublishingHost::~ReleasePublishingHost() = default;
 
 QWidget* ReleasePublishingHost::makeSection()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ReleasePublishingFormCommands commands;
     commands.suggest =
         [version = m_model.appUpdates().currentAppVersion(),

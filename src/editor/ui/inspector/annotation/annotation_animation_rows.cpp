@@ -7,6 +7,7 @@
 #include "editor/ui/inspector/annotation/annotation_pane_parts.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/timing/timing_row_parts.h"
+#include "core/main_thread_check.h"
 #include "render/text/text_word_timing.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 #include "editor/timeline/timeline_controller.h"
@@ -415,6 +416,7 @@ void AnnotationAnimationRows::refreshWordTimingSection(const EditorAnnotation* a
 
 void AnnotationAnimationRows::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_refreshing = true;
     const EditorAnnotation* a = selected();
     const double total = timelineDuration();

@@ -11,6 +11,7 @@
 #include "editor/bindings/inspector_bindings_controller.h"
 #include "editor/captions/captions_controller.h"
 #include "editor/timeline/timeline_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -87,6 +88,7 @@ AnnotationPane::AnnotationPane(const EditorReadPort& reads, InspectorBindingsCon
 
 std::optional<EditorAnnotation> AnnotationPane::annotation() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto& annotations = m_reads.state().annotations;
     if (!m_context.choice.itemID)
         return std::nullopt;
@@ -172,6 +174,7 @@ void AnnotationPane::refreshActions()
 
 void AnnotationPane::follow()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (structure() != m_structure) {
         build();
         return;

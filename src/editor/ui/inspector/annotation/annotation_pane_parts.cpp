@@ -2,6 +2,7 @@
 
 #include "editor/ui/editor_palette.h"
 #include "editor/bindings/inspector_bindings_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -64,6 +65,7 @@ TypingBurst::~TypingBurst()
 
 void TypingBurst::edit()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_active) {
         m_active = true;
         m_bindings.beginGesture();
@@ -73,6 +75,7 @@ void TypingBurst::edit()
 
 void TypingBurst::end()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_idle->stop();
     if (!m_active)
         return;

@@ -2,6 +2,7 @@
 
 #include "editor/model/annotation_look/annotation_look_rules.h"
 #include "editor/ui/editor_palette.h"
+#include "core/main_thread_check.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,6 +34,7 @@ AnnotationSwatchGrid::AnnotationSwatchGrid(std::vector<QColor> colours,
 
 QRectF AnnotationSwatchGrid::swatchRect(int index) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const int column = index % kSwatchColumns;
     const int row = index / kSwatchColumns;
     const double x = column * (kCell + kColumnGap) + (kCell - kSwatch) / 2;
@@ -42,6 +44,7 @@ QRectF AnnotationSwatchGrid::swatchRect(int index) const
 
 std::optional<int> AnnotationSwatchGrid::ringedIndex() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QColor current = m_current ? m_current() : QColor();
     for (std::size_t i = 0; i < m_colours.size(); ++i)
         if (current.isValid() && isSameAnnotationColor(m_colours[i], current))
@@ -51,6 +54,7 @@ std::optional<int> AnnotationSwatchGrid::ringedIndex() const
 
 QSize AnnotationSwatchGrid::sizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const int count = int(m_colours.size());
     const int rows = (count + kSwatchColumns - 1) / kSwatchColumns;
     const int columns = std::min(count, kSwatchColumns);

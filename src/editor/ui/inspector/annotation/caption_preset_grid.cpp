@@ -1,6 +1,7 @@
 #include "editor/ui/inspector/annotation/caption_preset_grid.h"
 
 #include "editor/ui/inspector/annotation/caption_preset_picker.h"
+#include "core/main_thread_check.h"
 
 #include <algorithm>
 
@@ -39,6 +40,7 @@ CaptionPresetGrid::CaptionPresetGrid(QWidget* parent) : QWidget(parent)
 
 void CaptionPresetGrid::addTile(CaptionPresetTile* tile)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     tile->setParent(this);
     m_tiles.push_back(tile);
     m_measuredWidth = -1;
@@ -48,6 +50,7 @@ void CaptionPresetGrid::addTile(CaptionPresetTile* tile)
 
 int CaptionPresetGrid::columnsFor(int width) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (width == m_measuredWidth)
         return m_measuredColumns;
     int columns = kMostColumns;
@@ -66,18 +69,21 @@ int CaptionPresetGrid::columnsFor(int width) const
 
 int CaptionPresetGrid::heightForWidth(int width) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const int rows = rowsFor(m_tiles.size(), columnsFor(width));
     return rows > 0 ? rows * kTileHeight + (rows - 1) * kGap : 0;
 }
 
 QSize CaptionPresetGrid::sizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const int width = kMostColumns * 60 + (kMostColumns - 1) * kGap;
     return {width, heightForWidth(width)};
 }
 
 QSize CaptionPresetGrid::minimumSizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const int rows = rowsFor(m_tiles.size(), kMostColumns);
     return {kFewestColumns * 30 + (kFewestColumns - 1) * kGap,
             rows > 0 ? rows * kTileHeight + (rows - 1) * kGap : 0};

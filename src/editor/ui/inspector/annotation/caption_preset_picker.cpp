@@ -5,6 +5,7 @@
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/annotation/annotation_pane_parts.h"
 #include "editor/ui/inspector/annotation/caption_preset_grid.h"
+#include "core/main_thread_check.h"
 #include "render/text/text_defaults.h"
 #include "editor/captions/captions_controller.h"
 
@@ -33,6 +34,7 @@ CaptionPresetTile::CaptionPresetTile(CaptionStylePreset preset, CaptionStyleSett
 
 void CaptionPresetTile::setSelected(bool selected)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_selected == selected)
         return;
     m_selected = selected;
@@ -41,6 +43,7 @@ void CaptionPresetTile::setSelected(bool selected)
 
 QFont CaptionPresetTile::titleFont() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double size = captionStylePresetPreviewPointSize(m_style);
     if (m_resolveFont) {
         if (auto resolved = m_resolveFont(m_style.fontName, size,
@@ -81,6 +84,7 @@ bool fitsTwoLines(const QFont& font, const QRectF& rect, int flags, const QStrin
 
 CaptionPresetTile::TitleLayout CaptionPresetTile::titleLayout(int width) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     TitleLayout layout;
     layout.rect = plateRect(QRect(0, 0, width, height())).adjusted(8, 2, -8, -2);
     const QFont font = titleFont();
@@ -177,6 +181,7 @@ QStringList CaptionPresetPicker::fontFamilies() const
 
 void CaptionPresetPicker::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_matched.reset();
     const EditorViewState& state = m_reads.state();
     if (const auto& id = state.selection.selectedAnnotationID) {
@@ -191,6 +196,7 @@ void CaptionPresetPicker::refresh()
 
 QString CaptionPresetPicker::headerValueText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_matched ? title(*m_matched) : QStringLiteral("Custom");
 }
 

@@ -3,6 +3,7 @@
 #include "editor/model/annotation_look/annotation_look_rules.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/motion/spring_curve.h"
+#include "core/main_thread_check.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,6 +39,7 @@ ContainerPositionPicker::ContainerPositionPicker(
 
 void ContainerPositionPicker::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     followSelection();
     update();
 }
@@ -58,6 +60,7 @@ void ContainerPositionPicker::followSelection()
 
 bool ContainerPositionPicker::isGliding() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_spring->state() == QAbstractAnimation::Running;
 }
 
@@ -72,22 +75,26 @@ QPointF ContainerPositionPicker::selectedMarkerCentreTowards(AnnotationContainer
 
 QPointF ContainerPositionPicker::selectedMarkerCentre() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return selectedMarkerCentreTowards(m_shown.value_or(m_selection.get()), innerRect());
 }
 
 QRectF ContainerPositionPicker::boardRect() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {0, double(kHeaderHeight + 6), double(width()), 112};
 }
 
 QRectF ContainerPositionPicker::innerRect() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QRectF board = boardRect();
     return annotationContainerPickerInnerRect(board.size()).translated(board.topLeft());
 }
 
 QString ContainerPositionPicker::headerValueText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return annotationContainerPositionTitle(m_selection.get());
 }
 

@@ -4,6 +4,7 @@
 #include "editor/editing_context/timeline_editing_context.h"
 #include "editor/editor_read_port.h"
 #include "editor/ui/editor_palette.h"
+#include "core/main_thread_check.h"
 #include "export/stills/still_image_export.h"
 #include "editor/import/import_controller.h"
 
@@ -62,18 +63,21 @@ RectFillMediaPreview::~RectFillMediaPreview()
 
 QString RectFillMediaPreview::placeholderText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_style == AnnotationRectFillStyle::video ? QStringLiteral("Upload a fill video")
                                                      : QStringLiteral("Select a fill image");
 }
 
 QString RectFillMediaPreview::dropOverlayText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_style == AnnotationRectFillStyle::video ? QStringLiteral("Drop video to set fill")
                                                      : QStringLiteral("Drop image to set fill");
 }
 
 void RectFillMediaPreview::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorViewState& state = m_reads.state();
     std::optional<AnnotationRectFillRequest> request;
     if (const auto& id = state.selection.selectedAnnotationID) {

@@ -12,6 +12,7 @@
 #include "editor/ui/inspector/audio/audio_pane_parts.h"
 #include "editor/ui/inspector/audio/caption_settings_card.h"
 #include "editor/ui/inspector/registry/inspector_pane_choice.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 #include "editor/captions/caption_generation_controller.h"
 
@@ -176,21 +177,25 @@ void AudioCaptionsBlock::remove()
 
 QString AudioCaptionsBlock::detailText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_detail->text();
 }
 
 QString AudioCaptionsBlock::statusLineText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_status->isHidden() ? QString() : m_status->text();
 }
 
 QString AudioCaptionsBlock::backendNoteText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_backendNote->isHidden() ? QString() : m_backendNote->text();
 }
 
 void AudioCaptionsBlock::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const CaptionTaskState& tasks = m_reads.state().captionTasks;
     const CaptionGenerationHooks& hooks = m_captionGeneration.hooks();
     const std::optional<QUuid> segment = owner();

@@ -6,6 +6,7 @@
 #include "editor/ui/inspector/timing/clip_timing_rows.h"
 #include "editor/audio/clip_audio_controller.h"
 #include "editor/timing/layer_timing_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -82,11 +83,13 @@ void AudioVolumeRow::sliderMoved(int value)
 
 QString AudioVolumeRow::percentText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_percent->text();
 }
 
 void AudioVolumeRow::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double volume = clipAudioVolume(m_reads.state().editorTimeline, m_kind, m_clipID);
     m_percent->setText(formattedAudioVolume(volume));
     if (!m_slider->isSliderDown()) {
@@ -124,6 +127,7 @@ AudioMuteRow::AudioMuteRow(const EditorReadPort& reads, ClipAudioController& cli
 
 void AudioMuteRow::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QSignalBlocker block(m_switch);
     m_switch->setChecked(clipIsMuted(m_reads.state().editorTimeline, m_kind, m_clipID));
 }

@@ -3,6 +3,7 @@
 #include "editor/captions/caption_audio_estimates.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/gallery/media_gallery_symbol_button.h"
+#include "core/main_thread_check.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -117,17 +118,20 @@ ApproximateTokenSpendRow::ApproximateTokenSpendRow(QWidget* parent) : QWidget(pa
 
 void ApproximateTokenSpendRow::setSpend(std::int64_t tokenCount, double durationSeconds)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_tokens->setText(approximateTokenSpendText(tokenCount));
     m_duration->setText(formattedAudioDurationForAIUsage(durationSeconds));
 }
 
 QString ApproximateTokenSpendRow::tokenText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_tokens->text();
 }
 
 QString ApproximateTokenSpendRow::durationText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_duration->text();
 }
 
@@ -242,6 +246,7 @@ void CaptionSettingsCard::stepWords(int delta)
 
 void CaptionSettingsCard::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QString text = m_binding.dictionary ? m_binding.dictionary() : QString();
     if (m_dictionary->toPlainText() != text)
         m_dictionary->setPlainText(text);
@@ -254,16 +259,19 @@ void CaptionSettingsCard::refresh()
 
 void CaptionSettingsCard::setSpend(std::int64_t tokenCount, double durationSeconds)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_spend->setSpend(tokenCount, durationSeconds);
 }
 
 bool CaptionSettingsCard::isPlaceholderVisible() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return !m_placeholder->isHidden();
 }
 
 QString CaptionSettingsCard::wordsPerCaptionText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_words->text();
 }
 
@@ -285,6 +293,7 @@ CleanupEstimateCard::CleanupEstimateCard(QWidget* parent) : InspectorEstimateCar
 
 void CleanupEstimateCard::setSpend(std::int64_t tokenCount, double durationSeconds)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_spend->setSpend(tokenCount, durationSeconds);
 }
 

@@ -8,6 +8,7 @@
 #include "editor/ui/inspector/audio/audio_pane_parts.h"
 #include "editor/ui/inspector/audio/caption_settings_card.h"
 #include "editor/audio/audio_cleanup_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -85,6 +86,7 @@ CleanupStatusCard::CleanupStatusCard(QWidget* parent) : QWidget(parent)
 
 void CleanupStatusCard::showStatus(const QString& title, const QString& detail, const QColor& color)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_badge->setText(QStringLiteral("● ") + title);
     m_badge->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3;"
@@ -95,11 +97,13 @@ void CleanupStatusCard::showStatus(const QString& title, const QString& detail, 
 
 QString CleanupStatusCard::title() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_badge->text().mid(2);
 }
 
 QString CleanupStatusCard::detail() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_detail->text();
 }
 
@@ -200,16 +204,19 @@ void CleanupSection::optionToggled(int index, bool on)
 
 QString CleanupSection::statusLineText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_statusLine->isHidden() ? QString() : m_statusLine->text();
 }
 
 QString CleanupSection::backendNoteText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_backendNote->isHidden() ? QString() : m_backendNote->text();
 }
 
 void CleanupSection::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     AudioCleanupController& cleanup = m_cleanup;
     const AudioCleanupTaskState& tasks = m_reads.state().cleanupTasks;
     const std::optional<TimelineClip> c = clip();

@@ -9,6 +9,7 @@
 #include "editor/ui/inspector/camera/camera_look_section.h"
 #include "editor/ui/inspector/camera/camera_transition_section.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 
 #include <QBoxLayout>
@@ -138,6 +139,7 @@ void CameraClipPane::rebuildBody()
 
 void CameraClipPane::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     rebuildTabs();
     m_tabs->update();
     CameraLayerInspectorTab tab = m_reads.state().inspectorTabs.selectedCameraInspectorTab;

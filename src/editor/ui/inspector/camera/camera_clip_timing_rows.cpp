@@ -6,6 +6,7 @@
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/timing/range_track.h"
 #include "editor/ui/inspector/timing/timing_row_parts.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -77,6 +78,7 @@ CameraStartTimeRow::CameraStartTimeRow(CameraClipTiming& timing, const QUuid& cl
 
 void CameraStartTimeRow::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto model = m_timing.startTimeModel(m_clipID);
     m_row->setVisible(model.has_value());
     m_placeholder->setVisible(!model);
@@ -115,6 +117,7 @@ CameraTrimRow::CameraTrimRow(CameraClipTiming& timing, const QUuid& clipID, QWid
 
 void CameraTrimRow::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto model = m_timing.trimModel(m_clipID);
     m_header->setVisible(model.has_value());
     m_track->setVisible(model.has_value());

@@ -6,6 +6,7 @@
 
 #include "editor/ui/editor_palette.h"
 #include "editor/bindings/inspector_bindings_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -182,6 +183,7 @@ void CameraLookSection::endPositionGesture()
 
 void CameraLookSection::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_position->setSelection(m_look.position().get());
     m_preset->setCurrentIndex(int(m_look.preset().get()));
     m_shape->setCurrentIndex(int(m_look.shape().get()));

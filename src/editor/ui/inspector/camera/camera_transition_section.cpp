@@ -3,6 +3,7 @@
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/bindings/inspector_bindings_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -106,6 +107,7 @@ TimelineClip CameraTransitionSection::currentClip() const
 
 void CameraTransitionSection::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (InspectorSliderRow* row : m_startRows)
         row->refresh();
     m_duration->refresh();

@@ -6,6 +6,7 @@
 #include "editor/editing_context/timeline_selection.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
+#include "core/main_thread_check.h"
 #include "render/backgrounds/background_pictures.h"
 #include "render/backgrounds/gradient_handles.h"
 #include "render/backgrounds/stage_background.h"
@@ -268,6 +269,7 @@ void WallpaperPresetPicker::decodeThumbnails(
 
 void WallpaperPresetPicker::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (QWidget* tile : m_tiles)
         tile->update();
 }
@@ -333,6 +335,7 @@ GradientPresetPicker::GradientPresetPicker(const EditorReadPort& reads,
 
 void GradientPresetPicker::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (QWidget* tile : m_tiles)
         tile->update();
 }
@@ -393,6 +396,7 @@ ColorPresetPicker::ColorPresetPicker(const EditorReadPort& reads,
 
 std::optional<int> ColorPresetPicker::markedSwatch() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const RGBAColorData& current = m_reads.state().look.backgroundColor;
     const auto& colors = colorPresets();
     for (std::size_t i = 0; i < colors.size(); ++i)
@@ -403,6 +407,7 @@ std::optional<int> ColorPresetPicker::markedSwatch() const
 
 void ColorPresetPicker::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (QWidget* swatch : m_swatches)
         swatch->update();
     m_well->update();
@@ -447,11 +452,13 @@ BackgroundMediaPicker::BackgroundMediaPicker(const EditorReadPort& reads, Import
 
 QString BackgroundMediaPicker::fileNameText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_fileName->isHidden() ? QString() : m_fileName->text();
 }
 
 void BackgroundMediaPicker::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const BackgroundMediaState& media = m_reads.state().backgroundMedia;
     const auto& url = m_kind == EditorMediaType::image ? media.uploadedBackgroundURL
                                                        : media.uploadedBackgroundVideoURL;

@@ -8,6 +8,7 @@
 #include "editor/ui/inspector/general/background_card_renderer.h"
 #include "editor/ui/inspector/general/gradient_look.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
+#include "core/main_thread_check.h"
 #include "render/backgrounds/gradient_handles.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 #include "editor/captions/captions_controller.h"
@@ -114,6 +115,7 @@ bool BackgroundPreviewCard::isGradientMode() const
 
 QString BackgroundPreviewCard::caption() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorViewState& state = m_reads.state();
     const BackgroundMediaState& media = state.backgroundMedia;
     switch (state.look.backgroundMode) {
@@ -137,6 +139,7 @@ QString BackgroundPreviewCard::caption() const
 
 void BackgroundPreviewCard::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const bool gradient = isGradientMode();
     m_style->setVisible(gradient);
     m_style->update();

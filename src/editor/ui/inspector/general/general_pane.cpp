@@ -10,6 +10,7 @@
 #include "editor/ui/inspector/registry/inspector_pane_registry.h"
 #include "editor/ui/inspector/layout/layout_preset_controls.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 #include "render/transitions/scene_transition_model.h"
 #include "editor/bindings/inspector_bindings_controller.h"
@@ -257,11 +258,13 @@ void GeneralPane::addApplyToAllButton(QVBoxLayout* layout)
 
 QPushButton& GeneralPane::applyToAllLayersButton() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_layout->applyToAllButton();
 }
 
 void GeneralPane::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const EditorViewState& state = m_reads.state();
     // A resize of the sidebar drops the mode control's hover highlight.
     if (m_workspace.state().isResizingRightSidebar)

@@ -1,6 +1,7 @@
 #include "editor/ui/inspector/layout/general_segmented_control.h"
 
 #include "editor/ui/editor_palette.h"
+#include "core/main_thread_check.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -41,6 +42,7 @@ GeneralSegmentedControl::GeneralSegmentedControl(const QString& title,
 
 void GeneralSegmentedControl::setCurrentIndex(std::optional<int> index)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (index && (*index < 0 || *index >= count()))
         index.reset();
     if (index == m_current)
@@ -57,6 +59,7 @@ QRectF GeneralSegmentedControl::stripRect() const
 
 QRectF GeneralSegmentedControl::segmentRect(int index) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QRectF strip = stripRect();
     const double segmentWidth = count() > 0 ? strip.width() / count() : strip.width();
     return {strip.left() + index * segmentWidth, strip.top(), segmentWidth, strip.height()};
@@ -72,11 +75,13 @@ std::optional<int> GeneralSegmentedControl::segmentAt(const QPointF& position) c
 
 QSize GeneralSegmentedControl::sizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {280, kSegmentedTitleHeight + kSegmentedSpacing + int(kSegmentedStripHeight)};
 }
 
 QSize GeneralSegmentedControl::minimumSizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {count() * 24, kSegmentedTitleHeight + kSegmentedSpacing + int(kSegmentedStripHeight)};
 }
 

@@ -6,6 +6,7 @@
 #include "editor/ui/inspector/layout/layout_preset_icons.h"
 #include "editor/captions/captions_controller.h"
 #include "editor/layout/layout_presets_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -98,6 +99,7 @@ LayoutPresetControls::LayoutPresetControls(const EditorReadPort& reads,
 
 void LayoutPresetControls::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const GeneralPresetSelection shown = m_layoutPresets.generalPresets();
     m_presentation->setCurrentIndex(presetIndex(shown.presentation));
     m_cornerRadius->setCurrentIndex(presetIndex(shown.cornerRadius));

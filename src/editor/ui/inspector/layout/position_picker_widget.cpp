@@ -1,6 +1,7 @@
 #include "editor/ui/inspector/layout/position_picker_widget.h"
 
 #include "editor/ui/editor_palette.h"
+#include "core/main_thread_check.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -71,6 +72,7 @@ PositionPickerWidget::PositionPickerWidget(const QString& title, QWidget* parent
 
 void PositionPickerWidget::setSelection(PositionGridPlacement placement)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (placement == m_selection)
         return;
     m_previous = m_selection;
@@ -83,21 +85,25 @@ void PositionPickerWidget::setSelection(PositionGridPlacement placement)
 
 QRectF PositionPickerWidget::boardRect() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {0, double(kPickerHeaderHeight + kPickerSpacing), double(width()), kPickerBoardHeight};
 }
 
 QString PositionPickerWidget::headerValueText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return title(m_selection);
 }
 
 QSize PositionPickerWidget::sizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {240, kPickerHeaderHeight + kPickerSpacing + int(kPickerBoardHeight)};
 }
 
 QSize PositionPickerWidget::minimumSizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {1, kPickerHeaderHeight + kPickerSpacing + int(kPickerBoardHeight)};
 }
 

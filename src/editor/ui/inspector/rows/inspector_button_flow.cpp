@@ -1,5 +1,7 @@
 #include "editor/ui/inspector/rows/inspector_button_flow.h"
 
+#include "core/main_thread_check.h"
+
 #include <QAbstractButton>
 
 #include <algorithm>
@@ -14,6 +16,7 @@ InspectorButtonFlow::InspectorButtonFlow(int spacing, QWidget* parent)
 
 void InspectorButtonFlow::addButton(QAbstractButton* button)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     button->setParent(this);
     m_buttons.push_back(button);
     updateGeometry();
@@ -21,6 +24,7 @@ void InspectorButtonFlow::addButton(QAbstractButton* button)
 
 void InspectorButtonFlow::relayout()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     arrange(width(), true);
     updateGeometry();
 }
@@ -49,6 +53,7 @@ int InspectorButtonFlow::arrange(int width, bool apply) const
 
 QSize InspectorButtonFlow::sizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     int width = 0;
     for (QAbstractButton* button : m_buttons)
         if (!button->isHidden())
@@ -59,6 +64,7 @@ QSize InspectorButtonFlow::sizeHint() const
 
 QSize InspectorButtonFlow::minimumSizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     int widest = 0;
     for (QAbstractButton* button : m_buttons)
         widest = std::max(widest, button->sizeHint().width());

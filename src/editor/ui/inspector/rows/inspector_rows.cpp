@@ -1,6 +1,7 @@
 #include "editor/ui/inspector/rows/inspector_rows.h"
 
 #include "editor/ui/editor_palette.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -153,6 +154,7 @@ InspectorSliderRow::InspectorSliderRow(const QString& title, EditorBinding<doubl
 
 void InspectorSliderRow::setAutoBinding(const QString& autoTitle, EditorBinding<bool> isAuto)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_isAuto = std::move(isAuto);
     if (!m_auto) {
         m_auto = new QCheckBox(autoTitle, this);
@@ -173,6 +175,7 @@ void InspectorSliderRow::setAutoBinding(const QString& autoTitle, EditorBinding<
 
 void InspectorSliderRow::setRange(double minimum, double maximum)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_minimum = minimum;
     m_maximum = maximum;
     refresh();
@@ -195,11 +198,13 @@ double InspectorSliderRow::sliderValue(int position) const
 
 QString InspectorSliderRow::valueText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_valueLabel->text();
 }
 
 void InspectorSliderRow::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_refreshing = true;
     const double value = m_value.get();
     m_valueLabel->setText(m_formatter ? m_formatter(value) : QString::number(value));
@@ -242,6 +247,7 @@ InspectorCheckboxRow::InspectorCheckboxRow(const QString& title, EditorBinding<b
 
 void InspectorCheckboxRow::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_box->setChecked(m_isOn.get());
 }
 
@@ -256,6 +262,7 @@ InspectorColourWell::InspectorColourWell(EditorBinding<QColor> colour, bool alph
 
 void InspectorColourWell::pick(const QColor& colour)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!colour.isValid())
         return;
     QColor stored = colour;
@@ -327,11 +334,13 @@ InspectorColourRow::InspectorColourRow(const QString& title, EditorBinding<QColo
 
 QString InspectorColourRow::opacityText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_opacityLabel ? m_opacityLabel->text() : QString();
 }
 
 void InspectorColourRow::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_refreshing = true;
     m_well->update();
     if (m_opacity) {
@@ -382,6 +391,7 @@ InspectorAlignmentRow::InspectorAlignmentRow(const QString& title, EditorBinding
 
 void InspectorAlignmentRow::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_strip->update();
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/motion/hover_fade.h"
+#include "core/main_thread_check.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -46,6 +47,7 @@ InspectorSegmentedStrip::InspectorSegmentedStrip(std::vector<InspectorStripSegme
 
 QRectF InspectorSegmentedStrip::segmentRect(int index) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double inner = width() - 2 * m_style.sideInset;
     const double separators = separatorCount() * (1 + 2 * m_style.separatorPadding);
     const double segment = count() > 0 ? (inner - separators) / count() : inner;
@@ -63,26 +65,31 @@ std::optional<int> InspectorSegmentedStrip::segmentAt(const QPointF& position) c
 
 QSize InspectorSegmentedStrip::sizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {240, int(m_style.height)};
 }
 
 QSize InspectorSegmentedStrip::minimumSizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {count() * 24, int(m_style.height)};
 }
 
 std::optional<int> InspectorSegmentedStrip::hoveredIndex() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_hover->hovered();
 }
 
 double InspectorSegmentedStrip::hoverLevel(int index) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_hover->level(index);
 }
 
 void InspectorSegmentedStrip::clearHover()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_hover->hover(std::nullopt, false);
 }
 
@@ -112,6 +119,7 @@ QRectF InspectorSegmentedStrip::labelRect(int index) const
 
 QFont InspectorSegmentedStrip::labelFont(const QFont& base) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     QFont font = base;
     font.setPointSizeF(m_style.fontPoints);
     font.setWeight(QFont::DemiBold);
@@ -129,6 +137,7 @@ QFont InspectorSegmentedStrip::labelFont(const QFont& base) const
 
 bool InspectorSegmentedStrip::labelFits(int index) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const InspectorStripSegment& s = m_segments[std::size_t(index)];
     return s.draw || stripLabelWidth(labelFont(font()), s.text) <= labelRect(index).width();
 }

@@ -2,6 +2,7 @@
 
 #include "editor/model/screen/screen_cursor_rules.h"
 #include "editor/ui/editor_palette.h"
+#include "core/main_thread_check.h"
 
 #include <QFontMetrics>
 #include <QLinearGradient>
@@ -51,6 +52,7 @@ CursorPreviewTile::CursorPreviewTile(MouseTraceCursorKind kind, QWidget* parent)
 void CursorPreviewTile::show(std::optional<CursorPreviewImage> picture,
                              std::optional<QString> status, bool selected)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_picture = std::move(picture);
     m_status = std::move(status);
     m_selected = selected;
@@ -59,6 +61,7 @@ void CursorPreviewTile::show(std::optional<CursorPreviewImage> picture,
 
 QRectF CursorPreviewTile::wellRect() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {8, 8, std::max(width() - 16.0, 1.0), kWellHeight};
 }
 
@@ -121,6 +124,7 @@ CursorTileGrid::CursorTileGrid(QWidget* parent) : QWidget(parent)
 
 CursorPreviewTile& CursorTileGrid::tile(MouseTraceCursorKind kind) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return **std::ranges::find(m_tiles, kind, &CursorPreviewTile::kind);
 }
 
@@ -131,11 +135,13 @@ int CursorTileGrid::columnsFor(int width) const
 
 int CursorTileGrid::columnCount() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return columnsFor(width());
 }
 
 int CursorTileGrid::heightForWidth(int width) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const int columns = columnsFor(width);
     const int rows = (int(m_tiles.size()) + columns - 1) / columns;
     return rows * tileHeight() + std::max(rows - 1, 0) * kTileSpacing;
@@ -143,12 +149,14 @@ int CursorTileGrid::heightForWidth(int width) const
 
 QSize CursorTileGrid::sizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {3 * kMaximumColumn + 2 * kTileSpacing,
             heightForWidth(3 * kMaximumColumn + 2 * kTileSpacing)};
 }
 
 QSize CursorTileGrid::minimumSizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {kMinimumColumn, heightForWidth(kMinimumColumn)};
 }
 

@@ -5,6 +5,7 @@
 #include "editor/model/screen/screen_cursor_rules.h"
 #include "editor/ui/inspector/screen/screen_pane_parts.h"
 #include "editor/screen/screen_layer_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QFileDialog>
@@ -126,6 +127,7 @@ void CustomCursorEditors::choose(std::optional<MouseTraceCursorKind> kind)
 
 void CustomCursorEditors::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const SegmentLookState& look = m_reads.state().look;
     const auto trace = m_screenLayer.cursor().selectedClipTrace();
     const MouseTraceFile* file = trace ? &*trace : nullptr;

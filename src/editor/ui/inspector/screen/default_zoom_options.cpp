@@ -5,6 +5,7 @@
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/screen/screen_pane_parts.h"
 #include "editor/screen/screen_layer_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 
@@ -38,6 +39,7 @@ DefaultZoomOptions::DefaultZoomOptions(const EditorReadPort& reads,
 
 void DefaultZoomOptions::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_defaultZoom->refresh();
     m_autoScale->refresh();
 }

@@ -7,6 +7,7 @@
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/screen/screen_pane_parts.h"
 #include "editor/screen/screen_layer_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -133,6 +134,7 @@ MainMediaLayoutTab::MainMediaLayoutTab(const EditorReadPort& reads,
 
 InspectorSliderRow& MainMediaLayoutTab::sliderRow(const QString& title) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // In the order the rows are built.
     static const QStringList order = {QStringLiteral("Width"),           QStringLiteral("Height"),
                                       QStringLiteral("Padding"),         QStringLiteral("Inset"),
@@ -143,6 +145,7 @@ InspectorSliderRow& MainMediaLayoutTab::sliderRow(const QString& title) const
 
 void MainMediaLayoutTab::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     MainMediaLayoutCommands& commands = m_screenLayer.layout();
     const SegmentLookState& look = m_reads.state().look;
     m_position->setSelection(look.mainMediaPosition);

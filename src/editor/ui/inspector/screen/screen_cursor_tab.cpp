@@ -8,6 +8,7 @@
 #include "editor/ui/inspector/screen/custom_cursor_editors.h"
 #include "editor/ui/inspector/screen/screen_pane_parts.h"
 #include "editor/screen/screen_layer_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -98,6 +99,7 @@ ScreenCursorTab::ScreenCursorTab(const EditorReadPort& reads, ScreenLayerControl
 
 void ScreenCursorTab::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_motionBlur->refresh();
     const auto trace = m_screenLayer.cursor().selectedClipTrace();
     const MouseTraceFile* file = trace ? &*trace : nullptr;

@@ -11,6 +11,7 @@
 #include "editor/ui/inspector/screen/screen_pane_parts.h"
 #include "editor/captions/captions_controller.h"
 #include "editor/workspace/workspace_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
@@ -77,6 +78,7 @@ ScreenLayerPane::ScreenLayerPane(const EditorReadPort& reads, WorkspaceControlle
 
 void ScreenLayerPane::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     // The content follows the stored value itself, not the list offered.
     const ScreenLayerInspectorTab stored = m_workspace.selectedScreenInspectorTabBinding().get();
     if (!m_hasShown || stored != m_shown)

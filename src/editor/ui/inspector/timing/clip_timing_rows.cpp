@@ -8,6 +8,7 @@
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/timing/timing_row_parts.h"
 #include "editor/model/timeline/editor_timeline.h"
+#include "core/main_thread_check.h"
 #include "project/timeline_queries.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 #include "editor/timing/layer_timing_controller.h"
@@ -126,6 +127,7 @@ ClipReplaceFileRow::ClipReplaceFileRow(QWidget* parent) : QWidget(parent)
 
 void ClipReplaceFileRow::showFile(const QString& fileName, bool enabled)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QString shown = fileName.isEmpty() ? QStringLiteral("--") : fileName;
     // One line, shortened in the middle.
     m_fileName->setText(m_fileName->fontMetrics().elidedText(shown, Qt::ElideMiddle,
@@ -219,6 +221,7 @@ ScreenTimingRows::ScreenTimingRows(const EditorReadPort& reads, LayerTimingContr
 
 void ScreenTimingRows::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::optional<TimelineClip> clip = shownScreenClip(m_reads);
     const std::optional<ScreenClipTrimModel> model = m_layerTiming.activeScreenClipTrimModel();
     if (model) {
@@ -310,6 +313,7 @@ CameraTimingRows::CameraTimingRows(const EditorReadPort& reads, LayerTimingContr
 
 void CameraTimingRows::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::optional<TimelineClip> clip = m_bindings.cameraClipStyle().selectedCameraClip();
     m_transition->refresh();
     m_replace->showFile(clip ? QFileInfo(clip->sourceURL.toLocalFile()).fileName() : QString(),

@@ -1,6 +1,7 @@
 #include "editor/ui/inspector/timing/range_track.h"
 
 #include "editor/ui/editor_palette.h"
+#include "core/main_thread_check.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -44,6 +45,7 @@ RangeTrack::RangeTrack(QWidget* parent) : QWidget(parent)
 
 void RangeTrack::setValues(double origin, double length, double start, double end)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (origin == m_origin && length == m_length && start == m_start && end == m_end)
         return;
     m_origin = origin;
@@ -55,11 +57,13 @@ void RangeTrack::setValues(double origin, double length, double start, double en
 
 double RangeTrack::startX() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return range_track::xForValue(m_start, m_origin, m_length, width());
 }
 
 double RangeTrack::endX() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return range_track::xForValue(m_end, m_origin, m_length, width());
 }
 

@@ -3,6 +3,7 @@
 #include "core/clock_text.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -85,6 +86,7 @@ TimingRowHeader::TimingRowHeader(const QString& title, QWidget* parent) : QWidge
 
 void TimingRowHeader::setValue(const QString& text, double opacity)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_value->setText(text);
     setTimingLabelOpacity(*m_value, opacity);
 }
@@ -115,6 +117,7 @@ TimingPickerRow::TimingPickerRow(const QString& title, int pickerWidth,
 
 void TimingPickerRow::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QSignalBlocker block(m_picker);
     const std::vector<ZoomAnimationTiming> options = m_options();
     if (options != m_shown) {
@@ -147,11 +150,13 @@ TransitionRangeRow::TransitionRangeRow(Hooks hooks, QWidget* parent)
 
 QString TransitionRangeRow::valueText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_header->value().text();
 }
 
 void TransitionRangeRow::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const std::optional<LayerTransitionModel> model = m_hooks.model();
     m_track->setEnabled(model.has_value());
     if (!model) {
@@ -231,12 +236,14 @@ TransitionStartValuesSection::TransitionStartValuesSection(Hooks hooks, QWidget*
 
 void TransitionStartValuesSection::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (InspectorSliderRow* row : m_rows)
         row->refresh();
 }
 
 InspectorSliderRow& TransitionStartValuesSection::row(TransitionStartField field) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto& formats = transitionStartFieldFormats();
     for (std::size_t i = 0; i < formats.size(); ++i)
         if (formats[i].field == field)

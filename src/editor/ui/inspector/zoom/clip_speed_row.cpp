@@ -6,6 +6,7 @@
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/bindings/inspector_bindings_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -99,11 +100,13 @@ double ClipSpeedRow::sliderRate(int position) const
 
 QString ClipSpeedRow::rateText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_rate->text();
 }
 
 void ClipSpeedRow::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const double rate = m_bindings.clipSpeed().playbackRate(m_kind, m_clipID).value_or(1.0);
     m_rate->setText(formattedZoomPlaybackRate(rate));
     if (m_slider->isSliderDown())

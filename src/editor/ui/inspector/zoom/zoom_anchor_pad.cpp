@@ -4,6 +4,7 @@
 #include "editor/model/look/zoom_anchor_grid.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/bindings/inspector_bindings_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,21 +37,25 @@ ZoomAnchorPad::ZoomAnchorPad(const EditorReadPort& reads, InspectorBindingsContr
 
 QSize ZoomAnchorPad::sizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {276, int(grid::kPadHeight)};
 }
 
 QSize ZoomAnchorPad::minimumSizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {int(2 * grid::kGridInset + 1), int(grid::kPadHeight)};
 }
 
 QRectF ZoomAnchorPad::gridRect() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return grid::gridRect(QRectF(rect()));
 }
 
 void ZoomAnchorPad::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const QPointF target = m_bindings.zoom().anchorGridInteractionPoint();
     const bool running = m_spring->state() == QAbstractAnimation::Running;
     if (running ? m_spring->endValue().toPointF() != target : target != m_emphasis) {

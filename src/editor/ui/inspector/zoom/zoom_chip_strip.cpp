@@ -6,6 +6,7 @@
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 #include "editor/import/import_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QFileDialog>
@@ -234,6 +235,7 @@ void ZoomChipStrip::rebuildChips()
 
 void ZoomChipStrip::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     const ZoomKeyframeEditor& zoom = m_reads.state().zoom;
     std::vector<QUuid> ids;
     for (const ZelZoomKeyframe& k : zoom.keyframes())

@@ -5,6 +5,7 @@
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/bindings/inspector_bindings_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -88,6 +89,7 @@ ZoomPresentationRows::ZoomPresentationRows(InspectorBindingsController& bindings
 
 void ZoomPresentationRows::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     for (InspectorSliderRow* row : m_rows)
         row->refresh();
 }

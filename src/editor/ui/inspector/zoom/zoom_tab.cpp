@@ -9,6 +9,7 @@
 #include "editor/ui/inspector/zoom/zoom_presentation_rows.h"
 #include "editor/ui/inspector/zoom/zoom_timing_rows.h"
 #include "editor/bindings/inspector_bindings_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 
@@ -39,6 +40,7 @@ ZoomTab::ZoomTab(const EditorReadPort& reads, InspectorBindingsController& bindi
 
 void ZoomTab::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_chips->refresh();
     m_pad->refresh();
     m_zoom->refresh();

@@ -4,6 +4,7 @@
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/bindings/inspector_bindings_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -105,6 +106,7 @@ ZoomSecondsRow::ZoomSecondsRow(const QString& title, const QString& hint, QWidge
 
 void ZoomSecondsRow::present(std::optional<EditorBinding<double>> value, double maximum)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_value = std::move(value);
     m_maximum = std::max(maximum, 0.0);
     m_slider->setVisible(m_value.has_value());
@@ -127,6 +129,7 @@ void ZoomSecondsRow::present(std::optional<EditorBinding<double>> value, double 
 
 QString ZoomSecondsRow::valueText() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_valueLabel->text();
 }
 
@@ -168,6 +171,7 @@ ZoomTimingRows::ZoomTimingRows(InspectorBindingsController& bindings, QWidget* p
 
 void ZoomTimingRows::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     ZoomInspectorBindings& zoom = m_bindings.zoom();
     const std::optional<ScreenClipZoomKeyframeModel> model =
         zoom.selectedScreenClipZoomKeyframeModel();

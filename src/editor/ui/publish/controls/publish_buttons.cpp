@@ -2,6 +2,7 @@
 #include "editor/editor_change_follow.h"
 
 #include "editor/workspace/workspace_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -118,6 +119,7 @@ ProjectPublishCompactButton::ProjectPublishCompactButton(const QString& text, QW
 
 QSize ProjectPublishCompactButton::sizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {QFontMetrics(compactFont(font()), this).horizontalAdvance(text()) + 2 * 11 + 2, 22};
 }
 

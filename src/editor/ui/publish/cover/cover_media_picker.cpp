@@ -3,6 +3,7 @@
 #include "editor/ui/publish/cover/cover_thumbnail_loader.h"
 #include "editor/import/import_controller.h"
 #include "editor/publish/cover/publish_cover_controller.h"
+#include "core/main_thread_check.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -198,6 +199,7 @@ CoverMediaPicker::CoverMediaPicker(PublishCoverController& publishCover, ImportC
 
 void CoverMediaPicker::refresh()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     PublishCoverController& cover = m_publishCover;
     const auto& pending = cover.state().pendingMediaSelection;
     m_subtitle->setText(

@@ -1,6 +1,7 @@
 #include "editor/ui/publish/cover/cover_style_tile.h"
 
 #include "editor/ui/publish/cover/cover_thumbnail_loader.h"
+#include "core/main_thread_check.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -34,6 +35,7 @@ CoverStyleTile::CoverStyleTile(QUrl url, int index, bool selected, QWidget* pare
 
 QSize CoverStyleTile::sizeHint() const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     return {kStyleArea.width(), kStyleArea.height() + 6 + kCaptionHeight};
 }
 

@@ -1,6 +1,7 @@
 #include "editor/ui/timeline/tools/timeline_hover_tool.h"
 
 #include "editor/workspace/workspace_controller.h"
+#include "core/main_thread_check.h"
 
 namespace frambolt {
 
@@ -22,21 +23,25 @@ void TimelineHoverTool::set(std::optional<T>& slot, const std::optional<T>& valu
 
 void TimelineHoverTool::setHoveredClip(const std::optional<QString>& itemID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     set(m_clipID, itemID);
 }
 
 void TimelineHoverTool::setHoveredTrimHandle(const std::optional<TimelineTrimHandleID>& handle)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     set(m_trimHandle, handle);
 }
 
 void TimelineHoverTool::setHoveredScreenLayerClip(const std::optional<QUuid>& clipID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     set(m_screenLayerClipID, clipID);
 }
 
 void TimelineHoverTool::setHoveredZoomCueMarker(const std::optional<QUuid>& keyframeID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     set(m_zoomCueMarkerID, keyframeID);
 }
 
@@ -45,6 +50,7 @@ void TimelineHoverTool::hoverAt(
     const std::function<std::optional<EditorTimelineClipItem>(int, double)>& rowItemAt,
     double trackX)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     std::optional<TimelineTrimHandleID> handle;
     if (hit && hit->kind == TimelineHitKind::trimHandle && hit->item && hit->trimHandle)
         handle = TimelineTrimHandleID{hit->item->id, *hit->trimHandle};
@@ -67,18 +73,21 @@ void TimelineHoverTool::hoverAt(
 
 void TimelineHoverTool::enterControl(const QString& controlID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_workspace.state().isResizingTimelineBar && m_controls.enter(controlID) && m_changed)
         m_changed();
 }
 
 void TimelineHoverTool::leaveControl(const QString& controlID)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_workspace.state().isResizingTimelineBar && m_controls.leave(controlID) && m_changed)
         m_changed();
 }
 
 void TimelineHoverTool::clear()
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     setHoveredClip(std::nullopt);
     setHoveredScreenLayerClip(std::nullopt);
     setHoveredTrimHandle(std::nullopt);

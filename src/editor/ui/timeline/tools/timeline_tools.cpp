@@ -1,5 +1,7 @@
 #include "editor/ui/timeline/tools/timeline_tools.h"
 
+#include "core/main_thread_check.h"
+
 namespace frambolt {
 
 TimelineTools::TimelineTools(
@@ -32,6 +34,7 @@ TimelineTool& TimelineTools::toolFor(const TimelineCanvasHit& hit, QPointF locat
 
 void TimelineTools::press(const TimelineCanvasHit& hit, QPointF location)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     m_pressLocation = location;
     m_active = &toolFor(hit, location);
     m_active->press(hit, {location, QPointF()});
@@ -39,12 +42,14 @@ void TimelineTools::press(const TimelineCanvasHit& hit, QPointF location)
 
 void TimelineTools::move(QPointF location)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_active)
         m_active->move({location, location - m_pressLocation});
 }
 
 void TimelineTools::release(QPointF location)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     TimelineTool* tool = std::exchange(m_active, nullptr);
     if (tool)
         tool->release({location, location - m_pressLocation});
@@ -52,6 +57,7 @@ void TimelineTools::release(QPointF location)
 
 TimelineItemInteraction TimelineTools::interaction(TimelineItemInteraction editorInteraction) const
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
     editorInteraction.hoveredClipID = m_hover.hoveredClipID();
     for (const TimelineTool* tool : std::initializer_list<const TimelineTool*>{
              &m_edgeTrim, &m_annotationStartDrag, &m_cameraStartDrag, &m_layerReorder})
