@@ -49,6 +49,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -484,18 +485,21 @@ TEST_F(RecordingBarEndToEndTest, WindowsClosedByTheWindowManagerBringTheBarBack)
         ASSERT_TRUE(test::waitFor([&] { return window.isVisible(); }));
         // openbox closes the window it has focused, and on a busy machine a window that opened
         // just before may take the focus back after the check: Alt+F4 is only pressed while
-        // this window is the active one, and again until it has gone.
+        // this window is the active one, and again until it has gone. An editor window is
+        // deleted once closed, so it is only looked at while it still exists.
+        const QPointer<QWidget> alive(&window);
+        const WId id = window.winId();
+        const auto gone = [&] { return !alive || !alive->isVisible(); };
         ASSERT_TRUE(test::waitFor(
             [&] {
-                if (!window.isVisible())
+                if (gone())
                     return true;
-                if (activeWindowID() != window.winId()) {
-                    test::xdotool(
-                        {QStringLiteral("windowactivate"), QString::number(window.winId())});
+                if (activeWindowID() != id) {
+                    test::xdotool({QStringLiteral("windowactivate"), QString::number(id)});
                     return false;
                 }
                 test::pressKeys(QStringLiteral("alt+F4"));
-                return test::waitFor([&] { return !window.isVisible(); }, 3000);
+                return test::waitFor(gone, 3000);
             },
             40000));
     };
