@@ -152,6 +152,13 @@ void useStandardServicesUnlessGiven(AppModelOptions& options)
 
 } // namespace
 
+MenuState menuState(const AppFlows& flows)
+{
+    const AppModel& model = flows.model();
+    return {model.settingsStore(), flows.captureFlow().recordingState(), model.accountSession(),
+            model.appUpdates()};
+}
+
 ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     : QObject(parent), m_menu(std::make_unique<QMenu>())
 {
@@ -159,7 +166,8 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     m_flows = std::make_unique<AppFlows>(std::move(options));
     m_model = &m_flows->model();
     // The same figure as the menu's version item.
-    m_model->appLog().appendLog(QStringLiteral("Frambolt ") + appVersionMenuTitle(*m_model));
+    m_model->appLog().appendLog(QStringLiteral("Frambolt ") +
+                                appVersionMenuTitle(m_model->appUpdates()));
     createAccounts();
     createUpdates();
     m_trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
@@ -641,7 +649,7 @@ void ApplicationShell::checkForUpdatesFromMenu()
 
 void ApplicationShell::rebuildMenu()
 {
-    buildTrayMenu(*m_menu, *m_flows, menuCommands());
+    buildTrayMenu(*m_menu, menuState(*m_flows), menuCommands());
 }
 
 QSettings& ApplicationShell::editorSettings()

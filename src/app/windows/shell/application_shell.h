@@ -32,6 +32,9 @@ class GeneralSettingsEffects;
 class ProjectAssetOpener;
 class ReleasePublishingHost;
 
+// What the application menu shows of `flows` and their model.
+MenuState menuState(const AppFlows& flows);
+
 // The running application: the one app model, the main window, the tray menu (or the main
 // window's menu button where the desktop has no tray), the editor windows and the
 // relaunch after a permission change.
