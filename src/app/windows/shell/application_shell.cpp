@@ -298,7 +298,8 @@ void ApplicationShell::createWindowNavigator()
                 });
         return window;
     });
-    m_opener = std::make_unique<ProjectAssetOpener>(*m_flows, *m_navigator);
+    m_opener = std::make_unique<ProjectAssetOpener>(*m_model, m_flows->accountGate(),
+                                                    m_flows->captureFlow(), *m_navigator);
     m_quit = std::make_unique<ApplicationQuit>(*m_navigator, m_model->appLog());
     m_flows->recordingOrchestrator().setPresentation(std::make_shared<ShellCapturePresentation>(
         *m_navigator, *m_opener, m_model->editorWindowNotices()));
