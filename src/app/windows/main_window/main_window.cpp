@@ -165,7 +165,9 @@ QWidget* MainWindow::buildLogsPage()
         "font-size: 16px; font-weight: 600; padding: 0; }"));
     header->addWidget(m_gearButton);
     layout->addLayout(header);
-    m_captureSettings = new CaptureSettingsPopover(*m_flows, this);
+    m_captureSettings =
+        new CaptureSettingsPopover(m_model->preferences(), m_flows->captureFlow(),
+                                   m_flows->permissionsFlow(), m_flows->accountGate(), this);
     connect(m_gearButton, &QToolButton::clicked, this, &MainWindow::toggleCaptureSettings);
     m_logList = new QListWidget;
     m_logList->setObjectName(QStringLiteral("frambolt.main.logs"));
