@@ -6,6 +6,7 @@
 #include "app/windows/capture/camera_bubble_widget.h"
 #include "app/windows/capture/recording_bar_controls.h"
 #include "app/windows/capture/recording_bar_panel.h"
+#include "app/windows/shell/application_shell.h"
 #include "app/windows/capture/recording_bar_widget.h"
 #include "app/app_model_test_support.h"
 #include "capture/camera/camera_source.h"
@@ -133,7 +134,8 @@ TEST_F(LevelMeterTest, TheBarStartsSystemAudioOnlyWhenItIsSwitchedOn)
          FramboltUserProfile{}});
     model.preferences().setCapturePreference(&CapturePreferences::includeSystemAudio, true);
     RecordingBarPanel panel(
-        app, {}, std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
+        recordingBarParts(app), {},
+        std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
     panel.show(model);
     AudioLevelMonitor& levels = panel.levels();
     settleDevices(levels, 0);
@@ -175,7 +177,8 @@ TEST_F(LevelMeterTest,
          FramboltUserProfile{}});
     model.preferences().setCapturePreference(&CapturePreferences::includeMicrophone, false);
     RecordingBarPanel panel(
-        app, {}, std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
+        recordingBarParts(app), {},
+        std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
     AudioLevelMonitor& levels = panel.levels();
 
     // Shown with the microphone off: nothing is metered.

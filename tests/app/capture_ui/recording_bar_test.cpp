@@ -8,6 +8,7 @@
 #include "app/windows/capture/capture_options_panel.h"
 #include "app/windows/capture/recording_bar_panel.h"
 #include "app/windows/capture/recording_bar_widget.h"
+#include "app/windows/shell/application_shell.h"
 #include "app/flows/recording/recording_orchestrator.h"
 #include "app/app_model_test_support.h"
 #include "capture/camera/camera_source.h"
@@ -96,7 +97,7 @@ protected:
         commands.openFile = [this](const QUrl& url) { opened.push_back(url); };
         commands.openFullSettings = [this] { ++settingsOpened; };
         panel = std::make_unique<RecordingBarPanel>(
-            *app, commands,
+            recordingBarParts(*app), commands,
             std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
     }
     void TearDown() override

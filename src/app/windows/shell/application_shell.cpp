@@ -159,6 +159,20 @@ MenuState menuState(const AppFlows& flows)
             model.appUpdates()};
 }
 
+RecordingBarParts recordingBarParts(AppFlows& flows)
+{
+    AppModel& model = flows.model();
+    return {model.preferences(),
+            model.captureSources(),
+            model.settingsStore(),
+            model.appUpdates(),
+            model.appLog(),
+            flows.accountGate(),
+            flows.captureFlow(),
+            flows.recordingOrchestrator(),
+            flows.recordingCursorImage()};
+}
+
 ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     : QObject(parent), m_menu(std::make_unique<QMenu>())
 {
@@ -205,7 +219,8 @@ void ApplicationShell::createRecordingBar()
     if (!m_trayAvailable)
         barCommands.appMenu = m_menu.get();
     barCommands.hiddenByUser = [this] { barHiddenByUser(); };
-    m_overlay = std::make_unique<RecordingBarPanel>(*m_flows, barCommands, CameraSource::shared());
+    m_overlay = std::make_unique<RecordingBarPanel>(recordingBarParts(*m_flows), barCommands,
+                                                    CameraSource::shared());
     m_startup = std::make_unique<ApplicationStartup>(*m_flows, *m_overlay);
 }
 
