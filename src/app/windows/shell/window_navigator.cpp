@@ -205,7 +205,8 @@ QWidget* WindowNavigator::openAIUsageLogWindow(AppModel& model)
 {
     if (!m_aiUsageLogWindow)
         m_aiUsageLogWindow = std::make_unique<AccountWindowHost>(QStringLiteral("AI Usage"));
-    m_aiUsageLogWindow->present(new FramboltAIUsageLogWindowView(model));
+    m_aiUsageLogWindow->present(new FramboltAIUsageLogWindowView(
+        model.aiUsageRecording(), *model.services().aiUsageService, model.accountSession()));
     return m_aiUsageLogWindow.get();
 }
 
@@ -213,7 +214,8 @@ QWidget* WindowNavigator::openManageUsersWindow(AppModel& model)
 {
     if (!m_manageUsersWindow)
         m_manageUsersWindow = std::make_unique<AccountWindowHost>(QStringLiteral("Manage Users"));
-    m_manageUsersWindow->present(new FramboltManageUsersWindowView(model));
+    m_manageUsersWindow->present(new FramboltManageUsersWindowView(
+        model.accountSession(), model.services().aiUsageService->documentClient()));
     return m_manageUsersWindow.get();
 }
 
