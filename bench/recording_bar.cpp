@@ -149,7 +149,7 @@ void RecordingBarWithPreviewAndMeters(benchmark::State& state)
         model.preferences().setCapturePreference(&CapturePreferences::includeCamera, true);
         model.preferences().setCapturePreference(&CapturePreferences::includeMicrophone, true);
         RecordingBarPanel panel(recordingBarParts(app), {}, generatedCamera());
-        panel.show(model);
+        panel.show();
         // Switched on while the bar shows: the system-audio meter starts too.
         model.preferences().setCapturePreference(&CapturePreferences::includeSystemAudio, true);
         state.SetIterationTime(cpuSecondsOfEventLoop(kSeconds));

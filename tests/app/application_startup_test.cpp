@@ -28,7 +28,7 @@ const QString kForceShowKey = QStringLiteral("frambolt.permissions.setup.forceSh
 
 class CountingOverlay final : public CaptureOverlayPanelManager {
 public:
-    void show(AppModel&) override { ++shows; }
+    void show() override { ++shows; }
     void hide() override {}
     bool isVisible() const override { return shows > 0; }
     int shows = 0;

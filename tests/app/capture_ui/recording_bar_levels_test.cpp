@@ -136,7 +136,7 @@ TEST_F(LevelMeterTest, TheBarStartsSystemAudioOnlyWhenItIsSwitchedOn)
     RecordingBarPanel panel(
         recordingBarParts(app), {},
         std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
-    panel.show(model);
+    panel.show();
     AudioLevelMonitor& levels = panel.levels();
     settleDevices(levels, 0);
     EXPECT_FALSE(levels.isSystemAudioMetering());
@@ -182,7 +182,7 @@ TEST_F(LevelMeterTest,
     AudioLevelMonitor& levels = panel.levels();
 
     // Shown with the microphone off: nothing is metered.
-    panel.show(model);
+    panel.show();
     settleDevices(levels, 0);
     EXPECT_FALSE(levels.isMicrophoneMetering());
 
@@ -223,7 +223,7 @@ TEST_F(LevelMeterTest,
     EXPECT_FALSE(levels.isMicrophoneMetering());
 
     // Shown with the microphone on it is metered, until the bar hides.
-    panel.show(model);
+    panel.show();
     settleDevices(levels, 1);
     EXPECT_TRUE(levels.isMicrophoneMetering());
     panel.hide();

@@ -159,7 +159,7 @@ void RecordingBarPanel::createWindows()
         if (m_returnAfterCapture && !captureUnderWay(m_parts.capture.recordingState())) {
             m_returnAfterCapture = false;
             if (!m_visible)
-                showBar();
+                show();
         }
         refreshControls();
         syncCameraPreview();
@@ -251,13 +251,7 @@ void RecordingBarPanel::screenChanged()
     place();
 }
 
-void RecordingBarPanel::show(AppModel&)
-{
-    // The panel serves the parts it was made with.
-    showBar();
-}
-
-void RecordingBarPanel::showBar()
+void RecordingBarPanel::show()
 {
     if (!m_parts.gate.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::ShowOverlay{}}))
         return;
@@ -448,7 +442,7 @@ void RecordingBarPanel::performHidingOverlayForSelection(
             self->m_returnAfterCapture = true;
             return;
         }
-        self->showBar();
+        self->show();
     });
 }
 

@@ -81,7 +81,7 @@ public:
                       std::shared_ptr<CameraSource> camera, QObject* parent = nullptr);
     ~RecordingBarPanel() override;
 
-    void show(AppModel& model) override;
+    void show() override;
     void hide() override;
     bool isVisible() const override { return m_visible; }
 
@@ -105,7 +105,6 @@ public:
     void setCameraSource(std::shared_ptr<CameraSource> camera);
 
 private:
-    void showBar();
     void createWindows();
     recording_bar::BarLayer currentLayer() const;
     void place();

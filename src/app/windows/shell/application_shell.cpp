@@ -290,7 +290,7 @@ void ApplicationShell::attachCaptureSettingsPopover()
         if (m_overlay->isVisible())
             m_overlay->hide();
         else
-            m_overlay->show(*m_model);
+            m_overlay->show();
     };
     popover->setCommands(std::move(commands));
 }
@@ -410,7 +410,7 @@ void ApplicationShell::handleLaunchRequest(const QStringList& files)
     m_model->accountSession().waitForInitialAuthStateResolution(
         [self = QPointer<ApplicationShell>(this)] {
             if (self)
-                self->m_overlay->show(*self->m_model);
+                self->m_overlay->show();
         });
 }
 
@@ -432,7 +432,7 @@ void ApplicationShell::mainWindowClosed()
         recording.isCapturing || recording.isPreparingRecordingStart || selectionRunning())
         return;
     if (m_model->accountSession().hasAuthenticatedSession())
-        m_overlay->show(*m_model);
+        m_overlay->show();
 }
 
 bool ApplicationShell::eventFilter(QObject* watched, QEvent* event)
@@ -486,7 +486,7 @@ void ApplicationShell::bringBarBackWhenAlone()
     // Signed out, showing the bar would bring up the sign-in gate instead.
     if (!m_model->accountSession().hasAuthenticatedSession() || anotherWindowShows())
         return;
-    m_overlay->show(*m_model);
+    m_overlay->show();
 }
 
 void ApplicationShell::barHiddenByUser()
@@ -551,7 +551,7 @@ MenuCommands ApplicationShell::menuCommands()
     AppFlows* flows = m_flows.get();
     MenuCommands c;
     // The bar asks the usage gate itself.
-    c.showRecordingBar = [this] { m_overlay->show(*m_model); };
+    c.showRecordingBar = [this] { m_overlay->show(); };
     c.startSelection = [this, flows](CaptureMode mode) {
         // Refused behind the sign-in gate, the request runs again after a sign-in.
         if (!flows->accountGate().requestUsageAccess(
