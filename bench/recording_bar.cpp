@@ -11,6 +11,7 @@
 #include "app/windows/capture/audio_level_monitor.h"
 #include "app/windows/capture/camera_bubble_widget.h"
 #include "app/windows/capture/recording_bar_panel.h"
+#include "app/windows/shell/application_shell.h"
 #include "platform/settings_store.h"
 #include "capture/camera/camera_source.h"
 #include "capture/camera/generated_camera_backend.h"
@@ -147,8 +148,8 @@ void RecordingBarWithPreviewAndMeters(benchmark::State& state)
              FramboltAuthenticatedUser{"uid-1", "bench@example.test", {}}, FramboltUserProfile{}});
         model.preferences().setCapturePreference(&CapturePreferences::includeCamera, true);
         model.preferences().setCapturePreference(&CapturePreferences::includeMicrophone, true);
-        RecordingBarPanel panel(app, {}, generatedCamera());
-        panel.show(model);
+        RecordingBarPanel panel(recordingBarParts(app), {}, generatedCamera());
+        panel.show();
         // Switched on while the bar shows: the system-audio meter starts too.
         model.preferences().setCapturePreference(&CapturePreferences::includeSystemAudio, true);
         state.SetIterationTime(cpuSecondsOfEventLoop(kSeconds));

@@ -215,7 +215,7 @@ TEST_F(UnreadableMediaDoorsTest, TheApplicationsDoorsRefuseThemByNameAndReason)
     // Drops on the recording bar and on the main window.
     auto* panel = dynamic_cast<RecordingBarPanel*>(&shell->recordingBar());
     ASSERT_NE(panel, nullptr);
-    panel->show(shell->model());
+    panel->show();
     ASSERT_TRUE(test::waitFor([&] { return panel->bar() && panel->bar()->isVisible(); }));
     expectEachRefused(
         "bar", [&](const QString& path) { drop(*panel->bar(), path); }, [&] { return alerts(); });

@@ -2,7 +2,6 @@
 
 #include "app/windows/account/ai_usage_log_feed.h"
 #include "app/windows/account/ai_usage_log_list.h"
-#include "app/model/app_model.h"
 #include "app/model/account_session.h"
 #include "app/model/account_texts.h"
 
@@ -43,10 +42,11 @@ QWidget* pill(const QString& title, QLabel*& value, QWidget* parent)
 
 } // namespace
 
-FramboltAIUsageLogWindowView::FramboltAIUsageLogWindowView(AppModel& model, QWidget* parent)
-    : AccountWindowBackground(0.24, 0.312, parent), m_model(model),
-      m_feed(new AIUsageLogFeed(model.aiUsageRecording(), *model.services().aiUsageService,
-                                model.accountSession(), this)),
+FramboltAIUsageLogWindowView::FramboltAIUsageLogWindowView(AIUsageRecording& recording,
+                                                           AIUsageObservation& usage,
+                                                           AccountSession& session, QWidget* parent)
+    : AccountWindowBackground(0.24, 0.312, parent), m_account(session),
+      m_feed(new AIUsageLogFeed(recording, usage, session, this)),
       m_rows(new AIUsageLogListModel(this))
 {
     setObjectName(QStringLiteral("frambolt.aiUsageLog"));
@@ -148,7 +148,7 @@ void FramboltAIUsageLogWindowView::showEvent(QShowEvent* event)
 
 void FramboltAIUsageLogWindowView::render()
 {
-    const AccountSession& session = m_model.accountSession();
+    const AccountSession& session = m_account;
     const auto& profile = session.userProfile();
     const bool loading = m_feed->isLoading();
     m_usage->setText(accountAIUsageDisplay(session.effectiveUsageSummary()));

@@ -18,7 +18,9 @@ namespace frambolt {
 
 class AIUsageLogFeed;
 class AIUsageLogListModel;
-class AppModel;
+class AIUsageObservation;
+class AIUsageRecording;
+class AccountSession;
 
 class FramboltAIUsageLogWindowView : public AccountWindowBackground {
     Q_OBJECT
@@ -27,7 +29,9 @@ public:
     static constexpr int headerHeight = 32;
     static constexpr int trafficLightsLeadingInset = 66;
 
-    explicit FramboltAIUsageLogWindowView(AppModel& model, QWidget* parent = nullptr);
+    // The recording, the usage service and the session outlive the view.
+    FramboltAIUsageLogWindowView(AIUsageRecording& recording, AIUsageObservation& usage,
+                                 AccountSession& session, QWidget* parent = nullptr);
 
     AIUsageLogFeed& feed() const { return *m_feed; }
     static QString unconfiguredText();
@@ -39,7 +43,7 @@ private:
     QWidget* buildSummary();
     void render();
 
-    AppModel& m_model;
+    AccountSession& m_account;
     AIUsageLogFeed* m_feed;
     AIUsageLogListModel* m_rows;
     QPushButton* m_refresh = nullptr;

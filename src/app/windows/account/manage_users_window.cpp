@@ -4,7 +4,6 @@
 #include "app/windows/account/manage_users_session.h"
 #include "app/windows/account/manage_users_user_list.h"
 #include "app/windows/account/segmented_picker.h"
-#include "app/model/app_model.h"
 #include "app/model/account_session.h"
 
 #include <QHBoxLayout>
@@ -63,9 +62,11 @@ QWidget* centredTexts(const QString& title, const QString& detail, QWidget* pare
 
 } // namespace
 
-FramboltManageUsersWindowView::FramboltManageUsersWindowView(AppModel& model, QWidget* parent)
-    : AccountWindowBackground(0.22, 0.34, parent), m_model(model),
-      m_session(new ManageUsersSession(model.services().aiUsageService->documentClient(), this))
+FramboltManageUsersWindowView::FramboltManageUsersWindowView(AccountSession& account,
+                                                             DocumentClient* documents,
+                                                             QWidget* parent)
+    : AccountWindowBackground(0.22, 0.34, parent), m_account(account),
+      m_session(new ManageUsersSession(documents, this))
 {
     setObjectName(QStringLiteral("frambolt.manageUsers"));
     setFixedSize(windowSize);
@@ -113,7 +114,7 @@ FramboltManageUsersWindowView::FramboltManageUsersWindowView(AppModel& model, QW
     connect(m_refresh, &QPushButton::clicked, m_session,
             [this] { m_session->reloadCurrentQuery(true); });
     connect(m_session, &ManageUsersSession::changed, this, &FramboltManageUsersWindowView::render);
-    connect(&model.accountSession(), &AccountSession::authStateChanged, this,
+    connect(&account, &AccountSession::authStateChanged, this,
             &FramboltManageUsersWindowView::render);
     render();
 }
@@ -265,7 +266,7 @@ void FramboltManageUsersWindowView::showEvent(QShowEvent* event)
     if (m_loadedOnce)
         return;
     m_loadedOnce = true;
-    if (m_session->isConfigured() && m_model.accountSession().hasAdminAccess())
+    if (m_session->isConfigured() && m_account.hasAdminAccess())
         m_session->reloadCurrentQuery(true);
 }
 
@@ -273,7 +274,7 @@ void FramboltManageUsersWindowView::render()
 {
     const ManageUsersSession& s = *m_session;
     const bool configured = s.isConfigured();
-    const bool admin = m_model.accountSession().hasAdminAccess();
+    const bool admin = m_account.hasAdminAccess();
     const bool loading = s.isLoading();
     m_refresh->setText(loading ? QStringLiteral("Refreshing") : QStringLiteral("Refresh"));
     m_refresh->setEnabled(configured && admin && !loading && !s.isSavingPlan());

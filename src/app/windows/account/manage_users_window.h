@@ -24,7 +24,8 @@ class QToolButton;
 
 namespace frambolt {
 
-class AppModel;
+class AccountSession;
+class DocumentClient;
 class ManageUsersDetailPane;
 class ManageUsersListModel;
 class ManageUsersSession;
@@ -38,7 +39,10 @@ public:
     static constexpr int trafficLightsLeadingInset = 66;
     static constexpr int listPaneWidth = 410;
 
-    explicit FramboltManageUsersWindowView(AppModel& model, QWidget* parent = nullptr);
+    // `documents` (null: none configured) reaches the users; the session says whether the
+    // signed-in account administers them. Both outlive the view.
+    FramboltManageUsersWindowView(AccountSession& account, DocumentClient* documents,
+                                  QWidget* parent = nullptr);
 
     ManageUsersSession& session() const { return *m_session; }
 
@@ -57,7 +61,7 @@ private:
     QWidget* buildUnauthorizedPane();
     void render();
 
-    AppModel& m_model;
+    AccountSession& m_account;
     ManageUsersSession* m_session;
     bool m_loadedOnce = false;
     QPushButton* m_refresh = nullptr;

@@ -1,6 +1,6 @@
 #include "app/windows/alerts/alert_presenter.h"
 
-#include "app/flows/app_flows.h"
+#include "app/flows/permissions/permissions_flow.h"
 #include "app/windows/alerts/alert_dialog.h"
 #include "app/model/app_model.h"
 
@@ -14,11 +14,9 @@
 
 namespace frambolt {
 
-AlertPresenter::AlertPresenter(AppFlows& flows, QWidget& home)
-    : QObject(&home), m_flows(flows), m_model(flows.model()), m_home(home)
+AlertPresenter::AlertPresenter(AppModel& model, PermissionsFlow& permissions, QWidget& home)
+    : QObject(&home), m_model(model), m_permissions(permissions), m_home(home)
 {
-    AppModel& model = flows.model();
-
     connect(&model, &AppModel::alertChanged, this, &AlertPresenter::take);
 }
 
@@ -127,7 +125,7 @@ void AlertPresenter::dismissed(AlertDialog* dialog)
     if (m_model.activeAlert() && m_model.activeAlert()->id == alert.id)
         m_model.setActiveAlert(std::nullopt);
     if (relaunch)
-        m_flows.permissionsFlow().relaunchForPermissions();
+        m_permissions.relaunchForPermissions();
     // The window it showed over takes the input back. Left to the window manager, whose
     // choice after a closed window is its own, the focus can stay nowhere, and the user has to
     // click the panel he was working in before typing on.

@@ -12,8 +12,8 @@ class QWidget;
 namespace frambolt {
 
 class AlertDialog;
-class AppFlows;
 class AppModel;
+class PermissionsFlow;
 
 // Shows the model's alerts (`activeAlert`), every one of them: an alert published while
 // another is up, or several published at once, waits its turn instead of replacing the one
@@ -27,7 +27,8 @@ class AppModel;
 class AlertPresenter : public QObject {
     Q_OBJECT
 public:
-    AlertPresenter(AppFlows& flows, QWidget& home);
+    // The model keeps the alert; the permissions flow relaunches. Both outlive the presenter.
+    AlertPresenter(AppModel& model, PermissionsFlow& permissions, QWidget& home);
     ~AlertPresenter() override;
 
     // The alert on screen, or null.
@@ -42,8 +43,8 @@ private:
     void dismissed(AlertDialog* dialog);
     QWidget* parentForNextAlert() const;
 
-    AppFlows& m_flows;
     AppModel& m_model;
+    PermissionsFlow& m_permissions;
     QWidget& m_home;
     std::deque<FramboltAlert> m_waiting;
     AlertDialog* m_shown = nullptr;   // owned by Qt (deleted on close), or by its parent

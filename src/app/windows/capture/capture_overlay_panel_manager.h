@@ -4,8 +4,6 @@
 
 namespace frambolt {
 
-class AppModel;
-
 // Owner of the floating recording bar: one per process, created by the application and
 // handed to whoever shows the bar (start-up, the main window, a finished sign-in).
 //
@@ -13,8 +11,8 @@ class AppModel;
 class CaptureOverlayPanelManager {
 public:
     virtual ~CaptureOverlayPanelManager() = default;
-    // Shows the recording bar for the model.
-    virtual void show(AppModel& model) = 0;
+    // Shows the recording bar.
+    virtual void show() = 0;
     // Orders the bar out; it can be shown again.
     virtual void hide() = 0;
     virtual bool isVisible() const = 0;

@@ -1,7 +1,9 @@
 #include "app/windows/capture/capture_settings_popover.h"
 
-#include "app/flows/app_flows.h"
-#include "app/model/app_model.h"
+#include "app/flows/account/account_gate.h"
+#include "app/flows/capture/capture_flow.h"
+#include "app/flows/permissions/permissions_flow.h"
+#include "app/model/app_preferences.h"
 #include "app/flows/capture/capture_settings_rules.h"
 #include "capture/desktop_icons_service.h"
 #include "core/main_thread_check.h"
@@ -97,11 +99,13 @@ void enableFor(QPushButton* b, const std::function<void()>& action)
 
 } // namespace
 
-CaptureSettingsPopover::CaptureSettingsPopover(AppFlows& flows, QWidget* parent)
-    : QFrame(parent, Qt::Popup), m_flows(flows), m_model(flows.model())
+CaptureSettingsPopover::CaptureSettingsPopover(AppPreferences& preferences,
+                                               const CaptureFlow& capture,
+                                               const PermissionsFlow& permissions,
+                                               AccountGate& gate, QWidget* parent)
+    : QFrame(parent, Qt::Popup), m_preferences(preferences), m_capture(capture),
+      m_permissions(permissions), m_gate(gate)
 {
-    AppModel& model = flows.model();
-
     setObjectName(QStringLiteral("frambolt_capture_settings"));
     // A click on the gear button while open only closes the popover.
     setAttribute(Qt::WA_NoMouseReplay);
@@ -109,11 +113,10 @@ CaptureSettingsPopover::CaptureSettingsPopover(AppFlows& flows, QWidget* parent)
                   editor_palette::darkCheckBoxIndicatorStyleSheet());
     resize(320, 520);
     build();
-    connect(&model.preferences(), &AppPreferences::capturePreferencesChanged, this,
+    connect(&preferences, &AppPreferences::capturePreferencesChanged, this,
             &CaptureSettingsPopover::refresh);
-    connect(&flows.captureFlow(), &CaptureFlow::recordingStateChanged, this,
-            &CaptureSettingsPopover::refresh);
-    connect(&flows.permissionsFlow(), &PermissionsFlow::permissionsChanged, this,
+    connect(&capture, &CaptureFlow::recordingStateChanged, this, &CaptureSettingsPopover::refresh);
+    connect(&permissions, &PermissionsFlow::permissionsChanged, this,
             &CaptureSettingsPopover::refresh);
     refresh();
 }
@@ -157,7 +160,7 @@ QGroupBox* CaptureSettingsPopover::buildPermissions()
     }
     auto* guide = button(QStringLiteral("Open Setup Guide"));
     connect(guide, &QPushButton::clicked, this, [this] {
-        m_flows.accountGate().showPermissionSetupGuide();
+        m_gate.showPermissionSetupGuide();
         hide();
     });
     form->addRow(guide);
@@ -182,8 +185,8 @@ QGroupBox* CaptureSettingsPopover::buildCapture()
     form->addRow(QStringLiteral("Mode"), m_mode);
     connect(m_mode, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_updating)
-            m_model.preferences().setCapturePreference(&CapturePreferences::captureMode,
-                                                       selected<CaptureMode>(m_mode));
+            m_preferences.setCapturePreference(&CapturePreferences::captureMode,
+                                               selected<CaptureMode>(m_mode));
     });
 
     m_ratio = new QComboBox;
@@ -193,8 +196,8 @@ QGroupBox* CaptureSettingsPopover::buildCapture()
     form->addRow(QStringLiteral("Ratio"), m_ratio);
     connect(m_ratio, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_updating)
-            m_model.preferences().setCapturePreference(&CapturePreferences::ratioPreset,
-                                                       selected<AspectRatioPreset>(m_ratio));
+            m_preferences.setCapturePreference(&CapturePreferences::ratioPreset,
+                                               selected<AspectRatioPreset>(m_ratio));
     });
 
     m_windowHint = secondary(QStringLiteral("Pick a target on screen or use the list below."));
@@ -213,7 +216,7 @@ QGroupBox* CaptureSettingsPopover::buildCapture()
     connect(m_window, &QComboBox::currentIndexChanged, this, [this] {
         if (m_updating || m_window->currentIndex() < 0)
             return;
-        m_model.preferences().setCapturePreference(
+        m_preferences.setCapturePreference(
             &CapturePreferences::selectedWindowID,
             cs::selectedWindowForTag(m_window->currentData().toUInt()));
     });
@@ -229,24 +232,23 @@ QGroupBox* CaptureSettingsPopover::buildCapture()
     form->addRow(QStringLiteral("Image Format"), m_imageFormat);
     connect(m_imageFormat, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_updating)
-            m_model.preferences().setCapturePreference(&CapturePreferences::imageFormat,
-                                                       selected<ImageExportFormat>(m_imageFormat));
+            m_preferences.setCapturePreference(&CapturePreferences::imageFormat,
+                                               selected<ImageExportFormat>(m_imageFormat));
     });
     m_captureQuality =
         picker<CaptureQuality>(QStringLiteral("Capture Quality"), cs::offeredCaptureQualities());
     form->addRow(QStringLiteral("Capture Quality"), m_captureQuality);
     connect(m_captureQuality, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_updating)
-            m_model.preferences().setCapturePreference(&CapturePreferences::captureQuality,
-                                                       selected<CaptureQuality>(m_captureQuality));
+            m_preferences.setCapturePreference(&CapturePreferences::captureQuality,
+                                               selected<CaptureQuality>(m_captureQuality));
     });
 
     m_autoPreview = toggle(QStringLiteral("Show Floating Capture Preview"));
     form->addRow(m_autoPreview);
     connect(m_autoPreview, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_updating)
-            m_model.preferences().setCapturePreference(&CapturePreferences::autoOpenCapturePreview,
-                                                       on);
+            m_preferences.setCapturePreference(&CapturePreferences::autoOpenCapturePreview, on);
     });
 
     m_captureButton = button(cs::captureButtonTitle(CaptureMode::window));
@@ -291,7 +293,7 @@ void CaptureSettingsPopover::addRecordingPickers(QFormLayout* form)
         form->addRow(label, combo);
         connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, field] {
             if (!m_updating && combo->currentIndex() >= 0)
-                m_model.preferences().setCapturePreference(field, selected<T>(combo));
+                m_preferences.setCapturePreference(field, selected<T>(combo));
         });
     };
     m_videoFormat =
@@ -332,8 +334,8 @@ void CaptureSettingsPopover::addCursorSizeRow(QFormLayout* form)
     form->addRow(QStringLiteral("Cursor Size"), sizeRow);
     connect(m_cursorSize, &QSlider::valueChanged, this, [this](int value) {
         if (!m_updating)
-            m_model.preferences().setCapturePreference(&CapturePreferences::recordingCursorSize,
-                                                       cs::cursorSizeFromSlider(value));
+            m_preferences.setCapturePreference(&CapturePreferences::recordingCursorSize,
+                                               cs::cursorSizeFromSlider(value));
     });
 }
 
@@ -351,8 +353,7 @@ void CaptureSettingsPopover::addRecordingToggles(QFormLayout* form)
     };
     m_optimize = toggle(QStringLiteral("Optimize Video After Recording"));
     bindToggle(m_optimize, [this](bool on) {
-        m_model.preferences().setCapturePreference(&CapturePreferences::optimizeVideoAfterRecording,
-                                                   on);
+        m_preferences.setCapturePreference(&CapturePreferences::optimizeVideoAfterRecording, on);
     });
     m_camera = toggle(QStringLiteral("Include Camera"));
     bindToggle(m_camera, [this](bool) {
@@ -371,7 +372,7 @@ void CaptureSettingsPopover::addRecordingToggles(QFormLayout* form)
     });
     m_hideDesktopIcons = toggle(QStringLiteral("Hide Desktop Icons While Capturing"));
     bindToggle(m_hideDesktopIcons, [this](bool on) {
-        m_model.preferences().setCapturePreference(&CapturePreferences::hideDesktopIcons, on);
+        m_preferences.setCapturePreference(&CapturePreferences::hideDesktopIcons, on);
     });
     if (!DesktopIconService::isSupported()) {
         m_hideDesktopIcons->setEnabled(false);
@@ -445,7 +446,7 @@ void CaptureSettingsPopover::refresh()
 
 void CaptureSettingsPopover::refreshPermissions()
 {
-    const PermissionSnapshot& p = m_flows.permissionsFlow().permissions();
+    const PermissionSnapshot& p = m_permissions.permissions();
     const PermissionState states[] = {p.screen, p.accessibility, p.camera, p.microphone};
     for (int i = 0; i < 4; ++i) {
         m_permissionStates[i]->setText(cs::permissionStateText(states[i]));
@@ -459,8 +460,8 @@ void CaptureSettingsPopover::refreshPermissions()
 
 void CaptureSettingsPopover::refreshCapture()
 {
-    const CapturePreferences& c = m_model.preferences().capturePreferences();
-    const RecordingState& r = m_flows.captureFlow().recordingState();
+    const CapturePreferences& c = m_preferences.capturePreferences();
+    const RecordingState& r = m_capture.recordingState();
     showValue(m_mode, c.captureMode);
     showValue(m_ratio, c.ratioPreset);
     const bool windowMode = c.captureMode == CaptureMode::window;
@@ -490,7 +491,7 @@ void CaptureSettingsPopover::refreshCapture()
 
 void CaptureSettingsPopover::refreshRecording()
 {
-    const CapturePreferences& c = m_model.preferences().capturePreferences();
+    const CapturePreferences& c = m_preferences.capturePreferences();
     showValue(m_videoFormat, c.videoFormat);
     showValue(m_frameRate, c.frameRate);
     showValue(m_resolution, c.recordingResolution);
@@ -507,8 +508,7 @@ void CaptureSettingsPopover::refreshRecording()
     m_systemAudio->setEnabled(static_cast<bool>(m_commands.toggleSystemAudio));
     m_hideDesktopIcons->setChecked(c.hideDesktopIcons);
 
-    const cs::RecordingControls controls =
-        cs::recordingControls(m_flows.captureFlow().recordingState());
+    const cs::RecordingControls controls = cs::recordingControls(m_capture.recordingState());
     using Kind = cs::RecordingControls::Kind;
     QFormLayout* form = m_recordingForm;
     form->setRowVisible(m_recordingRow, controls.kind == Kind::pauseAndStop);

@@ -18,10 +18,12 @@ class QWidget;
 
 namespace frambolt {
 
-class AppFlows;
-class AppModel;
+class AccountGate;
+class AppPreferences;
+class CaptureFlow;
+class PermissionsFlow;
 
-// What the popover's buttons do beyond writing the model's preferences; the shell fills
+// What the popover's buttons do beyond writing the capture preferences; the shell fills
 // them. A missing command leaves its button disabled.
 struct CaptureSettingsCommands {
     std::function<bool()> isOverlayVisible; // the recording bar shows
@@ -42,21 +44,24 @@ struct CaptureSettingsCommands {
 };
 
 // The capture settings popover of the main window's logs panel: the four permission states,
-// every capture and recording option of the model, and the buttons that take a screenshot
-// and start or control a recording. Every control reads and writes the model; the popover
-// keeps no state of its own. A popup window: a click outside closes it.
+// every capture and recording option, and the buttons that take a screenshot and start or
+// control a recording. Every control reads and writes the preferences; the popover keeps no
+// state of its own. A popup window: a click outside closes it.
 //
-// Thread contract: main thread only.
+// Thread contract: main thread only. The preferences and the flows outlive the popover.
 class CaptureSettingsPopover : public QFrame {
     Q_OBJECT
 public:
-    explicit CaptureSettingsPopover(AppFlows& flows, QWidget* parent = nullptr);
+    // The recording's state, the permissions, and the account gate's permission guide.
+    CaptureSettingsPopover(AppPreferences& preferences, const CaptureFlow& capture,
+                           const PermissionsFlow& permissions, AccountGate& gate,
+                           QWidget* parent = nullptr);
 
     void setCommands(CaptureSettingsCommands commands);
     // Shows the popover below `anchor`, its right edge on the anchor's, and lists the
     // windows afresh.
     void popUp(QWidget* anchor);
-    // Reads the model again (runs on every change the popover shows).
+    // Reads its parts again (runs on every change the popover shows).
     void refresh();
 
 private:
@@ -75,8 +80,10 @@ private:
     void refreshCapture();
     void refreshRecording();
 
-    AppFlows& m_flows;
-    AppModel& m_model;
+    AppPreferences& m_preferences;
+    const CaptureFlow& m_capture;
+    const PermissionsFlow& m_permissions;
+    AccountGate& m_gate;
     CaptureSettingsCommands m_commands;
     std::vector<CaptureWindow> m_windows;
     bool m_updating = false;

@@ -1,7 +1,13 @@
 #include "app/windows/capture/recording_bar_panel.h"
 
-#include "app/flows/app_flows.h"
-#include "app/model/app_model.h"
+#include "app/flows/account/account_gate.h"
+#include "app/flows/capture/capture_flow.h"
+#include "app/flows/recording/recording_cursor_image.h"
+#include "app/flows/recording/recording_orchestrator.h"
+#include "app/model/app_log.h"
+#include "app/model/app_preferences.h"
+#include "app/model/app_updates.h"
+#include "app/model/capture_sources.h"
 #include "app/flows/recording/recording_orchestrator.h"
 #include "app/windows/capture/audio_level_monitor.h"
 #include "app/windows/capture/camera_bubble_widget.h"
@@ -48,15 +54,13 @@ bool captureUnderWay(const RecordingState& state)
 
 } // namespace
 
-RecordingBarPanel::RecordingBarPanel(AppFlows& flows, RecordingBarCommands commands,
+RecordingBarPanel::RecordingBarPanel(RecordingBarParts parts, RecordingBarCommands commands,
                                      std::shared_ptr<CameraSource> camera, QObject* parent)
-    : QObject(parent), m_flows(flows), m_model(flows.model()), m_commands(std::move(commands)),
+    : QObject(parent), m_parts(parts), m_commands(std::move(commands)),
       m_preview(std::make_unique<CameraPreviewController>(std::move(camera))),
       m_levels(std::make_unique<AudioLevelMonitor>())
 {
-    AppModel& model = flows.model();
-
-    m_seenSources = model.preferences().capturePreferences();
+    m_seenSources = parts.preferences.capturePreferences();
 }
 
 RecordingBarPanel::~RecordingBarPanel()
@@ -108,11 +112,10 @@ void RecordingBarPanel::createWindows()
     const BarLayer layer = currentLayer();
     m_bar = new RecordingBarWidget(layer.bar, translucent);
     m_bubble = new CameraBubbleWidget(*m_preview, translucent);
-    m_options =
-        new CaptureOptionsPanel(m_model.preferences(), m_flows.recordingCursorImage(), [this] {
-            if (m_commands.openFullSettings)
-                m_commands.openFullSettings();
-        });
+    m_options = new CaptureOptionsPanel(m_parts.preferences, m_parts.cursorImage, [this] {
+        if (m_commands.openFullSettings)
+            m_commands.openFullSettings();
+    });
 
     connect(m_bar, &RecordingBarWidget::closeClicked, this, &RecordingBarPanel::onClose);
     connect(m_bar, &RecordingBarWidget::modeClicked, this, &RecordingBarPanel::onMode);
@@ -146,7 +149,7 @@ void RecordingBarPanel::createWindows()
     connect(m_bubble, &CameraBubbleWidget::dragged, this,
             [this](QPointF delta, bool finished) { onDrag(false, delta, finished); });
     connect(&m_bar->banner(), &UpdateBanner::skipClicked, this,
-            [this] { m_model.appUpdates().skipVisibleUpdateRelease(); });
+            [this] { m_parts.updates.skipVisibleUpdateRelease(); });
     if (!m_commands.installUpdate) {
         m_bar->banner().updateButton().setEnabled(false);
         m_bar->banner().updateButton().setToolTip(
@@ -157,17 +160,17 @@ void RecordingBarPanel::createWindows()
             m_commands.installUpdate();
     });
 
-    connect(&m_flows.captureFlow(), &CaptureFlow::recordingStateChanged, this, [this] {
-        if (m_returnAfterCapture && !captureUnderWay(m_flows.captureFlow().recordingState())) {
+    connect(&m_parts.capture, &CaptureFlow::recordingStateChanged, this, [this] {
+        if (m_returnAfterCapture && !captureUnderWay(m_parts.capture.recordingState())) {
             m_returnAfterCapture = false;
             if (!m_visible)
-                show(m_model);
+                show();
         }
         refreshControls();
         syncCameraPreview();
     });
-    connect(&m_model.preferences(), &AppPreferences::capturePreferencesChanged, this, [this] {
-        const CapturePreferences& now = m_model.preferences().capturePreferences();
+    connect(&m_parts.preferences, &AppPreferences::capturePreferencesChanged, this, [this] {
+        const CapturePreferences& now = m_parts.preferences.capturePreferences();
         const bool systemToggled = now.includeSystemAudio != m_seenSources.includeSystemAudio;
         const bool microphoneChanged =
             now.includeMicrophone != m_seenSources.includeMicrophone ||
@@ -179,16 +182,16 @@ void RecordingBarPanel::createWindows()
         if (!m_visible)
             return;
         // A device chosen or switched on: whether it is attached (refreshes the controls).
-        m_flows.recordingOrchestrator().refreshMissingDevices();
+        m_parts.recording.refreshMissingDevices();
         if (cameraChanged)
             m_preview->setPreferredCameraID(now.selectedCameraDeviceID);
         syncCameraPreview();
         if (systemToggled || microphoneChanged)
             refreshSources(systemToggled);
     });
-    connect(&m_model.appUpdates(), &AppUpdates::updatesChanged, this,
+    connect(&m_parts.updates, &AppUpdates::updatesChanged, this,
             &RecordingBarPanel::refreshControls);
-    connect(&m_flows.recordingOrchestrator(), &RecordingOrchestrator::missingDevicesChanged, this,
+    connect(&m_parts.recording, &RecordingOrchestrator::missingDevicesChanged, this,
             &RecordingBarPanel::refreshControls);
     connect(m_levels.get(), &AudioLevelMonitor::microphoneLevelChanged, m_bar,
             [this](double level) {
@@ -216,7 +219,7 @@ void RecordingBarPanel::place()
     const BarLayer layer = currentLayer();
     if (!m_hasRestoredOffsets) {
         m_hasRestoredOffsets = true;
-        m_offsets = restoredOffsets(m_model.preferences().capturePreferences(), layer);
+        m_offsets = restoredOffsets(m_parts.preferences.capturePreferences(), layer);
         m_baseOffsets = m_offsets;
     }
     const QPointF origin = screenRect().topLeft();
@@ -238,27 +241,25 @@ void RecordingBarPanel::screenChanged()
     m_offsets = resized.offsets;
     if (resized.barMoved) {
         m_baseOffsets.bar = m_offsets.bar;
-        m_model.preferences().setCapturePreference(&CapturePreferences::overlayBarOffsetX,
-                                                   m_offsets.bar.x());
-        m_model.preferences().setCapturePreference(&CapturePreferences::overlayBarOffsetY,
-                                                   m_offsets.bar.y());
+        m_parts.preferences.setCapturePreference(&CapturePreferences::overlayBarOffsetX,
+                                                 m_offsets.bar.x());
+        m_parts.preferences.setCapturePreference(&CapturePreferences::overlayBarOffsetY,
+                                                 m_offsets.bar.y());
     }
     if (resized.cameraMoved) {
         m_baseOffsets.camera = m_offsets.camera;
-        m_model.preferences().setCapturePreference(&CapturePreferences::overlayCameraOffsetX,
-                                                   m_offsets.camera.x());
-        m_model.preferences().setCapturePreference(&CapturePreferences::overlayCameraOffsetY,
-                                                   m_offsets.camera.y());
+        m_parts.preferences.setCapturePreference(&CapturePreferences::overlayCameraOffsetX,
+                                                 m_offsets.camera.x());
+        m_parts.preferences.setCapturePreference(&CapturePreferences::overlayCameraOffsetY,
+                                                 m_offsets.camera.y());
     }
     place();
 }
 
-void RecordingBarPanel::show(AppModel& model)
+void RecordingBarPanel::show()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    Q_UNUSED(model); // the panel serves the model it was made for
-    if (!m_flows.accountGate().requestUsageAccess(
-            PendingUsageIntent{PendingUsageIntent::ShowOverlay{}}))
+    if (!m_parts.gate.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::ShowOverlay{}}))
         return;
     if (!m_bar)
         createWindows();
@@ -271,7 +272,7 @@ void RecordingBarPanel::show(AppModel& model)
     m_visible = true;
     if (appearing)
         appear();
-    m_model.appLog().appendLog(QStringLiteral("Showing recording bar"));
+    m_parts.log.appendLog(QStringLiteral("Showing recording bar"));
 }
 
 void RecordingBarPanel::hide()
@@ -291,11 +292,11 @@ void RecordingBarPanel::hide()
 
 void RecordingBarPanel::appear()
 {
-    m_seenSources = m_model.preferences().capturePreferences();
+    m_seenSources = m_parts.preferences.capturePreferences();
     m_preview->setPreferredCameraID(m_seenSources.selectedCameraDeviceID);
     syncCameraPreview();
     refreshSources(false);
-    m_flows.recordingOrchestrator().refreshMissingDevices();
+    m_parts.recording.refreshMissingDevices();
     refreshControls();
 }
 
@@ -309,7 +310,7 @@ void RecordingBarPanel::disappear()
 
 void RecordingBarPanel::refreshSources(bool systemAudioToggled)
 {
-    const CapturePreferences& prefs = m_model.preferences().capturePreferences();
+    const CapturePreferences& prefs = m_parts.preferences.capturePreferences();
     if (prefs.includeMicrophone)
         m_levels->startMicrophone(prefs.selectedMicrophoneDeviceID);
     else
@@ -324,8 +325,8 @@ void RecordingBarPanel::refreshSources(bool systemAudioToggled)
 
 bool RecordingBarPanel::shouldShowCameraPreview() const
 {
-    const RecordingState& state = m_flows.captureFlow().recordingState();
-    return m_model.preferences().capturePreferences().includeCamera && !state.isRecording &&
+    const RecordingState& state = m_parts.capture.recordingState();
+    return m_parts.preferences.capturePreferences().includeCamera && !state.isRecording &&
            !state.isStoppingRecording;
 }
 
@@ -339,8 +340,8 @@ void RecordingBarPanel::syncCameraPreview()
             m_preview->stop();
     }
     if (m_bubble) {
-        m_bubble->setTitle(cameraBubbleTitle(
-            m_model.preferences().capturePreferences().selectedCameraDisplayName));
+        m_bubble->setTitle(
+            cameraBubbleTitle(m_parts.preferences.capturePreferences().selectedCameraDisplayName));
         m_bubble->setVisible(wanted);
         if (wanted)
             m_bubble->raise();
@@ -351,15 +352,15 @@ void RecordingBarPanel::refreshControls()
 {
     if (!m_bar)
         return;
-    const RecordingState& state = m_flows.captureFlow().recordingState();
-    const CapturePreferences& prefs = m_model.preferences().capturePreferences();
+    const RecordingState& state = m_parts.capture.recordingState();
+    const CapturePreferences& prefs = m_parts.preferences.capturePreferences();
     BarControl& close = m_bar->closeButton();
     const CloseButtonState closeState = closeButtonState(state);
     close.setActive(closeButtonIsActive(state));
     close.setToolTip(closeButtonToolTip(closeState));
     close.setEnabled(closeState != CloseButtonState::finalizing);
 
-    const ShortcutSettings shortcuts = ShortcutSettings::load(m_model.settingsStore());
+    const ShortcutSettings shortcuts = ShortcutSettings::load(m_parts.settings);
     for (CaptureMode mode : {CaptureMode::display, CaptureMode::window, CaptureMode::region})
         m_bar->modeButton(mode).setSubtitle(shortcutTitle(shortcuts, mode));
 
@@ -379,7 +380,7 @@ void RecordingBarPanel::refreshControls()
         {SourceKind::systemAudio, RecordingDevice::systemAudio, prefs.includeSystemAudio,
          prefs.selectedSystemAudioDisplayName, "speaker.wave.2", "speaker.slash"},
     };
-    const RecordingOrchestrator& recorder = m_flows.recordingOrchestrator();
+    const RecordingOrchestrator& recorder = m_parts.recording;
     for (const Source& source : sources) {
         BarControl& toggle = m_bar->sourceToggle(source.kind);
         const bool missing = recorder.isDeviceMissing(source.device);
@@ -393,16 +394,16 @@ void RecordingBarPanel::refreshControls()
         .setMeter(m_levels->microphoneLevel(), MeterStyle::monochrome);
     m_bar->sourceToggle(SourceKind::systemAudio)
         .setMeter(m_levels->systemAudioLevel(), MeterStyle::monochrome);
-    m_bar->setOfferedRelease(m_model.appUpdates().visibleOverlayUpdateRelease());
+    m_bar->setOfferedRelease(m_parts.updates.visibleOverlayUpdateRelease());
     if (m_bubble)
         m_bubble->setTitle(cameraBubbleTitle(prefs.selectedCameraDisplayName));
 }
 
 void RecordingBarPanel::onClose()
 {
-    switch (closeButtonState(m_flows.captureFlow().recordingState())) {
+    switch (closeButtonState(m_parts.capture.recordingState())) {
     case CloseButtonState::finalizing: return;
-    case CloseButtonState::stop: m_flows.recordingOrchestrator().stopRecording(); return;
+    case CloseButtonState::stop: m_parts.recording.stopRecording(); return;
     case CloseButtonState::hide:
         hide();
         if (m_commands.hiddenByUser)
@@ -411,8 +412,8 @@ void RecordingBarPanel::onClose()
     case CloseButtonState::cancel:
         // The same steps as Escape: the pending start sees a new generation and gives up,
         // the HUD and any picker close.
-        if (m_flows.captureFlow().shouldCancelPendingCapturePreparation())
-            m_flows.captureFlow().handleEscapeKeyPress();
+        if (m_parts.capture.shouldCancelPendingCapturePreparation())
+            m_parts.capture.handleEscapeKeyPress();
         return;
     }
 }
@@ -421,10 +422,10 @@ void RecordingBarPanel::onMode(CaptureMode mode)
 {
     if (m_options)
         m_options->hide();
-    QPointer<AppFlows> flows(&m_flows);
-    performHidingOverlayForSelection([flows, mode](std::function<void()> done) {
-        if (flows)
-            flows->recordingOrchestrator().startCaptureSelectionFlow(mode, std::move(done));
+    QPointer<RecordingOrchestrator> recording(&m_parts.recording);
+    performHidingOverlayForSelection([recording, mode](std::function<void()> done) {
+        if (recording)
+            recording->startCaptureSelectionFlow(mode, std::move(done));
         else
             done();
     });
@@ -445,20 +446,20 @@ void RecordingBarPanel::performHidingOverlayForSelection(
         if (!self || !wasVisible || self->m_visible)
             return;
         // A capture that started keeps the bar hidden until it has been finalised.
-        if (captureUnderWay(self->m_flows.captureFlow().recordingState())) {
+        if (captureUnderWay(self->m_parts.capture.recordingState())) {
             self->m_returnAfterCapture = true;
             return;
         }
-        self->show(self->m_model);
+        self->show();
     });
 }
 
 void RecordingBarPanel::onSource(SourceKind kind)
 {
     switch (kind) {
-    case SourceKind::camera: m_model.captureSources().toggleCameraSource(); return;
-    case SourceKind::microphone: m_model.captureSources().toggleMicrophoneSource(); return;
-    case SourceKind::systemAudio: m_model.captureSources().toggleSystemAudioSource(); return;
+    case SourceKind::camera: m_parts.sources.toggleCameraSource(); return;
+    case SourceKind::microphone: m_parts.sources.toggleMicrophoneSource(); return;
+    case SourceKind::systemAudio: m_parts.sources.toggleSystemAudioSource(); return;
     }
 }
 
@@ -480,14 +481,14 @@ void RecordingBarPanel::onDrag(bool bar, QPointF delta, bool finished)
 
 void RecordingBarPanel::persistOffsets()
 {
-    m_model.preferences().setCapturePreference(&CapturePreferences::overlayBarOffsetX,
-                                               m_offsets.bar.x());
-    m_model.preferences().setCapturePreference(&CapturePreferences::overlayBarOffsetY,
-                                               m_offsets.bar.y());
-    m_model.preferences().setCapturePreference(&CapturePreferences::overlayCameraOffsetX,
-                                               m_offsets.camera.x());
-    m_model.preferences().setCapturePreference(&CapturePreferences::overlayCameraOffsetY,
-                                               m_offsets.camera.y());
+    m_parts.preferences.setCapturePreference(&CapturePreferences::overlayBarOffsetX,
+                                             m_offsets.bar.x());
+    m_parts.preferences.setCapturePreference(&CapturePreferences::overlayBarOffsetY,
+                                             m_offsets.bar.y());
+    m_parts.preferences.setCapturePreference(&CapturePreferences::overlayCameraOffsetX,
+                                             m_offsets.camera.x());
+    m_parts.preferences.setCapturePreference(&CapturePreferences::overlayCameraOffsetY,
+                                             m_offsets.camera.y());
 }
 
 } // namespace frambolt

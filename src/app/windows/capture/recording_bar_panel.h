@@ -15,12 +15,38 @@ class QMenu;
 
 namespace frambolt {
 
+class AccountGate;
+class AppLog;
+class AppPreferences;
+class AppUpdates;
 class AudioLevelMonitor;
 class CameraBubbleWidget;
 class CameraPreviewController;
 class CameraSource;
+class CaptureFlow;
 class CaptureOptionsPanel;
+class CaptureSources;
 class RecordingBarWidget;
+class RecordingCursorImage;
+class RecordingOrchestrator;
+class SettingsStore;
+
+// What the bar shows and drives; every part outlives the bar.
+struct RecordingBarParts {
+    // The capture options, the sources it shows and the stored offsets.
+    AppPreferences& preferences;
+    CaptureSources& sources;
+    // The capture shortcuts of the open menu.
+    const SettingsStore& settings;
+    // The release the bar offers.
+    AppUpdates& updates;
+    AppLog& log;
+    // The usage gate each showing asks first.
+    AccountGate& gate;
+    CaptureFlow& capture;
+    RecordingOrchestrator& recording;
+    RecordingCursorImage& cursorImage;
+};
 
 // What the bar hands to the rest of the application.
 struct RecordingBarCommands {
@@ -40,9 +66,9 @@ struct RecordingBarCommands {
 
 // The floating recording bar: the bar window and the camera bubble placed on the primary
 // screen from their stored offsets, the live camera preview and the two level meters, the
-// options popover and the open menu, all following the app model.
+// options popover and the open menu, all following its parts.
 //
-// Showing asks the model's usage gate first. Each showing restores the stored offsets once,
+// Showing asks the usage gate first. Each showing restores the stored offsets once,
 // clamped to the screen, and starts the meters the sources ask for, but never a new
 // system-audio stream (switching system audio off and on starts one). Hiding stops the
 // preview and the meters; the windows and their state are kept for the next showing.
@@ -51,11 +77,11 @@ struct RecordingBarCommands {
 class RecordingBarPanel final : public QObject, public CaptureOverlayPanelManager {
     Q_OBJECT
 public:
-    RecordingBarPanel(AppFlows& flows, RecordingBarCommands commands,
+    RecordingBarPanel(RecordingBarParts parts, RecordingBarCommands commands,
                       std::shared_ptr<CameraSource> camera, QObject* parent = nullptr);
     ~RecordingBarPanel() override;
 
-    void show(AppModel& model) override;
+    void show() override;
     void hide() override;
     bool isVisible() const override { return m_visible; }
 
@@ -95,8 +121,7 @@ private:
     void persistOffsets();
     void screenChanged();
 
-    AppFlows& m_flows;
-    AppModel& m_model;
+    RecordingBarParts m_parts;
     RecordingBarCommands m_commands;
     std::unique_ptr<CameraPreviewController> m_preview;
     std::unique_ptr<AudioLevelMonitor> m_levels;

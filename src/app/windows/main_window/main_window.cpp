@@ -97,7 +97,7 @@ MainWindow::MainWindow(AppFlows& flows, std::function<QWidget*(QWidget*)> signIn
     connect(m_controller, &MainWindowController::hideRequested, this, &QWidget::hide);
     connect(&model.appLog(), &AppLog::changed, this, &MainWindow::renderLogs);
     connect(&model, &AppModel::timelineChanged, this, &MainWindow::renderLogs);
-    m_alerts = new AlertPresenter(flows, *this);
+    m_alerts = new AlertPresenter(flows.model(), flows.permissionsFlow(), *this);
     connect(&flows.accountGate(), &AccountGate::mainWindowRequested, this, [this] {
         show();
         raise();
@@ -166,7 +166,9 @@ QWidget* MainWindow::buildLogsPage()
         "font-size: 16px; font-weight: 600; padding: 0; }"));
     header->addWidget(m_gearButton);
     layout->addLayout(header);
-    m_captureSettings = new CaptureSettingsPopover(*m_flows, this);
+    m_captureSettings =
+        new CaptureSettingsPopover(m_model->preferences(), m_flows->captureFlow(),
+                                   m_flows->permissionsFlow(), m_flows->accountGate(), this);
     connect(m_gearButton, &QToolButton::clicked, this, &MainWindow::toggleCaptureSettings);
     m_logList = new QListWidget;
     m_logList->setObjectName(QStringLiteral("frambolt.main.logs"));

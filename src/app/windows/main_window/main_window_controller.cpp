@@ -16,7 +16,7 @@ const QString kDismissedKey = QStringLiteral("frambolt.permissions.setup.dismiss
 class SignalOverlay final : public CaptureOverlayPanelManager {
 public:
     explicit SignalOverlay(MainWindowController& controller) : m_controller(controller) {}
-    void show(AppModel&) override
+    void show() override
     {
         m_visible = true;
         emit m_controller.showRecordingBarRequested();
@@ -139,7 +139,7 @@ void MainWindowController::contentAppeared()
             } else {
                 gate.dismissAuthenticationGate();
                 emit self->hideRequested();
-                self->overlay().show(model);
+                self->overlay().show();
             }
         } else {
             self->overlay().hide();
@@ -158,7 +158,7 @@ void MainWindowController::welcomeClosed(bool completed)
         return;
     emit hideRequested();
     if (m_model.accountSession().hasAuthenticatedSession())
-        overlay().show(m_model);
+        overlay().show();
     else
         m_flows.accountGate().presentAuthenticationGate(std::nullopt);
 }
@@ -178,9 +178,8 @@ void MainWindowController::signInSucceeded()
     QTimer::singleShot(0, this, [self] {
         if (!self)
             return;
-        AppModel& model = self->m_model;
         CaptureOverlayPanelManager& overlay = self->overlay();
-        self->m_flows.accountGate().handleSuccessfulAuthentication([&] { overlay.show(model); });
+        self->m_flows.accountGate().handleSuccessfulAuthentication([&] { overlay.show(); });
     });
 }
 

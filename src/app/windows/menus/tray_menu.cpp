@@ -1,7 +1,8 @@
 #include "app/windows/menus/tray_menu.h"
 
-#include "app/flows/app_flows.h"
-#include "app/model/app_model.h"
+#include "app/model/account_session.h"
+#include "app/model/app_model_state.h"
+#include "app/model/app_updates.h"
 #include "app/model/account_texts.h"
 #include "app/services/global_hot_key_registration.h"
 #include "app/windows/menus/recent_files_menu.h"
@@ -34,23 +35,23 @@ QAction* text(QMenu& menu, const QString& title)
 
 } // namespace
 
-QString appVersionMenuTitle(const AppModel& model)
+QString appVersionMenuTitle(const AppUpdates& updates)
 {
-    const FramboltAppVersion& version = model.appUpdates().currentAppVersion();
+    const FramboltAppVersion& version = updates.currentAppVersion();
     return QStringLiteral("Version %1 (%2)").arg(version.shortVersion).arg(version.buildNumber);
 }
 
-void buildTrayMenu(QMenu& menu, const AppFlows& flows, const MenuCommands& c)
+void buildTrayMenu(QMenu& menu, const MenuState& state, const MenuCommands& c)
 {
-    const AppModel& model = flows.model();
+    const AccountSession& account = state.account;
     // Submenus of the previous build belong to the menu, which clear() does not delete.
     for (QMenu* submenu : menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
         menu.removeAction(submenu->menuAction());
         submenu->deleteLater();
     }
     menu.clear();
-    const ShortcutSettings shortcuts = ShortcutSettings::load(model.settingsStore());
-    const RecordingState& recording = flows.captureFlow().recordingState();
+    const ShortcutSettings shortcuts = ShortcutSettings::load(state.settings);
+    const RecordingState& recording = state.recording;
     command(menu, QStringLiteral("New recording..."), c.showRecordingBar,
             QKeySequence(Qt::CTRL | Qt::META | Qt::Key_Return));
     command(menu, QStringLiteral("Show Recording Bar"), c.showRecordingBar);
@@ -93,26 +94,22 @@ void buildTrayMenu(QMenu& menu, const AppFlows& flows, const MenuCommands& c)
             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
     // Recent work (what a dock menu offers on other desktops), read from disk at each build.
     appendRecentFilesMenus(menu, c.openRecentFile);
-    if (model.accountSession().hasAuthenticatedSession()) {
+    if (account.hasAuthenticatedSession()) {
         menu.addSeparator();
-        text(menu, QStringLiteral("Email: ") +
-                       accountEmailDisplay(model.accountSession().authenticatedUser()));
-        text(menu,
-             QStringLiteral("Plan: ") + accountPlanDisplay(model.accountSession().userProfile()));
+        text(menu, QStringLiteral("Email: ") + accountEmailDisplay(account.authenticatedUser()));
+        text(menu, QStringLiteral("Plan: ") + accountPlanDisplay(account.userProfile()));
         command(menu,
-                QStringLiteral("AI: ") +
-                    accountAIUsageDisplay(model.accountSession().effectiveUsageSummary()),
+                QStringLiteral("AI: ") + accountAIUsageDisplay(account.effectiveUsageSummary()),
                 c.showAIUsage);
-        text(menu, QStringLiteral("Reset: ") +
-                       accountAIResetPlanDisplay(model.accountSession().userProfile()));
-        text(menu, QStringLiteral("Next reset: ") +
-                       accountAINextResetDisplay(model.accountSession().userProfile()));
-        if (model.accountSession().hasAdminAccess())
+        text(menu, QStringLiteral("Reset: ") + accountAIResetPlanDisplay(account.userProfile()));
+        text(menu,
+             QStringLiteral("Next reset: ") + accountAINextResetDisplay(account.userProfile()));
+        if (account.hasAdminAccess())
             command(menu, QStringLiteral("Manage Users"), c.manageUsers);
         command(menu, QStringLiteral("Log out"), c.logOut);
     }
     menu.addSeparator();
-    text(menu, appVersionMenuTitle(model));
+    text(menu, appVersionMenuTitle(state.updates));
     menu.addSeparator();
     command(menu, QStringLiteral("Quit app"), c.quit);
 }

@@ -11,8 +11,20 @@ class QMenu;
 
 namespace frambolt {
 
-class AppFlows;
-class AppModel;
+class AccountSession;
+class AppUpdates;
+class SettingsStore;
+struct RecordingState;
+
+// What the application menu shows beyond its commands; the parts outlive a build of the menu.
+struct MenuState {
+    // The global capture shortcuts beside the selection items.
+    const SettingsStore& settings;
+    const RecordingState& recording;
+    const AccountSession& account;
+    // The running version.
+    const AppUpdates& updates;
+};
 
 // What the application's menu commands do; the shell fills them. A missing command leaves
 // its item disabled.
@@ -38,14 +50,14 @@ struct MenuCommands {
     std::function<void()> quit;
 };
 
-// Fills `menu` (cleared first) with the application menu for the model's current state:
+// Fills `menu` (cleared first) with the application menu for the current state:
 // recording commands (the selection items show the stored global shortcuts), tools, projects
 // with the recent-files submenus, the account block while signed in ("Manage Users"
 // only for administrators), the version and "Quit app". The tray shows it; where there is no
-// tray the main window's menu button does. Call again whenever the model changes.
-void buildTrayMenu(QMenu& menu, const AppFlows& flows, const MenuCommands& commands);
+// tray the main window's menu button does. Call again whenever the state changes.
+void buildTrayMenu(QMenu& menu, const MenuState& state, const MenuCommands& commands);
 
 // "Version <short> (<build>)" of the running application.
-QString appVersionMenuTitle(const AppModel& model);
+QString appVersionMenuTitle(const AppUpdates& updates);
 
 } // namespace frambolt

@@ -1,4 +1,4 @@
-#include "app/model/app_model.h"
+#include "app/model/app_preferences.h"
 #include "app/flows/capture/capture_settings_rules.h"
 #include "app/flows/recording/recording_orchestrator.h"
 #include "app/windows/settings/frambolt_settings_view.h"
@@ -18,9 +18,10 @@ namespace frambolt {
 
 namespace cs = capture_settings;
 
-CaptureSettingsTab::CaptureSettingsTab(FramboltSettingsView& view) : m_view(view)
+CaptureSettingsTab::CaptureSettingsTab(FramboltSettingsView& view, AppPreferences& preferences,
+                                       RecordingOrchestrator& recording)
+    : m_view(view), m_preferences(preferences), m_recording(recording)
 {
-    AppPreferences& preferences = view.model().preferences();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 12, 20, 16);
     column->setSpacing(0);
@@ -77,14 +78,14 @@ CaptureSettingsTab::CaptureSettingsTab(FramboltSettingsView& view) : m_view(view
     // A finished listing becomes the model's window list, with its selection rule.
     connect(&m_listing, &QFutureWatcher<std::vector<CaptureWindow>>::finished, this, [this] {
         if (m_listing.future().isValid() && m_listing.future().resultCount() > 0)
-            m_view.flows().recordingOrchestrator().applyLoadedWindows(m_listing.result());
+            m_recording.applyLoadedWindows(m_listing.result());
         if (std::exchange(m_listAgain, false))
             refreshWindows();
     });
     connect(&preferences, &AppPreferences::capturePreferencesChanged, this,
             &CaptureSettingsTab::refresh);
-    connect(&view.flows().recordingOrchestrator(), &RecordingOrchestrator::availableWindowsChanged,
-            this, &CaptureSettingsTab::refresh);
+    connect(&recording, &RecordingOrchestrator::availableWindowsChanged, this,
+            &CaptureSettingsTab::refresh);
     refresh();
     refreshWindows();
 }
@@ -113,14 +114,13 @@ void CaptureSettingsTab::refreshWindows()
 void CaptureSettingsTab::refresh()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    const CapturePreferences& c = m_view.model().preferences().capturePreferences();
+    const CapturePreferences& c = m_preferences.capturePreferences();
     m_mode->setSelectedValue(static_cast<int>(c.captureMode));
     m_ratio->setSelectedValue(static_cast<int>(c.ratioPreset));
     m_windowRow->setVisible(c.captureMode == CaptureMode::window);
     const QSignalBlocker block(m_window);
     m_window->clear();
-    for (const auto& [tag, title] :
-         cs::windowPickerOptions(m_view.flows().recordingOrchestrator().availableWindows()))
+    for (const auto& [tag, title] : cs::windowPickerOptions(m_recording.availableWindows()))
         m_window->addItem(title, tag);
     m_window->setCurrentIndex(
         std::max(0, m_window->findData(cs::windowPickerTag(c.selectedWindowID))));

@@ -1,5 +1,6 @@
-#include "app/model/app_model.h"
-#include "app/windows/settings/frambolt_settings_view.h"
+#include "app/model/app_preferences.h"
+#include "app/model/capture_sources.h"
+#include "app/model/services/media_device_catalog.h"
 #include "app/windows/settings/setting_row.h"
 #include "app/windows/settings/settings_tabs.h"
 #include "app/windows/settings/source_selection_list_control.h"
@@ -10,10 +11,10 @@
 
 namespace frambolt {
 
-DeviceSettingsTab::DeviceSettingsTab(FramboltSettingsView& view, Kind kind)
-    : m_view(view), m_kind(kind)
+DeviceSettingsTab::DeviceSettingsTab(Kind kind, AppPreferences& preferences,
+                                     CaptureSources& sources, MediaDeviceCatalog* devices)
+    : m_preferences(preferences), m_kind(kind)
 {
-    CaptureSources& sources = view.model().captureSources();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 12, 20, 16);
     column->setSpacing(0);
@@ -43,7 +44,7 @@ DeviceSettingsTab::DeviceSettingsTab(FramboltSettingsView& view, Kind kind)
 
     // The devices are asked for off the main thread (the sound server and the camera nodes
     // may take a while); the lists show their none row until the answer arrives.
-    MediaDeviceCatalog* catalog = view.model().services().mediaDeviceService.get();
+    MediaDeviceCatalog* catalog = devices;
     connect(&m_listing, &QFutureWatcher<Listed>::finished, this, [this] {
         const Listed listed = m_listing.result();
         if (m_kind == Kind::camera) {
@@ -70,14 +71,14 @@ DeviceSettingsTab::DeviceSettingsTab(FramboltSettingsView& view, Kind kind)
         }
         return listed;
     }));
-    connect(&view.model().preferences(), &AppPreferences::capturePreferencesChanged, this,
+    connect(&m_preferences, &AppPreferences::capturePreferencesChanged, this,
             &DeviceSettingsTab::refresh);
     refresh();
 }
 
 DeviceSettingsTab::~DeviceSettingsTab()
 {
-    // The catalog belongs to the model, which outlives this tab; the listing ends first.
+    // The catalog outlives this tab; the listing ends first.
     m_listing.disconnect();
     m_listing.waitForFinished();
 }
@@ -85,7 +86,7 @@ DeviceSettingsTab::~DeviceSettingsTab()
 void DeviceSettingsTab::refresh()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    const CapturePreferences& c = m_view.model().preferences().capturePreferences();
+    const CapturePreferences& c = m_preferences.capturePreferences();
     const auto selected = [](bool on, const std::optional<QString>& id) {
         return on ? id : std::nullopt;
     };

@@ -1,6 +1,5 @@
-#include "app/model/app_model.h"
+#include "app/model/app_preferences.h"
 #include "app/flows/capture/capture_settings_rules.h"
-#include "app/windows/settings/frambolt_settings_view.h"
 #include "app/windows/settings/setting_row.h"
 #include "app/windows/settings/settings_option_tabs.h"
 #include "app/windows/settings/settings_style.h"
@@ -14,9 +13,8 @@ namespace frambolt {
 
 namespace cs = capture_settings;
 
-ExportSettingsTab::ExportSettingsTab(FramboltSettingsView& view) : m_view(view)
+ExportSettingsTab::ExportSettingsTab(AppPreferences& preferences) : m_preferences(preferences)
 {
-    AppPreferences& preferences = view.model().preferences();
     const auto title = [](auto value) { return cs::optionTitle(value); };
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 12, 20, 16);
@@ -62,7 +60,7 @@ ExportSettingsTab::ExportSettingsTab(FramboltSettingsView& view) : m_view(view)
 void ExportSettingsTab::refresh()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    const CapturePreferences& c = m_view.model().preferences().capturePreferences();
+    const CapturePreferences& c = m_preferences.capturePreferences();
     m_format->setSelectedValue(static_cast<int>(c.imageFormat));
     m_quality->setSelectedValue(static_cast<int>(cs::displayedQuality(c.captureQuality)));
     m_videoFormat->setSelectedValue(static_cast<int>(c.videoFormat));

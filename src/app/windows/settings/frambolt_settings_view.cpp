@@ -139,19 +139,29 @@ void FramboltSettingsView::showSelectedTab()
         tabButton(each)->setChecked(each == tab);
     if (m_content && m_content->property("tab").toInt() == static_cast<int>(tab))
         return;
+    AppPreferences& preferences = m_model.preferences();
     QWidget* content = nullptr;
     switch (tab) {
-    case FramboltSettingsTab::general: content = new GeneralSettingsTab(*this); break;
-    case FramboltSettingsTab::capture: content = new CaptureSettingsTab(*this); break;
-    case FramboltSettingsTab::recording: content = new RecordingSettingsTab(*this); break;
-    case FramboltSettingsTab::exportTab: content = new ExportSettingsTab(*this); break;
+    case FramboltSettingsTab::general:
+        content = new GeneralSettingsTab(*this, m_model.settingsStore(), m_model.accountSession());
+        break;
+    case FramboltSettingsTab::capture:
+        content = new CaptureSettingsTab(*this, preferences, m_flows.recordingOrchestrator());
+        break;
+    case FramboltSettingsTab::recording:
+        content = new RecordingSettingsTab(preferences, m_flows.recordingCursorImage());
+        break;
+    case FramboltSettingsTab::exportTab: content = new ExportSettingsTab(preferences); break;
     case FramboltSettingsTab::camera:
-        content = new DeviceSettingsTab(*this, DeviceSettingsTab::Kind::camera);
-        break;
     case FramboltSettingsTab::sound:
-        content = new DeviceSettingsTab(*this, DeviceSettingsTab::Kind::sound);
+        content = new DeviceSettingsTab(
+            tab == FramboltSettingsTab::camera ? DeviceSettingsTab::Kind::camera
+                                               : DeviceSettingsTab::Kind::sound,
+            preferences, m_model.captureSources(), m_model.services().mediaDeviceService.get());
         break;
-    case FramboltSettingsTab::shortcuts: content = new ShortcutsSettingsTab(*this); break;
+    case FramboltSettingsTab::shortcuts:
+        content = new ShortcutsSettingsTab(*this, m_model.settingsStore());
+        break;
     }
     content->setProperty("tab", static_cast<int>(tab));
     content->setObjectName(QStringLiteral("frambolt_settings_content"));

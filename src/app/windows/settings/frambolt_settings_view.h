@@ -51,8 +51,6 @@ public:
                          QWidget* parent = nullptr);
     ~FramboltSettingsView() override;
 
-    AppModel& model() const { return m_model; }
-    AppFlows& flows() const { return m_flows; }
     const SettingsWindowServices& services() const { return m_services; }
 
     // The row that records keys; none when no row does.

@@ -1,4 +1,4 @@
-#include "app/model/app_model.h"
+#include "app/model/account_session.h"
 #include "app/windows/settings/frambolt_settings_view.h"
 #include "app/windows/settings/setting_row.h"
 #include "app/windows/settings/settings_style.h"
@@ -11,9 +11,10 @@
 
 namespace frambolt {
 
-GeneralSettingsTab::GeneralSettingsTab(FramboltSettingsView& view) : m_view(view)
+GeneralSettingsTab::GeneralSettingsTab(FramboltSettingsView& view, SettingsStore& store,
+                                       const AccountSession& session)
+    : m_view(view), m_settings(store)
 {
-    SettingsStore& store = view.model().settingsStore();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 12, 20, 16);
     column->setSpacing(0);
@@ -36,7 +37,7 @@ GeneralSettingsTab::GeneralSettingsTab(FramboltSettingsView& view) : m_view(view
             [&store](bool hidden) { store.setValue(settings::kShowInDockKey, !hidden); });
 
     // Without a configured dashboard there is nothing to open: the row is left out.
-    if (const std::optional<QUrl> dashboard = view.model().accountSession().accountDashboardURL()) {
+    if (const std::optional<QUrl> dashboard = session.accountDashboardURL()) {
         QPushButton* open = settings_style::smallButton(QStringLiteral("Account dashboard"));
         m_dashboardRow = new SettingRow(
             QStringLiteral("Open account dashboard"),
@@ -65,7 +66,7 @@ GeneralSettingsTab::GeneralSettingsTab(FramboltSettingsView& view) : m_view(view
 void GeneralSettingsTab::refresh()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    const SettingsStore& store = m_view.model().settingsStore();
+    const SettingsStore& store = m_settings;
     const QSignalBlocker launch(m_launchAtLogin);
     const QSignalBlocker taskbar(m_hideFromTaskbar);
     m_launchAtLogin->setChecked(settings::launchAtLogin(store));

@@ -1,6 +1,6 @@
-#include "app/model/app_model.h"
+#include "app/model/app_preferences.h"
+#include "app/flows/recording/recording_cursor_image.h"
 #include "app/flows/capture/capture_settings_rules.h"
-#include "app/windows/settings/frambolt_settings_view.h"
 #include "app/windows/settings/setting_row.h"
 #include "app/windows/settings/settings_option_tabs.h"
 #include "app/windows/settings/settings_style.h"
@@ -32,9 +32,11 @@ QLabel* roleLabel(const QString& text, const char* role)
 
 } // namespace
 
-RecordingSettingsTab::RecordingSettingsTab(FramboltSettingsView& view) : m_view(view)
+RecordingSettingsTab::RecordingSettingsTab(AppPreferences& preferences,
+                                           RecordingCursorImage& cursorImage)
+    : m_preferences(preferences), m_cursorImage(cursorImage)
 {
-    AppPreferences& p = view.model().preferences();
+    AppPreferences& p = preferences;
     const auto title = [](auto value) { return cs::optionTitle(value); };
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 12, 20, 16);
@@ -114,9 +116,9 @@ RecordingSettingsTab::RecordingSettingsTab(FramboltSettingsView& view) : m_view(
     m_customName = roleLabel({}, "fileName");
     customColumn->addWidget(m_customName, 0, Qt::AlignRight);
     connect(m_upload, &QPushButton::clicked, this,
-            [this] { m_view.flows().recordingCursorImage().chooseRecordingCursorCustomImage(); });
+            [this] { m_cursorImage.chooseRecordingCursorCustomImage(); });
     connect(m_clear, &QPushButton::clicked, this,
-            [this] { m_view.flows().recordingCursorImage().clearRecordingCursorCustomImage(); });
+            [this] { m_cursorImage.clearRecordingCursorCustomImage(); });
     m_customRow = new SettingRow(
         QStringLiteral("Custom cursor"),
         QStringLiteral("PNG, SVG, JPG, JPEG, or GIF up to 10 MB. Square 128 px or 256 px is "
@@ -133,7 +135,7 @@ RecordingSettingsTab::RecordingSettingsTab(FramboltSettingsView& view) : m_view(
 
 void RecordingSettingsTab::addAfterRecordingSwitches(QVBoxLayout& column)
 {
-    AppPreferences& p = m_view.model().preferences();
+    AppPreferences& p = m_preferences;
     const auto addSwitch = [&](const QString& rowTitle, const QString& description,
                                bool CapturePreferences::*field, SettingRow** row) {
         QCheckBox* box = settings_style::settingSwitch(rowTitle);
@@ -166,7 +168,7 @@ void RecordingSettingsTab::addAfterRecordingSwitches(QVBoxLayout& column)
 void RecordingSettingsTab::refresh()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    const CapturePreferences& c = m_view.model().preferences().capturePreferences();
+    const CapturePreferences& c = m_preferences.capturePreferences();
     m_frameRate->setSelectedValue(static_cast<int>(c.frameRate));
     m_resolution->setSelectedValue(static_cast<int>(c.recordingResolution));
     m_quality->setSelectedValue(static_cast<int>(cs::displayedQuality(c.recordingQuality)));

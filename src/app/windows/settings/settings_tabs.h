@@ -1,8 +1,8 @@
 #pragma once
 
 // The seven tabs of the settings window, one file each. A tab is built when it is shown and
-// dropped when another is; it reads the model and the settings store afresh on every change
-// it shows.
+// dropped when another is; it reads its parts afresh on every change
+// it shows. Each takes the parts it shows; they outlive the tab.
 //
 // Thread contract: main thread only.
 
@@ -24,7 +24,14 @@ class QVBoxLayout;
 
 namespace frambolt {
 
+class AccountSession;
+class AppPreferences;
+class CaptureSources;
 class FramboltSettingsView;
+class MediaDeviceCatalog;
+class RecordingCursorImage;
+class RecordingOrchestrator;
+class SettingsStore;
 class SettingRow;
 class SettingsOptionTabs;
 class ShortcutRecorderControl;
@@ -34,7 +41,8 @@ class SourceSelectionListControl;
 class GeneralSettingsTab : public QWidget {
     Q_OBJECT
 public:
-    explicit GeneralSettingsTab(FramboltSettingsView& view);
+    GeneralSettingsTab(FramboltSettingsView& view, SettingsStore& store,
+                       const AccountSession& session);
     void refresh();
 
     QCheckBox& launchAtLoginSwitch() const { return *m_launchAtLogin; }
@@ -45,6 +53,7 @@ public:
 
 private:
     FramboltSettingsView& m_view;
+    SettingsStore& m_settings;
     QCheckBox* m_launchAtLogin = nullptr;
     QCheckBox* m_hideFromTaskbar = nullptr;
     SettingRow* m_dashboardRow = nullptr;
@@ -55,7 +64,7 @@ private:
 class ShortcutsSettingsTab : public QWidget {
     Q_OBJECT
 public:
-    explicit ShortcutsSettingsTab(FramboltSettingsView& view);
+    ShortcutsSettingsTab(FramboltSettingsView& view, SettingsStore& store);
     void refresh();
 
     ShortcutRecorderControl& recorder(settings::SettingsShortcutRecorder row) const
@@ -67,6 +76,7 @@ public:
 
 private:
     FramboltSettingsView& m_view;
+    SettingsStore& m_settings;
     std::array<ShortcutRecorderControl*, 3> m_recorders{};
     QLabel* m_conflict = nullptr;
     QPushButton* m_reset = nullptr;
@@ -77,7 +87,9 @@ private:
 class CaptureSettingsTab : public QWidget {
     Q_OBJECT
 public:
-    explicit CaptureSettingsTab(FramboltSettingsView& view);
+    // The window list is the recording's (what a recording in window mode captures).
+    CaptureSettingsTab(FramboltSettingsView& view, AppPreferences& preferences,
+                       RecordingOrchestrator& recording);
     ~CaptureSettingsTab() override;
     void refresh();
     // Lists the windows again (what "Refresh List" does).
@@ -91,6 +103,8 @@ public:
 
 private:
     FramboltSettingsView& m_view;
+    AppPreferences& m_preferences;
+    RecordingOrchestrator& m_recording;
     SettingsOptionTabs* m_mode = nullptr;
     SettingsOptionTabs* m_ratio = nullptr;
     SettingRow* m_windowRow = nullptr;
@@ -105,7 +119,7 @@ private:
 class RecordingSettingsTab : public QWidget {
     Q_OBJECT
 public:
-    explicit RecordingSettingsTab(FramboltSettingsView& view);
+    RecordingSettingsTab(AppPreferences& preferences, RecordingCursorImage& cursorImage);
     void refresh();
 
     SettingsOptionTabs& qualityTabs() const { return *m_quality; }
@@ -119,7 +133,8 @@ private:
     // Optimize, captions, clean audio and hide desktop icons.
     void addAfterRecordingSwitches(QVBoxLayout& column);
 
-    FramboltSettingsView& m_view;
+    AppPreferences& m_preferences;
+    RecordingCursorImage& m_cursorImage;
     SettingsOptionTabs* m_frameRate = nullptr;
     SettingsOptionTabs* m_resolution = nullptr;
     SettingsOptionTabs* m_quality = nullptr;
@@ -142,13 +157,13 @@ private:
 class ExportSettingsTab : public QWidget {
     Q_OBJECT
 public:
-    explicit ExportSettingsTab(FramboltSettingsView& view);
+    explicit ExportSettingsTab(AppPreferences& preferences);
     void refresh();
 
     SettingsOptionTabs& imageQualityTabs() const { return *m_quality; }
 
 private:
-    FramboltSettingsView& m_view;
+    AppPreferences& m_preferences;
     SettingsOptionTabs* m_format = nullptr;
     SettingsOptionTabs* m_quality = nullptr;
     SettingsOptionTabs* m_videoFormat = nullptr;
@@ -156,12 +171,14 @@ private:
 };
 
 // A tab of device lists: the Camera tab (one list) and the Sound tab (microphone and system
-// audio). The devices are listed off the main thread each time the tab shows.
+// audio). The devices are listed off the main thread each time the tab shows; a null
+// `devices` lists none.
 class DeviceSettingsTab : public QWidget {
     Q_OBJECT
 public:
     enum class Kind { camera, sound };
-    DeviceSettingsTab(FramboltSettingsView& view, Kind kind);
+    DeviceSettingsTab(Kind kind, AppPreferences& preferences, CaptureSources& sources,
+                      MediaDeviceCatalog* devices);
     ~DeviceSettingsTab() override;
     void refresh();
     bool isListing() const { return m_listing.isRunning(); }
@@ -177,7 +194,7 @@ private:
         std::vector<MediaSourceOption> outputs;
     };
 
-    FramboltSettingsView& m_view;
+    AppPreferences& m_preferences;
     Kind m_kind;
     std::array<SourceSelectionListControl*, 3> m_lists{};
     QFutureWatcher<Listed> m_listing;

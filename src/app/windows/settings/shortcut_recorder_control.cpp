@@ -1,6 +1,5 @@
 #include "app/windows/settings/shortcut_recorder_control.h"
 
-#include "app/model/app_model.h"
 #include "app/windows/settings/frambolt_settings_view.h"
 #include "app/windows/settings/shortcut_key_monitor.h"
 #include "core/main_thread_check.h"
@@ -13,9 +12,9 @@
 
 namespace frambolt {
 
-ShortcutRecorderControl::ShortcutRecorderControl(FramboltSettingsView& view,
+ShortcutRecorderControl::ShortcutRecorderControl(FramboltSettingsView& view, SettingsStore& store,
                                                  settings::SettingsShortcutRecorder row)
-    : m_view(view), m_row(row), m_suspendHotKeys(view.services().suspendHotKeys)
+    : m_view(view), m_settings(store), m_row(row), m_suspendHotKeys(view.services().suspendHotKeys)
 {
     setObjectName(QStringLiteral("frambolt_shortcut_recorder"));
     setMinimumWidth(320);
@@ -53,11 +52,10 @@ ShortcutRecorderControl::ShortcutRecorderControl(FramboltSettingsView& view,
             [this] { m_view.setActiveShortcutRecorder(std::nullopt); });
     connect(&view, &FramboltSettingsView::activeShortcutRecorderChanged, this,
             &ShortcutRecorderControl::refresh);
-    connect(&view.model().settingsStore(), &SettingsStore::valueChanged, this,
-            [this](const QString& key) {
-                if (ShortcutSettings::isShortcutKey(key))
-                    refresh();
-            });
+    connect(&store, &SettingsStore::valueChanged, this, [this](const QString& key) {
+        if (ShortcutSettings::isShortcutKey(key))
+            refresh();
+    });
     refresh();
 }
 
@@ -76,8 +74,7 @@ bool ShortcutRecorderControl::isRecording() const
 QString ShortcutRecorderControl::displayedShortcut() const
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    return settings::shortcutDisplayTitle(ShortcutSettings::load(m_view.model().settingsStore()),
-                                          m_row);
+    return settings::shortcutDisplayTitle(ShortcutSettings::load(m_settings), m_row);
 }
 
 void ShortcutRecorderControl::refresh()
@@ -109,7 +106,7 @@ void ShortcutRecorderControl::refresh()
     m_monitor = std::make_unique<ShortcutKeyMonitor>(
         *window,
         [this](const QString& key, int modifiers) {
-            settings::storeShortcut(m_view.model().settingsStore(), m_row, key, modifiers);
+            settings::storeShortcut(m_settings, m_row, key, modifiers);
             m_view.setActiveShortcutRecorder(std::nullopt);
         },
         [this] { m_view.setActiveShortcutRecorder(std::nullopt); });

@@ -13,6 +13,7 @@ class QPushButton;
 namespace frambolt {
 
 class FramboltSettingsView;
+class SettingsStore;
 class ShortcutKeyMonitor;
 
 // The control of one shortcut row: the stored shortcut as this desktop names it
@@ -24,7 +25,9 @@ class ShortcutKeyMonitor;
 class ShortcutRecorderControl : public QWidget {
     Q_OBJECT
 public:
-    ShortcutRecorderControl(FramboltSettingsView& view, settings::SettingsShortcutRecorder row);
+    // The settings store outlives this control.
+    ShortcutRecorderControl(FramboltSettingsView& view, SettingsStore& store,
+                            settings::SettingsShortcutRecorder row);
     ~ShortcutRecorderControl() override;
 
     void refresh();
@@ -36,6 +39,7 @@ public:
 
 private:
     FramboltSettingsView& m_view;
+    SettingsStore& m_settings;
     settings::SettingsShortcutRecorder m_row;
     // A copy: the control outlives the view's members while the view's widgets are deleted.
     std::function<void(bool)> m_suspendHotKeys;

@@ -1,4 +1,3 @@
-#include "app/model/app_model.h"
 #include "app/windows/settings/frambolt_settings_view.h"
 #include "app/windows/settings/setting_row.h"
 #include "app/windows/settings/settings_style.h"
@@ -12,14 +11,15 @@
 
 namespace frambolt {
 
-ShortcutsSettingsTab::ShortcutsSettingsTab(FramboltSettingsView& view) : m_view(view)
+ShortcutsSettingsTab::ShortcutsSettingsTab(FramboltSettingsView& view, SettingsStore& store)
+    : m_view(view), m_settings(store)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 12, 20, 16);
     column->setSpacing(0);
     for (const settings::SettingsShortcutRecorder row : settings::allShortcutRecorders) {
         const settings::ShortcutRow& shortcut = settings::shortcutRow(row);
-        auto* control = new ShortcutRecorderControl(view, row);
+        auto* control = new ShortcutRecorderControl(view, store, row);
         m_recorders[static_cast<int>(row)] = control;
         column->addWidget(new SettingRow(shortcut.title, shortcut.description, control));
     }
@@ -33,19 +33,17 @@ ShortcutsSettingsTab::ShortcutsSettingsTab(FramboltSettingsView& view) : m_view(
     column->addWidget(m_reset);
     connect(m_reset, &QPushButton::clicked, this, [this] { m_view.resetShortcuts(); });
     column->addStretch();
-    connect(&view.model().settingsStore(), &SettingsStore::valueChanged, this,
-            [this](const QString& key) {
-                if (ShortcutSettings::isShortcutKey(key))
-                    refresh();
-            });
+    connect(&store, &SettingsStore::valueChanged, this, [this](const QString& key) {
+        if (ShortcutSettings::isShortcutKey(key))
+            refresh();
+    });
     refresh();
 }
 
 void ShortcutsSettingsTab::refresh()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    m_conflict->setVisible(
-        settings::shortcutsConflict(ShortcutSettings::load(m_view.model().settingsStore())));
+    m_conflict->setVisible(settings::shortcutsConflict(ShortcutSettings::load(m_settings)));
 }
 
 } // namespace frambolt

@@ -153,6 +153,27 @@ void useStandardServicesUnlessGiven(AppModelOptions& options)
 
 } // namespace
 
+MenuState menuState(const AppFlows& flows)
+{
+    const AppModel& model = flows.model();
+    return {model.settingsStore(), flows.captureFlow().recordingState(), model.accountSession(),
+            model.appUpdates()};
+}
+
+RecordingBarParts recordingBarParts(AppFlows& flows)
+{
+    AppModel& model = flows.model();
+    return {model.preferences(),
+            model.captureSources(),
+            model.settingsStore(),
+            model.appUpdates(),
+            model.appLog(),
+            flows.accountGate(),
+            flows.captureFlow(),
+            flows.recordingOrchestrator(),
+            flows.recordingCursorImage()};
+}
+
 ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     : QObject(parent), m_menu(std::make_unique<QMenu>())
 {
@@ -160,7 +181,8 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     m_flows = std::make_unique<AppFlows>(std::move(options));
     m_model = &m_flows->model();
     // The same figure as the menu's version item.
-    m_model->appLog().appendLog(QStringLiteral("Frambolt ") + appVersionMenuTitle(*m_model));
+    m_model->appLog().appendLog(QStringLiteral("Frambolt ") +
+                                appVersionMenuTitle(m_model->appUpdates()));
     createAccounts();
     createUpdates();
     m_trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
@@ -198,7 +220,8 @@ void ApplicationShell::createRecordingBar()
     if (!m_trayAvailable)
         barCommands.appMenu = m_menu.get();
     barCommands.hiddenByUser = [this] { barHiddenByUser(); };
-    m_overlay = std::make_unique<RecordingBarPanel>(*m_flows, barCommands, CameraSource::shared());
+    m_overlay = std::make_unique<RecordingBarPanel>(recordingBarParts(*m_flows), barCommands,
+                                                    CameraSource::shared());
     m_startup = std::make_unique<ApplicationStartup>(*m_flows, *m_overlay);
 }
 
@@ -268,7 +291,7 @@ void ApplicationShell::attachCaptureSettingsPopover()
         if (m_overlay->isVisible())
             m_overlay->hide();
         else
-            m_overlay->show(*m_model);
+            m_overlay->show();
     };
     popover->setCommands(std::move(commands));
 }
@@ -291,7 +314,8 @@ void ApplicationShell::createWindowNavigator()
                 });
         return window;
     });
-    m_opener = std::make_unique<ProjectAssetOpener>(*m_flows, *m_navigator);
+    m_opener = std::make_unique<ProjectAssetOpener>(*m_model, m_flows->accountGate(),
+                                                    m_flows->captureFlow(), *m_navigator);
     m_quit = std::make_unique<ApplicationQuit>(*m_navigator, m_model->appLog());
     m_flows->recordingOrchestrator().setPresentation(std::make_shared<ShellCapturePresentation>(
         *m_navigator, *m_opener, m_model->editorWindowNotices()));
@@ -389,7 +413,7 @@ void ApplicationShell::handleLaunchRequest(const QStringList& files)
     m_model->accountSession().waitForInitialAuthStateResolution(
         [self = QPointer<ApplicationShell>(this)] {
             if (self)
-                self->m_overlay->show(*self->m_model);
+                self->m_overlay->show();
         });
 }
 
@@ -411,7 +435,7 @@ void ApplicationShell::mainWindowClosed()
         recording.isCapturing || recording.isPreparingRecordingStart || selectionRunning())
         return;
     if (m_model->accountSession().hasAuthenticatedSession())
-        m_overlay->show(*m_model);
+        m_overlay->show();
 }
 
 bool ApplicationShell::eventFilter(QObject* watched, QEvent* event)
@@ -465,7 +489,7 @@ void ApplicationShell::bringBarBackWhenAlone()
     // Signed out, showing the bar would bring up the sign-in gate instead.
     if (!m_model->accountSession().hasAuthenticatedSession() || anotherWindowShows())
         return;
-    m_overlay->show(*m_model);
+    m_overlay->show();
 }
 
 void ApplicationShell::barHiddenByUser()
@@ -530,7 +554,7 @@ MenuCommands ApplicationShell::menuCommands()
     AppFlows* flows = m_flows.get();
     MenuCommands c;
     // The bar asks the usage gate itself.
-    c.showRecordingBar = [this] { m_overlay->show(*m_model); };
+    c.showRecordingBar = [this] { m_overlay->show(); };
     c.startSelection = [this, flows](CaptureMode mode) {
         // Refused behind the sign-in gate, the request runs again after a sign-in.
         if (!flows->accountGate().requestUsageAccess(
@@ -644,7 +668,7 @@ void ApplicationShell::checkForUpdatesFromMenu()
 
 void ApplicationShell::rebuildMenu()
 {
-    buildTrayMenu(*m_menu, *m_flows, menuCommands());
+    buildTrayMenu(*m_menu, menuState(*m_flows), menuCommands());
 }
 
 QSettings& ApplicationShell::editorSettings()

@@ -9,6 +9,7 @@
 #include "app/services/system_sleep_monitor.h"
 #include "app/flows/updates/update_install_flow.h"
 #include "cloud/http_client.h"
+#include "app/windows/capture/recording_bar_panel.h"
 #include "app/windows/menus/tray_menu.h"
 #include "app/windows/shell/window_navigator.h"
 
@@ -31,6 +32,11 @@ class CaptureHotKeys;
 class GeneralSettingsEffects;
 class ProjectAssetOpener;
 class ReleasePublishingHost;
+
+// What the application menu shows of `flows` and their model.
+MenuState menuState(const AppFlows& flows);
+// The parts of `flows` and their model the recording bar shows and drives.
+RecordingBarParts recordingBarParts(AppFlows& flows);
 
 // The running application: the one app model, the main window, the tray menu (or the main
 // window's menu button where the desktop has no tray), the editor windows and the

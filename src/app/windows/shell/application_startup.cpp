@@ -53,7 +53,7 @@ void ApplicationStartup::decide()
         m_flows.accountGate().showPermissionSetupGuide();
         finish(Outcome::permissionGuide);
     } else if (m_model.accountSession().hasAuthenticatedSession()) {
-        m_overlay.show(m_model);
+        m_overlay.show();
         finish(Outcome::recordingBar);
     } else {
         m_flows.accountGate().presentAuthenticationGate(std::nullopt);

@@ -1,6 +1,7 @@
 #include "app/windows/shell/project_asset_opener.h"
 
-#include "app/flows/app_flows.h"
+#include "app/flows/account/account_gate.h"
+#include "app/flows/capture/capture_flow.h"
 #include "app/model/app_model.h"
 #include "app/model/editor_session_builder.h"
 #include "app/windows/shell/window_navigator.h"
@@ -93,16 +94,16 @@ bool isProjectAssetFile(const QUrl& url)
     return extension == QLatin1String("zel") || extension == QLatin1String("frambolt");
 }
 
-ProjectAssetOpener::ProjectAssetOpener(AppFlows& flows, WindowNavigator& navigator)
-    : m_flows(flows), m_model(flows.model()), m_navigator(navigator)
+ProjectAssetOpener::ProjectAssetOpener(AppModel& model, AccountGate& gate, CaptureFlow& capture,
+                                       WindowNavigator& navigator)
+    : m_model(model), m_gate(gate), m_capture(capture), m_navigator(navigator)
 {
 }
 
 void ProjectAssetOpener::openProjectFromPanel()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (!m_flows.accountGate().requestUsageAccess(
-            PendingUsageIntent{PendingUsageIntent::OpenProjectPanel{}}))
+    if (!m_gate.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::OpenProjectPanel{}}))
         return;
     OpenPanelRequest request;
     request.title = QStringLiteral("Open Project");
@@ -123,14 +124,13 @@ void ProjectAssetOpener::openProjectFromPanel()
 void ProjectAssetOpener::openLastProject()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (!m_flows.accountGate().requestUsageAccess(
-            PendingUsageIntent{PendingUsageIntent::OpenLastProject{}}))
+    if (!m_gate.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::OpenLastProject{}}))
         return;
-    const auto& latest = m_flows.captureFlow().recordingState().latestCaptureURL;
+    const auto& latest = m_capture.recordingState().latestCaptureURL;
     if (!latest) {
         m_model.appLog().appendLog(
             QStringLiteral("No recent project asset. Opening captures folder."));
-        m_flows.captureFlow().openCapturesFolder();
+        m_capture.openCapturesFolder();
         return;
     }
     m_model.dialogs().openWithDefaultApplication(*latest);
@@ -140,8 +140,7 @@ void ProjectAssetOpener::openLastProject()
 void ProjectAssetOpener::openProjectAssetsFromExternal(const std::vector<QUrl>& urls)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (!m_flows.accountGate().requestUsageAccess(
-            PendingUsageIntent{PendingUsageIntent::OpenExternal{urls}}))
+    if (!m_gate.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::OpenExternal{urls}}))
         return;
     for (const QUrl& given : urls) {
         if (!given.isLocalFile())
@@ -226,7 +225,7 @@ std::optional<QUrl> ProjectAssetOpener::resolvedDroppedExternalAssetURL(const QU
         return fail(error.description());
     }
     if (const auto sidecar = MouseTraceZoomService::exactSidecarURL(source))
-        m_flows.captureFlow().importMouseTraceSidecar(*sidecar, destination, move);
+        m_capture.importMouseTraceSidecar(*sidecar, destination, move);
     m_model.appLog().appendLog(
         (move ? QStringLiteral("Imported captured media into shared library: ")
               : QStringLiteral("Imported dropped media into shared library: ")) +
@@ -289,8 +288,7 @@ void ProjectAssetOpener::openProjectDocument(const QUrl& asset)
     session.missingMediaPaths = loaded.missingSourcePaths;
 
     m_model.setTimeline(loaded.timeline);
-    m_flows.captureFlow().setLatestCaptureURL(fileExists(source) ? std::optional<QUrl>(source)
-                                                                 : std::nullopt);
+    m_capture.setLatestCaptureURL(fileExists(source) ? std::optional<QUrl>(source) : std::nullopt);
     m_model.setActiveEditorSession(session);
     m_navigator.openEditorWindow(session);
 
@@ -311,7 +309,7 @@ void ProjectAssetOpener::openMediaAsset(const QUrl& asset)
     timeline.append(defaultTimelineClip(fileName(asset), asset, session.timelineDuration),
                     trackKindFor(session.mediaType));
     m_model.setTimeline(std::move(timeline));
-    m_flows.captureFlow().setLatestCaptureURL(asset);
+    m_capture.setLatestCaptureURL(asset);
     m_model.appLog().appendLog(QStringLiteral("Opened project asset: ") + asset.toLocalFile());
     // Without a project file: the editor names one when it first saves.
     openEditor(session);
@@ -339,7 +337,7 @@ bool ProjectAssetOpener::openDroppedMediaAsNewProjectIfPossible(const QUrl& url)
     timeline.append(defaultTimelineClip(fileName(asset), asset, built.timelineDuration),
                     trackKindFor(built.mediaType));
     m_model.setTimeline(timeline);
-    m_flows.captureFlow().setLatestCaptureURL(asset);
+    m_capture.setLatestCaptureURL(asset);
 
     EditorSession session = built;
     session.id = QUuid::createUuid();

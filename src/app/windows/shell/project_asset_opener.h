@@ -21,8 +21,9 @@
 
 namespace frambolt {
 
-class AppFlows;
+class AccountGate;
 class AppModel;
+class CaptureFlow;
 class WindowNavigator;
 
 // "zel" or "frambolt", compared lower-cased.
@@ -30,7 +31,11 @@ bool isProjectAssetFile(const QUrl& url);
 
 class ProjectAssetOpener {
 public:
-    ProjectAssetOpener(AppFlows& flows, WindowNavigator& navigator);
+    // `model` holds the alert, the timeline and the editor session that follow what was
+    // opened; `gate` asks for usage access, `capture` keeps the latest capture. All outlive
+    // the opener.
+    ProjectAssetOpener(AppModel& model, AccountGate& gate, CaptureFlow& capture,
+                       WindowNavigator& navigator);
 
     // After the usage gate: asks for one project, image or video and opens it in an editor
     // (media copied into the library first, without a project file of its own).
@@ -66,8 +71,9 @@ private:
     void openProjectDocument(const QUrl& asset);
     void openMediaAsset(const QUrl& asset);
 
-    AppFlows& m_flows;
     AppModel& m_model;
+    AccountGate& m_gate;
+    CaptureFlow& m_capture;
     WindowNavigator& m_navigator;
 };
 

@@ -219,7 +219,8 @@ QWidget* WindowNavigator::openAIUsageLogWindow(AppModel& model)
     FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_aiUsageLogWindow)
         m_aiUsageLogWindow = std::make_unique<AccountWindowHost>(QStringLiteral("AI Usage"));
-    m_aiUsageLogWindow->present(new FramboltAIUsageLogWindowView(model));
+    m_aiUsageLogWindow->present(new FramboltAIUsageLogWindowView(
+        model.aiUsageRecording(), *model.services().aiUsageService, model.accountSession()));
     return m_aiUsageLogWindow.get();
 }
 
@@ -228,7 +229,8 @@ QWidget* WindowNavigator::openManageUsersWindow(AppModel& model)
     FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!m_manageUsersWindow)
         m_manageUsersWindow = std::make_unique<AccountWindowHost>(QStringLiteral("Manage Users"));
-    m_manageUsersWindow->present(new FramboltManageUsersWindowView(model));
+    m_manageUsersWindow->present(new FramboltManageUsersWindowView(
+        model.accountSession(), model.services().aiUsageService->documentClient()));
     return m_manageUsersWindow.get();
 }
 

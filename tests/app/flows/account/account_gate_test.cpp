@@ -19,7 +19,7 @@ using AuthKind = FramboltAuthStatus::Kind;
 // Counts the recording bar's appearances.
 class ShowCountingOverlay final : public CaptureOverlayPanelManager {
 public:
-    void show(AppModel&) override
+    void show() override
     {
         ++shows;
         m_visible = true;
@@ -90,7 +90,7 @@ protected:
     // The sign-in window's success, with the counting overlay as the recording bar.
     void signInSucceeded(AppFlows& flows)
     {
-        flows.accountGate().handleSuccessfulAuthentication([&] { overlay.show(flows.model()); });
+        flows.accountGate().handleSuccessfulAuthentication([&] { overlay.show(); });
     }
 
     SilentAuthStateSource* source = nullptr;

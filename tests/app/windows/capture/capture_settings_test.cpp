@@ -73,7 +73,8 @@ protected:
                                     {PermissionState::authorized, PermissionState::denied,
                                      PermissionState::notDetermined, PermissionState::authorized})};
     AppModel& model = app.model();
-    CaptureSettingsPopover popover{app};
+    CaptureSettingsPopover popover{model.preferences(), app.captureFlow(), app.permissionsFlow(),
+                                   app.accountGate()};
     int cameraToggles = 0;
 
     void SetUp() override

@@ -6,6 +6,7 @@
 #include "app/windows/capture/camera_bubble_widget.h"
 #include "app/windows/capture/recording_bar_controls.h"
 #include "app/windows/capture/recording_bar_panel.h"
+#include "app/windows/shell/application_shell.h"
 #include "app/windows/capture/recording_bar_widget.h"
 #include "app/support/app_model_test_support.h"
 #include "capture/camera/camera_source.h"
@@ -133,8 +134,9 @@ TEST_F(LevelMeterTest, TheBarStartsSystemAudioOnlyWhenItIsSwitchedOn)
          FramboltUserProfile{}});
     model.preferences().setCapturePreference(&CapturePreferences::includeSystemAudio, true);
     RecordingBarPanel panel(
-        app, {}, std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
-    panel.show(model);
+        recordingBarParts(app), {},
+        std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
+    panel.show();
     AudioLevelMonitor& levels = panel.levels();
     settleDevices(levels, 0);
     EXPECT_FALSE(levels.isSystemAudioMetering());
@@ -175,11 +177,12 @@ TEST_F(LevelMeterTest,
          FramboltUserProfile{}});
     model.preferences().setCapturePreference(&CapturePreferences::includeMicrophone, false);
     RecordingBarPanel panel(
-        app, {}, std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
+        recordingBarParts(app), {},
+        std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
     AudioLevelMonitor& levels = panel.levels();
 
     // Shown with the microphone off: nothing is metered.
-    panel.show(model);
+    panel.show();
     settleDevices(levels, 0);
     EXPECT_FALSE(levels.isMicrophoneMetering());
 
@@ -220,7 +223,7 @@ TEST_F(LevelMeterTest,
     EXPECT_FALSE(levels.isMicrophoneMetering());
 
     // Shown with the microphone on it is metered, until the bar hides.
-    panel.show(model);
+    panel.show();
     settleDevices(levels, 1);
     EXPECT_TRUE(levels.isMicrophoneMetering());
     panel.hide();

@@ -8,6 +8,7 @@
 #include "app/windows/capture/capture_options_panel.h"
 #include "app/windows/capture/recording_bar_panel.h"
 #include "app/windows/capture/recording_bar_widget.h"
+#include "app/windows/shell/application_shell.h"
 #include "app/flows/recording/recording_orchestrator.h"
 #include "app/support/app_model_test_support.h"
 #include "capture/camera/camera_source.h"
@@ -96,7 +97,7 @@ protected:
         commands.openFile = [this](const QUrl& url) { opened.push_back(url); };
         commands.openFullSettings = [this] { ++settingsOpened; };
         panel = std::make_unique<RecordingBarPanel>(
-            *app, commands,
+            recordingBarParts(*app), commands,
             std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
     }
     void TearDown() override
@@ -107,7 +108,7 @@ protected:
 
     RecordingBarWidget& showBar()
     {
-        panel->show(*model);
+        panel->show();
         EXPECT_NE(panel->bar(), nullptr);
         EXPECT_TRUE(test::waitFor([&] { return panel->bar()->isVisible(); }));
         test::spinEventLoop(100); // mapped and placed
@@ -126,7 +127,7 @@ protected:
 TEST_F(RecordingBarTest, ShowsOneBarCentredAtTheBottomAndHidesAndShowsItAgain)
 {
     RecordingBarWidget& bar = showBar();
-    panel->show(*model);
+    panel->show();
     EXPECT_EQ(panel->bar(), &bar);
     EXPECT_TRUE(panel->isVisible());
     const BarLayer layer{QSizeF(screen()), {barWidth(screen().width()), kBarHeight}};
@@ -138,7 +139,7 @@ TEST_F(RecordingBarTest, ShowsOneBarCentredAtTheBottomAndHidesAndShowsItAgain)
     panel->hide();
     EXPECT_FALSE(panel->isVisible());
     EXPECT_FALSE(bar.isVisible());
-    panel->show(*model);
+    panel->show();
     EXPECT_EQ(panel->bar(), &bar);
     EXPECT_TRUE(bar.isVisible());
 }
@@ -146,7 +147,7 @@ TEST_F(RecordingBarTest, ShowsOneBarCentredAtTheBottomAndHidesAndShowsItAgain)
 TEST_F(RecordingBarTest, TheUsageGateKeepsTheBarAwayBeforeSignIn)
 {
     model->accountSession().applySignOut();
-    panel->show(*model);
+    panel->show();
     EXPECT_EQ(panel->bar(), nullptr);
     EXPECT_FALSE(panel->isVisible());
 }
@@ -165,7 +166,7 @@ TEST_F(RecordingBarTest, DraggingTheBarIsClampedToTheScreenAndStored)
 
     // A fresh appearance restores the stored place.
     panel->hide();
-    panel->show(*model);
+    panel->show();
     EXPECT_EQ(panel->offsets().bar, QPointF(limit, 0));
 }
 
@@ -235,10 +236,10 @@ TEST_F(RecordingBarTest, ASelectionStartedWhileHiddenNeverShowsTheBar)
     EXPECT_FALSE(panel->isVisible());
 
     // Shown again meanwhile: the wrapper does not show it a second time, nor hide it.
-    panel->show(*model);
+    panel->show();
     panel->performHidingOverlayForSelection([&](std::function<void()> done) { finish = done; });
     EXPECT_FALSE(panel->isVisible());
-    panel->show(*model);
+    panel->show();
     finish();
     EXPECT_TRUE(panel->isVisible());
 
@@ -472,7 +473,7 @@ TEST_F(RecordingBarTest, BarAndBubbleStayOnEveryWorkspace)
                 << hints.toStdString();
         }
         panel->hide();
-        panel->show(*model);
+        panel->show();
     }
     panel->hide();
 
@@ -487,7 +488,7 @@ TEST_F(RecordingBarTest, BarAndBubbleStayOnEveryWorkspace)
     // has been seen not to, once in many runs).
     if (!test::waitFor([&] { return isViewable(ordinary); }, 20000))
         GTEST_SKIP() << "openbox did not map a plain window";
-    panel->show(*model);
+    panel->show();
     ASSERT_TRUE(test::waitFor([&] { return isViewable(bar) && isViewable(bubble); }, 20000));
     for (const char* workspace : {"1", "2"}) {
         test::xdotool({QStringLiteral("set_desktop"), QString::fromLatin1(workspace)});
@@ -505,7 +506,7 @@ TEST_F(RecordingBarTest, BarAndBubbleStayOnEveryWorkspace)
             << placementReport(bar, bubble);
         panel->hide();
         ASSERT_TRUE(test::waitFor([&] { return !isViewable(bar); }, 20000));
-        panel->show(*model);
+        panel->show();
         EXPECT_TRUE(test::waitFor([&] { return isViewable(bar) && isViewable(bubble); }, 20000))
             << placementReport(bar, bubble);
     }
@@ -519,7 +520,7 @@ TEST_F(RecordingBarTest, BarAndBubbleStayOnEveryWorkspace)
     manager.suspend();
     panel->hide();
     ASSERT_TRUE(test::waitFor([&] { return !isViewable(bar); }, 20000));
-    panel->show(*model);
+    panel->show();
     test::spinEventLoop(100);
     manager.resume();
     ASSERT_TRUE(test::waitFor([&] { return isViewable(bar) && isViewable(bubble); }, 20000));
@@ -535,7 +536,7 @@ TEST_F(RecordingBarTest, BarAndBubbleStayOnEveryWorkspace)
         << placementReport(bar, bubble);
     panel->hide();
     ASSERT_TRUE(test::waitFor([&] { return !isViewable(bubble); }, 20000));
-    panel->show(*model);
+    panel->show();
     EXPECT_TRUE(test::waitFor([&] { return isViewable(bar) && isViewable(bubble); }, 20000))
         << placementReport(bar, bubble);
     EXPECT_FALSE(bar.isMinimized());

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(TrayMenuTest, SignedOutMenuListsItsItemsInOrder)
 {
-    buildTrayMenu(menu, app, commands);
+    buildTrayMenu(menu, menuState(app), commands);
     EXPECT_EQ(test::menuTitles(menu), (QStringList{"New recording...",
                                                    "Show Recording Bar",
                                                    "---",
@@ -72,7 +72,7 @@ TEST_F(TrayMenuTest, SignedOutMenuListsItsItemsInOrder)
                                                    "Recent Video Captures",
                                                    "Recent Image Captures",
                                                    "---",
-                                                   appVersionMenuTitle(model),
+                                                   appVersionMenuTitle(model.appUpdates()),
                                                    "---",
                                                    "Quit app"}));
     // Commands the shell did not provide are shown disabled.
@@ -90,11 +90,11 @@ TEST_F(TrayMenuTest, SelectionShortcutsFollowTheStoredSettingsAndRebuildsLeaveNo
     model.settingsStore().setValue("frambolt.shortcut.capture.modifiers", 8 | 4);
     model.settingsStore().setValue("frambolt.shortcut.recording.key", "é");
     model.settingsStore().setValue("frambolt.shortcut.recording.modifiers", 0);
-    buildTrayMenu(menu, app, commands);
+    buildTrayMenu(menu, menuState(app), commands);
     EXPECT_EQ(menu.actions().at(4)->shortcut(), QKeySequence("Meta+Alt+Q"));
     EXPECT_EQ(menu.actions().at(5)->shortcut(), QKeySequence("2"));
 
-    buildTrayMenu(menu, app, commands);
+    buildTrayMenu(menu, menuState(app), commands);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
 }
@@ -107,7 +107,7 @@ TEST_F(TrayMenuTest, RecordingAndAccountBlocksFollowTheModel)
     model.accountSession().applyAuthState(
         {FramboltAuthStatus::signedIn(),
          FramboltAuthenticatedUser{"u1", QStringLiteral("me@example.org"), {}}, profile});
-    buildTrayMenu(menu, app, commands);
+    buildTrayMenu(menu, menuState(app), commands);
     QStringList list = test::menuTitles(menu);
     EXPECT_EQ(list.mid(6, 2), (QStringList{"Resume recording", "Stop recording"}));
     const auto account = list.indexOf("Email: me@example.org");
@@ -123,7 +123,7 @@ TEST_F(TrayMenuTest, RecordingAndAccountBlocksFollowTheModel)
     model.accountSession().applyAuthState(
         {FramboltAuthStatus::signedIn(),
          FramboltAuthenticatedUser{"u1", QStringLiteral("me@example.org"), {}}, profile});
-    buildTrayMenu(menu, app, commands);
+    buildTrayMenu(menu, menuState(app), commands);
     list = test::menuTitles(menu);
     EXPECT_EQ(list.at(list.indexOf("Log out") - 1), "Manage Users");
 }
@@ -229,7 +229,7 @@ TEST_F(TrayMenuTest, ScreenshotWithRecentFiles)
     touch(captures, "screenshot-2026-12-14 09.15.png", 2);
 
     commands.openRecentFile = [](const QUrl&) {};
-    buildTrayMenu(menu, app, commands);
+    buildTrayMenu(menu, menuState(app), commands);
     QPixmap iconPixmap(32, 32);
     iconPixmap.fill(Qt::red);
     QSystemTrayIcon icon{QIcon(iconPixmap)};

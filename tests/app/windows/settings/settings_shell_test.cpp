@@ -86,7 +86,7 @@ TEST_F(SettingsShellTest, MenuAndRecordingBarOpenTheOneSettingsWindow)
     test::signInForShortRecordings(shell->model());
     auto* panel = dynamic_cast<RecordingBarPanel*>(&shell->recordingBar());
     ASSERT_NE(panel, nullptr);
-    panel->show(shell->model());
+    panel->show();
     ASSERT_TRUE(test::waitFor([&] { return panel->options() != nullptr; }));
     panel->options()->openFullSettingsButton().click();
     ASSERT_TRUE(test::waitFor([&] { return window->isVisible(); }));

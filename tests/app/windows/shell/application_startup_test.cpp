@@ -7,6 +7,7 @@
 #include "app/model/app_model.h"
 #include "app/windows/capture/capture_overlay_panel_manager.h"
 #include "app/windows/menus/tray_menu.h"
+#include "app/windows/shell/application_shell.h"
 
 #include "app/support/app_model_test_support.h"
 #include "app/support/permission_shorthands.h"
@@ -27,7 +28,7 @@ const QString kForceShowKey = QStringLiteral("frambolt.permissions.setup.forceSh
 
 class CountingOverlay final : public CaptureOverlayPanelManager {
 public:
-    void show(AppModel&) override { ++shows; }
+    void show() override { ++shows; }
     void hide() override {}
     bool isVisible() const override { return shows > 0; }
     int shows = 0;
@@ -149,7 +150,7 @@ TEST_F(ApplicationStartupTest, UnsettledAccountShowsNothingWhileMenusWork)
     QMenu menu;
     MenuCommands commands;
     commands.showLogs = [this] { app->accountGate().showLogsWindow(); };
-    buildTrayMenu(menu, *app, commands);
+    buildTrayMenu(menu, menuState(*app), commands);
     QAction* logs = nullptr;
     for (QAction* action : menu.actions())
         if (action->text() == "Show Logs")
