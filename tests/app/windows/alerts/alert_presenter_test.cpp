@@ -30,7 +30,12 @@ FramboltAlert alert(const QString& title, const QString& message)
 
 std::string rectText(const QRect& r)
 {
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
 }
 
 // Saves the whole screen, frames included, when FRAMBOLT_SCREENSHOT_DIR names a folder.

@@ -34,7 +34,8 @@ protected:
                                  loop.quit();
                          });
         QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-        child.start(test::helperProgram(QStringLiteral("single_instance_child")), QStringList{name} + arguments);
+        child.start(test::helperProgram(QStringLiteral("single_instance_child")),
+                    QStringList{name} + arguments);
         loop.exec();
         EXPECT_EQ(child.state(), QProcess::NotRunning);
         return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
