@@ -22,8 +22,8 @@ class FramePool;
 
 // Grabs the source once per frame slot of the capture's own clock and queues each picture for
 // the attached file. A frame belongs to the slot in which its pixels were read (when the X
-// server took its request), whatever slot its grab was meant for: a late wake-up or a busy server never
-// moves a picture in time, and two frames never share a slot. The slots that passed without a
+// server took its request), whatever slot its grab was meant for: a late wake-up or a busy server
+// never moves a picture in time, and two frames never share a slot. The slots that passed without a
 // picture are counted as missed.
 //
 // Thread contract: grab() on the stream's caller thread before start(), and on the grab

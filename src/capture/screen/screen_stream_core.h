@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -53,7 +54,9 @@ struct Output {
     std::optional<Clock::time_point> firstFrameAt; // the first frame's capture slot
     std::int64_t firstSlot = 0;
     int pending = 0; // frames and sound queued or being encoded; core
-    bool failed = false;
+    // Set by the encode thread (or the one completing the file) without the lock, read by the
+    // grab and sound threads under it.
+    std::atomic<bool> failed = false;
     std::optional<std::int64_t> lastSlot;          // the last queued frame's slot; core
     std::optional<Clock::time_point> lastFrameEnd; // when that frame's slot ends; core
     // Once stopping: one past the last frame's slot. The sound ends with the picture there.
