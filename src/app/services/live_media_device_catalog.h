@@ -2,7 +2,8 @@
 
 // This machine's capture devices behind the model's device catalog.
 //
-// Thread contract: main thread; each call lists the devices afresh.
+// Thread contract: any thread; each call lists the devices afresh (the settings tabs list them
+// off the GUI thread).
 
 #include "app/model/services/media_device_catalog.h"
 

@@ -2,7 +2,8 @@
 
 // The devices the capture source pickers offer.
 //
-// Thread contract: main thread; each call lists the devices afresh.
+// Thread contract: any thread; each call lists the devices afresh (the settings tabs list them
+// off the GUI thread).
 
 #include "app/model/services/app_service.h"
 #include "capture/capture_device.h"

@@ -11,6 +11,7 @@
 #include "app/windows/settings/source_selection_list_control.h"
 
 #include "app/flows/app_flows.h"
+#include "app/services/live_media_device_catalog.h"
 #include "app/model/app_model.h"
 #include "app/windows/shell/capture_hot_keys.h"
 #include "app/flows/recording/recording_orchestrator.h"
@@ -60,9 +61,12 @@ public:
 
 class SettingsWindowTest : public test::TempHomeTest {
 protected:
-    void SetUp() override
+    void SetUp() override { attach(makeModel()); }
+    void attach(std::unique_ptr<AppFlows> flows)
     {
-        app = makeModel();
+        navigator.reset();
+        effects.reset();
+        app = std::move(flows);
         model = &app->model();
         effects = std::make_unique<GeneralSettingsEffects>(model->settingsStore(), model->appLog(),
                                                            home.filePath("bin/frambolt"));
@@ -641,6 +645,18 @@ TEST_F(SettingsWindowTest, DeviceListsMarkOnlyAListedIdentifier)
               QStringList({"No System Audio", "Default System Output"}));
     EXPECT_FALSE(devices.systemAudioList().showsNotice());
     EXPECT_FALSE(devices.microphoneList().showsNotice());
+}
+
+// This machine's catalog, as the app has it: the tab lists the devices off the GUI thread, which
+// the catalog allows, and the lists fill.
+TEST_F(SettingsWindowTest, TheSoundTabListsThisMachinesDevicesOffTheGUIThread)
+{
+    AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
+    options.services.mediaDevices = [] { return std::make_unique<LiveMediaDeviceCatalog>(); };
+    attach(std::make_unique<AppFlows>(std::move(options)));
+    auto& devices = tab<DeviceSettingsTab>(open(FramboltSettingsTab::sound));
+    ASSERT_TRUE(test::waitFor([&] { return devices.systemAudioList().hasOptions(); }));
+    EXPECT_TRUE(devices.microphoneList().hasOptions());
 }
 
 TEST(SettingsOptionTabs, SeparatorsSitBetweenOptionsAndOnlyAnOfferedValueIsMarked)
