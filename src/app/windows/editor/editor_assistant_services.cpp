@@ -5,7 +5,7 @@
 #include "app/model/account_session.h"
 #include "app/model/account_texts.h"
 #include "app/model/ai_usage_recording.h"
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "core/main_thread_check.h"
 #include "editor/shell/frambolt_editor_view.h"

@@ -2,7 +2,7 @@
 
 #include "app/model/app_model.h"
 #include "app/model/ai_usage_recording.h"
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "core/main_thread_check.h"
 #include "editor/shell/frambolt_editor_view.h"

@@ -4,7 +4,7 @@
 #include "app/windows/editor/background_picture_library.h"
 #include "app/model/account_session.h"
 #include "app/model/ai_usage_recording.h"
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "app/services/resource_locator.h"
 #include "app/windows/editor/text_render_services.h"

@@ -4,7 +4,7 @@
 #include "app/model/account_session.h"
 #include "app/model/account_texts.h"
 #include "app/model/ai_usage_recording.h"
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "app/windows/alerts/toast_service.h"
 #include "cloud/ai/gemini_api.h"

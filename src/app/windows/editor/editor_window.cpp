@@ -1,6 +1,6 @@
 #include "app/windows/editor/editor_window.h"
 
-#include "app/model/app_log_category.h"
+#include "app/model/log/app_log_category.h"
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/model/app_preferences.h"

@@ -1,8 +1,8 @@
 #include "app/windows/shell/application_shell.h"
 
-#include "app/model/app_log_category.h"
+#include "app/model/log/app_log_category.h"
 #include "app/windows/shell/application_quit.h"
-#include "app/model/build_version.h"
+#include "app/model/updates/build_version.h"
 #include "app/windows/shell/capture_hot_keys.h"
 #include "app/windows/shell/capture_settings_commands.h"
 #include "app/services/cloud_ai_usage_observation.h"

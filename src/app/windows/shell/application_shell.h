@@ -5,7 +5,7 @@
 #include "app/model/app_model.h"
 #include "app/windows/shell/application_startup.h"
 #include "app/windows/main_window/main_window.h"
-#include "app/model/update_check.h"
+#include "app/model/updates/update_check.h"
 #include "app/services/system_sleep_monitor.h"
 #include "app/flows/updates/update_install_flow.h"
 #include "cloud/http_client.h"
