@@ -29,6 +29,7 @@ namespace frambolt {
 class ApplicationQuit;
 class CaptureOverlayPanelManager;
 class CaptureHotKeys;
+struct EditorWindowParts;
 class GeneralSettingsEffects;
 class ProjectAssetOpener;
 class ReleasePublishingHost;
@@ -37,6 +38,8 @@ class ReleasePublishingHost;
 MenuState menuState(const AppFlows& flows);
 // The parts of `flows` and their model the recording bar shows and drives.
 RecordingBarParts recordingBarParts(AppFlows& flows);
+// The parts of `flows` and their model an editor window shows and reaches.
+EditorWindowParts editorWindowParts(AppFlows& flows);
 
 // The running application: the one app model, the main window, the tray menu (or the main
 // window's menu button where the desktop has no tray), the editor windows and the
