@@ -369,7 +369,10 @@ void ApplicationShell::attachSettingsAndUpdatesWindows()
             new UpdatesWindow(m_model->appUpdates(), *m_updateCheck, std::move(commands));
         if (!m_releasePublishing)
             m_releasePublishing = std::make_unique<ReleasePublishingHost>(
-                *m_model, [this] { return m_installFlow->isInstallingUpdate(); });
+                ReleasePublishingParts{m_model->appUpdates(), m_model->accountSession(),
+                                       m_model->appLog(), m_model->secretStore(),
+                                       m_model->services()},
+                [this] { return m_installFlow->isInstallingUpdate(); });
         window->setPublishingSection(m_releasePublishing->makeSection());
         connect(m_installFlow.get(), &UpdateInstallFlow::installingChanged, window,
                 &UpdatesWindow::refresh);
