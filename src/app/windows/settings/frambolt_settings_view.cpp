@@ -97,7 +97,7 @@ FramboltSettingsView::FramboltSettingsView(AppFlows& flows, SettingsWindowServic
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(m_scroll, 1);
-    connect(&model, &AppModel::settingsSelectedTabChanged, this,
+    connect(&model.settingsTab(), &SettingsTabSelection::changed, this,
             &FramboltSettingsView::showSelectedTab);
     showSelectedTab();
 }
