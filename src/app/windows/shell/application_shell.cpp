@@ -314,8 +314,11 @@ void ApplicationShell::createWindowNavigator()
                 });
         return window;
     });
-    m_opener = std::make_unique<ProjectAssetOpener>(*m_model, m_flows->accountGate(),
-                                                    m_flows->captureFlow(), *m_navigator);
+    m_opener = std::make_unique<ProjectAssetOpener>(
+        ProjectAssetOpenerParts{m_model->appLog(), m_model->dialogs(), m_model->appAlert(),
+                                m_model->activeProject(), m_flows->accountGate(),
+                                m_flows->captureFlow()},
+        *m_navigator);
     m_quit = std::make_unique<ApplicationQuit>(*m_navigator, m_model->appLog());
     m_flows->recordingOrchestrator().setPresentation(std::make_shared<ShellCapturePresentation>(
         *m_navigator, *m_opener, m_model->editorWindowNotices()));
