@@ -4,7 +4,7 @@
 #include "app/flows/capture/capture_flow.h"
 #include "app/model/active_project.h"
 #include "app/model/app_alert.h"
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "app/model/editor_session_builder.h"
 #include "app/model/services/app_model_dialogs.h"
 #include "app/windows/shell/window_navigator.h"

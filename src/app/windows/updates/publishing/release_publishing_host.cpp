@@ -1,9 +1,9 @@
 #include "app/windows/updates/publishing/release_publishing_host.h"
 
 #include "app/model/account_session.h"
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "app/model/app_services.h"
-#include "app/model/app_updates.h"
+#include "app/model/updates/app_updates.h"
 #include "app/services/cloud_auth_state_source.h"
 #include "app/windows/updates/publishing/release_publishing_form.h"
 #include "core/main_thread_check.h"
