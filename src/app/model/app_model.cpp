@@ -58,7 +58,13 @@ AppModel::~AppModel() = default;
 
 void AppModel::createParts(const AppModelOptions& options)
 {
-    const auto presentAlert = [this](FramboltAlert alert) { setActiveAlert(std::move(alert)); };
+    m_alert = std::make_unique<AppAlert>();
+    m_settingsTab = std::make_unique<SettingsTabSelection>();
+    m_project = std::make_unique<ActiveProject>();
+    connect(m_project.get(), &ActiveProject::timelineChanged, this, &AppModel::timelineChanged);
+    const auto presentAlert = [alert = m_alert.get()](FramboltAlert published) {
+        alert->set(std::move(published));
+    };
     m_log = std::make_unique<AppLog>();
     m_preferences = std::make_unique<AppPreferences>(*m_settings, *m_legacySettings, *m_secrets,
                                                      options.environment);
@@ -93,32 +99,22 @@ void AppModel::initializeNormalMode()
 
 void AppModel::setSettingsSelectedTab(FramboltSettingsTab tab)
 {
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (m_settingsSelectedTab == tab)
-        return;
-    m_settingsSelectedTab = tab;
-    emit settingsSelectedTabChanged();
+    settingsTab().select(tab);
 }
 
 void AppModel::setActiveAlert(std::optional<FramboltAlert> alert)
 {
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    m_activeAlert = std::move(alert);
-    emit alertChanged();
+    appAlert().set(std::move(alert));
 }
 
 void AppModel::setTimeline(TimelineProject timeline)
 {
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    m_timeline = std::move(timeline);
-    emit timelineChanged();
+    activeProject().setTimeline(std::move(timeline));
 }
 
 void AppModel::setActiveEditorSession(EditorSession session)
 {
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    m_activeEditorSession = std::move(session);
-    emit activeEditorSessionChanged();
+    activeProject().setEditorSession(std::move(session));
 }
 
 void AppModel::showCodeWindow(const std::function<bool()>& showCodeForPreferredEditor)
@@ -173,22 +169,37 @@ EditorWindowNotices& AppModel::editorWindowNotices() const
     return *m_editorWindowNotices;
 }
 
-const std::optional<FramboltAlert>& AppModel::activeAlert() const
+AppAlert& AppModel::appAlert() const
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    return m_activeAlert;
+    return *m_alert;
+}
+
+SettingsTabSelection& AppModel::settingsTab() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_settingsTab;
+}
+
+ActiveProject& AppModel::activeProject() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_project;
+}
+
+const std::optional<FramboltAlert>& AppModel::activeAlert() const
+{
+    return appAlert().current();
 }
 
 FramboltSettingsTab AppModel::settingsSelectedTab() const
 {
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    return m_settingsSelectedTab;
+    return settingsTab().selected();
 }
 
 const TimelineProject& AppModel::timeline() const
 {
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    return m_timeline;
+    return activeProject().timeline();
 }
 
 const AppServices& AppModel::services() const
@@ -235,8 +246,7 @@ bool AppModel::isPreview() const
 
 const std::optional<EditorSession>& AppModel::activeEditorSession() const
 {
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    return m_activeEditorSession;
+    return activeProject().editorSession();
 }
 
 } // namespace frambolt

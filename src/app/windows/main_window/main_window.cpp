@@ -97,7 +97,7 @@ MainWindow::MainWindow(AppFlows& flows, std::function<QWidget*(QWidget*)> signIn
     connect(m_controller, &MainWindowController::hideRequested, this, &QWidget::hide);
     connect(&model.appLog(), &AppLog::changed, this, &MainWindow::renderLogs);
     connect(&model, &AppModel::timelineChanged, this, &MainWindow::renderLogs);
-    m_alerts = new AlertPresenter(flows.model(), flows.permissionsFlow(), *this);
+    m_alerts = new AlertPresenter(flows.model().appAlert(), flows.permissionsFlow(), *this);
     connect(&flows.accountGate(), &AccountGate::mainWindowRequested, this, [this] {
         show();
         raise();

@@ -326,8 +326,11 @@ void ApplicationShell::createWindowNavigator()
                 });
         return window;
     });
-    m_opener = std::make_unique<ProjectAssetOpener>(*m_model, m_flows->accountGate(),
-                                                    m_flows->captureFlow(), *m_navigator);
+    m_opener = std::make_unique<ProjectAssetOpener>(
+        ProjectAssetOpenerParts{m_model->appLog(), m_model->dialogs(), m_model->appAlert(),
+                                m_model->activeProject(), m_flows->accountGate(),
+                                m_flows->captureFlow()},
+        *m_navigator);
     m_quit = std::make_unique<ApplicationQuit>(*m_navigator, m_model->appLog());
     m_flows->recordingOrchestrator().setPresentation(std::make_shared<ShellCapturePresentation>(
         *m_navigator, *m_opener, m_model->editorWindowNotices()));
@@ -381,7 +384,10 @@ void ApplicationShell::attachSettingsAndUpdatesWindows()
             new UpdatesWindow(m_model->appUpdates(), *m_updateCheck, std::move(commands));
         if (!m_releasePublishing)
             m_releasePublishing = std::make_unique<ReleasePublishingHost>(
-                *m_model, [this] { return m_installFlow->isInstallingUpdate(); });
+                ReleasePublishingParts{m_model->appUpdates(), m_model->accountSession(),
+                                       m_model->appLog(), m_model->secretStore(),
+                                       m_model->services()},
+                [this] { return m_installFlow->isInstallingUpdate(); });
         window->setPublishingSection(m_releasePublishing->makeSection());
         connect(m_installFlow.get(), &UpdateInstallFlow::installingChanged, window,
                 &UpdatesWindow::refresh);
