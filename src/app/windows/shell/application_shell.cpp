@@ -8,6 +8,7 @@
 #include "app/windows/shell/capture_settings_commands.h"
 #include "app/services/cloud_ai_usage_observation.h"
 #include "app/services/cloud_auth_state_source.h"
+#include "app/services/font_catalog.h"
 #include "app/windows/editor/editor_window.h"
 #include "app/windows/editor/editor_window_placement.h"
 #include "app/windows/google_sign_in/window_google_sign_in_presenter.h"
@@ -609,6 +610,9 @@ MenuCommands ApplicationShell::menuCommands()
         });
     };
     c.showLogs = [flows] { flows->accountGate().showLogsWindow(); };
+    // Offered while the notices file is there to open.
+    if (FramboltFontCatalog::bundledFontNoticesURL())
+        c.openFontLicenses = [] { FramboltFontCatalog::openBundledFontNotices(); };
     c.showSettings = [this] { m_navigator->openSettingsWindow(FramboltSettingsTab::general); };
     c.showAIUsage = [this, model] { m_navigator->openAIUsageLogWindow(*model); };
     c.manageUsers = [this, model, flows] {

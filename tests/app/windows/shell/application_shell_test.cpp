@@ -2,6 +2,7 @@
 // user gets back to the recording bar, and the menu commands that reach the editor windows.
 #include "app/windows/shell/application_shell.h"
 
+#include "app/services/font_catalog.h"
 #include "app/windows/capture/recording_bar_panel.h"
 #include "app/windows/capture/recording_bar_widget.h"
 #include "app/model/editor_session_builder.h"
@@ -14,6 +15,7 @@
 #include "app/support/recording_test_support.h"
 
 #include "support/event_loop_waits.h"
+#include "support/fixtures.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
 #include "support/window_manager.h"
@@ -215,6 +217,28 @@ TEST_F(ApplicationShellTest, ASecondEditorCascadesFromTheFirst)
 
 // Under a window manager: the main window, placed while small (the logs), grows into the
 // permissions guide from the menu; its frame stays on the screen.
+// The notices file scripts/setup gathers from the shipped typefaces' licences is what the
+// menu's "Open Font Licenses" opens.
+TEST_F(ApplicationShellTest, OpenFontLicensesIsOfferedForTheNoticesOfEveryShippedTypeface)
+{
+    const auto notices = FramboltFontCatalog::bundledFontNoticesURL();
+    ASSERT_TRUE(notices.has_value()) << "no font notices: run scripts/setup node";
+    QFile file(notices->toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const QDir fonts(test::sourceTreePath(QStringLiteral("resources/Fonts")));
+    const QStringList families = fonts.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_FALSE(families.isEmpty());
+    for (const QString& family : families)
+        EXPECT_TRUE(text.contains(QStringLiteral("## ") + family)) << family.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("SIL Open Font License")));
+
+    emit shell->menu().aboutToShow();
+    QAction* licenses = item(shell->menu(), QStringLiteral("Open Font Licenses"));
+    ASSERT_NE(licenses, nullptr);
+    EXPECT_TRUE(licenses->isEnabled());
+}
+
 TEST_F(ApplicationShellTest, TheMainWindowGrownIntoTheGuideKeepsItsFrameOnScreen)
 {
     test::WindowManager manager;
