@@ -80,6 +80,7 @@ void AppModel::createParts(const AppModelOptions& options)
     m_sources = std::make_unique<CaptureSources>(CaptureSources::Collaborators{
         m_services, *m_preferences, *m_log, *m_dialogs, presentAlert});
     m_editorWindowNotices = std::make_unique<EditorWindowNotices>();
+    m_timeline = std::make_unique<SessionTimeline>();
 }
 
 void AppModel::initializeNormalMode()
@@ -109,9 +110,7 @@ void AppModel::setActiveAlert(std::optional<FramboltAlert> alert)
 
 void AppModel::setTimeline(TimelineProject timeline)
 {
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    m_timeline = std::move(timeline);
-    emit timelineChanged();
+    m_timeline->setTimeline(std::move(timeline));
 }
 
 void AppModel::setActiveEditorSession(EditorSession session)
@@ -173,6 +172,12 @@ EditorWindowNotices& AppModel::editorWindowNotices() const
     return *m_editorWindowNotices;
 }
 
+SessionTimeline& AppModel::sessionTimeline() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_timeline;
+}
+
 const std::optional<FramboltAlert>& AppModel::activeAlert() const
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
@@ -187,8 +192,7 @@ FramboltSettingsTab AppModel::settingsSelectedTab() const
 
 const TimelineProject& AppModel::timeline() const
 {
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    return m_timeline;
+    return m_timeline->timeline();
 }
 
 const AppServices& AppModel::services() const

@@ -9,6 +9,7 @@
 #include "app/model/app_updates.h"
 #include "app/model/capture_sources.h"
 #include "app/model/editor_window_notices.h"
+#include "app/model/session_timeline.h"
 #include "platform/settings_store.h"
 #include "capture/recording/recording_artifacts.h"
 #include "cloud/account_model.h"
@@ -19,7 +20,6 @@
 #include "platform/secret_store.h"
 #include "project/custom_cursor_asset.h"
 #include "project/editor_session.h"
-#include "project/timeline_model.h"
 
 #include <QObject>
 #include <QRectF>
@@ -65,10 +65,11 @@ struct AppModelOptions {
 //   AIUsageRecording      the AI usage summary on request and the recording of AI tokens
 //   CaptureSources        the camera, microphone and system-audio inputs
 //   EditorWindowNotices   what the application asks of its open editor windows
+//   SessionTimeline       the running session's timeline
 // Callers take the part they need (`model.preferences().capturePreferences()`) and connect
-// to that part's signals. The model itself keeps only the services, the stores, the alert,
-// the timeline and the editor session. The flows that drive these parts (permissions, the
-// account gate, capture, recording) live above it, in AppFlows (app/flows/app_flows.h).
+// to that part's signals. The model itself keeps only the services, the stores, the alert and
+// the editor session. The flows that drive these parts (permissions, the account gate,
+// capture, recording) live above it, in AppFlows (app/flows/app_flows.h).
 //
 // Thread contract: main thread only. Service callbacks re-enter the main thread and hold the
 // part they call through a QPointer.
@@ -93,6 +94,7 @@ public:
     AIUsageRecording& aiUsageRecording() const;
     CaptureSources& captureSources() const;
     EditorWindowNotices& editorWindowNotices() const;
+    SessionTimeline& sessionTimeline() const;
 
     // --- state the model keeps itself ---------------------------------------------------
     const std::optional<FramboltAlert>& activeAlert() const;
@@ -100,6 +102,7 @@ public:
     // The settings window's tab; general at every launch, never stored.
     FramboltSettingsTab settingsSelectedTab() const;
     void setSettingsSelectedTab(FramboltSettingsTab tab);
+    // The session timeline's, for the callers that hold the model (sessionTimeline()).
     const TimelineProject& timeline() const;
     void setTimeline(TimelineProject timeline);
     // The session of the editor opened last; it stays until another one opens.
@@ -120,7 +123,6 @@ public:
 
 signals:
     void alertChanged();
-    void timelineChanged();
     void activeEditorSessionChanged();
     void settingsSelectedTabChanged();
 
@@ -143,10 +145,10 @@ private:
     std::unique_ptr<AIUsageRecording> m_usageRecording;
     std::unique_ptr<CaptureSources> m_sources;
     std::unique_ptr<EditorWindowNotices> m_editorWindowNotices;
+    std::unique_ptr<SessionTimeline> m_timeline;
 
     std::optional<FramboltAlert> m_activeAlert;
     FramboltSettingsTab m_settingsSelectedTab = FramboltSettingsTab::general;
-    TimelineProject m_timeline = TimelineProject::empty(QStringLiteral("Frambolt Session"));
     std::optional<EditorSession> m_activeEditorSession;
 };
 

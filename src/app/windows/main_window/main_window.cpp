@@ -96,7 +96,7 @@ MainWindow::MainWindow(AppFlows& flows, std::function<QWidget*(QWidget*)> signIn
     connect(m_controller, &MainWindowController::pageChanged, this, &MainWindow::renderPage);
     connect(m_controller, &MainWindowController::hideRequested, this, &QWidget::hide);
     connect(&model.appLog(), &AppLog::changed, this, &MainWindow::renderLogs);
-    connect(&model, &AppModel::timelineChanged, this, &MainWindow::renderLogs);
+    connect(&model.sessionTimeline(), &SessionTimeline::changed, this, &MainWindow::renderLogs);
     m_alerts = new AlertPresenter(flows.model(), flows.permissionsFlow(), *this);
     connect(&flows.accountGate(), &AccountGate::mainWindowRequested, this, [this] {
         show();
