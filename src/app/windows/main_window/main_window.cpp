@@ -58,7 +58,9 @@ MainWindow::MainWindow(AppFlows& flows, std::function<QWidget*(QWidget*)> signIn
     AppModel& model = flows.model();
     m_flows = &flows;
     m_model = &model;
-    m_controller = new MainWindowController(flows, this);
+    m_controller = new MainWindowController({flows.accountGate(), flows.permissionsFlow(),
+                                             model.accountSession(), model.settingsStore()},
+                                            this);
     setMinimumSize(360, 320);
     resize(420, 520);
     setAcceptDrops(true);

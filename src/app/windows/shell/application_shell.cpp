@@ -174,6 +174,13 @@ RecordingBarParts recordingBarParts(AppFlows& flows)
             flows.recordingCursorImage()};
 }
 
+StartupParts startupParts(AppFlows& flows)
+{
+    AppModel& model = flows.model();
+    return {flows.accountGate(), flows.permissionsFlow(), model.accountSession(),
+            model.settingsStore()};
+}
+
 ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     : QObject(parent), m_menu(std::make_unique<QMenu>())
 {
@@ -222,7 +229,7 @@ void ApplicationShell::createRecordingBar()
     barCommands.hiddenByUser = [this] { barHiddenByUser(); };
     m_overlay = std::make_unique<RecordingBarPanel>(recordingBarParts(*m_flows), barCommands,
                                                     CameraSource::shared());
-    m_startup = std::make_unique<ApplicationStartup>(*m_flows, *m_overlay);
+    m_startup = std::make_unique<ApplicationStartup>(startupParts(*m_flows), *m_overlay);
 }
 
 void ApplicationShell::createMainWindow()

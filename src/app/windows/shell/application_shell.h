@@ -37,6 +37,8 @@ class ReleasePublishingHost;
 MenuState menuState(const AppFlows& flows);
 // The parts of `flows` and their model the recording bar shows and drives.
 RecordingBarParts recordingBarParts(AppFlows& flows);
+// The parts of `flows` and their model that decide what the user sees first.
+StartupParts startupParts(AppFlows& flows);
 
 // The running application: the one app model, the main window, the tray menu (or the main
 // window's menu button where the desktop has no tray), the editor windows and the
