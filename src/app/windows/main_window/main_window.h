@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <optional>
 
 class QListWidget;
 class QMenu;
@@ -16,25 +17,42 @@ class QVBoxLayout;
 namespace frambolt {
 
 class AlertPresenter;
-class AppFlows;
-class AppModel;
+class AppLog;
+class AppPreferences;
+class CaptureFlow;
 class CaptureSettingsPopover;
+class SessionTimeline;
+
+// What the main window shows and drives; every part outlives the window.
+struct MainWindowParts {
+    // What picks the page: the permission guide, the sign-in gate, the logs panel or nothing.
+    StartupParts startup;
+    // The logs panel's two lists.
+    const AppLog& log;
+    const SessionTimeline& timeline;
+    // The capture settings popover's options and the recording's state.
+    AppPreferences& preferences;
+    const CaptureFlow& capture;
+    // Makes what shows the application's alerts over `home` (the window, its parent); none:
+    // the window shows no alerts.
+    std::function<AlertPresenter*(QWidget& home)> alerts;
+};
 
 // The application's main window, titled "Frambolt" (object name "frambolt.main.window"): a
 // small dark surface showing one of the permission guide, the sign-in gate, the logs and
-// timeline panel, or nothing. It presents the model's alerts, accepts dropped files and,
+// timeline panel, or nothing. It presents the application's alerts, accepts dropped files and,
 // where the desktop has no tray, offers the tray menu from its menu button.
 //
 // Thread contract: main thread only.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // A bare window with no model (used by tools that only need the type).
+    // A bare window with no parts (used by tools that only need the type).
     explicit MainWindow(QWidget* parent = nullptr);
     // `signInPage` builds the sign-in page; `menu` is the application menu offered from the
     // menu button (none: no button).
-    MainWindow(AppFlows& flows, std::function<QWidget*(QWidget* parent)> signInPage, QMenu* menu,
-               QWidget* parent = nullptr);
+    MainWindow(const MainWindowParts& parts, std::function<QWidget*(QWidget* parent)> signInPage,
+               QMenu* menu, QWidget* parent = nullptr);
 
     MainWindowController* controller() const { return m_controller; }
     // The permission welcome window (shown on the welcome page); null until that page first
@@ -50,7 +68,7 @@ public:
     CaptureSettingsPopover* captureSettingsPopover() const { return m_captureSettings; }
     // The gear button's action: opens the popover, or closes it when open.
     void toggleCaptureSettings();
-    // What shows the model's alerts (none for a bare window).
+    // What shows the application's alerts (none for a bare window).
     AlertPresenter* alerts() const { return m_alerts; }
     // Runs the start-up flow as showing the window does.
     void contentAppeared();
@@ -78,8 +96,7 @@ private:
     void resizeKeepingCentre(const QSize& wanted);
     void renderLogs();
 
-    AppFlows* m_flows = nullptr;
-    AppModel* m_model = nullptr;
+    std::optional<MainWindowParts> m_parts; // none for a bare window
     MainWindowController* m_controller = nullptr;
     QStackedWidget* m_pages = nullptr;
     QWidget* m_welcome = nullptr;

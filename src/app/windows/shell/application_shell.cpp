@@ -11,6 +11,7 @@
 #include "app/windows/editor/editor_window_placement.h"
 #include "app/windows/google_sign_in/window_google_sign_in_presenter.h"
 #include "app/services/global_hot_key_registration.h"
+#include "app/windows/alerts/alert_presenter.h"
 #include "app/windows/alerts/file_manager_feedback.h"
 #include "app/windows/shell/live_capture_services.h"
 #include "app/windows/shell/interrupted_exports.h"
@@ -181,6 +182,19 @@ StartupParts startupParts(AppFlows& flows)
             model.settingsStore()};
 }
 
+MainWindowParts mainWindowParts(AppFlows& flows)
+{
+    AppModel& model = flows.model();
+    return {startupParts(flows),
+            model.appLog(),
+            model.sessionTimeline(),
+            model.preferences(),
+            flows.captureFlow(),
+            [&model, &permissions = flows.permissionsFlow()](QWidget& home) {
+                return new AlertPresenter(model, permissions, home);
+            }};
+}
+
 ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     : QObject(parent), m_menu(std::make_unique<QMenu>())
 {
@@ -242,7 +256,7 @@ void ApplicationShell::createMainWindow()
                 [this] { m_mainWindow->controller()->signInSucceeded(); }, parent);
         };
     }
-    m_mainWindow = std::make_unique<MainWindow>(*m_flows, signInPage,
+    m_mainWindow = std::make_unique<MainWindow>(mainWindowParts(*m_flows), signInPage,
                                                 m_trayAvailable ? nullptr : m_menu.get());
     m_mainWindow->controller()->setOverlayManager(m_overlay.get());
     connect(&m_flows->accountGate(), &AccountGate::recordingBarHideRequested, this,

@@ -39,6 +39,8 @@ MenuState menuState(const AppFlows& flows);
 RecordingBarParts recordingBarParts(AppFlows& flows);
 // The parts of `flows` and their model that decide what the user sees first.
 StartupParts startupParts(AppFlows& flows);
+// The parts of `flows` and their model the main window shows and drives, its alerts with them.
+MainWindowParts mainWindowParts(AppFlows& flows);
 
 // The running application: the one app model, the main window, the tray menu (or the main
 // window's menu button where the desktop has no tray), the editor windows and the
