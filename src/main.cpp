@@ -1,4 +1,4 @@
-#include "app/model/app_log_category.h"
+#include "app/model/log/app_log_category.h"
 #include "app/windows/shell/application_shell.h"
 #include "app/windows/shell/first_window_log.h"
 #include "app/windows/shell/leftover_work_files.h"
@@ -6,6 +6,7 @@
 #include "app/windows/shell/single_instance.h"
 #include "cloud/updates/update_installation.h"
 #include "core/log_file.h"
+#include "core/process_exit.h"
 #include "media/audio_reader.h"
 #include "project/timeline_waveform_cache.h"
 
@@ -14,10 +15,10 @@
 #include <QFileInfo>
 #include <QTimer>
 
-int main(int argc, char* argv[])
+namespace {
+
+int runApplication(int argc, char* argv[], const QElapsedTimer& sinceStart)
 {
-    QElapsedTimer sinceStart;
-    sinceStart.start();
     // First of all, before a window, a log file or a hot key exists: one copy per user. The
     // lock is taken or refused in one step, so of two launches at once exactly one gets it.
     auto instanceLock = std::make_unique<frambolt::InstanceLock>(
@@ -89,4 +90,14 @@ int main(int argc, char* argv[])
     const int status = QApplication::exec();
     qCInfo(frambolt::lcApp, "Frambolt's event loop ended with status %d", status);
     return status;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    // Everything the run owned is destroyed, and saved, when runApplication returns.
+    frambolt::endProcess(runApplication(argc, argv, sinceStart));
 }

@@ -1,7 +1,7 @@
 #include "app/model/account_session.h"
 
-#include "app/model/app_log.h"
-#include "app/model/app_updates.h"
+#include "app/model/log/app_log.h"
+#include "app/model/updates/app_updates.h"
 #include "cloud/firebase_configuration.h"
 #include "core/main_thread_check.h"
 

@@ -2,7 +2,7 @@
 // them on through the source picker, switching them off, and remembering the device.
 #include "app/model/capture_sources.h"
 
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "capture/devices/media_device_service.h"
 #include "core/main_thread_check.h"

@@ -1,7 +1,7 @@
 #include "app/model/interrupted_recordings.h"
 
 #include "app/model/app_model.h"
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "capture/recording/recording_recovery.h"
 
 #include <QFutureWatcher>

@@ -9,6 +9,7 @@ using TestApplication = QGuiApplication;
 #endif
 
 #include "checkout_paths.h"
+#include "core/process_exit.h"
 #include "test_zygote.h"
 
 #include <QCursor>
@@ -31,6 +32,22 @@ class PointerReset : public ::testing::EmptyTestEventListener {
         }
     }
 };
+
+int runTests(int argc, char** argv)
+{
+    TestApplication app(argc, argv);
+    TestApplication::setApplicationName(QStringLiteral("Frambolt"));
+    TestApplication::setOrganizationName(QStringLiteral("Frambolt"));
+    if (TestApplication::platformName() == QLatin1String("xcb"))
+        ::testing::UnitTest::GetInstance()->listeners().Append(new PointerReset);
+    const int result = RUN_ALL_TESTS();
+    // 77 says "skipped" to CTest, for a run of several cases every one of which skipped.
+    const auto* unit = ::testing::UnitTest::GetInstance();
+    if (result == 0 && unit->test_to_run_count() > 0 &&
+        unit->skipped_test_count() == unit->test_to_run_count())
+        return 77;
+    return result;
+}
 
 } // namespace
 
@@ -58,16 +75,6 @@ int main(int argc, char** argv)
                 cache.isEmpty() ? QByteArray(frambolt::test::buildTreeMediaCacheDirectory())
                                 : cache + "/frambolt/test-media");
     }
-    TestApplication app(argc, argv);
-    TestApplication::setApplicationName(QStringLiteral("Frambolt"));
-    TestApplication::setOrganizationName(QStringLiteral("Frambolt"));
-    if (TestApplication::platformName() == QLatin1String("xcb"))
-        ::testing::UnitTest::GetInstance()->listeners().Append(new PointerReset);
-    const int result = RUN_ALL_TESTS();
-    // 77 says "skipped" to CTest, for a run of several cases every one of which skipped.
-    const auto* unit = ::testing::UnitTest::GetInstance();
-    if (result == 0 && unit->test_to_run_count() > 0 &&
-        unit->skipped_test_count() == unit->test_to_run_count())
-        return 77;
-    return result;
+    // The run ends as the application's own processes end (core/process_exit.h).
+    frambolt::endProcess(runTests(argc, argv));
 }

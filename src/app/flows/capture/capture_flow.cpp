@@ -3,7 +3,7 @@
 // while something can be cancelled).
 #include "app/flows/capture/capture_flow.h"
 
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "capture/recording/recording_disk_space.h"
 #include "core/main_thread_check.h"

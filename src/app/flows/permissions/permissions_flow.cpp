@@ -1,6 +1,6 @@
 #include "app/flows/permissions/permissions_flow.h"
 
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "core/main_thread_check.h"
 #include "platform/linux_permissions.h"

@@ -3,7 +3,7 @@
 
 #include "app/flows/capture/capture_flow.h"
 
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "core/main_thread_check.h"
 #include "project/file_system.h"

@@ -9,8 +9,8 @@
 //
 // Thread contract: main thread only. Every collaborator outlives this object.
 
-#include "app/model/app_updates.h"
-#include "app/model/update_check.h"
+#include "app/model/updates/app_updates.h"
+#include "app/model/updates/update_check.h"
 #include "cloud/updates/update_installation.h"
 #include "cloud/updates/update_installer.h"
 

@@ -1,11 +1,10 @@
 #include "app/windows/editor/editor_assistant_services.h"
 
-#include "app/model/app_model.h"
 #include "app/services/cloud_auth_state_source.h"
 #include "app/model/account_session.h"
 #include "app/model/account_texts.h"
 #include "app/model/ai_usage_recording.h"
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "core/main_thread_check.h"
 #include "editor/shell/frambolt_editor_view.h"
@@ -29,9 +28,10 @@ CloudEnvironment processEnvironment()
 
 } // namespace
 
-EditorAssistantServices::EditorAssistantServices(const AppModel* model, AIAccess ai,
+EditorAssistantServices::EditorAssistantServices(const EditorAccountParts* account, AIAccess ai,
                                                  QObject* parent)
-    : QObject(parent), m_model(model), m_ai(std::move(ai))
+    : QObject(parent), m_account(account ? std::optional(*account) : std::nullopt),
+      m_ai(std::move(ai))
 {
     // The port's ID tokens: without an account service that holds them the backend route
     // goes without one and says that a sign-in is needed.
@@ -44,7 +44,6 @@ AssistantConversationHooks EditorAssistantServices::hooks()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     AssistantConversationHooks hooks;
-    const AppModel* model = m_model;
     QPointer<AssistantChatClient> client(m_client);
     hooks.respond = [client](ProjectChatRequest request, ProjectChatCallbacks callbacks,
                              ProjectChatCompletion done) {
@@ -55,22 +54,21 @@ AssistantConversationHooks EditorAssistantServices::hooks()
         }
         return client->respond(std::move(request), std::move(callbacks), std::move(done));
     };
-    if (!model)
+    if (!m_account)
         return hooks; // signed out, not configured, no key: the pane says so and sends nothing
-    hooks.appendLog = [model](const QString& line) { model->appLog().appendLog(line); };
-    hooks.resolvedOpenAIAPIKey = [model] { return model->preferences().resolvedOpenAIAPIKey(); };
-    hooks.setOpenAIAPIKey = [model](const QString& key) {
-        model->preferences().setOpenAIAPIKey(key);
+    const EditorAccountParts account = *m_account;
+    hooks.appendLog = [account](const QString& line) { account.log.appendLog(line); };
+    hooks.resolvedOpenAIAPIKey = [account] { return account.preferences.resolvedOpenAIAPIKey(); };
+    hooks.setOpenAIAPIKey = [account](const QString& key) {
+        account.preferences.setOpenAIAPIKey(key);
     };
     hooks.ai = m_ai;
-    hooks.hasAuthenticatedSession = [model] {
-        return model->accountSession().hasAuthenticatedSession();
+    hooks.hasAuthenticatedSession = [account] { return account.session.hasAuthenticatedSession(); };
+    hooks.accountAIUsageDisplay = [account] {
+        return accountAIUsageDisplay(account.session.effectiveUsageSummary());
     };
-    hooks.accountAIUsageDisplay = [model] {
-        return accountAIUsageDisplay(model->accountSession().effectiveUsageSummary());
-    };
-    hooks.recordProjectChatUsage = [model](std::int64_t tokens) {
-        model->aiUsageRecording().recordProjectChatUsage(tokens);
+    hooks.recordProjectChatUsage = [account](std::int64_t tokens) {
+        account.usage.recordProjectChatUsage(tokens);
     };
     return hooks;
 }

@@ -1,8 +1,7 @@
 #include "app/windows/editor/editor_caption_services.h"
 
-#include "app/model/app_model.h"
 #include "app/model/ai_usage_recording.h"
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "core/main_thread_check.h"
 #include "editor/shell/frambolt_editor_view.h"
@@ -25,8 +24,10 @@ AudioDurationProbe mediaDurationProbe()
 
 } // namespace
 
-EditorCaptionServices::EditorCaptionServices(const AppModel* model, AIAccess ai, QObject* parent)
-    : QObject(parent), m_model(model), m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
+EditorCaptionServices::EditorCaptionServices(const EditorAccountParts* account, AIAccess ai,
+                                             QObject* parent)
+    : QObject(parent), m_account(account ? std::optional(*account) : std::nullopt),
+      m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
       m_transcription(m_backend, mediaDurationProbe(), this)
 {
 }
@@ -35,22 +36,22 @@ CaptionGenerationHooks EditorCaptionServices::hooks()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     CaptionGenerationHooks hooks;
-    const AppModel* model = m_model;
-    if (!model)
+    if (!m_account)
         return hooks; // signed out and not configured: runs say so and send nothing
-    hooks.appendLog = [model](const QString& line) { model->appLog().appendLog(line); };
-    hooks.captionWordsPerSegment = [model] {
-        return model->preferences().aiPreferences().captionWordsPerSegment;
+    const EditorAccountParts account = *m_account;
+    hooks.appendLog = [account](const QString& line) { account.log.appendLog(line); };
+    hooks.captionWordsPerSegment = [account] {
+        return account.preferences.aiPreferences().captionWordsPerSegment;
     };
-    hooks.captionDictionary = [model] {
-        return model->preferences().aiPreferences().captionDictionary;
+    hooks.captionDictionary = [account] {
+        return account.preferences.aiPreferences().captionDictionary;
     };
-    hooks.captionGenerationInstructions = [model] {
-        return model->preferences().resolvedCaptionGenerationInstructions();
+    hooks.captionGenerationInstructions = [account] {
+        return account.preferences.resolvedCaptionGenerationInstructions();
     };
     hooks.ai = m_ai;
-    hooks.recordTranscriptionUsage = [model](std::int64_t tokens) {
-        model->aiUsageRecording().recordTranscriptionUsage(tokens);
+    hooks.recordTranscriptionUsage = [account](std::int64_t tokens) {
+        account.usage.recordTranscriptionUsage(tokens);
     };
     QPointer<EditorCaptionServices> self(this);
     hooks.transcribe = [self](CaptionTranscriptionRequest request, auto done) {

@@ -1,8 +1,7 @@
 #include "app/windows/editor/editor_cleanup_services.h"
 
-#include "app/model/app_model.h"
 #include "app/model/ai_usage_recording.h"
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "cloud/captions/caption_generation_model.h"
 #include "core/main_thread_check.h"
@@ -48,8 +47,10 @@ void storeCleanvoiceOptions(AppPreferences& preferences, const CleanvoiceEditOpt
 
 } // namespace
 
-EditorCleanupServices::EditorCleanupServices(const AppModel* model, AIAccess ai, QObject* parent)
-    : QObject(parent), m_model(model), m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
+EditorCleanupServices::EditorCleanupServices(const EditorAccountParts* account, AIAccess ai,
+                                             QObject* parent)
+    : QObject(parent), m_account(account ? std::optional(*account) : std::nullopt),
+      m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
       m_cleanvoice(m_backend, cleanupDurationProbe(), this)
 {
 }
@@ -58,17 +59,17 @@ AudioCleanupHooks EditorCleanupServices::hooks()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     AudioCleanupHooks hooks;
-    const AppModel* model = m_model;
-    if (!model)
+    if (!m_account)
         return hooks; // signed out and not configured: runs say so and send nothing
-    hooks.appendLog = [model](const QString& line) { model->appLog().appendLog(line); };
+    const EditorAccountParts account = *m_account;
+    hooks.appendLog = [account](const QString& line) { account.log.appendLog(line); };
     hooks.ai = m_ai;
-    hooks.recordAudioCleanupUsage = [model](std::int64_t tokens) {
-        model->aiUsageRecording().recordAudioCleanupUsage(tokens);
+    hooks.recordAudioCleanupUsage = [account](std::int64_t tokens) {
+        account.usage.recordAudioCleanupUsage(tokens);
     };
-    hooks.cleanvoiceOptions = [model] { return model->preferences().cleanvoiceOptions(); };
-    hooks.setCleanvoiceOptions = [model](const CleanvoiceEditOptions& options) {
-        storeCleanvoiceOptions(model->preferences(), options);
+    hooks.cleanvoiceOptions = [account] { return account.preferences.cleanvoiceOptions(); };
+    hooks.setCleanvoiceOptions = [account](const CleanvoiceEditOptions& options) {
+        storeCleanvoiceOptions(account.preferences, options);
     };
     QPointer<EditorCleanupServices> self(this);
     hooks.cleanAudio = [self](AudioCleanupRequest request, auto done) {
@@ -87,22 +88,22 @@ void EditorCleanupServices::connect(FramboltEditorView& editor)
     captions.enqueueAutoAudioCleanupRequests = [view](const std::vector<QUuid>& ids) {
         return view && view->controllers().audioCleanup().enqueueAutoAudioCleanupRequests(ids);
     };
-    if (const AppModel* model = m_model) {
-        captions.setCaptionDictionary = [model](const QString& text) {
-            model->preferences().setCaptionDictionary(text);
+    if (m_account) {
+        AppPreferences* preferences = &m_account->preferences;
+        captions.setCaptionDictionary = [preferences](const QString& text) {
+            preferences->setCaptionDictionary(text);
         };
-        captions.setCaptionWordsPerSegment = [model](int words) {
-            model->preferences().setCaptionWordsPerSegment(words);
+        captions.setCaptionWordsPerSegment = [preferences](int words) {
+            preferences->setCaptionWordsPerSegment(words);
         };
-        captions.captionGenerationModelName = [model] {
-            return displayName(model->preferences().aiPreferences().captionGenerationModel);
+        captions.captionGenerationModelName = [preferences] {
+            return displayName(preferences->aiPreferences().captionGenerationModel);
         };
         // A switch or a caption setting changed in any window shows in this one's panes.
-        QObject::connect(&model->preferences(), &AppPreferences::aiPreferencesChanged, &editor,
-                         [view] {
-                             if (view)
-                                 view->announceStateChanged();
-                         });
+        QObject::connect(preferences, &AppPreferences::aiPreferencesChanged, &editor, [view] {
+            if (view)
+                view->announceStateChanged();
+        });
     }
     editor.controllers().captionGeneration().setHooks(std::move(captions));
 }

@@ -1,10 +1,9 @@
 #include "app/windows/editor/editor_publish_cover_services.h"
 
-#include "app/model/app_model.h"
 #include "app/windows/editor/background_picture_library.h"
 #include "app/model/account_session.h"
 #include "app/model/ai_usage_recording.h"
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "app/services/resource_locator.h"
 #include "app/windows/editor/text_render_services.h"
@@ -23,10 +22,10 @@ const QString kImageFilter =
 
 } // namespace
 
-EditorPublishCoverServices::EditorPublishCoverServices(const AppModel* model, AIAccess ai,
-                                                       QWidget* parent)
-    : QObject(parent), m_model(model), m_window(parent), m_ai(std::move(ai)),
-      m_backend(m_http, m_ai, this),
+EditorPublishCoverServices::EditorPublishCoverServices(const EditorAccountParts* account,
+                                                       AIAccess ai, QWidget* parent)
+    : QObject(parent), m_account(account ? std::optional(*account) : std::nullopt),
+      m_window(parent), m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
       m_nanoBanana(m_backend, QUrl(QString::fromLatin1(GeminiAPI::defaultBaseURL))),
       m_covers(m_backend, m_nanoBanana)
 {
@@ -59,15 +58,15 @@ PublishCoverController::Services EditorPublishCoverServices::services()
                                                      QUrl::fromLocalFile(start), kImageFilter);
         return url.isEmpty() ? std::nullopt : std::optional(url);
     };
-    const AppModel* model = m_model;
-    if (!model)
+    if (!m_account)
         return s; // no account: generation says what it needs and sends nothing
+    const EditorAccountParts account = *m_account;
     s.ai = m_ai;
-    s.geminiAPIKey = [model] { return model->preferences().resolvedGeminiAPIKey(); };
-    s.recordImageGenerationUsage = [model](std::int64_t tokens) {
-        model->aiUsageRecording().recordImageGenerationUsage(tokens);
+    s.geminiAPIKey = [account] { return account.preferences.resolvedGeminiAPIKey(); };
+    s.recordImageGenerationUsage = [account](std::int64_t tokens) {
+        account.usage.recordImageGenerationUsage(tokens);
     };
-    s.appendLog = [model](const QString& line) { model->appLog().appendLog(line); };
+    s.appendLog = [account](const QString& line) { account.log.appendLog(line); };
     return s;
 }
 

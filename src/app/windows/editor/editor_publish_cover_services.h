@@ -7,6 +7,7 @@
 //
 // Thread contract: main thread only.
 
+#include "app/windows/editor/editor_account_parts.h"
 #include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/gemini_image_client.h"
 #include "cloud/ai/publish_cover_client.h"
@@ -15,20 +16,21 @@
 
 #include <QObject>
 
-namespace frambolt {
+#include <optional>
 
-class AppModel;
+namespace frambolt {
 
 class EditorPublishCoverServices : public QObject {
 public:
     // Lives as long as `parent` (the editor window).
-    // `ai` is the window's AI access port.
-    EditorPublishCoverServices(const AppModel* model, AIAccess ai, QWidget* parent);
+    // `ai` is the window's AI access port; without `account` (no application around the
+    // window) generation says what it needs and sends nothing.
+    EditorPublishCoverServices(const EditorAccountParts* account, AIAccess ai, QWidget* parent);
 
     PublishCoverController::Services services();
 
 private:
-    const AppModel* m_model = nullptr;
+    std::optional<EditorAccountParts> m_account;
     QWidget* m_window = nullptr;
     HttpClient m_http;
     AIAccess m_ai;

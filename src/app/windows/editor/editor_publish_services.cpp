@@ -1,10 +1,9 @@
 #include "app/windows/editor/editor_publish_services.h"
 
-#include "app/model/app_model.h"
 #include "app/model/account_session.h"
 #include "app/model/account_texts.h"
 #include "app/model/ai_usage_recording.h"
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "app/windows/alerts/toast_service.h"
 #include "cloud/ai/gemini_api.h"
@@ -17,8 +16,10 @@
 
 namespace frambolt {
 
-EditorPublishServices::EditorPublishServices(const AppModel* model, AIAccess ai, QObject* parent)
-    : QObject(parent), m_model(model), m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
+EditorPublishServices::EditorPublishServices(const EditorAccountParts* account, AIAccess ai,
+                                             QObject* parent)
+    : QObject(parent), m_account(account ? std::optional(*account) : std::nullopt),
+      m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
       m_gemini(m_backend, GeminiAPI::baseURL(currentProcessEnvironment())),
       m_metadata(m_backend, m_gemini), m_share(m_http, ShareVideoPreparation().preparer(this)),
       m_youtube(m_http, YouTubePublishService::apiBaseURL(currentProcessEnvironment())),
@@ -46,36 +47,35 @@ ProjectPublishServices EditorPublishServices::services()
     s.showToast = [](const QString& message, double seconds) {
         ToastService::shared().show(message, seconds);
     };
-    const AppModel* model = m_model;
-    if (!model)
+    if (!m_account)
         return s; // signed out and not configured: the panel says so and sends nothing
-    s.appendLog = [model](const QString& line) { model->appLog().appendLog(line); };
+    const EditorAccountParts account = *m_account;
+    s.appendLog = [account](const QString& line) { account.log.appendLog(line); };
     s.ai = m_ai;
-    s.authenticatedUser = [model] { return model->accountSession().authenticatedUser(); };
-    s.hasAuthenticatedSession = [model] {
-        return model->accountSession().hasAuthenticatedSession();
+    s.authenticatedUser = [account] { return account.session.authenticatedUser(); };
+    s.hasAuthenticatedSession = [account] { return account.session.hasAuthenticatedSession(); };
+    s.accountAIUsageDisplay = [account] {
+        return accountAIUsageDisplay(account.session.effectiveUsageSummary());
     };
-    s.accountAIUsageDisplay = [model] {
-        return accountAIUsageDisplay(model->accountSession().effectiveUsageSummary());
+    s.storedGeminiAPIKey = [account] { return account.preferences.resolvedGeminiAPIKey(); };
+    s.storedYouTubeAccessToken = [account] {
+        return account.preferences.resolvedYouTubeAccessToken();
     };
-    s.storedGeminiAPIKey = [model] { return model->preferences().resolvedGeminiAPIKey(); };
-    s.storedYouTubeAccessToken = [model] {
-        return model->preferences().resolvedYouTubeAccessToken();
-    };
-    s.storedXAccessToken = [model] { return model->preferences().resolvedXAccessToken(); };
-    s.recordMetadataUsage = [model](std::int64_t tokens) {
-        model->aiUsageRecording().recordMetadataUsage(tokens);
+    s.storedXAccessToken = [account] { return account.preferences.resolvedXAccessToken(); };
+    s.recordMetadataUsage = [account](std::int64_t tokens) {
+        account.usage.recordMetadataUsage(tokens);
     };
     QPointer<EditorPublishServices> self(this);
     s.generateMetadata = [self](PublishMetadataRequest request, auto done) {
         if (self)
             self->m_metadata.generatePublishMetadata(request, std::move(done));
     };
-    s.createShare = [self, model](const QString& path, const QString& title,
-                                  const FramboltAuthenticatedUser& user, auto status, auto done) {
+    const AccountSession* session = &account.session;
+    s.createShare = [self, session](const QString& path, const QString& title,
+                                    const FramboltAuthenticatedUser& user, auto status, auto done) {
         if (!self)
             return;
-        self->withIDToken([self, model, path, title, user, status,
+        self->withIDToken([self, session, path, title, user, status,
                            done = std::move(done)](auto token) mutable {
             if (!self)
                 return;
@@ -83,9 +83,8 @@ ProjectPublishServices EditorPublishServices::services()
                 done(std::unexpected(token.error()));
                 return;
             }
-            const AccountSession& session = model->accountSession();
-            self->m_share.createShare(path, title, user, *token, session.firebaseConfiguration(),
-                                      session.cloudEnvironment(), status,
+            self->m_share.createShare(path, title, user, *token, session->firebaseConfiguration(),
+                                      session->cloudEnvironment(), status,
                                       [done = std::move(done)](auto result) {
                                           if (result)
                                               done(*result);

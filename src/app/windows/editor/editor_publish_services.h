@@ -1,12 +1,13 @@
 #pragma once
 
 // What an editor window's publish panel reaches of the application: the account, cloud
-// configuration, AI usage, stored credentials, log and toasts of the app model, and clients
-// of the window's own for publish copy, share links, YouTube and X. The ID token is fetched
-// for each backend call and never logged.
+// configuration, AI usage, stored credentials and log of its account parts, the toasts, and
+// clients of the window's own for publish copy, share links, YouTube and X. The ID token is
+// fetched for each backend call and never logged.
 //
 // Thread contract: main thread only.
 
+#include "app/windows/editor/editor_account_parts.h"
 #include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/gemini_publish_client.h"
 #include "cloud/ai/publish_metadata_client.h"
@@ -18,16 +19,18 @@
 
 #include <QObject>
 
+#include <optional>
+
 namespace frambolt {
 
-class AppModel;
 class FramboltEditorView;
 
 class EditorPublishServices : public QObject {
 public:
     // Lives as long as `parent` (the editor window); created after the editor, so that it
-    // goes after it. `ai` is the window's AI access port.
-    EditorPublishServices(const AppModel* model, AIAccess ai, QObject* parent);
+    // goes after it. `ai` is the window's AI access port; without `account` (no application
+    // around the window) the panel says what it needs and sends nothing.
+    EditorPublishServices(const EditorAccountParts* account, AIAccess ai, QObject* parent);
 
     // Hands the editor its publish services and the export job its follow-up.
     void connect(FramboltEditorView& editor);
@@ -36,7 +39,7 @@ public:
 private:
     void withIDToken(std::function<void(std::expected<QString, QString>)> done);
 
-    const AppModel* m_model = nullptr;
+    std::optional<EditorAccountParts> m_account;
     HttpClient m_http;
     AIAccess m_ai;
     AIBackendClient m_backend;

@@ -1,9 +1,9 @@
 #include "app/windows/editor/editor_window.h"
 
-#include "app/model/app_log_category.h"
-#include "app/flows/app_flows.h"
-#include "app/model/app_model.h"
+#include "app/model/log/app_log_category.h"
+#include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
+#include "app/flows/account/account_gate.h"
 #include "app/windows/editor/background_picture_library.h"
 #include "app/windows/editor/editor_assistant_services.h"
 #include "app/windows/editor/editor_caption_services.h"
@@ -11,7 +11,6 @@
 #include "app/windows/editor/editor_cleanup_services.h"
 #include "app/windows/editor/editor_menu_bar.h"
 #include "app/windows/editor/editor_publish_services.h"
-#include "app/model/ai_access_port.h"
 #include "app/model/editor_window_notices.h"
 #include "app/services/font_catalog.h"
 #include "app/services/system_sleep_monitor.h"
@@ -57,13 +56,13 @@ int nextEditorWindowNumber()
     return ++next;
 }
 
-FramboltEditorView::Options editorOptions(const AppModel* model)
+FramboltEditorView::Options editorOptions(const std::optional<EditorWindowParts>& parts)
 {
     FramboltEditorView::Options options;
     options.playback.mixBuilder = writePreviewAudioMix;
-    if (model)
-        options.captureSources = [model] {
-            const CapturePreferences& p = model->preferences().capturePreferences();
+    if (parts)
+        options.captureSources = [preferences = &parts->account.preferences] {
+            const CapturePreferences& p = preferences->capturePreferences();
             return EditorCaptureSourceChoice{p.includeMicrophone, p.selectedMicrophoneDeviceID,
                                              p.includeCamera, p.selectedCameraDeviceID};
         };
@@ -77,14 +76,14 @@ void run(const std::function<void()>& action)
 }
 
 // The export job's reach into the application: its log, toasts, pictures and logind.
-ExportController::ExportJobServices exportJobServices(const AppModel* model)
+ExportController::ExportJobServices exportJobServices(const std::optional<EditorWindowParts>& parts)
 {
     ExportController::ExportJobServices services;
-    // The log outlives a closed window's export only as long as the model does.
-    const QPointer<AppModel> log(const_cast<AppModel*>(model));
+    // A closed window's export may outlive the application's log.
+    const QPointer<AppLog> log(parts ? &parts->account.log : nullptr);
     services.appendLog = [log](const QString& line) {
         if (log)
-            log->appLog().appendLog(line);
+            log->appendLog(line);
         else
             qCInfo(lcApp).noquote() << line;
     };
@@ -102,49 +101,50 @@ ExportController::ExportJobServices exportJobServices(const AppModel* model)
 
 // The lane recordings' reach into the application: the recording bar's format, the log, the
 // permission probes and the permission guide.
-LaneRecordingController::TimelineQuickRecordingHooks quickRecordingHooks(const AppModel* model,
-                                                                         const AppFlows* flows)
+LaneRecordingController::TimelineQuickRecordingHooks
+quickRecordingHooks(const std::optional<EditorWindowParts>& parts)
 {
     LaneRecordingController::TimelineQuickRecordingHooks hooks;
-    const QPointer<AppModel> app(const_cast<AppModel*>(model));
-    const QPointer<AppFlows> guide(const_cast<AppFlows*>(flows));
-    hooks.appendLog = [app](const QString& line) {
-        if (app)
-            app->appLog().appendLog(line);
+    const QPointer<AppLog> log(parts ? &parts->account.log : nullptr);
+    const QPointer<AppPreferences> preferences(parts ? &parts->account.preferences : nullptr);
+    const QPointer<AccountGate> guide(parts ? &parts->gate : nullptr);
+    hooks.appendLog = [log](const QString& line) {
+        if (log)
+            log->appendLog(line);
         else
             qCInfo(lcApp).noquote() << line;
     };
-    hooks.requestPermission = [app](TimelineQuickRecordingKind device) {
+    hooks.requestPermission = [log](TimelineQuickRecordingKind device) {
         const bool camera = device == TimelineQuickRecordingKind::camera;
         const PermissionState state =
             camera ? linux_permissions::probeCamera() : linux_permissions::probeMicrophone();
-        if (app)
-            app->appLog().appendLog((camera ? QStringLiteral("Camera permission updated: ")
-                                            : QStringLiteral("Microphone permission updated: ")) +
-                                    caseName(state));
+        if (log)
+            log->appendLog((camera ? QStringLiteral("Camera permission updated: ")
+                                   : QStringLiteral("Microphone permission updated: ")) +
+                           caseName(state));
         return state;
     };
     hooks.showPermissionSetupGuide = [guide] {
         if (guide)
-            guide->accountGate().showPermissionSetupGuide();
+            guide->showPermissionSetupGuide();
     };
-    hooks.videoFormat = [app] {
-        return app ? app->preferences().capturePreferences().videoFormat : VideoExportFormat::mp4;
+    hooks.videoFormat = [preferences] {
+        return preferences ? preferences->capturePreferences().videoFormat : VideoExportFormat::mp4;
     };
     return hooks;
 }
 
 } // namespace
 
-EditorWindow::EditorWindow(const EditorSession& session, const AppFlows* flows,
+EditorWindow::EditorWindow(const EditorSession& session, const EditorWindowParts* parts,
                            EditorWindowNotices& notices, const MenuCommands& c,
                            QSettings& editorSettings, SystemSleepMonitor& sleepMonitor,
                            QWidget* parent)
-    : QMainWindow(parent), m_session(session), m_model(flows ? &flows->model() : nullptr),
+    : QMainWindow(parent), m_session(session),
+      m_parts(parts ? std::optional(*parts) : std::nullopt),
       m_windowNumber(nextEditorWindowNumber()),
-      m_editor(new FramboltEditorView(session, editorSettings, editorOptions(m_model), this))
+      m_editor(new FramboltEditorView(session, editorSettings, editorOptions(m_parts), this))
 {
-    const AppModel* model = m_model;
     // Named after the project file itself (a copied or renamed file keeps the title stored in
     // it); a new project, until its first save gives it a file, after what it was made from.
     const auto showTitle = [this](const std::optional<QUrl>& projectFile) {
@@ -154,16 +154,17 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppFlows* flows,
     };
     showTitle(session.projectFileURL);
     setMinimumSize(1024, 768);
-    buildEditorMenuBar(*menuBar(), *this, model ? &model->settingsStore() : nullptr,
-                       flows ? &flows->captureFlow() : nullptr, notices, c);
+    buildEditorMenuBar(*menuBar(), *this, m_parts ? &m_parts->settings : nullptr,
+                       m_parts ? &m_parts->capture : nullptr, notices, c);
 
     m_editor->controllers().workspace().setEditorWindowNumber(m_windowNumber);
-    if (model) {
-        // The quick-recording sources follow the model's device choices.
-        connect(
-            &model->preferences(), &AppPreferences::capturePreferencesChanged, m_editor, [this] {
-                m_editor->controllers().workspace().changeStoredSettings([](EditorSettings&) {});
-            });
+    if (m_parts) {
+        // The quick-recording sources follow the application's device choices.
+        connect(&m_parts->account.preferences, &AppPreferences::capturePreferencesChanged, m_editor,
+                [this] {
+                    m_editor->controllers().workspace().changeStoredSettings(
+                        [](EditorSettings&) {});
+                });
     }
     m_editor->observerHooks().updateEditorWindowProjectFileURL =
         [this, showTitle](std::optional<int>, std::optional<QUrl> url) {
@@ -185,13 +186,13 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppFlows* flows,
     setPalette(m_workspace->palette());
     resize(1360, 900 + menuBar()->sizeHint().height());
 
-    connectTimelineCommands(model, flows);
-    connectEditorServices(model);
+    connectTimelineCommands();
+    connectEditorServices();
     connectMediaImports();
     observeNotices(notices, sleepMonitor);
 }
 
-void EditorWindow::connectTimelineCommands(const AppModel* model, const AppFlows* flows)
+void EditorWindow::connectTimelineCommands()
 {
     m_editor->windowActionHooks().removeFocusedItem = [this] {
         m_editor->controllers().timeline().deletion().removeFocusedItem();
@@ -214,7 +215,7 @@ void EditorWindow::connectTimelineCommands(const AppModel* model, const AppFlows
         [](const QString& message, double seconds) {
             ToastService::shared().show(message, seconds);
         });
-    auto recordingHooks = quickRecordingHooks(model, flows);
+    auto recordingHooks = quickRecordingHooks(m_parts);
     // Captions of the clip come after its clean-up, from the cleaned sound.
     recordingHooks.queueForCaptionsAndCleanup = [this](const QUuid& id) {
         m_editor->controllers().captionGeneration().queueAutomaticCaptionsAndCleanup({id}, {id});
@@ -222,27 +223,28 @@ void EditorWindow::connectTimelineCommands(const AppModel* model, const AppFlows
     m_editor->controllers().recording().setTimelineQuickRecordingHooks(std::move(recordingHooks));
     // The capture sources quick recordings take are the application's preferences: the
     // editor's rules and panes follow them when they change.
-    if (model)
-        connect(&model->preferences(), &AppPreferences::capturePreferencesChanged, m_editor,
+    if (m_parts)
+        connect(&m_parts->account.preferences, &AppPreferences::capturePreferencesChanged, m_editor,
                 [editor = m_editor] { editor->announceStateChanged(); });
 }
 
-void EditorWindow::connectEditorServices(const AppModel* model)
+void EditorWindow::connectEditorServices()
 {
     // The AI access port, filled once for every AI feature of the window.
-    const AIAccess ai = model ? makeAIAccess(*model) : AIAccess();
+    const AIAccess ai = m_parts ? m_parts->ai : AIAccess();
+    const EditorAccountParts* account = m_parts ? &m_parts->account : nullptr;
     // After the editor, so that it goes after it.
-    m_captionServices = new EditorCaptionServices(model, ai, this);
+    m_captionServices = new EditorCaptionServices(account, ai, this);
     m_captionServices->connect(*m_editor);
     // The cover's generation, styles, fonts and open panels.
     m_editor->controllers().publishCover().setServices(
-        (new EditorPublishCoverServices(model, ai, this))->services());
-    (new EditorCleanupServices(model, ai, this))->connect(*m_editor);
-    (new EditorAssistantServices(model, ai, this))->connect(*m_editor);
+        (new EditorPublishCoverServices(account, ai, this))->services());
+    (new EditorCleanupServices(account, ai, this))->connect(*m_editor);
+    (new EditorAssistantServices(account, ai, this))->connect(*m_editor);
     connectProjectMenuCommands();
     // The publish panel's clients and the share that follows every video export.
-    (new EditorPublishServices(model, ai, this))->connect(*m_editor);
-    auto jobServices = exportJobServices(model);
+    (new EditorPublishServices(account, ai, this))->connect(*m_editor);
+    auto jobServices = exportJobServices(m_parts);
     jobServices.publishFollowUp = m_editor->controllers().publish().exportFollowUp();
     m_editor->controllers().exports().setExportJobServices(std::move(jobServices));
 }
@@ -393,8 +395,8 @@ void EditorWindow::showEvent(QShowEvent* event)
         return;
     m_hasAppeared = true;
     FramboltEditorView::StartupOptions startup;
-    if (m_model)
-        startup.modelRatioPreset = m_model->preferences().capturePreferences().ratioPreset;
+    if (m_parts)
+        startup.modelRatioPreset = m_parts->account.preferences.capturePreferences().ratioPreset;
     // The key and click monitors (Escape, Space, Delete; sidebar focus) come with start-up.
     startup.hooks[9] = [this] { m_monitors->installKeyMonitor(); };
     startup.hooks[10] = [this] { m_monitors->installSidebarFocusClickMonitor(); };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/windows/editor/editor_account_parts.h"
 #include "app/windows/menus/tray_menu.h"
+#include "cloud/ai/ai_access.h"
 #include "project/editor_session.h"
 
 #include <QMainWindow>
@@ -16,15 +18,30 @@ class QSettings;
 
 namespace frambolt {
 
+class AccountGate;
+class CaptureFlow;
 class EditorCaptionServices;
-
-class AppFlows;
-class AppModel;
 class EditorEventMonitors;
 class EditorWindowNotices;
 class EditorWorkspace;
 class FramboltEditorView;
+class SettingsStore;
 class SystemSleepMonitor;
+
+// What an editor window shows of the application and reaches it through; every part outlives
+// the window.
+struct EditorWindowParts {
+    // The AI features' and the publish panel's account, usage, settings and log; the quick
+    // recordings' capture sources, format and log.
+    EditorAccountParts account;
+    // The AI access port every AI feature of the window shares.
+    AIAccess ai;
+    // The Capture menu's stored shortcuts and the recording state it follows.
+    const SettingsStore& settings;
+    const CaptureFlow& capture;
+    // The permission guide a quick recording opens.
+    AccountGate& gate;
+};
 
 // What to do with a closing window whose project could not be saved.
 struct UnsavedCloseDecision {
@@ -49,13 +66,15 @@ class EditorWindow : public QMainWindow {
     // process.
     Q_PROPERTY(int editorWindowNumber READ editorWindowNumber CONSTANT)
 public:
-    // With a model, the Capture menu follows its recording state and stored shortcuts.
-    // The window listens to `notices` and its menu announces there; its export hears the
-    // system's sleep and wake from `sleepMonitor`. `notices`, `editorSettings` (the editor's
-    // stored settings) and `sleepMonitor` outlive the window.
-    EditorWindow(const EditorSession& session, const AppFlows* flows, EditorWindowNotices& notices,
-                 const MenuCommands& commands, QSettings& editorSettings,
-                 SystemSleepMonitor& sleepMonitor, QWidget* parent = nullptr);
+    // With `parts` (the window copies them), the Capture menu follows the recording state and
+    // stored shortcuts, and the AI features, publishing and quick recordings reach the
+    // account; without them the window runs alone. The window listens to `notices` and its menu
+    // announces there; its export hears the system's sleep and wake from `sleepMonitor`. `notices`,
+    // `editorSettings` (the editor's stored settings) and `sleepMonitor` outlive the window.
+    EditorWindow(const EditorSession& session, const EditorWindowParts* parts,
+                 EditorWindowNotices& notices, const MenuCommands& commands,
+                 QSettings& editorSettings, SystemSleepMonitor& sleepMonitor,
+                 QWidget* parent = nullptr);
     ~EditorWindow() override;
 
     const EditorSession& session() const { return m_session; }
@@ -102,14 +121,14 @@ private:
     // The constructor's steps after the workspace is built: deleting, the clipboard's and the
     // recordings' toasts and the lane recordings' hooks; the AI, publish and export services;
     // pasting, dropping and appending media.
-    void connectTimelineCommands(const AppModel* model, const AppFlows* flows);
-    void connectEditorServices(const AppModel* model);
+    void connectTimelineCommands();
+    void connectEditorServices();
     void connectMediaImports();
     UnsavedCloseDecision askWhatToDoWithUnsavedProject(const QString& reason);
     void showEditorAlert();
 
     EditorSession m_session;
-    const AppModel* m_model = nullptr;
+    std::optional<EditorWindowParts> m_parts;
     int m_windowNumber = 0;
     FramboltEditorView* m_editor = nullptr;
     EditorCaptionServices* m_captionServices = nullptr; // a child, made after the editor

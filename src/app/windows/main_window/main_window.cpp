@@ -1,7 +1,7 @@
 #include "app/windows/main_window/main_window.h"
 
 #include "app/flows/account/account_gate.h"
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "app/model/session_timeline.h"
 #include "app/windows/capture/capture_settings_popover.h"
 #include "app/windows/style/dark_surface_style.h"

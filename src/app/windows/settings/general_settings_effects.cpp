@@ -1,6 +1,6 @@
 #include "app/windows/settings/general_settings_effects.h"
 
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "platform/settings_store.h"
 #include "app/windows/settings/autostart_entry.h"
 #include "app/windows/settings/settings_rules.h"

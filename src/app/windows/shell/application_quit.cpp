@@ -3,7 +3,7 @@
 #include "editor/editor_change_follow.h"
 
 #include "app/windows/editor/editor_window.h"
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "app/windows/shell/window_navigator.h"
 #include "editor/export/export_controller.h"
 #include "editor/shell/frambolt_editor_view.h"

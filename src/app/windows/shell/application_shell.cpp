@@ -1,8 +1,9 @@
 #include "app/windows/shell/application_shell.h"
 
-#include "app/model/app_log_category.h"
+#include "app/model/ai_access_port.h"
+#include "app/model/log/app_log_category.h"
 #include "app/windows/shell/application_quit.h"
-#include "app/model/build_version.h"
+#include "app/model/updates/build_version.h"
 #include "app/windows/shell/capture_hot_keys.h"
 #include "app/windows/shell/capture_settings_commands.h"
 #include "app/services/cloud_ai_usage_observation.h"
@@ -195,6 +196,16 @@ MainWindowParts mainWindowParts(AppFlows& flows)
             }};
 }
 
+EditorWindowParts editorWindowParts(AppFlows& flows)
+{
+    AppModel& model = flows.model();
+    return {{model.accountSession(), model.aiUsageRecording(), model.preferences(), model.appLog()},
+            makeAIAccess(model),
+            model.settingsStore(),
+            flows.captureFlow(),
+            flows.accountGate()};
+}
+
 ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     : QObject(parent), m_menu(std::make_unique<QMenu>())
 {
@@ -320,7 +331,8 @@ void ApplicationShell::attachCaptureSettingsPopover()
 void ApplicationShell::createWindowNavigator()
 {
     m_navigator = std::make_unique<WindowNavigator>([this](const EditorSession& session) {
-        auto* window = new EditorWindow(session, m_flows.get(), m_model->editorWindowNotices(),
+        const EditorWindowParts parts = editorWindowParts(*m_flows);
+        auto* window = new EditorWindow(session, &parts, m_model->editorWindowNotices(),
                                         menuCommands(), editorSettings(), m_sleepMonitor);
         placeEditorWindow(*window);
         // What the editor's frames and decoders held goes back to the system once it closed.

@@ -5,7 +5,7 @@
 #include "app/model/app_model.h"
 #include "app/windows/shell/application_startup.h"
 #include "app/windows/main_window/main_window.h"
-#include "app/model/update_check.h"
+#include "app/model/updates/update_check.h"
 #include "app/services/system_sleep_monitor.h"
 #include "app/flows/updates/update_install_flow.h"
 #include "cloud/http_client.h"
@@ -29,6 +29,7 @@ namespace frambolt {
 class ApplicationQuit;
 class CaptureOverlayPanelManager;
 class CaptureHotKeys;
+struct EditorWindowParts;
 class GeneralSettingsEffects;
 class ProjectAssetOpener;
 class ReleasePublishingHost;
@@ -41,6 +42,8 @@ RecordingBarParts recordingBarParts(AppFlows& flows);
 StartupParts startupParts(AppFlows& flows);
 // The parts of `flows` and their model the main window shows and drives, its alerts with them.
 MainWindowParts mainWindowParts(AppFlows& flows);
+// The parts of `flows` and their model an editor window shows and reaches.
+EditorWindowParts editorWindowParts(AppFlows& flows);
 
 // The running application: the one app model, the main window, the tray menu (or the main
 // window's menu button where the desktop has no tray), the editor windows and the

@@ -1,6 +1,6 @@
 #include "app/windows/shell/first_window_log.h"
 
-#include "app/model/app_log_category.h"
+#include "app/model/log/app_log_category.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "app/windows/shell/interrupted_exports.h"
 
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "app/model/app_model.h"
 #include "export/jobs/export_journal.h"
 

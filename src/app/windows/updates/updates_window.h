@@ -8,8 +8,8 @@
 //
 // Thread contract: main thread only. The models outlive the window.
 
-#include "app/model/app_updates.h"
-#include "app/model/update_check.h"
+#include "app/model/updates/app_updates.h"
+#include "app/model/updates/update_check.h"
 
 #include <QDateTime>
 #include <QWidget>

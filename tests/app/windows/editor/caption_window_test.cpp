@@ -11,6 +11,7 @@
 #include "app/services/system_sleep_monitor.h"
 #include "app/model/editor_session_builder.h"
 #include "app/windows/editor/editor_window.h"
+#include "app/windows/shell/application_shell.h"
 #include "app/support/app_model_test_support.h"
 
 #include "editor/captions/caption_layers.h"
@@ -126,8 +127,9 @@ TEST_F(CaptionWindowTest, GenerateCaptionsInThePaneAndForAnAppendedRecording)
     const QString talk = home.filePath(QStringLiteral("Talk.mp4"));
     ASSERT_TRUE(
         test::generateVideoWithSpeech(talk, QStringLiteral("Captions come from speech."), 1.0, 4));
+    const EditorWindowParts parts = editorWindowParts(*app);
     window = std::make_unique<EditorWindow>(buildEditorSession(QUrl::fromLocalFile(talk), 4),
-                                            app.get(), model->editorWindowNotices(), MenuCommands{},
+                                            &parts, model->editorWindowNotices(), MenuCommands{},
                                             settings, sleepMonitor);
     window->show();
     ASSERT_TRUE(test::waitFor(

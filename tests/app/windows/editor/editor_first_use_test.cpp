@@ -8,6 +8,7 @@
 #include "app/model/editor_session_builder.h"
 #include "app/services/system_sleep_monitor.h"
 #include "app/windows/editor/editor_window.h"
+#include "app/windows/shell/application_shell.h"
 #include "app/windows/alerts/toast_service.h"
 #include "app/support/app_model_test_support.h"
 
@@ -142,8 +143,9 @@ protected:
                                    QStringLiteral("1:0:web:local"));
         app = std::make_unique<AppFlows>(std::move(options));
         model = &app->model();
+        const EditorWindowParts parts = editorWindowParts(*app);
         window = std::make_unique<EditorWindow>(buildEditorSession(QUrl::fromLocalFile(s_video), 4),
-                                                app.get(), model->editorWindowNotices(),
+                                                &parts, model->editorWindowNotices(),
                                                 MenuCommands{}, settings, sleepMonitor);
         window->show();
         ASSERT_TRUE(test::waitFor(

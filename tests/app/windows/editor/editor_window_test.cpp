@@ -7,7 +7,7 @@
 #include "app/services/system_sleep_monitor.h"
 #include "app/windows/shell/application_quit.h"
 #include "app/windows/shell/window_navigator.h"
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "app/model/editor_window_notices.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/media_gallery/media_gallery_thumbnails.h"

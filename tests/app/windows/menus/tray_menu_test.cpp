@@ -5,7 +5,7 @@
 #include "app/model/account_texts.h"
 #include "app/windows/account/manage_users_window.h"
 #include "app/windows/shell/application_shell.h"
-#include "app/model/build_version.h"
+#include "app/model/updates/build_version.h"
 #include "app/support/app_model_test_support.h"
 #include "app/support/menu_test_support.h"
 

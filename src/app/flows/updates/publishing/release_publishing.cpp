@@ -1,6 +1,6 @@
 #include "app/flows/updates/publishing/release_publishing.h"
 
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "cloud/release/release_signing_key.h"
 #include "core/main_thread_check.h"
 #include "platform/secret_store.h"

@@ -8,7 +8,7 @@
 //
 // Thread contract: main thread only. Every collaborator outlives this object.
 
-#include "app/model/app_updates.h"
+#include "app/model/updates/app_updates.h"
 #include "cloud/account_model.h"
 #include "cloud/release/release_publisher.h"
 

@@ -1,4 +1,4 @@
-#include "app/model/app_log_category.h"
+#include "app/model/log/app_log_category.h"
 
 namespace frambolt {
 

@@ -1,5 +1,5 @@
 #include "app/model/app_model.h"
-#include "app/model/update_check.h"
+#include "app/model/updates/update_check.h"
 
 #include "app/support/app_model_test_support.h"
 #include "support/temp_home.h"

@@ -2,7 +2,7 @@
 
 #include "app/model/services/auth_state_source.h"
 #include "app/model/services/release_observation.h"
-#include "app/model/app_updates.h"
+#include "app/model/updates/app_updates.h"
 #include "cloud/account_model.h"
 
 #include <QDateTime>

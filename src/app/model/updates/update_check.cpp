@@ -1,6 +1,6 @@
-#include "app/model/update_check.h"
+#include "app/model/updates/update_check.h"
 
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 #include "core/main_thread_check.h"
 
 #include <QPointer>

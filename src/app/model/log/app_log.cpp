@@ -1,4 +1,4 @@
-#include "app/model/app_log.h"
+#include "app/model/log/app_log.h"
 
 #include "core/log_file.h"
 #include "core/main_thread_check.h"

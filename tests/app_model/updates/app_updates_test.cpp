@@ -1,5 +1,5 @@
 // What the update commands show: the install question and the outcome of publishing.
-#include "app/model/app_updates.h"
+#include "app/model/updates/app_updates.h"
 
 #include <gtest/gtest.h>
 
