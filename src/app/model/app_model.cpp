@@ -58,7 +58,13 @@ AppModel::~AppModel() = default;
 
 void AppModel::createParts(const AppModelOptions& options)
 {
-    const auto presentAlert = [this](FramboltAlert alert) { setActiveAlert(std::move(alert)); };
+    m_alert = std::make_unique<AppAlert>();
+    m_settingsTab = std::make_unique<SettingsTabSelection>();
+    m_project = std::make_unique<ActiveProject>();
+    connect(m_project.get(), &ActiveProject::timelineChanged, this, &AppModel::timelineChanged);
+    const auto presentAlert = [alert = m_alert.get()](FramboltAlert published) {
+        alert->set(std::move(published));
+    };
     m_log = std::make_unique<AppLog>();
     m_preferences = std::make_unique<AppPreferences>(*m_settings, *m_legacySettings, *m_secrets,
                                                      options.environment);
@@ -80,7 +86,6 @@ void AppModel::createParts(const AppModelOptions& options)
     m_sources = std::make_unique<CaptureSources>(CaptureSources::Collaborators{
         m_services, *m_preferences, *m_log, *m_dialogs, presentAlert});
     m_editorWindowNotices = std::make_unique<EditorWindowNotices>();
-    m_timeline = std::make_unique<SessionTimeline>();
 }
 
 void AppModel::initializeNormalMode()
@@ -94,30 +99,22 @@ void AppModel::initializeNormalMode()
 
 void AppModel::setSettingsSelectedTab(FramboltSettingsTab tab)
 {
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (m_settingsSelectedTab == tab)
-        return;
-    m_settingsSelectedTab = tab;
-    emit settingsSelectedTabChanged();
+    settingsTab().select(tab);
 }
 
 void AppModel::setActiveAlert(std::optional<FramboltAlert> alert)
 {
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    m_activeAlert = std::move(alert);
-    emit alertChanged();
+    appAlert().set(std::move(alert));
 }
 
 void AppModel::setTimeline(TimelineProject timeline)
 {
-    m_timeline->setTimeline(std::move(timeline));
+    activeProject().setTimeline(std::move(timeline));
 }
 
 void AppModel::setActiveEditorSession(EditorSession session)
 {
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    m_activeEditorSession = std::move(session);
-    emit activeEditorSessionChanged();
+    activeProject().setEditorSession(std::move(session));
 }
 
 void AppModel::showCodeWindow(const std::function<bool()>& showCodeForPreferredEditor)
@@ -172,27 +169,37 @@ EditorWindowNotices& AppModel::editorWindowNotices() const
     return *m_editorWindowNotices;
 }
 
-SessionTimeline& AppModel::sessionTimeline() const
+AppAlert& AppModel::appAlert() const
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    return *m_timeline;
+    return *m_alert;
+}
+
+SettingsTabSelection& AppModel::settingsTab() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_settingsTab;
+}
+
+ActiveProject& AppModel::activeProject() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return *m_project;
 }
 
 const std::optional<FramboltAlert>& AppModel::activeAlert() const
 {
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    return m_activeAlert;
+    return appAlert().current();
 }
 
 FramboltSettingsTab AppModel::settingsSelectedTab() const
 {
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    return m_settingsSelectedTab;
+    return settingsTab().selected();
 }
 
 const TimelineProject& AppModel::timeline() const
 {
-    return m_timeline->timeline();
+    return activeProject().timeline();
 }
 
 const AppServices& AppModel::services() const
@@ -239,8 +246,7 @@ bool AppModel::isPreview() const
 
 const std::optional<EditorSession>& AppModel::activeEditorSession() const
 {
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    return m_activeEditorSession;
+    return activeProject().editorSession();
 }
 
 } // namespace frambolt

@@ -3,13 +3,15 @@
 #include "app/model/app_model_state.h"
 #include "app/model/app_services.h"
 #include "app/model/account_session.h"
+#include "app/model/active_project.h"
 #include "app/model/ai_usage_recording.h"
+#include "app/model/app_alert.h"
 #include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "app/model/updates/app_updates.h"
 #include "app/model/capture_sources.h"
 #include "app/model/editor_window_notices.h"
-#include "app/model/session_timeline.h"
+#include "app/model/settings_tab_selection.h"
 #include "platform/settings_store.h"
 #include "capture/recording/recording_artifacts.h"
 #include "cloud/account_model.h"
@@ -20,6 +22,7 @@
 #include "platform/secret_store.h"
 #include "project/custom_cursor_asset.h"
 #include "project/editor_session.h"
+#include "project/timeline_model.h"
 
 #include <QObject>
 #include <QRectF>
@@ -65,11 +68,13 @@ struct AppModelOptions {
 //   AIUsageRecording      the AI usage summary on request and the recording of AI tokens
 //   CaptureSources        the camera, microphone and system-audio inputs
 //   EditorWindowNotices   what the application asks of its open editor windows
-//   SessionTimeline       the running session's timeline
+//   AppAlert              the alert the user is asked to see
+//   SettingsTabSelection  the settings window's tab
+//   ActiveProject         the timeline and the session of the editor opened last
 // Callers take the part they need (`model.preferences().capturePreferences()`) and connect
-// to that part's signals. The model itself keeps only the services, the stores, the alert and
-// the editor session. The flows that drive these parts (permissions, the account gate,
-// capture, recording) live above it, in AppFlows (app/flows/app_flows.h).
+// to that part's signals. The model itself keeps only the services and the stores. The
+// flows that drive these parts (permissions, the account gate, capture, recording) live above
+// it, in AppFlows (app/flows/app_flows.h).
 //
 // Thread contract: main thread only. Service callbacks re-enter the main thread and hold the
 // part they call through a QPointer.
@@ -94,18 +99,17 @@ public:
     AIUsageRecording& aiUsageRecording() const;
     CaptureSources& captureSources() const;
     EditorWindowNotices& editorWindowNotices() const;
-    SessionTimeline& sessionTimeline() const;
+    AppAlert& appAlert() const;
+    SettingsTabSelection& settingsTab() const;
+    ActiveProject& activeProject() const;
 
-    // --- state the model keeps itself ---------------------------------------------------
+    // --- short forms of the last three parts' state --------------------------------------
     const std::optional<FramboltAlert>& activeAlert() const;
     void setActiveAlert(std::optional<FramboltAlert> alert);
-    // The settings window's tab; general at every launch, never stored.
     FramboltSettingsTab settingsSelectedTab() const;
     void setSettingsSelectedTab(FramboltSettingsTab tab);
-    // The session timeline's, for the callers that hold the model (sessionTimeline()).
     const TimelineProject& timeline() const;
     void setTimeline(TimelineProject timeline);
-    // The session of the editor opened last; it stays until another one opens.
     const std::optional<EditorSession>& activeEditorSession() const;
     void setActiveEditorSession(EditorSession session);
     // Shows the code of the most relevant open editor through `showCodeForPreferredEditor`,
@@ -122,9 +126,8 @@ public:
     bool isPreview() const;
 
 signals:
-    void alertChanged();
-    void activeEditorSessionChanged();
-    void settingsSelectedTabChanged();
+    // The active project's `timelineChanged`, passed on.
+    void timelineChanged();
 
 private:
     void createParts(const AppModelOptions& options);
@@ -138,6 +141,9 @@ private:
     AppServices m_services;
 
     // The parts, in the order they are made; each later one may use the earlier ones.
+    std::unique_ptr<AppAlert> m_alert;
+    std::unique_ptr<SettingsTabSelection> m_settingsTab;
+    std::unique_ptr<ActiveProject> m_project;
     std::unique_ptr<AppLog> m_log;
     std::unique_ptr<AppPreferences> m_preferences;
     std::unique_ptr<AppUpdates> m_updates;
@@ -145,11 +151,6 @@ private:
     std::unique_ptr<AIUsageRecording> m_usageRecording;
     std::unique_ptr<CaptureSources> m_sources;
     std::unique_ptr<EditorWindowNotices> m_editorWindowNotices;
-    std::unique_ptr<SessionTimeline> m_timeline;
-
-    std::optional<FramboltAlert> m_activeAlert;
-    FramboltSettingsTab m_settingsSelectedTab = FramboltSettingsTab::general;
-    std::optional<EditorSession> m_activeEditorSession;
 };
 
 } // namespace frambolt

@@ -1,8 +1,8 @@
 #include "app/windows/alerts/alert_presenter.h"
 
 #include "app/flows/permissions/permissions_flow.h"
+#include "app/model/app_alert.h"
 #include "app/windows/alerts/alert_dialog.h"
-#include "app/model/app_model.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -14,10 +14,10 @@
 
 namespace frambolt {
 
-AlertPresenter::AlertPresenter(AppModel& model, PermissionsFlow& permissions, QWidget& home)
-    : QObject(&home), m_model(model), m_permissions(permissions), m_home(home)
+AlertPresenter::AlertPresenter(AppAlert& alert, PermissionsFlow& permissions, QWidget& home)
+    : QObject(&home), m_alert(alert), m_permissions(permissions), m_home(home)
 {
-    connect(&model, &AppModel::alertChanged, this, &AlertPresenter::take);
+    connect(&alert, &AppAlert::changed, this, &AlertPresenter::take);
 }
 
 AlertPresenter::~AlertPresenter()
@@ -31,7 +31,7 @@ AlertPresenter::~AlertPresenter()
 
 void AlertPresenter::take()
 {
-    const std::optional<FramboltAlert>& alert = m_model.activeAlert();
+    const std::optional<FramboltAlert>& alert = m_alert.current();
     if (!alert) {
         if (m_published)
             withdraw(*m_published);
@@ -122,8 +122,8 @@ void AlertPresenter::dismissed(AlertDialog* dialog)
     m_shown = nullptr;
     const FramboltAlert alert = dialog->alert();
     const bool relaunch = dialog->relaunchChosen();
-    if (m_model.activeAlert() && m_model.activeAlert()->id == alert.id)
-        m_model.setActiveAlert(std::nullopt);
+    if (m_alert.current() && m_alert.current()->id == alert.id)
+        m_alert.set(std::nullopt);
     if (relaunch)
         m_permissions.relaunchForPermissions();
     // The window it showed over takes the input back. Left to the window manager, whose

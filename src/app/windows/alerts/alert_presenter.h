@@ -12,23 +12,24 @@ class QWidget;
 namespace frambolt {
 
 class AlertDialog;
-class AppModel;
+class AppAlert;
 class PermissionsFlow;
 
-// Shows the model's alerts (`activeAlert`), every one of them: an alert published while
+// Shows the application's alerts (`AppAlert`), every one of them: an alert published while
 // another is up, or several published at once, waits its turn instead of replacing the one
 // before unseen. Each shows application-modal over the dialog open at that moment (a file
 // panel, a question), so it is never hidden behind one; else over the active window, else over
 // `home` when it is visible, else centred on the screen. Dismissing an alert clears the
-// model's `activeAlert` when it is still that alert; "Quit & Reopen" relaunches. The model
-// clearing its alert takes that alert down (or out of the queue) unanswered.
+// published alert when it is still that alert; "Quit & Reopen" relaunches. The alert being
+// cleared elsewhere takes it down (or out of the queue) unanswered.
 //
 // Thread contract: main thread only.
 class AlertPresenter : public QObject {
     Q_OBJECT
 public:
-    // The model keeps the alert; the permissions flow relaunches. Both outlive the presenter.
-    AlertPresenter(AppModel& model, PermissionsFlow& permissions, QWidget& home);
+    // `alert` holds the published alert; the permissions flow relaunches. Both outlive the
+    // presenter.
+    AlertPresenter(AppAlert& alert, PermissionsFlow& permissions, QWidget& home);
     ~AlertPresenter() override;
 
     // The alert on screen, or null.
@@ -43,12 +44,12 @@ private:
     void dismissed(AlertDialog* dialog);
     QWidget* parentForNextAlert() const;
 
-    AppModel& m_model;
+    AppAlert& m_alert;
     PermissionsFlow& m_permissions;
     QWidget& m_home;
     std::deque<FramboltAlert> m_waiting;
     AlertDialog* m_shown = nullptr;   // owned by Qt (deleted on close), or by its parent
-    std::optional<QUuid> m_published; // the model's alert when it last changed
+    std::optional<QUuid> m_published; // the published alert when it last changed
     bool m_showQueued = false;
 };
 

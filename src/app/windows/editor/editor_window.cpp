@@ -32,6 +32,7 @@
 #include "editor/workspace/workspace_controller.h"
 #include "editor/publish/project_publish_controller.h"
 #include "editor/publish/cover/publish_cover_controller.h"
+#include "platform/linux_permissions.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,9 @@
 #include "app/windows/main_window/main_window.h"
 
+#include "app/windows/alerts/alert_presenter.h"
 #include "app/flows/account/account_gate.h"
+#include "app/model/active_project.h"
 #include "app/model/log/app_log.h"
-#include "app/model/session_timeline.h"
 #include "app/windows/capture/capture_settings_popover.h"
 #include "app/windows/style/dark_surface_style.h"
 #include "app/windows/main_window/logs_panel_text.h"
@@ -94,9 +95,8 @@ MainWindow::MainWindow(const MainWindowParts& parts, std::function<QWidget*(QWid
     connect(m_controller, &MainWindowController::pageChanged, this, &MainWindow::renderPage);
     connect(m_controller, &MainWindowController::hideRequested, this, &QWidget::hide);
     connect(&parts.log, &AppLog::changed, this, &MainWindow::renderLogs);
-    connect(&parts.timeline, &SessionTimeline::changed, this, &MainWindow::renderLogs);
-    if (parts.alerts)
-        m_alerts = parts.alerts(*this);
+    connect(&parts.project, &ActiveProject::timelineChanged, this, &MainWindow::renderLogs);
+    m_alerts = new AlertPresenter(parts.alert, parts.startup.permissions, *this);
     connect(&parts.startup.gate, &AccountGate::mainWindowRequested, this, [this] {
         show();
         raise();
@@ -262,7 +262,7 @@ void MainWindow::renderLogs()
     m_logList->clear();
     m_logList->addItems(m_parts->log.logs());
     m_timelineList->clear();
-    for (const TimelineTrack& track : m_parts->timeline.timeline().tracks) {
+    for (const TimelineTrack& track : m_parts->project.timeline().tracks) {
         auto* header = new QListWidgetItem(logs_panel_text::trackHeader(track));
         QFont bold = header->font();
         bold.setBold(true);

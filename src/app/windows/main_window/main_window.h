@@ -16,26 +16,26 @@ class QVBoxLayout;
 
 namespace frambolt {
 
+class ActiveProject;
 class AlertPresenter;
+class AppAlert;
 class AppLog;
 class AppPreferences;
 class CaptureFlow;
 class CaptureSettingsPopover;
-class SessionTimeline;
 
 // What the main window shows and drives; every part outlives the window.
 struct MainWindowParts {
     // What picks the page: the permission guide, the sign-in gate, the logs panel or nothing.
     StartupParts startup;
-    // The logs panel's two lists.
+    // The logs panel's two lists: the log and the active project's timeline.
     const AppLog& log;
-    const SessionTimeline& timeline;
+    const ActiveProject& project;
     // The capture settings popover's options and the recording's state.
     AppPreferences& preferences;
     const CaptureFlow& capture;
-    // Makes what shows the application's alerts over `home` (the window, its parent); none:
-    // the window shows no alerts.
-    std::function<AlertPresenter*(QWidget& home)> alerts;
+    // The alerts the window presents.
+    AppAlert& alert;
 };
 
 // The application's main window, titled "Frambolt" (object name "frambolt.main.window"): a

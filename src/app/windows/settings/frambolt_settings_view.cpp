@@ -1,8 +1,6 @@
 #include "app/windows/settings/frambolt_settings_view.h"
 
-#include "app/flows/app_flows.h"
-
-#include "app/model/app_model.h"
+#include "app/model/settings_tab_selection.h"
 #include "app/windows/capture/capture_icons.h"
 #include "app/windows/settings/general_settings_effects.h"
 #include "app/windows/settings/settings_style.h"
@@ -73,12 +71,10 @@ private:
 
 } // namespace
 
-FramboltSettingsView::FramboltSettingsView(AppFlows& flows, SettingsWindowServices services,
+FramboltSettingsView::FramboltSettingsView(SettingsViewParts parts, SettingsWindowServices services,
                                            QWidget* parent)
-    : QWidget(parent), m_flows(flows), m_model(flows.model()), m_services(std::move(services))
+    : QWidget(parent), m_parts(parts), m_services(std::move(services))
 {
-    AppModel& model = flows.model();
-
     setObjectName(QStringLiteral("frambolt_settings_view"));
     setAttribute(Qt::WA_StyledBackground, false);
     setStyleSheet(settings_style::styleSheet());
@@ -97,7 +93,7 @@ FramboltSettingsView::FramboltSettingsView(AppFlows& flows, SettingsWindowServic
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(m_scroll, 1);
-    connect(&model, &AppModel::settingsSelectedTabChanged, this,
+    connect(&parts.tab, &SettingsTabSelection::changed, this,
             &FramboltSettingsView::showSelectedTab);
     showSelectedTab();
 }
@@ -115,7 +111,7 @@ QWidget* FramboltSettingsView::buildHeader()
     for (const FramboltSettingsTab tab : settings::allSettingsTabs) {
         auto* button = new SettingsTabButton(tab);
         connect(button, &QAbstractButton::clicked, this, [this, tab] {
-            m_model.setSettingsSelectedTab(tab);
+            m_parts.tab.select(tab);
             // A press on the selected tab keeps it marked.
             showSelectedTab();
         });
@@ -134,33 +130,33 @@ QAbstractButton* FramboltSettingsView::tabButton(FramboltSettingsTab tab) const
 
 void FramboltSettingsView::showSelectedTab()
 {
-    const FramboltSettingsTab tab = m_model.settingsSelectedTab();
+    const FramboltSettingsTab tab = m_parts.tab.selected();
     for (const FramboltSettingsTab each : settings::allSettingsTabs)
         tabButton(each)->setChecked(each == tab);
     if (m_content && m_content->property("tab").toInt() == static_cast<int>(tab))
         return;
-    AppPreferences& preferences = m_model.preferences();
+    AppPreferences& preferences = m_parts.preferences;
     QWidget* content = nullptr;
     switch (tab) {
     case FramboltSettingsTab::general:
-        content = new GeneralSettingsTab(*this, m_model.settingsStore(), m_model.accountSession());
+        content = new GeneralSettingsTab(*this, m_parts.settings, m_parts.session);
         break;
     case FramboltSettingsTab::capture:
-        content = new CaptureSettingsTab(*this, preferences, m_flows.recordingOrchestrator());
+        content = new CaptureSettingsTab(*this, preferences, m_parts.recording);
         break;
     case FramboltSettingsTab::recording:
-        content = new RecordingSettingsTab(preferences, m_flows.recordingCursorImage());
+        content = new RecordingSettingsTab(preferences, m_parts.cursorImage);
         break;
     case FramboltSettingsTab::exportTab: content = new ExportSettingsTab(preferences); break;
     case FramboltSettingsTab::camera:
     case FramboltSettingsTab::sound:
-        content = new DeviceSettingsTab(
-            tab == FramboltSettingsTab::camera ? DeviceSettingsTab::Kind::camera
-                                               : DeviceSettingsTab::Kind::sound,
-            preferences, m_model.captureSources(), m_model.services().mediaDeviceService.get());
+        content = new DeviceSettingsTab(tab == FramboltSettingsTab::camera
+                                            ? DeviceSettingsTab::Kind::camera
+                                            : DeviceSettingsTab::Kind::sound,
+                                        preferences, m_parts.sources, m_parts.devices);
         break;
     case FramboltSettingsTab::shortcuts:
-        content = new ShortcutsSettingsTab(*this, m_model.settingsStore());
+        content = new ShortcutsSettingsTab(*this, m_parts.settings);
         break;
     }
     content->setProperty("tab", static_cast<int>(tab));
@@ -185,13 +181,13 @@ void FramboltSettingsView::resetShortcuts()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     setActiveShortcutRecorder(std::nullopt);
-    settings::resetShortcuts(m_model.settingsStore());
+    settings::resetShortcuts(m_parts.settings);
 }
 
 void FramboltSettingsView::resetPreferences()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    SettingsStore& store = m_model.settingsStore();
+    SettingsStore& store = m_parts.settings;
     store.setValue(settings::kLaunchAtLoginKey, false);
     store.setValue(settings::kShowInDockKey, true);
     store.setValue(settings::kUsageAnalyticsKey, true);

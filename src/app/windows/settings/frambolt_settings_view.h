@@ -15,11 +15,37 @@ class QScrollArea;
 
 namespace frambolt {
 
-class AppFlows;
-class AppModel;
+class AccountSession;
+class AppPreferences;
+class CaptureSources;
 class GeneralSettingsEffects;
+class MediaDeviceCatalog;
+class RecordingCursorImage;
+class RecordingOrchestrator;
+class SettingsStore;
+class SettingsTabSelection;
 
-// What the settings window needs of the running application beyond the model.
+// What the settings tabs show and write; all outlive the view.
+struct SettingsViewParts {
+    // The tab shown; the header's buttons select it.
+    SettingsTabSelection& tab;
+    // The capture, recording, export and device preferences.
+    AppPreferences& preferences;
+    // The general settings and the shortcuts.
+    SettingsStore& settings;
+    // The signed-in account the General tab shows.
+    AccountSession& session;
+    // The cameras, microphones and system audio the Camera and Sound tabs choose from.
+    CaptureSources& sources;
+    // Lists this machine's devices for those tabs; null lists none.
+    MediaDeviceCatalog* devices;
+    // The Capture tab's preferences apply to a recording under way through it.
+    RecordingOrchestrator& recording;
+    // The Recording tab's custom pointer picture.
+    RecordingCursorImage& cursorImage;
+};
+
+// What the settings window needs of the running application beyond its parts.
 struct SettingsWindowServices {
     // The taskbar and autostart effects of the general settings; null leaves them out.
     GeneralSettingsEffects* generalEffects = nullptr;
@@ -35,11 +61,11 @@ struct SettingsWindowServices {
 };
 
 // The content of the settings window: the header with the seven tab buttons and, below it,
-// the scrolling content of the tab the model selects. Every control reads the model or the
-// settings store and writes it the moment it changes; nothing is kept here but which shortcut
-// row records keys. A change of the model's tab from anywhere replaces the content at once.
+// the scrolling content of the selected tab. Every control reads its part or the settings
+// store and writes it the moment it changes; nothing is kept here but which shortcut row
+// records keys. A change of the selected tab from anywhere replaces the content at once.
 //
-// Thread contract: main thread only. The model outlives the view.
+// Thread contract: main thread only.
 class FramboltSettingsView : public QWidget {
     Q_OBJECT
 public:
@@ -47,7 +73,7 @@ public:
     static constexpr int kHeight = 600;
     static constexpr int kHeaderHeight = 100;
 
-    FramboltSettingsView(AppFlows& flows, SettingsWindowServices services,
+    FramboltSettingsView(SettingsViewParts parts, SettingsWindowServices services,
                          QWidget* parent = nullptr);
     ~FramboltSettingsView() override;
 
@@ -81,8 +107,7 @@ private:
     QWidget* buildHeader();
     void showSelectedTab();
 
-    AppFlows& m_flows;
-    AppModel& m_model;
+    SettingsViewParts m_parts;
     SettingsWindowServices m_services;
     std::optional<settings::SettingsShortcutRecorder> m_activeRecorder;
     std::vector<QAbstractButton*> m_tabButtons;

@@ -1,16 +1,14 @@
 #include "app/windows/settings/frambolt_settings_window.h"
 
-#include "app/flows/app_flows.h"
 #include "core/main_thread_check.h"
 
 #include <QVBoxLayout>
 
 namespace frambolt {
 
-FramboltSettingsWindow::FramboltSettingsWindow(AppFlows& flows, SettingsWindowServices services,
-                                               QWidget* parent)
-    : QWidget(parent, Qt::Window), m_flows(flows), m_model(flows.model()),
-      m_services(std::move(services))
+FramboltSettingsWindow::FramboltSettingsWindow(SettingsViewParts parts,
+                                               SettingsWindowServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_parts(parts), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("frambolt.settings.window"));
     setWindowTitle(QStringLiteral("Frambolt Settings"));
@@ -23,7 +21,7 @@ FramboltSettingsWindow::FramboltSettingsWindow(AppFlows& flows, SettingsWindowSe
 void FramboltSettingsWindow::installFreshView()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    auto* fresh = new FramboltSettingsView(m_flows, m_services, this);
+    auto* fresh = new FramboltSettingsView(m_parts, m_services, this);
     if (m_view) {
         delete layout()->replaceWidget(m_view, fresh); // the old view's layout item
         delete m_view;

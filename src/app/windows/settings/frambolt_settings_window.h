@@ -10,11 +10,11 @@ namespace frambolt {
 // FramboltSettingsView. It is kept when closed; every opening installs a fresh view, so no
 // shortcut row records when it comes back.
 //
-// Thread contract: main thread only. The model outlives the window.
+// Thread contract: main thread only. The parts outlive the window.
 class FramboltSettingsWindow : public QWidget {
     Q_OBJECT
 public:
-    FramboltSettingsWindow(AppFlows& flows, SettingsWindowServices services,
+    FramboltSettingsWindow(SettingsViewParts parts, SettingsWindowServices services,
                            QWidget* parent = nullptr);
 
     // Replaces the content with a new view.
@@ -22,8 +22,7 @@ public:
     FramboltSettingsView& view() const { return *m_view; }
 
 private:
-    AppFlows& m_flows;
-    AppModel& m_model;
+    SettingsViewParts m_parts;
     SettingsWindowServices m_services;
     FramboltSettingsView* m_view = nullptr;
 };

@@ -12,7 +12,6 @@
 #include "app/windows/editor/editor_window_placement.h"
 #include "app/windows/google_sign_in/window_google_sign_in_presenter.h"
 #include "app/services/global_hot_key_registration.h"
-#include "app/windows/alerts/alert_presenter.h"
 #include "app/windows/alerts/file_manager_feedback.h"
 #include "app/windows/shell/live_capture_services.h"
 #include "app/windows/shell/interrupted_exports.h"
@@ -186,14 +185,8 @@ StartupParts startupParts(AppFlows& flows)
 MainWindowParts mainWindowParts(AppFlows& flows)
 {
     AppModel& model = flows.model();
-    return {startupParts(flows),
-            model.appLog(),
-            model.sessionTimeline(),
-            model.preferences(),
-            flows.captureFlow(),
-            [&model, &permissions = flows.permissionsFlow()](QWidget& home) {
-                return new AlertPresenter(model, permissions, home);
-            }};
+    return {startupParts(flows), model.appLog(),      model.activeProject(),
+            model.preferences(), flows.captureFlow(), model.appAlert()};
 }
 
 EditorWindowParts editorWindowParts(AppFlows& flows)
@@ -347,8 +340,11 @@ void ApplicationShell::createWindowNavigator()
                 });
         return window;
     });
-    m_opener = std::make_unique<ProjectAssetOpener>(*m_model, m_flows->accountGate(),
-                                                    m_flows->captureFlow(), *m_navigator);
+    m_opener = std::make_unique<ProjectAssetOpener>(
+        ProjectAssetOpenerParts{m_model->appLog(), m_model->dialogs(), m_model->appAlert(),
+                                m_model->activeProject(), m_flows->accountGate(),
+                                m_flows->captureFlow()},
+        *m_navigator);
     m_quit = std::make_unique<ApplicationQuit>(*m_navigator, m_model->appLog());
     m_flows->recordingOrchestrator().setPresentation(std::make_shared<ShellCapturePresentation>(
         *m_navigator, *m_opener, m_model->editorWindowNotices()));
@@ -402,7 +398,10 @@ void ApplicationShell::attachSettingsAndUpdatesWindows()
             new UpdatesWindow(m_model->appUpdates(), *m_updateCheck, std::move(commands));
         if (!m_releasePublishing)
             m_releasePublishing = std::make_unique<ReleasePublishingHost>(
-                *m_model, [this] { return m_installFlow->isInstallingUpdate(); });
+                ReleasePublishingParts{m_model->appUpdates(), m_model->accountSession(),
+                                       m_model->appLog(), m_model->secretStore(),
+                                       m_model->services()},
+                [this] { return m_installFlow->isInstallingUpdate(); });
         window->setPublishingSection(m_releasePublishing->makeSection());
         connect(m_installFlow.get(), &UpdateInstallFlow::installingChanged, window,
                 &UpdatesWindow::refresh);

@@ -40,7 +40,7 @@ MenuState menuState(const AppFlows& flows);
 RecordingBarParts recordingBarParts(AppFlows& flows);
 // The parts of `flows` and their model that decide what the user sees first.
 StartupParts startupParts(AppFlows& flows);
-// The parts of `flows` and their model the main window shows and drives, its alerts with them.
+// The parts of `flows` and their model the main window shows and drives.
 MainWindowParts mainWindowParts(AppFlows& flows);
 // The parts of `flows` and their model an editor window shows and reaches.
 EditorWindowParts editorWindowParts(AppFlows& flows);

@@ -2,8 +2,11 @@
 
 #include "app/flows/account/account_gate.h"
 #include "app/flows/capture/capture_flow.h"
-#include "app/model/app_model.h"
+#include "app/model/active_project.h"
+#include "app/model/app_alert.h"
+#include "app/model/log/app_log.h"
 #include "app/model/editor_session_builder.h"
+#include "app/model/services/app_model_dialogs.h"
 #include "app/windows/shell/window_navigator.h"
 #include "core/atomic_file.h"
 #include "core/main_thread_check.h"
@@ -94,9 +97,9 @@ bool isProjectAssetFile(const QUrl& url)
     return extension == QLatin1String("zel") || extension == QLatin1String("frambolt");
 }
 
-ProjectAssetOpener::ProjectAssetOpener(AppModel& model, AccountGate& gate, CaptureFlow& capture,
-                                       WindowNavigator& navigator)
-    : m_model(model), m_gate(gate), m_capture(capture), m_navigator(navigator)
+ProjectAssetOpener::ProjectAssetOpener(ProjectAssetOpenerParts parts, WindowNavigator& navigator)
+    : m_log(parts.log), m_dialogs(parts.dialogs), m_alert(parts.alert), m_project(parts.project),
+      m_gate(parts.gate), m_capture(parts.capture), m_navigator(navigator)
 {
 }
 
@@ -111,7 +114,7 @@ void ProjectAssetOpener::openProjectFromPanel()
     request.nameFilters = {panelNameFilter()};
     if (const auto projects = FileSystem::framboltProjectsDirectory())
         request.startFolder = projects->toLocalFile();
-    const auto chosen = m_model.dialogs().runOpenPanel(request);
+    const auto chosen = m_dialogs.runOpenPanel(request);
     if (!chosen || chosen->isEmpty())
         return;
     const QUrl url = FileSystem::standardizedFileURL(*chosen);
@@ -128,13 +131,12 @@ void ProjectAssetOpener::openLastProject()
         return;
     const auto& latest = m_capture.recordingState().latestCaptureURL;
     if (!latest) {
-        m_model.appLog().appendLog(
-            QStringLiteral("No recent project asset. Opening captures folder."));
+        m_log.appendLog(QStringLiteral("No recent project asset. Opening captures folder."));
         m_capture.openCapturesFolder();
         return;
     }
-    m_model.dialogs().openWithDefaultApplication(*latest);
-    m_model.appLog().appendLog(QStringLiteral("Opened last project asset: ") + fileName(*latest));
+    m_dialogs.openWithDefaultApplication(*latest);
+    m_log.appendLog(QStringLiteral("Opened last project asset: ") + fileName(*latest));
 }
 
 void ProjectAssetOpener::openProjectAssetsFromExternal(const std::vector<QUrl>& urls)
@@ -148,14 +150,14 @@ void ProjectAssetOpener::openProjectAssetsFromExternal(const std::vector<QUrl>& 
         const QUrl url = FileSystem::standardizedFileURL(given);
         const QString path = url.toLocalFile();
         if (!QFileInfo::exists(path)) {
-            m_model.appLog().appendLog(QStringLiteral("Skipped missing file: ") + path);
+            m_log.appendLog(QStringLiteral("Skipped missing file: ") + path);
             continue;
         }
         // Only projects, images and videos become editors: any other file (a sound, a
         // trace, a text) would open as a picture that cannot be shown.
         if (!isOpenableAsset(url)) {
-            m_model.appLog().appendLog(QStringLiteral("Skipped unsupported file: ") + path);
-            m_model.setActiveAlert(FramboltAlert::make(
+            m_log.appendLog(QStringLiteral("Skipped unsupported file: ") + path);
+            m_alert.set(FramboltAlert::make(
                 QStringLiteral("Cannot Open File"),
                 QStringLiteral("%1 is not a Frambolt project, image or video. Sounds and mouse "
                                "traces are added inside an editor.")
@@ -183,10 +185,8 @@ bool ProjectAssetOpener::refuseUndecodableMedia(const QUrl& url)
     const auto checked = checkDecodableMedia(url.toLocalFile(), *promised);
     if (checked)
         return false;
-    m_model.appLog().appendLog(QStringLiteral("Refused unreadable file: ") +
-                               checked.error().message);
-    m_model.setActiveAlert(
-        FramboltAlert::make(QStringLiteral("Cannot Open File"), checked.error().message));
+    m_log.appendLog(QStringLiteral("Refused unreadable file: ") + checked.error().message);
+    m_alert.set(FramboltAlert::make(QStringLiteral("Cannot Open File"), checked.error().message));
     return true;
 }
 
@@ -202,9 +202,8 @@ std::optional<QUrl> ProjectAssetOpener::resolvedDroppedExternalAssetURL(const QU
         return FileSystem::resolveFramboltMediaURL(source);
 
     const auto fail = [this](const QString& description) -> std::optional<QUrl> {
-        m_model.appLog().appendLog(QStringLiteral("Failed to import dropped media: ") +
-                                   description);
-        m_model.setActiveAlert(FramboltAlert::make(QStringLiteral("Import Failed"), description));
+        m_log.appendLog(QStringLiteral("Failed to import dropped media: ") + description);
+        m_alert.set(FramboltAlert::make(QStringLiteral("Import Failed"), description));
         return std::nullopt;
     };
     const auto folder = FileSystem::framboltMediaDirectory(*kind);
@@ -226,10 +225,9 @@ std::optional<QUrl> ProjectAssetOpener::resolvedDroppedExternalAssetURL(const QU
     }
     if (const auto sidecar = MouseTraceZoomService::exactSidecarURL(source))
         m_capture.importMouseTraceSidecar(*sidecar, destination, move);
-    m_model.appLog().appendLog(
-        (move ? QStringLiteral("Imported captured media into shared library: ")
-              : QStringLiteral("Imported dropped media into shared library: ")) +
-        fileName(destination));
+    m_log.appendLog((move ? QStringLiteral("Imported captured media into shared library: ")
+                          : QStringLiteral("Imported dropped media into shared library: ")) +
+                    fileName(destination));
     return destination;
 }
 
@@ -247,8 +245,7 @@ void ProjectAssetOpener::openProjectDocument(const QUrl& asset)
 {
     if (QWidget* window = m_navigator.editorWindow(asset)) {
         WindowNavigator::focus(window);
-        m_model.appLog().appendLog(QStringLiteral("Focused existing .zel project window: ") +
-                                   fileName(asset));
+        m_log.appendLog(QStringLiteral("Focused existing .zel project window: ") + fileName(asset));
         return;
     }
     const auto project = readProjectFile(asset);
@@ -257,9 +254,8 @@ void ProjectAssetOpener::openProjectDocument(const QUrl& asset)
         // several files), and the log holds many: both say which file it is about.
         const QString description =
             QStringLiteral("Frambolt could not open %1: %2").arg(fileName(asset), project.error());
-        m_model.appLog().appendLog(QStringLiteral("Failed to open .zel project: ") + description);
-        m_model.setActiveAlert(
-            FramboltAlert::make(QStringLiteral("Open Project Failed"), description));
+        m_log.appendLog(QStringLiteral("Failed to open .zel project: ") + description);
+        m_alert.set(FramboltAlert::make(QStringLiteral("Open Project Failed"), description));
         return;
     }
 
@@ -287,30 +283,30 @@ void ProjectAssetOpener::openProjectDocument(const QUrl& asset)
     session.restoredProjectPublish = project->projectPublish;
     session.missingMediaPaths = loaded.missingSourcePaths;
 
-    m_model.setTimeline(loaded.timeline);
+    m_project.setTimeline(loaded.timeline);
     m_capture.setLatestCaptureURL(fileExists(source) ? std::optional<QUrl>(source) : std::nullopt);
-    m_model.setActiveEditorSession(session);
+    m_project.setEditorSession(session);
     m_navigator.openEditorWindow(session);
 
     if (!storedSourceExists)
-        m_model.appLog().appendLog(
+        m_log.appendLog(
             QStringLiteral("Project source missing; opened with fallback source/timeline."));
     if (!loaded.missingSourcePaths.isEmpty())
-        m_model.appLog().appendLog(
+        m_log.appendLog(
             QStringLiteral("Kept %1 missing source reference(s) offline in project timeline.")
                 .arg(loaded.missingSourcePaths.size()));
-    m_model.appLog().appendLog(QStringLiteral("Opened .zel project: ") + fileName(asset));
+    m_log.appendLog(QStringLiteral("Opened .zel project: ") + fileName(asset));
 }
 
 void ProjectAssetOpener::openMediaAsset(const QUrl& asset)
 {
     const EditorSession session = buildEditorSession(asset, std::nullopt);
-    TimelineProject timeline = m_model.timeline();
+    TimelineProject timeline = m_project.timeline();
     timeline.append(defaultTimelineClip(fileName(asset), asset, session.timelineDuration),
                     trackKindFor(session.mediaType));
-    m_model.setTimeline(std::move(timeline));
+    m_project.setTimeline(std::move(timeline));
     m_capture.setLatestCaptureURL(asset);
-    m_model.appLog().appendLog(QStringLiteral("Opened project asset: ") + asset.toLocalFile());
+    m_log.appendLog(QStringLiteral("Opened project asset: ") + asset.toLocalFile());
     // Without a project file: the editor names one when it first saves.
     openEditor(session);
 }
@@ -325,10 +321,9 @@ bool ProjectAssetOpener::openDroppedMediaAsNewProjectIfPossible(const QUrl& url)
     const auto projectFile = uniqueZelProjectURL(asset);
     if (!projectFile) {
         const QString description = projectFile.error().description();
-        m_model.appLog().appendLog(
-            QStringLiteral("Failed to create project path for dropped video: ") + description);
-        m_model.setActiveAlert(
-            FramboltAlert::make(QStringLiteral("Create Project Failed"), description));
+        m_log.appendLog(QStringLiteral("Failed to create project path for dropped video: ") +
+                        description);
+        m_alert.set(FramboltAlert::make(QStringLiteral("Create Project Failed"), description));
         return false;
     }
 
@@ -336,35 +331,34 @@ bool ProjectAssetOpener::openDroppedMediaAsNewProjectIfPossible(const QUrl& url)
         TimelineProject::empty(FramboltMediaFolders::deletingPathExtension(fileName(asset)));
     timeline.append(defaultTimelineClip(fileName(asset), asset, built.timelineDuration),
                     trackKindFor(built.mediaType));
-    m_model.setTimeline(timeline);
+    m_project.setTimeline(timeline);
     m_capture.setLatestCaptureURL(asset);
 
     EditorSession session = built;
     session.id = QUuid::createUuid();
     session.timeline = std::move(timeline);
     session.projectFileURL = *projectFile;
-    m_model.setActiveEditorSession(session);
+    m_project.setEditorSession(session);
     m_navigator.openEditorWindow(session);
-    m_model.appLog().appendLog(QStringLiteral("Created new project for dropped media: ") +
-                               fileName(*projectFile));
-    m_model.appLog().appendLog(QStringLiteral("Opened editor: ") + session.title);
+    m_log.appendLog(QStringLiteral("Created new project for dropped media: ") +
+                    fileName(*projectFile));
+    m_log.appendLog(QStringLiteral("Opened editor: ") + session.title);
     return true;
 }
 
 void ProjectAssetOpener::openEditor(const EditorSession& session)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    m_model.setActiveEditorSession(session);
+    m_project.setEditorSession(session);
     m_navigator.openEditorWindow(session);
-    m_model.appLog().appendLog(QStringLiteral("Opened editor: ") + session.title);
+    m_log.appendLog(QStringLiteral("Opened editor: ") + session.title);
 }
 
 void ProjectAssetOpener::prepareSharedMediaLibraryForProjectLoading()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     const auto report = [this](const QString& description) {
-        m_model.appLog().appendLog(QStringLiteral("Failed to prepare shared media library: ") +
-                                   description);
+        m_log.appendLog(QStringLiteral("Failed to prepare shared media library: ") + description);
     };
     if (const auto root = FileSystem::framboltMediaDirectory(); !root) {
         report(root.error().description());
@@ -376,7 +370,7 @@ void ProjectAssetOpener::prepareSharedMediaLibraryForProjectLoading()
         return;
     }
     if (!backfill->moved.empty())
-        m_model.appLog().appendLog(
+        m_log.appendLog(
             QStringLiteral("Organized %1 shared media file(s) into Images/Videos/Sounds.")
                 .arg(backfill->moved.size()));
     for (const FileSystemError& failure : backfill->failures)

@@ -5,9 +5,9 @@
 // behind them: copying outside media into the shared media library, opening a project or a
 // media file in an editor, and turning an image or video into a new project of its own.
 //
-// Every step reports through the model's log; failures that stop a file also set the
-// model's alert. The model's timeline, latest capture and active editor session follow what
-// was opened.
+// Every step reports through the log; failures that stop a file also publish an alert. The
+// active project's timeline and editor session, and the latest capture, follow what was
+// opened.
 //
 // Thread contract: main thread only. Every operation runs to its end synchronously (the open
 // panel blocks until it is answered).
@@ -22,20 +22,35 @@
 namespace frambolt {
 
 class AccountGate;
-class AppModel;
+class ActiveProject;
+class AppAlert;
+class AppLog;
+class AppModelDialogs;
 class CaptureFlow;
 class WindowNavigator;
+
+// What the opener reports to, asks and moves; all outlive the opener.
+struct ProjectAssetOpenerParts {
+    AppLog& log;
+    // The open panel and the desktop's default application.
+    AppModelDialogs& dialogs;
+    // The failures that stop a file.
+    AppAlert& alert;
+    // The timeline and the editor session that follow what was opened.
+    ActiveProject& project;
+    // Asks for usage access before every opening.
+    AccountGate& gate;
+    // Keeps the latest capture and the mouse-trace sidecars.
+    CaptureFlow& capture;
+};
 
 // "zel" or "frambolt", compared lower-cased.
 bool isProjectAssetFile(const QUrl& url);
 
 class ProjectAssetOpener {
 public:
-    // `model` holds the alert, the timeline and the editor session that follow what was
-    // opened; `gate` asks for usage access, `capture` keeps the latest capture. All outlive
-    // the opener.
-    ProjectAssetOpener(AppModel& model, AccountGate& gate, CaptureFlow& capture,
-                       WindowNavigator& navigator);
+    // The navigator opens and focuses the editor windows; it outlives the opener.
+    ProjectAssetOpener(ProjectAssetOpenerParts parts, WindowNavigator& navigator);
 
     // After the usage gate: asks for one project, image or video and opens it in an editor
     // (media copied into the library first, without a project file of its own).
@@ -71,7 +86,10 @@ private:
     void openProjectDocument(const QUrl& asset);
     void openMediaAsset(const QUrl& asset);
 
-    AppModel& m_model;
+    AppLog& m_log;
+    AppModelDialogs& m_dialogs;
+    AppAlert& m_alert;
+    ActiveProject& m_project;
     AccountGate& m_gate;
     CaptureFlow& m_capture;
     WindowNavigator& m_navigator;

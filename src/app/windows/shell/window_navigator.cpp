@@ -22,6 +22,23 @@
 
 namespace frambolt {
 
+namespace {
+
+SettingsViewParts settingsViewParts(AppFlows& flows)
+{
+    AppModel& model = flows.model();
+    return {.tab = model.settingsTab(),
+            .preferences = model.preferences(),
+            .settings = model.settingsStore(),
+            .session = model.accountSession(),
+            .sources = model.captureSources(),
+            .devices = model.services().mediaDeviceService.get(),
+            .recording = flows.recordingOrchestrator(),
+            .cursorImage = flows.recordingCursorImage()};
+}
+
+} // namespace
+
 WindowNavigator::WindowNavigator(EditorWindowFactory factory, QObject* parent)
     : QObject(parent), m_factory(std::move(factory))
 {
@@ -175,12 +192,12 @@ void WindowNavigator::openSettingsWindow(std::optional<FramboltSettingsTab> tab)
     if (!m_settingsFlows)
         return;
     if (tab)
-        m_settingsFlows->model().setSettingsSelectedTab(*tab);
+        m_settingsFlows->model().settingsTab().select(*tab);
     if (auto* window = static_cast<FramboltSettingsWindow*>(m_settingsWindow.get())) {
         window->installFreshView();
     } else {
-        auto created =
-            std::make_unique<FramboltSettingsWindow>(*m_settingsFlows, m_settingsServices);
+        auto created = std::make_unique<FramboltSettingsWindow>(settingsViewParts(*m_settingsFlows),
+                                                                m_settingsServices);
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             created->move(screen->availableGeometry().center() - created->rect().center());
         m_settingsWindow = std::move(created);

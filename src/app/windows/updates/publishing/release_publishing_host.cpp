@@ -1,6 +1,9 @@
 #include "app/windows/updates/publishing/release_publishing_host.h"
 
-#include "app/model/app_model.h"
+#include "app/model/account_session.h"
+#include "app/model/log/app_log.h"
+#include "app/model/app_services.h"
+#include "app/model/updates/app_updates.h"
 #include "app/services/cloud_auth_state_source.h"
 #include "app/windows/updates/publishing/release_publishing_form.h"
 #include "core/main_thread_check.h"
@@ -9,24 +12,26 @@
 
 namespace frambolt {
 
-ReleasePublishingHost::ReleasePublishingHost(AppModel& model,
+ReleasePublishingHost::ReleasePublishingHost(ReleasePublishingParts parts,
                                              std::function<bool()> isInstallingUpdate,
                                              QObject* parent)
-    : QObject(parent), m_model(model), m_isInstallingUpdate(std::move(isInstallingUpdate))
+    : QObject(parent), m_parts(parts), m_isInstallingUpdate(std::move(isInstallingUpdate))
 {
-    if (AuthService* auth = model.services().authService->cloudAuthService()) {
+    const AppServices& services = parts.services;
+    AccountSession& session = parts.session;
+    if (AuthService* auth = services.authService->cloudAuthService()) {
         const QString config = CloudAuthStateSource::shippedConfigurationPath();
         m_cloud = std::make_unique<CloudReleasePublisher>(*auth, loadCloudInfoDictionary(config),
                                                           currentProcessEnvironment(), config);
     }
     m_publishing = std::make_unique<ReleasePublishing>(ReleasePublishing::Collaborators{
-        model.appUpdates(), *model.services().appUpdateService, model.appLog(), model.secretStore(),
-        [&model] { return model.accountSession().hasAdminAccess(); },
-        [&model] { return model.accountSession().authenticatedUser(); },
+        parts.updates, *services.appUpdateService, parts.log, parts.secrets,
+        [&session] { return session.hasAdminAccess(); },
+        [&session] { return session.authenticatedUser(); },
         [this]() -> ReleasePublisher* { return m_cloud ? m_cloud->publisher() : nullptr; },
-        [&model](const QString& message) {
-            if (model.services().toastService)
-                model.services().toastService->show(message, 1.6);
+        [&services](const QString& message) {
+            if (services.toastService)
+                services.toastService->show(message, 1.6);
         }});
 }
 
@@ -37,8 +42,8 @@ QWidget* ReleasePublishingHost::makeSection()
     FRAMBOLT_ASSERT_MAIN_THREAD();
     ReleasePublishingFormCommands commands;
     commands.suggest =
-        [version = m_model.appUpdates().currentAppVersion(),
-         latest = m_model.appUpdates().latestPublishedRelease(),
+        [version = m_parts.updates.currentAppVersion(),
+         latest = m_parts.updates.latestPublishedRelease(),
          search = ReleaseWorkspaceSearch::ofThisProcess()](std::optional<QString> preferred) {
             return suggestedReleasePublishingTemplate({search, preferred, version, latest});
         };

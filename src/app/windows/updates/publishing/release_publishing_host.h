@@ -4,7 +4,7 @@
 // command with its cloud publisher, and a fresh form for every opening of the updates
 // window (a publication keeps running when the window closes).
 //
-// Thread contract: main thread only. The model outlives this object.
+// Thread contract: main thread only. The parts outlive this object.
 
 #include "app/flows/updates/publishing/cloud_release_publisher.h"
 #include "app/flows/updates/publishing/release_publishing.h"
@@ -18,12 +18,27 @@ class QWidget;
 
 namespace frambolt {
 
-class AppModel;
+class AccountSession;
+class AppLog;
+class AppUpdates;
+class SecretStore;
+struct AppServices;
+
+// What publishing reads and drives: the running version and the releases on offer, the
+// signed-in admin, the log, the stored signing key, and the services (the cloud sign-in the
+// publisher works under, the update service, the toasts).
+struct ReleasePublishingParts {
+    AppUpdates& updates;
+    AccountSession& session;
+    AppLog& log;
+    SecretStore& secrets;
+    const AppServices& services;
+};
 
 class ReleasePublishingHost : public QObject {
     Q_OBJECT
 public:
-    ReleasePublishingHost(AppModel& model, std::function<bool()> isInstallingUpdate,
+    ReleasePublishingHost(ReleasePublishingParts parts, std::function<bool()> isInstallingUpdate,
                           QObject* parent = nullptr);
     ~ReleasePublishingHost() override;
 
@@ -32,7 +47,7 @@ public:
     QWidget* makeSection();
 
 private:
-    AppModel& m_model;
+    ReleasePublishingParts m_parts;
     std::function<bool()> m_isInstallingUpdate;
     std::unique_ptr<CloudReleasePublisher> m_cloud;
     std::unique_ptr<ReleasePublishing> m_publishing;
