@@ -39,7 +39,7 @@ struct SettingsViewParts {
     CaptureSources& sources;
     // Lists this machine's devices for those tabs; null lists none.
     MediaDeviceCatalog* devices;
-    // The Capture tab's preferences apply to a recording under way through it.
+    // The Capture tab lists the windows a recording in window mode captures through it.
     RecordingOrchestrator& recording;
     // The Recording tab's custom pointer picture.
     RecordingCursorImage& cursorImage;

@@ -21,6 +21,7 @@ class QWidget;
 namespace frambolt {
 
 class AppFlows;
+class AppModel;
 class EditorWindowNotices;
 
 class AccountWindowHost;
