@@ -40,7 +40,7 @@ struct MainWindowParts {
 
 // The application's main window, titled "Frambolt" (object name "frambolt.main.window"): a
 // small dark surface showing one of the permission guide, the sign-in gate, the logs and
-// timeline panel, or nothing. It presents the application's alerts, accepts dropped files and,
+// timeline panel, or nothing. It presents the model's alerts, accepts dropped files and,
 // where the desktop has no tray, offers the tray menu from its menu button.
 //
 // Thread contract: main thread only.
@@ -68,7 +68,7 @@ public:
     CaptureSettingsPopover* captureSettingsPopover() const { return m_captureSettings; }
     // The gear button's action: opens the popover, or closes it when open.
     void toggleCaptureSettings();
-    // What shows the application's alerts (none for a bare window).
+    // What shows the model's alerts (none for a bare window).
     AlertPresenter* alerts() const { return m_alerts; }
     // Runs the start-up flow as showing the window does.
     void contentAppeared();

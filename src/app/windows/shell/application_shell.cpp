@@ -185,8 +185,12 @@ StartupParts startupParts(AppFlows& flows)
 MainWindowParts mainWindowParts(AppFlows& flows)
 {
     AppModel& model = flows.model();
-    return {startupParts(flows), model.appLog(),      model.activeProject(),
-            model.preferences(), flows.captureFlow(), model.appAlert()};
+    return {.startup = startupParts(flows),
+            .log = model.appLog(),
+            .project = model.activeProject(),
+            .preferences = model.preferences(),
+            .capture = flows.captureFlow(),
+            .alert = model.appAlert()};
 }
 
 EditorWindowParts editorWindowParts(AppFlows& flows)
