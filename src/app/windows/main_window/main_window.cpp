@@ -1,8 +1,9 @@
 #include "app/windows/main_window/main_window.h"
 
 #include "app/windows/alerts/alert_presenter.h"
-#include "app/flows/app_flows.h"
-#include "app/model/app_model.h"
+#include "app/flows/account/account_gate.h"
+#include "app/model/active_project.h"
+#include "app/model/log/app_log.h"
 #include "app/windows/capture/capture_settings_popover.h"
 #include "app/windows/style/dark_surface_style.h"
 #include "app/windows/main_window/logs_panel_text.h"
@@ -51,14 +52,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     resize(720, 480);
 }
 
-MainWindow::MainWindow(AppFlows& flows, std::function<QWidget*(QWidget*)> signInPage, QMenu* menu,
-                       QWidget* parent)
+MainWindow::MainWindow(const MainWindowParts& parts, std::function<QWidget*(QWidget*)> signInPage,
+                       QMenu* menu, QWidget* parent)
     : MainWindow(parent)
 {
-    AppModel& model = flows.model();
-    m_flows = &flows;
-    m_model = &model;
-    m_controller = new MainWindowController(flows, this);
+    m_parts.emplace(parts);
+    m_controller = new MainWindowController(parts.startup, this);
     setMinimumSize(360, 320);
     resize(420, 520);
     setAcceptDrops(true);
@@ -95,10 +94,10 @@ MainWindow::MainWindow(AppFlows& flows, std::function<QWidget*(QWidget*)> signIn
 
     connect(m_controller, &MainWindowController::pageChanged, this, &MainWindow::renderPage);
     connect(m_controller, &MainWindowController::hideRequested, this, &QWidget::hide);
-    connect(&model.appLog(), &AppLog::changed, this, &MainWindow::renderLogs);
-    connect(&model, &AppModel::timelineChanged, this, &MainWindow::renderLogs);
-    m_alerts = new AlertPresenter(flows.model().appAlert(), flows.permissionsFlow(), *this);
-    connect(&flows.accountGate(), &AccountGate::mainWindowRequested, this, [this] {
+    connect(&parts.log, &AppLog::changed, this, &MainWindow::renderLogs);
+    connect(&parts.project, &ActiveProject::timelineChanged, this, &MainWindow::renderLogs);
+    m_alerts = new AlertPresenter(parts.alert, parts.startup.permissions, *this);
+    connect(&parts.startup.gate, &AccountGate::mainWindowRequested, this, [this] {
         show();
         raise();
         activateWindow();
@@ -110,7 +109,7 @@ MainWindow::MainWindow(AppFlows& flows, std::function<QWidget*(QWidget*)> signIn
 QWidget* MainWindow::buildWelcomePage()
 {
     // "Done" finishes the setup; the window's close button stands for "Later" (closeEvent).
-    return new PermissionWelcomeDialog(m_flows->permissionsFlow(), [this](bool completed) {
+    return new PermissionWelcomeDialog(m_parts->startup.permissions, [this](bool completed) {
         m_controller->welcomeClosed(completed);
     });
 }
@@ -167,8 +166,8 @@ QWidget* MainWindow::buildLogsPage()
     header->addWidget(m_gearButton);
     layout->addLayout(header);
     m_captureSettings =
-        new CaptureSettingsPopover(m_model->preferences(), m_flows->captureFlow(),
-                                   m_flows->permissionsFlow(), m_flows->accountGate(), this);
+        new CaptureSettingsPopover(m_parts->preferences, m_parts->capture,
+                                   m_parts->startup.permissions, m_parts->startup.gate, this);
     connect(m_gearButton, &QToolButton::clicked, this, &MainWindow::toggleCaptureSettings);
     m_logList = new QListWidget;
     m_logList->setObjectName(QStringLiteral("frambolt.main.logs"));
@@ -261,9 +260,9 @@ void MainWindow::renderLogs()
 {
     // The log has no length limit: a list view keeps thousands of lines cheap to show.
     m_logList->clear();
-    m_logList->addItems(m_model->appLog().logs());
+    m_logList->addItems(m_parts->log.logs());
     m_timelineList->clear();
-    for (const TimelineTrack& track : m_model->timeline().tracks) {
+    for (const TimelineTrack& track : m_parts->project.timeline().tracks) {
         auto* header = new QListWidgetItem(logs_panel_text::trackHeader(track));
         QFont bold = header->font();
         bold.setBold(true);

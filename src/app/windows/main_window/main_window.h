@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <optional>
 
 class QListWidget;
 class QMenu;
@@ -15,10 +16,27 @@ class QVBoxLayout;
 
 namespace frambolt {
 
+class ActiveProject;
 class AlertPresenter;
-class AppFlows;
-class AppModel;
+class AppAlert;
+class AppLog;
+class AppPreferences;
+class CaptureFlow;
 class CaptureSettingsPopover;
+
+// What the main window shows and drives; every part outlives the window.
+struct MainWindowParts {
+    // What picks the page: the permission guide, the sign-in gate, the logs panel or nothing.
+    StartupParts startup;
+    // The logs panel's two lists: the log and the active project's timeline.
+    const AppLog& log;
+    const ActiveProject& project;
+    // The capture settings popover's options and the recording's state.
+    AppPreferences& preferences;
+    const CaptureFlow& capture;
+    // The alerts the window presents.
+    AppAlert& alert;
+};
 
 // The application's main window, titled "Frambolt" (object name "frambolt.main.window"): a
 // small dark surface showing one of the permission guide, the sign-in gate, the logs and
@@ -29,12 +47,12 @@ class CaptureSettingsPopover;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // A bare window with no model (used by tools that only need the type).
+    // A bare window with no parts (used by tools that only need the type).
     explicit MainWindow(QWidget* parent = nullptr);
     // `signInPage` builds the sign-in page; `menu` is the application menu offered from the
     // menu button (none: no button).
-    MainWindow(AppFlows& flows, std::function<QWidget*(QWidget* parent)> signInPage, QMenu* menu,
-               QWidget* parent = nullptr);
+    MainWindow(const MainWindowParts& parts, std::function<QWidget*(QWidget* parent)> signInPage,
+               QMenu* menu, QWidget* parent = nullptr);
 
     MainWindowController* controller() const { return m_controller; }
     // The permission welcome window (shown on the welcome page); null until that page first
@@ -78,8 +96,7 @@ private:
     void resizeKeepingCentre(const QSize& wanted);
     void renderLogs();
 
-    AppFlows* m_flows = nullptr;
-    AppModel* m_model = nullptr;
+    std::optional<MainWindowParts> m_parts; // none for a bare window
     MainWindowController* m_controller = nullptr;
     QStackedWidget* m_pages = nullptr;
     QWidget* m_welcome = nullptr;

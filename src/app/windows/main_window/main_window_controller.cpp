@@ -1,7 +1,9 @@
 #include "app/windows/main_window/main_window_controller.h"
 
-#include "app/flows/app_flows.h"
-#include "app/model/app_model.h"
+#include "app/flows/account/account_gate.h"
+#include "app/flows/permissions/permissions_flow.h"
+#include "app/model/account_session.h"
+#include "platform/settings_store.h"
 #include "core/main_thread_check.h"
 
 #include <QTimer>
@@ -34,15 +36,11 @@ private:
 };
 } // namespace
 
-MainWindowController::MainWindowController(AppFlows& flows, QObject* parent)
-    : QObject(parent), m_flows(flows), m_model(flows.model()),
-      m_signalOverlay(std::make_unique<SignalOverlay>(*this))
+MainWindowController::MainWindowController(const StartupParts& parts, QObject* parent)
+    : QObject(parent), m_parts(parts), m_signalOverlay(std::make_unique<SignalOverlay>(*this))
 {
-    AppModel& model = flows.model();
-
-    connect(&flows.accountGate(), &AccountGate::gateChanged, this,
-            &MainWindowController::pageChanged);
-    connect(&model.settingsStore(), &SettingsStore::valueChanged, this, [this](const QString& key) {
+    connect(&parts.gate, &AccountGate::gateChanged, this, &MainWindowController::pageChanged);
+    connect(&parts.settings, &SettingsStore::valueChanged, this, [this](const QString& key) {
         if (key == kForceShowPermissionsKey)
             forceShowChanged();
     });
@@ -57,17 +55,17 @@ CaptureOverlayPanelManager& MainWindowController::overlay()
 
 bool MainWindowController::forceShow() const
 {
-    return settings_reading::boolReading(m_model.settingsStore().value(kForceShowPermissionsKey));
+    return settings_reading::boolReading(m_parts.settings.value(kForceShowPermissionsKey));
 }
 
 void MainWindowController::setForceShow(bool value)
 {
-    m_model.settingsStore().setValue(kForceShowPermissionsKey, value);
+    m_parts.settings.setValue(kForceShowPermissionsKey, value);
 }
 
 void MainWindowController::setDismissed(bool value)
 {
-    m_model.settingsStore().setValue(kDismissedKey, value);
+    m_parts.settings.setValue(kDismissedKey, value);
 }
 
 void MainWindowController::setShowWelcome(bool value)
@@ -83,9 +81,9 @@ MainWindowController::Page MainWindowController::page() const
     FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_showPermissionWelcome || forceShow())
         return Page::welcome;
-    if (m_flows.accountGate().isAuthenticationGatePresented())
+    if (m_parts.gate.isAuthenticationGatePresented())
         return Page::signIn;
-    if (m_flows.accountGate().isLogsWindowPresented())
+    if (m_parts.gate.isLogsWindowPresented())
         return Page::logs;
     return Page::empty;
 }
@@ -98,7 +96,7 @@ void MainWindowController::forceShowChanged()
     }
     setDismissed(false);
     overlay().hide();
-    m_flows.accountGate().dismissAuthenticationGate();
+    m_parts.gate.dismissAuthenticationGate();
     m_showPermissionWelcome = true;
     setForceShow(false);
     emit pageChanged();
@@ -114,26 +112,25 @@ void MainWindowController::contentAppeared()
         emit pageChanged();
         return;
     }
-    if (m_flows.accountGate().isLogsWindowPresented()) {
+    if (m_parts.gate.isLogsWindowPresented()) {
         setShowWelcome(false);
-        m_flows.accountGate().setAuthenticationGatePresented(false);
+        m_parts.gate.setAuthenticationGatePresented(false);
         return;
     }
-    m_flows.permissionsFlow().resolveStartupPermissionsIfNeeded();
-    if (!m_flows.permissionsFlow().hasRequiredStartupPermissions()) {
+    m_parts.permissions.resolveStartupPermissionsIfNeeded();
+    if (!m_parts.permissions.hasRequiredStartupPermissions()) {
         overlay().hide();
         setShowWelcome(true);
-        m_flows.accountGate().dismissAuthenticationGate();
+        m_parts.gate.dismissAuthenticationGate();
         return;
     }
     setShowWelcome(false);
     QPointer<MainWindowController> self(this);
-    m_model.accountSession().waitForInitialAuthStateResolution([self] {
+    m_parts.account.waitForInitialAuthStateResolution([self] {
         if (!self)
             return;
-        AppModel& model = self->m_model;
-        AccountGate& gate = self->m_flows.accountGate();
-        if (model.accountSession().hasAuthenticatedSession()) {
+        AccountGate& gate = self->m_parts.gate;
+        if (self->m_parts.account.hasAuthenticatedSession()) {
             if (gate.isLogsWindowPresented()) {
                 gate.setAuthenticationGatePresented(false);
             } else {
@@ -157,16 +154,16 @@ void MainWindowController::welcomeClosed(bool completed)
     if (!completed)
         return;
     emit hideRequested();
-    if (m_model.accountSession().hasAuthenticatedSession())
+    if (m_parts.account.hasAuthenticatedSession())
         overlay().show();
     else
-        m_flows.accountGate().presentAuthenticationGate(std::nullopt);
+        m_parts.gate.presentAuthenticationGate(std::nullopt);
 }
 
 void MainWindowController::signInClosed()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    m_flows.accountGate().dismissAuthenticationGate();
+    m_parts.gate.dismissAuthenticationGate();
     emit hideRequested();
 }
 
@@ -179,7 +176,7 @@ void MainWindowController::signInSucceeded()
         if (!self)
             return;
         CaptureOverlayPanelManager& overlay = self->overlay();
-        self->m_flows.accountGate().handleSuccessfulAuthentication([&] { overlay.show(); });
+        self->m_parts.gate.handleSuccessfulAuthentication([&] { overlay.show(); });
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/windows/capture/capture_overlay_panel_manager.h"
+#include "app/windows/main_window/startup_parts.h"
 
 #include <QObject>
 #include <QPointer>
@@ -8,9 +9,6 @@
 #include <memory>
 
 namespace frambolt {
-
-class AppFlows;
-class AppModel;
 
 // Which of its four states the main window shows, and the start-up flow that runs each time
 // its content comes on screen. The model and the window talk through the stored Booleans
@@ -22,7 +20,7 @@ class MainWindowController : public QObject {
 public:
     enum class Page { welcome, signIn, logs, empty };
 
-    explicit MainWindowController(AppFlows& flows, QObject* parent = nullptr);
+    explicit MainWindowController(const StartupParts& parts, QObject* parent = nullptr);
     ~MainWindowController() override;
 
     // The recording bar the window shows and hides; it must outlive the controller. Without
@@ -59,8 +57,7 @@ private:
     void forceShowChanged();
     CaptureOverlayPanelManager& overlay();
 
-    AppFlows& m_flows;
-    AppModel& m_model;
+    StartupParts m_parts;
     CaptureOverlayPanelManager* m_overlay = nullptr;
     std::unique_ptr<CaptureOverlayPanelManager> m_signalOverlay;
     bool m_showPermissionWelcome = false;

@@ -176,6 +176,24 @@ RecordingBarParts recordingBarParts(AppFlows& flows)
             flows.recordingCursorImage()};
 }
 
+StartupParts startupParts(AppFlows& flows)
+{
+    AppModel& model = flows.model();
+    return {flows.accountGate(), flows.permissionsFlow(), model.accountSession(),
+            model.settingsStore()};
+}
+
+MainWindowParts mainWindowParts(AppFlows& flows)
+{
+    AppModel& model = flows.model();
+    return {.startup = startupParts(flows),
+            .log = model.appLog(),
+            .project = model.activeProject(),
+            .preferences = model.preferences(),
+            .capture = flows.captureFlow(),
+            .alert = model.appAlert()};
+}
+
 EditorWindowParts editorWindowParts(AppFlows& flows)
 {
     AppModel& model = flows.model();
@@ -234,7 +252,7 @@ void ApplicationShell::createRecordingBar()
     barCommands.hiddenByUser = [this] { barHiddenByUser(); };
     m_overlay = std::make_unique<RecordingBarPanel>(recordingBarParts(*m_flows), barCommands,
                                                     CameraSource::shared());
-    m_startup = std::make_unique<ApplicationStartup>(*m_flows, *m_overlay);
+    m_startup = std::make_unique<ApplicationStartup>(startupParts(*m_flows), *m_overlay);
 }
 
 void ApplicationShell::createMainWindow()
@@ -247,7 +265,7 @@ void ApplicationShell::createMainWindow()
                 [this] { m_mainWindow->controller()->signInSucceeded(); }, parent);
         };
     }
-    m_mainWindow = std::make_unique<MainWindow>(*m_flows, signInPage,
+    m_mainWindow = std::make_unique<MainWindow>(mainWindowParts(*m_flows), signInPage,
                                                 m_trayAvailable ? nullptr : m_menu.get());
     m_mainWindow->controller()->setOverlayManager(m_overlay.get());
     connect(&m_flows->accountGate(), &AccountGate::recordingBarHideRequested, this,

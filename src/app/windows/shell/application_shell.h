@@ -38,6 +38,10 @@ class ReleasePublishingHost;
 MenuState menuState(const AppFlows& flows);
 // The parts of `flows` and their model the recording bar shows and drives.
 RecordingBarParts recordingBarParts(AppFlows& flows);
+// The parts of `flows` and their model that decide what the user sees first.
+StartupParts startupParts(AppFlows& flows);
+// The parts of `flows` and their model the main window shows and drives.
+MainWindowParts mainWindowParts(AppFlows& flows);
 // The parts of `flows` and their model an editor window shows and reaches.
 EditorWindowParts editorWindowParts(AppFlows& flows);
 

@@ -1,9 +1,11 @@
 #include "app/windows/shell/application_startup.h"
 
-#include "app/flows/app_flows.h"
-#include "app/model/app_model.h"
+#include "app/flows/account/account_gate.h"
+#include "app/flows/permissions/permissions_flow.h"
+#include "app/model/account_session.h"
 #include "app/windows/capture/capture_overlay_panel_manager.h"
 #include "core/main_thread_check.h"
+#include "platform/settings_store.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -14,9 +16,9 @@ namespace {
 const QString kForceShowKey = QStringLiteral("frambolt.permissions.setup.forceShow");
 } // namespace
 
-ApplicationStartup::ApplicationStartup(AppFlows& flows, CaptureOverlayPanelManager& overlay,
-                                       QObject* parent)
-    : QObject(parent), m_flows(flows), m_model(flows.model()), m_overlay(overlay)
+ApplicationStartup::ApplicationStartup(const StartupParts& parts,
+                                       CaptureOverlayPanelManager& overlay, QObject* parent)
+    : QObject(parent), m_parts(parts), m_overlay(overlay)
 {
 }
 
@@ -33,15 +35,15 @@ void ApplicationStartup::performStartupIfNeeded(const std::function<void()>& bef
 
 void ApplicationStartup::runStartupTask()
 {
-    if (settings_reading::boolReading(m_model.settingsStore().value(kForceShowKey))) {
+    if (settings_reading::boolReading(m_parts.settings.value(kForceShowKey))) {
         // The guide opens at once: no probing, no waiting for the account.
-        m_flows.accountGate().showPermissionSetupGuide();
+        m_parts.gate.showPermissionSetupGuide();
         finish(Outcome::permissionGuide);
         return;
     }
-    m_flows.permissionsFlow().resolveStartupPermissionsIfNeeded();
+    m_parts.permissions.resolveStartupPermissionsIfNeeded();
     QPointer<ApplicationStartup> self(this);
-    m_model.accountSession().waitForInitialAuthStateResolution([self] {
+    m_parts.account.waitForInitialAuthStateResolution([self] {
         if (self)
             self->decide();
     });
@@ -49,14 +51,14 @@ void ApplicationStartup::runStartupTask()
 
 void ApplicationStartup::decide()
 {
-    if (!m_flows.permissionsFlow().hasRequiredStartupPermissions()) {
-        m_flows.accountGate().showPermissionSetupGuide();
+    if (!m_parts.permissions.hasRequiredStartupPermissions()) {
+        m_parts.gate.showPermissionSetupGuide();
         finish(Outcome::permissionGuide);
-    } else if (m_model.accountSession().hasAuthenticatedSession()) {
+    } else if (m_parts.account.hasAuthenticatedSession()) {
         m_overlay.show();
         finish(Outcome::recordingBar);
     } else {
-        m_flows.accountGate().presentAuthenticationGate(std::nullopt);
+        m_parts.gate.presentAuthenticationGate(std::nullopt);
         finish(Outcome::signInGate);
     }
 }

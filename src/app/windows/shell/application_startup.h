@@ -1,13 +1,13 @@
 #pragma once
 
+#include "app/windows/main_window/startup_parts.h"
+
 #include <QObject>
 
 #include <functional>
 
 namespace frambolt {
 
-class AppFlows;
-class AppModel;
 class CaptureOverlayPanelManager;
 
 // What the user sees first: once per process, the start-up task opens the permission guide,
@@ -21,8 +21,8 @@ class ApplicationStartup : public QObject {
 public:
     enum class Outcome { pending, permissionGuide, recordingBar, signInGate };
 
-    // The model and the overlay manager outlive this object.
-    ApplicationStartup(AppFlows& flows, CaptureOverlayPanelManager& overlay,
+    // The parts and the overlay manager outlive this object.
+    ApplicationStartup(const StartupParts& parts, CaptureOverlayPanelManager& overlay,
                        QObject* parent = nullptr);
 
     // The first call runs `beforeTask` (wiring that belongs to start-up) and starts the task
@@ -39,8 +39,7 @@ private:
     void decide();
     void finish(Outcome outcome);
 
-    AppFlows& m_flows;
-    AppModel& m_model;
+    StartupParts m_parts;
     CaptureOverlayPanelManager& m_overlay;
     bool m_hasCompletedStartup = false;
     Outcome m_outcome = Outcome::pending;

@@ -5,6 +5,7 @@
 #include "app/support/alert_test_support.h"
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
+#include "app/windows/shell/application_shell.h"
 #include "app/support/app_model_test_support.h"
 
 #include "support/event_loop_waits.h"
@@ -55,7 +56,7 @@ protected:
         ASSERT_TRUE(manager.manages());
         app = std::make_unique<AppFlows>(test::modelOptions(std::make_shared<MemorySecretStore>()));
         model = &app->model();
-        window = std::make_unique<MainWindow>(*app, nullptr, nullptr);
+        window = std::make_unique<MainWindow>(mainWindowParts(*app), nullptr, nullptr);
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/windows/main_window/main_window.h"
+#include "app/windows/shell/application_shell.h"
 #include "app/support/app_model_test_support.h"
 
 #include "support/temp_home.h"
@@ -206,7 +207,7 @@ TEST_F(CaptureSettingsPopoverTest, SetupGuideClosesThePopover)
 // FRAMBOLT_SCREENSHOT_DIR when set.
 TEST_F(CaptureSettingsPopoverTest, GearButtonTogglesThePopover)
 {
-    MainWindow window(app, nullptr, nullptr);
+    MainWindow window(mainWindowParts(app), nullptr, nullptr);
     app.accountGate().showLogsWindow();
     model.appLog().appendLog("Capture selection requested: window");
     window.show();

@@ -2,6 +2,7 @@
 
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
+#include "app/windows/shell/application_shell.h"
 #include "app/support/app_model_test_support.h"
 #include "app/support/permission_shorthands.h"
 
@@ -34,7 +35,7 @@ protected:
         app = std::make_unique<AppFlows>(
             test::modelOptions(std::make_shared<MemorySecretStore>(), permissions));
         model = &app->model();
-        window = std::make_unique<MainWindow>(*app, nullptr, nullptr);
+        window = std::make_unique<MainWindow>(mainWindowParts(*app), nullptr, nullptr);
     }
     void signIn()
     {

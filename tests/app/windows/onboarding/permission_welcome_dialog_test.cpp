@@ -12,6 +12,7 @@
 #include "app/windows/onboarding/sign_in_artwork_caption.h"
 #include "app/windows/onboarding/stagger_reveal.h"
 #include "app/windows/onboarding/welcome_screen_layers.h"
+#include "app/windows/shell/application_shell.h"
 #include "app/support/app_model_test_support.h"
 #include "app/support/permission_shorthands.h"
 
@@ -300,7 +301,7 @@ TEST_F(OnboardingMainWindowTest, WelcomePageIsTheDialogAndClosingPutsItOff)
     auto app = std::make_unique<AppFlows>(test::modelOptions(
         std::make_shared<MemorySecretStore>(), {authorized, denied, authorized, authorized}));
     AppModel* model = &app->model();
-    MainWindow window(*app, nullptr, nullptr);
+    MainWindow window(mainWindowParts(*app), nullptr, nullptr);
     window.show();
     ASSERT_TRUE(
         test::waitFor([&] { return window.page() == MainWindowController::Page::welcome; }));

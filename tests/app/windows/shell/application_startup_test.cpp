@@ -54,7 +54,7 @@ protected:
             options.storage.settings->setValue(kForceShowKey, true);
         app = std::make_unique<AppFlows>(std::move(options));
         model = &app->model();
-        startup = std::make_unique<ApplicationStartup>(*app, overlay);
+        startup = std::make_unique<ApplicationStartup>(startupParts(*app), overlay);
         QObject::connect(startup.get(), &ApplicationStartup::decided, [this] { ++decisions; });
         mainWindowRequests = 0;
         QObject::connect(&app->accountGate(), &AccountGate::mainWindowRequested,
