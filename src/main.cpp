@@ -1,3 +1,4 @@
+#include "app/model/app_model.h"
 #include "app/model/log/app_log_category.h"
 #include "app/windows/shell/application_shell.h"
 #include "app/windows/shell/first_window_log.h"

@@ -1,5 +1,7 @@
 #include "app/flows/app_flows.h"
 
+#include "app/model/app_model.h"
+
 namespace frambolt {
 
 AppFlows::AppFlows(AppModelOptions options, QObject* parent)

@@ -5,13 +5,15 @@
 #include "app/flows/permissions/permissions_flow.h"
 #include "app/flows/recording/recording_cursor_image.h"
 #include "app/flows/recording/recording_orchestrator.h"
-#include "app/model/app_model.h"
+#include "app/model/app_model_options.h"
 
 #include <QObject>
 
 #include <memory>
 
 namespace frambolt {
+
+class AppModel;
 
 // The application model and the flows that drive it, made together and in this order:
 //   AppModel              the state and the parts with commands of their own

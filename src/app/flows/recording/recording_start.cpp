@@ -5,6 +5,7 @@
 #include "app/model/app_model.h"
 #include "capture/recording/recording_disk_space.h"
 #include "capture/geometry/screen_geometry.h"
+#include "capture/mouse/mouse_trace_checkpoint.h"
 #include "core/main_thread_check.h"
 #include "project/file_system.h"
 

@@ -4,6 +4,7 @@
 #include "app/windows/settings/settings_style.h"
 #include "app/windows/settings/settings_tabs.h"
 #include "core/main_thread_check.h"
+#include "platform/settings_store.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -3,6 +3,7 @@
 #include "app/windows/settings/frambolt_settings_view.h"
 #include "app/windows/settings/shortcut_key_monitor.h"
 #include "core/main_thread_check.h"
+#include "platform/settings_store.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,6 +4,7 @@
 #include "app/windows/settings/settings_tabs.h"
 #include "app/windows/settings/shortcut_recorder_control.h"
 #include "core/main_thread_check.h"
+#include "platform/settings_store.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,5 +1,6 @@
 #include "app/windows/shell/application_shell.h"
 
+#include "app/model/app_model.h"
 #include "app/model/ai_access_port.h"
 #include "app/model/log/app_log_category.h"
 #include "app/windows/shell/application_quit.h"

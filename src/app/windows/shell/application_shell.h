@@ -2,7 +2,6 @@
 
 #include "app/flows/account/account_controller.h"
 #include "app/flows/app_flows.h"
-#include "app/model/app_model.h"
 #include "app/windows/shell/application_startup.h"
 #include "app/windows/main_window/main_window.h"
 #include "app/model/updates/update_check.h"
