@@ -61,7 +61,6 @@ void AppModel::createParts(const AppModelOptions& options)
     m_alert = std::make_unique<AppAlert>();
     m_settingsTab = std::make_unique<SettingsTabSelection>();
     m_project = std::make_unique<ActiveProject>();
-    connect(m_project.get(), &ActiveProject::timelineChanged, this, &AppModel::timelineChanged);
     const auto presentAlert = [alert = m_alert.get()](FramboltAlert published) {
         alert->set(std::move(published));
     };

@@ -103,10 +103,6 @@ public:
     AppModelDialogs& dialogs() const;
     bool isPreview() const;
 
-signals:
-    // The active project's `timelineChanged`, passed on.
-    void timelineChanged();
-
 private:
     void createParts(const AppModelOptions& options);
     void initializeNormalMode();

@@ -63,9 +63,9 @@ QPushButton* wordTimingButton(const QString& title, QWidget* parent)
 // The length and latest start of an annotation on a timeline of `total` seconds.
 struct StartTimeLimits {
     double start = 0;
-    double length = kShortestAnnotationRowSpan; // A
-    double latestStart = 0;                     // B
-    double upper = kAnnotationRowTolerance;     // U, the slider's upper bound
+    double length = kShortestAnnotationRowSpan;
+    double latestStart = 0;
+    double upper = kAnnotationRowTolerance; // the start slider's upper bound
 };
 
 StartTimeLimits startTimeLimits(const EditorAnnotation& annotation, double total)
