@@ -93,7 +93,10 @@ int main(int argc, char** argv)
             const auto tool = times.time("toolExport/iterations:3/real_time");
             if (!ours || !tool || tool->real <= 0 || !toolRuns || !ourRuns)
                 return;
-            std::printf("own AI audio export / ffmpeg tool = %.2fx real, %.2fx CPU (goal <= 1.5)\n",
-                        ours->real / tool->real, (ourCpu / ourRuns) / (toolCpu / toolRuns));
+            std::printf("own AI audio export / ffmpeg tool, CPU = %.2fx\n",
+                        (ourCpu / ourRuns) / (toolCpu / toolRuns));
+            frambolt::bench::printGoal("own AI audio export / ffmpeg tool, real",
+                                       ours->real / tool->real, frambolt::bench::GoalOp::atMost,
+                                       1.5);
         });
 }

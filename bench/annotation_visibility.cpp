@@ -83,8 +83,9 @@ int main(int argc, char** argv)
         const auto scan = times.time("BM_PlainScan");
         if (!indexed || !scan || indexed->real <= 0)
             return;
-        std::printf("\n%d annotations: indexed %.3f us per query (goal < 2 us), plain scan "
-                    "%.3f us, scan / indexed = %.1fx\n",
-                    kAnnotations, indexed->real, scan->real, scan->real / indexed->real);
+        std::printf("\n%d annotations: plain scan %.3f us per query, scan / indexed = %.1fx\n",
+                    kAnnotations, scan->real, scan->real / indexed->real);
+        frambolt::bench::printGoal("indexed visibility query", indexed->real,
+                                   frambolt::bench::GoalOp::below, 2, "us", 3);
     });
 }

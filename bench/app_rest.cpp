@@ -17,6 +17,7 @@
 #include "platform/settings_store.h"
 #include "platform/secret_store.h"
 #include "support/auth_emulator.h"
+#include "support/goal_line.h"
 #include "support/media_generator.h"
 #include "support/private_secret_service.h"
 #include "support/private_sound_server.h"
@@ -44,7 +45,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -388,23 +392,38 @@ void printFigures(const Figures& figures)
                 "%.2f %%)\n",
                 restSeconds(), figures.referenceShare);
     std::printf("  bar only, microphone off      %6.2f %%\n", figures.barMicrophoneOff);
-    std::printf("  bar only, microphone metered  %6.2f %%   (goal <= 1 %%; <= 2 %% in all)\n",
-                figures.barShare);
-    std::printf(
-        "  one paused editor (1440p60)   %6.2f %%   (goal <= 1 %% above the bar: %.2f %%)\n",
-        figures.editorShare, figures.editorShare - figures.barShare);
+    std::printf("  bar only, microphone metered  %6.2f %%\n", figures.barShare);
+    std::printf("  one paused editor (1440p60)   %6.2f %%\n", figures.editorShare);
     std::printf("  (the 1440p60 editor playing   %6.0f %%: it played)\n", figures.playingShare);
     std::printf("  after closing it              %6.2f %%\n", figures.afterPlayedShare);
     std::printf("  two paused editors (+1080p)   %6.2f %%\n", figures.twoEditorsShare);
     std::printf("  after closing both            %6.2f %%\n", figures.afterCloseShare);
     std::printf("resident memory, MB\n");
     std::printf("  before the first editor       %7.0f\n", figures.residentBefore);
-    std::printf("  one editor (1440p60, played)  %7.0f   (goal <= 700)\n", figures.residentOne);
-    std::printf("  after closing it              %7.0f   (goal <= before + 150: %+.0f)\n",
-                figures.residentAfterPlayed, figures.residentAfterPlayed - figures.residentBefore);
+    std::printf("  one editor (1440p60, played)  %7.0f\n", figures.residentOne);
+    std::printf("  after closing it              %7.0f\n", figures.residentAfterPlayed);
     std::printf("  two editors (1440p60, 1080p)  %7.0f\n", figures.residentTwo);
-    std::printf("  after closing both            %7.0f   (goal <= before + 150: %+.0f)\n",
-                figures.residentAfter, figures.residentAfter - figures.residentBefore);
+    std::printf("  after closing both            %7.0f\n", figures.residentAfter);
+    std::printf("goals\n");
+    using frambolt::bench::GoalOp;
+    using frambolt::bench::printGoal;
+    printGoal("  bar only, microphone metered, share of a core", figures.barShare, GoalOp::atMost,
+              1, "%");
+    // Every phase of the rest has the wider bound.
+    for (const auto& [phase, share] :
+         {std::pair{"bar only, microphone off", figures.barMicrophoneOff},
+          std::pair{"after closing the editor", figures.afterPlayedShare},
+          std::pair{"two paused editors", figures.twoEditorsShare},
+          std::pair{"after closing both", figures.afterCloseShare}})
+        printGoal(std::string("  ") + phase + ", share of a core", share, GoalOp::atMost, 2, "%");
+    printGoal("  one paused editor (1440p60) above the bar, share of a core",
+              figures.editorShare - figures.barShare, GoalOp::atMost, 1, "%");
+    printGoal("  one editor (1440p60, played), resident memory", figures.residentOne,
+              GoalOp::atMost, 700, "MB", 0);
+    printGoal("  after closing it, resident memory above before",
+              figures.residentAfterPlayed - figures.residentBefore, GoalOp::atMost, 150, "MB", 0);
+    printGoal("  after closing both, resident memory above before",
+              figures.residentAfter - figures.residentBefore, GoalOp::atMost, 150, "MB", 0);
     double load[3] = {};
     if (getloadavg(load, 3) == 3)
         std::printf("load average at the end %.2f %.2f %.2f (a shared machine's load moves the "

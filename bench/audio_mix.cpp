@@ -126,7 +126,9 @@ int main(int argc, char** argv)
             const auto tool = times.time("ffmpegTool/iterations:3/real_time");
             if (!ours || !tool || tool->real <= 0)
                 return;
-            std::printf("audioMixer / ffmpeg CLI = %.2fx real, %.2fx CPU (goal <= 1.2x)\n",
-                        ours->real / tool->real, toolCpu > 0 ? ourCpu / toolCpu : 0.0);
+            std::printf("audioMixer / ffmpeg CLI, CPU = %.2fx\n",
+                        toolCpu > 0 ? ourCpu / toolCpu : 0.0);
+            frambolt::bench::printGoal("audioMixer / ffmpeg CLI, real", ours->real / tool->real,
+                                       frambolt::bench::GoalOp::atMost, 1.2);
         });
 }

@@ -4,6 +4,8 @@
 // times for the summary lines printed against a reference measured in the same run, a main
 // that runs them, and the bare JSON parse and dump that the codec benchmarks compare with.
 
+#include "support/goal_line.h"
+
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -21,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace frambolt::bench {
@@ -75,7 +78,29 @@ int runBenchmarks(int argc, char** argv, const std::function<void()>& prepare,
     return 0;
 }
 
-// "ours / reference = 1.23x real, 0.98x CPU (goal <= 3x)", nothing when either is missing.
+// The goal of a ratio written as "<= 3x", "< 0.5x", ">= 0.9x"; nothing for a goal in words.
+inline std::optional<std::pair<GoalOp, double>> ratioGoal(const char* goal)
+{
+    char op[3] = {};
+    double target = 0;
+    char unit = 0;
+    if (std::sscanf(goal, "%2[<>=] %lf%c", op, &target, &unit) != 3 || unit != 'x')
+        return std::nullopt;
+    const std::string text = op;
+    if (text == "<=")
+        return std::pair{GoalOp::atMost, target};
+    if (text == "<")
+        return std::pair{GoalOp::below, target};
+    if (text == ">=")
+        return std::pair{GoalOp::atLeast, target};
+    if (text == ">")
+        return std::pair{GoalOp::above, target};
+    return std::nullopt;
+}
+
+// "ours / reference, CPU = 0.98x", then the goal on the wall time: "ours / reference, real =
+// 1.23x (goal <= 3x)"; a goal in words is printed beside the figure as a note. Nothing when
+// either time is missing.
 inline void printRatio(const TimesReporter& times, const char* ours, const char* reference,
                        const char* goal)
 {
@@ -83,8 +108,13 @@ inline void printRatio(const TimesReporter& times, const char* ours, const char*
     const auto b = times.time(reference);
     if (!a || !b || b->real <= 0 || b->cpu <= 0)
         return;
-    std::printf("%-11s / %-13s = %.2fx real, %.2fx CPU (goal %s)\n", ours, reference,
-                a->real / b->real, a->cpu / b->cpu, goal);
+    char label[160];
+    std::snprintf(label, sizeof label, "%-11s / %-13s", ours, reference);
+    std::printf("%s, CPU = %.2fx\n", label, a->cpu / b->cpu);
+    if (const auto parsed = ratioGoal(goal))
+        printGoal(std::string(label) + ", real", a->real / b->real, parsed->first, parsed->second);
+    else
+        std::printf("%s, real = %.2fx; aim: %s\n", label, a->real / b->real, goal);
 }
 
 // CPU seconds (user + system) used so far by this process (RUSAGE_SELF) or by its waited-for

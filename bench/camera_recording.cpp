@@ -26,6 +26,8 @@
 
 using namespace frambolt;
 using frambolt::bench::cpuSeconds;
+using frambolt::bench::GoalOp;
+using frambolt::bench::printGoal;
 
 namespace {
 
@@ -111,10 +113,14 @@ void CameraRecording720p30(benchmark::State& state)
         state.counters["cpu_s_per_s"] = oursCpu / seconds;
         state.counters["cpu_s_per_s_reference"] = theirsCpu / seconds;
         state.counters["cpu_ratio_vs_reference"] = theirsCpu > 0 ? oursCpu / theirsCpu : 0;
-        std::printf("camera recording / ffmpeg testsrc2 = %.2fx CPU (goal <= 1.2x); "
-                    "%lld of %d frames written, %lld dropped (goal 0)\n",
-                    theirsCpu > 0 ? oursCpu / theirsCpu : 0.0, (long long)stats.framesWritten,
-                    seconds * fps, (long long)stats.framesDropped);
+        std::printf("camera recording: %.3f CPU s per s, ffmpeg testsrc2 %.3f; %lld of %d "
+                    "frames written\n",
+                    oursCpu / seconds, theirsCpu / seconds, (long long)stats.framesWritten,
+                    seconds * fps);
+        printGoal("camera recording / ffmpeg testsrc2, CPU",
+                  theirsCpu > 0 ? oursCpu / theirsCpu : 0.0, GoalOp::atMost, 1.2);
+        printGoal("camera recording, frames dropped", double(stats.framesDropped), GoalOp::equal, 0,
+                  "", 0);
     }
 }
 

@@ -11,6 +11,7 @@
 // draws into the canvases of its pool once the preview or the export let them go.
 
 #include "support/checkout_directory.h"
+#include "support/goal_line.h"
 #include "support/vector_level_line.h"
 #include "render/compositor/planar_projection.h"
 #include "render/compositor/projected_image.h"
@@ -171,9 +172,11 @@ public:
             "\n1920x1080 frame, process CPU time; QPainter::drawImage of the source %.3f ms\n",
             floor->second);
         for (const auto& [name, ms] : m_times)
-            if (name != floor->first)
-                std::printf("%-28s %8.3f ms = %6.2fx the floor (goal <= %.0fx)\n", name.c_str(), ms,
-                            ms / floor->second, kGoalRatio);
+            if (name != floor->first) {
+                char label[96];
+                std::snprintf(label, sizeof label, "%-28s %8.3f ms / the floor", name.c_str(), ms);
+                bench::printGoal(label, ms / floor->second, bench::GoalOp::atMost, kGoalRatio);
+            }
         std::printf("%s\n", bench::vectorLevelLine().c_str());
         bench::printKernelPaths({{"projected image", projectedImagePath()},
                                  {"planar projection", planarProjectionPath()},

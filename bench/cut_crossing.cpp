@@ -325,15 +325,29 @@ int run(int argc, char** argv)
             std::fflush(stdout);
         }
     }
-    std::printf("\nworst over %d rounds x %zu cuts into another file at 60 fps "
-                "(goal: each <= %.0f ms, two frame intervals):\n",
-                rounds, std::size(kCuts), kGoal * 1000);
-    for (size_t i = 0; i < cases.size(); ++i)
+    std::printf("\nworst over %d rounds x %zu cuts into another file at 60 fps; the goals, two "
+                "frame intervals, hold where the editor plays (the player prepared before the "
+                "cut):\n",
+                rounds, std::size(kCuts));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string name = caseName(cases[i]);
         std::printf("  %-17s stall %3.0f ms, lag %3.0f ms, picture gap %3.0f ms (away from the "
                     "cuts %3.0f ms); prepared player taken at %d of %d cuts%s\n",
-                    caseName(cases[i]).c_str(), worst[i].stall * 1000, worst[i].lag * 1000,
+                    name.c_str(), worst[i].stall * 1000, worst[i].lag * 1000,
                     worst[i].pictureGap * 1000, worst[i].gapElsewhere * 1000, worst[i].tookPrepared,
                     worst[i].crossed, worst[i].missing ? " (some cuts not reached)" : "");
+        if (!cases[i].prepared)
+            continue;
+        using frambolt::bench::GoalOp;
+        using frambolt::bench::printGoal;
+        printGoal("  " + name + ", worst stall", worst[i].stall * 1000, GoalOp::atMost,
+                  kGoal * 1000, "ms", 0);
+        printGoal("  " + name + ", worst lag", worst[i].lag * 1000, GoalOp::atMost, kGoal * 1000,
+                  "ms", 0);
+        printGoal("  " + name + ", worst picture gap", worst[i].pictureGap * 1000, GoalOp::atMost,
+                  kGoal * 1000, "ms", 0);
+        printGoal("  " + name + ", cuts not reached", worst[i].missing, GoalOp::equal, 0, "", 0);
+    }
     return 0;
 }
 

@@ -98,6 +98,7 @@ inline void bareProjectEncode(benchmark::State& state, FramboltEditorView& view)
 struct RatioRow {
     const char* name;  // the benchmark
     const char* label; // what it measured
+    double below = 0;  // its goal: the ratio under this; 0 for a figure without a goal
 };
 
 // Each row's CPU time as a ratio to the bare encode's, measured under `encodeName`.
@@ -109,9 +110,15 @@ inline void printRatiosToBareEncode(const TimesReporter& times, const char* enco
         return;
     std::printf("\nRatios to one bare encode of the project (%.2f ms CPU):\n", encode->cpu);
     for (const RatioRow& row : rows) {
-        if (const auto time = times.time(row.name))
-            std::printf("  %-48s %7.2f ms CPU = %.2fx\n", row.label, time->cpu,
-                        time->cpu / encode->cpu);
+        const auto time = times.time(row.name);
+        if (!time)
+            continue;
+        char label[128];
+        std::snprintf(label, sizeof label, "  %-48s %7.2f ms CPU", row.label, time->cpu);
+        if (row.below > 0)
+            printGoal(label, time->cpu / encode->cpu, GoalOp::below, row.below);
+        else
+            std::printf("%s = %.2fx\n", label, time->cpu / encode->cpu);
     }
 }
 

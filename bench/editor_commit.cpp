@@ -25,6 +25,8 @@
 #include <memory>
 
 using namespace frambolt;
+using frambolt::bench::GoalOp;
+using frambolt::bench::printGoal;
 
 namespace {
 
@@ -206,24 +208,29 @@ int main(int argc, char** argv)
         argc, argv, [] { editor(); },
         [](const bench::TimesReporter& times) {
             Editor& e = editor();
-            if (e.edits > 0)
-                std::printf("\nPer committed edit: %.2f looks built, %.2f saves queued (goal: 1 "
-                            "and 1)\n",
-                            double(e.looksBuilt) / double(e.edits),
-                            double(e.saves) / double(e.edits));
+            if (e.edits > 0) {
+                std::printf("\n");
+                printGoal("looks built per committed edit", double(e.looksBuilt) / double(e.edits),
+                          GoalOp::equal, 1, "");
+                printGoal("saves queued per committed edit", double(e.saves) / double(e.edits),
+                          GoalOp::equal, 1, "");
+            }
             if (e.editsWithPanes > 0)
-                std::printf("Looks built per command with the workspace's panes: %.2f (goal: 1)\n",
-                            double(e.looksBuiltWithPanes) / double(e.editsWithPanes));
+                printGoal("looks built per command with the workspace's panes",
+                          double(e.looksBuiltWithPanes) / double(e.editsWithPanes), GoalOp::equal,
+                          1, "");
             e.workspace.reset(); // the widgets go while the application lives
             const bool landed = editor().lastEditLanded();
             const auto commit = times.time("BM_CommittedEdit");
             const auto encode = times.time("BM_BareEncode");
             if (!commit || !encode || encode->cpu <= 0 || encode->real <= 0)
                 return;
-            std::printf("\nCommitted edit on the GUI thread: %.2f ms CPU, %.2f ms real = "
-                        "%.2fx CPU, %.2fx real the bare encode (%.1f ms CPU; goal < 0.3x); last "
-                        "write read back: %s\n",
-                        commit->cpu, commit->real, commit->cpu / encode->cpu,
-                        commit->real / encode->real, encode->cpu, landed ? "yes" : "NO");
+            std::printf("\nCommitted edit on the GUI thread: %.2f ms CPU, %.2f ms real; the bare "
+                        "encode %.1f ms CPU; real / the bare encode %.2fx; last write read back: "
+                        "%s\n",
+                        commit->cpu, commit->real, encode->cpu, commit->real / encode->real,
+                        landed ? "yes" : "NO");
+            printGoal("committed edit / bare encode, CPU", commit->cpu / encode->cpu, GoalOp::below,
+                      0.3);
         });
 }

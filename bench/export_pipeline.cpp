@@ -12,9 +12,9 @@
 //
 // Prints export / fair floor in wall and CPU time (goal <= 0.6x, wall) beside the least of it
 // this machine allows (x264 alone / fair floor), export / x264 alone
-// (goal <= 1.15x, wall), how many times real time the export runs (goal >= 5x on 8 cores), the
-// worker count, the cores this process may run on, the peak memory of the export and the
-// planning time. Each side's processor time taken by the host of a virtual machine (steal) is
+// (goal <= 1.15x wall, <= 1.25x CPU), how many times real time the export runs (goal >= 5x on 8
+// cores), the worker count, the cores this process may run on, the peak memory of the export and
+// the planning time. Each side's processor time taken by the host of a virtual machine (steal) is
 // printed beside its times, so that a round the host slowed can be told from a slow export.
 // FRAMBOLT_BENCH_EXPORT_SECONDS shortens the project for a quick look. The vector level and the
 // path each kernel ran are printed last; FRAMBOLT_BENCH_EXPORT_PIXELS=1 draws every frame in
@@ -57,6 +57,8 @@
 #include <vector>
 
 using namespace frambolt;
+using frambolt::bench::GoalOp;
+using frambolt::bench::printGoal;
 
 namespace {
 
@@ -376,15 +378,16 @@ int main(int argc, char** argv)
     std::printf("processor time the host took from these cores (steal): export %.1f s, fair "
                 "floor %.1f s, x264 alone %.1f s (medians)\n",
                 median(exportStolen), median(floorStolen), median(x264Stolen));
-    std::printf("export / fair floor = %.2fx real, %.2fx CPU (goal <= 0.6x real)\n",
-                exportWall / floorWall, median(exportCpu) / median(floorCpu));
+    std::printf("export / fair floor, CPU = %.2fx\n", median(exportCpu) / median(floorCpu));
+    printGoal("export / fair floor, real", exportWall / floorWall, GoalOp::atMost, 0.6);
     // The export encodes with the same settings, so it cannot take less time than x264 alone:
     // its ratio to the fair floor is read against this bound.
     std::printf("the least export / fair floor this machine allows (x264 alone / fair floor) = "
                 "%.2fx\n",
                 x264Wall / floorWall);
-    std::printf("export / x264 alone = %.2fx real, %.2fx CPU (goal <= 1.15x real)\n",
-                exportWall / x264Wall, median(exportCpu) / median(x264Cpu));
+    printGoal("export / x264 alone, real", exportWall / x264Wall, GoalOp::atMost, 1.15);
+    printGoal("export / x264 alone, CPU", median(exportCpu) / median(x264Cpu), GoalOp::atMost,
+              1.25);
     // The same within each round, the two run back to back: a host whose speed drifts over the
     // minutes of the run moves both sides of one round alike.
     std::vector<double> roundRatios;
@@ -397,9 +400,13 @@ int main(int argc, char** argv)
     cpu_set_t cores;
     CPU_ZERO(&cores);
     sched_getaffinity(0, sizeof(cores), &cores);
-    std::printf("times real time = %.2fx with %d render workers on %d cores (goal >= 5x on 8 "
-                "cores)\n",
-                seconds / exportWall, defaultExportWorkerCount(), CPU_COUNT(&cores));
+    // The real-time goal is set for 8 cores; on fewer it is a figure to compare runs by.
+    std::printf("%d render workers on %d cores\n", defaultExportWorkerCount(), CPU_COUNT(&cores));
+    if (CPU_COUNT(&cores) >= 8)
+        printGoal("times real time", seconds / exportWall, GoalOp::atLeast, 5);
+    else
+        std::printf("times real time = %.2fx (its goal is set for 8 cores)\n",
+                    seconds / exportWall);
     // The least time the export's processor time allows on these cores, however well its
     // stages overlap: the drawing, decoding and sound come on top of the encoder's work.
     const double cpuBound = median(exportCpu) / CPU_COUNT(&cores);

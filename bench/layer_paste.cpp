@@ -268,8 +268,8 @@ int main(int argc, char** argv)
             bench::printRatiosToBareEncode(
                 times, "BM_BareEncode",
                 {
-                    {"BM_PasteScreenLayer", "screen layer paste, no save (goal < 1x)"},
-                    {"BM_PasteAudioWithCaptions", "audio paste with captions, no save (goal < 1x)"},
+                    {"BM_PasteScreenLayer", "screen layer paste, no save", 1},
+                    {"BM_PasteAudioWithCaptions", "audio paste with captions, no save", 1},
                     {"BM_PasteScreenLayerSaved", "screen layer paste with the save"},
                     {"BM_PasteAudioWithCaptionsSaved", "audio paste with captions, with the save"},
                 });

@@ -4,6 +4,8 @@
 
 #include "media/frame_reader.h"
 
+#include "support/goal_line.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -87,8 +89,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (ourRuns && toolRuns)
-        std::printf("FrameReader speed / ffmpeg CLI speed = %.2f (goal >= 0.90)\n",
-                    (toolSeconds / toolRuns) / (ourSeconds / ourRuns));
+        frambolt::bench::printGoal("FrameReader speed / ffmpeg CLI speed",
+                                   (toolSeconds / toolRuns) / (ourSeconds / ourRuns),
+                                   frambolt::bench::GoalOp::atLeast, 0.9);
     delete workDir;
     return 0;
 }

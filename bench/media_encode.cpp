@@ -5,6 +5,8 @@
 
 #include "media/encoder.h"
 
+#include "support/goal_line.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -109,8 +111,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (ourRuns && toolRuns)
-        std::printf("Encoder speed / ffmpeg CLI speed = %.2f (goal >= 0.90)\n",
-                    (toolSeconds / toolRuns) / (ourSeconds / ourRuns));
+        frambolt::bench::printGoal("Encoder speed / ffmpeg CLI speed",
+                                   (toolSeconds / toolRuns) / (ourSeconds / ourRuns),
+                                   frambolt::bench::GoalOp::atLeast, 0.9);
     delete workDir;
     return 0;
 }

@@ -343,16 +343,18 @@ int main(int argc, char** argv)
                               reference, "<= 1x");
             bench::printRatio(times, "BM_SearchKeystroke/iterations:40/real_time", reference,
                               "<= 0.1x");
-            if (const auto r = times.time(reference))
-                std::printf("longest main-thread stall over 100 page flips: %.2f ms = %.2fx R "
-                            "(goal <= 0.25x)\n",
-                            fixture().longestStallMs, fixture().longestStallMs / r->real);
+            if (const auto r = times.time(reference)) {
+                std::printf("longest main-thread stall over 100 page flips: %.2f ms, in its CPU "
+                            "time %.2f ms\n",
+                            fixture().longestStallMs, fixture().longestStallCpuMs);
+                bench::printGoal("longest main-thread stall over 100 page flips / R",
+                                 fixture().longestStallMs / r->real, bench::GoalOp::atMost, 0.25);
+            }
             std::printf("  of which: the flip and its repaint %.2f ms, one turn after it %.2f ms\n",
                         fixture().longestFlipMs, fixture().longestArrivalMs);
             if (const auto r = times.time(reference))
-                std::printf("longest main-thread stall in its CPU time: %.2f ms = %.2fx R's CPU "
-                            "time (goal <= 0.25x)\n",
-                            fixture().longestStallCpuMs, fixture().longestStallCpuMs / r->cpu);
+                bench::printGoal("longest main-thread stall in its CPU time / R's CPU time",
+                                 fixture().longestStallCpuMs / r->cpu, bench::GoalOp::atMost, 0.25);
             fixture().drawer.reset();
             fixture().editor.reset();
         });

@@ -273,14 +273,15 @@ int main(int argc, char** argv)
                                       "BM_OpenSoundSheet/iterations:10/real_time",
                                       "BM_OpenTraceSheet/iterations:10/real_time"})
                 bench::printRatio(times, sheet, reference, "<= 3x");
-            if (const auto r = times.time(reference))
-                std::printf("longest main-thread stall while playing and scrubbing: %.2f ms = "
-                            "%.2fx R (goal <= 1x)\n",
-                            fixture().longestStallMs, fixture().longestStallMs / r->real);
-            if (const auto r = times.time(reference))
-                std::printf("  in the main thread's CPU time: %.2f ms = %.2fx R's CPU time "
-                            "(goal <= 1x)\n",
-                            fixture().longestStallCpuMs, fixture().longestStallCpuMs / r->cpu);
+            if (const auto r = times.time(reference)) {
+                std::printf("longest main-thread stall while playing and scrubbing: %.2f ms, in "
+                            "its CPU time %.2f ms\n",
+                            fixture().longestStallMs, fixture().longestStallCpuMs);
+                bench::printGoal("longest main-thread stall while playing and scrubbing / R",
+                                 fixture().longestStallMs / r->real, bench::GoalOp::atMost, 1);
+                bench::printGoal("  in the main thread's CPU time / R's CPU time",
+                                 fixture().longestStallCpuMs / r->cpu, bench::GoalOp::atMost, 1);
+            }
             fixture().sheet.reset();
             fixture().editor.reset();
         });

@@ -80,11 +80,14 @@ int main(int argc, char** argv)
         // Real and CPU time: on a shared, loaded machine real time mostly measures waiting.
         std::printf("\n1920x1080 frame; QPainter copy %.3f ms real, %.3f ms CPU\n", copy->real,
                     copy->cpu);
-        for (const auto& [name, t] : times.all())
-            if (name != "BM_PainterCopy")
-                std::printf("%-30s %8.3f ms real = %6.2fx the copy, %8.3f ms CPU = %6.2fx%s\n",
-                            name.c_str(), t.real, t.real / copy->real, t.cpu, t.cpu / copy->cpu,
-                            name.starts_with("BM_LineBlur") ? " (goal < 8 ms)" : "");
+        for (const auto& [name, t] : times.all()) {
+            if (name == "BM_PainterCopy")
+                continue;
+            std::printf("%-30s %8.3f ms real = %6.2fx the copy, %8.3f ms CPU = %6.2fx\n",
+                        name.c_str(), t.real, t.real / copy->real, t.cpu, t.cpu / copy->cpu);
+            if (name.starts_with("BM_LineBlur"))
+                bench::printGoal(name + ", real", t.real, bench::GoalOp::below, 8, "ms", 3);
+        }
     };
     return bench::runBenchmarks<QGuiApplication>(argc, argv, {}, summary);
 }

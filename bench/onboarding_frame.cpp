@@ -54,8 +54,12 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <string>
+
 using namespace frambolt;
 using frambolt::bench::cpuSeconds;
+using frambolt::bench::GoalOp;
+using frambolt::bench::printGoal;
 
 namespace {
 
@@ -394,10 +398,12 @@ int main(int argc, char** argv)
         argc, argv, {}, [](const frambolt::bench::TimesReporter& times) {
             const auto redraw = times.time("WelcomeScreenRedraw");
             const auto reference = times.time("DrawImageReference");
-            if (redraw && reference && reference->cpu > 0)
-                std::printf("welcome screen redraw / drawImage = %.1fx CPU (%.0f us / %.0f us, "
-                            "goal < 25x)\n",
-                            redraw->cpu / reference->cpu, redraw->cpu, reference->cpu);
+            if (redraw && reference && reference->cpu > 0) {
+                std::printf("welcome screen redraw %.0f us CPU, drawImage %.0f us\n", redraw->cpu,
+                            reference->cpu);
+                printGoal("welcome screen redraw / drawImage, CPU", redraw->cpu / reference->cpu,
+                          GoalOp::below, 25, "x", 1);
+            }
             if (const auto shown = times.time("WelcomeWindowShown/iterations:1/manual_time"))
                 std::printf("welcome window shown: %.3f CPU seconds per second\n",
                             shown->real / 1000);
@@ -409,8 +415,8 @@ int main(int argc, char** argv)
                                 pane->cpu / signInReference->cpu, pane->cpu, signInReference->cpu);
             }
             if (const auto shown = times.time("SignInPaneShown/iterations:1/manual_time"))
-                std::printf("sign-in pane shown: %.3f CPU seconds per second (goal <= 0.05)\n",
-                            shown->real / 1000);
+                printGoal("sign-in pane shown, CPU seconds per second", shown->real / 1000,
+                          GoalOp::atMost, 0.05, "", 3);
             const auto floor = times.time("SignInPaneReference/iterations:1/manual_time");
             if (floor)
                 std::printf("reference, a pane of that size copying one kept picture 30 times a "
@@ -421,10 +427,13 @@ int main(int argc, char** argv)
                             "alone): %.2f %% of a core\n",
                             idle->real / 10);
             for (const char* name : {"SignInWindowIdle", "SignInWindowWaiting"})
-                if (const auto shown = times.time(std::string(name) + "/iterations:1/manual_time"))
-                    std::printf("%s: %.2f %% of a core (goal <= 1 %%; reference %.2fx)\n", name,
-                                shown->real / 10,
+                if (const auto shown =
+                        times.time(std::string(name) + "/iterations:1/manual_time")) {
+                    std::printf("%s / reference = %.2fx\n", name,
                                 floor && floor->real > 0 ? shown->real / floor->real : 0.0);
+                    printGoal(std::string(name) + ", share of a core", shown->real / 10,
+                              GoalOp::atMost, 1, "%");
+                }
             frambolt::bench::printKernelPaths(
                 {{"picture cross-fade", frambolt::pictureCrossFadePath()},
                  {"coverage rows", frambolt::coverageRowsPath()},

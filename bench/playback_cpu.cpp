@@ -14,6 +14,7 @@
 #include "media/frame_reader.h"
 #include "render/backgrounds/background_pictures.h"
 #include "support/media_generator.h"
+#include "support/goal_line.h"
 #include "support/private_sound_server.h"
 #include "support/temp_home.h"
 #include "support/vector_level_line.h"
@@ -178,8 +179,8 @@ int run()
         "share of one core playing 1080p60 for %.0f s: editor %.2f, bare decode-and-present "
         "%.2f (reference)\n",
         playSeconds, editorShare, bareShare);
-    std::printf("editor / bare: %.2fx (goal <= 1.5x)\n",
-                bareShare > 0 ? editorShare / bareShare : 0.0);
+    bench::printGoal("editor / bare, share of a core",
+                     bareShare > 0 ? editorShare / bareShare : 0.0, bench::GoalOp::atMost, 1.5);
     std::printf("%s\n", bench::vectorLevelLine().c_str());
     bench::printKernelPaths({{"projected image", projectedImagePath()},
                              {"image enlarge", imageEnlargePath()},

@@ -16,6 +16,7 @@
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "render/backgrounds/background_pictures.h"
 #include "support/media_generator.h"
+#include "support/goal_line.h"
 #include "support/private_sound_server.h"
 #include "support/temp_home.h"
 
@@ -154,21 +155,25 @@ int run()
     for (const auto& [name, count] : counter.inTime)
         if (name.find("LivePreviewStageWidget") != std::string::npos)
             stagePaints += count;
-    std::printf("stage: %.1f repaints per second beside %.1f frames presented per second "
-                "(goal: repaints <= frames)\n",
+    std::printf("stage: %.1f repaints per second beside %.1f frames presented per second\n",
                 stagePaints / seconds, presented / seconds);
+    bench::printGoal("stage repaints / frames presented",
+                     presented > 0 ? double(stagePaints) / double(presented) : 0.0,
+                     bench::GoalOp::atMost, 1);
     std::printf("repaints per second, widgets that show the time:  %6.1f over %zu widgets\n",
                 total(counter.inTime) / seconds, counter.inTime.size());
     for (const auto& [name, count] : counter.inTime)
         std::printf("    %6.1f/s %s\n", count / seconds, name.c_str());
-    std::printf("repaints per second, every other widget:           %6.1f over %zu widgets "
-                "(goal 0)\n",
+    std::printf("repaints per second, every other widget:           %6.1f over %zu widgets\n",
                 total(counter.outside) / seconds, counter.outside.size());
+    bench::printGoal("repaints per second of every other widget", total(counter.outside) / seconds,
+                     bench::GoalOp::equal, 0, "", 1);
     for (const auto& [name, count] : counter.outside)
         std::printf("    %6.1f/s %s\n", count / seconds, name.c_str());
-    std::printf("widgets repainted per playhead move: %.2f (goal <= the %zu that show the time)\n",
-                moves > 0 ? double(total(counter.inTime) + total(counter.outside)) / moves : 0.0,
-                counter.inTime.size());
+    bench::printGoal("widgets repainted per playhead move (at most those that show the time)",
+                     moves > 0 ? double(total(counter.inTime) + total(counter.outside)) / moves
+                               : 0.0,
+                     bench::GoalOp::atMost, double(counter.inTime.size()), "");
     editor.tearDownPlayers();
     return 0;
 }

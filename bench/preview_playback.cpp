@@ -28,6 +28,7 @@
 #include "media/frame_reader.h"
 #include "media/preview_player.h"
 
+#include "support/goal_line.h"
 #include "support/media_generator.h"
 #include "support/private_sound_server.h"
 
@@ -49,8 +50,11 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <string>
 
 using namespace frambolt;
+using frambolt::bench::GoalOp;
+using frambolt::bench::printGoal;
 
 namespace {
 
@@ -220,6 +224,14 @@ void PreviewPlayback10s1080p30(benchmark::State& state, const char* quality, boo
         state.counters["av_offset_mean_ms"] = mean * 1000;
         state.counters["av_offset_max_ms"] = worst * 1000;
         state.counters["offset_samples"] = double(offsets.size());
+        const std::string name = std::string("playback, ") + quality + (mixed ? ", mixed" : "");
+        printGoal(name + ", presented / source rate", presentedPerSecond / 30.0, GoalOp::atLeast,
+                  1);
+        printGoal(name + ", source frames not shown",
+                  std::max(0.0, 10 * 30.0 - double(shownSourceTimes.size())), GoalOp::equal, 0, "",
+                  0);
+        printGoal(name + ", A/V offset mean", mean * 1000, GoalOp::atMost, 1000.0 / 30, "ms", 1);
+        printGoal(name + ", A/V offset max", worst * 1000, GoalOp::atMost, 1000.0 / 30, "ms", 1);
     }
 }
 
@@ -297,6 +309,11 @@ void SceneTransitionPlayback1080p30(benchmark::State& state)
         state.counters["presented_fps_over_source_fps"] = double(outgoingShown.size()) / 30.0;
         state.counters["dropped_frames"] = std::max(0.0, 30.0 - double(outgoingShown.size()));
         state.counters["incoming_frames_shown"] = double(incomingShown.size());
+        std::printf("scene transition: %zu incoming frames shown\n", incomingShown.size());
+        printGoal("scene transition, outgoing presented / source rate",
+                  double(outgoingShown.size()) / 30.0, GoalOp::atLeast, 1);
+        printGoal("scene transition, outgoing frames never shown",
+                  std::max(0.0, 30.0 - double(outgoingShown.size())), GoalOp::equal, 0, "", 0);
     }
 }
 
@@ -387,6 +404,12 @@ void PlayStartOnIdleEditor1080p30(benchmark::State& state)
         offsetCount ? offsetTotal * 1000 / double(offsetCount) : 0;
     state.counters["av_offset_after_handover_max_ms"] = offsetWorst * 1000;
     state.counters["presented_fps_over_source_fps"] = presentedRatioTotal / std::max(rounds, 1);
+    printGoal("play start, first new frame, worst", firstFrameWorst * 1000, GoalOp::atMost, 100,
+              "ms", 1);
+    printGoal("play start, A/V offset after the handover, worst", offsetWorst * 1000,
+              GoalOp::atMost, 33, "ms", 1);
+    printGoal("play start, presented / source rate", presentedRatioTotal / std::max(rounds, 1),
+              GoalOp::atLeast, 1);
 }
 
 // Seeks of a player to 20 random frames, each waited for until the exact frame shows,

@@ -17,6 +17,7 @@
 // pictures in memory, scaled while drawn, is timed too.
 
 #include "support/checkout_directory.h"
+#include "support/goal_line.h"
 #include "editor/model/publish/cover/default_cover_composer.h"
 #include "export/stills/still_image_export.h"
 #include "render/publish/cover_reference_sheet.h"
@@ -234,9 +235,10 @@ public:
         const auto cover = m_times.find("BM_DefaultCoverAndSheet");
         if (floor == m_times.end() || cover == m_times.end() || floor->second <= 0)
             return;
-        std::printf("\ndefault cover + 5-picture sheet %.3f ms = %.2fx drawImage of the five "
-                    "(%.3f ms); goal <= 4x\n",
-                    cover->second, cover->second / floor->second, floor->second);
+        std::printf("\ndefault cover + 5-picture sheet %.3f ms, drawImage of the five %.3f ms\n",
+                    cover->second, floor->second);
+        bench::printGoal("default cover + 5-picture sheet / drawImage of the five",
+                         cover->second / floor->second, bench::GoalOp::atMost, 4);
         const auto part = [&](const char* name, const char* label) {
             if (const auto it = m_times.find(name); it != m_times.end())
                 std::printf("%s %.3f ms = %.2fx\n", label, it->second, it->second / floor->second);

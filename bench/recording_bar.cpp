@@ -176,9 +176,12 @@ int main(int argc, char** argv)
             const auto bar =
                 times.time("RecordingBarWithPreviewAndMeters/iterations:1/manual_time");
             const auto bare = times.time("BarePreviewWidget/iterations:1/manual_time");
-            if (bar && bare && bare->real > 0)
-                std::printf("recording bar / bare preview = %.2fx CPU seconds over %d s "
-                            "(%.2f s / %.2f s, goal <= 1.5x)\n",
-                            bar->real / bare->real, kSeconds, bar->real, bare->real);
+            if (bar && bare && bare->real > 0) {
+                std::printf("CPU seconds over %d s: recording bar %.2f s, bare preview %.2f s\n",
+                            kSeconds, bar->real, bare->real);
+                frambolt::bench::printGoal("recording bar / bare preview, CPU",
+                                           bar->real / bare->real, frambolt::bench::GoalOp::atMost,
+                                           1.5);
+            }
         });
 }

@@ -68,6 +68,8 @@
 namespace {
 
 using frambolt::bench::cpuSeconds;
+using frambolt::bench::GoalOp;
+using frambolt::bench::printGoal;
 using frambolt::bench::stolenSeconds;
 
 struct RecordingCase {
@@ -492,10 +494,10 @@ void print(const Result& r, int seconds)
                 qPrintable(r.settings), r.recorderNice, r.grabberNice);
     const double goal = c.load == RecordingCase::Load::idle ? lostGoalIdle : lostGoalBusy;
     const double oursLost = percentLost(r.ours.slotsWithPicture, r.expected);
-    std::printf("  frames kept:   ours %d of %d (%.2f %% lost, goal <= %.1f %%), reference %d "
-                "of %d (%.2f %% lost)\n",
-                r.ours.slotsWithPicture, r.expected, oursLost, goal, r.reference.slotsWithPicture,
-                r.expected, percentLost(r.reference.slotsWithPicture, r.expected));
+    std::printf("  frames kept:   ours %d of %d, reference %d of %d (%.2f %% lost)\n",
+                r.ours.slotsWithPicture, r.expected, r.reference.slotsWithPicture, r.expected,
+                percentLost(r.reference.slotsWithPicture, r.expected));
+    printGoal(std::string("  ") + c.name + ", frames lost", oursLost, GoalOp::atMost, goal, "%");
     std::printf("  host steal:    ours %.1f s, reference %.1f s (processor time the host took from "
                 "the cores while each side recorded)\n",
                 r.oursStolen, r.referenceStolen);
@@ -507,12 +509,12 @@ void print(const Result& r, int seconds)
                 static_cast<long long>(r.stats.framesWritten),
                 static_cast<long long>(r.stats.framesDropped),
                 static_cast<long long>(r.stats.framesQueueFull));
-    if (r.referenceCpu > 0)
-        std::printf("  CPU:           ours %.2f s per recorded s, reference %.2f s → %.2fx (goal "
-                    "<= %.1fx)\n",
-                    r.oursCpu / seconds, r.referenceCpu / seconds, r.oursCpu / r.referenceCpu,
-                    cpuRatioGoal);
-    else
+    if (r.referenceCpu > 0) {
+        std::printf("  CPU:           ours %.2f s per recorded s, reference %.2f s\n",
+                    r.oursCpu / seconds, r.referenceCpu / seconds);
+        printGoal(std::string("  ") + c.name + ", CPU / reference", r.oursCpu / r.referenceCpu,
+                  GoalOp::atMost, cpuRatioGoal);
+    } else
         std::printf("  CPU:           ours %.2f s per recorded s, the reference failed\n",
                     r.oursCpu / seconds);
     // A reference that lost frames did less work: the cost of a kept frame compares the same.
@@ -522,9 +524,6 @@ void print(const Result& r, int seconds)
         std::printf("  CPU per frame: ours %.2f ms per kept frame, reference %.2f ms → %.2fx\n",
                     oursPerFrame * 1000, theirsPerFrame * 1000, oursPerFrame / theirsPerFrame);
     }
-    std::printf("  goals:         frames %s, CPU %s\n", oursLost <= goal ? "met" : "MISSED",
-                r.referenceCpu > 0 && r.oursCpu <= cpuRatioGoal * r.referenceCpu ? "met"
-                                                                                 : "MISSED");
 }
 
 int runBench(int argc, char** argv)

@@ -84,7 +84,9 @@ int main(int argc, char** argv)
             const auto tool = times.time("toolPrepare/iterations:1/real_time");
             if (!ours || !tool || tool->real <= 0 || !toolRuns || !ourRuns)
                 return;
-            std::printf("own transcode / ffmpeg tool = %.2fx real, %.2fx CPU (goal <= 2)\n",
-                        ours->real / tool->real, (ourCpu / ourRuns) / (toolCpu / toolRuns));
+            std::printf("own transcode / ffmpeg tool, CPU = %.2fx\n",
+                        (ourCpu / ourRuns) / (toolCpu / toolRuns));
+            frambolt::bench::printGoal("own transcode / ffmpeg tool, real", ours->real / tool->real,
+                                       frambolt::bench::GoalOp::atMost, 2);
         });
 }

@@ -9,6 +9,8 @@
 #include "cloud/http_client.h"
 #include "cloud/identity_client.h"
 
+#include "support/goal_line.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -89,6 +91,7 @@ int main(int argc, char** argv)
     std::printf("reference, a request every 250 ms: %.3f %% of a core (wait / reference %.3f)\n",
                 busy * 100, busy > 0 ? waiting / busy : 0.0);
     std::printf("reference, an idle event loop: %.3f %% of a core\n", idle * 100);
-    std::printf("goal: the wait within 1 %% of a core: %s\n", waiting <= 0.01 ? "met" : "MISSED");
+    frambolt::bench::printGoal("sign-in wait on a refusing port, share of a core", waiting * 100,
+                               frambolt::bench::GoalOp::atMost, 1, "%", 3);
     return 0;
 }

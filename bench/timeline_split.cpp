@@ -181,8 +181,8 @@ int main(int argc, char** argv)
             bench::printRatiosToBareEncode(
                 times, "BM_BareEncode",
                 {
-                    {"BM_Split", "split, no save (goal < 0.5x)"},
-                    {"BM_TrimDragStep", "trim drag step, no save (goal < 0.5x)"},
+                    {"BM_Split", "split, no save", 0.5},
+                    {"BM_TrimDragStep", "trim drag step, no save", 0.5},
                     {"BM_SplitSaved", "split with the save"},
                     {"BM_TrimDragStepSaved", "trim drag step with the save"},
                 });

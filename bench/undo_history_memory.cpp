@@ -6,6 +6,8 @@
 #include "editor/model/canvas/editor_annotation.h"
 #include "editor/model/editor_undo_history.h"
 
+#include "support/goal_line.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 using namespace frambolt;
@@ -133,11 +136,14 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (g_deepCopyMiB > 0)
-        std::printf("\n%d undo steps hold %.1f MiB (goal < 64 MiB) = %.1f deep copies of the "
-                    "timeline (one copy: %.2f MiB; %d copies would be %.0f MiB)\n",
-                    kSteps, g_historyMiB, g_historyMiB / g_deepCopyMiB, g_deepCopyMiB, kSteps,
+    if (g_deepCopyMiB > 0) {
+        std::printf("\n%d undo steps = %.1f deep copies of the timeline (one copy: %.2f MiB; %d "
+                    "copies would be %.0f MiB)\n",
+                    kSteps, g_historyMiB / g_deepCopyMiB, g_deepCopyMiB, kSteps,
                     g_deepCopyMiB * kSteps);
+        frambolt::bench::printGoal(std::to_string(kSteps) + " undo steps hold", g_historyMiB,
+                                   frambolt::bench::GoalOp::below, 64, "MiB", 1);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -283,11 +283,14 @@ int main(int argc, char** argv)
             const auto compose = times.time("BM_BareCompose");
             if (!step || !compose || compose->cpu <= 0)
                 return;
-            std::printf("\nZoom-keyframe drag step, GUI thread: %.3f ms CPU = %.2fx one bare "
-                        "1920x1080 compose (%.3f ms CPU; goal <= 1.0x)\n",
-                        step->cpu, step->cpu / compose->cpu, compose->cpu);
-            std::printf("Per step: %.2f frame plans (goal 1), %.2f frame snapshots (looks) "
-                        "built (goal 1), %.2f stage paints\n",
-                        g_counts.plans, g_counts.snapshots, g_counts.paints);
+            std::printf("\nZoom-keyframe drag step, GUI thread: %.3f ms CPU; one bare 1920x1080 "
+                        "compose %.3f ms CPU\n",
+                        step->cpu, compose->cpu);
+            bench::printGoal("zoom-keyframe drag step / bare compose, CPU",
+                             step->cpu / compose->cpu, bench::GoalOp::atMost, 1);
+            bench::printGoal("frame plans per step", g_counts.plans, bench::GoalOp::equal, 1, "");
+            bench::printGoal("frame snapshots (looks) built per step", g_counts.snapshots,
+                             bench::GoalOp::equal, 1, "");
+            std::printf("stage paints per step: %.2f\n", g_counts.paints);
         });
 }

@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 using namespace frambolt;
 
@@ -194,9 +195,11 @@ void printPerMove(const bench::TimesReporter& times, const char* name, const cha
         return;
     const double cpu = moves->cpu / kMoves;
     const double real = moves->real / kMoves;
-    std::printf("%s on the GUI thread: %.3f ms CPU, %.3f ms real per move = %.4fx CPU, %.4fx "
-                "real the bare encode (goal < 0.3x)\n",
-                what, cpu, real, cpu / encode.cpu, real / encode.real);
+    std::printf("%s on the GUI thread: %.3f ms CPU, %.3f ms real per move = %.4fx real the bare "
+                "encode\n",
+                what, cpu, real, real / encode.real);
+    bench::printGoal(std::string(what) + " per move / bare encode, CPU", cpu / encode.cpu,
+                     bench::GoalOp::below, 0.3, "x", 4);
 }
 
 } // namespace
