@@ -20,6 +20,11 @@
 // path each kernel ran are printed last; FRAMBOLT_BENCH_EXPORT_PIXELS=1 draws every frame in
 // pixels even where the window could be drawn straight into the encoder's planes, to compare
 // the two paths at one level.
+// FRAMBOLT_BENCH_EXPORT_CASE=2160p60-hevc exports instead what a new user's first export is: a
+// 1080p60 recording as MP4 at 3840x2160 and 60 fps, which is HEVC, for 10 s in 3 rounds, beside
+// x265 alone and the tool from a pipe at the same settings (the x264 names below then stand
+// for x265). FRAMBOLT_BENCH_EXPORT_LOG=1 prints the first round's export log on the standard
+// error: its stages, presets and the compositor's counters.
 
 #include "bench_support.h"
 #include "support/checkout_directory.h"
@@ -62,9 +67,32 @@ using frambolt::bench::printGoal;
 
 namespace {
 
-constexpr QSize kStage(1920, 1080);
-constexpr int kFps = 30;
-constexpr int kRounds = 5;
+// What is exported: the 1080p30 H.264 export the goals were first set for, or the default
+// export of a 1080p60 recording, MP4 at 3840x2160 and 60 fps, which is HEVC.
+struct ExportCase {
+    const char* name;
+    QSize stage;
+    int fps;
+    bool hevc;
+    double defaultSeconds;
+    int rounds;
+    double heldSeconds; // the references' composed frames held in memory
+};
+
+constexpr ExportCase kCases[] = {
+    {"1080p30", {1920, 1080}, 30, false, 60, 5, 4},
+    {"2160p60-hevc", {3840, 2160}, 60, true, 10, 3, 0.5},
+};
+
+const ExportCase& chosenCase()
+{
+    const QString wanted = qEnvironmentVariable("FRAMBOLT_BENCH_EXPORT_CASE", "1080p30");
+    for (const ExportCase& c : kCases)
+        if (wanted == QLatin1String(c.name))
+            return c;
+    std::fprintf(stderr, "FRAMBOLT_BENCH_EXPORT_CASE is one of 1080p30, 2160p60-hevc\n");
+    std::exit(2);
+}
 
 double median(std::vector<double> values)
 {
@@ -87,16 +115,16 @@ double peakMegabytes()
     return usage.ru_maxrss / 1024.0;
 }
 
-MouseTraceFile pointerTrace(double seconds)
+MouseTraceFile pointerTrace(double seconds, int fps)
 {
     MouseTraceFile trace;
     trace.captureAreaOnScreen = {0, 0, 1920, 1080};
-    trace.sampleIntervalSeconds = 1.0 / 30;
-    trace.cursorSampleIntervalSeconds = 1.0 / 30;
+    trace.sampleIntervalSeconds = 1.0 / fps;
+    trace.cursorSampleIntervalSeconds = 1.0 / fps;
     trace.recordedDurationSeconds = seconds;
-    for (int i = 0; i <= int(seconds * 30); ++i) {
+    for (int i = 0; i <= int(seconds * fps); ++i) {
         MouseTraceSample sample;
-        sample.timeOffsetSeconds = i / 30.0;
+        sample.timeOffsetSeconds = double(i) / fps;
         sample.normalizedX = 0.2 + 0.6 * (0.5 + 0.5 * std::sin(i / 40.0));
         sample.normalizedY = 0.5 + 0.3 * std::cos(i / 55.0);
         sample.screenX = 1920 * *sample.normalizedX;
@@ -166,9 +194,13 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen"); // draws off screen; needs no display
     QGuiApplication app(argc, argv);
+    const ExportCase& exportCase = chosenCase();
+    const QSize kStage = exportCase.stage;
+    const int kFps = exportCase.fps;
+    const int kRounds = exportCase.rounds;
     const double seconds = qEnvironmentVariableIsSet("FRAMBOLT_BENCH_EXPORT_SECONDS")
                                ? qEnvironmentVariable("FRAMBOLT_BENCH_EXPORT_SECONDS").toDouble()
-                               : 60.0;
+                               : exportCase.defaultSeconds;
     QTemporaryDir dir;
     const QString screen = dir.filePath("screen.mp4");
     const QString camera = dir.filePath("camera.mp4");
@@ -182,12 +214,14 @@ int main(int argc, char** argv)
                        "sine=f=220:r=48000:d=%1[tone];"
                        "[noise][tone]amix=inputs=2[out0]")
             .arg(length);
-    if (!ffmpeg({"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=" + length, "-f", "lavfi", "-i",
-                 recordedSound, "-c:v", "libx264", "-preset", "ultrafast", "-g", "60", "-c:a",
+    const QString rate = QString::number(kFps);
+    if (!ffmpeg({"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=" + rate + ":d=" + length, "-f",
+                 "lavfi", "-i",
+                 recordedSound, "-c:v", "libx264", "-preset", "ultrafast", "-g", QString::number(2 * kFps), "-c:a",
                  "aac", "-shortest", screen}) ||
         // The camera in 4:2:0, as every camera recording of ours and nearly every camera's is;
         // left to itself the tool would keep its RGB test picture's full chroma (4:4:4).
-        !ffmpeg({"-f", "lavfi", "-i", "testsrc=s=320x240:r=30:d=" + length, "-c:v", "libx264",
+        !ffmpeg({"-f", "lavfi", "-i", "testsrc=s=320x240:r=" + rate + ":d=" + length, "-c:v", "libx264",
                  "-preset", "ultrafast", "-pix_fmt", "yuv420p", camera})) {
         std::fprintf(stderr, "could not generate the project's media\n");
         return 1;
@@ -205,7 +239,7 @@ int main(int argc, char** argv)
         planning.frames.sourceFacts[url] = *probedSourceFacts(url);
     }
     planning.frames.mouseTraces[FileSystem::standardizedFileURL(QUrl::fromLocalFile(screen))] =
-        pointerTrace(seconds);
+        pointerTrace(seconds, kFps);
     ExportPictureServices pictures;
     pictures.backgroundPictures = std::make_shared<BackgroundPictures>(
         QStringList{QDir(bench::checkoutDirectory()).filePath("resources")});
@@ -239,18 +273,20 @@ int main(int argc, char** argv)
     // The references' frames: the first 4 s, composed after the first export (whose peak memory
     // they would otherwise swell) and held for every round.
     std::vector<QImage> composed;
-    const int held = std::min(4 * kFps, total);
-    const VideoEncoderSettings settings = readerWriterVideoSettings(
-        QSizeF(kStage), ExportFrameRate::perSecond(kFps), EditorExportQuality::high);
+    const int held = std::min(std::max(1, int(exportCase.heldSeconds * kFps)), total);
+    // The settings the export's first preset gives: HEVC where the case exports it.
+    const VideoEncoderSettings settings = *presetVideoSettings(
+        exportCase.hevc ? exportpreset::hevcHighestQuality : exportpreset::highestQuality,
+        QSizeF(kStage), ExportFrameRate::perSecond(kFps));
     const AudioEncoderSettings sound = readerWriterAudioSettings(EditorExportSoundQuality::high);
     const QString size = QStringLiteral("%1x%2").arg(kStage.width()).arg(kStage.height());
     // The export's video settings, as the tool spells them.
     const QStringList x264 = {"-c:v",
-                              "libx264",
+                              exportCase.hevc ? "libx265" : "libx264",
                               "-preset",
-                              "veryfast",
+                              settings.preset,
                               "-profile:v",
-                              "high",
+                              settings.profile,
                               "-b:v",
                               QString::number(settings.bitRate),
                               "-g",
@@ -268,7 +304,12 @@ int main(int argc, char** argv)
     hooks.planarFrames = !qEnvironmentVariableIsSet("FRAMBOLT_BENCH_EXPORT_PIXELS");
     for (int round = 0; round < kRounds; ++round) {
         // The export.
-        VideoExportRun run({}, {});
+        // FRAMBOLT_BENCH_EXPORT_LOG=1 prints the first round's export log (its stages, presets and
+        // counters) on the standard error.
+        ExportLogSink logSink;
+        if (round == 0 && qEnvironmentVariableIsSet("FRAMBOLT_BENCH_EXPORT_LOG"))
+            logSink = [](const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); };
+        VideoExportRun run({}, logSink);
         double cpuStart = cpuNow();
         double stolenStart = bench::stolenSeconds();
         timer.restart();
@@ -368,8 +409,11 @@ int main(int argc, char** argv)
     const double floorWall = median(floorSeconds);
     const double x264Wall = median(x264Seconds);
 
-    std::printf("project: %.0f s of 1080p%d, %d frames, sound AAC %d kb/s\n", seconds, kFps, total,
-                int(sound.bitRate / 1000));
+    std::printf("case %s: %.0f s of a 1080p%d recording exported at %dx%d %d fps %s, %d frames, "
+                "sound AAC %d kb/s; the references' encoder is %s\n",
+                exportCase.name, seconds, kFps, kStage.width(), kStage.height(), kFps,
+                exportCase.hevc ? "HEVC" : "H.264", total, int(sound.bitRate / 1000),
+                exportCase.hevc ? "x265 (\"x264 alone\" below)" : "x264");
     std::printf("medians of %d rounds: export %.2f s, fair floor (ffmpeg from a pipe, with sound) "
                 "%.2f s, x264 alone %.2f s\n",
                 kRounds, exportWall, floorWall, x264Wall);
