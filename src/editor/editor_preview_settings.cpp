@@ -1,6 +1,6 @@
 #include "editor/editor_preview_settings.h"
 
-#include "editor/editor_settings.h"
+#include "editor/editor_settings_values.h"
 #include "core/main_thread_check.h"
 
 #include <QVariant>

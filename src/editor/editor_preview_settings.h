@@ -8,12 +8,12 @@
 
 namespace frambolt {
 
-class EditorSettings;
+class EditorSettingsValues;
 
-// Main thread only. Part of the EditorSettings that owns it.
+// Main thread only. The values it reads and writes outlive it.
 class EditorPreviewSettings {
 public:
-    explicit EditorPreviewSettings(EditorSettings& settings) : m_settings(settings) {}
+    explicit EditorPreviewSettings(EditorSettingsValues& values) : m_settings(values) {}
 
     // "smooth", "balanced" (the default) or "sharp".
     QString editorPreviewQualityRawValue() const;
@@ -28,7 +28,7 @@ public:
     void setEditorPreviewTimelineWaveformsEnabled(bool value);
 
 private:
-    EditorSettings& m_settings;
+    EditorSettingsValues& m_settings;
 };
 
 } // namespace frambolt

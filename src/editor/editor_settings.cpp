@@ -28,7 +28,7 @@ std::optional<E> parsed(const QString& raw)
 template <class E>
 E EditorSettings::option(const char* key, E fallback) const
 {
-    const QVariant stored = m_settings.value(QString::fromLatin1(key));
+    const QVariant stored = m_values.stored(key);
     if (!stored.isValid())
         return fallback;
     return parsed<E>(stored.toString()).value_or(fallback);
@@ -37,44 +37,13 @@ E EditorSettings::option(const char* key, E fallback) const
 template <class E>
 void EditorSettings::setOption(const char* key, E value)
 {
-    set(key, rawValue(value));
+    m_values.set(key, rawValue(value));
 }
 
 bool EditorSettings::hasStoredValue(const QString& key) const
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    return m_settings.contains(key);
-}
-
-QString EditorSettings::text(const char* key, const QString& fallback) const
-{
-    const QVariant stored = m_settings.value(QString::fromLatin1(key));
-    return stored.isValid() ? stored.toString() : fallback;
-}
-
-bool EditorSettings::flag(const char* key, bool fallback) const
-{
-    const QVariant stored = m_settings.value(QString::fromLatin1(key));
-    if (!stored.isValid())
-        return fallback;
-    const QString raw = stored.toString();
-    if (raw == QLatin1String("true") || raw == QLatin1String("1"))
-        return true;
-    if (raw == QLatin1String("false") || raw == QLatin1String("0"))
-        return false;
-    return fallback;
-}
-
-void EditorSettings::set(const char* key, const QVariant& value)
-{
-    const QString name = QString::fromLatin1(key);
-    const QVariant stored = m_settings.value(name);
-    // Read back from the file a stored value is text: compared as text.
-    if (stored.isValid() && stored.toString() == value.toString())
-        return;
-    m_settings.setValue(name, value);
-    if (m_changed)
-        m_changed();
+    return m_values.hasStoredValue(key);
 }
 
 QString EditorSettings::selectedScreenInspectorTabRawValue() const
@@ -85,33 +54,33 @@ QString EditorSettings::selectedScreenInspectorTabRawValue() const
 void EditorSettings::setSelectedScreenInspectorTabRawValue(const QString& value)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    set(kSelectedScreenInspectorTabKey, value);
+    m_values.set(kSelectedScreenInspectorTabKey, value);
 }
 QString EditorSettings::exportDirectoryPath() const
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    return text(kExportDirectoryPathKey, QString());
+    return m_values.text(kExportDirectoryPathKey, QString());
 }
 void EditorSettings::setExportDirectoryPath(const QString& value)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    set(kExportDirectoryPathKey, value);
+    m_values.set(kExportDirectoryPathKey, value);
 }
 bool EditorSettings::isLeftSidebarExpanded() const
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    return flag(kLeftSidebarExpandedKey, false);
+    return m_values.flag(kLeftSidebarExpandedKey, false);
 }
 void EditorSettings::setLeftSidebarExpanded(bool value)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    set(kLeftSidebarExpandedKey, value);
+    m_values.set(kLeftSidebarExpandedKey, value);
 }
 
 EditorExportFPS EditorSettings::exportFPS() const
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    const QVariant stored = m_settings.value(QString::fromLatin1(export_setting_keys::fps));
+    const QVariant stored = m_values.stored(export_setting_keys::fps);
     bool ok = false;
     const int raw = stored.toInt(&ok);
     const auto fps = ok ? editorExportFPSFromRawValue(raw) : std::nullopt;
@@ -120,7 +89,7 @@ EditorExportFPS EditorSettings::exportFPS() const
 void EditorSettings::setExportFPS(EditorExportFPS value)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    set(export_setting_keys::fps, rawValue(value));
+    m_values.set(export_setting_keys::fps, rawValue(value));
 }
 
 #define FRAMBOLT_EDITOR_OPTION(Type, getter, setter, key, fallback)                                \

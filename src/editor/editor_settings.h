@@ -5,6 +5,7 @@
 // stored raw value that names no case, reads as the default.
 
 #include "editor/editor_preview_settings.h"
+#include "editor/editor_settings_values.h"
 #include "export/options/editor_export_options.h"
 #include "render/editor_options.h"
 
@@ -13,7 +14,6 @@
 #include <functional>
 
 class QSettings;
-class QVariant;
 
 namespace frambolt {
 
@@ -25,13 +25,16 @@ enum class ImageExportFormat;
 // Main thread only. The settings object outlives this.
 class EditorSettings {
 public:
-    explicit EditorSettings(QSettings& settings) : m_settings(settings), m_preview(*this) {}
+    explicit EditorSettings(QSettings& settings) : m_values(settings), m_preview(m_values) {}
     EditorSettings(const EditorSettings&) = delete;
     EditorSettings& operator=(const EditorSettings&) = delete;
 
     // Called after a setter stored a value other than the one stored before (the editor
     // announces its panels); unset, nothing.
-    void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+    void setChangeHandler(std::function<void()> handler)
+    {
+        m_values.setChangeHandler(std::move(handler));
+    }
 
     // Whether anything is stored under the key (the start-up fills only empty export keys).
     bool hasStoredValue(const QString& key) const;
@@ -71,19 +74,12 @@ public:
     void setExportTarget(EditorExportTarget value);
 
 private:
-    // The preview's settings read and write through the same helpers.
-    friend class EditorPreviewSettings;
-
     template <class E>
     E option(const char* key, E fallback) const;
     template <class E>
     void setOption(const char* key, E value);
-    QString text(const char* key, const QString& fallback) const;
-    bool flag(const char* key, bool fallback) const;
-    void set(const char* key, const QVariant& value);
 
-    QSettings& m_settings;
-    std::function<void()> m_changed;
+    EditorSettingsValues m_values; // shared with the preview's settings
     EditorPreviewSettings m_preview;
 };
 

@@ -113,11 +113,39 @@ def check_layers(failures):
             failures.append(f"an unknown module: exit {unknown.returncode}")
 
 
+def check_units(failures):
+    """Two units of one folder that include each other: a new loop fails until it is listed, a
+    listed edge that closes no loop fails, --update writes exactly the loop's edges."""
+    with tempfile.TemporaryDirectory(prefix="frambolt-folder-graph-") as root:
+        write_tree(root, "render", {"a/x.h": ["a/y.h"], "a/y.h": [], "a/y.cpp": ["a/x.h"],
+                                    "a/z.h": ["a/x.h"]})
+        result = run(root, "render")
+        if result.returncode != 1 or "new include loop between units: a/x -> a/y" not in \
+                result.stdout or "new include loop between units: a/y -> a/x" not in result.stdout:
+            failures.append(f"a unit loop: exit {result.returncode}\n{result.stdout}")
+        os.makedirs(os.path.join(root, "scripts"), exist_ok=True)
+        updated = run(root, "render", "--update")
+        listed = os.path.join(root, "scripts", "render_unit_cycles.txt")
+        with open(listed, encoding="utf-8") as handle:
+            edges = [line.strip() for line in handle if not line.startswith("#")]
+        if updated.returncode != 0 or edges != ["a/x -> a/y", "a/y -> a/x"]:
+            failures.append(f"--update listed {edges}, expected the loop's two edges")
+        again = run(root, "render")
+        if again.returncode != 0:
+            failures.append(f"a listed unit loop: exit {again.returncode}\n{again.stdout}")
+        with open(listed, "a", encoding="utf-8") as handle:
+            handle.write("a/z -> a/x\n")
+        stale = run(root, "render")
+        if stale.returncode != 1 or "no longer on a unit loop" not in stale.stdout:
+            failures.append(f"a listed edge on no loop: exit {stale.returncode}\n{stale.stdout}")
+
+
 def main():
     failures = []
     check_cases(failures)
     check_update(failures)
     check_layers(failures)
+    check_units(failures)
     for failure in failures:
         print(failure)
     return 1 if failures else 0
