@@ -1,12 +1,17 @@
 // Cutting a growing (fragmented) MOV or MP4 file back to its last whole fragment, in place.
 
+#include "media/detail/ffmpeg_handles.h"
 #include "media/encoder.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QString>
 
 #include <cerrno>
 #include <cstring>
+#include <expected>
+#include <optional>
 
 #include <unistd.h>
 
@@ -51,9 +56,9 @@ std::expected<qint64, MediaError> cutGrowingFileToWholeFragments(const QString& 
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::unexpected(makeError(MediaErrorCode::notMedia,
-                                         QStringLiteral("“%1” could not be read (%2).")
-                                             .arg(QFileInfo(path).fileName(), file.errorString())));
+        return std::unexpected(detail::makeError(
+            MediaErrorCode::notMedia, QStringLiteral("“%1” could not be read (%2).")
+                                          .arg(QFileInfo(path).fileName(), file.errorString())));
     const qint64 fileSize = file.size();
     // The end of the last box that plays as it is: the header boxes, or a fragment's media
     // after its index. An index whose media is missing or cut goes with it.
@@ -68,12 +73,12 @@ std::expected<qint64, MediaError> cutGrowingFileToWholeFragments(const QString& 
     }
     file.close();
     if (wholeEnd == 0)
-        return std::unexpected(makeError(
+        return std::unexpected(detail::makeError(
             MediaErrorCode::notMedia,
             QStringLiteral("“%1” holds no whole movie header.").arg(QFileInfo(path).fileName())));
     if (wholeEnd < fileSize &&
         ::truncate(QFile::encodeName(path).constData(), off_t(wholeEnd)) != 0)
-        return std::unexpected(makeError(
+        return std::unexpected(detail::makeError(
             MediaErrorCode::writeFailed,
             QStringLiteral("“%1” could not be cut (%2).")
                 .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(std::strerror(errno)))));

@@ -3,6 +3,7 @@
 #include "support/vector_level_test.h"
 
 #include <QPainter>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 

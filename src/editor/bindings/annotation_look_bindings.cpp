@@ -1,5 +1,6 @@
 #include "editor/bindings/annotation_look_bindings.h"
 
+#include "editor/editing_context/timeline_editing_context.h"
 #include "editor/editor_commit_port.h"
 #include "core/main_thread_check.h"
 #include "render/transitions/transition_models.h"

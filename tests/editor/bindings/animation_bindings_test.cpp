@@ -1,5 +1,6 @@
 #include "editor/bindings/inspector_bindings_fixture.h"
 #include "editor/model/captions/word_timing_draft.h"
+#include "editor/support/editor_view_test_support.h"
 #include "render/text/text_word_timing.h"
 
 namespace frambolt {
@@ -69,7 +70,7 @@ TEST_F(AnimationBindingsTest, WordByWordTimingNeedsAStaggeredTextStart)
 
     // Choosing another timing closes the word-timing editor.
     // (The editor's own state, set the way its word-timing commands leave it.)
-    WordTimingDraftState& tasks = arrangedState(*view).wordTimingDraft;
+    WordTimingDraftState& tasks = test::arrangedState(*view).wordTimingDraft;
     tasks.isAnnotationWordTimingJSONEditorExpanded = true;
     tasks.annotationWordTimingJSONDraft = QStringLiteral("[1]");
     later();
@@ -91,7 +92,7 @@ TEST_F(AnimationBindingsTest, AnOpenWordTimingEditorFollowsTheWordByWordTiming)
     const QString expected = encodedWordAnimationJSONString(spoken);
     ASSERT_NE(expected, "[]");
     select(firstCaption);
-    WordTimingDraftState& tasks = arrangedState(*view).wordTimingDraft;
+    WordTimingDraftState& tasks = test::arrangedState(*view).wordTimingDraft;
 
     // A collapsed editor is left alone.
     later();

@@ -18,6 +18,7 @@
 #include "support/media_generator.h"
 #include "support/widget_screenshots.h"
 #include "editor/audio/audio_cleanup_controller.h"
+#include "editor/bindings/inspector_bindings_controller.h"
 #include "editor/captions/caption_generation_controller.h"
 #include "editor/captions/captions_controller.h"
 #include "editor/workspace/workspace_controller.h"
