@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -220,7 +221,14 @@ void SignInDialog::connectActions()
         m_form.toggleForgotPassword();
         render();
     });
-    connect(&m_session, &AccountSession::authStateChanged, this, &SignInDialog::render);
+    m_signedIn = m_session.hasAuthenticatedSession();
+    connect(&m_session, &AccountSession::authStateChanged, this, [this] {
+        const bool signedIn = m_session.hasAuthenticatedSession();
+        if (signedIn != m_signedIn)
+            forgetPassword();
+        m_signedIn = signedIn;
+        render();
+    });
     connect(&m_gate, &AccountGate::gateChanged, this, &SignInDialog::render);
     connect(&m_accounts.authService(), &AuthService::identityServiceNoticeChanged, this,
             &SignInDialog::render);
@@ -229,6 +237,11 @@ void SignInDialog::connectActions()
 void SignInDialog::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The host showing the window again (after a sign-in, a log-out, the logs panel) starts
+    // it afresh; a window brought back from the task bar keeps what was typed. A request
+    // under way keeps its form.
+    if (!event->spontaneous() && !m_form.isWorking)
+        startAfresh();
     // Every appearance restarts the slideshow and replays the entrance.
     m_artwork->setCycleOrigin(onboardingSecondsNow());
     for (StaggerRevealModifier* reveal : m_reveals)
@@ -240,6 +253,21 @@ void SignInDialog::showEvent(QShowEvent* event)
         for (StaggerRevealModifier* reveal : self->m_reveals)
             reveal->setVisible(true);
     });
+}
+
+void SignInDialog::forgetPassword()
+{
+    // setText, unlike clear(), leaves nothing to undo.
+    m_password->setText(QString());
+    m_form.password.clear();
+}
+
+void SignInDialog::startAfresh()
+{
+    m_form = SignInForm{};
+    m_email->setText(QString());
+    forgetPassword();
+    render();
 }
 
 void SignInDialog::render()
@@ -310,6 +338,7 @@ void SignInDialog::submit()
         if (!self)
             return;
         if (result) {
+            self->forgetPassword();
             if (self->m_onAuthenticated)
                 self->m_onAuthenticated();
             if (!self)
@@ -339,6 +368,7 @@ void SignInDialog::performGoogleSignIn()
             if (!self)
                 return;
             if (result) {
+                self->forgetPassword();
                 if (self->m_onAuthenticated)
                     self->m_onAuthenticated();
                 if (!self)
