@@ -232,6 +232,8 @@ void SignInDialog::connectActions()
     connect(&m_gate, &AccountGate::gateChanged, this, &SignInDialog::render);
     connect(&m_accounts.authService(), &AuthService::identityServiceNoticeChanged, this,
             &SignInDialog::render);
+    connect(&m_accounts.authService(), &AuthService::localServiceReportChanged, this,
+            &SignInDialog::render);
 }
 
 void SignInDialog::showEvent(QShowEvent* event)
@@ -297,8 +299,9 @@ void SignInDialog::render()
         configurationProblem = m_session.authStatus().message;
     else
         configurationProblem = m_accounts.authService().configurationError();
+    const AuthService& auth = m_accounts.authService();
     const auto message = m_form.message(configurationProblem, m_gate.authenticationGateMessage(),
-                                        m_accounts.authService().identityServiceNotice());
+                                        auth.identityServiceNotice(), auth.localServiceReport());
     m_message->setVisible(message.has_value());
     if (message) {
         m_message->setText(message->text);
