@@ -80,6 +80,8 @@ AuthService::configureFirebaseIfNeeded()
             wait->setPatience(*m_serviceWaitPatience);
         connect(wait, &IdentityServiceWait::noticeChanged, this,
                 &AuthService::identityServiceNoticeChanged);
+        connect(wait, &IdentityServiceWait::serviceReportChanged, this,
+                &AuthService::localServiceReportChanged);
     }
     QPointer<AuthService> self(this);
     m_session = std::make_unique<IdentitySession>(
@@ -108,6 +110,13 @@ std::optional<QString> AuthService::identityServiceNotice() const
     FRAMBOLT_ASSERT_MAIN_THREAD();
     const IdentityServiceWait* wait = m_identity ? m_identity->serviceWait() : nullptr;
     return wait ? wait->notice() : std::nullopt;
+}
+
+std::optional<QString> AuthService::localServiceReport() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    const IdentityServiceWait* wait = m_identity ? m_identity->serviceWait() : nullptr;
+    return wait ? wait->serviceReport() : std::nullopt;
 }
 
 void AuthService::setIdentityServicePatience(std::chrono::milliseconds patience)

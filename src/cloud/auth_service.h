@@ -79,6 +79,9 @@ public:
     // sign-in service at 127.0.0.1:9099…"); none while nothing waits. Only an emulator is
     // waited for (see IdentityServiceWait).
     std::optional<QString> identityServiceNotice() const;
+    // What the local sign-in service has to tell the user (an accounts file it could not read
+    // and kept aside), or that it has stopped; none for any other identity service.
+    std::optional<QString> localServiceReport() const;
     // How long a request waits for the emulator before it fails; tests shorten it.
     void setIdentityServicePatience(std::chrono::milliseconds patience);
 
@@ -105,6 +108,7 @@ public:
 
 signals:
     void identityServiceNoticeChanged();
+    void localServiceReportChanged();
 
 public:
     // The session of the identity service; absent until configured. For tests and owners

@@ -1,5 +1,6 @@
 #include "cloud/firebase_configuration.h"
 
+#include "cloud/local_sign_in_service.h"
 #include "core/atomic_file.h"
 
 #include <QProcessEnvironment>
@@ -96,6 +97,11 @@ FramboltFirebaseConfiguration::load(const CloudInfoDictionary& info, const Cloud
          {"FRAMBOLT_FIREBASE_APP_ID", "VITE_FIREBASE_APP_ID", "FramboltFirebaseAppID"},
          &FramboltFirebaseConfiguration::appID},
     }};
+
+    // The local accounts' wrapper could not start them, and says why.
+    if (auto it = env.find(QStringLiteral("FRAMBOLT_LOCAL_ACCOUNTS_PROBLEM")); it != env.end())
+        if (auto problem = localServiceText(it->second))
+            return std::unexpected(FramboltFirebaseConfigurationError{*problem});
 
     FramboltFirebaseConfiguration config;
     QStringList missing;

@@ -46,6 +46,8 @@ struct FramboltFirebaseConfiguration {
 
     bool operator==(const FramboltFirebaseConfiguration&) const = default;
 
+    // Fails with the text of FRAMBOLT_LOCAL_ACCOUNTS_PROBLEM when the environment holds one:
+    // the local accounts could not start (see local_sign_in_service.h).
     static std::expected<FramboltFirebaseConfiguration, FramboltFirebaseConfigurationError>
     load(const CloudInfoDictionary& infoDictionary, const CloudEnvironment& environment);
 };

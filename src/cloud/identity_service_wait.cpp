@@ -6,12 +6,15 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace frambolt {
 
@@ -44,6 +47,15 @@ IdentityServiceWait::IdentityServiceWait(QString host, QString readyFile, QObjec
     : QObject(parent), m_host(std::move(host)), m_readyFile(std::move(readyFile)),
       m_patience(isLocal() ? kLocalPatience : kOtherHostPatience)
 {
+    if (!isLocal())
+        return;
+    m_serviceFolder = QFileInfo(m_readyFile).absolutePath();
+    m_serviceWatch = new QFileSystemWatcher(this);
+    // The service writes its files whole under another name and renames them into place, and
+    // removes them: changes of the folder's entries.
+    connect(m_serviceWatch, &QFileSystemWatcher::directoryChanged, this,
+            &IdentityServiceWait::refreshService);
+    refreshService();
 }
 
 IdentityServiceWait::~IdentityServiceWait() = default;
@@ -59,6 +71,17 @@ void IdentityServiceWait::whenReady(Done done)
 
 void IdentityServiceWait::step(const std::shared_ptr<Probe>& probe)
 {
+    if (!probe->done)
+        return; // ended meanwhile with the service
+    if (isLocal()) {
+        refreshService();
+        if (!probe->done)
+            return;
+        if (m_service.ended) {
+            finish(probe, std::unexpected(endedError()));
+            return;
+        }
+    }
     if (probe->patience.hasExpired()) {
         const IdentityError error = notReadyError();
         qCWarning(lcCloud).noquote() << error.message;
@@ -110,6 +133,8 @@ void IdentityServiceWait::retryLater(const std::shared_ptr<Probe>& probe)
                                                           : QString());
         probe->holdsNotice = true;
         holdNotice();
+        std::erase_if(m_waiting, [](const std::weak_ptr<Probe>& p) { return p.expired(); });
+        m_waiting.push_back(probe);
     }
     const auto delay = std::min<qint64>(probe->nextRetry.count(),
                                         std::max<qint64>(probe->patience.remainingTime(), 0));
@@ -172,6 +197,50 @@ IdentityError IdentityServiceWait::notReadyError() const
                          what.arg(m_host, durationText(m_patience)) + QLatin1Char(' ') +
                              whatToCheck(),
                          {}};
+}
+
+void IdentityServiceWait::refreshService()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    LocalServiceState state = readLocalServiceState(m_serviceFolder, m_host);
+    // Watched from when it is there.
+    if (m_serviceWatch->directories().isEmpty() && QFileInfo(m_serviceFolder).isDir())
+        m_serviceWatch->addPath(m_serviceFolder);
+    if (state == m_service)
+        return;
+    const bool endsNow = state.ended && !m_service.ended;
+    if (state.notice && state.notice != m_service.notice)
+        qCInfo(lcCloud).noquote() << QStringLiteral("The local sign-in service says: ") +
+                                         *state.notice;
+    m_service = std::move(state);
+    if (endsNow) {
+        const IdentityError error = endedError();
+        qCWarning(lcCloud).noquote() << error.message;
+        for (const auto& waiting : std::exchange(m_waiting, {}))
+            if (auto probe = waiting.lock())
+                finish(probe, std::unexpected(error));
+    }
+    emit serviceReportChanged();
+}
+
+std::optional<QString> IdentityServiceWait::serviceReport() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    if (m_service.ended)
+        return endedError().message;
+    return m_service.notice;
+}
+
+IdentityError IdentityServiceWait::endedError() const
+{
+    const QString what = QStringLiteral("The local sign-in service has stopped, so Frambolt "
+                                        "cannot sign you in now.");
+    const QString why = m_service.notice.value_or(
+        QStringLiteral("Its messages are in %1; closing every Frambolt "
+                       "and starting it again starts the service "
+                       "again.")
+            .arg(QDir(m_serviceFolder).filePath(QStringLiteral("service.log"))));
+    return IdentityError{IdentityError::networkErrorCode, what + QLatin1Char(' ') + why, {}};
 }
 
 IdentityError IdentityServiceWait::unansweredError() const

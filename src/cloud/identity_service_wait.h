@@ -14,9 +14,15 @@
 // The probes (a look for the file, a TCP connection) back off from 250 ms to 2 s and are not
 // logged. While a request waits, or its answer is slow to come, `notice()` says for what.
 //
+// The local service's folder (the ready file's) is watched: what the service tells the user
+// there (a kept accounts file it could not read and kept aside), and its end, which ends every
+// request that waits for it at once instead of at the end of the patience, are its report
+// (`serviceReport()`; see local_sign_in_service.h).
+//
 // Thread contract: main thread only; callbacks run on the main thread.
 
 #include "cloud/identity_error.h"
+#include "cloud/local_sign_in_service.h"
 
 #include <QObject>
 #include <QString>
@@ -26,6 +32,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
+
+class QFileSystemWatcher;
 
 namespace frambolt {
 
@@ -64,8 +73,13 @@ public:
     // The error for a request the emulator took but did not answer (or dropped).
     IdentityError unansweredError() const;
 
+    // What the local sign-in service has to tell the user, or that it has stopped; none for
+    // another host, and while the service has nothing to say.
+    std::optional<QString> serviceReport() const;
+
 signals:
     void noticeChanged();
+    void serviceReportChanged();
 
 private:
     struct Probe;
@@ -73,12 +87,20 @@ private:
     void retryLater(const std::shared_ptr<Probe>& probe);
     void finish(const std::shared_ptr<Probe>& probe, std::expected<void, IdentityError> result);
     IdentityError notReadyError() const;
+    IdentityError endedError() const;
     QString whatToCheck() const;
+    // Reads the service folder again; at the service's end the requests that wait fail.
+    void refreshService();
 
     QString m_host;
     QString m_readyFile;
     std::chrono::milliseconds m_patience;
     int m_noticeHolds = 0;
+    QString m_serviceFolder;
+    QFileSystemWatcher* m_serviceWatch = nullptr;
+    LocalServiceState m_service;
+    // The requests that wait for the service to become ready.
+    std::vector<std::weak_ptr<Probe>> m_waiting;
 };
 
 } // namespace frambolt

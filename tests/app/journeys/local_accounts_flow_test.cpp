@@ -2,6 +2,7 @@
 // configures it when no cloud project is set up: a demo project and the emulator host, no
 // document database. A new user meets the sign-in gate, creates an account, and the action
 // they asked for before signing in runs; the next start goes straight to the recording bar.
+// Whoever comes to the desk after a log-out finds the sign-in window empty.
 #include "app/support/button_test_support.h"
 #include "app/windows/shell/application_shell.h"
 #include "app/windows/capture/capture_overlay_panel_manager.h"
@@ -161,6 +162,59 @@ TEST_F(LocalAccountsFlowTest, NewAccountResumesTheGatedActionAndTheNextStartIsSi
             if (window->objectName() == "frambolt.recordingBar")
                 test::saveWidgetScreenshot(*window, "local-accounts-recording-bar");
     }
+}
+
+// A user signs in, works, and logs out from the menu: the sign-in window that comes back holds
+// neither their e-mail nor their password, so the next person cannot press Sign In and be in.
+TEST_F(LocalAccountsFlowTest, LogOutLeavesNoPasswordInTheSignInWindow)
+{
+    ApplicationShell shell(localOptions());
+    shell.start();
+    ASSERT_TRUE(waitUntil([&] { return shell.startup().outcome() != Outcome::pending; }));
+    ASSERT_EQ(shell.startup().outcome(), Outcome::signInGate);
+    auto* dialog = shell.mainWindow().findChild<SignInDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return shell.mainWindow().isVisible(); }));
+    auto* email = dialog->findChild<QLineEdit*>("signInEmail");
+    auto* password = dialog->findChild<QLineEdit*>("signInPassword");
+    const auto signedIn = [&] { return shell.model().accountSession().hasAuthenticatedSession(); };
+    const auto logOutToTheGate = [&] {
+        triggerMenuItem(shell.menu(), "Log out");
+        ASSERT_FALSE(signedIn());
+        ASSERT_TRUE(
+            waitUntil([&] { return shell.mainWindow().isVisible() && dialog->isVisible(); }));
+        EXPECT_EQ(email->text(), "");
+        EXPECT_EQ(password->text(), "");
+        EXPECT_EQ(dialog->form().password, "");
+        EXPECT_FALSE(password->isUndoAvailable());
+    };
+
+    clickButton(*dialog, "Don't have an account? Sign Up");
+    email->setText("sam@example.test");
+    password->setText("desk-pass-3");
+    clickButton(*dialog, "Create Account");
+    ASSERT_TRUE(waitUntil(signedIn, 60'000))
+        << shell.model().appLog().logs().join('\n').toStdString();
+    EXPECT_EQ(password->text(), "");
+    EXPECT_EQ(dialog->form().password, "");
+    logOutToTheGate();
+    test::saveWidgetScreenshot(shell.mainWindow(), "local-accounts-after-log-out");
+    // The window starts in its sign-in page; pressing Sign In asks for what it lacks.
+    clickButton(*dialog, "Sign In");
+    EXPECT_EQ(dialog->form().errorMessage.value_or(""), "Please enter your email address.");
+    email->setText("sam@example.test");
+    clickButton(*dialog, "Sign In");
+    EXPECT_EQ(dialog->form().errorMessage.value_or(""), "Please enter your password.");
+    EXPECT_FALSE(dialog->form().isWorking);
+    EXPECT_FALSE(signedIn());
+
+    // A sign-in with the password leaves it behind neither.
+    password->setText("desk-pass-3");
+    clickButton(*dialog, "Sign In");
+    ASSERT_TRUE(waitUntil(signedIn, 60'000))
+        << dialog->form().errorMessage.value_or("").toStdString();
+    EXPECT_EQ(password->text(), "");
+    logOutToTheGate();
 }
 
 } // namespace

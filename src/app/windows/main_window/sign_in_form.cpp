@@ -108,10 +108,9 @@ void SignInForm::finishCancelled()
     isWorking = false;
 }
 
-std::optional<SignInForm::Message>
-SignInForm::message(const std::optional<QString>& configurationProblem,
-                    const std::optional<QString>& gateMessage,
-                    const std::optional<QString>& serviceNotice) const
+std::optional<SignInForm::Message> SignInForm::message(
+    const std::optional<QString>& configurationProblem, const std::optional<QString>& gateMessage,
+    const std::optional<QString>& serviceNotice, const std::optional<QString>& serviceReport) const
 {
     if (configurationProblem)
         return Message{*configurationProblem, true, false};
@@ -121,6 +120,8 @@ SignInForm::message(const std::optional<QString>& configurationProblem,
         return Message{*infoMessage, false, false};
     if (serviceNotice && isWorking)
         return Message{*serviceNotice, false, false};
+    if (serviceReport)
+        return Message{*serviceReport, true, false};
     if (gateMessage)
         return Message{*gateMessage, true, false};
     return std::nullopt;

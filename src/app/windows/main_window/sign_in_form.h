@@ -52,11 +52,13 @@ struct SignInForm {
         bool isError;
     };
     // The first message that applies: a configuration problem, then the form's error, its
-    // notice, while a request runs what it waits for (`serviceNotice`), then the gate's
-    // message.
+    // notice, while a request runs what it waits for (`serviceNotice`), what the sign-in
+    // service reports (`serviceReport`: an accounts file it could not read, its end), then
+    // the gate's message.
     std::optional<Message> message(const std::optional<QString>& configurationProblem,
                                    const std::optional<QString>& gateMessage,
-                                   const std::optional<QString>& serviceNotice = {}) const;
+                                   const std::optional<QString>& serviceNotice = {},
+                                   const std::optional<QString>& serviceReport = {}) const;
 };
 
 } // namespace frambolt

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -220,15 +221,29 @@ void SignInDialog::connectActions()
         m_form.toggleForgotPassword();
         render();
     });
-    connect(&m_session, &AccountSession::authStateChanged, this, &SignInDialog::render);
+    m_signedIn = m_session.hasAuthenticatedSession();
+    connect(&m_session, &AccountSession::authStateChanged, this, [this] {
+        const bool signedIn = m_session.hasAuthenticatedSession();
+        if (signedIn != m_signedIn)
+            forgetPassword();
+        m_signedIn = signedIn;
+        render();
+    });
     connect(&m_gate, &AccountGate::gateChanged, this, &SignInDialog::render);
     connect(&m_accounts.authService(), &AuthService::identityServiceNoticeChanged, this,
+            &SignInDialog::render);
+    connect(&m_accounts.authService(), &AuthService::localServiceReportChanged, this,
             &SignInDialog::render);
 }
 
 void SignInDialog::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The host showing the window again (after a sign-in, a log-out, the logs panel) starts
+    // it afresh; a window brought back from the task bar keeps what was typed. A request
+    // under way keeps its form.
+    if (!event->spontaneous() && !m_form.isWorking)
+        startAfresh();
     // Every appearance restarts the slideshow and replays the entrance.
     m_artwork->setCycleOrigin(onboardingSecondsNow());
     for (StaggerRevealModifier* reveal : m_reveals)
@@ -240,6 +255,21 @@ void SignInDialog::showEvent(QShowEvent* event)
         for (StaggerRevealModifier* reveal : self->m_reveals)
             reveal->setVisible(true);
     });
+}
+
+void SignInDialog::forgetPassword()
+{
+    // setText, unlike clear(), leaves nothing to undo.
+    m_password->setText(QString());
+    m_form.password.clear();
+}
+
+void SignInDialog::startAfresh()
+{
+    m_form = SignInForm{};
+    m_email->setText(QString());
+    forgetPassword();
+    render();
 }
 
 void SignInDialog::render()
@@ -269,8 +299,9 @@ void SignInDialog::render()
         configurationProblem = m_session.authStatus().message;
     else
         configurationProblem = m_accounts.authService().configurationError();
+    const AuthService& auth = m_accounts.authService();
     const auto message = m_form.message(configurationProblem, m_gate.authenticationGateMessage(),
-                                        m_accounts.authService().identityServiceNotice());
+                                        auth.identityServiceNotice(), auth.localServiceReport());
     m_message->setVisible(message.has_value());
     if (message) {
         m_message->setText(message->text);
@@ -310,6 +341,7 @@ void SignInDialog::submit()
         if (!self)
             return;
         if (result) {
+            self->forgetPassword();
             if (self->m_onAuthenticated)
                 self->m_onAuthenticated();
             if (!self)
@@ -339,6 +371,7 @@ void SignInDialog::performGoogleSignIn()
             if (!self)
                 return;
             if (result) {
+                self->forgetPassword();
                 if (self->m_onAuthenticated)
                     self->m_onAuthenticated();
                 if (!self)

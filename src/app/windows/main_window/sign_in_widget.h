@@ -58,12 +58,20 @@ private:
     void setUpEntrance(QWidget& badge);
     void connectActions();
     void render();
+    // The password leaves the field and the form: once a sign-in succeeded, and when the
+    // account signs out, so the next person at the desk finds it empty.
+    void forgetPassword();
+    // Back to the initial values of every field, mode and message.
+    void startAfresh();
 
     AccountSession& m_session;
     AccountGate& m_gate;
     AccountController& m_accounts;
     std::function<void()> m_onAuthenticated;
     SignInForm m_form;
+    // Whether an account was signed in at the last state report: a change either way
+    // forgets the password.
+    bool m_signedIn = false;
 
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;

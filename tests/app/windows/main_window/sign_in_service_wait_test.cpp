@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -193,6 +194,59 @@ TEST_F(SignInServiceWaitTest, AnEmulatorHostThatDoesNotAnswerIsNamedWhenTheWaitE
         TearDown();
         source = nullptr;
     }
+}
+
+// The local service's folder as scripts/local-accounts-service keeps it (its lock, the host in
+// service.env, its notice), written by the test: the service itself runs in the wrapper's
+// tests. Its notice shows in the window before anything is asked; its end ends the sign-in
+// that waits for it at once, long before the patience, with what it said.
+TEST_F(SignInServiceWaitTest, TheLocalServiceSaysWhatHappenedAndItsEndEndsTheWaitAtOnce)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    const QDir service(home.filePath("local-accounts-service"));
+    ASSERT_TRUE(service.mkpath("."));
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(service.filePath(name + ".partial"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        ASSERT_TRUE(file.rename(service.filePath(name)) ||
+                    (QFile::remove(service.filePath(name)) && file.rename(service.filePath(name))));
+    };
+    write("service.lock", {});
+    write("service.env", ("host=" + host + "\npid=1\nstart=1-1\n").toUtf8());
+    const QString kept = "Frambolt could not read your saved local accounts, so it started with "
+                         "none. The unreadable file is kept as /h/local-accounts-unreadable-1-"
+                         "accounts.json. Create your account again to go on.";
+    write("notice", kept.toUtf8());
+    start(host, service.filePath("ready"));
+    EXPECT_TRUE(shows(kept)) << message->text().toStdString();
+
+    source->authService().setIdentityServicePatience(std::chrono::minutes(2));
+    signIn("kim@example.test", "kept-pass-9");
+    ASSERT_TRUE(test::waitFor([&] { return shows(waitingText(host)); }, 10'000))
+        << message->text().toStdString();
+    // The service ends: it says why and gives up its host.
+    const QString why = "The identity emulator it runs would not start; what it said is in "
+                        "/h/service.log.";
+    write("notice", why.toUtf8());
+    ASSERT_TRUE(QFile::remove(service.filePath("service.env")));
+    ASSERT_TRUE(test::waitFor([&] { return !dialog->form().isWorking; }, 20'000));
+    const QString stopped =
+        "The local sign-in service has stopped, so Frambolt cannot sign you in now. " + why;
+    EXPECT_EQ(dialog->form().errorMessage.value_or(""), stopped);
+    EXPECT_TRUE(shows(stopped)) << message->text().toStdString();
+    EXPECT_FALSE(source->authService().identityServiceNotice());
+    EXPECT_EQ(source->authService().localServiceReport().value_or(""), stopped);
+    EXPECT_EQ(authenticated, 0);
+
+    // A request after the end fails at once.
+    dialog->submit();
+    ASSERT_TRUE(test::waitFor([&] { return !dialog->form().isWorking; }, 5'000));
+    EXPECT_EQ(dialog->form().errorMessage.value_or(""), stopped);
 }
 
 } // namespace
