@@ -6,10 +6,12 @@
 #include "capture/recording/recording_artifacts.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QThreadPool>
 #include <QUrl>
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <map>
 #include <optional>
@@ -96,7 +98,10 @@ public:
     // Copies a JSON file into the library's JSON folder; the original outside the library is
     // removed once the copy exists when asked.
     void importJSONArtifactIntoMediaLibrary(const QUrl& url, bool removeOriginalAfterImport);
-    // Deletes the capture's files, but only those inside the captures folder.
+    // Moves the capture's files to the Trash, but only those inside the captures folder. The
+    // move runs on a worker; a file the Trash cannot take is deleted for good only when the
+    // user confirms it, else it stays. Ends with the line "Discarded capture preview: <name>
+    // (<n> files removed)".
     void discardPendingCaptureArtifacts(const QUrl& primaryURL,
                                         const std::vector<QUrl>& auxiliaryArtifactURLs,
                                         const std::optional<QUrl>& mouseTraceSidecarURL);
@@ -130,6 +135,14 @@ signals:
     void recordingStopRequested();
 
 private:
+    struct TrashOutcome {
+        QString path;
+        std::expected<QString, QString> trashed; // where it lies in the Trash, else why not
+    };
+    void finishDiscard(const QString& primaryName, const std::vector<TrashOutcome>& outcomes);
+    // Asks before deleting for good the files the Trash refused; the number deleted.
+    int deleteRefusedArtifactsIfConfirmed(const QStringList& paths);
+
     const AppServices& m_services;
     AppPreferences& m_preferences;
     AppLog& m_log;
