@@ -79,6 +79,10 @@ public:
     void handleEscapeKeyPress();
     void installEscapeKeyMonitor();
     void updateEscapeCancellationHandling();
+    // A modal question of the start ("Record Anyway"?): runs `ask` with Escape left to the
+    // question (neither the hot key nor the application's filter take it while it is up), so
+    // Escape answers it as its Cancel does. Gives what `ask` gave.
+    bool askLeavingEscapeToTheQuestion(const std::function<bool()>& ask);
 
     // --- a finished capture ---------------------------------------------------------------
     // Moves the capture and its companion files to the Desktop (see DesktopCapturePersistence-
@@ -152,6 +156,8 @@ private:
     std::optional<FramboltAlert> m_alertAfterStop;
     RecordingState m_recording;
     quint64 m_pendingPreflightCancellationGeneration = 0;
+    bool m_questionShowing = false; // a question of the start has Escape
+
     QObject* m_escapeKeyMonitor = nullptr;
     QThreadPool m_optimizationPool;
 };
