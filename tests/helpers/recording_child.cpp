@@ -3,10 +3,11 @@
 // sound server of the environment (DISPLAY, PULSE_SERVER), into the captures folder of
 // XDG_DATA_HOME or a given folder.
 //
-//   frambolt_recording_child record <fps>
-//     Records the whole display until killed. Prints "started <path>", then every tenth of a
-//     second "progress <seconds of picture written> <seconds of sound written> <seconds since
-//     the first frame>" (frames a busy machine drops make the first fall behind the last).
+//   frambolt_recording_child record <fps> [<checkpoint ms>]
+//     Records the whole display until killed, the pointer trace saved every <checkpoint ms>
+//     (500 unless given) as MouseTraceCheckpoint saves it. Prints "started <path>", then every
+//     tenth of a second "progress <seconds of picture written> <seconds of sound written> <seconds
+//     since the first frame>" (frames a busy machine drops make the first fall behind the last).
 //   frambolt_recording_child full-disk <folder> <kilobytes> <fps>
 //     Mounts a tmpfs of that size on <folder> in a mount namespace of its own, records into it
 //     until the disk is full, stops, and prints "elapsed <seconds since the first frame>",
@@ -24,7 +25,8 @@
 //     Exits 77 when no tmpfs can be mounted here.
 //   frambolt_recording_child recover
 //     Does what the application's next start does: finishes every interrupted recording and
-//     prints its message, one line each.
+//     prints its message, one line each (a take with nothing that plays, which goes to the
+//     Trash, too).
 //
 // Its program name begins with "frambolt": a running one holds its recording notes.
 
@@ -97,7 +99,9 @@ RecordingOptions displayWithMicrophone(int fps)
     return options;
 }
 
-int record(int fps)
+// Records the display with the microphone and the pointer trace, its checkpoints every
+// `checkpointMs`, until it is killed.
+int record(int fps, int checkpointMs)
 {
     ScreenCaptureService service;
     const auto folder = FileSystem::framboltOutputDirectory();
@@ -115,7 +119,7 @@ int record(int fps)
                                     savePool);
     const QDateTime traceStart = QDateTime::currentDateTimeUtc();
     trace.start(displayWithMicrophone(fps), QRectF(0, 0, 1280, 720), traceStart);
-    checkpoint.start(started->outputURL, 500);
+    checkpoint.start(started->outputURL, checkpointMs);
     print(QStringLiteral("started ") + started->outputURL.toLocalFile());
     QTimer progress;
     QObject::connect(&progress, &QTimer::timeout, [&] {
@@ -266,7 +270,8 @@ int fullDisk(const QString& folder, int fps)
             // Room comes back, and the next start runs its recovery.
             ::mount(nullptr, QFile::encodeName(folder).constData(), nullptr, MS_REMOUNT,
                     "size=262144k");
-            print(QStringLiteral("recovered %1").arg(recoverInterruptedRecordings().size()));
+            print(QStringLiteral("recovered %1")
+                      .arg(recoverInterruptedRecordings().recovered.size()));
             print(QStringLiteral("notes %1").arg(RecordingJournal().notes().size()));
             printTake(*result);
         }
@@ -304,11 +309,14 @@ int main(int argc, char** argv)
         return fullDisk(QString::fromLocal8Bit(argv[2]), std::atoi(argv[4]));
     }
     QCoreApplication app(argc, argv);
-    if (argc == 3 && std::string_view(argv[1]) == "record")
-        return record(std::atoi(argv[2]));
+    if ((argc == 3 || argc == 4) && std::string_view(argv[1]) == "record")
+        return record(std::atoi(argv[2]), argc == 4 ? std::atoi(argv[3]) : 500);
     if (argc == 2 && std::string_view(argv[1]) == "recover") {
-        for (const RecoveredRecording& recording : recoverInterruptedRecordings())
+        const InterruptedRecordingsRecovery outcome = recoverInterruptedRecordings();
+        for (const RecoveredRecording& recording : outcome.recovered)
             print(recoveredRecordingMessage(recording));
+        for (const EmptyInterruptedRecording& recording : outcome.empty)
+            print(emptyRecordingMessage(recording));
         return 0;
     }
     return 2;

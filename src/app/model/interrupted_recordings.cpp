@@ -10,24 +10,37 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace frambolt {
+namespace {
+
+QString alertTitle(const InterruptedRecordingsRecovery& outcome)
+{
+    if (outcome.recovered.empty())
+        return outcome.empty.size() == 1 ? QStringLiteral("Interrupted Recording Not Kept")
+                                         : QStringLiteral("Interrupted Recordings Not Kept");
+    const std::size_t count = outcome.recovered.size() + outcome.empty.size();
+    return count == 1 ? QStringLiteral("Recording Recovered")
+                      : QStringLiteral("Recordings Recovered");
+}
+
+} // namespace
 
 void recoverInterruptedRecordingsInBackground(AppModel& model, QObject* context)
 {
-    auto* watcher = new QFutureWatcher<std::vector<RecoveredRecording>>(context);
+    auto* watcher = new QFutureWatcher<InterruptedRecordingsRecovery>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context, [&model, watcher] {
-        const std::vector<RecoveredRecording> recovered = watcher->result();
+        const InterruptedRecordingsRecovery outcome = watcher->result();
         watcher->deleteLater();
-        if (recovered.empty())
+        if (outcome.recovered.empty() && outcome.empty.empty())
             return;
         QStringList messages;
-        for (const RecoveredRecording& recording : recovered) {
+        for (const RecoveredRecording& recording : outcome.recovered)
             messages << recoveredRecordingMessage(recording);
-            model.appLog().appendLog(messages.back());
-        }
-        model.setActiveAlert(FramboltAlert::make(recovered.size() == 1
-                                                     ? QStringLiteral("Recording Recovered")
-                                                     : QStringLiteral("Recordings Recovered"),
-                                                 messages.join(QLatin1Char('\n'))));
+        for (const EmptyInterruptedRecording& recording : outcome.empty)
+            messages << emptyRecordingMessage(recording);
+        for (const QString& message : messages)
+            model.appLog().appendLog(message);
+        model.setActiveAlert(
+            FramboltAlert::make(alertTitle(outcome), messages.join(QLatin1Char('\n'))));
     });
     watcher->setFuture(QtConcurrent::run([] { return recoverInterruptedRecordings(); }));
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // At start-up, the recordings a kill, a crash or a power cut interrupted are finished in the
-// background (capture/recording_recovery.h) and the user is told of each one.
+// background (capture/recording_recovery.h) and the user is told of each one, a take with
+// nothing that plays too (it went to the Trash).
 //
 // Thread contract: main thread; the recovery itself runs on a worker.
 

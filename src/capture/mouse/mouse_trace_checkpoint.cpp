@@ -13,6 +13,13 @@
 #include <utility>
 
 namespace frambolt {
+namespace {
+
+// The fragments a take writes are about a second long: a take killed after its first one keeps
+// the pointer over it.
+constexpr int kFirstSaveAfterMs = 1000;
+
+} // namespace
 
 MouseTraceCheckpoint::MouseTraceCheckpoint(Snapshot snapshot, QThreadPool& pool)
     : m_snapshot(std::move(snapshot)), m_pool(pool),
@@ -30,6 +37,7 @@ void MouseTraceCheckpoint::start(const QUrl& videoURL, int intervalMs)
     m_videoURL = videoURL;
     m_reserve = std::make_shared<MouseTraceReserve>(videoURL);
     m_intervalMs = std::max(intervalMs, 100);
+    m_nextIntervalMs = std::min(m_intervalMs, kFirstSaveAfterMs);
     save();
 }
 
@@ -47,7 +55,8 @@ void MouseTraceCheckpoint::save()
         return;
     const qint64 lastSaveMs = m_lastSaveMs->load();
     // A trace that takes long to save is saved less often: at most a twentieth of the time.
-    m_timer.start(std::max<qint64>(m_intervalMs, std::max<qint64>(lastSaveMs, 0) * 20));
+    m_timer.start(std::max<qint64>(m_nextIntervalMs, std::max<qint64>(lastSaveMs, 0) * 20));
+    m_nextIntervalMs = m_intervalMs;
     if (lastSaveMs < 0)
         return; // the previous save still runs
     const QDateTime now = QDateTime::currentDateTimeUtc();

@@ -36,7 +36,8 @@ public:
     MouseTraceCheckpoint(const MouseTraceCheckpoint&) = delete;
     MouseTraceCheckpoint& operator=(const MouseTraceCheckpoint&) = delete;
 
-    // Saves the trace of the recording at `videoURL` from now on, at once and then every
+    // Saves the trace of the recording at `videoURL` from now on, at once, again after a second
+    // (the first whole picture of a take killed early has its pointer) and then every
     // `intervalMs` (longer when saving takes more than a twentieth of it: a long trace).
     void start(const QUrl& videoURL, int intervalMs = 2000);
     // No further save; one already running finishes on the pool. Gives the room kept for the
@@ -53,6 +54,7 @@ private:
     QTimer m_timer;
     QUrl m_videoURL;
     int m_intervalMs = 2000;
+    int m_nextIntervalMs = 1000; // until the next save: the first is a second after the start
     std::shared_ptr<std::atomic<qint64>> m_lastSaveMs; // −1 while a save runs
     std::shared_ptr<MouseTraceReserve> m_reserve;      // beside m_videoURL while it runs
 };

@@ -7,11 +7,13 @@
 #include "media/records/container_profile.h"
 #include "media/encoder.h"
 #include "media/media_probe.h"
+#include "platform/file_trash.h"
 #include "project/mouse_trace_zoom_service.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QUrl>
 
 namespace frambolt {
 namespace {
@@ -106,6 +108,34 @@ std::optional<QString> finishFiles(const RecordingJournalEntry& entry)
     return *joined;
 }
 
+// The files of a take with nothing that plays, and the trace saved beside it, to the Trash: it
+// is no recording, but a kill is no reason to delete anything for good. The first file's
+// outcome stands for the take.
+std::optional<EmptyInterruptedRecording> trashEmptyTake(const RecordingJournalEntry& entry)
+{
+    std::optional<EmptyInterruptedRecording> take;
+    for (const QString& file : entry.files) {
+        if (!QFileInfo::exists(file))
+            continue;
+        if (const auto sidecar = MouseTraceZoomService::exactSidecarURL(QUrl::fromLocalFile(file)))
+            if (const auto moved = FileTrash::moveToTrash(sidecar->toLocalFile()); !moved)
+                qCWarning(lcCapture).noquote()
+                    << "The pointer trace of an empty interrupted recording stays:"
+                    << sidecar->toLocalFile() << moved.error();
+        EmptyInterruptedRecording outcome{file, FileTrash::moveToTrash(file)};
+        if (outcome.trashed)
+            qCInfo(lcCapture).noquote()
+                << "Moved an interrupted recording with no picture to the Trash:" << file;
+        else
+            qCWarning(lcCapture).noquote()
+                << "An interrupted recording with no picture stays:" << file
+                << outcome.trashed.error();
+        if (!take)
+            take = std::move(outcome);
+    }
+    return take;
+}
+
 // A take that reached its owner but that a full disk left in fragments: laid out in place
 // (the index in front), its note kept while there is still no room.
 void layOutHandedOverTake(const RecordingJournalEntry& entry, const QString& notePath)
@@ -129,9 +159,9 @@ void layOutHandedOverTake(const RecordingJournalEntry& entry, const QString& not
 
 } // namespace
 
-std::vector<RecoveredRecording> recoverInterruptedRecordings(const RecordingJournal& journal)
+InterruptedRecordingsRecovery recoverInterruptedRecordings(const RecordingJournal& journal)
 {
-    std::vector<RecoveredRecording> recovered;
+    InterruptedRecordingsRecovery outcome;
     for (const RecordingJournal::Note& note : journal.notes()) {
         if (!note.entry) {
             qCWarning(lcCapture).noquote()
@@ -155,11 +185,13 @@ std::vector<RecoveredRecording> recoverInterruptedRecordings(const RecordingJour
             recording.durationSeconds = probed ? probed->durationSeconds : 0;
             recording.mouseTracePath = recoverMouseTrace(*finished, recording.durationSeconds);
             qCInfo(lcCapture).noquote() << "Recovered an interrupted recording:" << recording.path;
-            recovered.push_back(std::move(recording));
+            outcome.recovered.push_back(std::move(recording));
+        } else if (auto empty = trashEmptyTake(*note.entry)) {
+            outcome.empty.push_back(std::move(*empty));
         }
         QFile::remove(note.path);
     }
-    return recovered;
+    return outcome;
 }
 
 QString recoveredRecordingMessage(const RecoveredRecording& recording)
@@ -167,6 +199,18 @@ QString recoveredRecordingMessage(const RecoveredRecording& recording)
     return QStringLiteral("Recovered an interrupted recording: %1, %2 s")
         .arg(QFileInfo(recording.path).fileName(),
              QLocale::c().toString(recording.durationSeconds, 'f', 1));
+}
+
+QString emptyRecordingMessage(const EmptyInterruptedRecording& recording)
+{
+    const QFileInfo file(recording.path);
+    if (recording.trashed)
+        return QStringLiteral("An interrupted recording held no picture and was moved to the "
+                              "Trash: %1")
+            .arg(file.fileName());
+    return QStringLiteral("An interrupted recording held no picture: %1 stays in %2 (the Trash "
+                          "cannot take it: %3)")
+        .arg(file.fileName(), file.absolutePath(), recording.trashed.error());
 }
 
 } // namespace frambolt

@@ -6,7 +6,9 @@
 // stream copy, its segments joined into the first file as a normal stop joins them, its
 // pointer trace (saved beside it while it recorded) given the recording's length; it stays
 // in the captures folder, stored and listed once; then the note is removed. The room its
-// process kept for the trace's last save (MouseTraceReserve) is removed first.
+// process kept for the trace's last save (MouseTraceReserve) is removed first. A take that
+// holds no whole picture (killed in its first second) is no recording: its files and trace go
+// to the Trash, never deleted, so nothing lists it, and the caller says so.
 //
 // Thread contract: blocking (reads and writes whole recordings); call it from a worker.
 
@@ -14,6 +16,7 @@
 
 #include <QString>
 
+#include <expected>
 #include <optional>
 #include <vector>
 
@@ -26,13 +29,30 @@ struct RecoveredRecording {
     bool operator==(const RecoveredRecording&) const = default;
 };
 
+// An interrupted take with nothing that plays, moved out of the captures folder.
+struct EmptyInterruptedRecording {
+    QString path; // where it was recorded
+    // Where it lies in the Trash, else why the Trash could not take it (it stays where it was).
+    std::expected<QString, QString> trashed;
+    bool operator==(const EmptyInterruptedRecording&) const = default;
+};
+
+struct InterruptedRecordingsRecovery {
+    std::vector<RecoveredRecording> recovered;
+    std::vector<EmptyInterruptedRecording> empty;
+    bool operator==(const InterruptedRecordingsRecovery&) const = default;
+};
+
 // Recovers every interrupted recording of `journal`; notes held by a running copy of the
-// application are left alone. A note whose files are gone or hold nothing that plays is
-// removed; its files stay as they are.
-std::vector<RecoveredRecording>
+// application are left alone. A note whose files are gone is removed; one whose files hold
+// nothing that plays is removed once they are in the Trash.
+InterruptedRecordingsRecovery
 recoverInterruptedRecordings(const RecordingJournal& journal = RecordingJournal());
 
 // "Recovered an interrupted recording: <file name>, 14.8 s"
 QString recoveredRecordingMessage(const RecoveredRecording& recording);
+// "An interrupted recording held no picture and was moved to the Trash: <file name>", or, when
+// the Trash refused it, where it stays and why.
+QString emptyRecordingMessage(const EmptyInterruptedRecording& recording);
 
 } // namespace frambolt

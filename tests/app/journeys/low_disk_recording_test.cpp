@@ -64,8 +64,8 @@ private:
     QTimer m_timer;
 };
 
-// Presses `press` on the "Low Disk Space" question once it shows (its modal loop runs inside
-// the start) and keeps what it asked.
+// Presses the button `press` on the "Low Disk Space" question once it shows (its modal loop
+// runs inside the start), or the Escape key when `press` is "Escape", and keeps what it asked.
 class LowDiskAnswer {
 public:
     explicit LowDiskAnswer(QString press) : m_press(std::move(press))
@@ -82,6 +82,17 @@ public:
             }
             // Pressed again on every tick the question is still up: on a busy machine the first
             // click can come before the window manager has mapped the box.
+            if (m_press == QLatin1String("Escape")) {
+                // The key, as a user presses it, to the question once it has the keyboard; a
+                // question that lets it pass for a second is answered for it, and said.
+                if (box->isActiveWindow() && ++m_escapes <= 50)
+                    return test::pressKeys(QStringLiteral("Escape"));
+                if (m_escapes > 50) {
+                    escapeIgnored = true;
+                    box->reject();
+                }
+                return;
+            }
             for (QAbstractButton* button : box->buttons())
                 if (button->text().remove('&') == m_press)
                     return test::clickAt(centreOf(*button));
@@ -93,9 +104,11 @@ public:
     QString asked;
     QString informative;
     QStringList buttons;
+    bool escapeIgnored = false;
 
 private:
     QString m_press;
+    int m_escapes = 0;
     QTimer m_timer;
 };
 
@@ -179,6 +192,25 @@ TEST_F(LowDiskRecordingTest, CancellingTheQuestionRecordsNothing)
     EXPECT_FALSE(recording().isRecording) << logText();
     EXPECT_TRUE(capturedFiles().isEmpty()) << capturedFiles().join(' ').toStdString();
     EXPECT_EQ(test::shownDialog(), nullptr) << "a message followed the cancelled start";
+}
+
+// Escape answers the question as Cancel does, under the window manager a user has.
+TEST_F(LowDiskRecordingTest, EscapeAnswersTheQuestionAsCancel)
+{
+    test::WindowManager manager;
+    ASSERT_TRUE(manager.manages()) << "openbox could not be started";
+    LowDiskAnswer answer(QStringLiteral("Escape"));
+    startAnAreaRecording();
+    ASSERT_TRUE(test::waitFor(
+        [&] { return logged(QStringLiteral("Recording start cancelled: low disk space")); }, 15000))
+        << logText();
+    EXPECT_EQ(answer.asked, QStringLiteral("Low Disk Space"));
+    EXPECT_FALSE(answer.escapeIgnored) << "Escape did not answer the question";
+    ASSERT_TRUE(test::waitFor([&] { return !recording().isPreparingRecordingStart; }, 10000));
+    test::spinEventLoop(1500);
+    EXPECT_FALSE(recording().isRecording) << logText();
+    EXPECT_TRUE(capturedFiles().isEmpty()) << capturedFiles().join(' ').toStdString();
+    EXPECT_EQ(test::shownDialog(), nullptr) << "the question stayed up";
 }
 
 TEST_F(LowDiskRecordingTest, RecordingAnywayRecordsUntilTheDiskIsFullThenSaysSoInFront)

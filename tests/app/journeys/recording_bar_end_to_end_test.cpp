@@ -28,6 +28,8 @@
 #include "editor/export/export_controller.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/workspace/workspace_controller.h"
+#include "platform/file_trash.h"
+#include "project/mouse_trace_zoom_service.h"
 #include "app/support/menu_test_support.h"
 #include "app/support/recording_test_support.h"
 
@@ -54,6 +56,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -619,8 +622,9 @@ TEST_F(RecordingBarEndToEndTest, QuitDuringAnExportCanStopTheExport)
     EXPECT_GT(quitting, failed) << lines.join('\n').toStdString();
 }
 
-// The card's close control is its Discard: it says so, it removes the recording, and the card
-// neither opens an editor on a right-click nor lacks a tip on any control.
+// The card's close control is its Discard: it says that it moves the recording to the Trash,
+// it does so (restorable, with the trace beside it), and the card neither opens an editor on a
+// right-click nor lacks a tip on any control.
 TEST_F(RecordingBarEndToEndTest, TheCardsCloseButtonDiscardsTheRecording)
 {
     recordAnArea(1.0);
@@ -629,7 +633,8 @@ TEST_F(RecordingBarEndToEndTest, TheCardsCloseButtonDiscardsTheRecording)
     const QUrl recording = flows().captureFlow().recordingState().latestCaptureURL.value_or(QUrl());
     ASSERT_TRUE(QFileInfo::exists(recording.toLocalFile())) << logText();
     QAbstractButton& close = card.card()->closeButton();
-    EXPECT_EQ(close.toolTip(), QStringLiteral("Discard"));
+    EXPECT_EQ(close.toolTip(), QStringLiteral("Move to Trash"));
+    EXPECT_EQ(close.accessibleName(), QStringLiteral("Move to Trash"));
     EXPECT_TRUE(card.panel()->testAttribute(Qt::WA_AlwaysShowToolTips));
     for (const QWidget* control : card.card()->findChildren<QWidget*>())
         if (qobject_cast<const QAbstractButton*>(control) ||
@@ -646,13 +651,36 @@ TEST_F(RecordingBarEndToEndTest, TheCardsCloseButtonDiscardsTheRecording)
     EXPECT_TRUE(shell->navigator().editorWindows().empty());
     ASSERT_NE(card.card(), nullptr);
 
+    // Pointed at, the × says what it does.
+    test::movePointer(centreOf(close));
+    ASSERT_TRUE(test::waitFor([] { return QToolTip::isVisible(); })) << logText();
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Move to Trash"));
+    test::spinEventLoop(300);
+    test::saveScreenshot(QStringLiteral("recbar-e2e-capture-card-trash-tip"));
+
+    const auto sidecar = MouseTraceZoomService::exactSidecarURL(recording);
     test::clickAt(centreOf(close));
     ASSERT_TRUE(test::waitFor([&] { return !card.card(); })) << logText();
+    const auto discarded = [&] {
+        return model().appLog().logs().filter(QStringLiteral("Discarded capture preview: "));
+    };
+    ASSERT_TRUE(test::waitFor([&] { return discarded().size() == 1; })) << logText();
+    EXPECT_TRUE(discarded().front().endsWith(
+        QStringLiteral("Discarded capture preview: %1 (%2 removed)")
+            .arg(recording.fileName(),
+                 sidecar ? QStringLiteral("2 files") : QStringLiteral("1 file"))))
+        << logText();
     EXPECT_FALSE(QFileInfo::exists(recording.toLocalFile()));
     EXPECT_TRUE(shell->navigator().editorWindows().empty());
+    // In the Trash, with the record a file manager restores it from.
+    const QString trash = FileTrash::homeTrashDirectory();
+    EXPECT_TRUE(QFileInfo::exists(trash + "/files/" + recording.fileName())) << logText();
+    QFile info(trash + "/info/" + recording.fileName() + ".trashinfo");
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
     EXPECT_TRUE(
-        model().appLog().logs().filter(QStringLiteral("Discarded capture preview: ")).size() == 1)
-        << logText();
+        info.readAll().contains("Path=" + QUrl::toPercentEncoding(recording.toLocalFile(), "/")));
+    if (sidecar)
+        EXPECT_TRUE(QFileInfo::exists(trash + "/files/" + sidecar->fileName())) << logText();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "app/windows/shell/application_shell.h"
 #include "app/windows/shell/single_instance.h"
 #include "app/windows/shell/window_navigator.h"
+#include "app/support/capture_ui_test_support.h"
 #include "app/support/alert_test_support.h"
 #include "app/support/app_model_test_support.h"
 #include "cloud/auth_service.h"
@@ -25,9 +26,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QFile>
 #include <QProcess>
 #include <QUuid>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -314,6 +320,89 @@ TEST_F(SecondLaunchRefusalsOfTheApplicationTest,
         }));
         EXPECT_TRUE(logged(QStringLiteral("Frambolt could not open ") + name))
             << logText().toStdString();
+    }
+    EXPECT_EQ(app.state(), QProcess::Running);
+}
+
+// The visible windows of process `pid` with their frames, as xdotool finds them on screen.
+std::vector<std::pair<QString, QRect>> visibleWindowsOf(qint64 pid)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--pid"), QString::number(pid)});
+    search.waitForFinished(5000);
+    std::vector<std::pair<QString, QRect>> windows;
+    for (const QString& id :
+         QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        QProcess geometry;
+        geometry.start(QStringLiteral("xdotool"),
+                       {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+        geometry.waitForFinished(5000);
+        QMap<QString, int> values;
+        for (const QString& line :
+             QString::fromUtf8(geometry.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+            values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+        windows.push_back({id, QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"])});
+    }
+    return windows;
+}
+
+// As the refusals were found: the application binary, damaged projects handed over and each
+// refusal answered with Return, then the bar's ≡ clicked with xdotool: its menu opens at once.
+TEST_F(SecondLaunchRefusalsOfTheApplicationTest, TheBarsMenuOpensAfterRefusals)
+{
+    // One as the start's argument, three handed over by later launches.
+    ASSERT_NO_FATAL_FAILURE(start({damagedProject(QStringLiteral("damaged-1.zel"))}));
+    ASSERT_TRUE(
+        test::waitFor([&] { return logged(QStringLiteral("Taskbar entry shown")); }, 60'000))
+        << logText().toStdString();
+    for (int i = 2; i <= 4; ++i)
+        ASSERT_NO_FATAL_FAILURE(
+            launchAgainWith(damagedProject(QStringLiteral("damaged-%1.zel").arg(i))));
+    for (int i = 1; i <= 4; ++i) {
+        const QStringList shown = refusalsStayingFor(300);
+        ASSERT_EQ(shown.size(), 1) << "no refusal stayed on screen\n" << logText().toStdString();
+        ASSERT_TRUE(answerWithReturn(shown.first()));
+        ASSERT_TRUE(test::waitFor([&] {
+            const QStringList now = visibleWindowsTitled(kRefusalTitle);
+            return now.isEmpty() || now.first() != shown.first();
+        }));
+    }
+    ASSERT_TRUE(test::waitFor([&] { return visibleWindowsTitled(kRefusalTitle).isEmpty(); }));
+    // The bar: the widest window along the bottom of the screen; ≡ is its last control.
+    std::optional<QRect> bar;
+    ASSERT_TRUE(test::waitFor([&] {
+        for (const auto& [id, frame] : visibleWindowsOf(app.processId()))
+            if (frame.width() > 400 && frame.height() < 120 && frame.top() > 700)
+                bar = frame;
+        return bar.has_value();
+    })) << "the bar is not back";
+    // The menu: a window of the application standing on the bar (a tip is a line high).
+    const auto menuShows = [&] {
+        for (const auto& [id, frame] : visibleWindowsOf(app.processId()))
+            if (frame != *bar && frame.height() > 80 && frame.top() < bar->top() &&
+                frame.bottom() <= bar->bottom())
+                return true;
+        return false;
+    };
+    ASSERT_FALSE(menuShows());
+    for (int click = 1; click <= 2; ++click) {
+        SCOPED_TRACE(click);
+        test::clickAt(QPoint(bar->right() - 25, bar->center().y()));
+        const bool shows = test::waitFor(menuShows, 3000);
+        test::saveScreenshot(QStringLiteral("refusals-then-bar-menu-%1").arg(click));
+        QStringList seen;
+        for (const auto& [id, frame] : visibleWindowsOf(app.processId()))
+            seen << QStringLiteral("%1,%2 %3x%4")
+                        .arg(frame.x())
+                        .arg(frame.y())
+                        .arg(frame.width())
+                        .arg(frame.height());
+        EXPECT_TRUE(shows) << "the ≡ menu did not open; the application's windows: "
+                           << seen.join(QStringLiteral(" | ")).toStdString();
+        test::pressKeys(QStringLiteral("Escape"));
+        EXPECT_TRUE(test::waitFor([&] { return !menuShows(); }, 3000));
     }
     EXPECT_EQ(app.state(), QProcess::Running);
 }

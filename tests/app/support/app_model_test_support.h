@@ -4,6 +4,8 @@
 #include "app/model/app_model.h"
 #include "app/model/services/app_model_dialogs.h"
 
+#include <QStringList>
+
 #include <memory>
 
 namespace frambolt::test {
@@ -60,6 +62,31 @@ public:
         return selectedIndex;
     }
     bool runConfirmation(const QString&, const QString&, const QString&) override { return false; }
+    void openFolder(const QUrl&) override {}
+    void revealFile(const QUrl&) override {}
+    void openWithDefaultApplication(const QUrl&) override {}
+};
+
+// Answers every confirmation with `answer` and keeps what was asked; panels and pickers are
+// cancelled, folders and files are not opened.
+class AnsweringDialogs final : public AppModelDialogs {
+public:
+    bool answer = false;
+    QStringList asked;         // title, then message, of each question
+    QStringList confirmLabels; // each question's confirm button
+    std::optional<QUrl> runOpenPanel(const OpenPanelRequest&) override { return std::nullopt; }
+    std::optional<int> runSourcePicker(const QString&, const QString&,
+                                       const std::vector<MediaSourceOption>&, int) override
+    {
+        return std::nullopt;
+    }
+    bool runConfirmation(const QString& title, const QString& message,
+                         const QString& confirmLabel) override
+    {
+        asked << title << message;
+        confirmLabels << confirmLabel;
+        return answer;
+    }
     void openFolder(const QUrl&) override {}
     void revealFile(const QUrl&) override {}
     void openWithDefaultApplication(const QUrl&) override {}

@@ -8,6 +8,7 @@
 #include "capture/mouse/mouse_trace_reserve.h"
 
 #include "capture/private_x_server.h"
+#include "platform/file_trash.h"
 #include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
 #include "support/event_loop_waits.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <map>
 
 using namespace frambolt;
@@ -147,7 +149,8 @@ TEST_F(RecordingSurvivalTest, AKilledRecordingPlaysAndTheNextStartFinishesItWith
     }
     const RecordingJournal journal;
     ASSERT_EQ(journal.notes().size(), 1u);
-    EXPECT_TRUE(recoverInterruptedRecordings(journal).empty()) << "a live recording was taken";
+    EXPECT_EQ(recoverInterruptedRecordings(journal), InterruptedRecordingsRecovery{})
+        << "a live recording was taken";
 
     // A child that already ended has no process id, and kill(0) would signal this test's own
     // process group.
@@ -168,7 +171,8 @@ TEST_F(RecordingSurvivalTest, AKilledRecordingPlaysAndTheNextStartFinishesItWith
     EXPECT_GE(test::allocatedDiskBytes(reserve), MouseTraceReserve::minimumHeadroomBytes);
 
     // The next start: laid out as a finished recording, with its trace, and said so.
-    const std::vector<RecoveredRecording> recovered = recoverInterruptedRecordings(journal);
+    const std::vector<RecoveredRecording> recovered =
+        recoverInterruptedRecordings(journal).recovered;
     ASSERT_EQ(recovered.size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(reserve)) << "the killed recording's reserve is left";
     const RecoveredRecording& take = recovered.front();
@@ -206,7 +210,92 @@ TEST_F(RecordingSurvivalTest, AKilledRecordingPlaysAndTheNextStartFinishesItWith
 
     // Recovered once: its note is gone.
     EXPECT_TRUE(journal.notes().empty());
-    EXPECT_TRUE(recoverInterruptedRecordings(journal).empty());
+    EXPECT_EQ(recoverInterruptedRecordings(journal), InterruptedRecordingsRecovery{});
+}
+
+// Killed early, as the application records (the pointer trace saved at the start, a second
+// later and then every two seconds). At 0.5 s no whole picture is on the disk: the next start
+// says so and the take goes to the Trash (restorable, never deleted) instead of staying as a
+// dead entry among the captures. At 1.5 s the trace holds its first second; the take keeps it
+// over what plays of its picture, or, where the picture had not reached the disk yet (it
+// follows the screen by up to a second and a half: the encoder's delay and half-second
+// fragments), goes to the Trash with it.
+TEST_F(RecordingSurvivalTest, ATakeKilledInItsFirstSecondsIsTrashedOrKeepsItsTrace)
+{
+    const QString trash = FileTrash::homeTrashDirectory();
+    const RecordingJournal journal;
+    for (const double killAt : {0.5, 1.5}) {
+        SCOPED_TRACE(killAt);
+        QProcess child;
+        child.start(test::helperProgram(QStringLiteral("frambolt_recording_child")),
+                    {QStringLiteral("record"), QStringLiteral("30"), QStringLiteral("2000")});
+        ChildLines lines(child);
+        const auto path = lines.next(QStringLiteral("started "));
+        ASSERT_TRUE(path) << lines.seen().toStdString()
+                          << child.readAllStandardError().toStdString();
+        double since = 0; // a progress line's third figure: seconds since the first frame
+        while (since < killAt) {
+            const auto progress = lines.next(QStringLiteral("progress "));
+            ASSERT_TRUE(progress) << "the recording did not get going: "
+                                  << lines.seen().toStdString();
+            since = progress->section(' ', 2, 2).toDouble();
+        }
+        const pid_t recorder = pid_t(child.processId());
+        ASSERT_GT(recorder, 0) << "the recording ended before it was killed";
+        ASSERT_EQ(::kill(recorder, SIGKILL), 0);
+        ASSERT_TRUE(child.waitForFinished(10'000));
+        const QString name = QFileInfo(*path).fileName();
+        const auto sidecar = MouseTraceZoomService::exactSidecarURL(QUrl::fromLocalFile(*path));
+        ASSERT_TRUE(sidecar) << "no pointer trace was saved at the start";
+        const auto killedTrace = MouseTraceZoomService::load(*sidecar);
+        ASSERT_TRUE(killedTrace) << killedTrace.error().description().toStdString();
+        ASSERT_TRUE(killedTrace->cursorSamples && !killedTrace->cursorSamples->empty());
+        const double traceSeconds = killedTrace->cursorSamples->back().timeOffsetSeconds;
+        if (killAt > 1.0)
+            EXPECT_GE(traceSeconds, 0.8) << "only the trace's first sample was kept";
+        const qint64 bytes = QFileInfo(*path).size();
+
+        const InterruptedRecordingsRecovery next = recoverInterruptedRecordings(journal);
+        EXPECT_TRUE(journal.notes().empty());
+        int listed = 0;
+        for (const QUrl& folder : FileSystem::recentCaptureSearchDirectories())
+            listed += QDir(folder.toLocalFile()).entryList({name}, QDir::Files).size();
+        std::printf("killed %.2f s after the first frame: %lld bytes, trace %.2f s; next start: "
+                    "%s\n",
+                    since, static_cast<long long>(bytes), traceSeconds,
+                    next.recovered.empty()
+                        ? next.empty.empty() ? "nothing"
+                                             : qPrintable(emptyRecordingMessage(next.empty[0]))
+                        : qPrintable(recoveredRecordingMessage(next.recovered[0])));
+        if (killAt < 1.0 || next.recovered.empty()) {
+            ASSERT_EQ(next.recovered.size(), 0u) << "a take of " << bytes << " bytes played";
+            ASSERT_EQ(next.empty.size(), 1u);
+            const EmptyInterruptedRecording& take = next.empty.front();
+            EXPECT_EQ(take.path, *path);
+            ASSERT_TRUE(take.trashed) << take.trashed.error().toStdString();
+            EXPECT_EQ(*take.trashed, trash + "/files/" + name);
+            EXPECT_TRUE(QFileInfo::exists(trash + "/info/" + name + ".trashinfo"));
+            EXPECT_TRUE(QFileInfo::exists(trash + "/files/" + sidecar->fileName()));
+            EXPECT_FALSE(QFileInfo::exists(*path));
+            EXPECT_FALSE(QFileInfo::exists(sidecar->toLocalFile()));
+            EXPECT_EQ(listed, 0) << "the dead take is still listed among the captures";
+            EXPECT_EQ(emptyRecordingMessage(take),
+                      "An interrupted recording held no picture and was moved to the Trash: " +
+                          name);
+            continue;
+        }
+        ASSERT_EQ(next.recovered.size(), 1u);
+        EXPECT_TRUE(next.empty.empty());
+        const RecoveredRecording& take = next.recovered.front();
+        EXPECT_EQ(listed, 1);
+        ASSERT_TRUE(take.mouseTracePath);
+        const auto trace = MouseTraceZoomService::load(QUrl::fromLocalFile(*take.mouseTracePath));
+        ASSERT_TRUE(trace) << trace.error().description().toStdString();
+        ASSERT_TRUE(trace->cursorSamples && !trace->cursorSamples->empty());
+        EXPECT_GE(trace->cursorSamples->back().timeOffsetSeconds,
+                  std::min(traceSeconds, take.durationSeconds) - 0.1)
+            << "the trace does not cover the picture that plays";
+    }
 }
 
 TEST_F(RecordingSurvivalTest, AFullDiskStopsTheRecordingAtOnceAndKeepsWhatItWrote)

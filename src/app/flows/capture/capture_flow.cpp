@@ -123,8 +123,21 @@ void CaptureFlow::setRecordingFlag(bool RecordingState::*flag, bool value)
 bool CaptureFlow::hasActiveEscapeCancellationAction() const
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
+    if (m_questionShowing)
+        return false;
     return m_recording.isCapturing || m_recording.isPreparingRecordingStart ||
            m_recording.isRecording;
+}
+
+bool CaptureFlow::askLeavingEscapeToTheQuestion(const std::function<bool()>& ask)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    const bool outer = std::exchange(m_questionShowing, true);
+    updateEscapeCancellationHandling();
+    const bool answer = ask();
+    m_questionShowing = outer;
+    updateEscapeCancellationHandling();
+    return answer;
 }
 
 bool CaptureFlow::shouldCancelPendingCapturePreparation() const

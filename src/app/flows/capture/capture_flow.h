@@ -6,10 +6,12 @@
 #include "capture/recording/recording_artifacts.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QThreadPool>
 #include <QUrl>
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <map>
 #include <optional>
@@ -77,6 +79,10 @@ public:
     void handleEscapeKeyPress();
     void installEscapeKeyMonitor();
     void updateEscapeCancellationHandling();
+    // A modal question of the start ("Record Anyway"?): runs `ask` with Escape left to the
+    // question (neither the hot key nor the application's filter take it while it is up), so
+    // Escape answers it as its Cancel does. Gives what `ask` gave.
+    bool askLeavingEscapeToTheQuestion(const std::function<bool()>& ask);
 
     // --- a finished capture ---------------------------------------------------------------
     // Moves the capture and its companion files to the Desktop (see DesktopCapturePersistence-
@@ -96,7 +102,10 @@ public:
     // Copies a JSON file into the library's JSON folder; the original outside the library is
     // removed once the copy exists when asked.
     void importJSONArtifactIntoMediaLibrary(const QUrl& url, bool removeOriginalAfterImport);
-    // Deletes the capture's files, but only those inside the captures folder.
+    // Moves the capture's files to the Trash, but only those inside the captures folder. The
+    // move runs on a worker; a file the Trash cannot take is deleted for good only when the
+    // user confirms it, else it stays. Ends with the line "Discarded capture preview: <name>
+    // (<n> files removed)".
     void discardPendingCaptureArtifacts(const QUrl& primaryURL,
                                         const std::vector<QUrl>& auxiliaryArtifactURLs,
                                         const std::optional<QUrl>& mouseTraceSidecarURL);
@@ -130,6 +139,14 @@ signals:
     void recordingStopRequested();
 
 private:
+    struct TrashOutcome {
+        QString path;
+        std::expected<QString, QString> trashed; // where it lies in the Trash, else why not
+    };
+    void finishDiscard(const QString& primaryName, const std::vector<TrashOutcome>& outcomes);
+    // Asks before deleting for good the files the Trash refused; the number deleted.
+    int deleteRefusedArtifactsIfConfirmed(const QStringList& paths);
+
     const AppServices& m_services;
     AppPreferences& m_preferences;
     AppLog& m_log;
@@ -139,6 +156,8 @@ private:
     std::optional<FramboltAlert> m_alertAfterStop;
     RecordingState m_recording;
     quint64 m_pendingPreflightCancellationGeneration = 0;
+    bool m_questionShowing = false; // a question of the start has Escape
+
     QObject* m_escapeKeyMonitor = nullptr;
     QThreadPool m_optimizationPool;
 };

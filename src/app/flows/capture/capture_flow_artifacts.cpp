@@ -1,12 +1,14 @@
 // What happens to a finished capture's files: the Desktop save with its media-library copies,
-// JSON artifacts and mouse-trace sidecar, the discard (only inside the captures folder), and
-// the background optimisation of the recordings.
+// JSON artifacts and mouse-trace sidecar, the discard (to the Trash, only inside the captures
+// folder; deleted for good only when the Trash cannot take a file and the user says so), and the
+// background optimisation of the recordings.
 #include "app/flows/capture/capture_flow.h"
 
 #include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 
 #include "core/main_thread_check.h"
+#include "platform/file_trash.h"
 #include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
 
@@ -17,6 +19,8 @@
 #include <QLocale>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -289,7 +293,7 @@ void CaptureFlow::discardPendingCaptureArtifacts(const QUrl& primaryURL,
         listed.push_back(FileSystem::standardizedFileURL(*beside));
 
     const auto captures = FileSystem::framboltOutputDirectory();
-    int removed = 0;
+    QStringList discarded;
     QSet<QString> seen;
     for (const QUrl& url : listed) {
         const QString path = url.toLocalFile();
@@ -303,6 +307,67 @@ void CaptureFlow::discardPendingCaptureArtifacts(const QUrl& primaryURL,
                             url.fileName());
             continue;
         }
+        discarded.append(path);
+    }
+    if (m_recording.latestCaptureURL &&
+        FileSystem::standardizedFileURL(*m_recording.latestCaptureURL) == primary)
+        setLatestCaptureURL(std::nullopt);
+    // The Trash is a rename in the same file system (and a small record beside it), but still
+    // disk work: it runs on a worker, and what it could not take is asked about here.
+    QtConcurrent::run(QThreadPool::globalInstance(), [discarded] {
+        std::vector<TrashOutcome> outcomes;
+        for (const QString& path : discarded)
+            outcomes.push_back({path, FileTrash::moveToTrash(path)});
+        return outcomes;
+    }).then(this, [this, name = primary.fileName()](std::vector<TrashOutcome> outcomes) {
+        finishDiscard(name, outcomes);
+    });
+}
+
+void CaptureFlow::finishDiscard(const QString& primaryName,
+                                const std::vector<TrashOutcome>& outcomes)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    int removed = 0;
+    QStringList refused;
+    for (const TrashOutcome& outcome : outcomes) {
+        if (outcome.trashed) {
+            ++removed;
+            m_log.appendLog(QStringLiteral("Moved capture artifact to the Trash: ") +
+                            *outcome.trashed);
+        } else {
+            refused.append(outcome.path);
+            m_log.appendLog(QStringLiteral("The Trash cannot take %1: %2")
+                                .arg(QFileInfo(outcome.path).fileName(), outcome.trashed.error()));
+        }
+    }
+    if (!refused.isEmpty())
+        removed += deleteRefusedArtifactsIfConfirmed(refused);
+    m_log.appendLog(QStringLiteral("Discarded capture preview: %1 (%2 file%3 removed)")
+                        .arg(primaryName)
+                        .arg(removed)
+                        .arg(removed == 1 ? QString() : QStringLiteral("s")));
+}
+
+int CaptureFlow::deleteRefusedArtifactsIfConfirmed(const QStringList& paths)
+{
+    QStringList names;
+    for (const QString& path : paths)
+        names.append(QFileInfo(path).fileName());
+    const bool confirmed = m_dialogs.runConfirmation(
+        QStringLiteral("Delete the Capture for Good?"),
+        QStringLiteral("The Trash cannot take %1. Deleting removes it for good; it cannot be "
+                       "restored. Cancel keeps the files in the captures folder.")
+            .arg(names.join(QStringLiteral(", "))),
+        QStringLiteral("Delete"));
+    if (!confirmed) {
+        for (const QString& name : names)
+            m_log.appendLog(QStringLiteral("Kept capture artifact the Trash could not take: ") +
+                            name);
+        return 0;
+    }
+    int removed = 0;
+    for (const QString& path : paths) {
         QFile file(path);
         if (file.remove())
             ++removed;
@@ -310,13 +375,7 @@ void CaptureFlow::discardPendingCaptureArtifacts(const QUrl& primaryURL,
             m_log.appendLog(QStringLiteral("Failed to discard capture artifact: ") +
                             file.errorString());
     }
-    if (m_recording.latestCaptureURL &&
-        FileSystem::standardizedFileURL(*m_recording.latestCaptureURL) == primary)
-        setLatestCaptureURL(std::nullopt);
-    m_log.appendLog(QStringLiteral("Discarded capture preview: %1 (%2 file%3 removed)")
-                        .arg(primary.fileName())
-                        .arg(removed)
-                        .arg(removed == 1 ? QString() : QStringLiteral("s")));
+    return removed;
 }
 
 void CaptureFlow::scheduleBackgroundRecordingOptimizations(

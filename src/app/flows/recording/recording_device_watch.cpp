@@ -56,9 +56,11 @@ bool RecordingOrchestrator::confirmMissingDevicesBeforeStart()
                      QStringLiteral("\"");
     m_model.appLog().appendLog(QStringLiteral("Chosen device not connected: ") +
                                names.join(QStringLiteral(", ")));
-    const bool confirmed = m_model.dialogs().runConfirmation(
-        missingDevicesTitle(m_missingDevices), missingDevicesMessage(m_missingDevices),
-        missingDevicesConfirmLabel());
+    const bool confirmed = m_capture.askLeavingEscapeToTheQuestion([this] {
+        return m_model.dialogs().runConfirmation(missingDevicesTitle(m_missingDevices),
+                                                 missingDevicesMessage(m_missingDevices),
+                                                 missingDevicesConfirmLabel());
+    });
     m_model.appLog().appendLog(confirmed ? QStringLiteral("Recording with the default device")
                                          : QStringLiteral("Recording start cancelled: device "
                                                           "not connected"));

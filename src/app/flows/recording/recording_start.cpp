@@ -149,7 +149,7 @@ void RecordingOrchestrator::continueStartAfterCameraPreflight(
 }
 
 // Asked before anything records: "Record Anyway" goes on with the start (which Escape during
-// its wait still cancels), "Cancel" ends it with nothing recorded.
+// its wait still cancels), "Cancel" or Escape ends it with nothing recorded.
 bool RecordingOrchestrator::confirmLowDiskSpaceBeforeStart(const StartAttempt& attempt)
 {
     const RecordingOptions& options = attempt.options;
@@ -160,8 +160,10 @@ bool RecordingOrchestrator::confirmLowDiskSpaceBeforeStart(const StartAttempt& a
     if (!warning)
         return true;
     m_model.appLog().appendLog(QStringLiteral("Low disk space for recording: ") + *warning);
-    const bool confirmed = m_model.dialogs().runConfirmation(lowDiskSpaceTitle(), *warning,
-                                                             lowDiskSpaceConfirmLabel());
+    const bool confirmed = m_capture.askLeavingEscapeToTheQuestion([&] {
+        return m_model.dialogs().runConfirmation(lowDiskSpaceTitle(), *warning,
+                                                 lowDiskSpaceConfirmLabel());
+    });
     m_model.appLog().appendLog(confirmed
                                    ? QStringLiteral("Recording anyway with low disk space")
                                    : QStringLiteral("Recording start cancelled: low disk space"));

@@ -30,16 +30,18 @@ QFont uiFont(int pixels, QFont::Weight weight)
     return font;
 }
 
-// The close control, which discards the capture: an "xmark" in a dark 20 × 20 circle.
+// The close control, which discards the capture (its files go to the Trash): an "xmark" in a
+// dark 20 × 20 circle.
 class CloseButton : public QAbstractButton {
 public:
     explicit CloseButton(QWidget* parent) : QAbstractButton(parent)
     {
         setFixedSize(20, 20);
         setFocusPolicy(Qt::NoFocus);
-        // The only control that throws the capture away says so when pointed at.
-        setAccessibleName(QStringLiteral("Discard"));
-        setToolTip(QStringLiteral("Discard"));
+        // It looks like a card's close box, so it says what it does with the capture when
+        // pointed at, and to a screen reader.
+        setAccessibleName(QStringLiteral("Move to Trash"));
+        setToolTip(QStringLiteral("Move to Trash"));
     }
 
 protected:

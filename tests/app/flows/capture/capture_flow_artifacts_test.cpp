@@ -1,6 +1,7 @@
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/support/app_model_test_support.h"
+#include "platform/file_trash.h"
 
 #include "support/event_loop_waits.h"
 #include "support/temp_home.h"
@@ -17,6 +18,8 @@ namespace frambolt {
 namespace {
 
 using test::modelOptions;
+
+using test::AnsweringDialogs;
 
 class CaptureArtifactsTest : public test::TempHomeTest {
 protected:
@@ -133,13 +136,14 @@ TEST_F(CaptureArtifactsTest, AScreenshotGoesToTheImagesFolderWithoutAToast)
     EXPECT_TRUE(toasts().shown.empty());
 }
 
-TEST_F(CaptureArtifactsTest, DiscardDeletesOnlyInsideTheCapturesFolder)
+TEST_F(CaptureArtifactsTest, DiscardMovesToTheTrashOnlyWhatIsInsideTheCapturesFolder)
 {
     struct Case {
         const char* name;
         bool insideCaptures;
         const char* summary;
     };
+    const QString trash = FileTrash::homeTrashDirectory();
     for (const Case& c :
          {Case{"inside", true, "(2 files removed)"}, Case{"outside", false, "(0 files removed)"}}) {
         SCOPED_TRACE(c.name);
@@ -151,18 +155,60 @@ TEST_F(CaptureArtifactsTest, DiscardDeletesOnlyInsideTheCapturesFolder)
         app->captureFlow().setLatestCaptureURL(screen);
         // The sidecar beside the file is found without being passed; the repeat counts once.
         app->captureFlow().discardPendingCaptureArtifacts(screen, {screen}, std::nullopt);
+        EXPECT_EQ(app->captureFlow().recordingState().latestCaptureURL, std::nullopt);
+        const QString summary = "Discarded capture preview: " + screen.fileName() + " " + c.summary;
+        ASSERT_TRUE(test::waitFor([&] { return logged(summary); }))
+            << model->appLog().logs().join('\n').toStdString();
 
         EXPECT_EQ(QFile::exists(screen.toLocalFile()), !c.insideCaptures);
         EXPECT_EQ(QFile::exists(sidecar), !c.insideCaptures);
-        EXPECT_EQ(app->captureFlow().recordingState().latestCaptureURL, std::nullopt);
-        EXPECT_TRUE(logged("Discarded capture preview: " + screen.fileName() + " " + c.summary));
+        // Nothing is deleted: what went is in the Trash, restorable to where it was.
+        EXPECT_EQ(QFile::exists(trash + "/files/" + screen.fileName()), c.insideCaptures);
+        EXPECT_EQ(QFile::exists(trash + "/info/" + QString(c.name) + ".mouse-trace.json.trashinfo"),
+                  c.insideCaptures);
         EXPECT_EQ(logged("Skipped discard for non-temporary capture artifact: " + QString(c.name) +
                          ".mouse-trace.json"),
                   !c.insideCaptures);
     }
     const QUrl single = recorded("single.png");
     app->captureFlow().discardPendingCaptureArtifacts(single, {}, std::nullopt);
-    EXPECT_TRUE(logged("Discarded capture preview: single.png (1 file removed)"));
+    EXPECT_TRUE(test::waitFor(
+        [&] { return logged("Discarded capture preview: single.png (1 file removed)"); }));
+}
+
+// A Trash that cannot take the files: nothing is deleted unless the user says so.
+TEST_F(CaptureArtifactsTest, WhatTheTrashCannotTakeIsDeletedOnlyWhenTheUserSaysSo)
+{
+    auto dialogs = std::make_shared<AnsweringDialogs>();
+    auto options = modelOptions(std::make_shared<MemorySecretStore>());
+    options.dialogs = dialogs;
+    app = std::make_unique<AppFlows>(std::move(options));
+    model = &app->model();
+    // A file stands where the home trash's folder goes, so the Trash refuses every file.
+    writeFile(FileTrash::homeTrashDirectory(), "not a folder");
+
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "Delete" : "Cancel");
+        dialogs->answer = confirm;
+        dialogs->asked.clear();
+        dialogs->confirmLabels.clear();
+        const QUrl screen = recorded(QStringLiteral("take-%1.mov").arg(int(confirm)));
+        app->captureFlow().discardPendingCaptureArtifacts(screen, {}, std::nullopt);
+        const QString summary = QStringLiteral("Discarded capture preview: %1 (%2 removed)")
+                                    .arg(screen.fileName(), confirm ? "1 file" : "0 files");
+        ASSERT_TRUE(test::waitFor([&] { return logged(summary); }))
+            << model->appLog().logs().join('\n').toStdString();
+        ASSERT_EQ(dialogs->confirmLabels, QStringList{"Delete"});
+        EXPECT_TRUE(dialogs->asked.value(1).contains(screen.fileName()));
+        EXPECT_EQ(model->appLog()
+                      .logs()
+                      .filter("The Trash cannot take " + screen.fileName() + ": ")
+                      .size(),
+                  1);
+        EXPECT_EQ(QFile::exists(screen.toLocalFile()), !confirm);
+        EXPECT_EQ(logged("Kept capture artifact the Trash could not take: " + screen.fileName()),
+                  !confirm);
+    }
 }
 
 TEST_F(CaptureArtifactsTest, OptimisationFollowsThePreference)

@@ -153,26 +153,7 @@ public:
     int hides = 0;
 };
 
-// Answers every confirmation with `answer` and keeps what was asked.
-class AnsweringDialogs final : public AppModelDialogs {
-public:
-    bool answer = false;
-    QStringList asked; // title, then message
-    std::optional<QUrl> runOpenPanel(const OpenPanelRequest&) override { return std::nullopt; }
-    std::optional<int> runSourcePicker(const QString&, const QString&,
-                                       const std::vector<MediaSourceOption>&, int) override
-    {
-        return std::nullopt;
-    }
-    bool runConfirmation(const QString& title, const QString& message, const QString&) override
-    {
-        asked << title << message;
-        return answer;
-    }
-    void openFolder(const QUrl&) override {}
-    void revealFile(const QUrl&) override {}
-    void openWithDefaultApplication(const QUrl&) override {}
-};
+using test::AnsweringDialogs;
 
 class RecordingFlowTest : public test::TempHomeTest {
 protected:

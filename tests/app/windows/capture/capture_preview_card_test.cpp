@@ -127,7 +127,8 @@ TEST_F(CapturePreviewTest, RecordingCardWithAddToExistingAndANewerCardSavesTheOl
     EXPECT_EQ(saves, 1);
     ASSERT_TRUE(waitFor([&] { return panel.panel()->isVisible(); }));
     QAbstractButton& close = panel.card()->closeButton();
-    EXPECT_EQ(close.toolTip(), "Discard");
+    EXPECT_EQ(close.toolTip(), "Move to Trash");
+    EXPECT_EQ(close.accessibleName(), "Move to Trash");
     clickAt(close.mapToGlobal(close.rect().center()));
     ASSERT_TRUE(waitFor([&] { return discards == 1; }));
     EXPECT_EQ(saves, 1);

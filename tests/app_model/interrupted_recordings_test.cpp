@@ -1,0 +1,76 @@
+// What the next start says about the recordings a kill interrupted: a take that holds nothing
+// that plays (killed before its first picture reached the disk) is not kept among the captures
+// but moved to the Trash with its trace, and the alert and the log say so.
+#include "app/model/interrupted_recordings.h"
+
+#include "app/flows/app_flows.h"
+#include "app/model/app_model.h"
+#include "app/model/log/app_log.h"
+#include "app/support/app_model_test_support.h"
+#include "capture/recording/recording_journal.h"
+#include "platform/file_trash.h"
+#include "project/file_system.h"
+
+#include "support/event_loop_waits.h"
+#include "support/temp_home.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+class InterruptedRecordingsTest : public test::TempHomeTest {
+protected:
+    // A file of the captures folder holding `bytes` that are no movie, as a kill leaves the
+    // header of a take whose first fragment was never written.
+    QString captured(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = FileSystem::framboltOutputDirectory()->toLocalFile() + "/" + name;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    std::unique_ptr<AppFlows> app =
+        std::make_unique<AppFlows>(test::modelOptions(std::make_shared<MemorySecretStore>()));
+    AppModel& model = app->model();
+};
+
+TEST_F(InterruptedRecordingsTest, ATakeWithNoPictureIsTrashedAndSaid)
+{
+    const QString take = captured("recording-early.mp4", QByteArray(1300, '\0'));
+    const QString trace = captured("recording-early.mouse-trace.json", "{}");
+    RecordingJournalEntry entry;
+    entry.processID = 0; // no process holds it any more
+    entry.container = "mp4";
+    entry.files = {take};
+    entry.startedAt = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(RecordingJournal().write(entry));
+
+    QObject context;
+    recoverInterruptedRecordingsInBackground(model, &context);
+    ASSERT_TRUE(test::waitFor([&] { return model.activeAlert().has_value(); }));
+    const QString said =
+        "An interrupted recording held no picture and was moved to the Trash: recording-early.mp4";
+    EXPECT_EQ(model.activeAlert()->title, "Interrupted Recording Not Kept");
+    EXPECT_EQ(model.activeAlert()->message, said);
+    EXPECT_EQ(model.appLog().logs().filter(said).size(), 1);
+
+    const QString trash = FileTrash::homeTrashDirectory();
+    EXPECT_FALSE(QFileInfo::exists(take));
+    EXPECT_FALSE(QFileInfo::exists(trace));
+    EXPECT_EQ(QFileInfo(trash + "/files/recording-early.mp4").size(), 1300);
+    EXPECT_TRUE(QFileInfo::exists(trash + "/files/recording-early.mouse-trace.json"));
+    EXPECT_TRUE(RecordingJournal().notes().empty());
+}
+
+} // namespace
+} // namespace frambolt
