@@ -18,6 +18,10 @@ AlertPresenter::AlertPresenter(AppAlert& alert, PermissionsFlow& permissions, QW
     : QObject(&home), m_alert(alert), m_permissions(permissions), m_home(home)
 {
     connect(&alert, &AppAlert::changed, this, &AlertPresenter::take);
+    // One published before this window existed (a settings file found damaged at start) is
+    // shown too.
+    if (alert.current())
+        take();
 }
 
 AlertPresenter::~AlertPresenter()

@@ -30,6 +30,7 @@
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "support/widget_screenshots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,13 +61,6 @@ void saveImage(const QImage& image, const QString& name)
     const QString folder = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR");
     if (!folder.isEmpty())
         image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-void saveScreenshot(QWidget& window, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
-        window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 // A real click with xdotool at a point of a widget.
@@ -227,7 +221,7 @@ TEST_F(EditorFirstUseTest, TypingRightAfterPlacingATextWritesItsWordsAndFiresNoS
     EXPECT_EQ(screenSegments(editor().state().editorTimeline).size(), 1u);
     EXPECT_DOUBLE_EQ(editor().controllers().timeline().view().timelineDuration(), duration);
     EXPECT_FALSE(editor().state().playback.isPlaybackActive);
-    saveScreenshot(*window, QStringLiteral("first-use-typed-text"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("first-use-typed-text"));
 
     // Out of the field the letters are the editor's again.
     const QPointer<QPlainTextEdit> typed = field;
@@ -265,7 +259,7 @@ TEST_F(EditorFirstUseTest, WithoutACloudProjectTheAIButtonsAndNimbraSayWhatTheyN
                        "cloud project")))
         << cleanupNote->text().toStdString();
     test::settle();
-    saveScreenshot(*window, QStringLiteral("first-use-audio-tab-local-mode"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("first-use-audio-tab-local-mode"));
 
     // Nimbra: asked without a key, it says what the build lacks and how to go on, no outage.
     click(topBarControl(QStringLiteral("top_project_chat")));
@@ -288,7 +282,7 @@ TEST_F(EditorFirstUseTest, WithoutACloudProjectTheAIButtonsAndNimbraSayWhatTheyN
               QStringLiteral("Nimbra is not configured for this build yet. Enter an OpenAI API "
                              "key to use Nimbra locally for now."));
     EXPECT_NE(visibleChild<QWidget>(QStringLiteral("assistantKeyField")), nullptr);
-    saveScreenshot(*window, QStringLiteral("first-use-nimbra-local-mode"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("first-use-nimbra-local-mode"));
 }
 
 TEST_F(EditorFirstUseTest, AFinishedExportEndsAsASuccessWithItsPercentFollowingTheFrames)
@@ -358,7 +352,7 @@ TEST_F(EditorFirstUseTest, AFinishedExportEndsAsASuccessWithItsPercentFollowingT
     EXPECT_TRUE(shareStatus->text().startsWith(QStringLiteral("Exported locally. ")))
         << shareStatus->text().toStdString();
     EXPECT_FALSE(drawnInRed(*shareStatus));
-    saveScreenshot(*shareStatus->window(), QStringLiteral("first-use-export-panel-after-export"));
+    test::saveWidgetScreenshot(*shareStatus->window(), QStringLiteral("first-use-export-panel-after-export"));
     test::pressKeys(QStringLiteral("Escape"));
     ASSERT_TRUE(test::waitFor([&] { return !panel->isVisible(); }));
     click(topBarControl(QStringLiteral("top_project_publish")));
@@ -368,7 +362,7 @@ TEST_F(EditorFirstUseTest, AFinishedExportEndsAsASuccessWithItsPercentFollowingT
         return publishStatus != nullptr;
     }));
     EXPECT_FALSE(drawnInRed(*publishStatus)) << publishStatus->styleSheet().toStdString();
-    saveScreenshot(*window, QStringLiteral("first-use-publish-panel-after-export"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("first-use-publish-panel-after-export"));
 }
 
 TEST_F(EditorFirstUseTest, AfterASplitEveryRowOfTheTimelineIsInView)
@@ -383,7 +377,7 @@ TEST_F(EditorFirstUseTest, AfterASplitEveryRowOfTheTimelineIsInView)
         test::waitFor([&] { return screenSegments(editor().state().editorTimeline).size() == 2; }));
     editor().deselectAllEditorElements();
     test::settle();
-    saveScreenshot(*window, QStringLiteral("first-use-split-timeline"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("first-use-split-timeline"));
     // All five rows (layers, camera, audio, text, shapes) stand inside the canvas.
     EXPECT_GE(canvas->height(), int(std::ceil(timelineRowTop(4) + timeline_bar::kRowHeight)))
         << "the canvas is " << canvas->height() << " high";
@@ -438,7 +432,7 @@ TEST_F(EditorFirstUseTest, AScreenClipsEndsShowNoResizeCursor)
         test::settle();
         EXPECT_NE(canvas->cursor().shape(), Qt::SizeHorCursor) << end.x();
     }
-    saveScreenshot(*window, QStringLiteral("first-use-screen-clip-end"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("first-use-screen-clip-end"));
 }
 
 } // namespace editor_first_use
