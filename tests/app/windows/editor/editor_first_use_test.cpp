@@ -34,6 +34,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QImage>
@@ -381,6 +382,61 @@ TEST_F(EditorFirstUseTest, AfterASplitEveryRowOfTheTimelineIsInView)
     // All five rows (layers, camera, audio, text, shapes) stand inside the canvas.
     EXPECT_GE(canvas->height(), int(std::ceil(timelineRowTop(4) + timeline_bar::kRowHeight)))
         << "the canvas is " << canvas->height() << " high";
+}
+
+// A project whose file cannot be written, in a folder with a long name, in the narrowest
+// window: the notice is whole, wrapped between the controls instead of under them, and the log
+// has it once however often the saves are tried again.
+TEST_F(EditorFirstUseTest, ANotSavedNoticeIsWholeClearOfTheControlsAndLoggedOnce)
+{
+    // The project's folder lies under a plain file: every write fails, whoever runs the test.
+    const QString blocker = home.filePath(QStringLiteral("Client work"));
+    ASSERT_TRUE(QFile(blocker).open(QIODevice::WriteOnly));
+    const QString file = blocker + QStringLiteral("/Quarterly reviews 2026/Onboarding flow, the "
+                                                  "second cut for the product team/talk.zel");
+    EditorSession session = buildEditorSession(QUrl::fromLocalFile(s_video), 4);
+    session.projectFileURL = QUrl::fromLocalFile(file);
+    const EditorWindowParts parts = editorWindowParts(*app);
+    EditorWindow stuck(session, &parts, model->editorWindowNotices(), MenuCommands{}, settings,
+                       sleepMonitor);
+    stuck.resize(stuck.minimumSize());
+    stuck.show();
+    ASSERT_TRUE(test::waitFor([&] { return stuck.windowHandle() && stuck.windowHandle()->isExposed(); }));
+    auto* topBar = static_cast<EditorTopBar*>(stuck.workspace().slotWidget(WorkspaceSlot::topBar));
+    auto* status = topBar->findChild<QLabel*>(QStringLiteral("editorSaveStatus"));
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return status->isVisible(); }));
+    const QString reason = stuck.editor().document().saveStatus().reason;
+    ASSERT_TRUE(reason.contains(blocker)) << reason.toStdString();
+    test::settle();
+
+    // Whole: every word of it, on as many lines as it needs, inside the bar.
+    EXPECT_EQ(QString(status->text()).remove(QChar(0x200B)), QStringLiteral("Not saved: ") + reason);
+    EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+    const QRect shown(status->mapTo(topBar, QPoint(0, 0)), status->size());
+    EXPECT_TRUE(topBar->rect().contains(shown)) << shown.y() << "+" << shown.height();
+    // Clear of every control of the bar.
+    for (const ChromeButton* button : topBar->findChildren<ChromeButton*>()) {
+        if (!button->isVisible())
+            continue;
+        const QRect control(button->mapTo(topBar, QPoint(0, 0)), button->size());
+        EXPECT_FALSE(control.intersects(shown)) << button->objectName().toStdString();
+    }
+    test::saveWidgetScreenshot(stuck, QStringLiteral("first-use-not-saved-narrow"));
+
+    // Logged once, with the file, however many saves fail after it.
+    const auto logged = [&] {
+        return model->appLog().logs().filter(QStringLiteral("Editor: Project not saved (") + file +
+                                              QStringLiteral("): ") + reason);
+    };
+    EXPECT_EQ(logged().size(), 1) << model->appLog().logs().join('\n').toStdString();
+    for (int save = 0; save < 2; ++save) {
+        stuck.editor().document().autosaveProject();
+        stuck.editor().document().waitForPendingWrites();
+    }
+    EXPECT_FALSE(stuck.editor().document().saveStatus().saved);
+    test::settle();
+    EXPECT_EQ(model->appLog().logs().filter(QStringLiteral("Project not saved")).size(), 1);
 }
 
 // A split recording's titles over a full waveform: behind the letters the clip is dark, not the
