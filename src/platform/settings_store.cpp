@@ -67,9 +67,8 @@ std::unique_ptr<QSettings> openSettingsFile(const QString& filePath)
 QString unreadableCopyPath(const QString& filePath)
 {
     const QFileInfo info(filePath);
-    const QString stem =
-        info.completeBaseName() + QStringLiteral("-unreadable-") +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    const QString stem = info.completeBaseName() + QStringLiteral("-unreadable-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     QString candidate = info.dir().filePath(stem + suffix);
     for (int n = 2; QFileInfo::exists(candidate); ++n)

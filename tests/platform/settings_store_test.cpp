@@ -168,7 +168,8 @@ TEST_F(SettingsStoreTest, AWriteThatFailsLaterIsReportedOnceWhoeverWrote)
     EXPECT_EQ(found.size(), 1u);
     EXPECT_EQ(store.value(QStringLiteral("frambolt.fps")).toInt(), 60);
     // What was on disk before stays whole.
-    EXPECT_EQ(QJsonDocument::fromJson(settingsBytes(path)).object().value("frambolt.fps").toInt(), 30);
+    EXPECT_EQ(QJsonDocument::fromJson(settingsBytes(path)).object().value("frambolt.fps").toInt(),
+              30);
 }
 
 } // namespace

@@ -127,7 +127,8 @@ void ExportController::exportComposition(bool audioOnly, const std::optional<QUr
         appendExportLog(QStringLiteral("Export failed before destination selection: ") +
                         output.error());
         EditorChangeScope scope(m_editor);
-        m_editor.showStatusMessage(QStringLiteral("Export failed: ") + output.error(), kExportFailedTitle);
+        m_editor.showStatusMessage(QStringLiteral("Export failed: ") + output.error(),
+                                   kExportFailedTitle);
         m_editor.announceStateChanged();
         return;
     }
@@ -453,7 +454,8 @@ void ExportController::failExport(const ExportError& error, bool& restart)
         return;
     }
     appendExportLog(QStringLiteral("Export failed: ") + detailed);
-    m_editor.showStatusMessage(QStringLiteral("Export failed: ") + error.message, kExportFailedTitle);
+    m_editor.showStatusMessage(QStringLiteral("Export failed: ") + error.message,
+                               kExportFailedTitle);
     e->exportSleepResumeAudioOnly = false;
     e->exportSleepResumeOutputURL.reset();
     e->exportSleepResumeSegmentDirectoryURL.reset();

@@ -54,7 +54,8 @@ std::expected<void, MediaError> openOutputFile(AVFormatContext* format, const QS
     // Removed since the file was planned (a folder deleted while an export runs).
     if (const QString folder = QFileInfo(path).absolutePath();
         result < 0 && !QFileInfo(folder).isDir())
-        return std::unexpected(makeError(MediaErrorCode::folderMissing, missingFolderMessage(folder)));
+        return std::unexpected(
+            makeError(MediaErrorCode::folderMissing, missingFolderMessage(folder)));
     if (result < 0)
         return std::unexpected(
             makeError(MediaErrorCode::writeFailed,

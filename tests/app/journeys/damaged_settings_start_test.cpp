@@ -59,7 +59,10 @@ protected:
     QString temporary() const { return home.filePath(QStringLiteral("tmp")); }
     QString configFolder() const { return home.filePath(QStringLiteral(".config/Frambolt")); }
     QString settingsPath() const { return configFolder() + QStringLiteral("/Frambolt.json"); }
-    QString logPath() const { return home.filePath(QStringLiteral(".local/state/Frambolt/frambolt.log")); }
+    QString logPath() const
+    {
+        return home.filePath(QStringLiteral(".local/state/Frambolt/frambolt.log"));
+    }
 
     void start()
     {
@@ -73,7 +76,10 @@ protected:
     // The lines of the copy's log file that contain `text`.
     int logLines(const QString& text) const
     {
-        return int(QString::fromUtf8(settingsFileBytes(logPath())).split(QLatin1Char('\n')).filter(text).size());
+        return int(QString::fromUtf8(settingsFileBytes(logPath()))
+                       .split(QLatin1Char('\n'))
+                       .filter(text)
+                       .size());
     }
     bool windowShown(const QString& title) const
     {
@@ -116,12 +122,11 @@ TEST_F(DamagedSettingsStartTest, RandomBytesAreKeptAsideAndTheStartSaysSoOnce)
         file.write(damaged);
     }
     start();
-    ASSERT_TRUE(test::waitFor([&] { return logLines(QStringLiteral("could not be read")) > 0; },
-                              60000))
+    ASSERT_TRUE(
+        test::waitFor([&] { return logLines(QStringLiteral("could not be read")) > 0; }, 60000))
         << app->readAll().toStdString();
-    const QStringList copies = QDir(configFolder())
-                                   .entryList({QStringLiteral("Frambolt-unreadable-*.json")},
-                                              QDir::Files);
+    const QStringList copies =
+        QDir(configFolder()).entryList({QStringLiteral("Frambolt-unreadable-*.json")}, QDir::Files);
     ASSERT_EQ(copies.size(), 1);
     const QString copy = QDir(configFolder()).filePath(copies.front());
     EXPECT_EQ(settingsFileBytes(copy), damaged);
@@ -131,9 +136,8 @@ TEST_F(DamagedSettingsStartTest, RandomBytesAreKeptAsideAndTheStartSaysSoOnce)
               1);
     EXPECT_TRUE(test::waitFor([&] { return windowShown("Settings Could Not Be Read"); }, 30000));
     // The file the copy writes now is its own, readable, and the kept bytes stay.
-    EXPECT_TRUE(test::waitFor([&] {
-        return QJsonDocument::fromJson(settingsFileBytes(settingsPath())).isObject();
-    }));
+    EXPECT_TRUE(test::waitFor(
+        [&] { return QJsonDocument::fromJson(settingsFileBytes(settingsPath())).isObject(); }));
 
     ASSERT_TRUE(quit()) << app->readAll().toStdString();
     EXPECT_EQ(settingsFileBytes(copy), damaged);
@@ -141,8 +145,8 @@ TEST_F(DamagedSettingsStartTest, RandomBytesAreKeptAsideAndTheStartSaysSoOnce)
 
     // The next start finds nothing wrong.
     start();
-    ASSERT_TRUE(test::waitFor([&] { return logLines(QStringLiteral("Frambolt initialized")) > 1; },
-                              60000));
+    ASSERT_TRUE(
+        test::waitFor([&] { return logLines(QStringLiteral("Frambolt initialized")) > 1; }, 60000));
     EXPECT_EQ(logLines(QStringLiteral("could not be read")), 1);
     ASSERT_TRUE(quit());
 }

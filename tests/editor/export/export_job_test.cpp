@@ -518,8 +518,8 @@ TEST_F(ExportJobTest, ARemovedExportFolderIsMadeAgainOrNamed)
         << log.join('\n').toStdString();
     ASSERT_TRUE(QDir(folder()).removeRecursively());
     ASSERT_TRUE(waitUntilIdle());
-    const QString named = QStringLiteral("The folder “%1” no longer exists.")
-                              .arg(QDir::toNativeSeparators(folder()));
+    const QString named =
+        QStringLiteral("The folder “%1” no longer exists.").arg(QDir::toNativeSeparators(folder()));
     EXPECT_EQ(editor->state().exportMessage, QStringLiteral("Export failed: ") + named)
         << log.join('\n').toStdString();
     EXPECT_EQ(editor->state().exportMessageTitle, QStringLiteral("Export Failed"));

@@ -264,10 +264,9 @@ void EditorWindow::logSaveFailures()
         if (!log)
             return;
         const std::optional<QUrl>& file = document.projectFileURL();
-        log->appendEditorLog(QStringLiteral("Project not saved%1: %2")
-                                 .arg(file ? QStringLiteral(" (%1)").arg(file->toLocalFile())
-                                           : QString(),
-                                      reason));
+        log->appendEditorLog(
+            QStringLiteral("Project not saved%1: %2")
+                .arg(file ? QStringLiteral(" (%1)").arg(file->toLocalFile()) : QString(), reason));
     };
     connect(&document, &ProjectDocumentController::saveFailed, this, logFailure);
     if (!document.saveStatus().saved)

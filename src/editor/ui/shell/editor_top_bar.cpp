@@ -358,9 +358,8 @@ void EditorTopBar::refresh()
     statusPalette.setColor(QPalette::WindowText, palette::rgb(1.0, 0.55, 0.45));
     m_saveStatus->setPalette(statusPalette);
     m_saveStatus->setVisible(!status.saved);
-    m_saveStatus->setText(status.saved ? QString()
-                                       : QStringLiteral("Not saved: ") +
-                                             breakablePaths(status.reason));
+    m_saveStatus->setText(
+        status.saved ? QString() : QStringLiteral("Not saved: ") + breakablePaths(status.reason));
     m_saveStatus->setToolTip(status.saved ? QString() : status.reason);
     const std::optional<QUrl>& file = document.projectFileURL();
     m_title->setToolTip(status.saved && file ? QStringLiteral("Saved to ") + file->toLocalFile()
@@ -403,9 +402,11 @@ void EditorTopBar::placeCentreGroup()
     m_saveStatus->setMinimumSize(0, 0);
     m_saveStatus->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (m_saveStatus->isVisibleTo(m_centre)) {
-        const int others = m_centre->layout()->sizeHint().width() - m_saveStatus->sizeHint().width();
-        const int oneLine = QFontMetrics(m_saveStatus->font())
-                                .horizontalAdvance(QString(m_saveStatus->text()).remove(QChar(0x200B)));
+        const int others =
+            m_centre->layout()->sizeHint().width() - m_saveStatus->sizeHint().width();
+        const int oneLine =
+            QFontMetrics(m_saveStatus->font())
+                .horizontalAdvance(QString(m_saveStatus->text()).remove(QChar(0x200B)));
         const int statusWidth = std::clamp(room - others, 1, oneLine + 2);
         m_saveStatus->setFixedWidth(statusWidth);
         m_saveStatus->setFixedHeight(m_saveStatus->heightForWidth(statusWidth));
@@ -413,8 +414,8 @@ void EditorTopBar::placeCentreGroup()
     m_centre->layout()->activate();
     m_centre->adjustSize();
     const int centred = (width() - m_centre->width()) / 2;
-    const int x = m_centre->width() <= room ? std::clamp(centred, left, right - m_centre->width())
-                                            : left;
+    const int x =
+        m_centre->width() <= room ? std::clamp(centred, left, right - m_centre->width()) : left;
     m_centre->move(x, (height() - m_centre->height()) / 2);
 }
 

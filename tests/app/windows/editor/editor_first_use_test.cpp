@@ -353,7 +353,8 @@ TEST_F(EditorFirstUseTest, AFinishedExportEndsAsASuccessWithItsPercentFollowingT
     EXPECT_TRUE(shareStatus->text().startsWith(QStringLiteral("Exported locally. ")))
         << shareStatus->text().toStdString();
     EXPECT_FALSE(drawnInRed(*shareStatus));
-    test::saveWidgetScreenshot(*shareStatus->window(), QStringLiteral("first-use-export-panel-after-export"));
+    test::saveWidgetScreenshot(*shareStatus->window(),
+                               QStringLiteral("first-use-export-panel-after-export"));
     test::pressKeys(QStringLiteral("Escape"));
     ASSERT_TRUE(test::waitFor([&] { return !panel->isVisible(); }));
     click(topBarControl(QStringLiteral("top_project_publish")));
@@ -401,7 +402,8 @@ TEST_F(EditorFirstUseTest, ANotSavedNoticeIsWholeClearOfTheControlsAndLoggedOnce
                        sleepMonitor);
     stuck.resize(stuck.minimumSize());
     stuck.show();
-    ASSERT_TRUE(test::waitFor([&] { return stuck.windowHandle() && stuck.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(
+        test::waitFor([&] { return stuck.windowHandle() && stuck.windowHandle()->isExposed(); }));
     auto* topBar = static_cast<EditorTopBar*>(stuck.workspace().slotWidget(WorkspaceSlot::topBar));
     auto* status = topBar->findChild<QLabel*>(QStringLiteral("editorSaveStatus"));
     ASSERT_NE(status, nullptr);
@@ -411,7 +413,8 @@ TEST_F(EditorFirstUseTest, ANotSavedNoticeIsWholeClearOfTheControlsAndLoggedOnce
     test::settle();
 
     // Whole: every word of it, on as many lines as it needs, inside the bar.
-    EXPECT_EQ(QString(status->text()).remove(QChar(0x200B)), QStringLiteral("Not saved: ") + reason);
+    EXPECT_EQ(QString(status->text()).remove(QChar(0x200B)),
+              QStringLiteral("Not saved: ") + reason);
     EXPECT_GE(status->height(), status->heightForWidth(status->width()));
     const QRect shown(status->mapTo(topBar, QPoint(0, 0)), status->size());
     EXPECT_TRUE(topBar->rect().contains(shown)) << shown.y() << "+" << shown.height();
@@ -427,7 +430,7 @@ TEST_F(EditorFirstUseTest, ANotSavedNoticeIsWholeClearOfTheControlsAndLoggedOnce
     // Logged once, with the file, however many saves fail after it.
     const auto logged = [&] {
         return model->appLog().logs().filter(QStringLiteral("Editor: Project not saved (") + file +
-                                              QStringLiteral("): ") + reason);
+                                             QStringLiteral("): ") + reason);
     };
     EXPECT_EQ(logged().size(), 1) << model->appLog().logs().join('\n').toStdString();
     for (int save = 0; save < 2; ++save) {
