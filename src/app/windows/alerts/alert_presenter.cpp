@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -95,7 +96,10 @@ void AlertPresenter::showNext()
     auto* dialog = new AlertDialog(alert, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
-    if (!parent) {
+    // A window not yet on screen (the main window at start) has no place of its own yet to
+    // centre the alert over: the screen's centre stands in for it.
+    const bool placed = parent && parent->windowHandle() && parent->windowHandle()->isExposed();
+    if (!placed) {
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = dialog->rect();
             frame.moveCenter(screen->availableGeometry().center());
