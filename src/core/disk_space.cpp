@@ -16,6 +16,12 @@ QString diskFullMessage(const QString& folder)
     return QStringLiteral("the disk holding %1 is full").arg(QDir::toNativeSeparators(shown));
 }
 
+QString missingFolderMessage(const QString& folder)
+{
+    return QStringLiteral("The folder “%1” no longer exists.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)));
+}
+
 std::optional<qint64> availableDiskBytes(const QString& path)
 {
     QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));

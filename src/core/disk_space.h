@@ -15,6 +15,9 @@ namespace frambolt {
 // separators, no trailing slash). Callers put their own start in front: "Recording stopped: ",
 // "Export failed: ".
 QString diskFullMessage(const QString& folder);
+// "The folder “<folder>” no longer exists." for a folder removed while a file was being
+// written into it, with the folder as the user knows it.
+QString missingFolderMessage(const QString& folder);
 
 // Bytes the current user may still write on the file system holding `path` (a file or a
 // folder; the nearest existing folder above a path that does not exist yet); none when it

@@ -2,12 +2,16 @@
 
 #include "core/main_thread_check.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cmath>
 
@@ -51,6 +55,27 @@ QString configFolder()
            QStringLiteral("/Frambolt");
 }
 
+std::unique_ptr<QSettings> openSettingsFile(const QString& filePath)
+{
+    auto settings = std::make_unique<QSettings>(filePath, jsonFormat());
+    settings->setFallbacksEnabled(false);
+    return settings;
+}
+
+// A free name beside `filePath` for the copy of an unreadable file:
+// "<stem>-unreadable-<yyyy-MM-dd-HHmmss>[-n].<suffix>".
+QString unreadableCopyPath(const QString& filePath)
+{
+    const QFileInfo info(filePath);
+    const QString stem = info.completeBaseName() + QStringLiteral("-unreadable-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QString candidate = info.dir().filePath(stem + suffix);
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = info.dir().filePath(stem + QLatin1Char('-') + QString::number(n) + suffix);
+    return candidate;
+}
+
 } // namespace
 
 SettingsStore::SettingsStore() = default;
@@ -58,8 +83,52 @@ SettingsStore::SettingsStore() = default;
 SettingsStore::SettingsStore(const QString& filePath, QObject* parent) : QObject(parent)
 {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
-    m_settings = std::make_unique<QSettings>(filePath, jsonFormat());
-    m_settings->setFallbacksEnabled(false);
+    m_settings = openSettingsFile(filePath);
+    if (m_settings->status() == QSettings::FormatError)
+        setAsideUnreadableFile(filePath);
+    if (!m_settings)
+        return;
+    // Reading found a file it may not write (a folder in its place, no write access).
+    if (m_settings->status() == QSettings::AccessError)
+        noteProblem({SettingsFileProblem::Kind::notWritable, filePath, {}});
+    // Every write reaches the file on an update of its own, whoever changed a value (the
+    // editor writes through backingSettings()); each one is checked once it is done.
+    m_settings->installEventFilter(this);
+}
+
+void SettingsStore::setAsideUnreadableFile(const QString& filePath)
+{
+    m_settings.reset();
+    const QString copy = unreadableCopyPath(filePath);
+    if (QFile::rename(filePath, copy)) {
+        m_settings = openSettingsFile(filePath);
+        noteProblem({SettingsFileProblem::Kind::unreadable, filePath, copy});
+        return;
+    }
+    // Without a copy the file must stay as it is: the values live in memory only.
+    noteProblem({SettingsFileProblem::Kind::unreadable, filePath, {}});
+}
+
+bool SettingsStore::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_settings.get() && event->type() == QEvent::UpdateRequest)
+        QTimer::singleShot(0, this, &SettingsStore::checkWritten);
+    return QObject::eventFilter(watched, event);
+}
+
+void SettingsStore::checkWritten()
+{
+    if (m_settings && m_settings->status() == QSettings::AccessError)
+        noteProblem({SettingsFileProblem::Kind::notWritable, m_settings->fileName(), {}});
+}
+
+void SettingsStore::noteProblem(SettingsFileProblem problem)
+{
+    for (const SettingsFileProblem& noted : m_problems)
+        if (noted.kind == problem.kind)
+            return;
+    m_problems.push_back(problem);
+    emit problemFound(problem);
 }
 
 SettingsStore::~SettingsStore()
@@ -153,8 +222,10 @@ QVariantMap SettingsStore::dictionary() const
 void SettingsStore::sync()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (m_settings)
-        m_settings->sync();
+    if (!m_settings)
+        return;
+    m_settings->sync();
+    checkWritten();
 }
 
 namespace settings_reading {

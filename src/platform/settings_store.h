@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/settings_file_problem.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
 
 #include <memory>
+#include <vector>
 
 class QSettings;
 
@@ -19,6 +22,11 @@ namespace frambolt {
 // "Frambolt" is ~/.config/Frambolt/legacy/Frambolt.json. An isolated store keeps its values
 // in memory only; preview and test instances of the model use one so they never write the
 // user's real settings.
+//
+// A file the store cannot read is never written over: its bytes are kept beside it under a
+// name of their own ("Frambolt-unreadable-<date>-<time>.json") and the store starts empty. A
+// file it cannot write keeps the values in memory for the run. Each is a problem, reported
+// once by problemFound and listed by problems().
 //
 // Thread contract: main thread only. Every object that must see another's changes (the
 // model and the main window) shares one instance.
@@ -60,14 +68,25 @@ public:
     // Writes pending changes to disk now.
     void sync();
 
+    // What went wrong with the file so far, in the order found; each kind at most once.
+    const std::vector<SettingsFileProblem>& problems() const { return m_problems; }
+
 signals:
     void valueChanged(const QString& key);
+    // A problem found after the store opened (one found while opening is in problems()).
+    void problemFound(const frambolt::SettingsFileProblem& problem);
 
 private:
     SettingsStore();
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void setAsideUnreadableFile(const QString& filePath);
+    void checkWritten();
+    void noteProblem(SettingsFileProblem problem);
+
     std::unique_ptr<QSettings> m_settings;
     QVariantMap m_memory;
+    std::vector<SettingsFileProblem> m_problems;
 };
 
 // The store's readings of a stored value, as the settings readers of the model use them.

@@ -65,6 +65,10 @@ void AppModel::createParts(const AppModelOptions& options)
         alert->set(std::move(published));
     };
     m_log = std::make_unique<AppLog>();
+    // A settings file that could not be read or cannot be written is told at once.
+    m_settingsNotices = std::make_unique<SettingsFileNotices>(*m_log, presentAlert);
+    m_settingsNotices->watch(*m_settings);
+    m_settingsNotices->watch(*m_legacySettings);
     m_preferences = std::make_unique<AppPreferences>(*m_settings, *m_legacySettings, *m_secrets,
                                                      options.environment);
     m_updates = std::make_unique<AppUpdates>(

@@ -12,6 +12,7 @@
 #include "app/model/updates/app_updates.h"
 #include "app/model/capture_sources.h"
 #include "app/model/editor_window_notices.h"
+#include "app/model/settings/settings_file_notices.h"
 #include "app/model/settings_tab_selection.h"
 #include "platform/settings_store.h"
 #include "capture/recording/recording_artifacts.h"
@@ -119,6 +120,7 @@ private:
     std::unique_ptr<SettingsTabSelection> m_settingsTab;
     std::unique_ptr<ActiveProject> m_project;
     std::unique_ptr<AppLog> m_log;
+    std::unique_ptr<SettingsFileNotices> m_settingsNotices;
     std::unique_ptr<AppPreferences> m_preferences;
     std::unique_ptr<AppUpdates> m_updates;
     std::unique_ptr<AccountSession> m_session;

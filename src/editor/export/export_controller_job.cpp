@@ -41,6 +41,8 @@ struct EditorExportJobRun {
 namespace {
 
 const QString kEditorLogPrefix = QStringLiteral("Editor: ");
+// The heading of the editor's alert for every export that fails.
+const QString kExportFailedTitle = QStringLiteral("Export Failed");
 constexpr double kExportToastSeconds = 1.6;
 // Long enough to read the folder's path.
 constexpr double kExportWhereToastSeconds = 4.0;
@@ -105,7 +107,7 @@ void ExportController::exportComposition(bool audioOnly, const std::optional<QUr
         const QString text = missingMediaText(missing);
         appendExportLog(QStringLiteral("Export failed before destination selection: ") + text);
         EditorChangeScope scope(m_editor);
-        m_editor.showStatusMessage(QStringLiteral("Export failed: ") + text);
+        m_editor.showStatusMessage(QStringLiteral("Export failed: ") + text, kExportFailedTitle);
         m_editor.announceStateChanged();
         return;
     }
@@ -125,7 +127,8 @@ void ExportController::exportComposition(bool audioOnly, const std::optional<QUr
         appendExportLog(QStringLiteral("Export failed before destination selection: ") +
                         output.error());
         EditorChangeScope scope(m_editor);
-        m_editor.showStatusMessage(QStringLiteral("Export failed: ") + output.error());
+        m_editor.showStatusMessage(QStringLiteral("Export failed: ") + output.error(),
+                                   kExportFailedTitle);
         m_editor.announceStateChanged();
         return;
     }
@@ -451,7 +454,8 @@ void ExportController::failExport(const ExportError& error, bool& restart)
         return;
     }
     appendExportLog(QStringLiteral("Export failed: ") + detailed);
-    m_editor.showStatusMessage(QStringLiteral("Export failed: ") + error.message);
+    m_editor.showStatusMessage(QStringLiteral("Export failed: ") + error.message,
+                               kExportFailedTitle);
     e->exportSleepResumeAudioOnly = false;
     e->exportSleepResumeOutputURL.reset();
     e->exportSleepResumeSegmentDirectoryURL.reset();

@@ -132,6 +132,8 @@ writeAudioOnlyMix(const AudioMixPlan& plan, const QString& path, EditorExportAud
         case MediaErrorCode::cancelled: return std::unexpected(audioExportError(11));
         case MediaErrorCode::diskFull:
             return std::unexpected(exportError(kDiskFullErrorCode, error.message));
+        case MediaErrorCode::folderMissing:
+            return std::unexpected(exportError(kOutputFolderGoneErrorCode, error.message));
         case MediaErrorCode::decodeFailed:
             return std::unexpected(audioExportError(10, error.message));
         default: return std::unexpected(audioExportError(12, error.message));

@@ -1,5 +1,6 @@
 #include "export/jobs/export_output_file.h"
 
+#include "core/disk_space.h"
 #include "export/reporting/export_errors.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QUuid>
 
 #include <mutex>
+#include <optional>
 
 namespace frambolt {
 
@@ -86,6 +88,20 @@ int removeStalePartialExports(const QString& folder)
     return removed;
 }
 
+namespace {
+
+// The folder of `desired` removed while the export ran: whatever the exporter made of it, that
+// is what the user is told.
+std::optional<FeatureError> goneFolderError(const QString& desired)
+{
+    const QString folder = QFileInfo(desired).absolutePath();
+    if (QFileInfo(folder).isDir())
+        return std::nullopt;
+    return exportError(kOutputFolderGoneErrorCode, missingFolderMessage(folder));
+}
+
+} // namespace
+
 std::expected<QString, FeatureError>
 exportAtFreeName(const QString& desired,
                  const std::function<std::expected<void, FeatureError>(const QString&)>& exporter)
@@ -95,7 +111,7 @@ exportAtFreeName(const QString& desired,
     const ActivePartial active(partial);
     if (auto done = exporter(partial); !done) {
         QFile::remove(partial);
-        return std::unexpected(done.error());
+        return std::unexpected(goneFolderError(desired).value_or(done.error()));
     }
     // Renaming never replaces a file, so a name taken meanwhile moves on to the next.
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -106,6 +122,8 @@ exportAtFreeName(const QString& desired,
             break;
     }
     QFile::remove(partial);
+    if (auto gone = goneFolderError(desired))
+        return std::unexpected(*gone);
     return std::unexpected(exportError(
         10, QStringLiteral("Unable to save the export as %1.").arg(QFileInfo(desired).fileName())));
 }

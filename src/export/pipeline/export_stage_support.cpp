@@ -20,6 +20,8 @@ FeatureError mediaFeatureError(const MediaError& error)
 {
     if (error.code == MediaErrorCode::diskFull)
         return exportError(kDiskFullErrorCode, error.message);
+    if (error.code == MediaErrorCode::folderMissing)
+        return exportError(kOutputFolderGoneErrorCode, error.message);
     return FeatureError{QStringLiteral("Frambolt.Media"), int(error.code), error.message};
 }
 
@@ -79,7 +81,8 @@ std::optional<FeatureError> endingError(const StageAttemptFailure& failure)
 {
     if (failure.ending)
         return failure.ending;
-    if (failure.error.code == MediaErrorCode::diskFull)
+    if (failure.error.code == MediaErrorCode::diskFull ||
+        failure.error.code == MediaErrorCode::folderMissing)
         return mediaFeatureError(failure.error);
     return std::nullopt;
 }

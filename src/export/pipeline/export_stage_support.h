@@ -26,7 +26,8 @@ namespace frambolt {
 
 // Error 8 "Video export cancelled.".
 FeatureError cancelledExportError();
-// A media error as an export failure's detail; a full disk's as kDiskFullErrorCode.
+// A media error as an export failure's detail; a full disk's as kDiskFullErrorCode, a gone
+// output folder's as kOutputFolderGoneErrorCode.
 FeatureError mediaFeatureError(const MediaError& error);
 
 // "1.234s", "invalid" for a number that is not finite.

@@ -19,13 +19,18 @@ inline FeatureError exportError(int code, const QString& message)
 inline constexpr int kUndrawableLayerErrorCode = 61;
 // The disk an output or temporary file is written to is full ("the disk holding … is full").
 inline constexpr int kDiskFullErrorCode = 62;
+// The folder the output is written to was removed while the export ran ("The folder … no
+// longer exists.").
+inline constexpr int kOutputFolderGoneErrorCode = 63;
 
 // Whether `error` is one that no other encoder profile or pipeline can mend, so an export
-// ends with it at once instead of trying the next: an undrawable layer, a full disk.
+// ends with it at once instead of trying the next: an undrawable layer, a full disk, an output
+// folder that is gone.
 inline bool endsTheExport(const FeatureError& error)
 {
     return error.domain == kExportErrorDomain &&
-           (error.code == kUndrawableLayerErrorCode || error.code == kDiskFullErrorCode);
+           (error.code == kUndrawableLayerErrorCode || error.code == kDiskFullErrorCode ||
+            error.code == kOutputFolderGoneErrorCode);
 }
 
 } // namespace frambolt

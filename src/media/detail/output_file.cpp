@@ -51,6 +51,11 @@ std::expected<void, MediaError> openOutputFile(AVFormatContext* format, const QS
     int result = avio_open(&format->pb, encoded.constData(), AVIO_FLAG_WRITE);
     if (result < 0 && isDiskFullErrno(AVUNERROR(result)))
         return std::unexpected(diskFullError(path));
+    // Removed since the file was planned (a folder deleted while an export runs).
+    if (const QString folder = QFileInfo(path).absolutePath();
+        result < 0 && !QFileInfo(folder).isDir())
+        return std::unexpected(
+            makeError(MediaErrorCode::folderMissing, missingFolderMessage(folder)));
     if (result < 0)
         return std::unexpected(
             makeError(MediaErrorCode::writeFailed,

@@ -15,7 +15,8 @@ enum class MediaErrorCode {
     encoderUnavailable,
     encodeFailed,
     writeFailed,
-    diskFull, // no room left where the file is written; the message names the folder
+    diskFull,      // no room left where the file is written; the message names the folder
+    folderMissing, // the folder a file was to be written in is gone; the message names it
     invalidArgument,
     cancelled,
 };

@@ -292,6 +292,7 @@ TEST_F(ExportJobTest, FailuresLeaveNoFileAndSayWhy)
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].startsWith("Editor: Export failed before destination selection: "));
     EXPECT_TRUE(editor->state().exportMessage->startsWith("Export failed: "));
+    EXPECT_EQ(editor->state().exportMessageTitle, "Export Failed");
     EXPECT_TRUE(inhibitor->calls.isEmpty());
 
     // A source that is gone: refused before anything starts, naming the file.
@@ -495,6 +496,40 @@ TEST_F(ExportJobTest, AVideoExportEndsWhereTheGlobalPoolHasOneThread)
     ASSERT_TRUE(ended) << log.join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("Demo.mp4"))))
         << log.join('\n').toStdString();
+}
+
+// The export folder removed by the user: before the export starts it is made again; while
+// the export runs, the export ends at once and says which folder is gone.
+TEST_F(ExportJobTest, ARemovedExportFolderIsMadeAgainOrNamed)
+{
+    ASSERT_TRUE(QDir(folder()).removeRecursively());
+    editor->controllers().exports().startExport(false);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_FALSE(editor->state().exportMessage) << editor->state().exportMessage->toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("Demo.mp4"))));
+
+    // A look that the stream copy cannot carry: the picture is drawn (stage 1) before the
+    // file is written into the folder (stage 2).
+    editor->controllers().workspace().changeStoredSettings(
+        [](EditorSettings& s) { s.setExportResolution(EditorExportResolution::p1080); });
+    log.clear();
+    editor->controllers().exports().startExport(false);
+    ASSERT_TRUE(waitForLog(QStringLiteral("Stage 1: Starting encoder")))
+        << log.join('\n').toStdString();
+    ASSERT_TRUE(QDir(folder()).removeRecursively());
+    ASSERT_TRUE(waitUntilIdle());
+    const QString named =
+        QStringLiteral("The folder “%1” no longer exists.").arg(QDir::toNativeSeparators(folder()));
+    EXPECT_EQ(editor->state().exportMessage, QStringLiteral("Export failed: ") + named)
+        << log.join('\n').toStdString();
+    EXPECT_EQ(editor->state().exportMessageTitle, QStringLiteral("Export Failed"));
+    const QStringList failed = log.filter(QStringLiteral("Editor: Export failed: "));
+    ASSERT_EQ(failed.size(), 1) << log.join('\n').toStdString();
+    EXPECT_TRUE(failed.front().contains(named)) << failed.front().toStdString();
+    // No other encoder profile is tried into a folder that is gone.
+    EXPECT_LE(log.filter(QStringLiteral("Stage 2: Encoder failed")).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(folder()));
+    EXPECT_TRUE(toasts.filter(QStringLiteral("Export complete")).size() == 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/windows/alerts/alert_dialog.h"
 
 #include "app/windows/style/dark_surface_style.h"
+#include "core/breakable_paths.h"
 #include "editor/ui/editor_palette.h"
 
 #include <QFontMetrics>
@@ -23,12 +24,6 @@ constexpr int kPreferredMaximumWidth = 560;
 // What a title bar spends beside its text: the window menu and the three buttons of a usual
 // frame, and the padding around them.
 constexpr int kTitleBarControls = 170;
-
-// Paths break after their separators, so a long one wraps instead of widening the window.
-QString breakablePaths(QString text)
-{
-    return text.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
-}
 
 QLabel* textLabel(const QString& text, const char* role)
 {

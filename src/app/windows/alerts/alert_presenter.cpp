@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -18,6 +19,10 @@ AlertPresenter::AlertPresenter(AppAlert& alert, PermissionsFlow& permissions, QW
     : QObject(&home), m_alert(alert), m_permissions(permissions), m_home(home)
 {
     connect(&alert, &AppAlert::changed, this, &AlertPresenter::take);
+    // One published before this window existed (a settings file found damaged at start) is
+    // shown too.
+    if (alert.current())
+        take();
 }
 
 AlertPresenter::~AlertPresenter()
@@ -91,7 +96,10 @@ void AlertPresenter::showNext()
     auto* dialog = new AlertDialog(alert, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
-    if (!parent) {
+    // A window not yet on screen (the main window at start) has no place of its own yet to
+    // centre the alert over: the screen's centre stands in for it.
+    const bool placed = parent && parent->windowHandle() && parent->windowHandle()->isExposed();
+    if (!placed) {
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = dialog->rect();
             frame.moveCenter(screen->availableGeometry().center());

@@ -16,6 +16,7 @@
 #include "app/services/system_sleep_monitor.h"
 #include "app/windows/editor/text_render_services.h"
 #include "app/windows/alerts/toast_service.h"
+#include "editor/document/project_document_controller.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/ui/code/code_mode_window.h"
@@ -248,6 +249,28 @@ void EditorWindow::connectEditorServices()
     auto jobServices = exportJobServices(m_parts);
     jobServices.publishFollowUp = m_editor->controllers().publish().exportFollowUp();
     m_editor->controllers().exports().setExportJobServices(std::move(jobServices));
+    logSaveFailures();
+}
+
+// A project that stops saving is in the log once, with the reason, until it saves again (the
+// retries in between say nothing new).
+void EditorWindow::logSaveFailures()
+{
+    if (!m_parts)
+        return;
+    const QPointer<AppLog> log(&m_parts->account.log);
+    ProjectDocumentController& document = m_editor->document();
+    const auto logFailure = [log, &document](const QString& reason) {
+        if (!log)
+            return;
+        const std::optional<QUrl>& file = document.projectFileURL();
+        log->appendEditorLog(
+            QStringLiteral("Project not saved%1: %2")
+                .arg(file ? QStringLiteral(" (%1)").arg(file->toLocalFile()) : QString(), reason));
+    };
+    connect(&document, &ProjectDocumentController::saveFailed, this, logFailure);
+    if (!document.saveStatus().saved)
+        logFailure(document.saveStatus().reason);
 }
 
 void EditorWindow::connectMediaImports()

@@ -123,6 +123,7 @@ private:
     // pasting, dropping and appending media.
     void connectTimelineCommands();
     void connectEditorServices();
+    void logSaveFailures();
     void connectMediaImports();
     UnsavedCloseDecision askWhatToDoWithUnsavedProject(const QString& reason);
     void showEditorAlert();

@@ -10,6 +10,7 @@
 #include "editor/export/export_controller.h"
 #include "editor/import/import_controller.h"
 #include "editor/workspace/workspace_controller.h"
+#include "core/breakable_paths.h"
 #include "core/main_thread_check.h"
 
 #include <QBoxLayout>
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace frambolt {
 
@@ -109,7 +112,8 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(0);
 
-    row->addWidget(buildRatioControl());
+    m_leftGroup = buildRatioControl();
+    row->addWidget(m_leftGroup);
     row->addStretch(1);
 
     row->addWidget(buildRightGroup());
@@ -249,6 +253,10 @@ void EditorTopBar::buildCentreGroup()
     m_saveStatus = new QLabel;
     m_saveStatus->setObjectName(QStringLiteral("editorSaveStatus"));
     m_saveStatus->setFont(labelFont());
+    m_saveStatus->setTextFormat(Qt::PlainText);
+    // A long reason wraps (after the separators of its paths) instead of running under the
+    // controls beside it.
+    m_saveStatus->setWordWrap(true);
     centre->addWidget(m_saveStatus);
     m_importProgress = new QLabel;
     m_importProgress->setObjectName(QStringLiteral("editorImportProgress"));
@@ -350,7 +358,8 @@ void EditorTopBar::refresh()
     statusPalette.setColor(QPalette::WindowText, palette::rgb(1.0, 0.55, 0.45));
     m_saveStatus->setPalette(statusPalette);
     m_saveStatus->setVisible(!status.saved);
-    m_saveStatus->setText(status.saved ? QString() : QStringLiteral("Not saved: ") + status.reason);
+    m_saveStatus->setText(
+        status.saved ? QString() : QStringLiteral("Not saved: ") + breakablePaths(status.reason));
     m_saveStatus->setToolTip(status.saved ? QString() : status.reason);
     const std::optional<QUrl>& file = document.projectFileURL();
     m_title->setToolTip(status.saved && file ? QStringLiteral("Saved to ") + file->toLocalFile()
@@ -382,11 +391,32 @@ bool EditorTopBar::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+// Centred over the whole width, unless that would put it over the controls: then as near the
+// centre as the space between them allows, the save status wrapped to that space.
 void EditorTopBar::placeCentreGroup()
 {
+    constexpr int kGap = 12;
+    const int left = m_leftGroup->geometry().right() + 1 + kGap;
+    const int right = m_rightGroup->geometry().left() - kGap;
+    const int room = std::max(0, right - left);
+    m_saveStatus->setMinimumSize(0, 0);
+    m_saveStatus->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (m_saveStatus->isVisibleTo(m_centre)) {
+        const int others =
+            m_centre->layout()->sizeHint().width() - m_saveStatus->sizeHint().width();
+        const int oneLine =
+            QFontMetrics(m_saveStatus->font())
+                .horizontalAdvance(QString(m_saveStatus->text()).remove(QChar(0x200B)));
+        const int statusWidth = std::clamp(room - others, 1, oneLine + 2);
+        m_saveStatus->setFixedWidth(statusWidth);
+        m_saveStatus->setFixedHeight(m_saveStatus->heightForWidth(statusWidth));
+    }
     m_centre->layout()->activate();
     m_centre->adjustSize();
-    m_centre->move((width() - m_centre->width()) / 2, (height() - m_centre->height()) / 2);
+    const int centred = (width() - m_centre->width()) / 2;
+    const int x =
+        m_centre->width() <= room ? std::clamp(centred, left, right - m_centre->width()) : left;
+    m_centre->move(x, (height() - m_centre->height()) / 2);
 }
 
 void EditorTopBar::resizeEvent(QResizeEvent* event)

@@ -3,7 +3,8 @@
 // The strip across the top of the editor window: the canvas ratio control on the left; the
 // four panel toggles, the export target control, the export button and its options button on
 // the right; the project title with the save status and the frames-per-second indicator
-// centred over the whole width. The window's own buttons stay the window manager's.
+// centred over the whole width, kept clear of the controls on either side. The window's own
+// buttons stay the window manager's.
 //
 // Thread contract: main thread only.
 
@@ -48,6 +49,7 @@ private:
     QLabel* m_importProgress = nullptr; // "Importing 37 of 200 files…"
     EditorFPSIndicator* m_fps = nullptr;
     QWidget* m_exportOptions = nullptr;
+    QWidget* m_leftGroup = nullptr;
     QWidget* m_rightGroup = nullptr;
 };
 

@@ -30,9 +30,11 @@
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "support/widget_screenshots.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QImage>
@@ -60,13 +62,6 @@ void saveImage(const QImage& image, const QString& name)
     const QString folder = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR");
     if (!folder.isEmpty())
         image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-void saveScreenshot(QWidget& window, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
-        window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 // A real click with xdotool at a point of a widget.
@@ -227,7 +222,7 @@ TEST_F(EditorFirstUseTest, TypingRightAfterPlacingATextWritesItsWordsAndFiresNoS
     EXPECT_EQ(screenSegments(editor().state().editorTimeline).size(), 1u);
     EXPECT_DOUBLE_EQ(editor().controllers().timeline().view().timelineDuration(), duration);
     EXPECT_FALSE(editor().state().playback.isPlaybackActive);
-    saveScreenshot(*window, QStringLiteral("first-use-typed-text"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("first-use-typed-text"));
 
     // Out of the field the letters are the editor's again.
     const QPointer<QPlainTextEdit> typed = field;
@@ -265,7 +260,7 @@ TEST_F(EditorFirstUseTest, WithoutACloudProjectTheAIButtonsAndNimbraSayWhatTheyN
                        "cloud project")))
         << cleanupNote->text().toStdString();
     test::settle();
-    saveScreenshot(*window, QStringLiteral("first-use-audio-tab-local-mode"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("first-use-audio-tab-local-mode"));
 
     // Nimbra: asked without a key, it says what the build lacks and how to go on, no outage.
     click(topBarControl(QStringLiteral("top_project_chat")));
@@ -288,7 +283,7 @@ TEST_F(EditorFirstUseTest, WithoutACloudProjectTheAIButtonsAndNimbraSayWhatTheyN
               QStringLiteral("Nimbra is not configured for this build yet. Enter an OpenAI API "
                              "key to use Nimbra locally for now."));
     EXPECT_NE(visibleChild<QWidget>(QStringLiteral("assistantKeyField")), nullptr);
-    saveScreenshot(*window, QStringLiteral("first-use-nimbra-local-mode"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("first-use-nimbra-local-mode"));
 }
 
 TEST_F(EditorFirstUseTest, AFinishedExportEndsAsASuccessWithItsPercentFollowingTheFrames)
@@ -358,7 +353,8 @@ TEST_F(EditorFirstUseTest, AFinishedExportEndsAsASuccessWithItsPercentFollowingT
     EXPECT_TRUE(shareStatus->text().startsWith(QStringLiteral("Exported locally. ")))
         << shareStatus->text().toStdString();
     EXPECT_FALSE(drawnInRed(*shareStatus));
-    saveScreenshot(*shareStatus->window(), QStringLiteral("first-use-export-panel-after-export"));
+    test::saveWidgetScreenshot(*shareStatus->window(),
+                               QStringLiteral("first-use-export-panel-after-export"));
     test::pressKeys(QStringLiteral("Escape"));
     ASSERT_TRUE(test::waitFor([&] { return !panel->isVisible(); }));
     click(topBarControl(QStringLiteral("top_project_publish")));
@@ -368,7 +364,7 @@ TEST_F(EditorFirstUseTest, AFinishedExportEndsAsASuccessWithItsPercentFollowingT
         return publishStatus != nullptr;
     }));
     EXPECT_FALSE(drawnInRed(*publishStatus)) << publishStatus->styleSheet().toStdString();
-    saveScreenshot(*window, QStringLiteral("first-use-publish-panel-after-export"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("first-use-publish-panel-after-export"));
 }
 
 TEST_F(EditorFirstUseTest, AfterASplitEveryRowOfTheTimelineIsInView)
@@ -383,10 +379,67 @@ TEST_F(EditorFirstUseTest, AfterASplitEveryRowOfTheTimelineIsInView)
         test::waitFor([&] { return screenSegments(editor().state().editorTimeline).size() == 2; }));
     editor().deselectAllEditorElements();
     test::settle();
-    saveScreenshot(*window, QStringLiteral("first-use-split-timeline"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("first-use-split-timeline"));
     // All five rows (layers, camera, audio, text, shapes) stand inside the canvas.
     EXPECT_GE(canvas->height(), int(std::ceil(timelineRowTop(4) + timeline_bar::kRowHeight)))
         << "the canvas is " << canvas->height() << " high";
+}
+
+// A project whose file cannot be written, in a folder with a long name, in the narrowest
+// window: the notice is whole, wrapped between the controls instead of under them, and the log
+// has it once however often the saves are tried again.
+TEST_F(EditorFirstUseTest, ANotSavedNoticeIsWholeClearOfTheControlsAndLoggedOnce)
+{
+    // The project's folder lies under a plain file: every write fails, whoever runs the test.
+    const QString blocker = home.filePath(QStringLiteral("Client work"));
+    ASSERT_TRUE(QFile(blocker).open(QIODevice::WriteOnly));
+    const QString file = blocker + QStringLiteral("/Quarterly reviews 2026/Onboarding flow, the "
+                                                  "second cut for the product team/talk.zel");
+    EditorSession session = buildEditorSession(QUrl::fromLocalFile(s_video), 4);
+    session.projectFileURL = QUrl::fromLocalFile(file);
+    const EditorWindowParts parts = editorWindowParts(*app);
+    EditorWindow stuck(session, &parts, model->editorWindowNotices(), MenuCommands{}, settings,
+                       sleepMonitor);
+    stuck.resize(stuck.minimumSize());
+    stuck.show();
+    ASSERT_TRUE(
+        test::waitFor([&] { return stuck.windowHandle() && stuck.windowHandle()->isExposed(); }));
+    auto* topBar = static_cast<EditorTopBar*>(stuck.workspace().slotWidget(WorkspaceSlot::topBar));
+    auto* status = topBar->findChild<QLabel*>(QStringLiteral("editorSaveStatus"));
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return status->isVisible(); }));
+    const QString reason = stuck.editor().document().saveStatus().reason;
+    ASSERT_TRUE(reason.contains(blocker)) << reason.toStdString();
+    test::settle();
+
+    // Whole: every word of it, on as many lines as it needs, inside the bar.
+    EXPECT_EQ(QString(status->text()).remove(QChar(0x200B)),
+              QStringLiteral("Not saved: ") + reason);
+    EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+    const QRect shown(status->mapTo(topBar, QPoint(0, 0)), status->size());
+    EXPECT_TRUE(topBar->rect().contains(shown)) << shown.y() << "+" << shown.height();
+    // Clear of every control of the bar.
+    for (const ChromeButton* button : topBar->findChildren<ChromeButton*>()) {
+        if (!button->isVisible())
+            continue;
+        const QRect control(button->mapTo(topBar, QPoint(0, 0)), button->size());
+        EXPECT_FALSE(control.intersects(shown)) << button->objectName().toStdString();
+    }
+    test::saveWidgetScreenshot(stuck, QStringLiteral("first-use-not-saved-narrow"));
+
+    // Logged once, with the file, however many saves fail after it.
+    const auto logged = [&] {
+        return model->appLog().logs().filter(QStringLiteral("Editor: Project not saved (") + file +
+                                             QStringLiteral("): ") + reason);
+    };
+    EXPECT_EQ(logged().size(), 1) << model->appLog().logs().join('\n').toStdString();
+    for (int save = 0; save < 2; ++save) {
+        stuck.editor().document().autosaveProject();
+        stuck.editor().document().waitForPendingWrites();
+    }
+    EXPECT_FALSE(stuck.editor().document().saveStatus().saved);
+    test::settle();
+    EXPECT_EQ(model->appLog().logs().filter(QStringLiteral("Project not saved")).size(), 1);
 }
 
 // A split recording's titles over a full waveform: behind the letters the clip is dark, not the
@@ -438,7 +491,7 @@ TEST_F(EditorFirstUseTest, AScreenClipsEndsShowNoResizeCursor)
         test::settle();
         EXPECT_NE(canvas->cursor().shape(), Qt::SizeHorCursor) << end.x();
     }
-    saveScreenshot(*window, QStringLiteral("first-use-screen-clip-end"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("first-use-screen-clip-end"));
 }
 
 } // namespace editor_first_use

@@ -33,6 +33,7 @@
 #include "support/opened_links.h"
 #include "support/private_sound_server.h"
 #include "support/temp_home.h"
+#include "support/widget_screenshots.h"
 #include "editor/export/export_controller.h"
 #include "editor/import/import_controller.h"
 #include "editor/preview/preview_controller.h"
@@ -71,13 +72,6 @@
 
 namespace frambolt {
 namespace {
-
-void saveScreenshot(QWidget& window, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
-        window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 std::optional<ZelProjectFile> readProject(const QUrl& url)
 {
@@ -247,7 +241,7 @@ TEST_F(EditorWindowTest, OpensAtItsSizeShowsThePlayheadFrameAndSavesOnce)
         test::waitFor([&] { return title->toolTip() == "Saved to " + file->toLocalFile(); }));
     EXPECT_FALSE(status->isVisible());
     test::settle();
-    saveScreenshot(*window, QStringLiteral("editor-window"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("editor-window"));
 }
 
 TEST_F(EditorWindowTest, TheExpandedRailListsTheSegmentInItsLayersMenu)
@@ -269,7 +263,7 @@ TEST_F(EditorWindowTest, TheExpandedRailListsTheSegmentInItsLayersMenu)
     EXPECT_EQ(window->editor().state().selection.selectedScreenClipID, segment.id);
     ASSERT_TRUE(test::waitFor([&] { return !canvas(window)->lastFrame().isNull(); }, 20000));
     test::settle();
-    saveScreenshot(*window, QStringLiteral("editor-rail-layers"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("editor-rail-layers"));
 
     // Collapsing closes the menu; expanding again leaves it closed.
     toolRail->control(QStringLiteral("tool_sidebar_expand"))->click();
@@ -310,7 +304,7 @@ TEST_F(EditorWindowTest, TheRailButtonOpensTheMediaGalleryDrawerOverTheWorkspace
                            });
     }));
     test::settle();
-    saveScreenshot(*window, QStringLiteral("editor-media-gallery"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("editor-media-gallery"));
 
     // A card's picture opens the preview sheet, its optimise button the optimisation sheet.
     auto& cards = static_cast<MediaGalleryDrawer*>(drawer)->cardView();
@@ -342,7 +336,7 @@ TEST_F(EditorWindowTest, TheRailButtonOpensTheMediaGalleryDrawerOverTheWorkspace
     ASSERT_TRUE(test::waitFor([&] { return previewSheet->isVisible(); }));
     EXPECT_EQ(editor.controllers().mediaGalleryPreview().item()->url, cards.items().front().url);
     test::settle();
-    saveScreenshot(*window, QStringLiteral("gallery-window-preview-sheet"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("gallery-window-preview-sheet"));
     editor.controllers().mediaGalleryPreview().dismiss();
     ASSERT_FALSE(previewSheet->isVisible());
 
@@ -354,7 +348,7 @@ TEST_F(EditorWindowTest, TheRailButtonOpensTheMediaGalleryDrawerOverTheWorkspace
     ASSERT_NE(options, nullptr);
     EXPECT_GE(options->height(), options->sizeHint().height());
     test::settle();
-    saveScreenshot(*window, QStringLiteral("gallery-window-optimization-sheet"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("gallery-window-optimization-sheet"));
     editor.controllers().workspace().dismissMediaGalleryOptimization();
     ASSERT_FALSE(optimization->isVisible());
 
@@ -376,7 +370,7 @@ TEST_F(EditorWindowTest, ThePerformanceToggleShowsItsPaneAndAnUnknownQualityRead
     EXPECT_EQ(summary->text(), "Balanced uses 1280px preview media; all effects on.");
     ASSERT_TRUE(test::waitFor([&] { return !canvas(window)->lastFrame().isNull(); }, 20000));
     test::settle();
-    saveScreenshot(*window, QStringLiteral("editor-performance"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("editor-performance"));
 
     // The toggle again shows the inspector.
     topBarControl(window, QStringLiteral("top_editor_performance"))->click();
@@ -785,7 +779,7 @@ TEST_F(EditorWindowTest, AProjectThatCannotBeSavedSaysSoAndClosingOffersAnotherF
     EXPECT_TRUE(status->isVisible());
     EXPECT_TRUE(status->text().startsWith("Not saved: ")) << status->text().toStdString();
     test::settle();
-    saveScreenshot(*window, QStringLiteral("editor-not-saved"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("editor-not-saved"));
 
     // Keeping the window open keeps it; choosing another file saves there and closes.
     const QUrl elsewhere = QUrl::fromLocalFile(home.filePath(QStringLiteral("rescued.zel")));
@@ -1088,7 +1082,7 @@ TEST_F(EditorWindowTest, TheMenuCommandsReportInTheAlertAndTheCopyOpensEditingIt
     }));
     EXPECT_EQ(alert->windowTitle(), "Editor");
     EXPECT_EQ(alert->text().toStdString(), "Saved to version history.");
-    saveScreenshot(*alert, QStringLiteral("editor-alert"));
+    test::saveWidgetScreenshot(*alert, QStringLiteral("editor-alert"));
     alert->buttons().at(0)->click();
     ASSERT_TRUE(test::waitFor([&] { return !window->editor().state().exportMessage; }));
 

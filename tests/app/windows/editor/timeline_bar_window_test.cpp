@@ -16,6 +16,7 @@
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "support/widget_screenshots.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/timeline/timeline_controller.h"
 #include "editor/workspace/workspace_controller.h"
@@ -31,13 +32,6 @@
 
 namespace frambolt {
 namespace {
-
-void saveScreenshot(QWidget& widget, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
-        widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 // Sends one mouse event straight to a widget, at a point of it.
 void sendMouse(QWidget* widget, QEvent::Type type, QPointF point,
@@ -215,7 +209,7 @@ TEST_F(TimelineBarWindowTest, EmptyUndoAndRedoDrawDimAndDoNotHighlight)
     EXPECT_EQ(controls->button(QStringLiteral("timeline_undo"))->toolTip(), "Undo (Ctrl+Z)");
     EXPECT_EQ(controls->button(QStringLiteral("timeline_redo"))->toolTip(), "Redo (Ctrl+Shift+Z)");
     test::settle();
-    saveScreenshot(*bar(), QStringLiteral("timeline-controls-disabled-undo"));
+    test::saveWidgetScreenshot(*bar(), QStringLiteral("timeline-controls-disabled-undo"));
 }
 
 TEST_F(TimelineBarWindowTest, MutingTheCameraRowMutesItsSoundHidingDoesNotAndOneUndoRestores)
@@ -267,7 +261,7 @@ TEST_F(TimelineBarWindowTest, MutingTheCameraRowMutesItsSoundHidingDoesNotAndOne
     EXPECT_EQ(labels->laneControls(rowIndex(QStringLiteral("row_camera"))).mute->help,
               "Unmute all camera layers");
     test::settle();
-    saveScreenshot(*bar(), QStringLiteral("timeline-camera-row-muted"));
+    test::saveWidgetScreenshot(*bar(), QStringLiteral("timeline-camera-row-muted"));
 
     editor().undo();
     EXPECT_EQ(editor().state().editorTimeline, before);
@@ -357,8 +351,8 @@ TEST_F(TimelineBarWindowTest, ADenseProjectDrawsCompactShapesAndAZoomPromptForTe
               3u);
     EXPECT_FALSE(bar()->horizontalScrollBar()->isVisible());
     test::settle();
-    saveScreenshot(*bar(), QStringLiteral("timeline-dense-100"));
-    saveScreenshot(*m_window, QStringLiteral("timeline-dense-window"));
+    test::saveWidgetScreenshot(*bar(), QStringLiteral("timeline-dense-100"));
+    test::saveWidgetScreenshot(*m_window, QStringLiteral("timeline-dense-window"));
 
     // Clicking the camera clip selects it.
     const auto cameraRect =
@@ -386,7 +380,7 @@ TEST_F(TimelineBarWindowTest, ADenseProjectDrawsCompactShapesAndAZoomPromptForTe
     EXPECT_FALSE(canvas->showsZoomPrompt(text));
     EXPECT_LE(bar()->frame().rows[std::size_t(text)].clips.size(), 80u);
     test::settle();
-    saveScreenshot(*bar(), QStringLiteral("timeline-dense-800"));
+    test::saveWidgetScreenshot(*bar(), QStringLiteral("timeline-dense-800"));
 
     // Scrolling the tracks moves the ruler by the same offset.
     const double start = bar()->trackFollower().origin().x();
