@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
@@ -32,8 +33,8 @@ void MouseTraceReserve::cover(qint64 traceBytes)
 {
     const qint64 wanted =
         std::max<qint64>(traceBytes, 0) + std::max(minimumHeadroomBytes, traceBytes / 4);
-    std::lock_guard lock(m_mutex);
-    if (m_released || wanted <= m_reservedBytes)
+    auto state = m_state.lock();
+    if (state->released || wanted <= state->reservedBytes)
         return;
     const int fd =
         ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
@@ -43,32 +44,31 @@ void MouseTraceReserve::cover(qint64 traceBytes)
     if (fd >= 0)
         ::close(fd);
     if (error == 0) {
-        m_reservedBytes = wanted;
+        state->reservedBytes = wanted;
         return;
     }
-    if (m_reservedBytes == 0)
+    if (state->reservedBytes == 0)
         QFile::remove(m_path);
-    if (!m_warned)
+    if (!state->warned)
         qCWarning(lcCapture).noquote() << "No room could be kept for the pointer trace's last save:"
                                        << QString::fromLocal8Bit(std::strerror(error));
-    m_warned = true;
+    state->warned = true;
 }
 
 void MouseTraceReserve::release()
 {
-    std::lock_guard lock(m_mutex);
-    if (m_released)
+    auto state = m_state.lock();
+    if (state->released)
         return;
-    m_released = true;
-    if (m_reservedBytes > 0)
+    state->released = true;
+    if (state->reservedBytes > 0)
         QFile::remove(m_path);
-    m_reservedBytes = 0;
+    state->reservedBytes = 0;
 }
 
 qint64 MouseTraceReserve::reservedBytes() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_reservedBytes;
+    return m_state.lock()->reservedBytes;
 }
 
 } // namespace frambolt

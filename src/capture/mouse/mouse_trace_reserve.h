@@ -5,15 +5,17 @@
 // would end at its last checkpoint, short of the picture the take kept. The room is a hidden
 // file beside the video whose blocks are really allocated (never a sparse file), kept at the
 // size of the last checkpoint's save plus headroom for what the trace gains until the next;
-// the stop releases it just before its own save. The file is removed when its last holder
-// lets it go, and by the next start's recovery when a kill left it behind.
+// the stop releases it just before its own save, once every other writer of the take (the
+// camera recorder finishing its file in the same folder) is done, so none can take the room.
+// The file is removed when its last holder lets it go, and by the next start's recovery when a
+// kill left it behind.
 //
-// Thread contract: any thread; guarded by m_mutex.
+// Thread contract: any thread; the state is behind its own mutex.
+
+#include "core/guarded.h"
 
 #include <QString>
 #include <QUrl>
-
-#include <mutex>
 
 namespace frambolt {
 
@@ -42,11 +44,14 @@ public:
     qint64 reservedBytes() const;
 
 private:
-    mutable std::mutex m_mutex;
+    struct State {
+        qint64 reservedBytes = 0;
+        bool released = false;
+        bool warned = false;
+    };
+
     const QString m_path;
-    qint64 m_reservedBytes = 0; // guarded by m_mutex
-    bool m_released = false;    // guarded by m_mutex
-    bool m_warned = false;      // guarded by m_mutex
+    Guarded<State> m_state;
 };
 
 } // namespace frambolt

@@ -205,6 +205,8 @@ private:
     void presentRecordingHUD(std::optional<QRectF> hudFrameOnScreen, CaptureMode mode,
                              AspectRatioPreset ratioPreset);
 
+    // Once both recorders have finished their files: the trace's save, then finishStop.
+    void saveStopTrace(const std::shared_ptr<StopOutcome>& stop);
     void finishStop(const std::shared_ptr<StopOutcome>& stop);
     // Asks before a start with chosen devices missing; true when the start goes on.
     bool confirmMissingDevicesBeforeStart();

@@ -1,6 +1,7 @@
 // The recording stop: flags first, the pointer trace (or a one-position fallback), both
-// recorders stopped at once, the trace aligned and saved beside the video, the timeline built
-// and handed to the capture preview, and the desktop restored.
+// recorders stopped at once, the trace aligned and, once both have finished their files, saved
+// beside the video, the timeline built and handed to the capture preview, and the desktop
+// restored.
 #include "app/flows/recording/recording_orchestrator_async.h"
 
 #include "app/model/app_model.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <expected>
+#include <utility>
 
 namespace frambolt {
 
@@ -34,35 +37,40 @@ double secondsBetween(const QDateTime& from, const QDateTime& to)
 // What the screen stop leaves on its worker.
 struct ScreenStopResult {
     CaptureStep<ScreenRecordingArtifact> artifact;
-    std::optional<QString> sidecarFailure; // the video is good; only its trace was not saved
+    std::optional<MouseTraceRecording> trace; // aligned to the video, saved once both stopped
+    std::optional<QString> sidecarFailure;    // the video is good; only its trace was not saved
 };
 
 ScreenStopResult stopScreenRecordingArtifact(ScreenCaptureHooks& screen, double latestDuration,
                                              std::optional<MouseTraceRecording> trace,
                                              std::optional<QDateTime> screenStartedAt,
-                                             std::optional<QDateTime> traceStartedAt,
-                                             const std::shared_ptr<MouseTraceReserve>& reserve)
+                                             std::optional<QDateTime> traceStartedAt)
 {
     auto stopped = screen.stopRecording();
-    // The room kept for the trace goes just before its save: a disk that filled has no other.
-    if (reserve)
-        reserve->release();
     if (!stopped)
-        return {std::unexpected(stopped.error()), std::nullopt};
+        return {std::unexpected(stopped.error()), std::nullopt, std::nullopt};
     ScreenRecordingArtifact artifact;
     artifact.url = FileSystem::standardizedFileURL(*stopped);
     artifact.duration =
         stoppedScreenRecordingDuration(loadedMediaDuration(artifact.url), latestDuration);
-    std::optional<QString> sidecarFailure;
-    if (const auto aligned = alignedMouseTraceRecording(std::move(trace), screenStartedAt,
-                                                        traceStartedAt, artifact.duration)) {
-        const auto saved = MouseTraceZoomService::save(*aligned, artifact.url, artifact.duration);
-        if (saved)
-            artifact.mouseTraceSidecarURL = FileSystem::standardizedFileURL(*saved);
-        else
-            sidecarFailure = saved.error().description();
-    }
-    return {artifact, sidecarFailure};
+    return {artifact,
+            alignedMouseTraceRecording(std::move(trace), screenStartedAt, traceStartedAt,
+                                       artifact.duration),
+            std::nullopt};
+}
+
+// The trace's save beside the video, into the room kept for it: released just before, once no
+// other writer of the take is left to fill it on a full disk. The sidecar, or why it failed.
+std::expected<QUrl, QString> saveStoppedTrace(const MouseTraceRecording& trace,
+                                              const ScreenRecordingArtifact& artifact,
+                                              const std::shared_ptr<MouseTraceReserve>& reserve)
+{
+    if (reserve)
+        reserve->release();
+    const auto saved = MouseTraceZoomService::save(trace, artifact.url, artifact.duration);
+    if (!saved)
+        return std::unexpected(saved.error().description());
+    return FileSystem::standardizedFileURL(*saved);
 }
 
 } // namespace
@@ -149,6 +157,8 @@ struct RecordingOrchestrator::StopOutcome {
     bool cameraStopped = false; // the camera recorded and was asked to stop
     bool cameraFinished = false;
     std::optional<CaptureStep<CameraRecordingArtifact>> camera;
+    // The room kept for the trace's save, held until both recorders have finished their files.
+    std::shared_ptr<MouseTraceReserve> traceReserve;
 
     bool isComplete() const { return screen && cameraFinished; }
 };
@@ -185,7 +195,7 @@ void RecordingOrchestrator::stopRecording(Done done)
     stop->endedAt = now;
     PointerTrace& tracer = *services.mouseTraceRecorder;
     // The stop saves the whole trace after the last checkpoint, into the room it kept.
-    std::shared_ptr<MouseTraceReserve> traceReserve = m_traceCheckpoint->stop();
+    stop->traceReserve = m_traceCheckpoint->stop();
     std::optional<MouseTraceRecording> trace = tracer.stop(stop->endedAt);
     if (!trace) {
         const CapturePreferences& p = m_model.preferences().capturePreferences();
@@ -211,14 +221,13 @@ void RecordingOrchestrator::stopRecording(Done done)
     onWorker(
         m_screenPool,
         [screen, wallClock, trace, screenStart = stop->snapshot.screenRecordingStartedAt,
-         traceStart = stop->snapshot.mouseTraceStartedAt, traceReserve] {
-            return stopScreenRecordingArtifact(*screen, wallClock, trace, screenStart, traceStart,
-                                               traceReserve);
+         traceStart = stop->snapshot.mouseTraceStartedAt] {
+            return stopScreenRecordingArtifact(*screen, wallClock, trace, screenStart, traceStart);
         },
         [this, stop](ScreenStopResult result) {
             stop->screen = std::move(result);
             if (stop->isComplete())
-                finishStop(stop);
+                saveStopTrace(stop);
         });
     stop->cameraStopped = stop->snapshot.cameraRecordingStartedAt.has_value();
     if (!stop->cameraStopped) {
@@ -238,7 +247,30 @@ void RecordingOrchestrator::stopRecording(Done done)
             stop->camera = std::move(result);
             stop->cameraFinished = true;
             if (stop->isComplete())
-                finishStop(stop);
+                saveStopTrace(stop);
+        });
+}
+
+void RecordingOrchestrator::saveStopTrace(const std::shared_ptr<StopOutcome>& stop)
+{
+    ScreenStopResult& screen = *stop->screen;
+    if (!screen.artifact || !screen.trace) {
+        stop->traceReserve.reset();
+        finishStop(stop);
+        return;
+    }
+    onWorker(
+        m_screenPool,
+        [trace = *std::exchange(screen.trace, std::nullopt), artifact = *screen.artifact,
+         reserve = std::exchange(stop->traceReserve, nullptr)] {
+            return saveStoppedTrace(trace, artifact, reserve);
+        },
+        [this, stop](std::expected<QUrl, QString> saved) {
+            if (saved)
+                stop->screen->artifact->mouseTraceSidecarURL = *saved;
+            else
+                stop->screen->sidecarFailure = saved.error();
+            finishStop(stop);
         });
 }
 

@@ -6,14 +6,18 @@
 #include "app/flows/recording/recording_orchestrator.h"
 #include "app/support/app_model_test_support.h"
 
+#include "capture/mouse/mouse_trace_reserve.h"
 #include "project/file_system.h"
 #include "support/event_loop_waits.h"
+#include "support/media_generator.h"
+#include "support/small_disk.h"
 #include "support/temp_home.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QThread>
@@ -24,6 +28,10 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace frambolt {
 namespace {
@@ -104,6 +112,8 @@ public:
     bool recording = false;
     bool paused = false;
     std::atomic<int> stops = 0;
+    // Run by the stop on its worker before it returns: the recorder finishing its file.
+    std::function<void()> finishing;
 
     CaptureStep<void> prepareRecording(bool, const std::optional<QString>&,
                                        const std::optional<QString>&) override
@@ -133,14 +143,20 @@ public:
     CaptureStep<QUrl> stopRecording() override
     {
         ++stops;
+        if (finishing)
+            finishing();
         return stop;
     }
 };
 
-// No live trace: the stop falls back to the pointer's one position.
+// No live trace unless the test sets one: the stop falls back to the pointer's one position.
 class FixedPointer final : public PointerTrace {
 public:
+    std::optional<MouseTraceRecording> trace; // what every checkpoint and the stop take
+
     std::optional<QPointF> pointerLocation() override { return QPointF(200, 200); }
+    std::optional<MouseTraceRecording> snapshot(const QDateTime&) override { return trace; }
+    std::optional<MouseTraceRecording> stop(const QDateTime&) override { return trace; }
 };
 
 class CountingPresentation final : public CapturePresentation {
@@ -160,6 +176,7 @@ protected:
     std::shared_ptr<AnsweringDialogs> dialogs = std::make_shared<AnsweringDialogs>();
     FakeScreen* screen = nullptr;
     FakeCamera* camera = nullptr;
+    FixedPointer* pointer = nullptr;
     std::shared_ptr<CountingPresentation> presentation = std::make_shared<CountingPresentation>();
     std::unique_ptr<AppFlows> app;
     AppModel* model = nullptr;
@@ -177,7 +194,11 @@ protected:
             camera = fake.get();
             return fake;
         };
-        options.services.mouseTrace = [] { return std::make_unique<FixedPointer>(); };
+        options.services.mouseTrace = [this] {
+            auto fake = std::make_unique<FixedPointer>();
+            pointer = fake.get();
+            return fake;
+        };
         options.dialogs = dialogs;
         app = std::make_unique<AppFlows>(std::move(options));
         model = &app->model();
@@ -568,6 +589,112 @@ TEST_F(RecordingFlowTest, AnUnwritableTraceStillGivesTheCard)
     EXPECT_FALSE(model->activeAlert());
     ASSERT_TRUE(presentation->previewSession);
     EXPECT_FALSE(presentation->previewSession->mouseTraceSidecarURL);
+}
+
+// The captures folder on a real small disk (a tmpfs, mounted here as root).
+class FullDiskStopTest : public RecordingFlowTest {
+protected:
+    void SetUp() override
+    {
+        disk = std::make_unique<test::SmallDisk>(capturesFolder(), 16, 8 * 1024 * 1024);
+        if (!disk->mounted())
+            GTEST_SKIP() << "cannot mount a tmpfs here (" << disk->why().toStdString()
+                         << "); run as root to test a small disk";
+        RecordingFlowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        disk.reset();
+    }
+
+    std::unique_ptr<test::SmallDisk> disk;
+};
+
+// A dense trace: its samples lie in the take's first twentieth of a second, in a sidecar of some
+// 70 kB.
+MouseTraceRecording longTrace()
+{
+    MouseTraceRecording trace;
+    trace.captureAreaOnScreen = {100, 100, 400, 300};
+    trace.endedAt = QDateTime::currentDateTimeUtc();
+    trace.startedAt = trace.endedAt.addSecs(-1);
+    for (int i = 0; i < 250; ++i) {
+        MouseTraceSample sample;
+        sample.timeOffsetSeconds = i * 0.0002;
+        sample.screenX = 100 + i % 400;
+        sample.screenY = 100 + i % 300;
+        sample.normalizedX = (i % 400) / 400.0;
+        sample.normalizedY = (i % 300) / 300.0;
+        sample.isInsideCaptureBounds = true;
+        sample.cursorKindRawValue = QStringLiteral("arrow");
+        trace.cursorSamples.push_back(sample);
+        if (i % 10 == 0)
+            trace.samples.push_back(sample);
+    }
+    return trace;
+}
+
+// The disk fills with the camera on. The camera recorder finishes its file in the same folder
+// while the screen recorder stops, writing into any room that comes free until it is done; the
+// trace's save comes after both, into the room kept for it, and keeps the whole trace.
+TEST_F(FullDiskStopTest, TheCameraFinishingOnAFullDiskCannotTakeTheTracesRoom)
+{
+    pointer->trace = longTrace();
+    useCamera(false);
+    dialogs->answer = true; // "Record Anyway" on the low disk's question
+    // The take is a real video of ten seconds: the trace the stop saves is as long.
+    test::GeneratedVideo video;
+    video.width = 64;
+    video.height = 48;
+    video.fps = 5;
+    video.seconds = 10;
+    video.withAudio = false;
+    ASSERT_TRUE(test::generateVideo(screenFile.toLocalFile(), video));
+    startRecording();
+    const QString sidecar = capturesFolder() + "/recording-test.mouse-trace.json";
+    const QString reserve = MouseTraceReserve::pathFor(screenFile.toLocalFile());
+    // The first checkpoint saved the trace and kept room for the stop's save.
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            return QFileInfo(sidecar).size() > 0 &&
+                   test::allocatedDiskBytes(reserve) > QFileInfo(sidecar).size();
+        },
+        20000))
+        << QDir(capturesFolder()).entryList(QDir::Files | QDir::Hidden).join(" ").toStdString()
+        << model->appLog().logs().join("\n").toStdString();
+    const qint64 checkpointBytes = QFileInfo(sidecar).size();
+    disk->fillUp(0);
+
+    // For a second after the screen recorder's stop, the camera writes its file's tail into
+    // whatever room the disk has, as a recorder finishing on a full disk does.
+    std::atomic<qint64> cameraTail = 0;
+    camera->finishing = [this, &cameraTail, path = cameraFile.toLocalFile()] {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        while (screen->stops == 0)
+            std::this_thread::yield();
+        const QByteArray block(64 * 1024, 'c');
+        for (QDeadlineTimer deadline(1000); !deadline.hasExpired();) {
+            const ssize_t written = ::write(fd, block.constData(), block.size());
+            if (written > 0)
+                cameraTail += written;
+            else
+                std::this_thread::yield();
+        }
+        ::close(fd);
+    };
+    run([&](auto done) { app->recordingOrchestrator().stopRecording(done); });
+
+    EXPECT_FALSE(logged("Saving mouse trace failed"))
+        << model->appLog().logs().join('\n').toStdString();
+    ASSERT_TRUE(presentation->previewSession);
+    EXPECT_EQ(presentation->previewSession->mouseTraceSidecarURL, QUrl::fromLocalFile(sidecar));
+    // The whole trace, as long as the checkpoint's and a little more (its end at the stop).
+    EXPECT_GE(QFileInfo(sidecar).size(), checkpointBytes);
+    EXPECT_FALSE(QFileInfo::exists(reserve));
+    // The camera took none of the trace's room: what it wrote, the full disk had free anyway.
+    EXPECT_LT(cameraTail, MouseTraceReserve::minimumHeadroomBytes);
 }
 
 TEST_F(RecordingFlowTest, EditorMessagesAreLoggedWithTheirPrefix)
