@@ -92,13 +92,27 @@ constexpr Switch kSwitches[] = {
     {"Show floating capture preview", &CapturePreferences::autoOpenCapturePreview, false, nullptr},
 };
 
+// A switch's tip: why the microphone is needed while it is off, and why a cloud project is
+// for the switches that run on one.
+QString switchTip(const Switch& s, bool microphoneOn, bool hasCloudProject)
+{
+    QStringList parts;
+    if (s.help && !microphoneOn)
+        parts << QString::fromUtf8(s.help);
+    if (s.needsMicrophone)
+        if (const auto note = cs::automaticAIUnavailableNote(hasCloudProject))
+            parts << *note;
+    return parts.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 CaptureOptionsPanel::CaptureOptionsPanel(AppPreferences& preferences,
-                                         RecordingCursorImage& cursorImage,
+                                         RecordingCursorImage& cursorImage, bool hasCloudProject,
                                          std::function<void()> openFullSettings, QWidget* parent)
     : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), m_preferences(preferences),
-      m_cursorImage(cursorImage), m_openFullSettings(std::move(openFullSettings))
+      m_cursorImage(cursorImage), m_openFullSettings(std::move(openFullSettings)),
+      m_hasCloudProject(hasCloudProject)
 {
     setObjectName(QStringLiteral("frambolt.recordingBar.options"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -210,11 +224,17 @@ QWidget* CaptureOptionsPanel::switchesCard()
                                     ? QString()
                                     : QString::fromUtf8(DesktopIconService::kUnsupportedReason));
             else
-                box->setToolTip(s.help && !prefs.includeMicrophone ? QString::fromUtf8(s.help)
-                                                                   : QString());
+                box->setToolTip(switchTip(s, prefs.includeMicrophone, m_hasCloudProject));
         });
         m_switches.push_back(box);
         toggles.push_back(box);
+    }
+    // Said under the switches, as the desktop icons' reason is said beside theirs.
+    if (const auto note = cs::automaticAIUnavailableNote(m_hasCloudProject)) {
+        QLabel* label = styledLabel(*note, "frambolt_options_note");
+        label->setObjectName(QStringLiteral("frambolt_options_ai_note"));
+        label->setWordWrap(true);
+        toggles.push_back(label);
     }
     return card({}, toggles);
 }
