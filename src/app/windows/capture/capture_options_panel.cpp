@@ -6,6 +6,7 @@
 #include "capture/desktop_icons_service.h"
 #include "core/main_thread_check.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/fitted_text_button.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -300,7 +301,9 @@ QWidget* CaptureOptionsPanel::optionRow(const QString& key, const QString& title
             divider->setFixedSize(1, 18);
             segments->addWidget(divider);
         }
-        auto* button = new QPushButton(choices[i].second);
+        // Clear of the dividers: 1 of margin and 4 of padding on each side.
+        auto* button = new FittedTextButton(choices[i].second, 5, 0.72);
+        button->setTextColors(QColor(255, 255, 255, 184), QColor(255, 255, 255, 242));
         button->setObjectName(QStringLiteral("frambolt_options_segment"));
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);

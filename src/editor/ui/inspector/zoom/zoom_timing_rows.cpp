@@ -186,9 +186,9 @@ void ZoomTimingRows::refresh()
     if (model) {
         m_time->present(zoom.zoomTimeBinding(*model), std::max(model->clipDuration, 0.05));
         const ZoomKeyframeEditor& z = zoom.zoom();
-        double maximum = animationDurationSliderMaximum(
-            *model, z.keyframes(), z.zoomKeyframeIndex(z.selectedKeyframeID()),
-            z.working().mediaZoomAnimationDuration);
+        double maximum = animationDurationSliderMaximum(*model, z.keyframes(),
+                                                        z.zoomKeyframeIndex(z.selectedKeyframeID()),
+                                                        z.working().mediaZoomAnimationDuration);
         // The range holds still under the pointer while a drag shortens the duration; it is
         // fitted again when the handle is let go.
         if (m_duration->slider().isSliderDown() && m_durationKeyframe == model->keyframeID)
