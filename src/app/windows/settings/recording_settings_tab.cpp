@@ -35,8 +35,7 @@ QLabel* roleLabel(const QString& text, const char* role)
 } // namespace
 
 RecordingSettingsTab::RecordingSettingsTab(AppPreferences& preferences,
-                                           RecordingCursorImage& cursorImage,
-                                           bool hasCloudProject)
+                                           RecordingCursorImage& cursorImage, bool hasCloudProject)
     : m_preferences(preferences), m_cursorImage(cursorImage), m_hasCloudProject(hasCloudProject)
 {
     AppPreferences& p = preferences;

@@ -75,9 +75,8 @@ double animationDurationValue(const ScreenClipZoomKeyframeModel& model,
                               std::optional<std::size_t> selectedIndex, double workingDuration)
 {
     if (selectedIndex && *selectedIndex < keyframes.size())
-        return std::max(keyframes[*selectedIndex].animationDuration /
-                            divisorRate(model.playbackRate),
-                        0.0);
+        return std::max(
+            keyframes[*selectedIndex].animationDuration / divisorRate(model.playbackRate), 0.0);
     return std::max(workingDuration, 0.0);
 }
 

@@ -409,8 +409,7 @@ TEST_F(RecordingBarTest, TheOptionsPopoverWritesThePreferences)
     EXPECT_EQ(note->text(), cloudNote);
     // With a cloud project neither tip nor note.
     {
-        CaptureOptionsPanel withCloud(model->preferences(), app->recordingCursorImage(), true,
-                                      {});
+        CaptureOptionsPanel withCloud(model->preferences(), app->recordingCursorImage(), true, {});
         EXPECT_FALSE(capture_settings::automaticAIUnavailableNote(true));
         EXPECT_TRUE(withCloud.switchNamed("Generate captions automatically")->toolTip().isEmpty());
         EXPECT_EQ(withCloud.findChild<QLabel*>(QStringLiteral("frambolt_options_ai_note")),

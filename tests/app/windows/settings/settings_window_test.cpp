@@ -597,7 +597,8 @@ TEST_F(SettingsWindowTest, RecordingTabFollowsTheMicrophoneAndTheCustomCursor)
     bool cleanSaysCloud = false;
     for (QLabel* label : recording.findChildren<QLabel*>())
         cleanSaysCloud |= label->text() == "Clean microphone audio when opening a new recording in "
-                                           "the editor. " + cloudNote;
+                                           "the editor. " +
+                                               cloudNote;
     EXPECT_TRUE(cleanSaysCloud);
     {
         RecordingSettingsTab withCloud(model->preferences(), app->recordingCursorImage(), true);
