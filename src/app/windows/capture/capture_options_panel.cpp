@@ -235,6 +235,10 @@ QWidget* CaptureOptionsPanel::switchesCard()
         QLabel* label = styledLabel(*note, "frambolt_options_note");
         label->setObjectName(QStringLiteral("frambolt_options_ai_note"));
         label->setWordWrap(true);
+        // The popover's height follows its rows' hints, which a wrapped text does not give:
+        // the note claims its lines at the card's inner width (360 − 2 × 14 − 2 × 12).
+        label->ensurePolished();
+        label->setMinimumHeight(label->heightForWidth(360 - 28 - 24));
         toggles.push_back(label);
     }
     return card({}, toggles);

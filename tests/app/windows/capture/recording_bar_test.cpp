@@ -407,6 +407,7 @@ TEST_F(RecordingBarTest, TheOptionsPopoverWritesThePreferences)
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->isVisible());
     EXPECT_EQ(note->text(), cloudNote);
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())); // every line shown
     // With a cloud project neither tip nor note.
     {
         CaptureOptionsPanel withCloud(model->preferences(), app->recordingCursorImage(), true, {});
