@@ -3,6 +3,7 @@
 #include "cloud/ai_usage_summary.h"
 #include "cloud/share/frambolt_share_service.h"
 #include "editor/model/publish/publish_generation_context.h"
+#include "editor/model/publish/publish_panel_rules.h"
 #include "editor/model/publish/publish_reference_frame.h"
 #include "core/main_thread_check.h"
 #include "export/options/export_directory.h"
@@ -669,9 +670,11 @@ void ProjectPublishController::submitProjectPublishToYouTube()
     const std::optional<QString> token =
         resolvedSecret("FRAMBOLT_YOUTUBE_ACCESS_TOKEN", m_services.storedYouTubeAccessToken);
     if (!token || !m_services.uploadYouTube) {
-        setStatus(
-            YouTubePublishError{YouTubePublishError::Code::missingAccessToken, {}}.description(),
-            true);
+        setStatus(missingPublishTokenMessage(
+                      YouTubePublishError{YouTubePublishError::Code::missingAccessToken, {}}
+                          .description(),
+                      QStringLiteral("FRAMBOLT_YOUTUBE_ACCESS_TOKEN")),
+                  true);
         notify();
         return;
     }
@@ -719,7 +722,10 @@ void ProjectPublishController::submitProjectPublishToX()
     const std::optional<QString> token =
         resolvedSecret("FRAMBOLT_X_ACCESS_TOKEN", m_services.storedXAccessToken);
     if (!token || !m_services.createXPost) {
-        setStatus(XPublishError{XPublishError::Code::missingAccessToken, {}}.description(), true);
+        setStatus(missingPublishTokenMessage(
+                      XPublishError{XPublishError::Code::missingAccessToken, {}}.description(),
+                      QStringLiteral("FRAMBOLT_X_ACCESS_TOKEN")),
+                  true);
         notify();
         return;
     }

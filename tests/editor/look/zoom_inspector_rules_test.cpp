@@ -92,6 +92,29 @@ TEST(ZoomKeyframeTimingTest, TheDurationEndsAtTheGapToThePreviousKeyframe)
     keyframes[1].animationDuration = 2; // zoom time, 1 s at rate 2
     model = *screenClipZoomKeyframeModel(clip, &keyframes[1]);
     EXPECT_DOUBLE_EQ(animationDurationValue(model, keyframes, 1, 0.8), 1);
+    EXPECT_DOUBLE_EQ(animationDurationSliderMaximum(model, keyframes, 1, 0.8), 1.5);
+}
+
+TEST(ZoomKeyframeTimingTest, TheRowShowsTheStoredDurationAndItsSliderHoldsIt)
+{
+    TimelineClip clip;
+    clip.id = QUuid::createUuid();
+    clip.duration = 10;
+    // A zoom added at the clip's start: the gap is 0, the stored 0.8 s is what the row shows.
+    std::vector<ZelZoomKeyframe> first{keyframeAt(0)};
+    first[0].animationDuration = 0.8;
+    auto model = *screenClipZoomKeyframeModel(clip, &first[0]);
+    EXPECT_DOUBLE_EQ(maxAnimationDuration(model, first, 0), 0.05);
+    EXPECT_DOUBLE_EQ(animationDurationValue(model, first, 0, 0.8), 0.8);
+    EXPECT_DOUBLE_EQ(animationDurationSliderMaximum(model, first, 0, 0.8), 0.8);
+    // In clip time: 1.6 s of zoom time at rate 2 is 0.8 s.
+    clip.zoomPlaybackRate = 2;
+    first[0].animationDuration = 1.6;
+    model = *screenClipZoomKeyframeModel(clip, &first[0]);
+    EXPECT_DOUBLE_EQ(animationDurationValue(model, first, 0, 0.8), 0.8);
+    // Without a selected keyframe: the working duration, never below 0.
+    EXPECT_DOUBLE_EQ(animationDurationValue(model, first, std::nullopt, -1), 0);
+    EXPECT_DOUBLE_EQ(animationDurationSliderMaximum(model, first, std::nullopt, 0.8), 5);
 }
 
 TEST(ZoomInspectorTextTest, RatesAndTimes)

@@ -465,7 +465,9 @@ TEST_F(ProjectPublishControllerTest, XPostsWithoutAVideoAndNeedsAToken)
     storedXToken.reset();
     publish().submitProjectPublishToX();
     EXPECT_EQ(panel().statusMessage,
-              QStringLiteral("Frambolt's X post token is not configured for this build."));
+              QStringLiteral("Frambolt's X post token is not configured for this build. Set "
+                             "FRAMBOLT_X_ACCESS_TOKEN to an access token in Frambolt's "
+                             "environment, then start Frambolt again."));
     EXPECT_EQ(x.requests().size(), 1u);
 }
 

@@ -1,10 +1,20 @@
 #include "app/flows/capture/capture_settings_rules.h"
 
+#include "cloud/cloud_project_setup_hint.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace frambolt::capture_settings {
+
+std::optional<QString> automaticAIUnavailableNote(bool hasCloudProject)
+{
+    if (hasCloudProject)
+        return std::nullopt;
+    return QStringLiteral("Automatic captions and audio clean-up run on Frambolt AI. ") +
+           cloudProjectSetupHint();
+}
 
 QString permissionStateText(PermissionState state)
 {

@@ -42,6 +42,11 @@ std::span<const CaptureQuality> offeredCaptureQualities();
 std::span<const RecordingQuality> offeredRecordingQualities();
 std::span<const RecordingCursorStyle> offeredCursorStyles();
 
+// What the automatic captions and clean-up switches say without a cloud project (the local
+// mode): they run on the cloud project's AI functions, so nothing would come of them there.
+// None with a cloud project.
+std::optional<QString> automaticAIUnavailableNote(bool hasCloudProject);
+
 // A stored compact quality reads as balanced.
 CaptureQuality displayedQuality(CaptureQuality quality);
 RecordingQuality displayedQuality(RecordingQuality quality);

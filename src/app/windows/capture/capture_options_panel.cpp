@@ -6,6 +6,7 @@
 #include "capture/desktop_icons_service.h"
 #include "core/main_thread_check.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/fitted_text_button.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -92,13 +93,27 @@ constexpr Switch kSwitches[] = {
     {"Show floating capture preview", &CapturePreferences::autoOpenCapturePreview, false, nullptr},
 };
 
+// A switch's tip: why the microphone is needed while it is off, and why a cloud project is
+// for the switches that run on one.
+QString switchTip(const Switch& s, bool microphoneOn, bool hasCloudProject)
+{
+    QStringList parts;
+    if (s.help && !microphoneOn)
+        parts << QString::fromUtf8(s.help);
+    if (s.needsMicrophone)
+        if (const auto note = cs::automaticAIUnavailableNote(hasCloudProject))
+            parts << *note;
+    return parts.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 CaptureOptionsPanel::CaptureOptionsPanel(AppPreferences& preferences,
-                                         RecordingCursorImage& cursorImage,
+                                         RecordingCursorImage& cursorImage, bool hasCloudProject,
                                          std::function<void()> openFullSettings, QWidget* parent)
     : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), m_preferences(preferences),
-      m_cursorImage(cursorImage), m_openFullSettings(std::move(openFullSettings))
+      m_cursorImage(cursorImage), m_openFullSettings(std::move(openFullSettings)),
+      m_hasCloudProject(hasCloudProject)
 {
     setObjectName(QStringLiteral("frambolt.recordingBar.options"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -210,11 +225,21 @@ QWidget* CaptureOptionsPanel::switchesCard()
                                     ? QString()
                                     : QString::fromUtf8(DesktopIconService::kUnsupportedReason));
             else
-                box->setToolTip(s.help && !prefs.includeMicrophone ? QString::fromUtf8(s.help)
-                                                                   : QString());
+                box->setToolTip(switchTip(s, prefs.includeMicrophone, m_hasCloudProject));
         });
         m_switches.push_back(box);
         toggles.push_back(box);
+    }
+    // Said under the switches, as the desktop icons' reason is said beside theirs.
+    if (const auto note = cs::automaticAIUnavailableNote(m_hasCloudProject)) {
+        QLabel* label = styledLabel(*note, "frambolt_options_note");
+        label->setObjectName(QStringLiteral("frambolt_options_ai_note"));
+        label->setWordWrap(true);
+        // The popover's height follows its rows' hints, which a wrapped text does not give:
+        // the note claims its lines at the card's inner width (360 − 2 × 14 − 2 × 12).
+        label->ensurePolished();
+        label->setMinimumHeight(label->heightForWidth(360 - 28 - 24));
+        toggles.push_back(label);
     }
     return card({}, toggles);
 }
@@ -280,7 +305,9 @@ QWidget* CaptureOptionsPanel::optionRow(const QString& key, const QString& title
             divider->setFixedSize(1, 18);
             segments->addWidget(divider);
         }
-        auto* button = new QPushButton(choices[i].second);
+        // Clear of the dividers: 1 of margin and 4 of padding on each side.
+        auto* button = new FittedTextButton(choices[i].second, 5, 0.72);
+        button->setTextColors(QColor(255, 255, 255, 184), QColor(255, 255, 255, 242));
         button->setObjectName(QStringLiteral("frambolt_options_segment"));
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);

@@ -28,9 +28,11 @@ struct CapturePreferences;
 class CaptureOptionsPanel : public QFrame {
     Q_OBJECT
 public:
-    // `openFullSettings` runs after the popover closed for "Open Full Settings".
+    // `openFullSettings` runs after the popover closed for "Open Full Settings";
+    // `hasCloudProject` tells whether the automatic captions and clean-up can run.
     CaptureOptionsPanel(AppPreferences& preferences, RecordingCursorImage& cursorImage,
-                        std::function<void()> openFullSettings, QWidget* parent = nullptr);
+                        bool hasCloudProject, std::function<void()> openFullSettings,
+                        QWidget* parent = nullptr);
 
     // Shows the popover above `anchor`, its right edge on the anchor's.
     void popUp(QWidget* anchor);
@@ -78,6 +80,7 @@ private:
     AppPreferences& m_preferences;
     RecordingCursorImage& m_cursorImage;
     std::function<void()> m_openFullSettings;
+    bool m_hasCloudProject = false;
     std::vector<std::function<void()>> m_refreshers;
     std::vector<std::pair<QString, std::vector<QAbstractButton*>>> m_rows;
     QSlider* m_cursorSize = nullptr;

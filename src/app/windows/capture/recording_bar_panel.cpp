@@ -4,6 +4,7 @@
 #include "app/flows/capture/capture_flow.h"
 #include "app/flows/recording/recording_cursor_image.h"
 #include "app/flows/recording/recording_orchestrator.h"
+#include "app/model/account_session.h"
 #include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "app/model/updates/app_updates.h"
@@ -112,10 +113,12 @@ void RecordingBarPanel::createWindows()
     const BarLayer layer = currentLayer();
     m_bar = new RecordingBarWidget(layer.bar, translucent);
     m_bubble = new CameraBubbleWidget(*m_preview, translucent);
-    m_options = new CaptureOptionsPanel(m_parts.preferences, m_parts.cursorImage, [this] {
-        if (m_commands.openFullSettings)
-            m_commands.openFullSettings();
-    });
+    m_options = new CaptureOptionsPanel(
+        m_parts.preferences, m_parts.cursorImage,
+        m_parts.session.resolvedFirebaseFunctionsBaseURL().has_value(), [this] {
+            if (m_commands.openFullSettings)
+                m_commands.openFullSettings();
+        });
 
     connect(m_bar, &RecordingBarWidget::closeClicked, this, &RecordingBarPanel::onClose);
     connect(m_bar, &RecordingBarWidget::modeClicked, this, &RecordingBarPanel::onMode);

@@ -16,6 +16,7 @@ class QMenu;
 namespace frambolt {
 
 class AccountGate;
+class AccountSession;
 class AppLog;
 class AppPreferences;
 class AppUpdates;
@@ -46,6 +47,8 @@ struct RecordingBarParts {
     CaptureFlow& capture;
     RecordingOrchestrator& recording;
     RecordingCursorImage& cursorImage;
+    // Whether a cloud project runs the options' automatic AI switches.
+    const AccountSession& session;
 };
 
 // What the bar hands to the rest of the application.

@@ -1,5 +1,6 @@
 #include "app/windows/settings/frambolt_settings_view.h"
 
+#include "app/model/account_session.h"
 #include "app/model/settings_tab_selection.h"
 #include "app/windows/capture/capture_icons.h"
 #include "app/windows/settings/general_settings_effects.h"
@@ -146,7 +147,9 @@ void FramboltSettingsView::showSelectedTab()
         content = new CaptureSettingsTab(*this, preferences, m_parts.recording);
         break;
     case FramboltSettingsTab::recording:
-        content = new RecordingSettingsTab(preferences, m_parts.cursorImage);
+        content = new RecordingSettingsTab(
+            preferences, m_parts.cursorImage,
+            m_parts.session.resolvedFirebaseFunctionsBaseURL().has_value());
         break;
     case FramboltSettingsTab::exportTab: content = new ExportSettingsTab(preferences); break;
     case FramboltSettingsTab::camera:

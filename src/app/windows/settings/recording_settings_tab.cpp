@@ -17,6 +17,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace frambolt {
 
 namespace cs = capture_settings;
@@ -33,8 +35,8 @@ QLabel* roleLabel(const QString& text, const char* role)
 } // namespace
 
 RecordingSettingsTab::RecordingSettingsTab(AppPreferences& preferences,
-                                           RecordingCursorImage& cursorImage)
-    : m_preferences(preferences), m_cursorImage(cursorImage)
+                                           RecordingCursorImage& cursorImage, bool hasCloudProject)
+    : m_preferences(preferences), m_cursorImage(cursorImage), m_hasCloudProject(hasCloudProject)
 {
     AppPreferences& p = preferences;
     const auto title = [](auto value) { return cs::optionTitle(value); };
@@ -192,15 +194,21 @@ void RecordingSettingsTab::refresh()
                               : QString());
 
     const bool microphone = c.includeMicrophone;
-    m_captionsRow->setDescription(
+    // Without a cloud project the two say so after what they do, as the desktop icons' row
+    // says why it is off.
+    const std::optional<QString> cloudNote = cs::automaticAIUnavailableNote(m_hasCloudProject);
+    const auto described = [&cloudNote](const QString& text) {
+        return cloudNote ? text + QLatin1Char(' ') + *cloudNote : text;
+    };
+    m_captionsRow->setDescription(described(
         microphone ? QStringLiteral("Generate captions from microphone audio when opening a new "
                                     "recording in the editor.")
                    : QStringLiteral("Turn on Mic audio to generate captions automatically after "
-                                    "recording."));
-    m_cleanAudioRow->setDescription(
+                                    "recording.")));
+    m_cleanAudioRow->setDescription(described(
         microphone
             ? QStringLiteral("Clean microphone audio when opening a new recording in the editor.")
-            : QStringLiteral("Turn on Mic audio to clean audio automatically after recording."));
+            : QStringLiteral("Turn on Mic audio to clean audio automatically after recording.")));
     const std::pair<QCheckBox*, bool> switches[] = {
         {m_optimize, c.optimizeVideoAfterRecording},
         {m_captions, c.autoGenerateCaptionsAfterRecording},

@@ -119,7 +119,10 @@ private:
 class RecordingSettingsTab : public QWidget {
     Q_OBJECT
 public:
-    RecordingSettingsTab(AppPreferences& preferences, RecordingCursorImage& cursorImage);
+    // `hasCloudProject`: whether the automatic captions and clean-up can run (they say so
+    // without one).
+    RecordingSettingsTab(AppPreferences& preferences, RecordingCursorImage& cursorImage,
+                         bool hasCloudProject);
     void refresh();
 
     SettingsOptionTabs& qualityTabs() const { return *m_quality; }
@@ -151,6 +154,7 @@ private:
     SettingRow* m_cleanAudioRow = nullptr;
     QCheckBox* m_cleanAudio = nullptr;
     QCheckBox* m_hideDesktopIcons = nullptr;
+    bool m_hasCloudProject = false;
 };
 
 // Screenshot format and quality, recording container, the floating preview.

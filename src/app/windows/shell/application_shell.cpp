@@ -174,7 +174,8 @@ RecordingBarParts recordingBarParts(AppFlows& flows)
             flows.accountGate(),
             flows.captureFlow(),
             flows.recordingOrchestrator(),
-            flows.recordingCursorImage()};
+            flows.recordingCursorImage(),
+            model.accountSession()};
 }
 
 StartupParts startupParts(AppFlows& flows)

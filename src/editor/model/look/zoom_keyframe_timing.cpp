@@ -74,13 +74,19 @@ double animationDurationValue(const ScreenClipZoomKeyframeModel& model,
                               const std::vector<ZelZoomKeyframe>& keyframes,
                               std::optional<std::size_t> selectedIndex, double workingDuration)
 {
-    const double maximum =
-        std::max(maxAnimationDuration(model, keyframes, selectedIndex), kShortestZoomSpan);
     if (selectedIndex && *selectedIndex < keyframes.size())
-        return std::min(maximum, std::max(keyframes[*selectedIndex].animationDuration /
-                                              divisorRate(model.playbackRate),
-                                          0.0));
-    return std::min(maximum, std::max(workingDuration, 0.0));
+        return std::max(
+            keyframes[*selectedIndex].animationDuration / divisorRate(model.playbackRate), 0.0);
+    return std::max(workingDuration, 0.0);
+}
+
+double animationDurationSliderMaximum(const ScreenClipZoomKeyframeModel& model,
+                                      const std::vector<ZelZoomKeyframe>& keyframes,
+                                      std::optional<std::size_t> selectedIndex,
+                                      double workingDuration)
+{
+    return std::max(maxAnimationDuration(model, keyframes, selectedIndex),
+                    animationDurationValue(model, keyframes, selectedIndex, workingDuration));
 }
 
 QString formattedZoomPlaybackRate(double rate)

@@ -47,11 +47,19 @@ double zoomTimeForClipLocalTime(const ScreenClipZoomKeyframeModel& model, double
 double maxAnimationDuration(const ScreenClipZoomKeyframeModel& model,
                             const std::vector<ZelZoomKeyframe>& keyframes,
                             std::optional<std::size_t> selectedIndex);
-// The duration the slider shows: the selected keyframe's, else `workingDuration`, in timeline
-// seconds and within 0 … that maximum.
+// The duration the row shows: the selected keyframe's stored duration, else `workingDuration`,
+// in timeline seconds (the stored zoom time divided by the clip's rate), at least 0. It is
+// the stored value even where it passes the gap above: a keyframe added at a clip's start
+// keeps the duration it was given, and the row says so rather than a figure nothing stores.
 double animationDurationValue(const ScreenClipZoomKeyframeModel& model,
                               const std::vector<ZelZoomKeyframe>& keyframes,
                               std::optional<std::size_t> selectedIndex, double workingDuration);
+// The upper end the duration slider offers: the gap above, or the shown duration when that is
+// longer, so the slider always holds the value it shows.
+double animationDurationSliderMaximum(const ScreenClipZoomKeyframeModel& model,
+                                      const std::vector<ZelZoomKeyframe>& keyframes,
+                                      std::optional<std::size_t> selectedIndex,
+                                      double workingDuration);
 
 // A clip's rate as its speed row shows it: the rate limited to 0.5…8, then "2x" for a whole
 // number, "1.5x" for a tenth and "1.25x" otherwise (within 0.0001, halves away from zero).

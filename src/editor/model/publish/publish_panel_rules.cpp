@@ -31,6 +31,14 @@ QString projectPublishFormattedTimestamp(double seconds)
         .arg(rest, 2, 10, QLatin1Char('0'));
 }
 
+QString missingPublishTokenMessage(const QString& serviceSentence, const QString& variable)
+{
+    return serviceSentence +
+           QStringLiteral(" Set %1 to an access token in Frambolt's environment, then start "
+                          "Frambolt again.")
+               .arg(variable);
+}
+
 std::optional<QString> preferredProjectPublishSecret(const std::optional<QString>& environmentValue,
                                                      const std::optional<QString>& fallback)
 {

@@ -29,6 +29,11 @@ QString projectPublishFormattedTimestamp(double seconds);
 std::optional<QString> preferredProjectPublishSecret(const std::optional<QString>& environmentValue,
                                                      const std::optional<QString>& fallback);
 
+// What a publish action says without its access token: the service's sentence, then where
+// the token goes on this system (the environment variable `variable`, read when Frambolt
+// starts); the settings window has no field for it.
+QString missingPublishTokenMessage(const QString& serviceSentence, const QString& variable);
+
 // The title of a share link: the YouTube title, else the video's file name without its
 // extension, else "Frambolt video" (all trimmed).
 QString projectPublishShareTitle(const QString& youtubeTitle, const QUrl& fallbackURL);

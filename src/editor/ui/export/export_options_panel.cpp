@@ -156,10 +156,9 @@ ExportOptionsPanel::ExportOptionsPanel(const EditorReadPort& reads, ExportContro
     addSettingCards();
     addDestinationCard();
     addEstimatesCard();
-    // Share links and audio only: the video target's.
-    m_shareCard = new ExportShareHistoryCard(reads, exports);
-    m_shareCard->setFixedWidth(kPanelWidth - 28);
-    column->addWidget(m_shareCard);
+    // Audio only and the share links: the video target's. The starting buttons come before
+    // the share card, whose notes and links come and go between opens, so that a button
+    // stays where it was for the next click.
     m_audioOnly = new AudioOnlyButton(this);
     m_audioOnly->setText(QStringLiteral("Export Audio Only"));
     m_audioOnly->setFixedWidth(kPanelWidth - 28);
@@ -178,6 +177,9 @@ ExportOptionsPanel::ExportOptionsPanel(const EditorReadPort& reads, ExportContro
     connect(m_primary, &QPushButton::clicked, this, [this] { m_exports.startExport(false); });
     actions->addWidget(m_primary);
     column->addLayout(actions);
+    m_shareCard = new ExportShareHistoryCard(reads, exports);
+    m_shareCard->setFixedWidth(kPanelWidth - 28);
+    column->addWidget(m_shareCard);
 
     followEditorChanges(reads, EditorChange::everythingButTime(), this,
                         &ExportOptionsPanel::refresh);

@@ -2,8 +2,9 @@
 
 // The export panel under the top bar's export control: the export target, the options of
 // the target (image: format, pixel density, quality; video: format, frame rate, resolution,
-// then quality and sound), the destination folder, the live estimates, and for video the
-// share links and "Export Audio Only", above Close and the primary button. Every choice is
+// then quality and sound), the destination folder, the live estimates, for video "Export
+// Audio Only", then Close and the primary button, and last, for video, the share links with
+// their notes, which grow and shrink below the buttons without moving them. Every choice is
 // written to the stored settings at once; the panel keeps nothing of its own beyond hover.
 // It is a Qt::Popup window of its owner, 360 wide, as tall as its content.
 //

@@ -10,6 +10,8 @@
 #include "app/windows/capture/recording_bar_widget.h"
 #include "app/windows/shell/application_shell.h"
 #include "app/flows/recording/recording_orchestrator.h"
+#include "app/flows/capture/capture_settings_rules.h"
+#include "app/flows/recording/recording_cursor_image.h"
 #include "app/support/app_model_test_support.h"
 #include "capture/camera/camera_source.h"
 #include "capture/camera/generated_camera_backend.h"
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
@@ -387,13 +390,32 @@ TEST_F(RecordingBarTest, TheOptionsPopoverWritesThePreferences)
             << s.value;
     }
 
+    // No cloud project here (the local mode): the two AI switches say what they need, in
+    // their tips and in a note under them.
+    const QString cloudNote = *capture_settings::automaticAIUnavailableNote(false);
+    EXPECT_TRUE(cloudNote.contains("cloud project"));
     QCheckBox* captions = options.switchNamed("Generate captions automatically");
     ASSERT_NE(captions, nullptr);
     EXPECT_FALSE(captions->isEnabled());
-    EXPECT_EQ(captions->toolTip(), "Turn on Mic audio to use automatic captions.");
+    EXPECT_EQ(captions->toolTip(), "Turn on Mic audio to use automatic captions. " + cloudNote);
     model->preferences().setCapturePreference(&CapturePreferences::includeMicrophone, true);
     EXPECT_TRUE(captions->isEnabled());
-    EXPECT_TRUE(captions->toolTip().isEmpty());
+    EXPECT_EQ(captions->toolTip(), cloudNote);
+    EXPECT_EQ(options.switchNamed("Clean audio automatically")->toolTip(), cloudNote);
+    EXPECT_TRUE(options.switchNamed("Optimize video after recording")->toolTip().isEmpty());
+    auto* note = options.findChild<QLabel*>(QStringLiteral("frambolt_options_ai_note"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), cloudNote);
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())); // every line shown
+    // With a cloud project neither tip nor note.
+    {
+        CaptureOptionsPanel withCloud(model->preferences(), app->recordingCursorImage(), true, {});
+        EXPECT_FALSE(capture_settings::automaticAIUnavailableNote(true));
+        EXPECT_TRUE(withCloud.switchNamed("Generate captions automatically")->toolTip().isEmpty());
+        EXPECT_EQ(withCloud.findChild<QLabel*>(QStringLiteral("frambolt_options_ai_note")),
+                  nullptr);
+    }
     QCheckBox* icons = options.switchNamed("Hide desktop icons while capturing");
     EXPECT_FALSE(icons->isEnabled());
     EXPECT_EQ(icons->toolTip(), "This desktop has no common way to hide its icons.");

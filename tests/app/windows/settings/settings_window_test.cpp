@@ -15,6 +15,8 @@
 #include "app/model/app_model.h"
 #include "app/windows/shell/capture_hot_keys.h"
 #include "app/flows/recording/recording_orchestrator.h"
+#include "app/flows/capture/capture_settings_rules.h"
+#include "app/flows/recording/recording_cursor_image.h"
 #include "app/windows/shell/window_navigator.h"
 #include "app/support/app_model_test_support.h"
 
@@ -589,6 +591,21 @@ TEST_F(SettingsWindowTest, RecordingTabFollowsTheMicrophoneAndTheCustomCursor)
     setPreference(*model, &CapturePreferences::includeMicrophone, true);
     EXPECT_TRUE(recording.captionsSwitch().isEnabled());
     EXPECT_TRUE(recording.captionsRow().descriptionLabel().text().startsWith("Generate captions"));
+    // No cloud project here: both rows say they need one, after what they do.
+    const QString cloudNote = *capture_settings::automaticAIUnavailableNote(false);
+    EXPECT_TRUE(recording.captionsRow().descriptionLabel().text().endsWith(cloudNote));
+    bool cleanSaysCloud = false;
+    for (QLabel* label : recording.findChildren<QLabel*>())
+        cleanSaysCloud |= label->text() == "Clean microphone audio when opening a new recording in "
+                                           "the editor. " +
+                                               cloudNote;
+    EXPECT_TRUE(cleanSaysCloud);
+    {
+        RecordingSettingsTab withCloud(model->preferences(), app->recordingCursorImage(), true);
+        EXPECT_EQ(withCloud.captionsRow().descriptionLabel().text(),
+                  "Generate captions from microphone audio when opening a new recording in the "
+                  "editor.");
+    }
 
     // This desktop cannot hide its icons: the switch is off limits, says why, and still shows
     // the stored value.

@@ -287,6 +287,45 @@ TEST_F(ExportOptionsPanelTest, TheShareCardShowsTheNewestLinksAndOpensOnlyWebLin
     EXPECT_FALSE(editor->state().panels.showExportOptions);
 }
 
+TEST_F(ExportOptionsPanelTest, TheStartingButtonsStayInPlaceWhateverTheShareCardShows)
+{
+    auto panel = shownPanel();
+    const auto places = [&] {
+        std::vector<QRect> out;
+        for (const char* text : {"Export Audio Only", "Close", "Export Now"}) {
+            QPushButton* b = panel->button(QString::fromLatin1(text));
+            EXPECT_NE(b, nullptr) << text;
+            out.push_back(b ? QRect(b->mapTo(panel.get(), QPoint()), b->size()) : QRect());
+        }
+        return out;
+    };
+    const std::vector<QRect> first = places();
+    const int firstHeight = panel->height();
+
+    // The second open: a note from the last export and a link or two in the card.
+    editor->publishForm().framboltShareHistory = {
+        share(QStringLiteral("Take"), QStringLiteral("https://share.example/v/1"), 3600),
+        share(QStringLiteral("Older take"), QStringLiteral("https://share.example/v/2"), 60)};
+    editor->controllers().exports().setFramboltShareStatus(
+        {QStringLiteral("Exported locally. Sign in to Frambolt to create a share link."), false,
+         false});
+    panel->hide();
+    panel->show();
+    ASSERT_TRUE(test::waitFor([&] { return panel->isVisible(); }));
+    EXPECT_GT(panel->height(), firstHeight); // the card grew, below the buttons
+    EXPECT_EQ(places(), first);
+    test::ExportEditorTest::screenshot(*panel, QStringLiteral("export_panel_second_open"));
+
+    // An error that wraps over lines moves nothing either.
+    editor->controllers().exports().setFramboltShareStatus(
+        {QStringLiteral("Exported locally. Share upload failed: the network is offline and "
+                        "the upload will not be tried again until the next export."),
+         true, false});
+    EXPECT_EQ(places(), first);
+    for (QRect r : first)
+        EXPECT_LT(r.bottom(), panel->shareHistoryCard()->mapTo(panel.get(), QPoint()).y());
+}
+
 TEST_F(ExportOptionsPanelTest, TheTopBarShowsThePanelUnderItsExportControl)
 {
     editor->startEditorOnAppear({});

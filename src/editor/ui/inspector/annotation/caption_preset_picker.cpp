@@ -3,6 +3,7 @@
 #include "editor/model/annotation_look/caption_preset_tile_look.h"
 #include "editor/editor_read_port.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/fitted_text.h"
 #include "editor/ui/inspector/annotation/annotation_pane_parts.h"
 #include "editor/ui/inspector/annotation/caption_preset_grid.h"
 #include "core/main_thread_check.h"
@@ -90,16 +91,21 @@ CaptionPresetTile::TitleLayout CaptionPresetTile::titleLayout(int width) const
     const QFont font = titleFont();
     const QString text = title(m_preset);
     layout.font = font;
-    for (const int wrap : {int(Qt::TextWordWrap), int(Qt::TextWrapAnywhere)}) {
-        layout.flags = Qt::AlignCenter | wrap;
-        for (int step = 0; step <= 8; ++step) { // 100 % down to 60 % by 5 %
-            layout.font.setPointSizeF(font.pointSizeF() * (1.0 - 0.05 * step));
-            if (fitsTwoLines(layout.font, layout.rect, layout.flags, text)) {
-                layout.fits = true;
-                return layout;
-            }
+    layout.text = text;
+    // Lines break between words only: a word is never split over two lines.
+    layout.flags = Qt::AlignCenter | Qt::TextWordWrap;
+    for (int step = 0; step <= 12; ++step) { // 100 % down to 40 % by 5 %
+        layout.font.setPointSizeF(font.pointSizeF() * (1.0 - 0.05 * step));
+        if (fitsTwoLines(layout.font, layout.rect, layout.flags, text)) {
+            layout.fits = true;
+            return layout;
         }
     }
+    // Past that, one line ending after a whole word; the tile's tooltip names it whole.
+    const FittedText line = fitTextToWidth(text, layout.font, layout.rect.width());
+    layout.flags = Qt::AlignCenter;
+    layout.font = line.font;
+    layout.text = line.text;
     return layout;
 }
 
@@ -116,7 +122,7 @@ void CaptionPresetTile::paintEvent(QPaintEvent*)
     painter.fillPath(plateShape, look.fill);
     painter.strokePath(plateShape, QPen(look.border, look.borderWidth));
     const TitleLayout layout = titleLayout(width());
-    const QString text = title(m_preset);
+    const QString& text = layout.text;
     painter.setFont(layout.font);
     if (look.shadowRadius > 0) {
         painter.setPen(palette::black(look.shadowOpacity));

@@ -41,7 +41,8 @@ public:
         QFont font;
         int flags = 0; // for QPainter::drawText
         QRectF rect;
-        bool fits = false;
+        QString text;      // as drawn: the title, or its start when it cannot fit
+        bool fits = false; // the title whole on at most two lines, broken between words
     };
     TitleLayout titleLayout(int width) const;
     TitleLayout titleLayout() const { return titleLayout(width()); }

@@ -4,6 +4,7 @@
 #include "editor/model/timeline/linked_audio_preference.h"
 #include "editor/editor_read_port.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/fitted_label.h"
 #include "editor/ui/inspector/audio/audio_captions_block.h"
 #include "editor/ui/inspector/audio/audio_level_rows.h"
 #include "editor/ui/inspector/audio/audio_pane_parts.h"
@@ -30,12 +31,19 @@ AudioClipPane::AudioClipPane(const EditorReadPort& reads, ClipAudioController& c
         auto* title = new QHBoxLayout;
         title->addWidget(audio_pane::label(QStringLiteral("Audio Track"), 14, QFont::DemiBold,
                                            editor_palette::white(1), this));
-        title->addStretch(1);
+        title->addSpacing(12);
         const auto clip = timelineClipForAIProcessing(reads.state().editorTimeline, clipID);
-        auto* name = audio_pane::label(clip ? clip->name : QString(), 11, QFont::DemiBold,
-                                       editor_palette::white(0.72), this);
+        // A long file name is cut to the room beside the title, never widening the pane.
+        auto* name = new FittedLabel(this);
+        QFont nameFont = name->font();
+        nameFont.setPointSizeF(11);
+        nameFont.setWeight(QFont::DemiBold);
+        name->setFont(nameFont);
+        audio_pane::setLabelColor(*name, editor_palette::white(0.72));
+        name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        name->setFullText(clip ? clip->name : QString());
         name->setObjectName(QStringLiteral("audioClipName"));
-        title->addWidget(name);
+        title->addWidget(name, 1);
         layout->addLayout(title);
         layout->addWidget(audio_pane::divider(this));
     }

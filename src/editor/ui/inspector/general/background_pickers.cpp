@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <algorithm>
 #include <QThreadPool>
 
 namespace frambolt {
@@ -136,6 +138,18 @@ QLabel* pickerTitle(const QString& text, QWidget* parent)
 
 namespace {
 
+} // namespace
+
+FittedText wallpaperTileName(const QString& name)
+{
+    // Smaller rather than cut, to 70 %: "Tahoe Light" and "Tahoe Dark" differ only in their
+    // last word.
+    return fitTextToWidth(name, backgroundPickerFont(11, QFont::Medium),
+                          kWallpaperThumbnail.width(), 0.7);
+}
+
+namespace {
+
 // One wallpaper tile: its thumbnail (the decoded picture, else the gradient, else a blank;
 // the monitor glyph for the system's wallpaper) over the preset's name, lit when selected.
 void paintWallpaperTile(QPainter& p, const QRectF& frame, const WallpaperPreset& preset,
@@ -170,11 +184,11 @@ void paintWallpaperTile(QPainter& p, const QRectF& frame, const WallpaperPreset&
         p.fillRect(thumb, palette::white(0.06));
     }
     p.restore();
-    p.setFont(backgroundPickerFont(11, QFont::Medium));
+    const FittedText name = wallpaperTileName(preset.name);
+    p.setFont(name.font);
     p.setPen(palette::white(0.8));
     p.drawText(QRectF(6, thumb.bottom() + 5, thumb.width(), frame.height() - thumb.bottom() - 11),
-               Qt::AlignLeft | Qt::AlignTop,
-               p.fontMetrics().elidedText(preset.name, Qt::ElideRight, int(thumb.width())));
+               Qt::AlignLeft | Qt::AlignTop, name.text);
 }
 
 } // namespace
@@ -232,8 +246,21 @@ WallpaperPresetPicker::WallpaperPresetPicker(const EditorReadPort& reads,
     connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, row,
             qOverload<>(&QWidget::update));
     layout->addWidget(scroll);
+    m_scroll = scroll;
 
     decodeThumbnails(pictures, thumbnails);
+}
+
+void WallpaperPresetPicker::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_tiles.empty())
+        return;
+    // Whole tiles only: the row's visible width ends at a tile's right edge.
+    const int spacing = 8;
+    const int step = m_tiles.front()->width() + spacing;
+    const int whole = std::clamp((width() + spacing) / step, 1, int(m_tiles.size()));
+    m_scroll->setMaximumWidth(whole * step - spacing);
 }
 
 void WallpaperPresetPicker::decodeThumbnails(

@@ -9,6 +9,7 @@
 // Thread contract: main thread only; thumbnails and imports run on workers.
 
 #include "editor/model/import/targeted_media_drops.h"
+#include "editor/ui/fitted_text.h"
 
 #include <QImage>
 #include <QString>
@@ -20,6 +21,7 @@
 #include <vector>
 
 class QLabel;
+class QScrollArea;
 class QPushButton;
 
 namespace frambolt {
@@ -33,6 +35,11 @@ class InspectorColourWell;
 // The title over a picker's content ("Wallpaper presets"…).
 QLabel* pickerTitle(const QString& text, QWidget* parent);
 
+// A wallpaper tile's name as its tile draws it: whole, smaller where it must be.
+FittedText wallpaperTileName(const QString& name);
+
+// A row of wallpaper tiles that scrolls sideways; the row shows only whole tiles, as many as
+// the picker's width holds, so no tile or name is cut at the sidebar's edge.
 class WallpaperPresetPicker : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +48,10 @@ public:
     // The tiles in catalogue order; a tile's object name is its preset's ID.
     const std::vector<QWidget*>& tiles() const { return m_tiles; }
     void refresh();
+    QScrollArea& row() const { return *m_scroll; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The bundled pictures' thumbnails, decoded off the main thread into `thumbnails`; each
@@ -51,6 +62,7 @@ private:
     const EditorReadPort& m_reads;
     BackgroundLookController& m_backgroundLook;
     std::vector<QWidget*> m_tiles;
+    QScrollArea* m_scroll = nullptr;
 };
 
 class GradientPresetPicker : public QWidget {

@@ -20,6 +20,8 @@ constexpr double kSegmentedStripRadius = 9;
 constexpr double kSegmentedLitRadius = 7;
 constexpr double kSegmentedLitInset = 2;
 constexpr double kSegmentedDividerHeight = 18;
+constexpr double kSegmentedTitleInset = 5;
+constexpr double kSegmentedTitleMinimumScale = 0.72;
 
 QFont segmentedFont(double points, QFont::Weight weight)
 {
@@ -73,6 +75,22 @@ std::optional<int> GeneralSegmentedControl::segmentAt(const QPointF& position) c
     return std::nullopt;
 }
 
+QRectF GeneralSegmentedControl::titleRect(int index) const
+{
+    // Clear of the dividers on both sides.
+    return segmentRect(index).adjusted(kSegmentedTitleInset, 0, -kSegmentedTitleInset, 0);
+}
+
+FittedText GeneralSegmentedControl::fittedTitle(int index) const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    const SegmentedControlOption& option = m_options[std::size_t(index)];
+    const QFont font = segmentedFont(10.5, QFont::DemiBold);
+    if (option.draw) // a drawing stands in for the text
+        return {font, option.text, true};
+    return fitTextToWidth(option.text, font, titleRect(index).width(), kSegmentedTitleMinimumScale);
+}
+
 QSize GeneralSegmentedControl::sizeHint() const
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
@@ -90,9 +108,13 @@ bool GeneralSegmentedControl::event(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const auto index = segmentAt(help->pos());
-        if (index && !m_options[*index].toolTip.isEmpty())
-            QToolTip::showText(help->globalPos(), m_options[*index].toolTip, this,
-                               segmentRect(*index).toAlignedRect());
+        // A title that had to be cut shows whole in the tip.
+        const QString tip = !index                                 ? QString()
+                            : !m_options[*index].toolTip.isEmpty() ? m_options[*index].toolTip
+                            : fittedTitle(*index).whole            ? QString()
+                                                                   : m_options[*index].text;
+        if (!tip.isEmpty())
+            QToolTip::showText(help->globalPos(), tip, this, segmentRect(*index).toAlignedRect());
         else
             QToolTip::hideText();
         return true;
@@ -135,8 +157,11 @@ void GeneralSegmentedControl::paintEvent(QPaintEvent*)
                                size.height());
             option.draw(painter, frame, selected);
         } else {
+            const FittedText fitted = fittedTitle(index);
+            painter.setFont(fitted.font);
             painter.setPen(white(selected ? 0.95 : 0.72));
-            painter.drawText(segment, Qt::AlignCenter, option.text);
+            painter.drawText(titleRect(index), Qt::AlignCenter, fitted.text);
+            painter.setFont(segmentedFont(10.5, QFont::DemiBold));
         }
         if (index + 1 < count()) {
             const double x = segment.right() - 0.5;

@@ -3,9 +3,12 @@
 // A titled strip of equal-width segments, one per option, the current one lit. A click on a
 // segment reports its index, also for the lit one; no click clears the selection, and with no
 // current option no segment is lit. A segment shows its text, or its drawing when it has one,
-// with its tooltip (and accessible name) naming the option.
+// with its tooltip (and accessible name) naming the option. A text clears the dividers: it
+// shrinks to 72 % and is then cut after a whole word, and a cut text is its segment's tip.
 //
 // Thread contract: main thread only.
+
+#include "editor/ui/fitted_text.h"
 
 #include <QWidget>
 
@@ -37,6 +40,9 @@ public:
     // The segment's rectangle in the widget, and the divider count the strip draws.
     QRectF segmentRect(int index) const;
     int dividerCount() const { return std::max(count() - 1, 0); }
+    // How a segment's title is drawn: its font and text, and whether it is whole (always, for
+    // a segment that shows a drawing instead).
+    FittedText fittedTitle(int index) const;
     // Redraws the drawings (their look may follow outside state, such as the canvas ratio).
     void refreshDrawings() { update(); }
 
@@ -53,6 +59,7 @@ protected:
 
 private:
     QRectF stripRect() const;
+    QRectF titleRect(int index) const;
     std::optional<int> segmentAt(const QPointF& position) const;
 
     QString m_title;

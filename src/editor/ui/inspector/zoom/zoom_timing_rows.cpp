@@ -4,6 +4,8 @@
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/bindings/inspector_bindings_controller.h"
+#include "editor/model/look/zoom_keyframe_editor.h"
+#include "editor/model/look/zoom_keyframe_timing.h"
 #include "core/main_thread_check.h"
 
 #include <QBoxLayout>
@@ -127,6 +129,12 @@ void ZoomSecondsRow::present(std::optional<EditorBinding<double>> value, double 
     m_refreshing = false;
 }
 
+void ZoomSecondsRow::setHint(const QString& hint)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    m_hint->setText(hint);
+}
+
 QString ZoomSecondsRow::valueText() const
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
@@ -178,12 +186,24 @@ void ZoomTimingRows::refresh()
     if (model) {
         m_time->present(zoom.zoomTimeBinding(*model), std::max(model->clipDuration, 0.05));
         const ZoomKeyframeEditor& z = zoom.zoom();
-        const double maximum = maxAnimationDuration(*model, z.keyframes(),
-                                                    z.zoomKeyframeIndex(z.selectedKeyframeID()));
+        double maximum = animationDurationSliderMaximum(*model, z.keyframes(),
+                                                        z.zoomKeyframeIndex(z.selectedKeyframeID()),
+                                                        z.working().mediaZoomAnimationDuration);
+        // The range holds still under the pointer while a drag shortens the duration; it is
+        // fitted again when the handle is let go.
+        if (m_duration->slider().isSliderDown() && m_durationKeyframe == model->keyframeID)
+            maximum = std::max(maximum, m_duration->maximum());
+        m_durationKeyframe = model->keyframeID;
         m_duration->present(zoom.animationDurationBinding(maximum), maximum);
     } else {
+        // With a segment selected, what is missing is a zoom of its own.
+        const bool segmentSelected = zoom.selectedScreenClip().has_value();
         m_time->present(std::nullopt, 1);
+        m_duration->setHint(segmentSelected
+                                ? QStringLiteral("Add a zoom to set its animation duration")
+                                : QStringLiteral("Select a layer to set animation duration"));
         m_duration->present(std::nullopt, 1);
+        m_durationKeyframe = {};
     }
     const auto options = AnimationBindings::zoomAnimationTimingOptions();
     const auto found = std::ranges::find(options, zoom.zoomAnimationTimingBinding().get());

@@ -2,7 +2,8 @@
 
 // The timing rows of the zoom tab: "Zoom time" places the selected keyframe in its clip,
 // "Animation duration" sets how long the move into it takes (both in clip-local seconds, shown
-// as m:ss.hh; a hint and "--" without a selected screen clip and keyframe) and "Animation
+// as m:ss.hh; a hint and "--" without a selected screen clip and keyframe, which says to add a
+// zoom while a segment is selected) and "Animation
 // Timing" picks its easing (or the next keyframe's). Each refresh builds the rows' model
 // afresh; a slider writes with the model it was last drawn with, and a drag is one edit.
 //
@@ -10,6 +11,7 @@
 
 #include "editor/model/bindings/editor_pane_bindings.h"
 
+#include <QUuid>
 #include <QWidget>
 
 class QComboBox;
@@ -28,6 +30,8 @@ public:
 
     // With a binding: the slider over 0 … `maximum` shows its value; without: the hint.
     void present(std::optional<EditorBinding<double>> value, double maximum);
+    // What the row says while there is nothing to edit.
+    void setHint(const QString& hint);
 
     QSlider& slider() const { return *m_slider; }
     QLabel& hint() const { return *m_hint; }
@@ -58,6 +62,7 @@ private:
     InspectorBindingsController& m_bindings;
     ZoomSecondsRow* m_time = nullptr;
     ZoomSecondsRow* m_duration = nullptr;
+    QUuid m_durationKeyframe; // the keyframe the duration slider last showed
     QComboBox* m_timing = nullptr;
 };
 

@@ -458,6 +458,42 @@ TEST_F(ZoomTabWindowTest, TraceImportWithoutAScreenClipSaysSo)
     EXPECT_EQ(view->state().exportMessage, "Select a screen clip before importing a mouse trace.");
 }
 
+TEST_F(ZoomTabWindowTest, AZoomAddedAtTheStartShowsItsStoredDurationInASliderThatHoldsIt)
+{
+    open({segment(10)});
+    showInspector();
+    selectScreenClip(0);
+    later();
+    ZoomTimingRows& rows = tab().timingRows();
+    // A segment is selected: what it lacks is a zoom.
+    EXPECT_EQ(rows.durationRow().valueText(), "--");
+    EXPECT_EQ(rows.durationRow().hint().text(), "Add a zoom to set its animation duration");
+    EXPECT_TRUE(rows.durationRow().hint().isVisibleTo(&rows));
+
+    view->setPlaybackTime(0, false);
+    later();
+    QTest::mouseClick(&tab().chipStrip().addButton(), Qt::LeftButton);
+    ASSERT_EQ(zoom().keyframes().size(), 1u);
+    EXPECT_EQ(zoom().keyframes()[0].time, 0);
+    EXPECT_DOUBLE_EQ(zoom().keyframes()[0].animationDuration, 0.8);
+    EXPECT_EQ(rows.durationRow().valueText(), "0:00.80");
+    EXPECT_DOUBLE_EQ(rows.durationRow().maximum(), 0.8);
+    EXPECT_EQ(rows.durationRow().slider().value(), 1000);
+    saveZoomTabShot(*window, QStringLiteral("zoompane-duration-at-start"));
+
+    // A drag down keeps its range under the pointer and stores what it shows.
+    later();
+    QSlider& duration = rows.durationRow().slider();
+    duration.setSliderDown(true);
+    duration.setValue(500);
+    EXPECT_DOUBLE_EQ(rows.durationRow().maximum(), 0.8);
+    duration.setValue(250);
+    duration.setSliderDown(false);
+    EXPECT_NEAR(zoom().keyframes()[0].animationDuration, 0.2, 1e-9);
+    EXPECT_NEAR(savedKeyframes()[0].animationDuration, 0.2, 1e-9);
+    EXPECT_EQ(rows.durationRow().valueText(), "0:00.20");
+}
+
 TEST_F(ZoomTabWindowTest, TimeAndDurationRowsWorkInClipTimeAndPosesComeFromTheMenu)
 {
     // 4 s at rate 2 on a 10 s reference starting at 1 s.
