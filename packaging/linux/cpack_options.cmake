@@ -8,3 +8,8 @@ if(CPACK_GENERATOR STREQUAL "TGZ")
     set(CPACK_PACKAGING_INSTALL_PREFIX
         "/Frambolt-${CPACK_PACKAGE_VERSION}-b${CPACK_FRAMBOLT_BUILD_NUMBER}")
 endif()
+if(CPACK_GENERATOR STREQUAL "DEB")
+    # The files the package puts outside /opt/frambolt, owned by the package like the rest:
+    # its command, desktop entry, project file type and icon, and its copyright.
+    set(CPACK_PRE_BUILD_SCRIPTS "${CPACK_FRAMBOLT_SOURCE_DIR}/packaging/linux/deb_system_files.cmake")
+endif()
