@@ -15,6 +15,26 @@ namespace {
 
 using Names = std::initializer_list<const char*>;
 
+// What the sign-in window says when Frambolt has neither a cloud project nor the local sign-in
+// service, which its command and menu entry start beside it.
+const QString kNoSignInService = QStringLiteral(
+    "Sign-in is not available: Frambolt was started without its local sign-in service, and no "
+    "cloud project is set up. Quit Frambolt and start it again from its menu entry or with the "
+    "frambolt command.");
+
+// A cloud project set up with some of its settings only: which ones it lacks, in words.
+FramboltFirebaseConfigurationError incompleteProject(const QStringList& missing)
+{
+    QString names = missing.join(QStringLiteral(", "));
+    if (missing.size() > 1)
+        names.replace(names.lastIndexOf(QStringLiteral(", ")), 2, QStringLiteral(" and "));
+    return {QStringLiteral("Sign-in is not available: the cloud project set up for Frambolt is "
+                           "incomplete (it lacks the %1). Complete its settings as the README's "
+                           "\"Accounts and the cloud\" says, or remove them to sign in with "
+                           "local accounts.")
+                .arg(names)};
+}
+
 std::optional<QString> lookUp(const CloudInfoDictionary& info, const CloudEnvironment& env,
                               Names names)
 {
@@ -78,22 +98,22 @@ FramboltFirebaseConfiguration::load(const CloudInfoDictionary& info, const Cloud
         {"API key",
          {"FRAMBOLT_FIREBASE_API_KEY", "VITE_FIREBASE_API_KEY", "FramboltFirebaseAPIKey"},
          &FramboltFirebaseConfiguration::apiKey},
-        {"Auth domain",
+        {"sign-in domain",
          {"FRAMBOLT_FIREBASE_AUTH_DOMAIN", "VITE_FIREBASE_AUTH_DOMAIN",
           "FramboltFirebaseAuthDomain"},
          &FramboltFirebaseConfiguration::authDomain},
-        {"Project ID",
+        {"project ID",
          {"FRAMBOLT_FIREBASE_PROJECT_ID", "VITE_FIREBASE_PROJECT_ID", "FramboltFirebaseProjectID"},
          &FramboltFirebaseConfiguration::projectID},
-        {"Storage bucket",
+        {"storage bucket",
          {"FRAMBOLT_FIREBASE_STORAGE_BUCKET", "VITE_FIREBASE_STORAGE_BUCKET",
           "FramboltFirebaseStorageBucket"},
          &FramboltFirebaseConfiguration::storageBucket},
-        {"Messaging sender ID",
+        {"messaging sender ID",
          {"FRAMBOLT_FIREBASE_MESSAGING_SENDER_ID", "VITE_FIREBASE_MESSAGING_SENDER_ID",
           "FramboltFirebaseMessagingSenderID"},
          &FramboltFirebaseConfiguration::messagingSenderID},
-        {"App ID",
+        {"app ID",
          {"FRAMBOLT_FIREBASE_APP_ID", "VITE_FIREBASE_APP_ID", "FramboltFirebaseAppID"},
          &FramboltFirebaseConfiguration::appID},
     }};
@@ -111,11 +131,10 @@ FramboltFirebaseConfiguration::load(const CloudInfoDictionary& info, const Cloud
         else
             missing << QString::fromLatin1(r.label);
     }
-    if (!missing.isEmpty()) {
-        return std::unexpected(FramboltFirebaseConfigurationError{
-            QStringLiteral("Firebase auth is not configured. Missing: %1.")
-                .arg(missing.join(QStringLiteral(", ")))});
-    }
+    if (missing.size() == static_cast<qsizetype>(required.size()))
+        return std::unexpected(FramboltFirebaseConfigurationError{kNoSignInService});
+    if (!missing.isEmpty())
+        return std::unexpected(incompleteProject(missing));
 
     config.appID.replace(QStringLiteral(":web:"), QStringLiteral(":ios:"));
 
@@ -133,8 +152,7 @@ FramboltFirebaseConfiguration::load(const CloudInfoDictionary& info, const Cloud
         functions = defaultFunctionsURL(config.projectID);
     if (!functions && !demoProject) {
         // A project ID that cannot name a host is as good as none.
-        return std::unexpected(FramboltFirebaseConfigurationError{
-            QStringLiteral("Firebase auth is not configured. Missing: Project ID.")});
+        return std::unexpected(incompleteProject({QStringLiteral("project ID")}));
     }
     config.functionsBaseURL = functions;
 

@@ -21,7 +21,7 @@ using CloudInfoDictionary = nlohmann::json;
 using CloudEnvironment = std::map<QString, QString>;
 
 struct FramboltFirebaseConfigurationError {
-    QString message; // "Firebase auth is not configured. Missing: …."
+    QString message; // in the user's words: what is missing and what to do
 
     QString description() const { return message; }
     bool operator==(const FramboltFirebaseConfigurationError&) const = default;

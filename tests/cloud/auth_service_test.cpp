@@ -5,6 +5,7 @@
 
 #include "cloud/auth_service.h"
 #include "cloud/document_value.h"
+#include "cloud/firebase_configuration.h"
 
 #include "auth_test_support.h"
 #include "support/fake_document_server.h"
@@ -49,8 +50,9 @@ TEST_F(AuthServiceTest, MissingConfigurationIsReportedOnceAndFailsEveryOperation
     ASSERT_TRUE(recorder.waitForCount(1));
     test::waitUntil([] { return false; }, 300); // nothing else arrives
     ASSERT_EQ(recorder.reports.size(), 1u);
-    const QString sentence = "Firebase auth is not configured. Missing: API key, Auth domain, "
-                             "Project ID, Storage bucket, Messaging sender ID, App ID.";
+    const QString sentence =
+        FramboltFirebaseConfiguration::load(CloudInfoDictionary::object(), {}).error().message;
+    ASSERT_TRUE(sentence.startsWith("Sign-in is not available"));
     EXPECT_EQ(recorder.reports[0].status, FramboltAuthStatus::configurationError(sentence));
     EXPECT_FALSE(recorder.reports[0].user);
     EXPECT_EQ(service.configurationError(), sentence);

@@ -92,7 +92,7 @@ TEST(FirebaseConfiguration, LookupOrderAcrossNamesAndSources)
     }
 }
 
-TEST(FirebaseConfiguration, MissingFieldsAreListedInTableOrder)
+TEST(FirebaseConfiguration, MissingSettingsAreSaidInTheUsersWords)
 {
     CloudEnvironment env = fullEnvironment();
     env.erase("FRAMBOLT_FIREBASE_APP_ID");
@@ -100,19 +100,24 @@ TEST(FirebaseConfiguration, MissingFieldsAreListedInTableOrder)
     auto config = FramboltFirebaseConfiguration::load(CloudInfoDictionary::object(), env);
     ASSERT_FALSE(config.has_value());
     EXPECT_EQ(config.error().description(),
-              "Firebase auth is not configured. Missing: API key, App ID.");
+              "Sign-in is not available: the cloud project set up for Frambolt is incomplete (it "
+              "lacks the API key and app ID). Complete its settings as the README's \"Accounts "
+              "and the cloud\" says, or remove them to sign in with local accounts.");
 
     // A number under the App ID key counts as missing too.
     env["FRAMBOLT_FIREBASE_API_KEY"] = "key";
     config = FramboltFirebaseConfiguration::load({{"FramboltFirebaseAppID", 7}}, env);
     ASSERT_FALSE(config.has_value());
-    EXPECT_EQ(config.error().message, "Firebase auth is not configured. Missing: App ID.");
+    EXPECT_TRUE(config.error().message.contains("(it lacks the app ID)"));
 
+    // Nothing configured: the local sign-in service did not come with this start.
     config = FramboltFirebaseConfiguration::load(CloudInfoDictionary::object(), {});
     ASSERT_FALSE(config.has_value());
     EXPECT_EQ(config.error().message,
-              "Firebase auth is not configured. Missing: API key, Auth domain, Project ID, "
-              "Storage bucket, Messaging sender ID, App ID.");
+              "Sign-in is not available: Frambolt was started without its local sign-in service, "
+              "and no cloud project is set up. Quit Frambolt and start it again from its menu "
+              "entry or with the frambolt command.");
+    EXPECT_FALSE(config.error().message.contains("Firebase"));
 }
 
 TEST(FirebaseConfiguration, AppIDAndFunctionsURLRules)

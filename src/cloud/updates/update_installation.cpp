@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QThread>
 
 #include <nlohmann/json.hpp>
@@ -22,12 +23,34 @@
 
 namespace frambolt {
 
+bool isPackageManagedInstallation(const QString& installation, const QString& dpkgInfoFolder)
+{
+    QStringList programs{QDir::cleanPath(installation) + QStringLiteral("/bin/frambolt")};
+    if (const QString canonical = QFileInfo(installation).canonicalFilePath(); !canonical.isEmpty())
+        programs.append(canonical + QStringLiteral("/bin/frambolt"));
+    const QDir info(dpkgInfoFolder);
+    for (const QString& list :
+         {QStringLiteral("frambolt.list"), QStringLiteral("frambolt:amd64.list")}) {
+        QFile file(info.filePath(list));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            if (programs.contains(line))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool isInstallTargetAllowed(const QString& target, const QString& homeFolder)
 {
     const QString canonical = QFileInfo(target).canonicalFilePath();
     if (canonical.isEmpty() || canonical == QLatin1String("/"))
         return false;
     if (canonical == QFileInfo(homeFolder).canonicalFilePath())
+        return false;
+    if (isPackageManagedInstallation(canonical))
         return false;
     return QFileInfo(QDir(canonical).filePath(QStringLiteral("VERSION"))).isFile();
 }

@@ -13,7 +13,15 @@
 
 namespace frambolt {
 
-// Whether an update may replace `target`: not "/", not the home folder, and it holds VERSION.
+// Whether the package manager installed the Frambolt in `installation` (the folder above its
+// bin/): dpkg's list of the frambolt package's files in `dpkgInfoFolder` names its program.
+// Such an installation is updated by installing the release's package, never in place.
+bool isPackageManagedInstallation(
+    const QString& installation,
+    const QString& dpkgInfoFolder = QStringLiteral("/var/lib/dpkg/info"));
+
+// Whether an update may replace `target`: not "/", not the home folder, not an installation of
+// the package manager's, and it holds VERSION.
 bool isInstallTargetAllowed(const QString& target, const QString& homeFolder);
 
 // A new private (0700) folder beside `target` ("<parent>/.<name>.update-XXXXXX"), so that the

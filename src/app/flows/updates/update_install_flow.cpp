@@ -32,6 +32,21 @@ void refreshDesktopDatabase(const QString& folder)
 
 } // namespace
 
+QString packageUpdateMessage(const FramboltAppRelease& release)
+{
+    QString message =
+        QStringLiteral("Frambolt %1 is out. This copy was installed from its Debian package, so "
+                       "your package manager updates it: ")
+            .arg(releaseLabel(release));
+    if (release.diskImageDownloadURL && release.diskImageDownloadURL->isValid())
+        return message + QStringLiteral("download the new package from %1 and install it with "
+                                        "\"sudo apt install ./%2\".")
+                             .arg(release.diskImageDownloadURL->toString(),
+                                  release.diskImageFileName.value_or(
+                                      release.diskImageDownloadURL->fileName()));
+    return message + QStringLiteral("install the new release's package with apt.");
+}
+
 QString updateInstallTarget(const QString& applicationDir, const QString& homeFolder)
 {
     const QString installation = QDir::cleanPath(applicationDir + QStringLiteral("/.."));
@@ -107,7 +122,14 @@ void UpdateInstallFlow::installAvailableUpdateRelease()
         return;
     const std::optional<FramboltAppRelease> release =
         m_collaborators.updates.availableUpdateRelease();
-    if (!release || !m_collaborators.updates.confirmInstallUpdate(*release))
+    if (!release)
+        return;
+    const QString running = QDir::cleanPath(m_paths.applicationDir + QStringLiteral("/.."));
+    if (isPackageManagedInstallation(running, m_paths.dpkgInfoFolder)) {
+        m_collaborators.check.setStatus(packageUpdateMessage(*release), false);
+        return;
+    }
+    if (!m_collaborators.updates.confirmInstallUpdate(*release))
         return;
     const QString target = updateInstallTarget(m_paths.applicationDir, m_paths.homeFolder);
     // A first install of a user's own copy needs the folder to swap with.

@@ -5,7 +5,8 @@
 // UpdateInstaller), hands the swap to the update helper of the running installation (never
 // one from the download) and quits so that the helper can replace it. A failure is the
 // update area's status line; nothing is installed. A second request while one runs is
-// ignored.
+// ignored. An installation of the system's package manager is never replaced: the status line
+// offers the release's package instead.
 //
 // Thread contract: main thread only. Every collaborator outlives this object.
 
@@ -22,6 +23,10 @@
 #include <optional>
 
 namespace frambolt {
+
+// What the updates window says of `release` where the package manager installed Frambolt: the
+// release's package to install, where it was published with one.
+QString packageUpdateMessage(const FramboltAppRelease& release);
 
 // Where an update of the build in `applicationDir` (its bin/ folder) goes: the installation
 // above bin/ when it holds VERSION and is writable, else "<home>/.local/opt/frambolt" (a
@@ -54,6 +59,9 @@ public:
         QString applicationDir; // the running build's bin/ folder
         QString homeFolder;
         QString failureRecord; // where a rolled-back install leaves its record
+        // Where dpkg keeps its packages' file lists: an installation they name is the package
+        // manager's to update.
+        QString dpkgInfoFolder = QStringLiteral("/var/lib/dpkg/info");
     };
 
     UpdateInstallFlow(Collaborators collaborators, Paths paths, QObject* parent = nullptr);

@@ -6,6 +6,7 @@
 #include "app/model/app_model.h"
 #include "app/flows/updates/feed_release_service.h"
 #include "app/flows/updates/update_install_flow.h"
+#include "cloud/updates/update_installation.h"
 
 #include "app/support/app_model_test_support.h"
 #include "support/fixtures.h"
@@ -164,6 +165,44 @@ TEST_F(UpdateInstallFlowTest, AVerifiedStagingHandsTheSwapToTheRunningHelperAndQ
     EXPECT_FALSE(value("--health-mark").isEmpty());
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(check->statusIsError());
+}
+
+TEST_F(UpdateInstallFlowTest, APackagedInstallationIsLeftToThePackageManager)
+{
+    // dpkg's list of the package's files names the running program.
+    const QString dpkgInfo = home.filePath(QStringLiteral("dpkg-info"));
+    writeFile(
+        dpkgInfo + "/frambolt.list",
+        ("/.\n/usr/bin/frambolt\n" + QDir::cleanPath(installation) + "/bin/frambolt\n").toUtf8());
+    flow = std::make_unique<UpdateInstallFlow>(
+        UpdateInstallFlow::Collaborators{model->appUpdates(), *check,
+                                         [this](const FramboltAppRelease& release, const QString&,
+                                                std::function<void(UpdateInstaller::StageResult)>) {
+                                             staged << release.id;
+                                             return true;
+                                         },
+                                         [](const QString&, const QStringList&) { return true; },
+                                         [this] { ++quits; }},
+        UpdateInstallFlow::Paths{installation + "/bin", home.path(),
+                                 home.filePath(QStringLiteral("state/update-failure")), dpkgInfo});
+    FramboltAppRelease release{"linux-0-3-0", "0.3.0", 20};
+    release.diskImageDownloadURL = QUrl("https://example.test/frambolt_0.3.0-20_amd64.deb");
+    model->appUpdates().applyObservedAppReleases({release});
+    flow->installAvailableUpdateRelease();
+    EXPECT_TRUE(dialogs->asked.isEmpty());
+    EXPECT_TRUE(staged.isEmpty());
+    EXPECT_FALSE(flow->isInstallingUpdate());
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(check->statusIsError());
+    EXPECT_EQ(check->statusMessage(),
+              "Frambolt v0.3.0 (20) is out. This copy was installed from its Debian package, so "
+              "your package manager updates it: download the new package from "
+              "https://example.test/frambolt_0.3.0-20_amd64.deb and install it with \"sudo apt "
+              "install ./frambolt_0.3.0-20_amd64.deb\".");
+    // Nor does the update helper replace it, or a user's copy hide its menu entry.
+    EXPECT_TRUE(isPackageManagedInstallation(installation, dpkgInfo));
+    EXPECT_FALSE(isPackageManagedInstallation(home.filePath(QStringLiteral("apps")), dpkgInfo));
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral(".local/share/applications"))));
 }
 
 TEST_F(UpdateInstallFlowTest, AFailedVerificationInstallsNothingAndSaysSo)
