@@ -6,6 +6,7 @@
 #include "frame_stamp.h"
 #include "support/media_generator.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -325,7 +326,11 @@ TEST(Encoder, RejectsBadRequestsWithASentence)
         ASSERT_FALSE(encoder);
         EXPECT_FALSE(encoder.error().message.isEmpty());
     }
-    EXPECT_EQ(Encoder::create(unwritable).error().code, MediaErrorCode::writeFailed);
+    // A folder that is not there is named as such, not as a failed write.
+    const MediaError missing = Encoder::create(unwritable).error();
+    EXPECT_EQ(missing.code, MediaErrorCode::folderMissing);
+    EXPECT_EQ(missing.message, QStringLiteral("The folder “%1” no longer exists.")
+                                   .arg(QDir::toNativeSeparators(dir.filePath("missing-folder"))));
 
     EncoderSettings ok = noStreams;
     ok.video = VideoEncoderSettings{};

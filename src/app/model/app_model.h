@@ -12,7 +12,7 @@
 #include "app/model/updates/app_updates.h"
 #include "app/model/capture_sources.h"
 #include "app/model/editor_window_notices.h"
-#include "app/model/settings/settings_file_notices.h"
+#include "app/model/settings_file_notices.h"
 #include "app/model/settings_tab_selection.h"
 #include "platform/settings_store.h"
 #include "capture/recording/recording_artifacts.h"

@@ -1,4 +1,4 @@
-#include "app/model/settings/settings_file_notices.h"
+#include "app/model/settings_file_notices.h"
 
 #include "app/model/log/app_log.h"
 #include "core/main_thread_check.h"
