@@ -1,5 +1,6 @@
 #include "media/video_packet_statistics.h"
 
+#include "core/clock_text.h"
 #include "media/detail/ffmpeg_handles.h"
 
 #include <QFileInfo>
@@ -61,6 +62,13 @@ std::expected<VideoPacketStatistics, MediaError> videoPacketStatistics(const QSt
         av_packet_unref(packet.get());
     }
     std::ranges::sort(stamps);
+    if (!stamps.empty()) {
+        const int64_t start =
+            stream->start_time != AV_NOPTS_VALUE ? stream->start_time : stamps.front();
+        const double frame = statistics.nominalFrameRate > 0 ? 1 / statistics.nominalFrameRate : 0;
+        statistics.packetsEndSeconds =
+            std::max((stamps.back() - start) * av_q2d(stream->time_base) + frame, 0.0);
+    }
     int64_t shortest = 0;
     for (std::size_t i = 1; i < stamps.size(); ++i) {
         const int64_t gap = stamps[i] - stamps[i - 1];
@@ -69,6 +77,18 @@ std::expected<VideoPacketStatistics, MediaError> videoPacketStatistics(const QSt
     }
     statistics.minFrameDuration = shortest > 0 ? shortest * av_q2d(stream->time_base) : 0;
     return statistics;
+}
+
+std::optional<QString> shortenedMovieNote(const QString& fileName,
+                                          const VideoPacketStatistics& statistics)
+{
+    const double promised = statistics.durationSeconds;
+    const double plays = statistics.packetsEndSeconds;
+    if (!std::isfinite(promised) || promised <= 0 ||
+        promised - plays <= std::max(1.0, promised * 0.05))
+        return std::nullopt;
+    return QStringLiteral("%1 holds only %2 of picture of the %3 its header gives.")
+        .arg(fileName, formattedTime(plays), formattedTime(promised));
 }
 
 } // namespace frambolt

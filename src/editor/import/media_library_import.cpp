@@ -5,6 +5,7 @@
 #include "core/rename_without_replacing.h"
 #include "media/decodable_media.h"
 #include "media/media_probe.h"
+#include "media/video_packet_statistics.h"
 #include "project/file_system.h"
 #include "project/frambolt_media_folder.h"
 #include "project/mouse_trace_zoom_service.h"
@@ -579,6 +580,12 @@ MediaGalleryImportResult copyIntoMediaLibrary(const std::vector<QUrl>& supported
                         QStringLiteral(": ") + trace.error().description());
             }
         }
+        if (plan.kind == MediaGalleryAssetKind::video)
+            if (const auto statistics = videoPacketStatistics(destination.toLocalFile()))
+                if (const auto note = shortenedMovieNote(*named, *statistics)) {
+                    result.notes.push_back(*note);
+                    result.logLines.push_back(QStringLiteral("Media gallery import: ") + *note);
+                }
         result.importedURLs.push_back(destination);
         ++result.importedCount;
         done();
@@ -589,10 +596,12 @@ MediaGalleryImportResult copyIntoMediaLibrary(const std::vector<QUrl>& supported
 MediaGalleryStatus mediaGalleryImportStatus(const MediaGalleryImportResult& result)
 {
     if (result.importedCount > 0)
-        return {QStringLiteral("Imported %1 file%2")
+        return {
+            QStringLiteral("Imported %1 file%2")
                     .arg(result.importedCount)
-                    .arg(result.importedCount == 1 ? QString() : QStringLiteral("s")),
-                false};
+                    .arg(result.importedCount == 1 ? QString() : QStringLiteral("s")) +
+                (result.notes.empty() ? QString() : QStringLiteral(". ") + result.notes.front()),
+            false};
     if (!result.failureMessages.empty())
         return {result.failureMessages.front(), true};
     if (result.alreadyInLibraryCount > 0)

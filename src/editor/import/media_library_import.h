@@ -29,12 +29,14 @@ struct MediaGalleryImportResult {
     int alreadyInLibraryCount = 0;        // files that already lay in the library
     std::vector<QString> failureMessages; // "<file name>: <why>", in processing order
     std::vector<QString> logLines;        // without the "Editor: " prefix
+    // Movies imported whose picture ends well before their headers' length (shortenedMovieNote).
+    std::vector<QString> notes;
 
     bool operator==(const MediaGalleryImportResult&) const = default;
 };
 
 // The gallery's status after an import: "Imported 3 files", "Already in Media library",
-// "No supported files" or the first failure.
+// "No supported files" or the first failure; after "Imported …", the first note.
 struct MediaGalleryStatus {
     QString message;
     bool isError = false;

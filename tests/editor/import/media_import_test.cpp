@@ -5,6 +5,7 @@
 #include "editor/import/media_library_import.h"
 #include "editor/import/mouse_trace_import.h"
 #include "media/still_image_encoding.h"
+#include "media/video_packet_statistics.h"
 #include "editor/support/editor_view_test_support.h"
 #include "project/file_system.h"
 #include "project/media_library_backfill.h"
@@ -20,6 +21,8 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSignalSpy>
+
+#include <limits>
 
 #include <gmock/gmock.h>
 
@@ -174,6 +177,60 @@ TEST_F(MediaImportTest, CopiesUnderFreeNamesWithSidecarsAndReportsEachOutcome)
     EXPECT_EQ(view->controllers().imports().mediaGallery().statusMessage, "No supported files");
     EXPECT_TRUE(view->controllers().imports().mediaGallery().statusIsError);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+}
+
+TEST_F(MediaImportTest, AMovieWithLittlePictureImportsWithAWordOnHowLittleItHolds)
+{
+    // A movie whose header says 24 s (its sound runs that long) holding 8 frames of picture.
+    const QString cut = input("take.mp4");
+    ASSERT_TRUE(generateVideo(cut, {160,
+                                    120,
+                                    24,
+                                    24,
+                                    true,
+                                    QStringLiteral("libx264"),
+                                    QStringLiteral("aac"),
+                                    {QStringLiteral("-vf"), QStringLiteral("trim=end_frame=8")}}));
+    const QString whole = video("whole.mov", 3);
+    auto view = open();
+    view->controllers().imports().importMediaGalleryAssets({url(cut), url(video("fine.mov", 2))});
+    view->controllers().imports().waitForMediaImports();
+    const QString status =
+        view->controllers().imports().mediaGallery().statusMessage.value_or(QString());
+    EXPECT_THAT(status.toStdString(),
+                ::testing::MatchesRegex("Imported 2 files\\. take\\.mp4 holds only 0:00\\.3[0-9] "
+                                        "of picture of the 0:24\\.[0-9]+ its header gives\\."));
+    EXPECT_FALSE(view->controllers().imports().mediaGallery().statusIsError);
+    EXPECT_TRUE(QFile::exists(library("Videos/take.mp4")));
+
+    // A whole movie says nothing more.
+    view->controllers().imports().importMediaGalleryAssets({url(whole)});
+    view->controllers().imports().waitForMediaImports();
+    EXPECT_EQ(view->controllers().imports().mediaGallery().statusMessage, "Imported 1 file");
+}
+
+TEST(ShortenedMovieNote, SpeaksOnlyOfAMovieThatPlaysWellShortOfItsHeader)
+{
+    struct Case {
+        double header;
+        double plays;
+        bool said;
+    };
+    const double unknown = std::numeric_limits<double>::quiet_NaN();
+    for (const Case c :
+         {Case{24, 0.33, true}, Case{24, 23.5, false}, Case{10, 9.1, false}, Case{120, 113, true},
+          Case{unknown, 1, false}, Case{0, 0, false}, Case{2, 0.5, true}}) {
+        VideoPacketStatistics statistics;
+        statistics.durationSeconds = c.header;
+        statistics.packetsEndSeconds = c.plays;
+        const auto note = shortenedMovieNote(QStringLiteral("take.mp4"), statistics);
+        EXPECT_EQ(note.has_value(), c.said) << c.header << " " << c.plays;
+    }
+    VideoPacketStatistics statistics;
+    statistics.durationSeconds = 24;
+    statistics.packetsEndSeconds = 0.33;
+    EXPECT_EQ(*shortenedMovieNote(QStringLiteral("take.mp4"), statistics),
+              "take.mp4 holds only 0:00.33 of picture of the 0:24.00 its header gives.");
 }
 
 TEST_F(MediaImportTest, RefusesUnreadableFilesByNameAndLeavesNothing)
