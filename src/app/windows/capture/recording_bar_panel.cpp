@@ -162,7 +162,12 @@ void RecordingBarPanel::createWindows()
         if (m_commands.installUpdate)
             m_commands.installUpdate();
     });
+    connectStateChanges();
+    refreshControls();
+}
 
+void RecordingBarPanel::connectStateChanges()
+{
     connect(&m_parts.capture, &CaptureFlow::recordingStateChanged, this, [this] {
         if (m_returnAfterCapture && !captureUnderWay(m_parts.capture.recordingState())) {
             m_returnAfterCapture = false;
@@ -206,7 +211,6 @@ void RecordingBarPanel::createWindows()
         });
     if (QScreen* screen = QGuiApplication::primaryScreen())
         connect(screen, &QScreen::geometryChanged, this, &RecordingBarPanel::screenChanged);
-    refreshControls();
 }
 
 BarLayer RecordingBarPanel::currentLayer() const

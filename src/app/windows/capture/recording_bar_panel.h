@@ -109,6 +109,8 @@ public:
 
 private:
     void createWindows();
+    // The bar follows the capture, the preferences, the updates and the devices as they change.
+    void connectStateChanges();
     recording_bar::BarLayer currentLayer() const;
     void place();
     void appear();
