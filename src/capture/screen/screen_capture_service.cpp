@@ -266,6 +266,25 @@ ScreenCaptureService::recordingTarget(X11Session& x, const RecordingOptions& opt
     return *target;
 }
 
+std::optional<QSize>
+ScreenCaptureService::plannedRecordingOutputSize(const RecordingOptions& options)
+{
+    auto x = session();
+    if (!x)
+        return std::nullopt;
+    std::optional<QRectF> region = options.selectedRegionOnScreen;
+    if (options.mode == CaptureMode::region && !region) {
+        for (const DisplayInfo& display : (*x)->displays())
+            if (!region ||
+                display.frame.width() * display.frame.height() > region->width() * region->height())
+                region = QRectF(display.frame);
+    }
+    const auto target = recordingTarget(**x, options, region);
+    if (!target)
+        return std::nullopt;
+    return recordingOutputSize(*target, options.resolution);
+}
+
 std::expected<RecordingStartPlan, ScreenCaptureServiceError>
 ScreenCaptureService::planRecordingStart(const RecordingOptions& options,
                                          const QString& outputDirectory)

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -102,6 +103,11 @@ public:
     void cancelPendingInteractiveSelection();
     std::expected<ScreenshotResult, std::variant<ScreenCaptureServiceError, PickerError, QString>>
     captureScreenshot(const CaptureOptions& options, const QString& outputDirectory);
+
+    // The size a recording with `options` would encode at on the displays and windows as they
+    // are now, asking the user nothing: a region not picked yet counts as the largest display
+    // (no region is larger). None when no target resolves. Blocking (asks the X server).
+    std::optional<QSize> plannedRecordingOutputSize(const RecordingOptions& options);
 
     // The encoder settings of the running recording, for logs.
     QString recordingEncoderDescription() const;

@@ -12,6 +12,8 @@
 #include "app/support/capture_ui_test_support.h"
 #include "app/support/recording_test_support.h"
 
+#include "capture/geometry/screen_geometry.h"
+#include "capture/recording/recording_disk_space.h"
 #include "project/file_system.h"
 #include "support/event_loop_waits.h"
 #include "support/ffprobe_json.h"
@@ -20,6 +22,7 @@
 #include "support/window_manager.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
@@ -186,6 +189,18 @@ TEST_F(LowDiskRecordingTest, CancellingTheQuestionRecordsNothing)
         answer.informative.startsWith(QStringLiteral("The disk holding %1 has ").arg(captures)))
         << answer.informative.toStdString();
     EXPECT_EQ(answer.buttons, (QStringList{"Record Anyway", "Cancel"}));
+    // Five minutes of the area picked (the drag's 360 high at the picker's stored 4:3 ratio:
+    // 480 × 360), not of the resolution's box on a 4K display.
+    const CapturePreferences& settings = model().preferences().capturePreferences();
+    const auto fiveMinutes = [&](QSize size) {
+        return QLocale::system().formattedDataSize(estimatedRecordingBytes(
+            size, rawValue(settings.frameRate), settings.recordingQuality,
+            int(settings.includeMicrophone) + int(settings.includeSystemAudio), 5 * 60));
+    };
+    EXPECT_TRUE(answer.informative.contains("(" + fiveMinutes(QSize(480, 360)) + ")"))
+        << answer.informative.toStdString();
+    EXPECT_FALSE(answer.informative.contains(
+        fiveMinutes(recordingSize(QSizeF(3840, 2160), settings.recordingResolution))));
     ASSERT_TRUE(test::waitFor([&] { return !recording().isPreparingRecordingStart; }, 10000));
     // Nothing more comes of the start: no recording, no file.
     test::spinEventLoop(1500);

@@ -161,6 +161,38 @@ TEST_F(ScreenRecording, DisplayRecordingHasTheFramesAndPixelsOfTheScreen)
     EXPECT_EQ(files().filter(QStringLiteral(".mp4")).size(), 1);
 }
 
+// The size the low-disk estimate works from is the one the take will have on this 1920 × 1080
+// display, never the 4K box of the resolution.
+TEST_F(ScreenRecording, ThePlannedSizeIsTheOneTheTakeWillHave)
+{
+    ScreenCaptureService service;
+    struct Case {
+        const char* name;
+        CaptureMode mode;
+        RecordingResolution resolution;
+        std::optional<QRectF> region;
+        QSize expected;
+    };
+    for (const Case& c : {
+             Case{"display, 4K box", CaptureMode::display, RecordingResolution::p4k, std::nullopt,
+                  QSize(1920, 1080)},
+             Case{"display, 720p", CaptureMode::display, RecordingResolution::p720, std::nullopt,
+                  QSize(1280, 720)},
+             Case{"region", CaptureMode::region, RecordingResolution::p1080,
+                  QRectF(150, 1080 - 351, 301, 201), QSize(300, 200)},
+             Case{"region not picked yet", CaptureMode::region, RecordingResolution::p4k,
+                  std::nullopt, QSize(1920, 1080)},
+         }) {
+        SCOPED_TRACE(c.name);
+        RecordingOptions options;
+        options.mode = c.mode;
+        options.resolution = c.resolution;
+        options.selectedRegionOnScreen = c.region;
+        EXPECT_EQ(service.plannedRecordingOutputSize(options), c.expected);
+    }
+    EXPECT_TRUE(files().isEmpty()) << "planning wrote something";
+}
+
 TEST_F(ScreenRecording, RegionRecordingIsTheEvenSizedCrop)
 {
     ScreenCaptureService service;

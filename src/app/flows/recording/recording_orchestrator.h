@@ -22,6 +22,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QSize>
 #include <QThreadPool>
 #include <QUrl>
 #include <QUuid>
@@ -190,8 +191,10 @@ private:
     void continueStartAfterWindowTarget(const std::shared_ptr<StartAttempt>& attempt);
     void continueStartAfterCameraPreflight(const std::shared_ptr<StartAttempt>& attempt);
     void waitForStartDeadline(const std::shared_ptr<StartAttempt>& attempt);
-    // Asks before a start with too little disk space; true when the start goes on.
-    bool confirmLowDiskSpaceBeforeStart(const StartAttempt& attempt);
+    // Asks before a start with too little disk space for a take of `plannedSize` (none: not
+    // known); true when the start goes on.
+    bool confirmLowDiskSpaceBeforeStart(const StartAttempt& attempt,
+                                        std::optional<QSize> plannedSize);
     void commitStart(const std::shared_ptr<StartAttempt>& attempt);
     void publishStart(const std::shared_ptr<StartAttempt>& attempt,
                       const RecordingStartResult& result);

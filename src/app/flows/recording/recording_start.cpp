@@ -10,6 +10,7 @@
 #include "project/file_system.h"
 
 #include <QFile>
+#include <QSize>
 #include <QTimer>
 
 #include <algorithm>
@@ -141,19 +142,31 @@ void RecordingOrchestrator::continueStartAfterCameraPreflight(
 
     if (startWasCancelled(*attempt))
         return failStart(attempt, CaptureStepError::cancelled(), false, false);
-    if (!confirmLowDiskSpaceBeforeStart(*attempt) || startWasCancelled(*attempt))
-        return failStart(attempt, CaptureStepError::cancelled(), false, false);
-    m_model.services().soundCueService->play(SoundCue::recordingStart);
-    attempt->deadline = QDateTime::currentDateTimeUtc().addMSecs(kStartWaitMs);
-    waitForStartDeadline(attempt);
+    // The size the take will have, for the disk-space estimate, asks the X server.
+    ScreenCaptureHooks* screen = m_model.services().screenCaptureService.get();
+    onWorker(
+        m_workerPool, [screen, options] { return screen->plannedRecordingOutputSize(options); },
+        [this, attempt](std::optional<QSize> size) {
+            if (startWasCancelled(*attempt) || !confirmLowDiskSpaceBeforeStart(*attempt, size) ||
+                startWasCancelled(*attempt))
+                return failStart(attempt, CaptureStepError::cancelled(), false, false);
+            m_model.services().soundCueService->play(SoundCue::recordingStart);
+            attempt->deadline = QDateTime::currentDateTimeUtc().addMSecs(kStartWaitMs);
+            waitForStartDeadline(attempt);
+        });
 }
 
 // Asked before anything records: "Record Anyway" goes on with the start (which Escape during
-// its wait still cancels), "Cancel" or Escape ends it with nothing recorded.
-bool RecordingOrchestrator::confirmLowDiskSpaceBeforeStart(const StartAttempt& attempt)
+// its wait still cancels), "Cancel" or Escape ends it with nothing recorded. The estimate is of
+// the size the take will have; when that is not known, of the resolution's box on a 4K display,
+// the most it can be.
+bool RecordingOrchestrator::confirmLowDiskSpaceBeforeStart(const StartAttempt& attempt,
+                                                           std::optional<QSize> plannedSize)
 {
     const RecordingOptions& options = attempt.options;
-    const QSize size = recordingSize(QSizeF(3840, 2160), options.resolution);
+    const QSize size = plannedSize && !plannedSize->isEmpty()
+                           ? *plannedSize
+                           : recordingSize(QSizeF(3840, 2160), options.resolution);
     const int audioTracks = int(options.includeMicrophone) + int(options.includeSystemAudio);
     const auto warning = lowDiskSpaceWarning(
         attempt.capturesFolder, size, rawValue(options.frameRate), options.quality, audioTracks);

@@ -13,11 +13,13 @@
 #include "capture/recording/recording_device_loss.h"
 
 #include <QDateTime>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace frambolt {
@@ -59,6 +61,13 @@ public:
     }
     virtual CaptureStep<std::uint32_t> selectWindowID() { return unavailable<std::uint32_t>(); }
 
+    // Worker. The size a recording with `options` would encode at, asking the user nothing
+    // (none: not known).
+    virtual std::optional<QSize> plannedRecordingOutputSize(const RecordingOptions& options)
+    {
+        Q_UNUSED(options);
+        return std::nullopt;
+    }
     // Worker. The recording and the screenshot.
     virtual CaptureStep<RecordingStartResult> startRecording(const RecordingOptions& options,
                                                              const QString& outputDirectory)

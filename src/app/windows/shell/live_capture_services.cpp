@@ -105,6 +105,10 @@ public:
             return std::unexpected(stepError(result.error()));
         return *result;
     }
+    std::optional<QSize> plannedRecordingOutputSize(const RecordingOptions& options) override
+    {
+        return m_service.plannedRecordingOutputSize(options);
+    }
     CaptureStep<RecordingStartResult> startRecording(const RecordingOptions& options,
                                                      const QString& outputDirectory) override
     {
