@@ -293,8 +293,13 @@ bool ScreenCaptureStream::hasRecordingOutput() const
 
 ScreenCaptureStreamStats ScreenCaptureStream::stats() const
 {
-    std::lock_guard lock(m_state->core.mutex);
-    return m_state->core.stats;
+    ScreenCaptureStreamStats stats;
+    {
+        std::lock_guard lock(m_state->core.mutex);
+        stats = m_state->core.stats;
+    }
+    stats.frameBuffersMade = m_state->pool.buffersMade();
+    return stats;
 }
 
 QString ScreenCaptureStream::encoderDescription() const
