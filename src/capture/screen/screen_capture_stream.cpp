@@ -1,6 +1,7 @@
 #include "capture/screen/screen_capture_stream.h"
 
 #include "capture/real_time_encoder.h"
+#include "capture/recording/recording_disk_space.h"
 #include "capture/screen/screen_frame_encoder.h"
 #include "capture/screen/screen_frame_grabber.h"
 #include "capture/screen/screen_frame_pool.h"
