@@ -31,10 +31,10 @@
 // FRAMBOLT_BENCH_RECORDING_CASES picks cases by name (e.g. "1080p60-idle,2160p30-busy"; by
 // default all six). Needs Xvfb, ffmpeg and ffprobe; no display of the caller is used.
 #include "capture/screen/screen_capture_stream.h"
-#include "core/background_thread_priority.h"
 #include "core/real_time_thread_priority.h"
 
 #include "bench_support.h"
+#include "support/child_processes.h"
 
 #include <xcb/xcb.h>
 
@@ -46,16 +46,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <optional>
 #include <set>
@@ -70,7 +66,11 @@ namespace {
 using frambolt::bench::cpuSeconds;
 using frambolt::bench::GoalOp;
 using frambolt::bench::printGoal;
+using frambolt::bench::runBusyThreads;
+using frambolt::bench::spawnChild;
+using frambolt::bench::startXvfb;
 using frambolt::bench::stolenSeconds;
+using frambolt::bench::stopChild;
 
 struct RecordingCase {
     const char* name;
@@ -96,53 +96,11 @@ constexpr double cpuRatioGoal = 1.0; // ours / reference
 
 // ---- child processes ---------------------------------------------------------------------
 
-// Starts a program with its output discarded and `extraEnv` ("NAME=value") over this
-// process's environment; gives its process id, 0 when it could not be started.
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {})
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> envStrings = extraEnv;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry(*e);
-        const std::string key = entry.substr(0, entry.find('='));
-        const bool replaced = std::any_of(extraEnv.begin(), extraEnv.end(), [&](const auto& x) {
-            return x.substr(0, x.find('=')) == key;
-        });
-        if (!replaced)
-            envStrings.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (const std::string& e : envStrings)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : 0;
-}
-
-// Stops a child and waits for it.
-void stop(pid_t pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-}
-
 // Runs a program to its end; gives its CPU seconds (user + system, its threads and children),
 // or a negative number when it failed.
 double runMeasured(const std::vector<std::string>& args)
 {
-    const pid_t pid = spawn(args);
+    const pid_t pid = spawnChild(args);
     if (pid <= 0)
         return -1;
     int status = 0;
@@ -151,46 +109,6 @@ double runMeasured(const std::vector<std::string>& args)
         return -1;
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// A private Xvfb of one size; gives its display name (":N"), empty when it did not start.
-std::string startXvfb(int width, int height, pid_t& pid)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const std::string screen = std::to_string(width) + 'x' + std::to_string(height) + "x24";
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb",       "-displayfd",   fd.c_str(),  "-screen",
-                          "0",          screen.c_str(), "-nolisten", "tcp",
-                          "+extension", "Composite",    "-noreset",  nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    // In a session of its own, as a desktop's X server is: where the kernel shares the
-    // processors between sessions first, the server then gets its own share instead of one
-    // taken from the recorder's session.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    const int spawned =
-        posix_spawnp(&pid, "Xvfb", &actions, &attributes, const_cast<char* const*>(argv), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-        close(fds[0]);
-        pid = 0;
-        return {};
-    }
-    // Xvfb writes its display number once it accepts connections.
-    std::string number;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number.push_back(c);
-    close(fds[0]);
-    return number.empty() ? std::string() : ':' + number;
 }
 
 // ---- the moving picture (a child process: bench_screen_recording --animate FPS) ----------
@@ -275,28 +193,6 @@ int animate(int fps)
         }
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
     }
-}
-
-// ---- the busy threads (a child process: bench_screen_recording --busy|--background N) ----
-
-int busy(int threads, bool background)
-{
-    std::vector<std::thread> spinners;
-    std::atomic<std::uint64_t> sink{0};
-    for (int i = 0; i < threads; ++i)
-        spinners.emplace_back([&sink, background] {
-            if (background)
-                frambolt::runCurrentThreadInIdleTime();
-            std::uint64_t x = 1;
-            while (true) {
-                for (int k = 0; k < 1'000'000; ++k)
-                    x = x * 6364136223846793005ULL + 1442695040888963407ULL;
-                sink.fetch_add(x & 1, std::memory_order_relaxed);
-            }
-        });
-    for (std::thread& t : spinners)
-        t.join();
-    return 0;
 }
 
 // ---- measuring ---------------------------------------------------------------------------
@@ -387,11 +283,12 @@ Result runCase(const RecordingCase& c, int seconds, const std::string& self,
         return r;
     }
     qputenv("DISPLAY", QByteArray::fromStdString(display));
-    const pid_t painter = spawn({self, "--animate", std::to_string(c.fps)}, {"DISPLAY=" + display});
+    const pid_t painter =
+        spawnChild({self, "--animate", std::to_string(c.fps)}, {"DISPLAY=" + display});
     pid_t spinner = 0;
     if (c.load != RecordingCase::Load::idle)
-        spinner = spawn({self, c.load == RecordingCase::Load::busy ? "--busy" : "--background",
-                         std::to_string(frambolt::bench::allowedCores())});
+        spinner = spawnChild({self, c.load == RecordingCase::Load::busy ? "--busy" : "--background",
+                              std::to_string(frambolt::bench::allowedCores())});
     // Let the picture and the busy threads get going.
     std::this_thread::sleep_for(std::chrono::seconds(1));
     r.loadBefore = loadAverage();
@@ -465,9 +362,9 @@ Result runCase(const RecordingCase& c, int seconds, const std::string& self,
     r.referenceStolen = stolenSeconds() - stolenBefore;
     r.loadAfter = loadAverage();
 
-    stop(spinner);
-    stop(painter);
-    stop(xvfb);
+    stopChild(spinner);
+    stopChild(painter);
+    stopChild(xvfb);
     r.ours = countFrames(ours, c.fps);
     r.reference = countFrames(theirs, c.fps);
     QFile::remove(ours);
@@ -555,8 +452,8 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "--animate")
         return animate(std::max(1, std::atoi(argv[2])));
     if (argc == 3 && std::string(argv[1]) == "--busy")
-        return busy(std::max(1, std::atoi(argv[2])), false);
+        return runBusyThreads(std::max(1, std::atoi(argv[2])), false);
     if (argc == 3 && std::string(argv[1]) == "--background")
-        return busy(std::max(1, std::atoi(argv[2])), true);
+        return runBusyThreads(std::max(1, std::atoi(argv[2])), true);
     return runBench(argc, argv);
 }

@@ -73,7 +73,7 @@ int conversionThreads(QSize size)
 // A growing file holds no negative time: fragments have no edit list to start a track before
 // zero. Every stamp is moved later by what the encoders start before zero (the AAC priming,
 // the reordering delay of B-frames), in microseconds; the usual layout moves them back
-// (growingFileTimeShift).
+// (growingFileTimeShifts).
 static int64_t growingFileTimeOffset(const Encoder::State& state);
 
 bool isVideoCodecAvailable(VideoCodec codec)
@@ -585,14 +585,18 @@ struct CopiedInput {
     // cannot be read whole.
     bool mayBeCutShort = false;
     qint64 fileSize = 0;
-    int64_t timeShift = 0; // subtracted from every stamp, in AV_TIME_BASE units
-    // Where the picture ends, in the file's own seconds: the sound is cut there (a kill can
-    // leave sound past the last whole frame; a stop's sound ends with its last frame).
+    // Per input stream: subtracted from every stamp, in AV_TIME_BASE units.
+    std::vector<int64_t> timeShifts;
+    // Where the picture ends, in seconds once moved back by its shift: the sound is cut there
+    // (a kill can leave sound past the last whole frame; a stop's sound ends with its last
+    // frame).
     std::optional<double> pictureEndSeconds;
 };
 
-// The end of the first video stream's picture in the file's seconds, when the file says.
-std::optional<double> pictureEndSeconds(const AVFormatContext& format)
+// The end of the first video stream's picture in the file's seconds once the stream is moved
+// back by its shift (AV_TIME_BASE units, per stream), when the file says.
+std::optional<double> pictureEndSeconds(const AVFormatContext& format,
+                                        const std::vector<int64_t>& shifts)
 {
     for (unsigned i = 0; i < format.nb_streams; ++i) {
         const AVStream& stream = *format.streams[i];
@@ -600,27 +604,31 @@ std::optional<double> pictureEndSeconds(const AVFormatContext& format)
             stream.start_time == AV_NOPTS_VALUE || stream.duration == AV_NOPTS_VALUE ||
             stream.duration <= 0)
             continue;
-        return double(stream.start_time + stream.duration) * av_q2d(stream.time_base);
+        const double shift = i < shifts.size() ? double(shifts[i]) / AV_TIME_BASE : 0.0;
+        return double(stream.start_time + stream.duration) * av_q2d(stream.time_base) - shift;
     }
     return std::nullopt;
 }
 
-// What a growing file's stamps were moved later by (Encoder's time offset): where its picture
-// starts, as a recording's first frame is at zero; without a picture, the AAC priming.
-int64_t growingFileTimeShift(const AVFormatContext& format)
+// How much later than its own time each stream of a growing file lies (Encoder's time offset),
+// per stream in AV_TIME_BASE units. The fragments start every track at zero, whatever its
+// first stamp was: the picture's first frame shows at its start time (the reordering delay of
+// B-frames), and an AAC track's first packet, which holds the encoder's priming, is at zero
+// where it belongs 1024 samples before the sound's start. Moving each stream back by its own
+// amount puts the first frame and the sound's first sample at zero together.
+std::vector<int64_t> growingFileTimeShifts(const AVFormatContext& format)
 {
-    int64_t shift = 0;
+    std::vector<int64_t> shifts(format.nb_streams, 0);
     for (unsigned i = 0; i < format.nb_streams; ++i) {
         const AVStream& stream = *format.streams[i];
         const AVCodecParameters& codec = *stream.codecpar;
         if (codec.codec_type == AVMEDIA_TYPE_VIDEO && stream.start_time != AV_NOPTS_VALUE)
-            return av_rescale_q(stream.start_time, stream.time_base, AV_TIME_BASE_Q);
-        if (codec.codec_type == AVMEDIA_TYPE_AUDIO && codec.codec_id == AV_CODEC_ID_AAC &&
-            codec.sample_rate > 0)
-            shift =
-                std::max(shift, av_rescale_rnd(1024, AV_TIME_BASE, codec.sample_rate, AV_ROUND_UP));
+            shifts[i] = av_rescale_q(stream.start_time, stream.time_base, AV_TIME_BASE_Q);
+        else if (codec.codec_type == AVMEDIA_TYPE_AUDIO && codec.codec_id == AV_CODEC_ID_AAC &&
+                 codec.sample_rate > 0)
+            shifts[i] = av_rescale_rnd(1024, AV_TIME_BASE, codec.sample_rate, AV_ROUND_UP);
     }
-    return shift;
+    return shifts;
 }
 
 // Whether a packet read from a file that may be cut short lies wholly in the file.
@@ -673,8 +681,8 @@ std::expected<void, MediaError> openCopiedInput(CopiedInput& input, AVFormatCont
         return std::unexpected(opened.error());
     input.format = std::move(*opened);
     if (input.mayBeCutShort) {
-        input.timeShift = growingFileTimeShift(*input.format);
-        input.pictureEndSeconds = pictureEndSeconds(*input.format);
+        input.timeShifts = growingFileTimeShifts(*input.format);
+        input.pictureEndSeconds = pictureEndSeconds(*input.format, input.timeShifts);
     }
     input.pending = makePacket();
     input.mapping.assign(input.format->nb_streams, -1);
@@ -718,7 +726,10 @@ bool keepCopiedPacket(const CopiedInput& input, const AVStream& in, AVPacket& pa
     if (input.pictureEndSeconds && in.codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
         packet.pts != AV_NOPTS_VALUE) {
         const double base = av_q2d(in.time_base);
-        const double left = *input.pictureEndSeconds - double(packet.pts) * base;
+        const auto index = std::size_t(packet.stream_index);
+        const double shift =
+            index < input.timeShifts.size() ? double(input.timeShifts[index]) / AV_TIME_BASE : 0.0;
+        const double left = *input.pictureEndSeconds - (double(packet.pts) * base - shift);
         keep = keep && left > 1e-6;
         if (keep && packet.duration > 0 && double(packet.duration) * base > left)
             packet.duration = std::max<int64_t>(1, std::llround(left / base));
@@ -737,8 +748,9 @@ int writeCopiedPacket(const CopiedInput& input, const AVStream& in, AVPacket& pa
         in.avg_frame_rate.num > 0 && in.avg_frame_rate.den > 0)
         packet.duration = av_rescale_q(1, av_inv_q(in.avg_frame_rate), in.time_base);
     const int target = input.mapping[packet.stream_index];
-    if (input.timeShift != 0) {
-        const int64_t shift = av_rescale_q(input.timeShift, AV_TIME_BASE_Q, in.time_base);
+    if (const auto index = std::size_t(packet.stream_index);
+        index < input.timeShifts.size() && input.timeShifts[index] != 0) {
+        const int64_t shift = av_rescale_q(input.timeShifts[index], AV_TIME_BASE_Q, in.time_base);
         if (packet.pts != AV_NOPTS_VALUE)
             packet.pts -= shift;
         if (packet.dts != AV_NOPTS_VALUE)

@@ -8,6 +8,7 @@
 #include "frame_stamp.h"
 #include "support/ffprobe_json.h"
 #include "support/media_generator.h"
+#include "support/tone_analysis.h"
 
 #include <QDir>
 #include <QFile>
@@ -255,5 +256,54 @@ TEST(GrowingFile, ACutFileIsCutBackToItsLastWholeFragmentInPlace)
         EXPECT_TRUE(strictDecodePasses(path));
         EXPECT_EQ(cutGrowingFileToWholeFragments(path), *kept);
         EXPECT_TRUE(isWholeStampRun(stampsOf(path)));
+    }
+}
+
+namespace {
+
+// The first loud sample of a file's first audio track, in seconds from the file's start (the
+// track padded to it, as a player places it); negative when none.
+double firstLoudSecond(const QString& path, const QString& folder)
+{
+    const QString wav = QDir(folder).filePath(QStringLiteral("decoded.wav"));
+    QFile::remove(wav);
+    if (!test::runFfmpeg({"-i", path, "-map", "0:a:0", "-af", "aresample=async=1:first_pts=0",
+                          "-ac", "2", "-ar", "48000", wav}))
+        return -1;
+    const std::vector<float> samples = test::decodeStereo48k(wav);
+    for (std::size_t i = 0; i < samples.size(); i += 2)
+        if (std::abs(samples[i]) > 0.1f)
+            return double(i / 2) / rate;
+    return -1;
+}
+
+} // namespace
+
+// The encoders' own starts (the AAC priming, the reordering delay of B-frames) are no part of
+// the finished file's time: a click handed in a tenth of a second after the first frame is
+// heard a tenth of a second into the file, whose picture starts at zero.
+TEST(GrowingFile, AFinishedFileHasItsSoundWhereItWasPlacedBesideThePicture)
+{
+    QTemporaryDir dir;
+    for (const char* preset : {"veryfast", "ultrafast"}) {
+        SCOPED_TRACE(preset);
+        const QString path = dir.filePath(QStringLiteral("%1.mp4").arg(preset));
+        EncoderSettings settings = growingSettings(path);
+        settings.video->preset = QString::fromLatin1(preset);
+        auto encoder = Encoder::create(settings);
+        ASSERT_TRUE(encoder) << encoder.error().message.toStdString();
+        std::vector<float> sound(std::size_t(rate) * 2, 0.0f);
+        for (std::size_t i = rate / 10; i < std::size_t(rate / 10 + rate / 20); ++i)
+            sound[2 * i] = sound[2 * i + 1] =
+                float(0.8 * std::sin(2 * M_PI * 1000 * double(i) / rate));
+        for (int n = 0; n < fps; ++n)
+            ASSERT_TRUE((*encoder)->appendVideoFrame(stampedFrame(frameSize, n),
+                                                     MediaTime::ofFrame(n, fps)));
+        ASSERT_TRUE((*encoder)->appendTrackAudioSamples(0, sound.data(), rate, MediaTime(0, rate)));
+        ASSERT_TRUE((*encoder)->finish());
+        const QJsonObject probe = probeWithFfprobe(path);
+        EXPECT_NEAR(ffprobeStream(probe, "video").value("start_time").toString().toDouble(), 0,
+                    1e-6);
+        EXPECT_NEAR(firstLoudSecond(path, dir.path()), 0.1, 0.0005);
     }
 }

@@ -28,12 +28,15 @@ std::size_t screenQueueDepth(qsizetype frameBytes, int fps)
 }
 
 // How many buffers of encoded frames the stream keeps to grab into (see FramePool): as many as
-// the queue may hold (512 MiB of pixels) and at least `initialSpareFrames`.
+// the queue may hold (512 MiB of pixels) and the two out of it while the encoder is behind, the
+// one it encodes and the one being grabbed into; at least `initialSpareFrames`. With fewer, a
+// grab while the queue is full waits for a fresh buffer, long for a large screen.
 std::size_t spareFrameLimitFor(qsizetype frameBytes, std::size_t queueDepth)
 {
     constexpr qsizetype budget = qsizetype(512) * 1024 * 1024;
     const auto byMemory = std::size_t(budget / std::max<qsizetype>(frameBytes, 1));
-    return std::max(screen_stream::FramePool::initialSpareFrames, std::min(queueDepth, byMemory));
+    return std::max(screen_stream::FramePool::initialSpareFrames,
+                    std::min(queueDepth, byMemory) + 2);
 }
 
 // How many buffers are made before the capture starts. An encoder takes a while to get up to
@@ -294,8 +297,13 @@ bool ScreenCaptureStream::hasRecordingOutput() const
 
 ScreenCaptureStreamStats ScreenCaptureStream::stats() const
 {
-    std::lock_guard lock(m_state->core.mutex);
-    return m_state->core.stats;
+    ScreenCaptureStreamStats stats;
+    {
+        std::lock_guard lock(m_state->core.mutex);
+        stats = m_state->core.stats;
+    }
+    stats.frameBuffersMade = m_state->pool.buffersMade();
+    return stats;
 }
 
 QString ScreenCaptureStream::encoderDescription() const

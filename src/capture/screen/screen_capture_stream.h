@@ -66,6 +66,9 @@ struct ScreenCaptureStreamStats {
     std::int64_t framesWritten = 0;   // frames handed to encoders
     std::int64_t framesDropped = 0;   // slots missed (late or failed grab, full queue, failed file)
     std::int64_t framesQueueFull = 0; // of those, grabbed while the encoder was behind
+    // Frame buffers shared with the X server made so far: a recording makes them once, as many
+    // as the queue holds and the two out of it while the encoder is behind.
+    std::int64_t frameBuffersMade = 0;
     // Per audio track (system audio first, then the microphone): sample frames written to
     // files, the silence of quiet tracks not counted, that of a lost source's track counted.
     std::vector<std::int64_t> audioFramesWritten;

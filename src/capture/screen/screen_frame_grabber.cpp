@@ -116,6 +116,10 @@ void FrameGrabber::run()
                 }
             }
         }
+        // A picture no file takes (the queue full, paused) leaves its buffer to the next grab,
+        // as a written one does once encoded.
+        if (image)
+            m_pool.giveBack(std::move(*image));
         slot = captured + 1;
     }
 }

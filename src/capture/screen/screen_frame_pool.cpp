@@ -18,6 +18,7 @@ void FramePool::fill(std::vector<QImage> frames, std::size_t limit)
     m_limit = limit;
     m_frameSize = frames.empty() ? QSize() : frames.front().size();
     m_made = frames.size();
+    m_madeInAll = std::int64_t(frames.size());
     m_spare = std::move(frames);
 }
 
@@ -46,6 +47,7 @@ QImage FramePool::take()
     std::lock_guard lock(m_mutex);
     if (m_spare.empty()) {
         ++m_made; // the grab makes one
+        ++m_madeInAll;
         return {};
     }
     QImage frame = std::move(m_spare.back());
@@ -88,7 +90,14 @@ void FramePool::makeSpares()
             return;
         }
         m_spare.push_back(std::move(frame));
+        ++m_madeInAll;
     }
+}
+
+std::int64_t FramePool::buffersMade() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_madeInAll;
 }
 
 } // namespace frambolt::screen_stream

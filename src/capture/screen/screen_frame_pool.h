@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -47,20 +48,24 @@ public:
     // made: a grab that fails with it keeps it counted, so the spare maker stops early, never
     // late).
     QImage take();
-    // A buffer the encoder is done with: kept while the pool holds fewer than its limit.
+    // A buffer the encoder is done with, or one the grabber could not queue: kept while the
+    // pool holds fewer than its limit.
     void giveBack(QImage frame);
+    // The buffers made so far, by the grabber, the spare maker or before the start; any thread.
+    std::int64_t buffersMade() const;
 
 private:
     void makeSpares();
 
     std::shared_ptr<X11Session> m_session;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<QImage> m_spare;
     std::size_t m_limit = initialSpareFrames;
     QSize m_frameSize; // of the first grab
     // Buffers made and not let go: spare, queued or being grabbed into.
     std::size_t m_made = 0;
+    std::int64_t m_madeInAll = 0; // m_made's rises
     bool m_stopped = false;
     std::thread m_thread;
 };

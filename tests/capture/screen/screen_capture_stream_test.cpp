@@ -222,6 +222,26 @@ TEST_F(ScreenCaptureStreamTiming, AHeldBackEncoderLosesNoFrameAndKeepsEachAtItsC
     EXPECT_LE(*yellowFrom, expected + 0.2);
 }
 
+TEST_F(ScreenCaptureStreamTiming, FramesDroppedWithTheQueueFullLeaveTheirBuffersToTheNextGrabs)
+{
+    holdEncoder = true;
+    auto stream = startRecording();
+    ASSERT_TRUE(stream);
+    const auto stats = [&] { return stream->stats(); };
+    // The queue holds a second of frames; the encoder stays held for half a second past that.
+    ASSERT_TRUE(waitUntilTrue([&] { return stats().framesQueueFull >= streamFps / 2; }));
+    releaseEncoder();
+    const std::int64_t released = stats().ticks;
+    ASSERT_TRUE(waitUntilTrue([&] { return stats().ticks >= released + 10; }));
+    ASSERT_TRUE(stream->stopCapture());
+
+    // Shared buffers are made for the queue and the two frames out of it (the one the encoder
+    // holds, the one being grabbed into), not once more for every frame the full queue turned
+    // away: a fresh buffer of a large screen costs the grab that waits for it several slots.
+    EXPECT_LE(stats().frameBuffersMade, streamFps + 2);
+    EXPECT_EQ(stats().ticks, stats().framesWritten + stats().framesDropped);
+}
+
 TEST_F(ScreenCaptureStreamTiming, AFrameTheServerAnswersLateIsPlacedWhenItsPixelsWereRead)
 {
     auto stream = startRecording();
