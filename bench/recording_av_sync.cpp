@@ -490,14 +490,15 @@ void runCase(const SyncCase& c, int rounds, int flashes, const std::string& self
                    ? 0.0
                    : *std::ranges::max_element(values, {}, [](double v) { return std::abs(v); });
     };
-    std::printf("  %s offsets: first flash %+.1f ms, median %+.1f ms, worst %+.1f ms (the picture after "
-                "the sound when positive)\n",
-                c.name, worstOf(firsts), median(later), worstOf(all));
+    std::printf(
+        "  %s offsets: first flash %+.1f ms, median %+.1f ms, worst %+.1f ms (the picture after "
+        "the sound when positive)\n",
+        c.name, worstOf(firsts), median(later), worstOf(all));
     const std::string name = std::string("  ") + c.name;
     using frambolt::bench::GoalOp;
     using frambolt::bench::printGoal;
-    printGoal(name + " first flash |offset|", std::abs(worstOf(firsts)), GoalOp::atMost, goal,
-              "ms", 1);
+    printGoal(name + " first flash |offset|", std::abs(worstOf(firsts)), GoalOp::atMost, goal, "ms",
+              1);
     printGoal(name + " median |offset|", std::abs(median(later)), GoalOp::atMost, goal, "ms", 1);
     printGoal(name + " worst |offset|", std::abs(worstOf(all)), GoalOp::atMost, goal, "ms", 1);
     std::printf("  load average at the end %.2f\n", loadAverage());
