@@ -7,17 +7,32 @@
 #include "app/flows/account/account_gate.h"
 #include "app/flows/capture/capture_flow.h"
 
-#include <QFuture>
-#include <QtConcurrent/QtConcurrentRun>
+#include "core/thread_hand_off.h"
 
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace frambolt {
 
+// The continuation is in place before the work is queued, so the worker that finishes the work
+// finds it there, in the order the pool's hand-off gives.
 template <typename Work, typename Then>
 void RecordingOrchestrator::onWorker(QThreadPool& pool, Work work, Then then)
 {
-    QtConcurrent::run(&pool, std::move(work)).then(this, std::move(then));
+    auto promise = std::make_shared<QPromise<std::invoke_result_t<Work&>>>();
+    promise->future().then(this, std::move(then));
+    announceHandOff(promise.get());
+    pool.start([promise, work = std::move(work)]() mutable {
+        acceptHandOff(promise.get());
+        promise->start();
+        promise->addResult(work());
+        promise->finish();
+    });
 }
 
 // Runs a step's completion when there is one.
