@@ -7,8 +7,6 @@
 #include "app/flows/account/account_gate.h"
 #include "app/flows/capture/capture_flow.h"
 
-#include "core/thread_hand_off.h"
-
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
@@ -19,16 +17,15 @@
 
 namespace frambolt {
 
-// The continuation is in place before the work is queued, so the worker that finishes the work
-// finds it there, in the order the pool's hand-off gives.
+// The continuation is in place before the work is queued: the worker that finishes the work
+// finds it there in the order of the pool's hand-off, not only through the future's lock
+// inside Qt, which ThreadSanitizer cannot see.
 template <typename Work, typename Then>
 void RecordingOrchestrator::onWorker(QThreadPool& pool, Work work, Then then)
 {
     auto promise = std::make_shared<QPromise<std::invoke_result_t<Work&>>>();
     promise->future().then(this, std::move(then));
-    announceHandOff(promise.get());
     pool.start([promise, work = std::move(work)]() mutable {
-        acceptHandOff(promise.get());
         promise->start();
         promise->addResult(work());
         promise->finish();

@@ -4,11 +4,9 @@
 #include "capture/devices/media_device_service.h"
 #include "capture/audio/pulse_audio_record_stream.h"
 #include "core/main_thread_check.h"
-#include "core/thread_hand_off.h"
 
 #include <QMetaObject>
 
-#include <memory>
 #include <mutex>
 
 namespace frambolt {
@@ -58,11 +56,8 @@ AudioLevelMonitor::~AudioLevelMonitor()
 void AudioLevelMonitor::runOnWorker(std::function<void()> work)
 {
     ++m_pending;
-    auto task = std::make_shared<std::function<void()>>(std::move(work));
-    announceHandOff(task.get());
-    m_worker.start([this, task] {
-        acceptHandOff(task.get());
-        (*task)();
+    m_worker.start([this, work = std::move(work)] {
+        work();
         --m_pending;
     });
 }
