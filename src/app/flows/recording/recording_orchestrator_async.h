@@ -8,16 +8,28 @@
 #include "app/flows/capture/capture_flow.h"
 
 #include <QFuture>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
+#include <QThreadPool>
 
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace frambolt {
 
+// The continuation is in place before the work is queued: the worker that finishes the work
+// finds it there in the order of the pool's hand-off, not only through the future's lock
+// inside Qt, which ThreadSanitizer cannot see.
 template <typename Work, typename Then>
 void RecordingOrchestrator::onWorker(QThreadPool& pool, Work work, Then then)
 {
-    QtConcurrent::run(&pool, std::move(work)).then(this, std::move(then));
+    auto promise = std::make_shared<QPromise<std::invoke_result_t<Work&>>>();
+    promise->future().then(this, std::move(then));
+    pool.start([promise, work = std::move(work)]() mutable {
+        promise->start();
+        promise->addResult(work());
+        promise->finish();
+    });
 }
 
 // Runs a step's completion when there is one.

@@ -8,6 +8,7 @@
 
 #include "capture/mouse/mouse_trace_reserve.h"
 #include "project/file_system.h"
+#include "project/mouse_trace_zoom_service.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/small_disk.h"
@@ -663,7 +664,6 @@ TEST_F(FullDiskStopTest, TheCameraFinishingOnAFullDiskCannotTakeTheTracesRoom)
         20000))
         << QDir(capturesFolder()).entryList(QDir::Files | QDir::Hidden).join(" ").toStdString()
         << model->appLog().logs().join("\n").toStdString();
-    const qint64 checkpointBytes = QFileInfo(sidecar).size();
     disk->fillUp(0);
 
     // For a second after the screen recorder's stop, the camera writes its file's tail into
@@ -690,8 +690,11 @@ TEST_F(FullDiskStopTest, TheCameraFinishingOnAFullDiskCannotTakeTheTracesRoom)
         << model->appLog().logs().join('\n').toStdString();
     ASSERT_TRUE(presentation->previewSession);
     EXPECT_EQ(presentation->previewSession->mouseTraceSidecarURL, QUrl::fromLocalFile(sidecar));
-    // The whole trace, as long as the checkpoint's and a little more (its end at the stop).
-    EXPECT_GE(QFileInfo(sidecar).size(), checkpointBytes);
+    // The whole trace: every sample of it, and its end at the stop.
+    const auto saved = MouseTraceZoomService::load(QUrl::fromLocalFile(sidecar));
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(saved->cursorSamples);
+    EXPECT_GT(saved->cursorSamples->size(), pointer->trace->cursorSamples.size());
     EXPECT_FALSE(QFileInfo::exists(reserve));
     // The camera took none of the trace's room: what it wrote, the full disk had free anyway.
     EXPECT_LT(cameraTail, MouseTraceReserve::minimumHeadroomBytes);
