@@ -10,6 +10,7 @@
 #include "capture/private_x_server.h"
 #include "platform/file_trash.h"
 #include "project/file_system.h"
+#include "project/mouse_trace_file.h"
 #include "project/mouse_trace_zoom_service.h"
 #include "support/event_loop_waits.h"
 #include "support/ffprobe_json.h"
@@ -247,8 +248,12 @@ TEST_F(RecordingSurvivalTest, ATakeKilledInItsFirstSecondsIsTrashedOrKeepsItsTra
         const QString name = QFileInfo(*path).fileName();
         const auto sidecar = MouseTraceZoomService::exactSidecarURL(QUrl::fromLocalFile(*path));
         ASSERT_TRUE(sidecar) << "no pointer trace was saved at the start";
-        const auto killedTrace = MouseTraceZoomService::load(*sidecar);
-        ASSERT_TRUE(killedTrace) << killedTrace.error().description().toStdString();
+        // Read from the disk, past the trace service's cache: the takes of two rounds started
+        // within one second share a name, and the cache would give the first round's trace.
+        QFile saved(sidecar->toLocalFile());
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const auto killedTrace = decodeMouseTraceFile(saved.readAll());
+        ASSERT_TRUE(killedTrace) << "the saved pointer trace does not decode";
         ASSERT_TRUE(killedTrace->cursorSamples && !killedTrace->cursorSamples->empty());
         const double traceSeconds = killedTrace->cursorSamples->back().timeOffsetSeconds;
         if (killAt > 1.0)
@@ -273,8 +278,13 @@ TEST_F(RecordingSurvivalTest, ATakeKilledInItsFirstSecondsIsTrashedOrKeepsItsTra
             const EmptyInterruptedRecording& take = next.empty.front();
             EXPECT_EQ(take.path, *path);
             ASSERT_TRUE(take.trashed) << take.trashed.error().toStdString();
-            EXPECT_EQ(*take.trashed, trash + "/files/" + name);
-            EXPECT_TRUE(QFileInfo::exists(trash + "/info/" + name + ".trashinfo"));
+            // Takes started within one second share a name: the Trash then gives the later
+            // one a number of its own ("recording-….2.mp4").
+            const QFileInfo trashed(*take.trashed);
+            EXPECT_EQ(trashed.absolutePath(), trash + "/files");
+            EXPECT_TRUE(trashed.fileName().startsWith(QFileInfo(name).completeBaseName()))
+                << trashed.fileName().toStdString();
+            EXPECT_TRUE(QFileInfo::exists(trash + "/info/" + trashed.fileName() + ".trashinfo"));
             EXPECT_TRUE(QFileInfo::exists(trash + "/files/" + sidecar->fileName()));
             EXPECT_FALSE(QFileInfo::exists(*path));
             EXPECT_FALSE(QFileInfo::exists(sidecar->toLocalFile()));
