@@ -24,9 +24,8 @@
 // pulseaudio, ffmpeg and ffprobe; no display or sound server of the caller is used.
 #include "capture/screen/screen_capture_stream.h"
 
-#include "support/media_generator.h"
+#include "support/flash_and_beep.h"
 #include "support/private_sound_server.h"
-#include "support/tone_analysis.h"
 
 #include "bench_support.h"
 #include "support/child_processes.h"
@@ -39,7 +38,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -269,62 +267,6 @@ private:
 
 // ---- reading the file --------------------------------------------------------------------
 
-// Where the picture turns bright: the time (seconds into the file) of the first bright frame
-// and of the frame before it; a flash the file begins in is left out.
-struct FlashInFile {
-    double before = 0;
-    double at = 0;
-};
-
-std::vector<FlashInFile> flashTimes(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-             QStringLiteral("lavfi"), QStringLiteral("-i"),
-             QStringLiteral("movie=%1,signalstats").arg(path), QStringLiteral("-show_entries"),
-             QStringLiteral("frame=pts_time:frame_tags=lavfi.signalstats.YAVG"),
-             QStringLiteral("-of"), QStringLiteral("csv=p=0")});
-    p.waitForFinished(120000);
-    std::vector<FlashInFile> times;
-    bool bright = true;
-    double previous = 0;
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> fields = line.trimmed().split(',');
-        if (fields.size() < 2)
-            continue;
-        const double time = fields[0].toDouble();
-        const bool now = fields[1].toDouble() > 128;
-        if (now && !bright)
-            times.push_back({previous, time});
-        bright = now;
-        previous = time;
-    }
-    return times;
-}
-
-// The onsets (seconds into the file) of the microphone track's beeps after a tenth of a second
-// of quiet; the track is padded to the file's start.
-std::vector<double> beepTimes(const QString& path, const QString& folder)
-{
-    const QString wav = QDir(folder).filePath(QStringLiteral("microphone.wav"));
-    QFile::remove(wav);
-    if (!frambolt::test::runFfmpeg({"-i", path, "-map", "0:a:0", "-af",
-                                    "aresample=async=1:first_pts=0", "-ac", "2", "-ar", "48000",
-                                    wav}))
-        return {};
-    const std::vector<float> samples = frambolt::test::decodeStereo48k(wav);
-    std::vector<double> times;
-    std::size_t quiet = 0;
-    for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
-        const bool loud = std::abs(samples[i]) > 0.1f;
-        if (loud && quiet >= std::size_t(rate / 10))
-            times.push_back(double(i / 2) / rate);
-        quiet = loud ? 0 : quiet + 1;
-    }
-    return times;
-}
-
 // ---- one recording -----------------------------------------------------------------------
 
 struct FlashOffset {
@@ -407,9 +349,10 @@ Round recordOnce(const SyncCase& c, int flashes, const std::string& display, con
         return round;
     }
 
-    const std::vector<double> sound = beepTimes(path, QFileInfo(path).absolutePath());
+    const std::vector<double> sound =
+        frambolt::test::beepTimesInFile(path, QFileInfo(path).absolutePath());
     const double frame = 1.0 / c.fps;
-    for (const FlashInFile& inFile : flashTimes(path)) {
+    for (const frambolt::test::FlashInFile& inFile : frambolt::test::flashTimesInFile(path)) {
         const auto heard =
             std::ranges::min_element(sound, {}, [&](double b) { return std::abs(b - inFile.at); });
         const auto made = std::ranges::min_element(flasher.flashes(), {}, [&](const Flash& f) {

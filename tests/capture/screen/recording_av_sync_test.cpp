@@ -7,13 +7,12 @@
 
 #include "capture/private_x_server.h"
 #include "support/event_loop_waits.h"
+#include "support/flash_and_beep.h"
 #include "support/media_generator.h"
 #include "support/private_sound_server.h"
-#include "support/tone_analysis.h"
 #include "support/tone_player.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,63 +32,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int flashes = 4;
-
-// Where the picture turns bright: the time (seconds into the file) of the first bright frame
-// and of the frame before it. The screen turned bright between the two: a frame dropped there
-// widens the span, and the flash's start is known no better than that.
-struct FlashInFile {
-    double before = 0;
-    double at = 0;
-};
-
-std::vector<FlashInFile> flashTimes(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-             QStringLiteral("lavfi"), QStringLiteral("-i"),
-             QStringLiteral("movie=%1,signalstats").arg(path), QStringLiteral("-show_entries"),
-             QStringLiteral("frame=pts_time:frame_tags=lavfi.signalstats.YAVG"),
-             QStringLiteral("-of"), QStringLiteral("csv=p=0")});
-    p.waitForFinished(60000);
-    std::vector<FlashInFile> times;
-    // A flash the file begins in began before the recording: its start is not in the file.
-    bool bright = true;
-    double previous = 0;
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> fields = line.trimmed().split(',');
-        if (fields.size() < 2)
-            continue;
-        const double time = fields[0].toDouble();
-        const bool now = fields[1].toDouble() > 128;
-        if (now && !bright)
-            times.push_back({previous, time});
-        bright = now;
-        previous = time;
-    }
-    return times;
-}
-
-// The times (seconds into the file) at which the microphone's track turns loud after a
-// tenth of a second of quiet; the track is padded to the file's start.
-std::vector<double> beepTimes(const QString& path, const QString& folder)
-{
-    const QString wav = QDir(folder).filePath(QStringLiteral("microphone.wav"));
-    if (!test::runFfmpeg({"-i", path, "-map", "0:a:0", "-af", "aresample=async=1:first_pts=0",
-                          "-ac", "2", "-ar", "48000", wav}))
-        return {};
-    const std::vector<float> samples = test::decodeStereo48k(wav);
-    std::vector<double> times;
-    // Likewise a beep heard before the track's first tenth of a second of quiet.
-    std::size_t quiet = 0;
-    for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
-        const bool loud = std::abs(samples[i]) > 0.1f;
-        if (loud && quiet >= 4800)
-            times.push_back(double(i / 2) / 48000);
-        quiet = loud ? 0 : quiet + 1;
-    }
-    return times;
-}
 
 } // namespace
 
@@ -181,11 +123,11 @@ TEST_P(RecordingAvSync, TheFirstFlashIsAsCloseToItsBeepAsTheOthers)
         double slack = 0;
     };
     constexpr double frame = 1.0 / 60;
-    const std::vector<double> audio = beepTimes(*stopped, folder.path());
+    const std::vector<double> audio = test::beepTimesInFile(*stopped, folder.path());
     const QDateTime firstFrameAt = started->startedAt.value_or(QDateTime());
     const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
     std::vector<Offset> offsets;
-    for (const FlashInFile& flash : flashTimes(*stopped)) {
+    for (const test::FlashInFile& flash : test::flashTimesInFile(*stopped)) {
         const auto beep =
             std::ranges::min_element(audio, {}, [&](double b) { return std::abs(b - flash.at); });
         const auto fill = std::ranges::min_element(fills, {}, [&](const Fill& f) {
