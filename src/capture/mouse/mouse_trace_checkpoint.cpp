@@ -18,6 +18,9 @@ namespace {
 // The fragments a take writes are about a second long: a take killed after its first one keeps
 // the pointer over it.
 constexpr int kFirstSaveAfterMs = 1000;
+// How soon the save a second in is tried again when the start's save has not finished yet (a
+// busy machine): a take killed then still keeps its first second.
+constexpr int kFirstSaveRetryMs = 100;
 
 } // namespace
 
@@ -38,6 +41,7 @@ void MouseTraceCheckpoint::start(const QUrl& videoURL, int intervalMs)
     m_reserve = std::make_shared<MouseTraceReserve>(videoURL);
     m_intervalMs = std::max(intervalMs, 100);
     m_nextIntervalMs = std::min(m_intervalMs, kFirstSaveAfterMs);
+    m_savesBegun = 0;
     save();
 }
 
@@ -54,6 +58,11 @@ void MouseTraceCheckpoint::save()
     if (m_videoURL.isEmpty())
         return;
     const qint64 lastSaveMs = m_lastSaveMs->load();
+    if (lastSaveMs < 0 && m_savesBegun == 1) {
+        // The start's save still runs: the one a second in follows it as soon as it is done.
+        m_timer.start(kFirstSaveRetryMs);
+        return;
+    }
     // A trace that takes long to save is saved less often: at most a twentieth of the time.
     m_timer.start(std::max<qint64>(m_nextIntervalMs, std::max<qint64>(lastSaveMs, 0) * 20));
     m_nextIntervalMs = m_intervalMs;
@@ -65,6 +74,7 @@ void MouseTraceCheckpoint::save()
         return;
     const double duration = std::max(0.0, trace->startedAt.msecsTo(now) / 1000.0);
     m_lastSaveMs->store(-1);
+    ++m_savesBegun;
     m_pool.start([trace = std::move(*trace), url = m_videoURL, duration, lastSave = m_lastSaveMs,
                   reserve = m_reserve] {
         QElapsedTimer clock;

@@ -55,6 +55,7 @@ private:
     QUrl m_videoURL;
     int m_intervalMs = 2000;
     int m_nextIntervalMs = 1000; // until the next save: the first is a second after the start
+    int m_savesBegun = 0;        // since the start
     std::shared_ptr<std::atomic<qint64>> m_lastSaveMs; // −1 while a save runs
     std::shared_ptr<MouseTraceReserve> m_reserve;      // beside m_videoURL while it runs
 };

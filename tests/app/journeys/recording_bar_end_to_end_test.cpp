@@ -484,14 +484,16 @@ TEST_F(RecordingBarEndToEndTest, WindowsClosedByTheWindowManagerBringTheBarBack)
     };
     test::WindowManager manager;
     ASSERT_TRUE(manager.manages()) << "openbox could not be started";
-    const auto closeThroughTheWindowManager = [&](QWidget& window) {
-        ASSERT_TRUE(test::waitFor([&] { return window.isVisible(); }));
+    // Takes a guarded pointer: an editor window is deleted once closed, so a window that went
+    // before its turn (a press that reached it instead of the one before) is not looked at.
+    const auto closeThroughTheWindowManager = [&](const QPointer<QWidget>& alive) {
+        ASSERT_TRUE(alive) << "the window was closed before its turn";
+        ASSERT_TRUE(test::waitFor([&] { return alive && alive->isVisible(); }));
         // openbox closes the window it has focused, and on a busy machine a window that opened
         // just before may take the focus back after the check: Alt+F4 is only pressed while
-        // this window is the active one, and again until it has gone. An editor window is
-        // deleted once closed, so it is only looked at while it still exists.
-        const QPointer<QWidget> alive(&window);
-        const WId id = window.winId();
+        // this window is the active one, and again until it has gone.
+        ASSERT_TRUE(alive);
+        const WId id = alive->winId();
         const auto gone = [&] { return !alive || !alive->isVisible(); };
         ASSERT_TRUE(test::waitFor(
             [&] {
@@ -509,7 +511,7 @@ TEST_F(RecordingBarEndToEndTest, WindowsClosedByTheWindowManagerBringTheBarBack)
     for (const bool logsFirst : {true, false}) {
         SCOPED_TRACE(logsFirst ? "logs closed first" : "editor closed first");
         if (shell->mainWindow().isVisible())
-            closeThroughTheWindowManager(shell->mainWindow());
+            closeThroughTheWindowManager(&shell->mainWindow());
         EditorWindow* editor = openGeneratedVideo(2);
         ASSERT_NE(editor, nullptr);
         const QPointer<EditorWindow> guard(editor);
@@ -523,8 +525,10 @@ TEST_F(RecordingBarEndToEndTest, WindowsClosedByTheWindowManagerBringTheBarBack)
         // The editor's own Code Mode window goes with it.
         editor->editor().controllers().workspace().setCodeModeWindowPresented(true);
         test::settle();
-        QWidget& first = logsFirst ? static_cast<QWidget&>(shell->mainWindow()) : *editor;
-        QWidget& last = logsFirst ? *editor : static_cast<QWidget&>(shell->mainWindow());
+        const QPointer<QWidget> logs(&shell->mainWindow());
+        const QPointer<QWidget> editorWindow(editor);
+        const QPointer<QWidget> first = logsFirst ? logs : editorWindow;
+        const QPointer<QWidget> last = logsFirst ? editorWindow : logs;
         closeThroughTheWindowManager(first);
         test::settle();
         EXPECT_FALSE(panel->isVisible()) << "another window is still open";
