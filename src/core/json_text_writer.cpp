@@ -1,6 +1,6 @@
 #include "core/json_text_writer.h"
 
-#include "core/json.h"
+#include "core/json_scalars.h"
 
 #include <algorithm>
 #include <array>

@@ -286,9 +286,9 @@ void EditorChangeObservers::addProjectRules()
         [updateWindow](const auto&) { updateWindow(); });
     onChange<bool>(
         "title field focus", EditorChange::panels,
-        [this] { return m_context.document.isProjectTitleFieldFocused(); },
+        [this] { return m_context.document.titleField().isFieldFocused; },
         [this](const bool& focused) {
-            if (!focused && m_context.document.isEditingProjectTitle())
+            if (!focused && m_context.document.titleField().isEditing)
                 call(m_hooks.finishProjectTitleEditing);
         });
 }

@@ -81,11 +81,6 @@ bool isVideoCodecAvailable(VideoCodec codec)
     return avcodec_find_encoder_by_name(encoderName(codec)) != nullptr;
 }
 
-QSize evenEncoderSize(QSize requested)
-{
-    return {std::max(2, requested.width() & ~1), std::max(2, requested.height() & ~1)};
-}
-
 // One AAC track: its encoder, stream and the samples not yet in a frame.
 struct AudioTrack {
     CodecContextPtr codec;

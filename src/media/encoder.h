@@ -22,9 +22,6 @@ namespace frambolt {
 // Whether this build can encode with `codec` (HEVC needs libx265).
 bool isVideoCodecAvailable(VideoCodec codec);
 
-// The size an encoder uses for `requested`: each side rounded down to even, at least 2.
-QSize evenEncoderSize(QSize requested);
-
 // Writes video frames (QImage) and float audio into a MOV, MP4 (fast start) or M4A file.
 // The output appears at `settings.path` as it is written; when writing fails, when
 // cancel() is called or when the encoder is destroyed before finish() succeeded, the

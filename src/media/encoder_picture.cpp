@@ -2,7 +2,7 @@
 
 #include "media/detail/ffmpeg_handles.h"
 #include "media/detail/yuv_rows.h"
-#include "media/encoder.h"
+#include "media/records/encoder_settings.h"
 
 extern "C" {
 #include <libavutil/buffer.h>
@@ -40,6 +40,11 @@ void freePictureFrame(const AVFrame* frame)
 }
 
 } // namespace
+
+QSize evenEncoderSize(QSize requested)
+{
+    return {std::max(2, requested.width() & ~1), std::max(2, requested.height() & ~1)};
+}
 
 QSize EncoderPicture::size() const
 {

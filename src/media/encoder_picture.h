@@ -15,6 +15,9 @@ namespace frambolt {
 
 struct VideoEncoderSettings;
 
+// The size an encoder uses for `requested`: each side rounded down to even, at least 2.
+QSize evenEncoderSize(QSize requested);
+
 // A video frame already in the picture layout a video encoder takes: YUV 4:2:0 at the
 // encoder's size, in its colours and range. Converting is the costly part of appending a
 // frame, so callers that produce frames on several threads convert there and hand the

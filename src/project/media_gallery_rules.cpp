@@ -1,5 +1,4 @@
 #include "project/media_gallery_rules.h"
-#include "project/media_gallery_scan_rules.h"
 
 #include "project/file_system.h"
 #include "project/frambolt_media_folder.h"

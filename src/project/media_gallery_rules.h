@@ -49,6 +49,8 @@ std::vector<QUrl> supportedMediaGalleryURLs(const std::vector<QUrl>& urls);
 bool isVideoFile(const QUrl& url);
 // The library kind of a file by its name; none for files the library does not take.
 std::optional<MediaGalleryAssetKind> assetKind(const QUrl& url);
+// The same for a bare file name ("clip.M4V"), as a walk of thousands of files reads it once.
+std::optional<MediaGalleryAssetKind> assetKindOfName(const QString& fileName);
 // The kind folder of the library a kind lives in.
 FramboltMediaFolder folder(MediaGalleryAssetKind kind);
 // "video" for a movie, "picture", "sound", "JSON file": what a file failed to be read as.
@@ -57,6 +59,8 @@ QString kindNoun(MediaGalleryAssetKind kind);
 // The library's listing order: newer first (imported date, else modification date, else
 // the distant past), then by file name ignoring case in the user's locale.
 bool listsBefore(const MediaGalleryItem& a, const MediaGalleryItem& b);
+// Puts `items` in listsBefore's order, reading each item's name and date once.
+void sortForListing(std::vector<MediaGalleryItem>& items);
 
 } // namespace MediaGalleryRules
 

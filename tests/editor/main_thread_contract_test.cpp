@@ -89,7 +89,7 @@ TEST_F(EditorMainThreadContractDeathTest, AWorkerThreadsCallOfTheEditorAbortsNam
     for (const auto& c : cases)
         c.call();
     EXPECT_EQ(editor.state().playbackTime, 2);
-    EXPECT_EQ(editor.document().editableProjectTitle(), QStringLiteral("Elsewhere"));
+    EXPECT_EQ(editor.document().titleField().editableTitle, QStringLiteral("Elsewhere"));
 }
 
 } // namespace

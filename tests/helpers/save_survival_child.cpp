@@ -181,7 +181,7 @@ int fullDisk(const QString& folder)
     print(QStringLiteral("reason %1").arg(controller.saveStatus().reason));
 
     // Tried again on its own while the disk stays full: still the old file, still not saved.
-    check("full-disk-retry-scheduled", controller.isSaveRetryScheduled());
+    check("full-disk-retry-scheduled", controller.saveRetries().isScheduled());
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 2000)
@@ -189,7 +189,7 @@ int fullDisk(const QString& folder)
     controller.waitForPendingWrites();
     check("full-disk-retry-still-not-saved", !controller.saveStatus().saved && failures == 1 &&
                                                  readWholeFile(path) == before &&
-                                                 controller.isSaveRetryScheduled());
+                                                 controller.saveRetries().isScheduled());
 
     // Space returns: the project is saved without another edit.
     generation = 3;
@@ -198,7 +198,7 @@ int fullDisk(const QString& folder)
     while (!controller.saveStatus().saved && waited.elapsed() < 30'000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     check("after-space-returns-saved", controller.saveStatus().saved);
-    check("after-space-returns-no-retry", !controller.isSaveRetryScheduled());
+    check("after-space-returns-no-retry", !controller.saveRetries().isScheduled());
     const auto after = readWholeFile(path);
     const auto written = after ? ZelProjectService().decodeProject(*after)
                                : std::unexpected(ZelProjectServiceError::invalidFile);

@@ -1,6 +1,5 @@
 #include "project/media_gallery_rules.h"
 #include "project/file_system.h"
-#include "project/media_gallery_scan_rules.h"
 
 #include <QFileInfo>
 

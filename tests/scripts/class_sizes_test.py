@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""scripts/class_sizes counts each class's public functions (not its signals, private or
+"""scripts/class_sizes counts each class's public functions and signals (not its private or
 protected members, data members, friends or macros) and holds a known class to its figures: it
 may shrink, not grow, and leaves the known list once it is within the limits."""
 
@@ -10,7 +10,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "..", "..", "scripts", "class_sizes")
-FIXTURE = os.path.join(HERE, "class_sizes_fixture.h")
+FIXTURE = os.path.join(HERE, "class_sizes_fixture.hpp.txt")
 GROWN = """class Big {
 public:
 """ + "".join(f"    void f{i}();\n" for i in range(44)) + "};\n"
@@ -28,7 +28,7 @@ def main():
         parts = line.split()
         if len(parts) == 6 and parts[1] == "lines":
             found[parts[5]] = int(parts[2])
-    for name, count in (("Counted5", 5), ("Record2", 2), ("Outer1::State", 1),
+    for name, count in (("Counted6", 6), ("Record2", 2), ("Outer1::State", 1),
                         ("Inner0", 0)):
         if found.get(name) != count:
             failures.append(f"{name}: {found.get(name)} public functions, expected {count}")

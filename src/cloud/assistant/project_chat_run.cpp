@@ -234,8 +234,7 @@ void ProjectChatRun::tryEndpoint(int index)
         backendUnavailable();
         return;
     }
-    const QString endpoint =
-        QString::fromLatin1(OpenAIProjectChatService::endpointCandidates[index]);
+    const QString endpoint = QString::fromLatin1(projectChatEndpointCandidates[index]);
     log(QStringLiteral("backend POST /") + endpoint);
     if (endpoint == QLatin1String("generatePost"))
         sendGeneratePost(index);
@@ -254,8 +253,7 @@ void ProjectChatRun::backendUnavailable()
 
 void ProjectChatRun::sendBackendRequest(int index)
 {
-    const QString endpoint =
-        QString::fromLatin1(OpenAIProjectChatService::endpointCandidates[index]);
+    const QString endpoint = QString::fromLatin1(projectChatEndpointCandidates[index]);
     startCall(
         projectChatFunctionURL(*m_request.functionsBaseURL, endpoint),
         trimmedOrEmpty(m_request.idToken).toUtf8(), nlohmann::json(),
@@ -285,8 +283,7 @@ void ProjectChatRun::sendBackendRequest(int index)
 
 void ProjectChatRun::onBackendDone(int index, std::expected<void, HttpError>)
 {
-    const QString endpoint =
-        QString::fromLatin1(OpenAIProjectChatService::endpointCandidates[index]);
+    const QString endpoint = QString::fromLatin1(projectChatEndpointCandidates[index]);
     if (m_head->status == 404) {
         log(QStringLiteral("backend /%1 404, trying next endpoint").arg(endpoint));
         tryEndpoint(index + 1);
@@ -298,7 +295,7 @@ void ProjectChatRun::onBackendDone(int index, std::expected<void, HttpError>)
                     .arg(endpoint, parser::responseDataDiagnosticSummary(m_body)));
         }
         Error error = parser::parsedError(m_body, m_head->status);
-        if (OpenAIProjectChatService::shouldRetryFramboltBackend(error)) {
+        if (shouldTryNextProjectChatEndpoint(error)) {
             log(QStringLiteral("backend /%1 retrying after recoverable model error").arg(endpoint));
             tryEndpoint(index + 1);
             return;
@@ -395,8 +392,7 @@ void ProjectChatRun::readBufferedAnswer(const QString& endpoint)
 
 void ProjectChatRun::sendGeneratePost(int index)
 {
-    const QString endpoint =
-        QString::fromLatin1(OpenAIProjectChatService::endpointCandidates[index]);
+    const QString endpoint = QString::fromLatin1(projectChatEndpointCandidates[index]);
     const QString prompt = ProjectChatPrompts::compatibilityBackendPrompt(
         m_request.promptProfile, knowledgeBase(), m_request.userMessage, m_request.contextSummary,
         m_request.projectJSON, m_request.previewImageDataURL);
@@ -425,8 +421,7 @@ void ProjectChatRun::sendGeneratePost(int index)
 
 void ProjectChatRun::onGeneratePostDone(int index, std::expected<void, HttpError>)
 {
-    const QString endpoint =
-        QString::fromLatin1(OpenAIProjectChatService::endpointCandidates[index]);
+    const QString endpoint = QString::fromLatin1(projectChatEndpointCandidates[index]);
     if (m_head->status == 404) {
         log(QStringLiteral("backend /%1 unavailable").arg(endpoint));
         tryEndpoint(index + 1);

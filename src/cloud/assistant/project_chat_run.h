@@ -8,7 +8,8 @@
 // callbacks there. Owned by the service.
 
 #include "cloud/assistant/generate_post_stream_parser.h"
-#include "cloud/assistant/project_chat_service.h"
+#include "cloud/assistant/project_chat_request.h"
+#include "cloud/assistant/project_chat_types.h"
 #include "cloud/assistant/responses_stream_parser.h"
 #include "cloud/http_client.h"
 

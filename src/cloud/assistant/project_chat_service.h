@@ -26,14 +26,10 @@ namespace frambolt {
 class HttpClient;
 class ProjectChatRun;
 
-using ProjectChatResult = std::expected<OpenAIProjectChatReply, OpenAIProjectChatServiceError>;
-using ProjectChatCompletion = std::function<void(ProjectChatResult)>;
-
 class OpenAIProjectChatService : public QObject {
     Q_OBJECT
 public:
-    static inline const char* const endpointCandidates[] = {"projectChat", "chatProject",
-                                                            "generatePost"};
+    static constexpr auto& endpointCandidates = projectChatEndpointCandidates;
 
     explicit OpenAIProjectChatService(ProjectChatServiceConfiguration configuration,
                                       QObject* parent = nullptr);
@@ -47,9 +43,10 @@ public:
     void cancel(quint64 run);
     bool isRunning(quint64 run) const;
 
-    // Whether the next endpoint may be tried after `error`: a requestFailed message that
-    // names the model as unknown or unsupported.
-    static bool shouldRetryFramboltBackend(const OpenAIProjectChatServiceError& error);
+    static bool shouldRetryFramboltBackend(const OpenAIProjectChatServiceError& error)
+    {
+        return shouldTryNextProjectChatEndpoint(error);
+    }
 
 private:
     ProjectChatServiceConfiguration m_configuration;

@@ -92,4 +92,22 @@ QString promptProfileCaseName(ProjectChatPromptProfile profile)
     return {};
 }
 
+bool shouldTryNextProjectChatEndpoint(const OpenAIProjectChatServiceError& error)
+{
+    if (!error.is(AIServiceError::requestFailed))
+        return false;
+    const QString message = error.message.trimmed().toLower();
+    if (!message.contains(QLatin1String("model")))
+        return false;
+    static constexpr const char* phrases[] = {
+        "requested model",   "does not exist",      "not found",     "unknown model",
+        "unsupported model", "model not available", "invalid model",
+    };
+    for (const char* phrase : phrases) {
+        if (message.contains(QLatin1String(phrase)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace frambolt

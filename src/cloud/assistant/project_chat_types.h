@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <optional>
 
@@ -116,5 +117,15 @@ struct ProjectChatCallbacks {
     std::function<void(const OpenAIProjectChatStreamUpdate&)> onStreamUpdate;
     std::function<void(const QString&)> onDiagnosticLog;
 };
+
+using ProjectChatResult = std::expected<OpenAIProjectChatReply, OpenAIProjectChatServiceError>;
+using ProjectChatCompletion = std::function<void(ProjectChatResult)>;
+
+// The backend's endpoints in the order a request tries them.
+inline constexpr const char* projectChatEndpointCandidates[] = {"projectChat", "chatProject",
+                                                                "generatePost"};
+// Whether the next endpoint may be tried after `error`: a requestFailed message that names the
+// model as unknown or unsupported.
+bool shouldTryNextProjectChatEndpoint(const OpenAIProjectChatServiceError& error);
 
 } // namespace frambolt

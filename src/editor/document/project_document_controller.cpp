@@ -15,9 +15,6 @@ namespace frambolt {
 
 namespace {
 
-constexpr int kFirstSaveRetryMs = 500;
-constexpr int kLongestSaveRetryMs = 16'000;
-
 ProjectDocumentController::ProjectsDirectoryProvider defaultProjectsDirectory()
 {
     return []() -> std::expected<QUrl, QString> {
@@ -41,10 +38,7 @@ ProjectDocumentController::ProjectDocumentController(QUuid projectID, QUrl sourc
       m_writer([this](ProjectFileWriter::Result result) { handleWriteResult(std::move(result)); })
 {
     setTitle(normalizedProjectTitleStem());
-    m_layoutAnchor = m_editableTitle + QStringLiteral(".zel");
-    m_retryTimer.setSingleShot(true);
-    m_retryTimer.setInterval(kFirstSaveRetryMs);
-    connect(&m_retryTimer, &QTimer::timeout, this, &ProjectDocumentController::retrySave);
+    setLayoutAnchorFromTitle();
 }
 
 ProjectDocumentController::~ProjectDocumentController() = default;
@@ -76,17 +70,22 @@ void ProjectDocumentController::setEditableProjectTitle(const QString& title)
 
 void ProjectDocumentController::setTitle(QString title)
 {
-    if (m_editableTitle == title)
+    if (m_title.editableTitle == title)
         return;
-    m_editableTitle = std::move(title);
+    m_title.editableTitle = std::move(title);
     emit shownStateChanged();
+}
+
+void ProjectDocumentController::setLayoutAnchorFromTitle()
+{
+    m_title.layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
 }
 
 void ProjectDocumentController::adoptProjectTitle(const QString& stem)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     setTitle(stem);
-    m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
+    setLayoutAnchorFromTitle();
 }
 
 QString ProjectDocumentController::persistedProjectTitleStem() const
@@ -98,20 +97,21 @@ QString ProjectDocumentController::persistedProjectTitleStem() const
 QString ProjectDocumentController::normalizedProjectTitleStem() const
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    return frambolt::normalizedProjectTitleStem(m_editableTitle, m_projectFileURL, m_sourceURL);
+    return frambolt::normalizedProjectTitleStem(m_title.editableTitle, m_projectFileURL,
+                                                m_sourceURL);
 }
 
 void ProjectDocumentController::beginProjectTitleEditing()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
+    setLayoutAnchorFromTitle();
     setTitle(normalizedProjectTitleStem());
-    m_isEditingTitle = true;
+    m_title.isEditing = true;
     emit shownStateChanged(); // the field opens
     // The field exists only once the editing flag has been shown.
     QTimer::singleShot(0, this, [this] {
-        if (m_isEditingTitle && !m_isTitleFieldFocused) {
-            m_isTitleFieldFocused = true;
+        if (m_title.isEditing && !m_title.isFieldFocused) {
+            m_title.isFieldFocused = true;
             emit shownStateChanged();
         }
     });
@@ -120,14 +120,14 @@ void ProjectDocumentController::beginProjectTitleEditing()
 void ProjectDocumentController::finishProjectTitleEditing(bool autoSave)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (!m_isEditingTitle)
+    if (!m_title.isEditing)
         return;
-    setTitle(committedProjectTitleStem(m_editableTitle, normalizedProjectTitleStem()));
-    m_isEditingTitle = false;
-    m_isTitleFieldFocused = false;
+    setTitle(committedProjectTitleStem(m_title.editableTitle, normalizedProjectTitleStem()));
+    m_title.isEditing = false;
+    m_title.isFieldFocused = false;
     emit shownStateChanged(); // the field closed
-    renameProjectFileIfNeeded(m_editableTitle);
-    m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
+    renameProjectFileIfNeeded(m_title.editableTitle);
+    setLayoutAnchorFromTitle();
     if (autoSave)
         autosaveProject();
 }
@@ -135,20 +135,20 @@ void ProjectDocumentController::finishProjectTitleEditing(bool autoSave)
 void ProjectDocumentController::cancelProjectTitleEditing()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (!m_isEditingTitle)
+    if (!m_title.isEditing)
         return;
     const QString stem = persistedProjectTitleStem();
     setTitle(stem.isEmpty() ? QString::fromLatin1(kUntitledProjectStem) : stem);
-    m_isEditingTitle = false;
-    m_isTitleFieldFocused = false;
+    m_title.isEditing = false;
+    m_title.isFieldFocused = false;
     emit shownStateChanged(); // the field closed
-    m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
+    setLayoutAnchorFromTitle();
 }
 
 void ProjectDocumentController::syncEditableProjectTitleWithFileURL()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (m_isEditingTitle)
+    if (m_title.isEditing)
         return;
     if (m_projectFileURL) {
         const QString stem = sanitizedProjectNameStem(fileStem(*m_projectFileURL));
@@ -156,7 +156,7 @@ void ProjectDocumentController::syncEditableProjectTitleWithFileURL()
     } else {
         setTitle(normalizedProjectTitleStem());
     }
-    m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
+    setLayoutAnchorFromTitle();
 }
 
 void ProjectDocumentController::renameProjectFileIfNeeded(const QString& stem)
@@ -254,7 +254,7 @@ bool ProjectDocumentController::handleWriteResult(ProjectFileWriter::Result resu
 void ProjectDocumentController::reportSaveResult(const std::expected<QString, QString>& result)
 {
     const SaveStatus next = result ? SaveStatus{} : SaveStatus{false, result.error()};
-    scheduleSaveRetry(next.saved);
+    m_retries.followSave(next.saved, m_saveStatus.saved);
     if (next == m_saveStatus)
         return;
     const bool startsFailing = m_saveStatus.saved && !next.saved;
@@ -265,30 +265,14 @@ void ProjectDocumentController::reportSaveResult(const std::expected<QString, QS
         emit saveFailed(next.reason);
 }
 
-void ProjectDocumentController::scheduleSaveRetry(bool saved)
-{
-    if (saved) {
-        m_retryTimer.stop();
-        m_retryTimer.setInterval(kFirstSaveRetryMs);
-        return;
-    }
-    if (m_retriesStopped)
-        return;
-    // A failure while a try was waiting (an edit's save failed too) moves the try on.
-    const int next = m_saveStatus.saved
-                         ? kFirstSaveRetryMs
-                         : std::min(m_retryTimer.interval() * 2, kLongestSaveRetryMs);
-    m_retryTimer.start(next);
-}
-
 void ProjectDocumentController::retrySave()
 {
-    if (m_saveStatus.saved || m_retriesStopped)
+    if (m_saveStatus.saved || m_retries.isStopped())
         return;
     // A write still on its way reports first; a version being restored or previewed is not
     // saved over. Either way the try comes again later.
     if (m_writer.hasPendingWrites() || m_isRestoringVersion || m_isPreviewingVersion) {
-        m_retryTimer.start();
+        m_retries.tryLater();
         return;
     }
     // The title being typed is not committed by a try the user did not ask for.
@@ -297,11 +281,10 @@ void ProjectDocumentController::retrySave()
         m_writer.write(writeRequest(m_snapshot(), *m_projectFileURL));
 }
 
-void ProjectDocumentController::stopSaveRetries()
+SaveRetrySchedule& ProjectDocumentController::saveRetries()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    m_retriesStopped = true;
-    m_retryTimer.stop();
+    return m_retries;
 }
 
 void ProjectDocumentController::autosaveProject()
@@ -385,28 +368,10 @@ const QUrl& ProjectDocumentController::currentProjectSourceURL() const
     return m_sourceURL;
 }
 
-const QString& ProjectDocumentController::editableProjectTitle() const
+const ProjectDocumentController::TitleField& ProjectDocumentController::titleField() const
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    return m_editableTitle;
-}
-
-bool ProjectDocumentController::isEditingProjectTitle() const
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    return m_isEditingTitle;
-}
-
-bool ProjectDocumentController::isProjectTitleFieldFocused() const
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    return m_isTitleFieldFocused;
-}
-
-const QString& ProjectDocumentController::projectTitleLayoutAnchor() const
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    return m_layoutAnchor;
+    return m_title;
 }
 
 const std::optional<QString>& ProjectDocumentController::exportMessage() const
@@ -449,18 +414,6 @@ const ProjectDocumentController::SaveStatus& ProjectDocumentController::saveStat
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     return m_saveStatus;
-}
-
-bool ProjectDocumentController::isSaveRetryScheduled() const
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    return m_retryTimer.isActive();
-}
-
-int ProjectDocumentController::saveRetryIntervalMs() const
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    return m_retryTimer.interval();
 }
 
 bool ProjectDocumentController::needsSaveElsewhereOnClose() const

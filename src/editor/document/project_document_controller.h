@@ -11,11 +11,11 @@
 // opened it.
 
 #include "editor/document/project_file_writer.h"
+#include "editor/document/save_retry_schedule.h"
 #include "project/zel_project_file.h"
 #include "project/zel_project_service.h"
 
 #include <QObject>
-#include <QTimer>
 #include <QString>
 #include <QUrl>
 
@@ -30,6 +30,14 @@ namespace frambolt {
 class ProjectDocumentController : public QObject {
     Q_OBJECT
 public:
+    // The title field of the top bar: the title shown or being typed, the file name the field
+    // is laid out against, and whether it is being edited and holds the focus.
+    struct TitleField {
+        QString editableTitle;
+        QString layoutAnchor;
+        bool isEditing = false;
+        bool isFieldFocused = false;
+    };
     struct SaveStatus {
         bool saved = true;
         QString reason; // why the last save failed; empty when saved
@@ -63,13 +71,10 @@ public:
     const QUrl& currentProjectSourceURL() const;
 
     // Title state of the top bar.
-    const QString& editableProjectTitle() const;
+    const TitleField& titleField() const;
     void setEditableProjectTitle(const QString& title);
     // The title of a loaded project (a sanitised, non-empty stem) and the anchor after it.
     void adoptProjectTitle(const QString& stem);
-    bool isEditingProjectTitle() const;
-    bool isProjectTitleFieldFocused() const;
-    const QString& projectTitleLayoutAnchor() const;
     const std::optional<QString>& exportMessage() const;
 
     QString persistedProjectTitleStem() const;
@@ -79,7 +84,6 @@ public:
     void finishProjectTitleEditing(bool autoSave);
     void cancelProjectTitleEditing();
     void syncEditableProjectTitleWithFileURL();
-    void renameProjectFileIfNeeded(const QString& stem);
 
     void ensureProjectFileURLIfNeeded();
     // The project file was opened from disk: saves replace it only while it stays as it is now.
@@ -106,11 +110,8 @@ public:
     void setPreviewingProjectVersion(bool value);
 
     const SaveStatus& saveStatus() const;
-    // The window is closing: no save is tried on its own any more.
-    void stopSaveRetries();
-    // Whether a save is to be tried on its own after a failure, and when (ms from the failure).
-    bool isSaveRetryScheduled() const;
-    int saveRetryIntervalMs() const;
+    // When a failed save is tried again on its own; the window stops it when closing.
+    SaveRetrySchedule& saveRetries();
     // True when the last save failed: a closing window should offer to save elsewhere.
     bool needsSaveElsewhereOnClose() const;
 
@@ -134,14 +135,14 @@ signals:
 private:
     // The title the top bar shows; shownStateChanged when it differs.
     void setTitle(QString title);
+    void setLayoutAnchorFromTitle();
+    void renameProjectFileIfNeeded(const QString& stem);
     ProjectFileWriter::Request writeRequest(ZelProjectFile snapshot, const QUrl& url) const;
     // A finished write: save status, then on success the file URL, the title and the
     // persisted snapshot. True when written.
     bool handleWriteResult(ProjectFileWriter::Result result);
     void handleProjectPersist(std::shared_ptr<const ZelProjectFile> project, QString contentHash);
     void reportSaveResult(const std::expected<QString, QString>& result);
-    // After a failure: the next try, each one later than the last; after a success: none.
-    void scheduleSaveRetry(bool saved);
     void retrySave();
 
     QUuid m_projectID;
@@ -155,17 +156,13 @@ private:
     std::optional<QUrl> m_lastWrittenURL; // the ownership of this file has been checked
     // The project file as this window last wrote or opened it.
     std::optional<std::pair<QUrl, ProjectFileWriter::KnownFile>> m_knownFile;
-    QString m_editableTitle;
-    QString m_layoutAnchor;
-    bool m_isEditingTitle = false;
-    bool m_isTitleFieldFocused = false;
+    TitleField m_title;
     std::optional<QString> m_exportMessage;
     bool m_isRestoringVersion = false;
     bool m_isPreviewingVersion = false;
     SaveStatus m_saveStatus;
     std::uint64_t m_savesQueued = 0;
-    QTimer m_retryTimer; // single shot: the next try of a save that failed
-    bool m_retriesStopped = false;
+    SaveRetrySchedule m_retries{[this] { retrySave(); }};
     std::shared_ptr<const ZelProjectFile> m_latestSnapshot; // as written, shared with the write
     std::optional<QString> m_latestHash;
     ProjectFileWriter m_writer; // last: its results reach the members above

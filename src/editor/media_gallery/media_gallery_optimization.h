@@ -9,7 +9,7 @@
 //
 // Thread contract: main thread only; the encode runs on a thread of its own.
 
-#include "capture/capture_options.h"
+#include "editor/media_gallery/media_gallery_optimization_options.h"
 #include "media/media_optimization_service.h"
 #include "project/media_gallery_rules.h"
 
@@ -23,25 +23,6 @@
 #include <optional>
 
 namespace frambolt {
-
-enum class MediaGalleryOptimizationDestinationMode { replace, saveAsNew };
-template <>
-struct EnumRawValues<MediaGalleryOptimizationDestinationMode> {
-    static constexpr auto values = std::to_array<std::string_view>({"Replace", "Save as New"});
-};
-
-struct MediaGalleryOptimizationOptions {
-    MediaGalleryOptimizationDestinationMode destinationMode =
-        MediaGalleryOptimizationDestinationMode::saveAsNew;
-    ImageExportFormat imageFormat = ImageExportFormat::png;
-    VideoExportFormat videoFormat = VideoExportFormat::mp4;
-    MediaOptimizationAudioFormatOption audioFormat = MediaOptimizationAudioFormatOption::m4a;
-    MediaOptimizationQuality quality = MediaOptimizationQuality::high;
-    MediaOptimizationResolution resolution = MediaOptimizationResolution::original;
-    MediaOptimizationFPS fps = MediaOptimizationFPS::original;
-
-    bool operator==(const MediaGalleryOptimizationOptions&) const = default;
-};
 
 // The extension of a new file of the item's kind ("png", "jpg", "tiff", "heic"; "mov",
 // "mp4"; "m4a", "mp3", "wav", "aiff"); why not for a JSON file.

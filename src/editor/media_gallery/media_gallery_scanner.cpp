@@ -1,6 +1,6 @@
 #include "editor/media_gallery/media_gallery_scanner.h"
 
-#include "project/media_gallery_scan_rules.h"
+#include "project/media_gallery_rules.h"
 
 #include <QCoreApplication>
 #include <QDir>

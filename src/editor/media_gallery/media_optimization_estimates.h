@@ -7,8 +7,9 @@
 // Thread contract: pure functions; the source's pixel size and frame rate are handed in
 // (MediaFileFacts, read on a worker).
 
-#include "editor/media_gallery/media_gallery_optimization.h"
+#include "editor/media_gallery/media_gallery_optimization_options.h"
 #include "editor/media_gallery/media_preview_facts.h"
+#include "project/media_gallery_rules.h"
 
 #include <QString>
 

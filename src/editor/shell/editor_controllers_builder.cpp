@@ -1,5 +1,9 @@
 #include "editor/shell/editor_controllers_builder.h"
 #include "editor/editor_change_follow.h"
+#include "editor/editor_commit_port.h"
+#include "editor/editor_read_port.h"
+#include "editor/editor_state_writers.h"
+#include "editor/model/workspace/editor_window_action_hooks.h"
 
 #include "editor/assistant/assistant_conversation.h"
 #include "editor/assistant/assistant_preview_frame.h"
@@ -13,7 +17,6 @@
 #include "editor/code/code_mode_controller.h"
 #include "editor/shell/editor_controllers.h"
 #include "editor/export/export_controller.h"
-#include "editor/shell/frambolt_editor_view.h"
 #include "editor/import/import_controller.h"
 #include "editor/keyboard/keyboard_controller.h"
 #include "editor/layout/layout_presets_controller.h"
@@ -53,13 +56,13 @@ TimelineLinks EditorControllersBuilder::buildTimelineControllers(
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorControllers& c = m_controllers;
-    EditorStateWriters& writers = m_editor.m_writers;
+    EditorStateWriters& writers = m_editor.writers;
     TimelineController& timeline =
-        make(c.m_timeline, m_editor, writers.timelineViewport(), captureSources);
-    UndoRedoCommands& history = make(c.m_undoRedo, m_editor);
-    ClipboardController& clipboard = make(c.m_clipboard, m_editor, timeline.deletion());
+        make(c.m_timeline, m_editor.commit, writers.timelineViewport(), captureSources);
+    UndoRedoCommands& history = make(c.m_undoRedo, m_editor.commit);
+    ClipboardController& clipboard = make(c.m_clipboard, m_editor.commit, timeline.deletion());
     c.m_recording = std::make_unique<LaneRecordingController>(
-        m_editor, writers.quickRecording(), std::move(captureSources),
+        m_editor.commit, writers.quickRecording(), std::move(captureSources),
         LaneRecordingController::Placement{timeline.recordings(), timeline.waveforms()});
     return {timeline.view(),     timeline.edits(),     timeline.edits(), timeline.edits(),
             timeline.deletion(), timeline.waveforms(), clipboard,        history};
@@ -70,17 +73,17 @@ StageLinks EditorControllersBuilder::buildStageControllers(const TimelineLinks& 
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorControllers& c = m_controllers;
-    EditorStateWriters& writers = m_editor.m_writers;
-    CanvasController& canvas = make(c.m_canvas, m_editor, writers.tools());
-    WorkspaceController& workspace = make(c.m_workspace, m_editor, writers.panels(),
+    EditorStateWriters& writers = m_editor.writers;
+    CanvasController& canvas = make(c.m_canvas, m_editor.commit, writers.tools());
+    WorkspaceController& workspace = make(c.m_workspace, m_editor.commit, writers.panels(),
                                           writers.chrome(), timeline.viewport, canvas);
     PreviewController& preview =
-        make(c.m_preview, m_editor,
+        make(c.m_preview, m_editor.commit,
              PreviewController::Writers{writers.playback(), writers.loadedSources(),
                                         writers.livePreview()},
              std::move(playback));
     // What every frame is drawn from follows the timeline and the look.
-    followEditorChanges(m_editor, EditorChange::timeline | EditorChange::look,
+    followEditorChanges(m_editor.reads, EditorChange::timeline | EditorChange::look,
                         &preview.frameSnapshots(), &FrameSnapshotPublisher::invalidate);
     return {workspace, workspace, workspace, workspace,          workspace,
             workspace, workspace, preview,   preview.playback(), preview.frameSnapshots()};
@@ -92,14 +95,15 @@ EditorControllersBuilder::buildProjectControllers(const StageLinks& stage,
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorControllers& c = m_controllers;
-    EditorStateWriters& writers = m_editor.m_writers;
-    VersionsController& versions = make(c.m_versions, m_editor, writers.versions(),
+    EditorStateWriters& writers = m_editor.writers;
+    VersionsController& versions = make(c.m_versions, m_editor.commit, writers.versions(),
                                         stage.versionsPanel, std::move(versionClock));
-    CodeModeController& codeMode = make(c.m_codeMode, m_editor, writers.codeMode(), versions);
-    ExportController& exports = make(c.m_export, m_editor, writers.exportProgress(), codeMode,
-                                     stage.exportOptions, m_editor);
+    CodeModeController& codeMode =
+        make(c.m_codeMode, m_editor.commit, writers.codeMode(), versions);
+    ExportController& exports = make(c.m_export, m_editor.commit, writers.exportProgress(),
+                                     codeMode, stage.exportOptions, m_editor.exportIsolation);
     // The window reports sleep and wake as long as the editor lives, the export with it.
-    EditorWindowActionHooks& window = m_editor.windowActionHooks();
+    EditorWindowActionHooks& window = m_editor.windowHooks;
     window.handleExportWillSleep = [&exports] { exports.handleExportWillSleep(); };
     window.handleExportDidWake = [&exports] { exports.handleExportDidWake(); };
     return {codeMode, exports, versions, codeMode};
@@ -109,12 +113,13 @@ CaptionLinks EditorControllersBuilder::buildCaptionControllers(const TimelineLin
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorControllers& c = m_controllers;
-    EditorStateWriters& writers = m_editor.m_writers;
-    CaptionsController& captions = make(c.m_captions, m_editor);
+    EditorStateWriters& writers = m_editor.writers;
+    CaptionsController& captions = make(c.m_captions, m_editor.commit);
     CaptionGenerationController& generation =
-        make(c.m_captionGeneration, m_editor, writers.captionTasks());
+        make(c.m_captionGeneration, m_editor.commit, writers.captionTasks());
     c.m_audioCleanup = std::make_unique<AudioCleanupController>(
-        m_editor, writers.cleanupTasks(), AudioCleanupEditorLinks{generation, timeline.waveforms});
+        m_editor.commit, writers.cleanupTasks(),
+        AudioCleanupEditorLinks{generation, timeline.waveforms});
     return {captions};
 }
 
@@ -122,15 +127,15 @@ InspectorLinks EditorControllersBuilder::buildInspectorControllers()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorControllers& c = m_controllers;
-    c.m_clipAudio = std::make_unique<ClipAudioController>(m_editor);
-    EditorStateWriters& writers = m_editor.m_writers;
+    c.m_clipAudio = std::make_unique<ClipAudioController>(m_editor.commit);
+    EditorStateWriters& writers = m_editor.writers;
     InspectorBindingsController& bindings =
-        make(c.m_inspectorBindings, m_editor,
+        make(c.m_inspectorBindings, m_editor.commit,
              BindingCommits::Writers{writers.inspectorTabs(), writers.textColourPickers()});
-    c.m_backgroundLook = std::make_unique<BackgroundLookController>(m_editor);
-    const LayoutPresetsController& presets = make(c.m_layoutPresets, m_editor);
+    c.m_backgroundLook = std::make_unique<BackgroundLookController>(m_editor.commit);
+    const LayoutPresetsController& presets = make(c.m_layoutPresets, m_editor.commit);
     c.m_screenLayer =
-        std::make_unique<ScreenLayerController>(m_editor, writers.cursorPreview(), presets);
+        std::make_unique<ScreenLayerController>(m_editor.commit, writers.cursorPreview(), presets);
     return {bindings, bindings.cameraClipStyle(), bindings.animation()};
 }
 
@@ -139,10 +144,10 @@ void EditorControllersBuilder::buildKeyboard(const TimelineLinks& timeline, cons
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     m_controllers.m_keyboard = std::make_unique<KeyboardController>(
-        m_editor, timeline.viewport, timeline.playheadEdits, timeline.clipboard,
+        m_editor.commit, timeline.viewport, timeline.playheadEdits, timeline.clipboard,
         KeyboardController::Commands{timeline.history, stage.keys, project.saving,
                                      stage.playbackToggle, timeline.removal},
-        m_editor.windowActionHooks());
+        m_editor.windowHooks);
 }
 
 void EditorControllersBuilder::buildLibraryControllers(
@@ -153,18 +158,18 @@ void EditorControllersBuilder::buildLibraryControllers(
     FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorControllers& c = m_controllers;
     ImportController& imports =
-        make(c.m_imports, m_editor, m_editor.m_writers.backgroundMedia(), timeline.viewport,
+        make(c.m_imports, m_editor.commit, m_editor.writers.backgroundMedia(), timeline.viewport,
              ImportController::Hooks{stage.importSheets, stage.playheadStop},
              importProgressDelay.value_or(MediaImportQueue::kProgressDelay));
     MediaGalleryModel& gallery = imports.mediaGalleryModel();
     c.m_layerTiming = std::make_unique<LayerTimingController>(
-        m_editor, m_editor.m_writers.wordTimingDraft(),
+        m_editor.commit, m_editor.writers.wordTimingDraft(),
         LayerTimingLinks{timeline.drags, timeline.trims, timeline.removal, inspector.gestures,
                          inspector.cameraStyle, inspector.animation, captions.cameraLayout,
                          imports});
     PublishCoverController& cover =
-        make(c.m_publishCover, m_editor, project.publishState, imports, gallery);
-    ProjectPublishController& publish = make(c.m_publish, m_editor, project.publishState,
+        make(c.m_publishCover, m_editor.commit, project.publishState, imports, gallery);
+    ProjectPublishController& publish = make(c.m_publish, m_editor.commit, project.publishState,
                                              project.exports, timeline.viewport, cover);
     QObject::connect(&cover, &PublishCoverController::statusReported, &publish,
                      &ProjectPublishController::showStatus);
@@ -175,7 +180,7 @@ void EditorControllersBuilder::buildLibraryControllers(
 void EditorControllersBuilder::buildAssistant(const ProjectLinks& project, const StageLinks& stage)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    FramboltEditorView* editor = &m_editor;
+    EditorReadPort* editor = &m_editor.reads;
     FrameSnapshotPublisher& snapshots = stage.frameSnapshots;
     AssistantConversation::Options options;
     options.previewFrame = [editor, &snapshots](std::function<void(std::optional<QString>)> done) {
@@ -183,9 +188,9 @@ void EditorControllersBuilder::buildAssistant(const ProjectLinks& project, const
                                   editor, std::move(done));
     };
     AssistantConversation& assistant = make(
-        m_controllers.m_assistant, m_editor,
+        m_controllers.m_assistant, m_editor.commit,
         AssistantConversation::Review{stage.codeModeWindow, project.proposals}, std::move(options));
-    assistant.restore(m_editor.session().restoredProjectChat);
+    assistant.restore(m_editor.commit.session().restoredProjectChat);
 }
 
 } // namespace frambolt

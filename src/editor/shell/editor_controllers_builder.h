@@ -35,9 +35,23 @@
 
 namespace frambolt {
 
+class EditorCommitPort;
 class EditorControllers;
+class EditorReadPort;
+class EditorStateWriters;
+struct EditorWindowActionHooks;
 class FrameSnapshotPublisher;
-class FramboltEditorView;
+
+// The editor's sides the builder hands to the controllers it makes: the ports they commit and
+// read through, the writers of the state each owns, the export's preview isolation and the
+// hooks the window's actions call.
+struct EditorBuildPorts {
+    EditorCommitPort& commit;
+    EditorReadPort& reads;
+    EditorStateWriters& writers;
+    ExportPreviewIsolation& exportIsolation;
+    EditorWindowActionHooks& windowHooks;
+};
 
 // What each step hands on to the steps after it: the interfaces of the controllers it built.
 struct TimelineLinks {
@@ -81,7 +95,7 @@ struct InspectorLinks {
 
 class EditorControllersBuilder {
 public:
-    EditorControllersBuilder(FramboltEditorView& editor, EditorControllers& controllers)
+    EditorControllersBuilder(EditorBuildPorts editor, EditorControllers& controllers)
         : m_editor(editor), m_controllers(controllers)
     {
     }
@@ -116,7 +130,7 @@ public:
     void buildAssistant(const ProjectLinks& project, const StageLinks& stage);
 
 private:
-    FramboltEditorView& m_editor;
+    EditorBuildPorts m_editor;
     EditorControllers& m_controllers;
 };
 

@@ -153,7 +153,8 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
             [this] { announceChange(EditorChange::panels); });
     m_settings.setChangeHandler([this] { announceChange(EditorChange::panels); });
 
-    EditorControllersBuilder build(*this, m_controllers);
+    EditorControllersBuilder build({*this, *this, m_writers, *this, m_windowActionHooks},
+                                   m_controllers);
     const TimelineLinks timelineLinks = build.buildTimelineControllers(m_captureSources);
     m_tracker->setAutosave([this] { runSaveChain(); });
     // The history starts from the look as opened: the first edit is an undo step too.

@@ -157,8 +157,6 @@ public:
     void tearDownPlayers();
 
 private:
-    friend class EditorControllersBuilder; // hands out the writers and the export isolation
-
     // The commit port's side the controllers work through (see EditorCommitPort); widgets
     // use the commands above.
     void saveThroughSaveChain() override { runSaveChain(); }

@@ -230,7 +230,7 @@ void WorkspaceController::handleEscape()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     EditorChangeScope scope(m_editor);
-    if (m_editor.document().isEditingProjectTitle()) {
+    if (m_editor.document().titleField().isEditing) {
         m_editor.document().cancelProjectTitleEditing();
         return;
     }

@@ -31,7 +31,7 @@ bool WorkspaceFocus::isEditorTextInputFocused() const
            m_workspace.isCodeModeReplaceFieldFocused ||
            m_editor.state().selection.isAnnotationTextFieldFocused ||
            m_editor.state().selection.isHTMLAnnotationCodeFocused ||
-           m_editor.document().isProjectTitleFieldFocused();
+           m_editor.document().titleField().isFieldFocused;
 }
 
 bool WorkspaceFocus::isSidebarTextInputFocused() const

@@ -1,6 +1,6 @@
 #include "export/stills/still_image_composer.h"
 
-#include "export/stills/still_image_export.h"
+#include "export/stills/still_image_pictures.h"
 
 namespace frambolt {
 

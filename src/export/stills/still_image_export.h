@@ -9,6 +9,7 @@
 #include "export/options/editor_export_options.h"
 #include "export/reporting/export_errors.h"
 #include "export/reporting/export_worker.h"
+#include "export/stills/still_image_pictures.h"
 #include "media/records/media_error.h"
 #include "media/still_image_encoding.h"
 #include "render/backgrounds/background_pictures.h"
@@ -30,24 +31,12 @@ class QObject;
 
 namespace frambolt {
 
-// 1 "Unable to load source image.", 2 "Failed to create export context.", 3 "Failed to
-// encode image."; `ownMessage` stands in for the sentence when given.
-FeatureError stillImageExportError(int code, const QString& ownMessage = {});
-
 // The compression quality of an export quality: 0.78, 0.88, 0.95.
 double compressionQuality(EditorExportQuality quality);
 
 // The still's pixel size: 1920 × 1080 for 16:9 (1920 × 1440, 1920 × 1920, 1440 × 1920,
 // 1080 × 1920 for the other ratios), doubled at x2.
 QSize scaledExportStageSize(EditorCanvasRatio ratio, EditorImagePixelDensity density);
-
-// The frame of a video file showing at `seconds` (at least 0); past the end the one 0.001 s
-// before the end; when that cannot be read, the first frame.
-std::expected<QImage, MediaError> generatedVideoFrameImage(const QString& path, double seconds);
-
-// Image and video fill pictures read from their files (videos through
-// generatedVideoFrameImage), the 16 latest kept.
-AnnotationFillPictureProvider fileAnnotationFillPictures();
 
 // The composed picture of `time` at the snapshot's stage size, annotations included: the
 // outgoing scene over the incoming one during a scene transition (only the outgoing one when

@@ -10,6 +10,7 @@
 // m_mutex and m_stageMutex, neither of which is held while a file is decoded or a background
 // drawn.
 
+#include "render/backgrounds/background_picture_source.h"
 #include "render/backgrounds/background_presets.h"
 #include "render/frame/frame_request.h"
 
@@ -27,7 +28,7 @@
 
 namespace frambolt {
 
-class BackgroundPictures {
+class BackgroundPictures : public BackgroundPictureSource {
 public:
     // `resourceFolders`: the application's resource roots in search order; wallpapers lie in
     // their "wallpapers" folder.
@@ -40,12 +41,9 @@ public:
     // The picture of the "system" wallpaper: the shipped "EditorWallpaper.jpg".
     std::optional<QString> defaultWallpaperPath() const;
 
-    // Null when the preset has no picture or the file is missing or unreadable (misses are
-    // not remembered, so a later call tries again).
-    QImage wallpaperImage(const WallpaperPreset& preset);
-    QImage defaultWallpaperImage();
-    // An uploaded background picture; null when the URL is not a readable local picture.
-    QImage uploadedImage(const QUrl& url);
+    QImage wallpaperImage(const WallpaperPreset& preset) override;
+    QImage defaultWallpaperImage() override;
+    QImage uploadedImage(const QUrl& url) override;
 
     // The static stage background of `request` (staticStageBackground with these pictures),
     // drawn by the first caller that needs it and shared with every later one; a caller that

@@ -41,7 +41,8 @@ void drawPlaceholder(QPainter& painter, QSize stage, const QString& text)
 }
 
 // Picture, else the preset's gradient, else the default gradient, top left to bottom right.
-void drawWallpaper(QPainter& painter, const FrameRequest& request, BackgroundPictures& pictures)
+void drawWallpaper(QPainter& painter, const FrameRequest& request,
+                   BackgroundPictureSource& pictures)
 {
     const QString& id = request.look.selectedWallpaperPresetID;
     const QSize stage = request.stageSize;
@@ -85,7 +86,7 @@ double backgroundVideoBlurRadius(const FrameRequest& request)
     return radius > 0.5 ? radius : 0;
 }
 
-QImage staticStageBackground(const FrameRequest& request, BackgroundPictures& pictures)
+QImage staticStageBackground(const FrameRequest& request, BackgroundPictureSource& pictures)
 {
     QImage image = emptyStage(request.stageSize);
     const QRectF rect(QPointF(0, 0), QSizeF(request.stageSize));

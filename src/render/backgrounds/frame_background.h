@@ -6,7 +6,7 @@
 //
 // Thread contract: pure functions apart from the thread-safe picture lookups.
 
-#include "render/backgrounds/background_pictures.h"
+#include "render/backgrounds/background_picture_source.h"
 #include "render/frame/frame_request.h"
 
 #include <QImage>
@@ -25,7 +25,7 @@ double backgroundVideoBlurRadius(const FrameRequest& request);
 // The background of a static mode (everything but video), dimmed; the pictures come from
 // `pictures`. A wallpaper falls back from its picture to its gradient, then to the default
 // gradient; a mode that is none of the five draws the wallpaper.
-QImage staticStageBackground(const FrameRequest& request, BackgroundPictures& pictures);
+QImage staticStageBackground(const FrameRequest& request, BackgroundPictureSource& pictures);
 
 // The video mode's background: the request's frame covering the stage, blurred, dimmed. A
 // missing frame leaves a transparent stage in export and the placeholder in the preview.

@@ -74,14 +74,14 @@ protected:
 TEST_F(ProjectDocumentControllerTest, FirstSaveWritesTheDefaultFileAndRecordsIt)
 {
     auto c = controller();
-    EXPECT_EQ(c->editableProjectTitle(), QStringLiteral("Take 1"));
+    EXPECT_EQ(c->titleField().editableTitle, QStringLiteral("Take 1"));
     c->autosaveProject();
     c->waitForPendingWrites();
     ASSERT_TRUE(c->projectFileURL());
     EXPECT_EQ(c->projectFileURL()->toLocalFile(), projectPath("edit-Take 1.zel"));
     EXPECT_TRUE(QFile::exists(projectPath("edit-Take 1.zel")));
-    EXPECT_EQ(c->editableProjectTitle(), QStringLiteral("edit-Take 1"));
-    EXPECT_EQ(c->projectTitleLayoutAnchor(), QStringLiteral("edit-Take 1.zel"));
+    EXPECT_EQ(c->titleField().editableTitle, QStringLiteral("edit-Take 1"));
+    EXPECT_EQ(c->titleField().layoutAnchor, QStringLiteral("edit-Take 1.zel"));
     EXPECT_TRUE(c->saveStatus().saved);
     EXPECT_EQ(persisted, 1);
     ASSERT_TRUE(c->latestPersistedProjectContentHash());
@@ -174,35 +174,35 @@ TEST_F(ProjectDocumentControllerTest, AFailedSaveIsTriedAgainOnItsOwnLessOftenEa
     c->autosaveProject();
     c->waitForPendingWrites();
     ASSERT_FALSE(c->saveStatus().saved);
-    EXPECT_TRUE(c->isSaveRetryScheduled());
-    EXPECT_EQ(c->saveRetryIntervalMs(), 500);
+    EXPECT_TRUE(c->saveRetries().isScheduled());
+    EXPECT_EQ(c->saveRetries().intervalMs(), 500);
     // The try runs without an edit and fails again: the next one waits twice as long.
     int tries = 0;
     QObject::connect(c.get(), &ProjectDocumentController::saveStatusChanged, [&] { ++tries; });
     const int snapshotsBefore = snapshots;
-    ASSERT_TRUE(test::waitFor([&] { return c->saveRetryIntervalMs() == 1000; }, 5000));
+    ASSERT_TRUE(test::waitFor([&] { return c->saveRetries().intervalMs() == 1000; }, 5000));
     EXPECT_EQ(snapshots, snapshotsBefore) << "no folder, so no snapshot was taken";
     EXPECT_EQ(tries, 0) << "the same failure again changes nothing on screen";
     for (const int next : {2000, 4000, 8000, 16000, 16000}) {
         c->autosaveProject();
         c->waitForPendingWrites();
-        EXPECT_EQ(c->saveRetryIntervalMs(), next);
+        EXPECT_EQ(c->saveRetries().intervalMs(), next);
     }
     projectsAvailable = true;
     c->autosaveProject();
     c->waitForPendingWrites();
     EXPECT_TRUE(c->saveStatus().saved);
-    EXPECT_FALSE(c->isSaveRetryScheduled());
-    EXPECT_EQ(c->saveRetryIntervalMs(), 500);
+    EXPECT_FALSE(c->saveRetries().isScheduled());
+    EXPECT_EQ(c->saveRetries().intervalMs(), 500);
 
     // A closing window's controller tries nothing more.
     projectsAvailable = false;
     c->setProjectFileURL(std::nullopt);
-    c->stopSaveRetries();
+    c->saveRetries().stop();
     c->autosaveProject();
     c->waitForPendingWrites();
     EXPECT_FALSE(c->saveStatus().saved);
-    EXPECT_FALSE(c->isSaveRetryScheduled());
+    EXPECT_FALSE(c->saveRetries().isScheduled());
 }
 
 TEST_F(ProjectDocumentControllerTest, VersionPreviewAndRestoreWriteNothing)
@@ -226,14 +226,14 @@ TEST_F(ProjectDocumentControllerTest, TitleEditingRenamesTheFile)
     c->waitForPendingWrites();
 
     c->beginProjectTitleEditing();
-    EXPECT_TRUE(c->isEditingProjectTitle());
+    EXPECT_TRUE(c->titleField().isEditing);
     c->setEditableProjectTitle(QStringLiteral(" My/Demo.ZEL "));
     c->finishProjectTitleEditing(true);
     c->waitForPendingWrites();
     EXPECT_EQ(c->projectFileURL()->toLocalFile(), projectPath("My_Demo.zel"));
     EXPECT_TRUE(QFile::exists(projectPath("My_Demo.zel")));
     EXPECT_FALSE(QFile::exists(projectPath("edit-Take 1.zel")));
-    EXPECT_EQ(c->editableProjectTitle(), QStringLiteral("My_Demo"));
+    EXPECT_EQ(c->titleField().editableTitle, QStringLiteral("My_Demo"));
 
     // Only blanks keep the name; Escape restores the file's stem without renaming.
     c->beginProjectTitleEditing();
@@ -244,7 +244,7 @@ TEST_F(ProjectDocumentControllerTest, TitleEditingRenamesTheFile)
     c->beginProjectTitleEditing();
     c->setEditableProjectTitle(QStringLiteral("Other"));
     c->cancelProjectTitleEditing();
-    EXPECT_EQ(c->editableProjectTitle(), QStringLiteral("My_Demo"));
+    EXPECT_EQ(c->titleField().editableTitle, QStringLiteral("My_Demo"));
     EXPECT_EQ(c->projectFileURL()->toLocalFile(), projectPath("My_Demo.zel"));
 
     // A case-only change of its own name is a rename, not a clash.
@@ -263,7 +263,7 @@ TEST_F(ProjectDocumentControllerTest, TitleEditingRenamesTheFile)
     EXPECT_EQ(c->exportMessage(),
               QStringLiteral("Rename failed: Talk.zel already exists in this folder."));
     EXPECT_EQ(c->projectFileURL()->toLocalFile(), projectPath("my_demo.zel"));
-    EXPECT_EQ(c->editableProjectTitle(), QStringLiteral("my_demo"));
+    EXPECT_EQ(c->titleField().editableTitle, QStringLiteral("my_demo"));
 }
 
 TEST_F(ProjectDocumentControllerTest, AnEditWhileTheTitleIsOpenRenamesFirst)
@@ -275,7 +275,7 @@ TEST_F(ProjectDocumentControllerTest, AnEditWhileTheTitleIsOpenRenamesFirst)
     c->setEditableProjectTitle(QStringLiteral("Renamed"));
     c->autosaveProject();
     c->waitForPendingWrites();
-    EXPECT_FALSE(c->isEditingProjectTitle());
+    EXPECT_FALSE(c->titleField().isEditing);
     EXPECT_TRUE(QFile::exists(projectPath("Renamed.zel")));
     EXPECT_FALSE(QFile::exists(projectPath("edit-Take 1.zel")));
 }

@@ -284,7 +284,7 @@ TEST_F(VersionHistoryTest, ApplyingALoadedProjectTakesItOverAsIfOpened)
     EXPECT_EQ(s.editorTimeline.name, project.title);
     EXPECT_TRUE(std::ranges::all_of(s.editorTimeline.tracks,
                                     [](const TimelineTrack& t) { return t.clips.empty(); }));
-    EXPECT_EQ(view->document().editableProjectTitle(), "Imported");
+    EXPECT_EQ(view->document().titleField().editableTitle, "Imported");
     EXPECT_EQ(s.look.paddingAmount, 33);
     EXPECT_FALSE(view->undoHistory().canUndo());
     EXPECT_NEAR(s.playbackTime, 5 - 0.0001, 1e-9); // no screen clips: the project's length

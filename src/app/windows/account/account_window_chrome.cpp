@@ -2,6 +2,8 @@
 
 #include "editor/ui/editor_icons.h"
 
+#include <QBoxLayout>
+#include <QFrame>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -116,6 +118,23 @@ void styleBorderlessButton(QWidget& button, double opacity)
                        " QPushButton:disabled { color: rgba(255,255,255,90); }"
                        " QPushButton:hover { color: white; }")
             .arg(int(opacity * 255)));
+}
+
+QWidget* metricTile(const QString& title, QLabel*& value, QWidget* parent)
+{
+    auto* tile = new QFrame(parent);
+    tile->setObjectName(QStringLiteral("metric"));
+    tile->setStyleSheet(
+        QStringLiteral("QFrame#metric { background: rgba(0,0,0,41); border-radius: 8px; }"));
+    auto* column = new QVBoxLayout(tile);
+    column->setContentsMargins(10, 9, 10, 9);
+    column->setSpacing(4);
+    column->addWidget(text(title.toUpper(), 10, QFont::DemiBold, 0.42, tile));
+    value = text({}, 13, QFont::Medium, 0.88, tile);
+    value->setObjectName(title);
+    value->setWordWrap(true);
+    column->addWidget(value);
+    return tile;
 }
 
 } // namespace accountui

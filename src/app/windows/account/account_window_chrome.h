@@ -55,6 +55,8 @@ QString unconfiguredText();
 void styleScrollArea(QWidget& area);
 // A header button without a frame, white at 86 %, dimmed when disabled.
 void styleBorderlessButton(QWidget& button, double opacity = 0.86);
+// A labelled value tile: the title upper-cased over the value; `value` receives the label.
+QWidget* metricTile(const QString& title, QLabel*& value, QWidget* parent);
 
 } // namespace accountui
 

@@ -50,23 +50,6 @@ QString dateOrUnknown(const std::optional<QDateTime>& date)
 
 } // namespace
 
-QWidget* ManageUsersDetailPane::metricTile(const QString& title, QLabel*& value, QWidget* parent)
-{
-    auto* tile = new QFrame(parent);
-    tile->setObjectName(QStringLiteral("metric"));
-    tile->setStyleSheet(
-        QStringLiteral("QFrame#metric { background: rgba(0,0,0,41); border-radius: 8px; }"));
-    auto* column = new QVBoxLayout(tile);
-    column->setContentsMargins(10, 9, 10, 9);
-    column->setSpacing(4);
-    column->addWidget(accountui::text(title.toUpper(), 10, QFont::DemiBold, 0.42, tile));
-    value = accountui::text({}, 13, QFont::Medium, 0.88, tile);
-    value->setObjectName(title);
-    value->setWordWrap(true);
-    column->addWidget(value);
-    return tile;
-}
-
 QString ManageUsersDetailPane::roleText(const FramboltManagedUser& user)
 {
     if (user.profile.isAdmin())
@@ -133,9 +116,9 @@ ManageUsersDetailPane::ManageUsersDetailPane(ManageUsersSession& session, QWidge
     usage->setSpacing(12);
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(10);
-    tiles->addWidget(metricTile(QStringLiteral("Used"), m_used, content), 1);
-    tiles->addWidget(metricTile(QStringLiteral("Limit"), m_limit, content), 1);
-    tiles->addWidget(metricTile(QStringLiteral("Next reset"), m_nextReset, content), 1);
+    tiles->addWidget(accountui::metricTile(QStringLiteral("Used"), m_used, content), 1);
+    tiles->addWidget(accountui::metricTile(QStringLiteral("Limit"), m_limit, content), 1);
+    tiles->addWidget(accountui::metricTile(QStringLiteral("Next reset"), m_nextReset, content), 1);
     usage->addLayout(tiles);
     m_resetRule = accountui::text({}, 12, QFont::Normal, 0.58, content);
     m_resetRule->setObjectName(QStringLiteral("resetRule"));
@@ -149,9 +132,10 @@ ManageUsersDetailPane::ManageUsersDetailPane(ManageUsersSession& session, QWidge
 
     auto* account = new QHBoxLayout;
     account->setSpacing(10);
-    account->addWidget(metricTile(QStringLiteral("Last sign in"), m_lastSignIn, content), 1);
-    account->addWidget(metricTile(QStringLiteral("Created"), m_created, content), 1);
-    account->addWidget(metricTile(QStringLiteral("Role"), m_role, content), 1);
+    account->addWidget(accountui::metricTile(QStringLiteral("Last sign in"), m_lastSignIn, content),
+                       1);
+    account->addWidget(accountui::metricTile(QStringLiteral("Created"), m_created, content), 1);
+    account->addWidget(accountui::metricTile(QStringLiteral("Role"), m_role, content), 1);
     column->addWidget(card(QStringLiteral("Account"), account, content));
     column->addStretch(1);
 

@@ -27,8 +27,6 @@ public:
 
     void render();
 
-    // A labelled value tile: the title upper-cased over the value; `value` receives the label.
-    static QWidget* metricTile(const QString& title, QLabel*& value, QWidget* parent);
     // "Admin" for an administrator whatever its stored role, else the stored role, else "User".
     static QString roleText(const FramboltManagedUser& user);
 

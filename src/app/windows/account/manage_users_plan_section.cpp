@@ -1,7 +1,6 @@
 #include "app/windows/account/manage_users_plan_section.h"
 
 #include "app/windows/account/account_window_chrome.h"
-#include "app/windows/account/manage_users_detail_pane.h"
 #include "app/windows/account/manage_users_session.h"
 #include "app/windows/account/segmented_picker.h"
 #include "core/main_thread_check.h"
@@ -21,10 +20,8 @@ ManageUsersPlanSection::ManageUsersPlanSection(ManageUsersSession& session, QWid
     column->setSpacing(12);
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(10);
-    tiles->addWidget(ManageUsersDetailPane::metricTile(QStringLiteral("Current"), m_current, this),
-                     1);
-    tiles->addWidget(ManageUsersDetailPane::metricTile(QStringLiteral("Status"), m_status, this),
-                     1);
+    tiles->addWidget(accountui::metricTile(QStringLiteral("Current"), m_current, this), 1);
+    tiles->addWidget(accountui::metricTile(QStringLiteral("Status"), m_status, this), 1);
     column->addLayout(tiles);
 
     QStringList labels;

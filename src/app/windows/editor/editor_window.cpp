@@ -463,7 +463,7 @@ void EditorWindow::closeEvent(QCloseEvent* event)
         return;
     }
     m_closed = true;
-    m_editor->document().stopSaveRetries();
+    m_editor->document().saveRetries().stop();
     // A running export goes on to its file; only its idle-sleep prevention ends here.
     m_editor->controllers().exports().handleEditorWindowDisappearForExport();
     m_monitors->removeKeyMonitor();

@@ -349,7 +349,7 @@ void EditorTopBar::refresh()
                                                       : QStringLiteral("chevron.down"));
 
     const ProjectDocumentController& document = m_editor.document();
-    const QString title = document.editableProjectTitle();
+    const QString title = document.titleField().editableTitle;
     m_title->setText(title.isEmpty() ? document.normalizedProjectTitleStem() : title);
     // Beside the title the frame rate; a project that cannot be saved says so between them, in
     // red. A saved project shows nothing more: its file is the title's tool tip.

@@ -542,12 +542,12 @@ TEST_F(EditorWindowTest, EscapeEndsTitleEditingThenClosesThePreviewThenDeselects
     editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{segment}), false);
     editor.controllers().workspace().setMediaGalleryPreviewShown(true);
     editor.document().beginProjectTitleEditing();
-    ASSERT_TRUE(editor.document().isEditingProjectTitle());
+    ASSERT_TRUE(editor.document().titleField().isEditing);
     ASSERT_TRUE(window->workspace().slotWidget(WorkspaceSlot::mediaGalleryPreview)->isVisible());
 
     test::pressKeys(QStringLiteral("Escape"));
     test::settle();
-    EXPECT_FALSE(editor.document().isEditingProjectTitle());
+    EXPECT_FALSE(editor.document().titleField().isEditing);
     EXPECT_TRUE(editor.controllers().workspace().state().hasMediaGalleryPreviewItem);
     test::pressKeys(QStringLiteral("Escape"));
     test::settle();
@@ -571,7 +571,7 @@ TEST_F(EditorWindowTest, EscapeUndoesOneThingAtATimeInTheKeyWindowOnly)
         editor.document().beginProjectTitleEditing();
     }
     const auto titleEditing = [](EditorWindow* w) {
-        return w->editor().document().isEditingProjectTitle();
+        return w->editor().document().titleField().isEditing;
     };
     const auto previewShown = [](EditorWindow* w) {
         return w->editor().controllers().workspace().state().hasMediaGalleryPreviewItem;
@@ -1090,7 +1090,7 @@ TEST_F(EditorWindowTest, TheMenuCommandsReportInTheAlertAndTheCopyOpensEditingIt
     emit notices.duplicateFocusedEditorProject();
     ASSERT_TRUE(test::waitFor([&] { return navigator.editorWindows().size() == 2; }));
     auto* copy = static_cast<EditorWindow*>(navigator.editorWindows().back());
-    ASSERT_TRUE(test::waitFor([&] { return copy->editor().document().isEditingProjectTitle(); }));
+    ASSERT_TRUE(test::waitFor([&] { return copy->editor().document().titleField().isEditing; }));
     const QString stem = QFileInfo(window->projectFileURL()->toLocalFile()).completeBaseName();
     EXPECT_EQ(QFileInfo(copy->projectFileURL()->toLocalFile()).fileName(), stem + " copy.zel");
     EXPECT_NE(copy->editor().state().currentProjectID, window->editor().state().currentProjectID);

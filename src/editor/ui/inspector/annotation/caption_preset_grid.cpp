@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/annotation/caption_preset_grid.h"
 
-#include "editor/ui/inspector/annotation/caption_preset_picker.h"
+#include "editor/ui/inspector/annotation/caption_preset_tile.h"
 #include "core/main_thread_check.h"
 
 #include <algorithm>
