@@ -67,7 +67,7 @@ public:
         CameraSource::Subscriber subscriber;
         subscriber.onFrame = [this](const CameraFrame& frame) {
             std::lock_guard lock(m_mutex);
-            m_frame = frame.image;
+            m_frame = frame.image(maximumCameraFrameSize(CameraProfile::preview));
             ++m_serial;
         };
         m_ticket = m_camera->subscribe(std::nullopt, CameraProfile::preview, subscriber);

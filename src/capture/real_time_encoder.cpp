@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include <pthread.h>
+
 namespace frambolt {
 
 std::expected<std::unique_ptr<Encoder>, MediaError>
@@ -12,6 +14,8 @@ openRealTimeEncoder(const EncoderSettings& settings)
     std::expected<std::unique_ptr<Encoder>, MediaError> encoder;
     std::thread([&] {
         raiseCurrentThreadForRealTimeWork();
+        // The encoder's threads take this name too, so that a profile tells them apart.
+        pthread_setname_np(pthread_self(), "video-encoder");
         encoder = Encoder::create(settings);
     }).join();
     return encoder;

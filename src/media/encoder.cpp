@@ -18,6 +18,7 @@ extern "C" {
 #include <QThread>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace frambolt {
@@ -61,6 +62,13 @@ MediaError encodeError(const QString& what, int result)
 // Large frames that have to be scaled to the encoder's size are scaled in horizontal slices on
 // several threads: one thread scales a 1080p frame about as slowly as the fastest H.264 preset
 // encodes it.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 int conversionThreads(QSize size)
 {
     return size.width() * size.height() >= 1280 * 720
@@ -107,6 +115,7 @@ struct Encoder::State {
     bool failed = false;
     bool diskFull = false;
     int64_t packetsWritten = 0;
+    EncoderWorkTimes times;
 
     ~State() { discard(); }
 
@@ -174,7 +183,9 @@ struct Encoder::State {
                 packet->duration = av_rescale_q(1, av_inv_q(codec->framerate), codec->time_base);
             av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
+            const double writeStart = threadCpuSeconds();
             result = av_interleaved_write_frame(format.get(), packet.get());
+            times.muxing += threadCpuSeconds() - writeStart;
             if (result < 0)
                 return failWriting(result);
             ++packetsWritten;
@@ -427,10 +438,26 @@ std::expected<void, MediaError> Encoder::appendVideoFrame(const QImage& image, M
         return std::unexpected(
             makeError(MediaErrorCode::invalidArgument,
                       QStringLiteral("A video frame needs an image and a time.")));
+    const double start = threadCpuSeconds();
     auto picture = s.converter->convert(image);
+    s.times.pictureConversion += threadCpuSeconds() - start;
     if (!picture)
         return s.fail(picture.error());
     return appendVideoPicture(*picture, time);
+}
+
+std::expected<void, MediaError> Encoder::appendVideoPlanes(const PlanarPicture& picture,
+                                                           MediaTime time)
+{
+    State& s = *m_state;
+    if (auto usable = s.checkVideoFrame(time); !usable)
+        return usable;
+    const double start = threadCpuSeconds();
+    auto converted = s.converter->convert(picture);
+    s.times.pictureConversion += threadCpuSeconds() - start;
+    if (!converted)
+        return s.fail(converted.error());
+    return appendVideoPicture(*converted, time);
 }
 
 std::expected<void, MediaError> Encoder::appendVideoPicture(const EncoderPicture& picture,
@@ -453,8 +480,11 @@ std::expected<void, MediaError> Encoder::appendVideoPicture(const EncoderPicture
                                 QStringLiteral("Video memory could not be allocated.")));
     s.videoFrame->pts = pts;
     s.lastVideoPts = pts;
+    const double start = threadCpuSeconds();
+    const double muxedBefore = s.times.muxing;
     auto sent = s.send(s.video.get(), s.videoStream, s.videoFrame.get());
     av_frame_unref(s.videoFrame.get());
+    s.times.videoEncoding += threadCpuSeconds() - start - (s.times.muxing - muxedBefore);
     if (!sent)
         return sent;
     ++s.videoFrames;
@@ -505,7 +535,11 @@ std::expected<void, MediaError> Encoder::appendTrackAudioSamples(int trackIndex,
     track.pending.insert(track.pending.end(), interleaved + skip * channels,
                          interleaved + frameCount * channels);
     track.samplesQueued += frameCount - skip;
-    return s.encodeAudioFrames(track, false);
+    const double start = threadCpuSeconds();
+    const double muxedBefore = s.times.muxing;
+    auto encoded = s.encodeAudioFrames(track, false);
+    s.times.audioEncoding += threadCpuSeconds() - start - (s.times.muxing - muxedBefore);
+    return encoded;
 }
 
 std::expected<void, MediaError> Encoder::finish()
@@ -563,6 +597,11 @@ QSize Encoder::videoSize() const
 int64_t Encoder::writtenVideoFrames() const
 {
     return m_state->videoFrames;
+}
+
+EncoderWorkTimes Encoder::workTimes() const
+{
+    return m_state->times;
 }
 
 namespace {

@@ -22,6 +22,15 @@ namespace frambolt {
 // Whether this build can encode with `codec` (HEVC needs libx265).
 bool isVideoCodecAvailable(VideoCodec codec);
 
+// CPU time an encoder's calls spent on the threads that made them, in seconds by stage: what
+// a recorder reports of where its time goes. The codecs' own worker threads are not counted.
+struct EncoderWorkTimes {
+    double pictureConversion = 0; // pictures to the encoder's layout
+    double videoEncoding = 0;
+    double audioEncoding = 0;
+    double muxing = 0; // packets written to the container
+};
+
 // Writes video frames (QImage) and float audio into a MOV, MP4 (fast start) or M4A file.
 // The output appears at `settings.path` as it is written; when writing fails, when
 // cancel() is called or when the encoder is destroyed before finish() succeeded, the
@@ -44,6 +53,9 @@ public:
     // encoder's video settings (its size must match).
     std::expected<void, MediaError> appendVideoPicture(const EncoderPicture& picture,
                                                        MediaTime time);
+    // The same for a picture in YUV 4:2:0 planes: one of the encoder's size and colours goes in
+    // as it is (see EncoderPictureConverter::convert).
+    std::expected<void, MediaError> appendVideoPlanes(const PlanarPicture& picture, MediaTime time);
 
     // Appends interleaved 32-bit float samples at the settings' rate and channel count.
     // Without `time` the samples follow the previous ones; with it, a gap is filled with
@@ -69,6 +81,8 @@ public:
 
     QSize videoSize() const;
     int64_t writtenVideoFrames() const;
+    // So far, finish() not counted.
+    EncoderWorkTimes workTimes() const;
 
     struct State;
 

@@ -23,16 +23,6 @@ namespace {
 constexpr AVPixelFormat kPictureFormat = AV_PIX_FMT_YUV420P;
 constexpr int kLineAlignment = 64;
 
-int swsCoefficientsOf(ColorStandard standard)
-{
-    switch (standard) {
-    case ColorStandard::bt601: return SWS_CS_ITU601;
-    case ColorStandard::bt2020: return SWS_CS_BT2020;
-    case ColorStandard::bt709: break;
-    }
-    return SWS_CS_ITU709;
-}
-
 void freePictureFrame(const AVFrame* frame)
 {
     auto* owned = const_cast<AVFrame*>(frame);
@@ -199,6 +189,42 @@ std::expected<EncoderPicture, MediaError> EncoderPictureConverter::convert(const
         return std::unexpected(makeError(MediaErrorCode::encodeFailed,
                                          QStringLiteral("The frame could not be converted.")));
     return EncoderPicture(std::shared_ptr<const AVFrame>(picture.release(), freePictureFrame));
+}
+
+std::expected<EncoderPicture, MediaError>
+EncoderPictureConverter::convert(const PlanarPicture& picture)
+{
+    State& s = *m_state;
+    if (picture.size != s.size || picture.colours != s.colours || !picture.owner) {
+        if (!picture.image)
+            return std::unexpected(
+                makeError(MediaErrorCode::invalidArgument,
+                          QStringLiteral("The picture cannot be converted for this encoder.")));
+        return convert(picture.image());
+    }
+    FramePtr frame = makeFrame();
+    if (!frame)
+        return std::unexpected(makeError(MediaErrorCode::encodeFailed,
+                                         QStringLiteral("Video memory could not be allocated.")));
+    frame->format = kPictureFormat;
+    frame->width = s.size.width();
+    frame->height = s.size.height();
+    for (size_t i = 0; i < 3; ++i) {
+        frame->data[i] = const_cast<uint8_t*>(picture.planes[i]);
+        frame->linesize[i] = picture.strides[i];
+    }
+    // The frame holds the picture's memory for as long as the encoder holds the frame.
+    auto* held = new std::shared_ptr<const void>(picture.owner);
+    frame->buf[0] = av_buffer_create(
+        frame->data[0], 1,
+        [](void* opaque, uint8_t*) { delete static_cast<std::shared_ptr<const void>*>(opaque); },
+        held, AV_BUFFER_FLAG_READONLY);
+    if (!frame->buf[0]) {
+        delete held;
+        return std::unexpected(makeError(MediaErrorCode::encodeFailed,
+                                         QStringLiteral("Video memory could not be allocated.")));
+    }
+    return EncoderPicture(std::shared_ptr<const AVFrame>(frame.release(), freePictureFrame));
 }
 
 std::expected<EncoderPictureConverter::DrawablePicture, MediaError>

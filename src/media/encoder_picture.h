@@ -54,6 +54,10 @@ public:
     EncoderPictureConverter& operator=(const EncoderPictureConverter&) = delete;
 
     std::expected<EncoderPicture, MediaError> convert(const QImage& image);
+    // The same for a picture in YUV 4:2:0 planes. One of the encoder's size and colours is
+    // taken as it is, its planes shared (the encoder copies what it needs as it takes it);
+    // another goes through its 32-bit pixels.
+    std::expected<EncoderPicture, MediaError> convert(const PlanarPicture& picture);
 
     // A picture of the encoder's size to draw into instead: `target` views its planes (in
     // the converter's colours), to be written before `picture` is handed on.

@@ -1,5 +1,7 @@
 #include "media/frame_number_stamp.h"
 
+#include "media/planar_picture_pool.h"
+
 #include <QColor>
 #include <QPainter>
 
@@ -10,9 +12,9 @@ namespace frambolt {
 namespace {
 constexpr int bitCount = 16;
 
-int bandHeight(const QImage& image)
+int bandHeight(int pictureHeight)
 {
-    return std::max(8, image.height() / 6);
+    return std::max(8, pictureHeight / 6);
 }
 } // namespace
 
@@ -20,10 +22,20 @@ void stampFrameNumber(QImage& image, int number)
 {
     QPainter painter(&image);
     const int block = image.width() / bitCount;
-    const int height = bandHeight(image);
+    const int height = bandHeight(image.height());
     for (int bit = 0; bit < bitCount; ++bit) {
         const bool on = (number >> (bitCount - 1 - bit)) & 1;
         painter.fillRect(bit * block, 0, block, height, on ? Qt::white : Qt::black);
+    }
+}
+
+void stampFrameNumber(const PlanarTarget& target, int number)
+{
+    const int block = target.size.width() / bitCount;
+    const int height = bandHeight(target.size.height());
+    for (int bit = 0; bit < bitCount; ++bit) {
+        const bool on = (number >> (bitCount - 1 - bit)) & 1;
+        fillPlanarRect(target, QRect(bit * block, 0, block, height), on ? Qt::white : Qt::black);
     }
 }
 
@@ -32,7 +44,7 @@ std::optional<int> readFrameNumberStamp(const QImage& frame)
     if (frame.isNull())
         return std::nullopt;
     const int block = frame.width() / bitCount;
-    const int height = bandHeight(frame);
+    const int height = bandHeight(frame.height());
     int number = 0;
     for (int bit = 0; bit < bitCount; ++bit) {
         const QColor c = frame.pixelColor(bit * block + block / 2, height / 2);

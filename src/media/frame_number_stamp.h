@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/planar_picture.h"
+
 #include <QImage>
 
 #include <optional>
@@ -12,6 +14,8 @@ namespace frambolt {
 
 // Draws `number` (its low 16 bits) over the top of `image`.
 void stampFrameNumber(QImage& image, int number);
+// The same, into YUV 4:2:0 planes.
+void stampFrameNumber(const PlanarTarget& target, int number);
 
 // The number stamped in `frame`, or none when the blocks cannot be told apart.
 std::optional<int> readFrameNumberStamp(const QImage& frame);

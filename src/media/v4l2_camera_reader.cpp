@@ -2,6 +2,7 @@
 
 #include "media/detail/ffmpeg_handles.h"
 #include "media/media_log.h"
+#include "media/planar_picture_pool.h"
 
 extern "C" {
 #include <libavdevice/version_major.h>
@@ -185,6 +186,9 @@ struct V4L2CameraReader::State {
     SwsPtr sws;
     QSize swsSize;
     int swsFormat = -1;
+    // Camera pictures are in BT.601; motion JPEG uses the full range, raw YUYV the studio one.
+    YuvColours colours{ColorStandard::bt601, false};
+    std::unique_ptr<PlanarPicturePool> pool;
     int streamIndex = 0;
     double frameRate = 30;
     std::atomic<bool> interrupted{false};
@@ -194,25 +198,56 @@ struct V4L2CameraReader::State {
         return static_cast<State*>(opaque)->interrupted.load() ? 1 : 0;
     }
 
-    std::expected<QImage, MediaError> convert(const AVFrame* frame)
+    // The decoded frame as YUV 4:2:0 planes in the camera's colours: a 4:2:0 frame as it is
+    // (its planes shared with the decoder), another (YUYV, 4:2:2 JPEG) with its chroma
+    // resampled into recycled memory.
+    std::expected<PlanarPicture, MediaError> convert(const AVFrame* frame)
     {
         const QSize size(frame->width, frame->height);
+        const auto pixelFormat = AVPixelFormat(frame->format);
+        if (pixelFormat == (colours.fullRange ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P))
+            if (AVFrame* copy = av_frame_clone(frame)) {
+                std::shared_ptr<const AVFrame> kept(copy, [](const AVFrame* held) {
+                    auto* freed = const_cast<AVFrame*>(held);
+                    av_frame_free(&freed);
+                });
+                PlanarPicture picture;
+                for (size_t i = 0; i < 3; ++i) {
+                    picture.planes[i] = kept->data[i];
+                    picture.strides[i] = kept->linesize[i];
+                }
+                picture.size = size;
+                picture.colours = colours;
+                PlanarPicture shown = picture;
+                shown.owner = kept;
+                picture.owner = std::move(kept);
+                picture.image = [shown = std::move(shown)] { return planarPictureImage(shown); };
+                return picture;
+            }
         if (!sws || swsSize != size || swsFormat != frame->format) {
-            sws.reset(sws_getContext(size.width(), size.height(), AVPixelFormat(frame->format),
-                                     size.width(), size.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR,
-                                     nullptr, nullptr, nullptr));
+            sws.reset(sws_getContext(size.width(), size.height(), pixelFormat, size.width(),
+                                     size.height(), AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
+                                     nullptr, nullptr));
+            if (sws) {
+                // Only the chroma is resampled: the values keep their range.
+                const int* table = sws_getCoefficients(SWS_CS_ITU601);
+                const int range = colours.fullRange ? 1 : 0;
+                sws_setColorspaceDetails(sws.get(), table, range, table, range, 0, 1 << 16,
+                                         1 << 16);
+            }
             swsSize = size;
             swsFormat = frame->format;
         }
-        if (!sws)
+        if (!pool || pool->size() != size)
+            pool = std::make_unique<PlanarPicturePool>(size, colours);
+        auto picture = pool->take();
+        if (!sws || !picture)
             return std::unexpected(
                 makeError(MediaErrorCode::decodeFailed,
                           QStringLiteral("The camera picture could not be converted.")));
-        QImage image(size, QImage::Format_RGB32);
-        uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-        const int lines[4] = {int(image.bytesPerLine()), 0, 0, 0};
-        sws_scale(sws.get(), frame->data, frame->linesize, 0, size.height(), planes, lines);
-        return image;
+        sws_scale(sws.get(), frame->data, frame->linesize, 0, size.height(),
+                  picture->target.planes.data(), picture->target.strides.data());
+        return std::move(picture->picture);
     }
 };
 
@@ -271,12 +306,14 @@ V4L2CameraReader::open(const QString& nodePath, QSize maxSize, double maxFrameRa
     if (!decoder)
         return std::unexpected(decoder.error());
     state->decoder = std::move(*decoder);
+    state->colours.fullRange = state->decoder->codec_id == AV_CODEC_ID_MJPEG ||
+                               state->decoder->color_range == AVCOL_RANGE_JPEG;
     if (!mode && raw->streams[0]->avg_frame_rate.num > 0)
         state->frameRate = av_q2d(raw->streams[0]->avg_frame_rate);
     return std::unique_ptr<V4L2CameraReader>(new V4L2CameraReader(std::move(state)));
 }
 
-std::expected<QImage, MediaError> V4L2CameraReader::readFrame()
+std::expected<PlanarPicture, MediaError> V4L2CameraReader::readFrame()
 {
     State& s = *m_state;
     while (true) {
@@ -299,9 +336,9 @@ std::expected<QImage, MediaError> V4L2CameraReader::readFrame()
             continue; // a damaged frame: wait for the next one
         if (avcodec_receive_frame(s.decoder.get(), s.decoded.get()) < 0)
             continue;
-        auto image = s.convert(s.decoded.get());
+        auto picture = s.convert(s.decoded.get());
         av_frame_unref(s.decoded.get());
-        return image;
+        return picture;
     }
 }
 
@@ -318,6 +355,11 @@ QSize V4L2CameraReader::frameSize() const
 double V4L2CameraReader::frameRate() const
 {
     return m_state->frameRate;
+}
+
+YuvColours V4L2CameraReader::colours() const
+{
+    return m_state->colours;
 }
 
 } // namespace frambolt

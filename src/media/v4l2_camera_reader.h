@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/planar_picture.h"
 #include "media/records/media_error.h"
 
-#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -41,8 +41,9 @@ QString cameraOpenErrorText(int errorNumber);
 // The MJPEG and YUYV modes a V4L2 capture node reports; empty when it cannot be asked.
 std::vector<CameraMode> listCameraModes(const QString& nodePath);
 
-// Reads a V4L2 camera through FFmpeg's "v4l2" input, decodes each frame and hands it out as
-// a 32-bit BGRA image (QImage::Format_RGB32).
+// Reads a V4L2 camera through FFmpeg's "v4l2" input, decodes each frame and hands it out in
+// YUV 4:2:0 planes of the camera's colours (an encoder takes them without converting; the
+// picture's `image` gives its 32-bit pixels to whatever shows it).
 //
 // Thread contract: one thread reads; interrupt() may be called from any thread.
 class V4L2CameraReader {
@@ -57,12 +58,13 @@ public:
 
     // Blocks until the next frame has been captured and decoded. A frame the decoder
     // rejects is skipped; after interrupt() the call fails with `cancelled`.
-    std::expected<QImage, MediaError> readFrame();
+    std::expected<PlanarPicture, MediaError> readFrame();
     // Makes a blocked or later readFrame() return at once.
     void interrupt();
 
     QSize frameSize() const;
     double frameRate() const;
+    YuvColours colours() const;
 
     struct State;
 

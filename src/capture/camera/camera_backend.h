@@ -1,8 +1,8 @@
 #pragma once
 
 #include "capture/capture_device.h"
+#include "core/planar_picture.h"
 
-#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -22,9 +22,11 @@ enum class CameraProfile { preview, recording };
 QSize maximumCameraFrameSize(CameraProfile profile);
 inline constexpr double maximumCameraFrameRate = 30;
 
-// A picture and the moment it shows, on the steady clock.
+// A picture and the moment it shows, on the steady clock. Cameras deliver YUV, so pictures
+// travel in YUV 4:2:0 planes of the camera's colours as far as the encoder; what shows them
+// makes their 32-bit pixels (the planes' `image`, or CameraFrame::image).
 struct CameraPicture {
-    QImage image; // 32-bit BGRA
+    PlanarPicture picture;
     std::chrono::steady_clock::time_point capturedAt;
 };
 
@@ -41,6 +43,7 @@ public:
     virtual void interrupt() = 0;
     virtual QSize frameSize() const = 0;
     virtual double frameRate() const = 0;
+    virtual YuvColours colours() const = 0; // of the pictures it delivers
 };
 
 // The cameras attached now (default first) and how to open one of them for a profile.

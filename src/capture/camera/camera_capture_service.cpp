@@ -32,10 +32,13 @@ constexpr int audioChannels = CameraRecordingDevices::audioChannels;
 constexpr ContainerFormat kCameraRecordingContainer = ContainerFormat::mov;
 // The encoder's settings for the camera's pictures: the fastest H.264 preset, since the
 // camera is encoded in real time beside the screen, at about 0.07 bits a pixel.
-VideoEncoderSettings cameraVideoSettings(QSize size, double frameRate)
+// The pictures are encoded in the camera's own colours, so that they go in as they come.
+VideoEncoderSettings cameraVideoSettings(QSize size, double frameRate, YuvColours colours)
 {
     VideoEncoderSettings v;
     v.codec = VideoCodec::h264;
+    v.color = colours.standard;
+    v.fullRange = colours.fullRange;
     v.size = size.isEmpty() ? QSize(1280, 720) : size;
     v.frameRateNumerator = int(std::lround(frameRate > 0 ? frameRate : 30));
     v.frameRateDenominator = 1;
@@ -86,9 +89,9 @@ struct CameraCaptureService::State {
     {
         camera_recording::Core& c = core;
         const double frame = 1.0 / std::max(1.0, devices.camera().frameRate());
-        if (c.cameraLost && !c.lastImage.isNull() && stoppedAt - frame > c.lastVideoTime) {
+        if (c.cameraLost && c.lastPicture.owner && stoppedAt - frame > c.lastVideoTime) {
             c.lastVideoTime = stoppedAt - frame;
-            c.queue.push_back({c.lastImage, {}, c.lastVideoTime, false});
+            c.queue.push_back({c.lastPicture, {}, c.lastVideoTime, false});
             ++c.queuedVideo;
         }
         if (c.withAudio && c.microphoneLost && c.firstFrameAt) {
@@ -136,7 +139,7 @@ struct CameraCaptureService::State {
         c.encoderExit = false;
         c.cameraLost = false;
         c.microphoneLost = false;
-        c.lastImage = QImage();
+        c.lastPicture = {};
     }
 };
 
@@ -205,7 +208,8 @@ CameraCaptureService::startRecording(const QDir& outputDirectory, VideoExportFor
     settings.container = kCameraRecordingContainer;
     settings.growing = true;
     settings.video =
-        cameraVideoSettings(s.devices.camera().frameSize(), s.devices.camera().frameRate());
+        cameraVideoSettings(s.devices.camera().frameSize(), s.devices.camera().frameRate(),
+                            s.devices.camera().pictureColours());
     if (s.devices.hasMicrophone())
         settings.audio =
             AudioEncoderSettings{audioRate, audioChannels, 128'000, QStringLiteral("Microphone")};

@@ -3,6 +3,7 @@
 #include "capture/camera/camera_source.h"
 #include "capture/capture_options.h"
 #include "capture/recording/recording_device_loss.h"
+#include "media/encoder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -64,6 +65,7 @@ struct CameraRecordingStats {
     std::int64_t framesWritten = 0;
     std::int64_t framesDropped = 0;      // arrived while the encoder was behind
     std::int64_t audioFramesWritten = 0; // sample frames of sound written
+    EncoderWorkTimes encoderTimes;       // the encode thread's, up to the stop
 };
 
 // Records the camera, and the microphone beside it, into "camera-<stamp>.mov", or for MP4

@@ -5,6 +5,8 @@
 #include "core/media_time.h"
 #include "core/real_time_thread_priority.h"
 
+#include <pthread.h>
+
 namespace frambolt::camera_recording {
 
 FrameEncoder::FrameEncoder(Core& core) : m_core(core) {}
@@ -31,6 +33,7 @@ void FrameEncoder::run()
     constexpr int audioChannels = CameraRecordingDevices::audioChannels;
     Core& c = m_core;
     raiseCurrentThreadForRealTimeWork();
+    pthread_setname_np(pthread_self(), "camera-encode");
     while (true) {
         Item item;
         {
@@ -40,15 +43,15 @@ void FrameEncoder::run()
                 return;
             item = std::move(c.queue.front());
             c.queue.pop_front();
-            if (!item.image.isNull())
+            if (item.isPicture())
                 --c.queuedVideo;
             if (c.writingError)
                 continue;
         }
         std::expected<void, MediaError> written;
-        if (!item.image.isNull()) {
-            written =
-                c.encoder->appendVideoFrame(item.image, MediaTime::fromSeconds(item.time, 90000));
+        if (item.isPicture()) {
+            written = c.encoder->appendVideoPlanes(item.picture,
+                                                   MediaTime::fromSeconds(item.time, 90000));
         } else {
             std::optional<MediaTime> at;
             if (item.placeAudio)
@@ -56,10 +59,12 @@ void FrameEncoder::run()
             written = c.encoder->appendAudioSamples(
                 item.samples.data(), std::int64_t(item.samples.size() / audioChannels), at);
         }
+        const EncoderWorkTimes times = c.encoder->workTimes();
         std::lock_guard lock(c.mutex);
+        c.stats.encoderTimes = times;
         if (!written && !c.writingError)
             c.writingError = written.error().message;
-        else if (written && !item.image.isNull())
+        else if (written && item.isPicture())
             ++c.stats.framesWritten;
         else if (written)
             c.stats.audioFramesWritten += std::int64_t(item.samples.size() / audioChannels);

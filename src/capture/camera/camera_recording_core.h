@@ -8,10 +8,10 @@
 //   FrameEncoder (encode thread)                    what the queue holds, written to the file
 
 #include "capture/camera/camera_capture_service.h"
+#include "core/planar_picture.h"
 #include "media/encoder.h"
 
 #include <QDateTime>
-#include <QImage>
 #include <QString>
 
 #include <chrono>
@@ -35,10 +35,12 @@ inline double seconds(Clock::duration span)
 
 // A picture or a chunk of sound on its way to the encode thread.
 struct Item {
-    QImage image;               // a picture, or else
+    PlanarPicture picture;      // a picture, or else
     std::vector<float> samples; // a chunk of sound
     double time = 0;            // seconds on the recording's own timeline
     bool placeAudio = false;    // the chunk starts at `time` (after the start or a resume)
+
+    bool isPicture() const { return picture.owner != nullptr; }
 };
 
 // The running recording as its threads share it.
@@ -72,11 +74,11 @@ struct Core {
     CameraRecordingStats stats;
     std::unique_ptr<Encoder> encoder;
     bool withAudio = false;
-    // Gone during this recording: the camera's picture holds `lastImage`, the microphone's
+    // Gone during this recording: the camera's picture holds `lastPicture`, the microphone's
     // track is silent, each from then to the end.
     bool cameraLost = false;
     bool microphoneLost = false;
-    QImage lastImage;
+    PlanarPicture lastPicture;
     bool microphoneGone = false; // the open microphone's stream ended; the next preparation
                                  // opens it again
 

@@ -40,8 +40,8 @@ void Intake::frameArrived(const CameraFrame& frame)
         return;
     }
     c.lastVideoTime = time;
-    c.lastImage = frame.image;
-    c.queue.push_back({frame.image, {}, time, false});
+    c.lastPicture = frame.picture;
+    c.queue.push_back({frame.picture, {}, time, false});
     ++c.queuedVideo;
     c.changed.notify_all();
 }

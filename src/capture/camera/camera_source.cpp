@@ -3,12 +3,23 @@
 #include "capture/devices/capture_device_resolver.h"
 #include "capture/camera/v4l2_camera_backend.h"
 #include "core/real_time_thread_priority.h"
+#include "media/frame_reader.h"
+#include "media/planar_picture_pool.h"
+
+#include <pthread.h>
 
 namespace frambolt {
 
 QSize maximumCameraFrameSize(CameraProfile profile)
 {
     return profile == CameraProfile::recording ? QSize(1920, 1080) : QSize(640, 480);
+}
+
+QImage CameraFrame::image(QSize within) const
+{
+    if (picture.size.isEmpty())
+        return {};
+    return planarPictureImage(picture, fitWithin(picture.size, within));
 }
 
 CameraSource::CameraSource(CameraDeviceLister lister, CameraBackendOpener opener)
@@ -100,6 +111,7 @@ std::expected<void, CameraSourceError> CameraSource::open(const std::optional<QS
         m_profile = profile;
         m_frameSize = m_backend->frameSize();
         m_frameRate = m_backend->frameRate();
+        m_colours = m_backend->colours();
     }
     m_thread = std::thread([this, backend = m_backend.get()] { readLoop(*backend); });
     return {};
@@ -129,6 +141,7 @@ void CameraSource::readLoop(CameraBackend& backend)
 {
     // A camera delivers its frames at its own pace and drops those nobody read in time.
     raiseCurrentThreadForRealTimeWork();
+    pthread_setname_np(pthread_self(), "camera-source");
     while (true) {
         auto picture = backend.readFrame();
         std::lock_guard lock(m_mutex);
@@ -144,7 +157,7 @@ void CameraSource::readLoop(CameraBackend& backend)
         }
         const auto sinceCaptured = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - picture->capturedAt);
-        const CameraFrame frame{std::move(picture->image), picture->capturedAt,
+        const CameraFrame frame{std::move(picture->picture), picture->capturedAt,
                                 QDateTime::currentDateTimeUtc().addMSecs(-sinceCaptured.count())};
         for (auto& [ticket, entry] : m_subscribers)
             if (entry.subscriber.onFrame)
@@ -168,6 +181,12 @@ double CameraSource::frameRate() const
 {
     std::lock_guard lock(m_mutex);
     return m_frameRate;
+}
+
+YuvColours CameraSource::pictureColours() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_colours;
 }
 
 bool CameraSource::isRunning() const

@@ -15,9 +15,14 @@ namespace frambolt {
 
 // One camera picture as the source hands it out.
 struct CameraFrame {
-    QImage image;                                     // 32-bit BGRA
+    PlanarPicture picture;                            // YUV 4:2:0, in the camera's colours
     std::chrono::steady_clock::time_point capturedAt; // the moment the picture shows
     QDateTime capturedAtWall;                         // the same moment on the wall clock (UTC)
+
+    // The picture as 32-bit BGRA pixels (QImage::Format_RGB32), fitted within `within` when
+    // given: every pixel converted costs, so a preview asks for no more than it shows. Null
+    // without a picture.
+    QImage image(QSize within = {}) const;
 };
 
 struct CameraSourceError {
@@ -72,6 +77,7 @@ public:
     std::optional<CaptureDevice> activeDevice() const;
     QSize frameSize() const; // empty while closed
     double frameRate() const;
+    YuvColours pictureColours() const;
     bool isRunning() const;
 
 private:
@@ -97,6 +103,7 @@ private:
     std::optional<CameraProfile> m_profile;   // guarded by m_mutex
     QSize m_frameSize;                        // guarded by m_mutex
     double m_frameRate = 0;                   // guarded by m_mutex
+    YuvColours m_colours;                     // guarded by m_mutex
     bool m_closing = false;                   // guarded by m_mutex
     std::thread m_thread;
 };

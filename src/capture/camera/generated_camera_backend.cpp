@@ -1,15 +1,17 @@
 #include "capture/camera/generated_camera_backend.h"
 
 #include "media/frame_number_stamp.h"
+#include "media/planar_picture_pool.h"
 
 #include <QColor>
-#include <QPainter>
+#include <QRect>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 namespace frambolt {
 
@@ -20,7 +22,8 @@ using Clock = std::chrono::steady_clock;
 class GeneratedCameraBackend final : public CameraBackend {
 public:
     GeneratedCameraBackend(QSize size, double frameRate)
-        : m_size(size), m_frameRate(frameRate), m_openedAt(Clock::now())
+        : m_size(size), m_frameRate(frameRate), m_openedAt(Clock::now()),
+          m_pictures(size, colours())
     {
     }
 
@@ -31,7 +34,7 @@ public:
                    std::chrono::nanoseconds(std::int64_t(double(n) * 1e9 / m_frameRate));
         };
         // The picture is drawn ahead, so that it is handed out at its own moment.
-        QImage picture = draw(int(m_next));
+        auto picture = draw(int(m_next));
         {
             std::unique_lock lock(m_mutex);
             if (m_changed.wait_until(lock, due(m_next), [&] { return m_interrupted; }))
@@ -43,8 +46,10 @@ public:
         if (number != m_next)
             picture = draw(int(number));
         m_next = number + 1;
+        if (!picture)
+            return std::unexpected(QStringLiteral("The camera ran out of memory."));
         // The picture shows its own moment, however late it is handed out.
-        return CameraPicture{std::move(picture), due(number)};
+        return CameraPicture{std::move(*picture), due(number)};
     }
 
     void interrupt() override
@@ -56,22 +61,28 @@ public:
 
     QSize frameSize() const override { return m_size; }
     double frameRate() const override { return m_frameRate; }
+    // As a camera of this size would deliver them, in the colours recordings are written in.
+    YuvColours colours() const override { return {ColorStandard::bt709, false}; }
 
 private:
-    QImage draw(int number) const
+    // Drawn in YUV straight away, as a real camera delivers it, on recycled memory.
+    std::optional<PlanarPicture> draw(int number)
     {
-        QImage image(m_size, QImage::Format_RGB32);
-        image.fill(QColor::fromHsv((number * 3) % 360, 90, 120));
-        {
-            QPainter painter(&image);
-            const int bar = std::max(8, m_size.width() / 12);
-            const int travel = std::max(1, m_size.width() - bar);
-            const int x = (number * 8) % (2 * travel);
-            painter.fillRect(x < travel ? x : 2 * travel - x, m_size.height() / 3, bar,
-                             m_size.height() / 2, QColor(240, 200, 40));
-        }
-        stampFrameNumber(image, number);
-        return image;
+        auto picture = m_pictures.take();
+        if (!picture)
+            return std::nullopt;
+        const PlanarTarget& target = picture->target;
+        fillPlanarRect(target, QRect(QPoint(0, 0), m_size),
+                       QColor::fromHsv((number * 3) % 360, 90, 120));
+        const int bar = std::max(8, m_size.width() / 12);
+        const int travel = std::max(1, m_size.width() - bar);
+        const int x = (number * 8) % (2 * travel);
+        fillPlanarRect(
+            target,
+            QRect(x < travel ? x : 2 * travel - x, m_size.height() / 3, bar, m_size.height() / 2),
+            QColor(240, 200, 40));
+        stampFrameNumber(target, number);
+        return std::move(picture->picture);
     }
 
     QSize m_size;
@@ -81,6 +92,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_interrupted = false; // guarded by m_mutex
+    PlanarPicturePool m_pictures; // read thread only
 };
 
 } // namespace

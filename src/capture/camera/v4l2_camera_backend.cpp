@@ -23,6 +23,7 @@ public:
     void interrupt() override { m_reader->interrupt(); }
     QSize frameSize() const override { return m_reader->frameSize(); }
     double frameRate() const override { return m_reader->frameRate(); }
+    YuvColours colours() const override { return m_reader->colours(); }
 
 private:
     std::unique_ptr<V4L2CameraReader> m_reader;

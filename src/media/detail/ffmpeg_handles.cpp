@@ -35,6 +35,16 @@ void holdFfmpegToCpuLevel()
     });
 }
 
+int swsCoefficientsOf(ColorStandard standard)
+{
+    switch (standard) {
+    case ColorStandard::bt601: return SWS_CS_ITU601;
+    case ColorStandard::bt2020: return SWS_CS_BT2020;
+    case ColorStandard::bt709: break;
+    }
+    return SWS_CS_ITU709;
+}
+
 QString describeAvError(int error)
 {
     char buffer[AV_ERROR_MAX_STRING_SIZE] = {};

@@ -2,6 +2,7 @@
 
 // RAII owners for FFmpeg objects and small shared helpers. Internal to the media module.
 
+#include "core/planar_picture.h"
 #include "media/records/media_error.h"
 
 extern "C" {
@@ -77,6 +78,9 @@ void quietFfmpegLog();
 // holding it back would only slow the export down and show nothing. ScopedCpuLevel overrides in
 // tests do not reach FFmpeg.
 void holdFfmpegToCpuLevel();
+
+// The scaler's coefficient table (SWS_CS_*) of a colour standard.
+int swsCoefficientsOf(ColorStandard standard);
 
 // FFmpeg's text for an error code.
 QString describeAvError(int error);

@@ -246,6 +246,7 @@ std::shared_ptr<CameraSource> unpluggableCamera(std::shared_ptr<std::atomic<bool
         void interrupt() override { m_inner->interrupt(); }
         QSize frameSize() const override { return m_inner->frameSize(); }
         double frameRate() const override { return m_inner->frameRate(); }
+        YuvColours colours() const override { return m_inner->colours(); }
 
     private:
         std::unique_ptr<CameraBackend> m_inner;

@@ -103,7 +103,7 @@ TEST(CaptureDeviceResolution, ARealCameraDeliversPictures)
     QImage picture;
     CameraSource::Subscriber subscriber{[&](const CameraFrame& frame) {
                                             std::lock_guard lock(mutex);
-                                            picture = frame.image;
+                                            picture = frame.image();
                                             arrived.notify_all();
                                         },
                                         {}};

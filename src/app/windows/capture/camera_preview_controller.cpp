@@ -57,8 +57,11 @@ void CameraPreviewController::start()
             return;
         CameraSource::Subscriber subscriber;
         subscriber.onFrame = [this](const CameraFrame& frame) {
+            // At most the size the preview opens the camera for, also while a recording has
+            // it open larger.
+            QImage image = frame.image(maximumCameraFrameSize(CameraProfile::preview));
             std::lock_guard lock(m_frameMutex);
-            m_frame = frame.image;
+            m_frame = std::move(image);
             ++m_serial;
         };
         subscriber.onFailure = [this, generation](const QString&) {
