@@ -44,7 +44,14 @@ void AppFlows::createFlows()
         services, model.preferences(), model.appLog(), model.dialogs(), presentAlert});
     m_cursorImage = std::make_unique<RecordingCursorImage>(RecordingCursorImage::Collaborators{
         *m_capture, model.preferences(), model.appLog(), model.dialogs(), presentAlert});
-    m_recording = std::make_unique<RecordingOrchestrator>(model, *m_gate, *m_capture);
+    const RecordingServices recordingServices{
+        *services.screenCaptureService, *services.cameraCaptureService,
+        *services.mediaDeviceService,   *services.desktopIconService,
+        *services.mouseTraceRecorder,   *services.recordingSelectionHUDService,
+        *services.soundCueService,      *services.toastService};
+    m_recording = std::make_unique<RecordingOrchestrator>(RecordingOrchestrator::Collaborators{
+        recordingServices, *m_gate, *m_capture, model.preferences(), model.appLog(),
+        model.dialogs(), model.activeProject(), presentAlert});
 }
 
 void AppFlows::connectFlows()

@@ -10,6 +10,7 @@
 // Thread contract: main thread only. Workers touch only the engines and plain values.
 
 #include "app/flows/recording/capture_presentation.h"
+#include "app/model/app_model_state.h"
 #include "app/model/services/capture_step.h"
 #include "app/model/services/screen_capture_hooks.h"
 #include "app/flows/recording/recording_device_check.h"
@@ -36,8 +37,30 @@
 namespace frambolt {
 
 class AccountGate;
-class AppModel;
+class ActiveProject;
+class AppLog;
+class AppModelDialogs;
+class AppPreferences;
+class CameraRecorder;
 class CaptureFlow;
+class DesktopIcons;
+class MediaDeviceCatalog;
+class PointerTrace;
+class RecordingSelectionHUD;
+class SoundCues;
+class ToastPresenter;
+
+// The services the recording flow drives, each outliving it.
+struct RecordingServices {
+    ScreenCaptureHooks& screenCaptureService;
+    CameraRecorder& cameraCaptureService;
+    MediaDeviceCatalog& mediaDeviceService;
+    DesktopIcons& desktopIconService;
+    PointerTrace& mouseTraceRecorder;
+    RecordingSelectionHUD& recordingSelectionHUDService;
+    SoundCues& soundCueService;
+    ToastPresenter& toastService;
+};
 
 // What the start noted about the running recording; read by pause, resume and the stop.
 struct ActiveRecording {
@@ -102,8 +125,20 @@ public:
     using Done = std::function<void()>;
 
     // Every collaborator outlives the orchestrator.
-    RecordingOrchestrator(AppModel& model, AccountGate& gate, CaptureFlow& capture,
-                          QObject* parent = nullptr);
+    struct Collaborators {
+        RecordingServices services;
+        AccountGate& gate;
+        CaptureFlow& capture;
+        AppPreferences& preferences;
+        AppLog& log;
+        AppModelDialogs& dialogs;
+        // Where a finished capture's timeline goes.
+        ActiveProject& project;
+        // Shows an alert in the main window.
+        std::function<void(FramboltAlert)> presentAlert;
+    };
+
+    explicit RecordingOrchestrator(Collaborators collaborators, QObject* parent = nullptr);
     ~RecordingOrchestrator() override;
 
     void setPresentation(std::shared_ptr<CapturePresentation> presentation);
@@ -220,9 +255,14 @@ private:
     void failScreenshot(const std::shared_ptr<ScreenshotAttempt>& attempt,
                         const CaptureStepError& error);
 
-    AppModel& m_model;
+    RecordingServices m_services;
     AccountGate& m_gate;
     CaptureFlow& m_capture;
+    AppPreferences& m_preferences;
+    AppLog& m_log;
+    AppModelDialogs& m_dialogs;
+    ActiveProject& m_project;
+    std::function<void(FramboltAlert)> m_presentAlert;
     std::shared_ptr<CapturePresentation> m_presentation;
     ActiveRecording m_active;
     std::vector<CaptureWindow> m_availableWindows;
