@@ -17,8 +17,8 @@
 #include "app/windows/alerts/file_manager_feedback.h"
 #include "app/windows/shell/live_capture_services.h"
 #include "app/windows/shell/interrupted_exports.h"
-#include "app/model/interrupted_recordings.h"
 #include "app/flows/recording/recording_orchestrator.h"
+#include "app/flows/recording/interrupted_recordings.h"
 #include "app/windows/shell/shell_capture_presentation.h"
 #include "app/windows/shell/process_memory.h"
 #include "app/windows/shell/project_asset_opener.h"
@@ -429,7 +429,9 @@ void ApplicationShell::start()
     FRAMBOLT_ASSERT_MAIN_THREAD();
     m_startup->performStartupIfNeeded();
     // Once the normal start is reached: recordings a kill or a crash interrupted are finished.
-    recoverInterruptedRecordingsInBackground(*m_model, this);
+    recoverInterruptedRecordingsInBackground(
+        m_model->appLog(),
+        [model = m_model](FramboltAlert alert) { model->setActiveAlert(std::move(alert)); }, this);
     // Exports such a cut-off left unfinished are named.
     reportInterruptedExportsInBackground(*m_model, this);
     // The three capture shortcuts run the menu's selection commands from any application.

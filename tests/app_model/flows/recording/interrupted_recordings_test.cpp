@@ -1,7 +1,7 @@
 // What the next start says about the recordings a kill interrupted: a take that holds nothing
 // that plays (killed before its first picture reached the disk) is not kept among the captures
 // but moved to the Trash with its trace, and the alert and the log say so.
-#include "app/model/interrupted_recordings.h"
+#include "app/flows/recording/interrupted_recordings.h"
 
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
@@ -56,7 +56,9 @@ TEST_F(InterruptedRecordingsTest, ATakeWithNoPictureIsTrashedAndSaid)
     ASSERT_TRUE(RecordingJournal().write(entry));
 
     QObject context;
-    recoverInterruptedRecordingsInBackground(model, &context);
+    recoverInterruptedRecordingsInBackground(
+        model.appLog(), [&](FramboltAlert alert) { model.setActiveAlert(std::move(alert)); },
+        &context);
     ASSERT_TRUE(test::waitFor([&] { return model.activeAlert().has_value(); }));
     const QString said =
         "An interrupted recording held no picture and was moved to the Trash: recording-early.mp4";
