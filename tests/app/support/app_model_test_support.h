@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/flows/account/account_controller.h"
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/model/services/app_model_dialogs.h"
@@ -25,6 +26,14 @@ public:
 private:
     std::unique_ptr<AppFlows> m_flows;
 };
+
+// The account actions' collaborators over `model`, as the shell fills them.
+inline AccountController::Collaborators accountParts(AppModel& model, AccountGate& gate,
+                                                     AuthService& auth)
+{
+    return {model.accountSession(), model.appLog(), gate, auth,
+            [model = &model](FramboltAlert alert) { model->setActiveAlert(std::move(alert)); }};
+}
 
 // Stand-in for the machine's permission probes, so a test can choose each state; the real
 // probes are exercised in the platform tests.

@@ -659,8 +659,13 @@ MenuCommands ApplicationShell::menuCommands()
 void ApplicationShell::createAccounts()
 {
     if (AuthService* auth = m_model->services().authService->cloudAuthService())
-        m_accounts = std::make_unique<AccountController>(*m_model, m_flows->accountGate(), *auth,
-                                                         activeWindowGoogleSignInPresenter);
+        m_accounts = std::make_unique<AccountController>(
+            AccountController::Collaborators{m_model->accountSession(), m_model->appLog(),
+                                             m_flows->accountGate(), *auth,
+                                             [model = m_model](FramboltAlert alert) {
+                                                 model->setActiveAlert(std::move(alert));
+                                             }},
+            activeWindowGoogleSignInPresenter);
 }
 
 void ApplicationShell::createUpdates()

@@ -88,7 +88,8 @@ protected:
                 },
                 kRunTimeoutMs))
             return false;
-        AccountController accounts(*model, app->accountGate(), source->authService());
+        AccountController accounts(
+            test::accountParts(*model, app->accountGate(), source->authService()));
         std::optional<bool> result;
         accounts.signUp(QStringLiteral("captions@example.test"), QStringLiteral("caption-pass-7"),
                         [&](auto signedIn) { result = signedIn.has_value(); });

@@ -90,7 +90,7 @@ TEST_F(SignInDialogTest, CreateAccountSignOutAndSignInAgain)
     AppFlows app(options);
     AppModel& model = app.model();
     ASSERT_NE(source, nullptr);
-    AccountController accounts(model, app.accountGate(), source->authService());
+    AccountController accounts(test::accountParts(model, app.accountGate(), source->authService()));
     ASSERT_TRUE(waitUntil([&] {
         return model.accountSession().authStatus().kind == FramboltAuthStatus::Kind::signedOut;
     }));

@@ -63,8 +63,8 @@ protected:
         app = std::make_unique<AppFlows>(options);
         model = &app->model();
         ASSERT_NE(source, nullptr);
-        accounts =
-            std::make_unique<AccountController>(*model, app->accountGate(), source->authService());
+        accounts = std::make_unique<AccountController>(
+            test::accountParts(*model, app->accountGate(), source->authService()));
         ASSERT_TRUE(test::waitFor(
             [&] {
                 return model->accountSession().authStatus().kind ==

@@ -80,7 +80,8 @@ TEST_F(AccountFlowTest, WithoutAPresenterTheSignInNeedsAWindow)
          }},
     };
     for (const auto& c : cases) {
-        AccountController accounts(*model, app->accountGate(), *auth, c.factory);
+        AccountController accounts(test::accountParts(*model, app->accountGate(), *auth),
+                                   c.factory);
         const SignIn result = signInWithGoogle(accounts);
         ASSERT_FALSE(result.has_value()) << c.name;
         EXPECT_TRUE(result.error().is(AuthServiceError::missingPresentationWindow)) << c.name;
@@ -98,7 +99,7 @@ TEST_F(AccountFlowTest, TheGivenPresenterWinsOverTheFactorys)
 {
     int asked = 0;
     auto made = std::make_shared<NoWindowPresenter>();
-    AccountController accounts(*model, app->accountGate(), *auth, [&] {
+    AccountController accounts(test::accountParts(*model, app->accountGate(), *auth), [&] {
         ++asked;
         return made;
     });
