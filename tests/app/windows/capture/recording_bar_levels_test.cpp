@@ -127,14 +127,14 @@ TEST_F(LevelMeterTest, TheBarStartsSystemAudioOnlyWhenItIsSwitchedOn)
 {
     AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
     options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
-    AppFlows app(std::move(options));
+    test::ModelAndFlows app(std::move(options));
     AppModel& model = app.model();
     model.accountSession().applyAuthState(
         {FramboltAuthStatus::signedIn(), FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}},
          FramboltUserProfile{}});
     model.preferences().setCapturePreference(&CapturePreferences::includeSystemAudio, true);
     RecordingBarPanel panel(
-        recordingBarParts(app), {},
+        recordingBarParts(app.model(), app), {},
         std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
     panel.show();
     AudioLevelMonitor& levels = panel.levels();
@@ -170,14 +170,14 @@ TEST_F(LevelMeterTest,
 {
     AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
     options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
-    AppFlows app(std::move(options));
+    test::ModelAndFlows app(std::move(options));
     AppModel& model = app.model();
     model.accountSession().applyAuthState(
         {FramboltAuthStatus::signedIn(), FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}},
          FramboltUserProfile{}});
     model.preferences().setCapturePreference(&CapturePreferences::includeMicrophone, false);
     RecordingBarPanel panel(
-        recordingBarParts(app), {},
+        recordingBarParts(app.model(), app), {},
         std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
     AudioLevelMonitor& levels = panel.levels();
 

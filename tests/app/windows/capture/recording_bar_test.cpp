@@ -91,7 +91,7 @@ protected:
     {
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
         options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
-        app = std::make_unique<AppFlows>(std::move(options));
+        app = std::make_unique<test::ModelAndFlows>(std::move(options));
         model = &app->model();
         model->accountSession().applyAuthState(
             {FramboltAuthStatus::signedIn(),
@@ -100,7 +100,7 @@ protected:
         commands.openFile = [this](const QUrl& url) { opened.push_back(url); };
         commands.openFullSettings = [this] { ++settingsOpened; };
         panel = std::make_unique<RecordingBarPanel>(
-            recordingBarParts(*app), commands,
+            recordingBarParts(app->model(), *app), commands,
             std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
     }
     void TearDown() override
@@ -119,7 +119,7 @@ protected:
     }
     QSize screen() const { return QGuiApplication::primaryScreen()->geometry().size(); }
 
-    std::unique_ptr<AppFlows> app;
+    std::unique_ptr<test::ModelAndFlows> app;
 
     AppModel* model = nullptr;
     std::unique_ptr<RecordingBarPanel> panel;

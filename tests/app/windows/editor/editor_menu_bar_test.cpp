@@ -19,7 +19,7 @@ namespace {
 
 class EditorMenuBarTest : public test::TempHomeTest {
 protected:
-    AppFlows app{test::modelOptions(std::make_shared<MemorySecretStore>())};
+    test::ModelAndFlows app{test::modelOptions(std::make_shared<MemorySecretStore>())};
     AppModel& model = app.model();
     QWidget window;
     QMenuBar bar;

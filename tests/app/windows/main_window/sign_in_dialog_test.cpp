@@ -87,7 +87,7 @@ TEST_F(SignInDialogTest, CreateAccountSignOutAndSignInAgain)
         source = made.get();
         return std::unique_ptr<AuthStateSource>(std::move(made));
     };
-    AppFlows app(options);
+    test::ModelAndFlows app(options);
     AppModel& model = app.model();
     ASSERT_NE(source, nullptr);
     AccountController accounts(test::accountParts(model, app.accountGate(), source->authService()));

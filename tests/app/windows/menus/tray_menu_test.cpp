@@ -35,7 +35,7 @@ namespace {
 
 class TrayMenuTest : public test::TempHomeTest {
 protected:
-    AppFlows app{test::modelOptions(std::make_shared<MemorySecretStore>())};
+    test::ModelAndFlows app{test::modelOptions(std::make_shared<MemorySecretStore>())};
     AppModel& model = app.model();
     QMenu menu;
     MenuCommands commands = [] {
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(TrayMenuTest, SignedOutMenuListsItsItemsInOrder)
 {
-    buildTrayMenu(menu, menuState(app), commands);
+    buildTrayMenu(menu, menuState(app.model(), app), commands);
     EXPECT_EQ(test::menuTitles(menu), (QStringList{"New recording...",
                                                    "Show Recording Bar",
                                                    "---",
@@ -90,11 +90,11 @@ TEST_F(TrayMenuTest, SelectionShortcutsFollowTheStoredSettingsAndRebuildsLeaveNo
     model.settingsStore().setValue("frambolt.shortcut.capture.modifiers", 8 | 4);
     model.settingsStore().setValue("frambolt.shortcut.recording.key", "é");
     model.settingsStore().setValue("frambolt.shortcut.recording.modifiers", 0);
-    buildTrayMenu(menu, menuState(app), commands);
+    buildTrayMenu(menu, menuState(app.model(), app), commands);
     EXPECT_EQ(menu.actions().at(4)->shortcut(), QKeySequence("Meta+Alt+Q"));
     EXPECT_EQ(menu.actions().at(5)->shortcut(), QKeySequence("2"));
 
-    buildTrayMenu(menu, menuState(app), commands);
+    buildTrayMenu(menu, menuState(app.model(), app), commands);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
 }
@@ -107,7 +107,7 @@ TEST_F(TrayMenuTest, RecordingAndAccountBlocksFollowTheModel)
     model.accountSession().applyAuthState(
         {FramboltAuthStatus::signedIn(),
          FramboltAuthenticatedUser{"u1", QStringLiteral("me@example.org"), {}}, profile});
-    buildTrayMenu(menu, menuState(app), commands);
+    buildTrayMenu(menu, menuState(app.model(), app), commands);
     QStringList list = test::menuTitles(menu);
     EXPECT_EQ(list.mid(6, 2), (QStringList{"Resume recording", "Stop recording"}));
     const auto account = list.indexOf("Email: me@example.org");
@@ -123,7 +123,7 @@ TEST_F(TrayMenuTest, RecordingAndAccountBlocksFollowTheModel)
     model.accountSession().applyAuthState(
         {FramboltAuthStatus::signedIn(),
          FramboltAuthenticatedUser{"u1", QStringLiteral("me@example.org"), {}}, profile});
-    buildTrayMenu(menu, menuState(app), commands);
+    buildTrayMenu(menu, menuState(app.model(), app), commands);
     list = test::menuTitles(menu);
     EXPECT_EQ(list.at(list.indexOf("Log out") - 1), "Manage Users");
 }
@@ -229,7 +229,7 @@ TEST_F(TrayMenuTest, ScreenshotWithRecentFiles)
     touch(captures, "screenshot-2026-12-14 09.15.png", 2);
 
     commands.openRecentFile = [](const QUrl&) {};
-    buildTrayMenu(menu, menuState(app), commands);
+    buildTrayMenu(menu, menuState(app.model(), app), commands);
     QPixmap iconPixmap(32, 32);
     iconPixmap.fill(Qt::red);
     QSystemTrayIcon icon{QIcon(iconPixmap)};

@@ -41,7 +41,8 @@ protected:
         const QString host = identity.url().authority();
         auth = std::make_unique<AuthService>(CloudInfoDictionary::object(),
                                              test::testEnvironment(host, host), &keyring);
-        app = std::make_unique<AppFlows>(test::modelOptions(std::make_shared<MemorySecretStore>()));
+        app = std::make_unique<test::ModelAndFlows>(
+            test::modelOptions(std::make_shared<MemorySecretStore>()));
         model = &app->model();
     }
 
@@ -61,7 +62,7 @@ protected:
     test::RawReplyServer identity{kRefusal, 0};
     MemoryAuthSessionStore keyring;
     std::unique_ptr<AuthService> auth;
-    std::unique_ptr<AppFlows> app;
+    std::unique_ptr<test::ModelAndFlows> app;
     AppModel* model = nullptr;
 };
 

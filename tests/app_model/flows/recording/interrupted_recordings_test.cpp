@@ -39,8 +39,8 @@ protected:
         return path;
     }
 
-    std::unique_ptr<AppFlows> app =
-        std::make_unique<AppFlows>(test::modelOptions(std::make_shared<MemorySecretStore>()));
+    std::unique_ptr<test::ModelAndFlows> app = std::make_unique<test::ModelAndFlows>(
+        test::modelOptions(std::make_shared<MemorySecretStore>()));
     AppModel& model = app->model();
 };
 
