@@ -13,7 +13,7 @@
 namespace frambolt {
 
 RecordingOrchestrator::RecordingOrchestrator(Collaborators collaborators, QObject* parent)
-    : QObject(parent), m_services(collaborators.services), m_gate(collaborators.gate),
+    : RecordingControl(parent), m_services(collaborators.services), m_gate(collaborators.gate),
       m_capture(collaborators.capture), m_preferences(collaborators.preferences),
       m_log(collaborators.log), m_dialogs(collaborators.dialogs), m_project(collaborators.project),
       m_presentAlert(std::move(collaborators.presentAlert)),

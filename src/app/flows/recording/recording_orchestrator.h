@@ -10,6 +10,7 @@
 // Thread contract: main thread only. Workers touch only the engines and plain values.
 
 #include "app/flows/recording/capture_presentation.h"
+#include "app/flows/recording/recording_control.h"
 #include "app/model/app_model_state.h"
 #include "app/model/services/capture_step.h"
 #include "app/model/services/screen_capture_hooks.h"
@@ -111,13 +112,11 @@ std::optional<MouseTraceRecording> fallbackMouseTraceRecording(const FallbackTra
 
 class MouseTraceCheckpoint;
 
-class RecordingOrchestrator : public QObject {
+class RecordingOrchestrator : public RecordingControl {
     Q_OBJECT
 signals:
     // availableWindows() holds a newly loaded list.
     void availableWindowsChanged();
-    // missingDevices() changed.
-    void missingDevicesChanged();
     // A selection, a screenshot or a recording has ended: the recording bar comes back.
     void showRecordingBarRequested();
 
@@ -150,7 +149,7 @@ public:
     // --- selection ------------------------------------------------------------------------
     // Gate, busy guards, remembered mode, the mode's picker, then the recording start or the
     // screenshot. `done` runs when the whole flow has ended.
-    void startCaptureSelectionFlow(CaptureMode mode, Done done = {});
+    void startCaptureSelectionFlow(CaptureMode mode, Done done = {}) override;
     // A selection started by startCaptureSelectionFlow has not ended yet.
     bool isSelectionRunning() const { return m_selectionsRunning > 0; }
     // Lets the user pick the window of window captures again; nothing is captured.
@@ -169,7 +168,7 @@ public:
                         std::optional<std::uint32_t> preselectedWindowID = std::nullopt,
                         std::optional<QRectF> selectedRegionOnScreen = std::nullopt,
                         Done done = {});
-    void stopRecording(Done done = {});
+    void stopRecording(Done done = {}) override;
     void pauseRecording(Done done = {});
     void resumeRecording(Done done = {});
 
@@ -177,10 +176,10 @@ public:
     // The switched-on inputs whose chosen device is not attached (as last checked, or lost
     // by the running recording).
     const std::vector<MissingRecordingDevice>& missingDevices() const { return m_missingDevices; }
-    bool isDeviceMissing(RecordingDevice device) const;
+    bool isDeviceMissing(RecordingDevice device) const override;
     // Lists the attached devices again; a device lost by the running recording stays missing
     // until the recording ends.
-    void refreshMissingDevices();
+    void refreshMissingDevices() override;
     // The running recording lost an input: said on the HUD (a notice when it shows no strip),
     // logged, kept for the capture preview card, and the bar shows the device missing.
     void handleRecordingDeviceLost(const RecordingDeviceLoss& loss);
