@@ -157,7 +157,7 @@ void WelcomeWindowShown(benchmark::State& state)
 {
     test::TempHome home;
     for (auto _ : state) {
-        AppFlows app(test::modelOptions(std::make_shared<MemorySecretStore>()));
+        test::ModelAndFlows app(test::modelOptions(std::make_shared<MemorySecretStore>()));
         PermissionWelcomeDialog dialog(app.permissionsFlow(), [](bool) {});
         dialog.show();
         // A running event loop sleeps between events, as the application's does; a loop of
@@ -328,9 +328,9 @@ void SignInWindowShown(benchmark::State& state, bool signingIn)
         source = made.get();
         return std::unique_ptr<AuthStateSource>(std::move(made));
     };
-    AppFlows app(options);
+    test::ModelAndFlows app(options);
     AppModel& model = app.model();
-    AccountController accounts(model, app.accountGate(), source->authService());
+    AccountController accounts(test::accountParts(model, app.accountGate(), source->authService()));
     test::waitFor(
         [&] {
             return model.accountSession().authStatus().kind == FramboltAuthStatus::Kind::signedOut;

@@ -141,14 +141,14 @@ void RecordingBarWithPreviewAndMeters(benchmark::State& state)
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
         options.storage.settings = SettingsStore::isolated();
         options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
-        AppFlows app(std::move(options));
+        test::ModelAndFlows app(std::move(options));
         AppModel& model = app.model();
         model.accountSession().applyAuthState(
             {FramboltAuthStatus::signedIn(),
              FramboltAuthenticatedUser{"uid-1", "bench@example.test", {}}, FramboltUserProfile{}});
         model.preferences().setCapturePreference(&CapturePreferences::includeCamera, true);
         model.preferences().setCapturePreference(&CapturePreferences::includeMicrophone, true);
-        RecordingBarPanel panel(recordingBarParts(app), {}, generatedCamera());
+        RecordingBarPanel panel(recordingBarParts(app.model(), app), {}, generatedCamera());
         panel.show();
         // Switched on while the bar shows: the system-audio meter starts too.
         model.preferences().setCapturePreference(&CapturePreferences::includeSystemAudio, true);

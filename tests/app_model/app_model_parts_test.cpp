@@ -47,7 +47,7 @@ TEST_F(AppModelPartsTest, PreferencesRoundTripWithoutTheModel)
 
 TEST_F(AppModelPartsTest, ChangesThroughAPartAreTheModelsStateAndThePartsSignals)
 {
-    AppFlows app(modelOptions(secrets));
+    test::ModelAndFlows app(modelOptions(secrets));
     AppModel& model = app.model();
 
     const auto logs = countEmissions(model.appLog(), &AppLog::changed);

@@ -245,7 +245,7 @@ TEST_F(PreferencesTest, PreviewInstanceNeverTouchesTheUsersSettings)
     const QByteArray before = fileBytes(SettingsStore::standardFilePath());
     AppModelOptions options;
     options.previewMode = true;
-    AppFlows flows(options);
+    test::ModelAndFlows flows(options);
     AppModel& preview = flows.model();
     EXPECT_EQ(preview.accountSession().authStatus(), FramboltAuthStatus::signedOut());
     EXPECT_TRUE(flows.accountGate().isAuthenticationGatePresented());

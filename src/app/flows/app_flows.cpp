@@ -1,18 +1,19 @@
 #include "app/flows/app_flows.h"
 
-#include "app/model/app_model.h"
+#include "app/model/account_session.h"
+#include "app/model/app_alert.h"
+#include "app/model/app_services.h"
 
 namespace frambolt {
 
-AppFlows::AppFlows(AppModelOptions options, QObject* parent)
-    : QObject(parent), m_model(std::make_unique<AppModel>(std::move(options)))
+AppFlows::AppFlows(AppParts parts, QObject* parent) : QObject(parent), m_parts(parts)
 {
     createFlows();
     connectFlows();
 
-    m_permissions->readPermissionSnapshot(m_model->isPreview());
+    m_permissions->readPermissionSnapshot(m_parts.isPreview);
     // A preview instance shows the sign-in gate and captures nothing.
-    if (m_model->isPreview()) {
+    if (m_parts.isPreview) {
         m_gate->setAuthenticationGatePresented(true);
         return;
     }
@@ -29,27 +30,34 @@ AppFlows::~AppFlows()
 
 void AppFlows::createFlows()
 {
-    AppModel& model = *m_model;
-    const auto presentAlert = [model = &model](FramboltAlert alert) {
-        model->setActiveAlert(std::move(alert));
+    const AppParts& parts = m_parts;
+    const auto presentAlert = [alert = &parts.alert](FramboltAlert shown) {
+        alert->set(std::move(shown));
     };
-    const AppServices& services = model.services();
+    const AppServices& services = parts.services;
     m_permissions = std::make_unique<PermissionsFlow>(
-        PermissionsFlow::Collaborators{*services.permissionsService, model.settingsStore(),
-                                       model.preferences(), model.appLog(), presentAlert});
+        PermissionsFlow::Collaborators{*services.permissionsService, parts.settingsStore,
+                                       parts.preferences, parts.log, presentAlert});
     m_gate = std::make_unique<AccountGate>(
-        AccountGate::Collaborators{services, model.settingsStore(), model.appLog(), *m_permissions,
-                                   model.preferences(), model.accountSession(), presentAlert});
+        AccountGate::Collaborators{services, parts.settingsStore, parts.log, *m_permissions,
+                                   parts.preferences, parts.accountSession, presentAlert});
     m_capture = std::make_unique<CaptureFlow>(CaptureFlow::Collaborators{
-        services, model.preferences(), model.appLog(), model.dialogs(), presentAlert});
+        services, parts.preferences, parts.log, parts.dialogs, presentAlert});
     m_cursorImage = std::make_unique<RecordingCursorImage>(RecordingCursorImage::Collaborators{
-        *m_capture, model.preferences(), model.appLog(), model.dialogs(), presentAlert});
-    m_recording = std::make_unique<RecordingOrchestrator>(model, *m_gate, *m_capture);
+        *m_capture, parts.preferences, parts.log, parts.dialogs, presentAlert});
+    const RecordingServices recordingServices{
+        *services.screenCaptureService, *services.cameraCaptureService,
+        *services.mediaDeviceService,   *services.desktopIconService,
+        *services.mouseTraceRecorder,   *services.recordingSelectionHUDService,
+        *services.soundCueService,      *services.toastService};
+    m_recording = std::make_unique<RecordingOrchestrator>(RecordingOrchestrator::Collaborators{
+        recordingServices, *m_gate, *m_capture, parts.preferences, parts.log, parts.dialogs,
+        parts.activeProject, presentAlert});
 }
 
 void AppFlows::connectFlows()
 {
-    connect(&m_model->accountSession(), &AccountSession::signInSettled, m_gate.get(),
+    connect(&m_parts.accountSession, &AccountSession::signInSettled, m_gate.get(),
             &AccountGate::settleAfterSignIn);
     // The captures a sign-in resumes, the output switch's restart, and the stops from outside
     // (Escape, the system, a full disk) reach the recording flow here.

@@ -5,7 +5,7 @@
 #include "app/flows/permissions/permissions_flow.h"
 #include "app/flows/recording/recording_cursor_image.h"
 #include "app/flows/recording/recording_orchestrator.h"
-#include "app/model/app_model_options.h"
+#include "app/model/app_parts.h"
 
 #include <QObject>
 
@@ -13,26 +13,23 @@
 
 namespace frambolt {
 
-class AppModel;
-
-// The application model and the flows that drive it, made together and in this order:
-//   AppModel              the state and the parts with commands of their own
+// The flows that drive the application model, made from its parts in this order:
 //   PermissionsFlow       the privacy permissions and their refreshes
 //   AccountGate           the sign-in gate and the action it interrupted
 //   CaptureFlow           recording flags, Escape, finished captures
 //   RecordingCursorImage  the custom image of the recording cursor
 //   RecordingOrchestrator the road of a capture from the request to files and an editor
 // Callers take the flow they need (`flows.accountGate().requestUsageAccess(…)`) and connect to
-// its signals; what only reads or sets state goes through `model()`.
+// its signals; what only reads or sets state goes through the model, which the maker of the
+// flows owns and which outlives them.
 //
 // Thread contract: main thread only.
 class AppFlows : public QObject {
     Q_OBJECT
 public:
-    explicit AppFlows(AppModelOptions options = {}, QObject* parent = nullptr);
+    explicit AppFlows(AppParts parts, QObject* parent = nullptr);
     ~AppFlows() override;
 
-    AppModel& model() const { return *m_model; }
     PermissionsFlow& permissionsFlow() const { return *m_permissions; }
     AccountGate& accountGate() const { return *m_gate; }
     CaptureFlow& captureFlow() const { return *m_capture; }
@@ -43,8 +40,8 @@ private:
     void createFlows();
     void connectFlows();
 
+    AppParts m_parts;
     // Made in this order; each later one may use the earlier ones, and they go in reverse.
-    std::unique_ptr<AppModel> m_model;
     std::unique_ptr<PermissionsFlow> m_permissions;
     std::unique_ptr<AccountGate> m_gate;
     std::unique_ptr<CaptureFlow> m_capture;

@@ -247,6 +247,13 @@ bool AppModel::isPreview() const
     return m_previewMode;
 }
 
+AppParts AppModel::parts() const
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    return AppParts{services(),       settingsStore(), dialogs(),  appLog(),   preferences(),
+                    accountSession(), activeProject(), appAlert(), isPreview()};
+}
+
 const std::optional<EditorSession>& AppModel::activeEditorSession() const
 {
     return activeProject().editorSession();

@@ -2,6 +2,7 @@
 
 #include "app/model/app_model_options.h"
 #include "app/model/app_model_state.h"
+#include "app/model/app_parts.h"
 #include "app/model/app_services.h"
 #include "app/model/account_session.h"
 #include "app/model/active_project.h"
@@ -103,6 +104,8 @@ public:
     SecretStore& secretStore() const;
     AppModelDialogs& dialogs() const;
     bool isPreview() const;
+    // The parts, services and stores the flows are made from.
+    AppParts parts() const;
 
 private:
     void createParts(const AppModelOptions& options);

@@ -203,7 +203,7 @@ TEST_F(AppModelTest, UpdateOfferFollowsReleaseRankAndSkip)
 {
     AppModelOptions options = modelOptions(secrets);
     options.infoDictionary = {{"CFBundleShortVersionString", "1.2.3"}, {"CFBundleVersion", "40"}};
-    AppFlows app(options);
+    test::ModelAndFlows app(options);
     AppModel& model = app.model();
     model.appUpdates().setLatestPublishedRelease(FramboltAppRelease{"r1", "1.2.3", 40});
     EXPECT_FALSE(model.appUpdates().availableUpdateRelease());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/flows/account/account_controller.h"
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/model/services/app_model_dialogs.h"
@@ -10,21 +11,33 @@
 
 namespace frambolt::test {
 
-// The model with the flows over it, made as the application makes them: `->` and `*` reach the
-// model, `flows()` the flows.
-class ModelAndFlows {
+// The model, made first and gone last.
+struct OwnedAppModel {
+    std::unique_ptr<AppModel> ownedModel;
+};
+
+// The model with the flows over it, made as the application makes them: the flows from the
+// model's parts. It is the flows; `model()`, `->` and `*` reach the model, `flows()` the flows.
+class ModelAndFlows : private OwnedAppModel, public AppFlows {
 public:
-    explicit ModelAndFlows(AppModelOptions options)
-        : m_flows(std::make_unique<AppFlows>(std::move(options)))
+    explicit ModelAndFlows(AppModelOptions options = {})
+        : OwnedAppModel{std::make_unique<AppModel>(std::move(options))},
+          AppFlows(ownedModel->parts())
     {
     }
-    AppModel* operator->() const { return &m_flows->model(); }
-    AppModel& operator*() const { return m_flows->model(); }
-    AppFlows& flows() const { return *m_flows; }
-
-private:
-    std::unique_ptr<AppFlows> m_flows;
+    AppModel& model() const { return *ownedModel; }
+    AppModel* operator->() const { return ownedModel.get(); }
+    AppModel& operator*() const { return *ownedModel; }
+    AppFlows& flows() { return *this; }
 };
+
+// The account actions' collaborators over `model`, as the shell fills them.
+inline AccountController::Collaborators accountParts(AppModel& model, AccountGate& gate,
+                                                     AuthService& auth)
+{
+    return {model.accountSession(), model.appLog(), gate, auth,
+            [model = &model](FramboltAlert alert) { model->setActiveAlert(std::move(alert)); }};
+}
 
 // Stand-in for the machine's permission probes, so a test can choose each state; the real
 // probes are exercised in the platform tests.

@@ -1,33 +1,35 @@
 #include "app/flows/account/account_controller.h"
 
 #include "app/flows/account/account_gate.h"
-#include "app/model/app_model.h"
+#include "app/model/account_session.h"
+#include "app/model/log/app_log.h"
 #include "cloud/google_sign_in.h"
 #include "core/main_thread_check.h"
 
 namespace frambolt {
 
-AccountController::AccountController(AppModel& model, AccountGate& gate, AuthService& auth,
+AccountController::AccountController(Collaborators collaborators,
                                      GoogleSignInPresenterFactory presenters, QObject* parent)
-    : QObject(parent), m_model(&model), m_gate(&gate), m_auth(auth),
-      m_presenters(std::move(presenters))
+    : QObject(parent), m_session(&collaborators.session), m_log(&collaborators.log),
+      m_gate(&collaborators.gate), m_auth(collaborators.auth),
+      m_presentAlert(std::move(collaborators.presentAlert)), m_presenters(std::move(presenters))
 {
 }
 
 void AccountController::applyAuthenticatedResult(const AuthSignInResult& result)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (!m_model)
+    if (!m_session)
         return;
-    m_model->accountSession().applyAuthenticatedResult(result.user, result.profile);
+    m_session->applyAuthenticatedResult(result.user, result.profile);
 }
 
 void AccountController::finishSignIn(std::expected<AuthSignInResult, AuthError> result,
                                      const QString& logPrefix, const SignInCallback& done)
 {
-    if (result && m_model) {
+    if (result && m_session && m_log) {
         applyAuthenticatedResult(*result);
-        m_model->appLog().appendLog(logPrefix + result->user.logName());
+        m_log->appendLog(logPrefix + result->user.logName());
     }
     done(std::move(result));
 }
@@ -74,9 +76,8 @@ void AccountController::sendPasswordReset(const QString& email,
     FRAMBOLT_ASSERT_MAIN_THREAD();
     QPointer<AccountController> self(this);
     m_auth.sendPasswordReset(email, [self, email, done = std::move(done)](auto result) {
-        if (result && self && self->m_model)
-            self->m_model->appLog().appendLog(QStringLiteral("Sent password reset email to ") +
-                                              email);
+        if (result && self && self->m_log)
+            self->m_log->appendLog(QStringLiteral("Sent password reset email to ") + email);
         done(std::move(result));
     });
 }
@@ -89,8 +90,8 @@ std::expected<void, AuthError> AccountController::signOutUser()
     auto signedOut = m_auth.signOut();
     if (!signedOut)
         return signedOut;
-    if (m_model)
-        m_model->accountSession().applySignOut();
+    if (m_session)
+        m_session->applySignOut();
     return {};
 }
 
@@ -113,7 +114,7 @@ void AccountController::refreshAuthenticatedProfile(
 void AccountController::logOutFromMenuBar()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (!m_model || !m_gate)
+    if (!m_session || !m_log || !m_gate)
         return;
     emit m_gate->recordingBarHideRequested();
     auto signedOut = signOutUser();
@@ -122,8 +123,8 @@ void AccountController::logOutFromMenuBar()
         return;
     }
     const QString description = signedOut.error().description();
-    m_model->appLog().appendLog(QStringLiteral("Frambolt sign out failed: ") + description);
-    m_model->setActiveAlert(FramboltAlert::make(QStringLiteral("Couldn't Log Out"), description));
+    m_log->appendLog(QStringLiteral("Frambolt sign out failed: ") + description);
+    m_presentAlert(FramboltAlert::make(QStringLiteral("Couldn't Log Out"), description));
 }
 
 } // namespace frambolt

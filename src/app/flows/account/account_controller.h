@@ -7,6 +7,7 @@
 //
 // Thread contract: main thread only; callbacks run on the main thread.
 
+#include "app/model/app_model_state.h"
 #include "cloud/auth_service.h"
 
 #include <QObject>
@@ -19,7 +20,8 @@
 namespace frambolt {
 
 class AccountGate;
-class AppModel;
+class AccountSession;
+class AppLog;
 class GoogleSignInPresenter;
 
 // Makes the presenter of one Google sign-in over the window it should run over (the windows
@@ -31,10 +33,22 @@ class AccountController : public QObject {
 public:
     using SignInCallback = std::function<void(std::expected<AuthSignInResult, AuthError>)>;
 
-    // The model, the gate and the service outlive the controller. Without `presenters` a
-    // Google sign-in has no window and fails with missingPresentationWindow.
-    AccountController(AppModel& model, AccountGate& gate, AuthService& auth,
-                      GoogleSignInPresenterFactory presenters = {}, QObject* parent = nullptr);
+    // The service outlives the controller; the session, the log and the gate are not used
+    // once gone.
+    struct Collaborators {
+        AccountSession& session;
+        AppLog& log;
+        AccountGate& gate;
+        AuthService& auth;
+        // Shows an alert in the main window.
+        std::function<void(FramboltAlert)> presentAlert;
+    };
+
+    // Without `presenters` a Google sign-in has no window and fails with
+    // missingPresentationWindow.
+    explicit AccountController(Collaborators collaborators,
+                               GoogleSignInPresenterFactory presenters = {},
+                               QObject* parent = nullptr);
 
     void signIn(const QString& email, const QString& password, SignInCallback done);
     void signUp(const QString& email, const QString& password, SignInCallback done);
@@ -61,9 +75,11 @@ private:
     void finishSignIn(std::expected<AuthSignInResult, AuthError> result, const QString& logPrefix,
                       const SignInCallback& done);
 
-    QPointer<AppModel> m_model;
+    QPointer<AccountSession> m_session;
+    QPointer<AppLog> m_log;
     QPointer<AccountGate> m_gate;
     AuthService& m_auth;
+    std::function<void(FramboltAlert)> m_presentAlert;
     GoogleSignInPresenterFactory m_presenters;
 };
 

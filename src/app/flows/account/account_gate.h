@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/flows/account/usage_access.h"
 #include "app/model/app_model_state.h"
 #include "app/model/app_services.h"
 #include "platform/settings_store.h"
@@ -23,7 +24,7 @@ class PermissionsFlow;
 // after a sign-in.
 //
 // Thread contract: main thread only. Every collaborator outlives this object.
-class AccountGate : public QObject {
+class AccountGate : public QObject, public UsageAccess {
     Q_OBJECT
 public:
     struct Collaborators {
@@ -51,7 +52,7 @@ public:
     void settleAfterSignIn(bool close);
     // True when the caller may go ahead; false after showing the permission guide or the
     // sign-in gate (which remembers the intent).
-    bool requestUsageAccess(const std::optional<PendingUsageIntent>& intent);
+    bool requestUsageAccess(const std::optional<PendingUsageIntent>& intent) override;
     const std::optional<PendingUsageIntent>& pendingUsageIntent() const { return m_pendingIntent; }
     // Shows the permission guide in the main window and forgets any remembered intent.
     void showPermissionSetupGuide();

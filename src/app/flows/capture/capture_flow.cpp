@@ -49,9 +49,9 @@ private:
 } // namespace
 
 CaptureFlow::CaptureFlow(Collaborators collaborators, QObject* parent)
-    : QObject(parent), m_services(collaborators.services), m_preferences(collaborators.preferences),
-      m_log(collaborators.log), m_dialogs(collaborators.dialogs),
-      m_presentAlert(std::move(collaborators.presentAlert))
+    : CaptureControl(parent), m_services(collaborators.services),
+      m_preferences(collaborators.preferences), m_log(collaborators.log),
+      m_dialogs(collaborators.dialogs), m_presentAlert(std::move(collaborators.presentAlert))
 {
 }
 

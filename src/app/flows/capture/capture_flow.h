@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/flows/capture/capture_control.h"
 #include "app/model/services/app_model_dialogs.h"
 #include "app/model/app_model_state.h"
 #include "app/model/app_services.h"
@@ -34,7 +35,7 @@ QString optimizationOutcomeLine(const VideoOptimizationResult& result, const QSt
 //
 // Thread contract: main thread only. Service callbacks re-enter the main thread and hold this
 // object through a QPointer. Every collaborator outlives this object.
-class CaptureFlow : public QObject {
+class CaptureFlow : public CaptureControl {
     Q_OBJECT
 public:
     struct Collaborators {
@@ -51,7 +52,7 @@ public:
     ~CaptureFlow() override;
 
     // --- recording state ----------------------------------------------------------------
-    const RecordingState& recordingState() const { return m_recording; }
+    const RecordingState& recordingState() const override { return m_recording; }
     // Sets one recording flag; the Escape handling follows the flags.
     void setRecordingFlag(bool RecordingState::*flag, bool value);
     void setLatestCaptureURL(std::optional<QUrl> url);
@@ -61,7 +62,7 @@ public:
     // Routes the screen capture service's callbacks (output switch, stops from outside) here.
     void installScreenCaptureCallbacks();
     bool hasActiveEscapeCancellationAction() const;
-    bool shouldCancelPendingCapturePreparation() const;
+    bool shouldCancelPendingCapturePreparation() const override;
     quint64 pendingPreflightCancellationGeneration() const
     {
         return m_pendingPreflightCancellationGeneration;
@@ -76,7 +77,7 @@ public:
     // written) and then said, once the stop has brought the application's windows back, so the
     // message is in front of them.
     void handleRecordingDiskFull(const QString& folder);
-    void handleEscapeKeyPress();
+    void handleEscapeKeyPress() override;
     void installEscapeKeyMonitor();
     void updateEscapeCancellationHandling();
     // A modal question of the start ("Record Anyway"?): runs `ask` with Escape left to the
@@ -130,7 +131,6 @@ public:
     void openCapturesFolder();
 
 signals:
-    void recordingStateChanged();
     void optimizationFinished();
     // The recording flow is to start a recording or take a screenshot (asking for the source in
     // the current mode), or to stop the running recording.

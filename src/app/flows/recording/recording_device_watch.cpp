@@ -2,7 +2,11 @@
 // missing on the bar, and an input lost while recording said on the HUD and kept for the card.
 #include "app/flows/recording/recording_orchestrator_async.h"
 
-#include "app/model/app_model.h"
+#include "app/model/app_preferences.h"
+#include "app/model/log/app_log.h"
+#include "app/model/services/app_model_dialogs.h"
+#include "app/model/services/capture_feedback.h"
+#include "app/model/services/recording_selection_hud.h"
 #include "app/model/services/media_device_catalog.h"
 #include "core/main_thread_check.h"
 
@@ -28,11 +32,11 @@ void RecordingOrchestrator::setMissingDevices(std::vector<MissingRecordingDevice
 void RecordingOrchestrator::refreshMissingDevices()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    MediaDeviceCatalog& catalog = *m_model.services().mediaDeviceService;
+    MediaDeviceCatalog& catalog = m_services.mediaDeviceService;
     const AttachedCaptureDevices attached{catalog.cameraOptions(), catalog.microphoneOptions(),
                                           catalog.audioOutputOptions()};
     std::vector<MissingRecordingDevice> missing =
-        missingChosenDevices(m_model.preferences().capturePreferences(), attached);
+        missingChosenDevices(m_preferences.capturePreferences(), attached);
     // What the running recording lost stays missing for it, even if the device came back: the
     // recording does not take it up again.
     if (m_capture.recordingState().isRecording) {
@@ -54,16 +58,16 @@ bool RecordingOrchestrator::confirmMissingDevicesBeforeStart()
     for (const MissingRecordingDevice& device : m_missingDevices)
         names << recordingDeviceTitle(device.device) + QStringLiteral(" \"") + device.name +
                      QStringLiteral("\"");
-    m_model.appLog().appendLog(QStringLiteral("Chosen device not connected: ") +
-                               names.join(QStringLiteral(", ")));
+    m_log.appendLog(QStringLiteral("Chosen device not connected: ") +
+                    names.join(QStringLiteral(", ")));
     const bool confirmed = m_capture.askLeavingEscapeToTheQuestion([this] {
-        return m_model.dialogs().runConfirmation(missingDevicesTitle(m_missingDevices),
-                                                 missingDevicesMessage(m_missingDevices),
-                                                 missingDevicesConfirmLabel());
+        return m_dialogs.runConfirmation(missingDevicesTitle(m_missingDevices),
+                                         missingDevicesMessage(m_missingDevices),
+                                         missingDevicesConfirmLabel());
     });
-    m_model.appLog().appendLog(confirmed ? QStringLiteral("Recording with the default device")
-                                         : QStringLiteral("Recording start cancelled: device "
-                                                          "not connected"));
+    m_log.appendLog(confirmed ? QStringLiteral("Recording with the default device")
+                              : QStringLiteral("Recording start cancelled: device "
+                                               "not connected"));
     return confirmed;
 }
 
@@ -74,13 +78,13 @@ void RecordingOrchestrator::handleRecordingDeviceLost(const RecordingDeviceLoss&
         return;
     m_active.deviceLosses.push_back(loss);
     const QString notice = recordingDeviceLostNotice(loss.device);
-    m_model.appLog().appendLog(QStringLiteral("%1 at %2 s; the recording goes on without it")
-                                   .arg(notice, QString::number(loss.at, 'f', 1)));
-    const AppServices& services = m_model.services();
-    if (!services.recordingSelectionHUDService->showNotice(notice))
-        services.toastService->showWarning(notice, 4.0);
+    m_log.appendLog(QStringLiteral("%1 at %2 s; the recording goes on without it")
+                        .arg(notice, QString::number(loss.at, 'f', 1)));
+    const RecordingServices& services = m_services;
+    if (!services.recordingSelectionHUDService.showNotice(notice))
+        services.toastService.showWarning(notice, 4.0);
 
-    const CapturePreferences& p = m_model.preferences().capturePreferences();
+    const CapturePreferences& p = m_preferences.capturePreferences();
     const QString name =
         loss.device == RecordingDevice::microphone ? p.selectedMicrophoneDisplayName
         : loss.device == RecordingDevice::camera   ? p.selectedCameraDisplayName

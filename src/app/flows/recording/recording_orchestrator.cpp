@@ -1,7 +1,10 @@
 // The orchestrator's life and the capture selection flow.
 #include "app/flows/recording/recording_orchestrator_async.h"
 
-#include "app/model/app_model.h"
+#include "app/model/app_preferences.h"
+#include "app/model/log/app_log.h"
+#include "app/model/services/camera_recorder.h"
+#include "app/model/services/pointer_trace.h"
 #include "capture/mouse/mouse_trace_checkpoint.h"
 #include "core/main_thread_check.h"
 
@@ -9,9 +12,11 @@
 
 namespace frambolt {
 
-RecordingOrchestrator::RecordingOrchestrator(AppModel& model, AccountGate& gate,
-                                             CaptureFlow& capture, QObject* parent)
-    : QObject(parent), m_model(model), m_gate(gate), m_capture(capture),
+RecordingOrchestrator::RecordingOrchestrator(Collaborators collaborators, QObject* parent)
+    : RecordingControl(parent), m_services(collaborators.services), m_gate(collaborators.gate),
+      m_capture(collaborators.capture), m_preferences(collaborators.preferences),
+      m_log(collaborators.log), m_dialogs(collaborators.dialogs), m_project(collaborators.project),
+      m_presentAlert(std::move(collaborators.presentAlert)),
       m_presentation(std::make_shared<CapturePresentation>())
 {
     m_screenPool.setMaxThreadCount(1);
@@ -26,17 +31,17 @@ RecordingOrchestrator::RecordingOrchestrator(AppModel& model, AccountGate& gate,
             },
             Qt::QueuedConnection);
     };
-    m_model.services().screenCaptureService->onRecordingDeviceLost = lost;
-    m_model.services().cameraCaptureService->onRecordingDeviceLost = lost;
+    m_services.screenCaptureService.onRecordingDeviceLost = lost;
+    m_services.cameraCaptureService.onRecordingDeviceLost = lost;
     m_traceCheckpoint = std::make_unique<MouseTraceCheckpoint>(
-        [this](const QDateTime& at) { return m_model.services().mouseTraceRecorder->snapshot(at); },
+        [this](const QDateTime& at) { return m_services.mouseTraceRecorder.snapshot(at); },
         m_screenPool);
 }
 
 RecordingOrchestrator::~RecordingOrchestrator()
 {
     // A picker waiting on a worker needs the main thread to end; cancel it before waiting.
-    m_model.services().screenCaptureService->cancelPendingInteractiveSelection();
+    m_services.screenCaptureService.cancelPendingInteractiveSelection();
     m_screenPool.waitForDone();
     m_workerPool.waitForDone();
 }
@@ -69,17 +74,15 @@ void RecordingOrchestrator::startCaptureSelectionFlow(CaptureMode mode, Done sel
         finish(done);
         return;
     }
-    m_model.preferences().setCapturePreference(&CapturePreferences::captureMode, mode);
-    m_model.appLog().appendLog(
-        QStringLiteral("Selecting %1 capture target").arg(rawValue(mode).toLower()));
+    m_preferences.setCapturePreference(&CapturePreferences::captureMode, mode);
+    m_log.appendLog(QStringLiteral("Selecting %1 capture target").arg(rawValue(mode).toLower()));
 
-    ScreenCaptureHooks* screen = m_model.services().screenCaptureService.get();
+    ScreenCaptureHooks* screen = &m_services.screenCaptureService;
     // Hands the chosen target to the recording start or the screenshot.
     auto handOver = [this, done](std::optional<std::uint32_t> display,
                                  std::optional<std::uint32_t> window,
                                  std::optional<QRectF> region) {
-        if (m_model.preferences().capturePreferences().captureOutputKind ==
-            CaptureOutputKind::video)
+        if (m_preferences.capturePreferences().captureOutputKind == CaptureOutputKind::video)
             startRecording(display, window, region, done);
         else
             captureScreenshot(display, window, region, done);
@@ -95,8 +98,8 @@ void RecordingOrchestrator::startCaptureSelectionFlow(CaptureMode mode, Done sel
             [this, handOver, failed](CaptureStep<DisplayCaptureSelectionResult> result) {
                 if (!result)
                     return failed(result.error());
-                m_model.preferences().setCapturePreference(&CapturePreferences::captureOutputKind,
-                                                           result->outputKind);
+                m_preferences.setCapturePreference(&CapturePreferences::captureOutputKind,
+                                                   result->outputKind);
                 handOver(result->displayID, std::nullopt, std::nullopt);
             });
         break;
@@ -106,26 +109,25 @@ void RecordingOrchestrator::startCaptureSelectionFlow(CaptureMode mode, Done sel
             [this, handOver, failed](CaptureStep<WindowCaptureSelectionResult> result) {
                 if (!result)
                     return failed(result.error());
-                m_model.preferences().setCapturePreference(
-                    &CapturePreferences::selectedWindowID,
-                    std::optional<std::uint32_t>(result->windowID));
+                m_preferences.setCapturePreference(&CapturePreferences::selectedWindowID,
+                                                   std::optional<std::uint32_t>(result->windowID));
                 bringWindowForward(result->windowID);
-                m_model.preferences().setCapturePreference(&CapturePreferences::captureOutputKind,
-                                                           result->outputKind);
+                m_preferences.setCapturePreference(&CapturePreferences::captureOutputKind,
+                                                   result->outputKind);
                 handOver(std::nullopt, result->windowID, std::nullopt);
             });
         break;
     case CaptureMode::region: {
-        const AspectRatioPreset preset = m_model.preferences().capturePreferences().ratioPreset;
+        const AspectRatioPreset preset = m_preferences.capturePreferences().ratioPreset;
         onWorker(
             m_screenPool, [screen, preset] { return screen->selectRegionCaptureAction(preset); },
             [this, handOver, failed](CaptureStep<RegionSelectionResult> result) {
                 if (!result)
                     return failed(result.error());
-                if (result->ratioPreset != m_model.preferences().capturePreferences().ratioPreset)
-                    m_model.preferences().setCapturePreference(&CapturePreferences::ratioPreset,
-                                                               result->ratioPreset);
-                m_model.preferences().setCapturePreference(
+                if (result->ratioPreset != m_preferences.capturePreferences().ratioPreset)
+                    m_preferences.setCapturePreference(&CapturePreferences::ratioPreset,
+                                                       result->ratioPreset);
+                m_preferences.setCapturePreference(
                     &CapturePreferences::captureOutputKind,
                     result->outputKind.value_or(CaptureOutputKind::image));
                 handOver(std::nullopt, std::nullopt, result->rect);
@@ -140,18 +142,16 @@ void RecordingOrchestrator::handleSelectionFailure(CaptureMode mode, const Captu
     const QString name = rawValue(mode);
     switch (error.kind) {
     case CaptureStepError::Kind::permissionDenied:
-        m_model.appLog().appendLog(
-            name + QStringLiteral(" selection blocked: screen recording permission required"));
+        m_log.appendLog(name +
+                        QStringLiteral(" selection blocked: screen recording permission required"));
         m_gate.showPermissionSetupGuide();
         return;
     case CaptureStepError::Kind::cancelled:
-        m_model.appLog().appendLog(name + QStringLiteral(" selection cancelled"));
+        m_log.appendLog(name + QStringLiteral(" selection cancelled"));
         break;
     case CaptureStepError::Kind::failed:
-        m_model.appLog().appendLog(name + QStringLiteral(" selection failed: ") +
-                                   error.description);
-        m_model.setActiveAlert(
-            FramboltAlert::make(QStringLiteral("Selection Failed"), error.description));
+        m_log.appendLog(name + QStringLiteral(" selection failed: ") + error.description);
+        m_presentAlert(FramboltAlert::make(QStringLiteral("Selection Failed"), error.description));
         break;
     }
     emit showRecordingBarRequested();
@@ -159,13 +159,13 @@ void RecordingOrchestrator::handleSelectionFailure(CaptureMode mode, const Captu
 
 void RecordingOrchestrator::bringWindowForward(std::uint32_t windowID)
 {
-    m_model.services().screenCaptureService->focusWindow(windowID);
+    m_services.screenCaptureService.focusWindow(windowID);
 }
 
 void RecordingOrchestrator::prepareWindowTargetIfNeeded(
     bool forceSelection, std::function<void(std::optional<CaptureStepError>)> then)
 {
-    const CapturePreferences& preferences = m_model.preferences().capturePreferences();
+    const CapturePreferences& preferences = m_preferences.capturePreferences();
     if (preferences.captureMode != CaptureMode::window) {
         then(std::nullopt);
         return;
@@ -175,22 +175,22 @@ void RecordingOrchestrator::prepareWindowTargetIfNeeded(
         then(std::nullopt);
         return;
     }
-    m_model.appLog().appendLog(QStringLiteral("Awaiting window selection"));
-    ScreenCaptureHooks* screen = m_model.services().screenCaptureService.get();
+    m_log.appendLog(QStringLiteral("Awaiting window selection"));
+    ScreenCaptureHooks* screen = &m_services.screenCaptureService;
     onWorker(
         m_screenPool, [screen] { return screen->selectWindowID(); },
         [this, then](CaptureStep<std::uint32_t> picked) {
             if (!picked)
                 return then(picked.error());
             const std::uint32_t id = *picked;
-            m_model.preferences().setCapturePreference(&CapturePreferences::selectedWindowID,
-                                                       std::optional<std::uint32_t>(id));
+            m_preferences.setCapturePreference(&CapturePreferences::selectedWindowID,
+                                               std::optional<std::uint32_t>(id));
             const auto& known = m_availableWindows;
             if (std::none_of(known.begin(), known.end(),
                              [id](const CaptureWindow& w) { return w.id == id; }))
                 refreshWindows();
             bringWindowForward(id);
-            m_model.appLog().appendLog(QStringLiteral("Selected window id ") + QString::number(id));
+            m_log.appendLog(QStringLiteral("Selected window id ") + QString::number(id));
             then(std::nullopt);
         });
 }
@@ -202,18 +202,17 @@ void RecordingOrchestrator::pickWindowOnScreen(Done done)
         if (error) {
             switch (error->kind) {
             case CaptureStepError::Kind::cancelled:
-                m_model.appLog().appendLog(QStringLiteral("Window selection cancelled"));
+                m_log.appendLog(QStringLiteral("Window selection cancelled"));
                 break;
             case CaptureStepError::Kind::permissionDenied:
-                m_model.appLog().appendLog(QStringLiteral(
+                m_log.appendLog(QStringLiteral(
                     "Window selection blocked: screen recording permission required"));
                 m_gate.showPermissionSetupGuide();
                 break;
             case CaptureStepError::Kind::failed:
-                m_model.appLog().appendLog(QStringLiteral("Window selection failed: ") +
-                                           error->description);
-                m_model.setActiveAlert(FramboltAlert::make(
-                    QStringLiteral("Window Selection Failed"), error->description));
+                m_log.appendLog(QStringLiteral("Window selection failed: ") + error->description);
+                m_presentAlert(FramboltAlert::make(QStringLiteral("Window Selection Failed"),
+                                                   error->description));
                 break;
             }
         }
@@ -224,22 +223,22 @@ void RecordingOrchestrator::pickWindowOnScreen(Done done)
 void RecordingOrchestrator::refreshWindows()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    applyLoadedWindows(m_model.services().screenCaptureService->availableWindows());
+    applyLoadedWindows(m_services.screenCaptureService.availableWindows());
 }
 
 void RecordingOrchestrator::applyLoadedWindows(std::vector<CaptureWindow> windows)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    const auto selected = m_model.preferences().capturePreferences().selectedWindowID;
+    const auto selected = m_preferences.capturePreferences().selectedWindowID;
     const bool kept =
         selected && std::any_of(windows.begin(), windows.end(),
                                 [&](const CaptureWindow& w) { return w.id == *selected; });
     if (!kept)
-        m_model.preferences().setCapturePreference(
-            &CapturePreferences::selectedWindowID,
-            windows.empty() ? std::optional<std::uint32_t>()
-                            : std::optional<std::uint32_t>(windows.front().id));
-    m_model.appLog().appendLog(QStringLiteral("Loaded %1 capturable windows").arg(windows.size()));
+        m_preferences.setCapturePreference(&CapturePreferences::selectedWindowID,
+                                           windows.empty()
+                                               ? std::optional<std::uint32_t>()
+                                               : std::optional<std::uint32_t>(windows.front().id));
+    m_log.appendLog(QStringLiteral("Loaded %1 capturable windows").arg(windows.size()));
     m_availableWindows = std::move(windows);
     emit availableWindowsChanged();
 }

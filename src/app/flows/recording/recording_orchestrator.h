@@ -10,6 +10,8 @@
 // Thread contract: main thread only. Workers touch only the engines and plain values.
 
 #include "app/flows/recording/capture_presentation.h"
+#include "app/flows/recording/recording_control.h"
+#include "app/model/app_model_state.h"
 #include "app/model/services/capture_step.h"
 #include "app/model/services/screen_capture_hooks.h"
 #include "app/flows/recording/recording_device_check.h"
@@ -36,8 +38,30 @@
 namespace frambolt {
 
 class AccountGate;
-class AppModel;
+class ActiveProject;
+class AppLog;
+class AppModelDialogs;
+class AppPreferences;
+class CameraRecorder;
 class CaptureFlow;
+class DesktopIcons;
+class MediaDeviceCatalog;
+class PointerTrace;
+class RecordingSelectionHUD;
+class SoundCues;
+class ToastPresenter;
+
+// The services the recording flow drives, each outliving it.
+struct RecordingServices {
+    ScreenCaptureHooks& screenCaptureService;
+    CameraRecorder& cameraCaptureService;
+    MediaDeviceCatalog& mediaDeviceService;
+    DesktopIcons& desktopIconService;
+    PointerTrace& mouseTraceRecorder;
+    RecordingSelectionHUD& recordingSelectionHUDService;
+    SoundCues& soundCueService;
+    ToastPresenter& toastService;
+};
 
 // What the start noted about the running recording; read by pause, resume and the stop.
 struct ActiveRecording {
@@ -88,13 +112,11 @@ std::optional<MouseTraceRecording> fallbackMouseTraceRecording(const FallbackTra
 
 class MouseTraceCheckpoint;
 
-class RecordingOrchestrator : public QObject {
+class RecordingOrchestrator : public RecordingControl {
     Q_OBJECT
 signals:
     // availableWindows() holds a newly loaded list.
     void availableWindowsChanged();
-    // missingDevices() changed.
-    void missingDevicesChanged();
     // A selection, a screenshot or a recording has ended: the recording bar comes back.
     void showRecordingBarRequested();
 
@@ -102,8 +124,20 @@ public:
     using Done = std::function<void()>;
 
     // Every collaborator outlives the orchestrator.
-    RecordingOrchestrator(AppModel& model, AccountGate& gate, CaptureFlow& capture,
-                          QObject* parent = nullptr);
+    struct Collaborators {
+        RecordingServices services;
+        AccountGate& gate;
+        CaptureFlow& capture;
+        AppPreferences& preferences;
+        AppLog& log;
+        AppModelDialogs& dialogs;
+        // Where a finished capture's timeline goes.
+        ActiveProject& project;
+        // Shows an alert in the main window.
+        std::function<void(FramboltAlert)> presentAlert;
+    };
+
+    explicit RecordingOrchestrator(Collaborators collaborators, QObject* parent = nullptr);
     ~RecordingOrchestrator() override;
 
     void setPresentation(std::shared_ptr<CapturePresentation> presentation);
@@ -115,7 +149,7 @@ public:
     // --- selection ------------------------------------------------------------------------
     // Gate, busy guards, remembered mode, the mode's picker, then the recording start or the
     // screenshot. `done` runs when the whole flow has ended.
-    void startCaptureSelectionFlow(CaptureMode mode, Done done = {});
+    void startCaptureSelectionFlow(CaptureMode mode, Done done = {}) override;
     // A selection started by startCaptureSelectionFlow has not ended yet.
     bool isSelectionRunning() const { return m_selectionsRunning > 0; }
     // Lets the user pick the window of window captures again; nothing is captured.
@@ -134,7 +168,7 @@ public:
                         std::optional<std::uint32_t> preselectedWindowID = std::nullopt,
                         std::optional<QRectF> selectedRegionOnScreen = std::nullopt,
                         Done done = {});
-    void stopRecording(Done done = {});
+    void stopRecording(Done done = {}) override;
     void pauseRecording(Done done = {});
     void resumeRecording(Done done = {});
 
@@ -142,10 +176,10 @@ public:
     // The switched-on inputs whose chosen device is not attached (as last checked, or lost
     // by the running recording).
     const std::vector<MissingRecordingDevice>& missingDevices() const { return m_missingDevices; }
-    bool isDeviceMissing(RecordingDevice device) const;
+    bool isDeviceMissing(RecordingDevice device) const override;
     // Lists the attached devices again; a device lost by the running recording stays missing
     // until the recording ends.
-    void refreshMissingDevices();
+    void refreshMissingDevices() override;
     // The running recording lost an input: said on the HUD (a notice when it shows no strip),
     // logged, kept for the capture preview card, and the bar shows the device missing.
     void handleRecordingDeviceLost(const RecordingDeviceLoss& loss);
@@ -220,9 +254,14 @@ private:
     void failScreenshot(const std::shared_ptr<ScreenshotAttempt>& attempt,
                         const CaptureStepError& error);
 
-    AppModel& m_model;
+    RecordingServices m_services;
     AccountGate& m_gate;
     CaptureFlow& m_capture;
+    AppPreferences& m_preferences;
+    AppLog& m_log;
+    AppModelDialogs& m_dialogs;
+    ActiveProject& m_project;
+    std::function<void(FramboltAlert)> m_presentAlert;
     std::shared_ptr<CapturePresentation> m_presentation;
     ActiveRecording m_active;
     std::vector<CaptureWindow> m_availableWindows;

@@ -3,7 +3,10 @@
 // was stopped changes nothing: the stop has already settled the flags.
 #include "app/flows/recording/recording_orchestrator_async.h"
 
-#include "app/model/app_model.h"
+#include "app/model/log/app_log.h"
+#include "app/model/services/camera_recorder.h"
+#include "app/model/services/pointer_trace.h"
+#include "app/model/services/recording_selection_hud.h"
 #include "core/main_thread_check.h"
 
 namespace frambolt {
@@ -18,31 +21,31 @@ void RecordingOrchestrator::pauseRecording(Done done)
         return;
     }
     m_capture.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, true);
-    const AppServices& services = m_model.services();
-    services.mouseTraceRecorder->pause(QDateTime::currentDateTimeUtc());
+    const RecordingServices& services = m_services;
+    services.mouseTraceRecorder.pause(QDateTime::currentDateTimeUtc());
     const bool withCamera = m_active.cameraRecordingStartedAt.has_value();
     const quint64 run = m_recordingRun;
 
     auto fail = [this, withCamera, done](const CaptureStepError& error) {
-        const AppServices& s = m_model.services();
-        s.mouseTraceRecorder->resume(QDateTime::currentDateTimeUtc());
+        const RecordingServices& s = m_services;
+        s.mouseTraceRecorder.resume(QDateTime::currentDateTimeUtc());
         if (withCamera)
-            (void)s.cameraCaptureService->resumeRecording(); // best effort: the pause failed
-        m_model.appLog().appendLog(QStringLiteral("Pause recording failed: ") + error.description);
-        m_model.setActiveAlert(
+            (void)s.cameraCaptureService.resumeRecording(); // best effort: the pause failed
+        m_log.appendLog(QStringLiteral("Pause recording failed: ") + error.description);
+        m_presentAlert(
             FramboltAlert::make(QStringLiteral("Pause Recording Failed"), error.description));
         m_capture.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
         finish(done);
     };
     if (withCamera) {
-        CameraRecorder& camera = *services.cameraCaptureService;
+        CameraRecorder& camera = services.cameraCaptureService;
         if (!camera.isRecording())
             return fail(
                 CaptureStepError::failed(QStringLiteral("Camera recording is not active.")));
         if (!camera.isPaused())
             (void)camera.pauseRecording(); // the recorder is running and not paused
     }
-    ScreenCaptureHooks* screen = services.screenCaptureService.get();
+    ScreenCaptureHooks* screen = &services.screenCaptureService;
     onWorker(
         m_screenPool, [screen] { return screen->pauseRecording(); },
         [this, run, fail, done](CaptureStep<QUrl> segment) {
@@ -51,9 +54,9 @@ void RecordingOrchestrator::pauseRecording(Done done)
             if (!segment)
                 return fail(segment.error());
             m_capture.setRecordingFlag(&RecordingState::isRecordingPaused, true);
-            m_model.services().recordingSelectionHUDService->setPaused(true);
-            m_model.appLog().appendLog(QStringLiteral("Paused recording after segment: ") +
-                                       segment->fileName());
+            m_services.recordingSelectionHUDService.setPaused(true);
+            m_log.appendLog(QStringLiteral("Paused recording after segment: ") +
+                            segment->fileName());
             m_capture.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
             finish(done);
         });
@@ -69,38 +72,38 @@ void RecordingOrchestrator::resumeRecording(Done done)
         return;
     }
     m_capture.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, true);
-    const AppServices& services = m_model.services();
+    const RecordingServices& services = m_services;
     auto fail = [this, done](const CaptureStepError& error) {
-        m_model.appLog().appendLog(QStringLiteral("Resume recording failed: ") + error.description);
-        m_model.setActiveAlert(
+        m_log.appendLog(QStringLiteral("Resume recording failed: ") + error.description);
+        m_presentAlert(
             FramboltAlert::make(QStringLiteral("Resume Recording Failed"), error.description));
         m_capture.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
         finish(done);
     };
     const bool withCamera = m_active.cameraRecordingStartedAt.has_value();
     if (withCamera) {
-        if (auto resumed = services.cameraCaptureService->resumeRecording(); !resumed)
+        if (auto resumed = services.cameraCaptureService.resumeRecording(); !resumed)
             return fail(resumed.error());
     }
     const quint64 run = m_recordingRun;
-    ScreenCaptureHooks* screen = services.screenCaptureService.get();
+    ScreenCaptureHooks* screen = &services.screenCaptureService;
     onWorker(
         m_screenPool, [screen] { return screen->resumeRecording(); },
         [this, run, withCamera, fail, done](CaptureStep<QDateTime> startedAt) {
             if (run != m_recordingRun || !m_capture.recordingState().isRecording)
                 return finish(done); // stopped meanwhile
-            const AppServices& s = m_model.services();
+            const RecordingServices& s = m_services;
             if (!startedAt) {
-                CameraRecorder& camera = *s.cameraCaptureService;
+                CameraRecorder& camera = s.cameraCaptureService;
                 if (withCamera && camera.isRecording() && !camera.isPaused())
                     (void)camera.pauseRecording();
                 return fail(startedAt.error());
             }
             // The trace's pause ends when the new video segment starts.
-            s.mouseTraceRecorder->resume(*startedAt);
+            s.mouseTraceRecorder.resume(*startedAt);
             m_capture.setRecordingFlag(&RecordingState::isRecordingPaused, false);
-            s.recordingSelectionHUDService->setPaused(false);
-            m_model.appLog().appendLog(QStringLiteral("Resumed recording"));
+            s.recordingSelectionHUDService.setPaused(false);
+            m_log.appendLog(QStringLiteral("Resumed recording"));
             m_capture.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
             finish(done);
         });

@@ -2,7 +2,9 @@
 // outcomes (new editor, the open editor, the Desktop, discard).
 #include "app/flows/recording/recording_orchestrator_async.h"
 
-#include "app/model/app_model.h"
+#include "app/model/active_project.h"
+#include "app/model/app_preferences.h"
+#include "app/model/log/app_log.h"
 #include "app/model/editor_session_builder.h"
 #include "core/main_thread_check.h"
 #include "project/file_system.h"
@@ -47,10 +49,9 @@ void RecordingOrchestrator::showCapturePreview(
             flow->discardPendingCaptureArtifacts(primary, auxiliaryArtifactURLs,
                                                  mouseTraceSidecarURL);
     };
-    if (!m_model.preferences().capturePreferences().autoOpenCapturePreview) {
-        m_model.appLog().appendLog(
-            QStringLiteral("Capture kept outside the editor, saving to Desktop: ") +
-            primary.fileName());
+    if (!m_preferences.capturePreferences().autoOpenCapturePreview) {
+        m_log.appendLog(QStringLiteral("Capture kept outside the editor, saving to Desktop: ") +
+                        primary.fileName());
         handlers.saveToDesktop();
         return;
     }
@@ -70,9 +71,8 @@ void RecordingOrchestrator::showCapturePreview(
         const auto library = imported();
         if (!library)
             return;
-        AppModel& model = self->m_model;
         if (hasTimeline)
-            model.setTimeline(library->timeline);
+            self->m_project.setTimeline(library->timeline);
         self->m_capture.setLatestCaptureURL(library->sourceURL);
         self->m_presentation->openEditor(*library);
     };
@@ -81,17 +81,16 @@ void RecordingOrchestrator::showCapturePreview(
             const auto library = imported();
             if (!library)
                 return;
-            AppModel& model = self->m_model;
             self->m_capture.setLatestCaptureURL(library->sourceURL);
             if (self->m_presentation->appendCaptureSessionToExistingEditor(*library)) {
-                model.appLog().appendLog(QStringLiteral("Added capture to existing editor: ") +
-                                         library->title);
+                self->m_log.appendLog(QStringLiteral("Added capture to existing editor: ") +
+                                      library->title);
                 return;
             }
             if (hasTimeline)
-                model.setTimeline(library->timeline);
+                self->m_project.setTimeline(library->timeline);
             self->m_presentation->openEditor(*library);
-            model.appLog().appendLog(
+            self->m_log.appendLog(
                 QStringLiteral("No existing editor was available. Opened a new editor instead."));
         };
     }

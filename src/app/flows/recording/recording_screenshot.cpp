@@ -2,7 +2,10 @@
 // one-clip timeline handed to the capture preview.
 #include "app/flows/recording/recording_orchestrator_async.h"
 
-#include "app/model/app_model.h"
+#include "app/model/app_preferences.h"
+#include "app/model/log/app_log.h"
+#include "app/model/services/app_model_dialogs.h"
+#include "app/model/services/capture_feedback.h"
 #include "core/main_thread_check.h"
 #include "project/file_system.h"
 
@@ -55,16 +58,16 @@ void RecordingOrchestrator::captureScreenshot(std::optional<std::uint32_t> selec
     attempt->done = std::move(done);
     attempt->generation = m_capture.pendingPreflightCancellationGeneration();
     m_capture.setRecordingFlag(&RecordingState::isCapturing, true);
-    const CaptureMode mode = m_model.preferences().capturePreferences().captureMode;
-    m_model.appLog().appendLog(QStringLiteral("Starting screenshot capture (") + rawValue(mode) +
-                               QLatin1Char(')'));
+    const CaptureMode mode = m_preferences.capturePreferences().captureMode;
+    m_log.appendLog(QStringLiteral("Starting screenshot capture (") + rawValue(mode) +
+                    QLatin1Char(')'));
 
     const auto folder = FileSystem::framboltOutputDirectory();
     if (!folder)
         return failScreenshot(attempt, CaptureStepError::failed(folder.error().description()));
     if (preselectedWindowID)
-        m_model.preferences().setCapturePreference(&CapturePreferences::selectedWindowID,
-                                                   preselectedWindowID);
+        m_preferences.setCapturePreference(&CapturePreferences::selectedWindowID,
+                                           preselectedWindowID);
     const bool forceSelection = !preselectedWindowID && mode == CaptureMode::window;
     prepareWindowTargetIfNeeded(
         forceSelection,
@@ -74,9 +77,9 @@ void RecordingOrchestrator::captureScreenshot(std::optional<std::uint32_t> selec
                 return failScreenshot(attempt, *error);
             if (m_capture.pendingPreflightCancellationGeneration() != attempt->generation)
                 return failScreenshot(attempt, CaptureStepError::cancelled());
-            const CapturePreferences& p = m_model.preferences().capturePreferences();
+            const CapturePreferences& p = m_preferences.capturePreferences();
             attempt->hiddenWindows = m_presentation->hideWindowsForCapture(p.captureMode);
-            DesktopIcons& icons = *m_model.services().desktopIconService;
+            DesktopIcons& icons = m_services.desktopIconService;
             if (p.hideDesktopIcons) {
                 icons.runDesktopCommand(false);
                 icons.iconsWereHiddenByApp = true;
@@ -84,7 +87,7 @@ void RecordingOrchestrator::captureScreenshot(std::optional<std::uint32_t> selec
             CaptureOptions request{p.captureMode,          selectedDisplayID, p.selectedWindowID,
                                    selectedRegionOnScreen, p.ratioPreset,     p.hideDesktopIcons,
                                    p.imageFormat,          p.captureQuality};
-            ScreenCaptureHooks* screen = m_model.services().screenCaptureService.get();
+            ScreenCaptureHooks* screen = &m_services.screenCaptureService;
             onWorker(
                 m_screenPool,
                 [screen, request, outputFolder] {
@@ -101,18 +104,18 @@ void RecordingOrchestrator::finishScreenshot(const std::shared_ptr<ScreenshotAtt
 {
     if (result) {
         if (result->regionRatioPreset &&
-            *result->regionRatioPreset != m_model.preferences().capturePreferences().ratioPreset)
-            m_model.preferences().setCapturePreference(&CapturePreferences::ratioPreset,
-                                                       *result->regionRatioPreset);
+            *result->regionRatioPreset != m_preferences.capturePreferences().ratioPreset)
+            m_preferences.setCapturePreference(&CapturePreferences::ratioPreset,
+                                               *result->regionRatioPreset);
         const QUrl url = FileSystem::standardizedFileURL(result->url);
         m_capture.setLatestCaptureURL(url);
         m_capture.setLastFrameSize(FrameSizeInfo{result->width, result->height});
         const bool copied = copyCapturedImageToClipboard(url, result->image);
-        m_model.services().soundCueService->play(SoundCue::screenshot);
-        m_model.appLog().appendLog(QStringLiteral("Saved screenshot: %1 [%2 x %3]")
-                                       .arg(url.toLocalFile())
-                                       .arg(result->width)
-                                       .arg(result->height));
+        m_services.soundCueService.play(SoundCue::screenshot);
+        m_log.appendLog(QStringLiteral("Saved screenshot: %1 [%2 x %3]")
+                            .arg(url.toLocalFile())
+                            .arg(result->width)
+                            .arg(result->height));
         TimelineProject timeline =
             TimelineProject::empty(QFileInfo(url.toLocalFile()).completeBaseName());
         TimelineClip clip;
@@ -140,17 +143,15 @@ void RecordingOrchestrator::failScreenshot(const std::shared_ptr<ScreenshotAttem
 {
     switch (error.kind) {
     case CaptureStepError::Kind::permissionDenied:
-        m_model.appLog().appendLog(
-            QStringLiteral("Screenshot blocked: screen recording permission required"));
+        m_log.appendLog(QStringLiteral("Screenshot blocked: screen recording permission required"));
         m_gate.showPermissionSetupGuide();
         break;
     case CaptureStepError::Kind::cancelled:
-        m_model.appLog().appendLog(QStringLiteral("Screenshot cancelled"));
+        m_log.appendLog(QStringLiteral("Screenshot cancelled"));
         break;
     case CaptureStepError::Kind::failed:
-        m_model.appLog().appendLog(QStringLiteral("Screenshot failed: ") + error.description);
-        m_model.setActiveAlert(
-            FramboltAlert::make(QStringLiteral("Capture Failed"), error.description));
+        m_log.appendLog(QStringLiteral("Screenshot failed: ") + error.description);
+        m_presentAlert(FramboltAlert::make(QStringLiteral("Capture Failed"), error.description));
         break;
     }
     m_capture.setRecordingFlag(&RecordingState::isCapturing, false);
@@ -161,20 +162,20 @@ void RecordingOrchestrator::failScreenshot(const std::shared_ptr<ScreenshotAttem
 bool RecordingOrchestrator::copyCapturedImageToClipboard(const QUrl& url, const QImage& taken)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    ToastPresenter& toasts = *m_model.services().toastService;
+    ToastPresenter& toasts = m_services.toastService;
     // The picture as taken; Qt reads no HEIC, so the file is only the fallback.
     const QImage image = taken.isNull() ? QImage(url.toLocalFile()) : taken;
     if (image.isNull()) {
-        m_model.appLog().appendLog(QStringLiteral("Clipboard copy skipped: could not load image"));
+        m_log.appendLog(QStringLiteral("Clipboard copy skipped: could not load image"));
         toasts.show(QStringLiteral("Capture saved"), kScreenshotToastDuration);
         return false;
     }
     if (!clipboardHoldsImageAfterWriting(image)) {
-        m_model.appLog().appendLog(QStringLiteral("Clipboard copy failed"));
+        m_log.appendLog(QStringLiteral("Clipboard copy failed"));
         toasts.show(QStringLiteral("Capture saved"), kScreenshotToastDuration);
         return false;
     }
-    m_model.appLog().appendLog(QStringLiteral("Copied capture to clipboard"));
+    m_log.appendLog(QStringLiteral("Copied capture to clipboard"));
     toasts.show(QStringLiteral("Copied to Clipboard"), kScreenshotToastDuration);
     return true;
 }
@@ -183,7 +184,7 @@ void RecordingOrchestrator::revealLatestCaptureInFinder()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     if (const auto& latest = m_capture.recordingState().latestCaptureURL)
-        m_model.dialogs().revealFile(*latest);
+        m_dialogs.revealFile(*latest);
 }
 
 } // namespace frambolt

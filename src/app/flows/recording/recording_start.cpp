@@ -2,7 +2,13 @@
 // recorders, the published recording and the HUD, and the clean-up of a start that failed.
 #include "app/flows/recording/recording_orchestrator_async.h"
 
-#include "app/model/app_model.h"
+#include "app/model/app_preferences.h"
+#include "app/model/log/app_log.h"
+#include "app/model/services/app_model_dialogs.h"
+#include "app/model/services/camera_recorder.h"
+#include "app/model/services/capture_feedback.h"
+#include "app/model/services/pointer_trace.h"
+#include "app/model/services/recording_selection_hud.h"
 #include "capture/recording/recording_disk_space.h"
 #include "capture/geometry/screen_geometry.h"
 #include "capture/mouse/mouse_trace_checkpoint.h"
@@ -48,7 +54,7 @@ void RecordingOrchestrator::startRecording(std::optional<std::uint32_t> selected
                                            std::optional<QRectF> selectedRegionOnScreen, Done done)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    const CaptureMode mode = m_model.preferences().capturePreferences().captureMode;
+    const CaptureMode mode = m_preferences.capturePreferences().captureMode;
     if (!m_gate.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::StartRecording{mode}})) {
         finish(done);
         return;
@@ -75,8 +81,8 @@ void RecordingOrchestrator::startRecording(std::optional<std::uint32_t> selected
     }
     attempt->capturesFolder = folder->toLocalFile();
     if (preselectedWindowID)
-        m_model.preferences().setCapturePreference(&CapturePreferences::selectedWindowID,
-                                                   preselectedWindowID);
+        m_preferences.setCapturePreference(&CapturePreferences::selectedWindowID,
+                                           preselectedWindowID);
     const bool forceSelection = !preselectedWindowID && mode == CaptureMode::window;
     prepareWindowTargetIfNeeded(forceSelection,
                                 [this, attempt](std::optional<CaptureStepError> error) {
@@ -93,12 +99,12 @@ void RecordingOrchestrator::continueStartAfterWindowTarget(
         return failStart(attempt, CaptureStepError::cancelled(), false, false);
     if (!confirmMissingDevicesBeforeStart() || startWasCancelled(*attempt))
         return failStart(attempt, CaptureStepError::cancelled(), false, false);
-    const CapturePreferences& preferences = m_model.preferences().capturePreferences();
+    const CapturePreferences& preferences = m_preferences.capturePreferences();
     attempt->includeCamera = preferences.includeCamera;
     attempt->includeMicrophone = preferences.includeMicrophone;
     if (!attempt->includeCamera)
         return continueStartAfterCameraPreflight(attempt);
-    CameraRecorder* camera = m_model.services().cameraCaptureService.get();
+    CameraRecorder* camera = &m_services.cameraCaptureService;
     onWorker(
         m_workerPool,
         [camera, microphone = attempt->includeMicrophone,
@@ -118,7 +124,7 @@ void RecordingOrchestrator::continueStartAfterWindowTarget(
 void RecordingOrchestrator::continueStartAfterCameraPreflight(
     const std::shared_ptr<StartAttempt>& attempt)
 {
-    const CapturePreferences& p = m_model.preferences().capturePreferences();
+    const CapturePreferences& p = m_preferences.capturePreferences();
     RecordingOptions& options = attempt->options;
     options.mode = p.captureMode;
     options.selectedDisplayID = attempt->selectedDisplayID;
@@ -143,14 +149,14 @@ void RecordingOrchestrator::continueStartAfterCameraPreflight(
     if (startWasCancelled(*attempt))
         return failStart(attempt, CaptureStepError::cancelled(), false, false);
     // The size the take will have, for the disk-space estimate, asks the X server.
-    ScreenCaptureHooks* screen = m_model.services().screenCaptureService.get();
+    ScreenCaptureHooks* screen = &m_services.screenCaptureService;
     onWorker(
         m_workerPool, [screen, options] { return screen->plannedRecordingOutputSize(options); },
         [this, attempt](std::optional<QSize> size) {
             if (startWasCancelled(*attempt) || !confirmLowDiskSpaceBeforeStart(*attempt, size) ||
                 startWasCancelled(*attempt))
                 return failStart(attempt, CaptureStepError::cancelled(), false, false);
-            m_model.services().soundCueService->play(SoundCue::recordingStart);
+            m_services.soundCueService.play(SoundCue::recordingStart);
             attempt->deadline = QDateTime::currentDateTimeUtc().addMSecs(kStartWaitMs);
             waitForStartDeadline(attempt);
         });
@@ -172,14 +178,12 @@ bool RecordingOrchestrator::confirmLowDiskSpaceBeforeStart(const StartAttempt& a
         attempt.capturesFolder, size, rawValue(options.frameRate), options.quality, audioTracks);
     if (!warning)
         return true;
-    m_model.appLog().appendLog(QStringLiteral("Low disk space for recording: ") + *warning);
+    m_log.appendLog(QStringLiteral("Low disk space for recording: ") + *warning);
     const bool confirmed = m_capture.askLeavingEscapeToTheQuestion([&] {
-        return m_model.dialogs().runConfirmation(lowDiskSpaceTitle(), *warning,
-                                                 lowDiskSpaceConfirmLabel());
+        return m_dialogs.runConfirmation(lowDiskSpaceTitle(), *warning, lowDiskSpaceConfirmLabel());
     });
-    m_model.appLog().appendLog(confirmed
-                                   ? QStringLiteral("Recording anyway with low disk space")
-                                   : QStringLiteral("Recording start cancelled: low disk space"));
+    m_log.appendLog(confirmed ? QStringLiteral("Recording anyway with low disk space")
+                              : QStringLiteral("Recording start cancelled: low disk space"));
     return confirmed;
 }
 
@@ -196,10 +200,10 @@ void RecordingOrchestrator::waitForStartDeadline(const std::shared_ptr<StartAtte
 
 void RecordingOrchestrator::commitStart(const std::shared_ptr<StartAttempt>& attempt)
 {
-    const AppServices& services = m_model.services();
+    const RecordingServices& services = m_services;
     if (attempt->options.hideDesktopIcons) {
-        services.desktopIconService->runDesktopCommand(false);
-        services.desktopIconService->iconsWereHiddenByApp = true;
+        services.desktopIconService.runDesktopCommand(false);
+        services.desktopIconService.iconsWereHiddenByApp = true;
     }
     m_active.timelineStartedAt.reset();
     m_active.screenRecordingStartedAt.reset();
@@ -209,8 +213,8 @@ void RecordingOrchestrator::commitStart(const std::shared_ptr<StartAttempt>& att
     // The camera is issued first so that it runs before the screen recorder begins its work.
     std::optional<CaptureStepError> cameraError;
     if (attempt->includeCamera) {
-        const CapturePreferences& p = m_model.preferences().capturePreferences();
-        auto camera = services.cameraCaptureService->startRecording(
+        const CapturePreferences& p = m_preferences.capturePreferences();
+        auto camera = services.cameraCaptureService.startRecording(
             attempt->capturesFolder, p.videoFormat, attempt->includeMicrophone,
             p.selectedCameraDeviceID, p.selectedMicrophoneDeviceID);
         if (camera)
@@ -218,7 +222,7 @@ void RecordingOrchestrator::commitStart(const std::shared_ptr<StartAttempt>& att
         else
             cameraError = camera.error();
     }
-    ScreenCaptureHooks* screen = services.screenCaptureService.get();
+    ScreenCaptureHooks* screen = &services.screenCaptureService;
     onWorker(
         m_screenPool,
         [screen, options = attempt->options, folder = attempt->capturesFolder] {
@@ -241,14 +245,13 @@ void RecordingOrchestrator::publishStart(const std::shared_ptr<StartAttempt>& at
 {
     const RecordingOptions& options = attempt->options;
     if (result.selectedRegionRatioPreset &&
-        *result.selectedRegionRatioPreset != m_model.preferences().capturePreferences().ratioPreset)
-        m_model.preferences().setCapturePreference(&CapturePreferences::ratioPreset,
-                                                   *result.selectedRegionRatioPreset);
+        *result.selectedRegionRatioPreset != m_preferences.capturePreferences().ratioPreset)
+        m_preferences.setCapturePreference(&CapturePreferences::ratioPreset,
+                                           *result.selectedRegionRatioPreset);
     m_active.screenRecordingStartedAt = result.startedAt;
-    m_model.appLog().appendLog(QStringLiteral("Started screen recording -> ") +
-                               result.outputURL.fileName());
+    m_log.appendLog(QStringLiteral("Started screen recording -> ") + result.outputURL.fileName());
 
-    PointerTrace& trace = *m_model.services().mouseTraceRecorder;
+    PointerTrace& trace = m_services.mouseTraceRecorder;
     const QDateTime traceStart = QDateTime::currentDateTimeUtc();
     trace.reset();
     const auto area = trace.resolvedCaptureArea(result.captureAreaOnScreen);
@@ -264,13 +267,12 @@ void RecordingOrchestrator::publishStart(const std::shared_ptr<StartAttempt>& at
     m_active.mouseTraceCursorCustomImageURL = options.cursorCustomImageURL;
 
     if (attempt->includeCamera && attempt->includeMicrophone)
-        m_model.appLog().appendLog(
-            QStringLiteral("Microphone source routed to camera track to avoid "
-                           "duplicate audio in the screen recording"));
+        m_log.appendLog(QStringLiteral("Microphone source routed to camera track to avoid "
+                                       "duplicate audio in the screen recording"));
     if (attempt->camera) {
         m_active.cameraRecordingStartedAt = attempt->camera->startedAt;
-        m_model.appLog().appendLog(QStringLiteral("Started camera recording -> ") +
-                                   attempt->camera->outputURL.fileName());
+        m_log.appendLog(QStringLiteral("Started camera recording -> ") +
+                        attempt->camera->outputURL.fileName());
     }
     m_active.timelineStartedAt = attempt->deadline;
     m_active.includesCamera = attempt->includeCamera;
@@ -283,7 +285,7 @@ void RecordingOrchestrator::publishStart(const std::shared_ptr<StartAttempt>& at
     m_capture.setRecordingFlag(&RecordingState::isRecording, true);
 
     presentRecordingHUD(result.hudFrameOnScreen, options.mode,
-                        m_model.preferences().capturePreferences().ratioPreset);
+                        m_preferences.capturePreferences().ratioPreset);
     m_capture.setRecordingFlag(&RecordingState::isPreparingRecordingStart, false);
     finish(attempt->done);
 }
@@ -292,7 +294,7 @@ void RecordingOrchestrator::presentRecordingHUD(std::optional<QRectF> hudFrameOn
                                                 CaptureMode mode, AspectRatioPreset ratioPreset)
 {
     QPointer<RecordingOrchestrator> self(this);
-    m_model.services().recordingSelectionHUDService->present(
+    m_services.recordingSelectionHUDService.present(
         hudFrameOnScreen, mode, ratioPreset,
         [self] {
             if (self)
@@ -315,17 +317,16 @@ void RecordingOrchestrator::failStart(const std::shared_ptr<StartAttempt>& attem
     cleanUpFailedRecordingStart(stopScreenRecording, stopCameraRecording, [this, attempt, error] {
         switch (error.kind) {
         case CaptureStepError::Kind::cancelled:
-            m_model.appLog().appendLog(QStringLiteral("Recording start cancelled"));
+            m_log.appendLog(QStringLiteral("Recording start cancelled"));
             break;
         case CaptureStepError::Kind::permissionDenied:
-            m_model.appLog().appendLog(
+            m_log.appendLog(
                 QStringLiteral("Recording blocked: screen recording permission required"));
             m_gate.showPermissionSetupGuide();
             break;
         case CaptureStepError::Kind::failed:
-            m_model.appLog().appendLog(QStringLiteral("Start recording failed: ") +
-                                       error.description);
-            m_model.setActiveAlert(
+            m_log.appendLog(QStringLiteral("Start recording failed: ") + error.description);
+            m_presentAlert(
                 FramboltAlert::make(QStringLiteral("Recording Failed"), error.description));
             break;
         }
@@ -337,11 +338,11 @@ void RecordingOrchestrator::failStart(const std::shared_ptr<StartAttempt>& attem
 void RecordingOrchestrator::cleanUpFailedRecordingStart(bool stopScreenRecording,
                                                         bool stopCameraRecording, Done then)
 {
-    const AppServices& services = m_model.services();
-    services.recordingSelectionHUDService->dismiss();
+    const RecordingServices& services = m_services;
+    services.recordingSelectionHUDService.dismiss();
     auto rest = [this, then] {
         m_traceCheckpoint->stop();
-        m_model.services().mouseTraceRecorder->reset();
+        m_services.mouseTraceRecorder.reset();
         clearActiveRecording();
         m_capture.setRecordingFlag(&RecordingState::isRecordingPaused, false);
         m_capture.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
@@ -354,10 +355,10 @@ void RecordingOrchestrator::cleanUpFailedRecordingStart(bool stopScreenRecording
         if (stopped)
             QFile::remove(FileSystem::standardizedFileURL(*stopped).toLocalFile());
         else
-            m_model.appLog().appendLog(QStringLiteral("Partial %1 recording cleanup failed: %2")
-                                           .arg(what, stopped.error().description));
+            m_log.appendLog(QStringLiteral("Partial %1 recording cleanup failed: %2")
+                                .arg(what, stopped.error().description));
     };
-    CameraRecorder* camera = services.cameraCaptureService.get();
+    CameraRecorder* camera = &services.cameraCaptureService;
     auto discardCamera = [this, camera, stopCameraRecording, discarded, rest] {
         if (!stopCameraRecording)
             return rest();
@@ -370,7 +371,7 @@ void RecordingOrchestrator::cleanUpFailedRecordingStart(bool stopScreenRecording
     };
     if (!stopScreenRecording)
         return discardCamera();
-    ScreenCaptureHooks* screen = services.screenCaptureService.get();
+    ScreenCaptureHooks* screen = &services.screenCaptureService;
     onWorker(
         m_screenPool, [screen] { return screen->stopRecording(); },
         [discarded, discardCamera](CaptureStep<QUrl> stopped) {
@@ -386,7 +387,7 @@ void RecordingOrchestrator::clearActiveRecording()
 
 void RecordingOrchestrator::restoreDesktopIconsIfNeeded()
 {
-    DesktopIcons& icons = *m_model.services().desktopIconService;
+    DesktopIcons& icons = m_services.desktopIconService;
     if (!icons.iconsWereHiddenByApp)
         return;
     icons.runDesktopCommand(true);

@@ -4,7 +4,11 @@
 // restored.
 #include "app/flows/recording/recording_orchestrator_async.h"
 
-#include "app/model/app_model.h"
+#include "app/model/app_preferences.h"
+#include "app/model/log/app_log.h"
+#include "app/model/services/camera_recorder.h"
+#include "app/model/services/pointer_trace.h"
+#include "app/model/services/recording_selection_hud.h"
 #include "capture/recording/recording_timeline_assembly.h"
 #include "capture/mouse/mouse_trace_checkpoint.h"
 #include "capture/mouse/mouse_trace_reserve.h"
@@ -186,19 +190,19 @@ void RecordingOrchestrator::stopRecording(Done done)
     m_active.includesCamera = false;
     m_active.includesMicrophone = false;
 
-    const AppServices& services = m_model.services();
-    services.recordingSelectionHUDService->dismiss();
+    const RecordingServices& services = m_services;
+    services.recordingSelectionHUDService.dismiss();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const double wallClock = stop->snapshot.recordingStartDate
                                  ? secondsBetween(*stop->snapshot.recordingStartDate, now)
                                  : 0.0;
     stop->endedAt = now;
-    PointerTrace& tracer = *services.mouseTraceRecorder;
+    PointerTrace& tracer = services.mouseTraceRecorder;
     // The stop saves the whole trace after the last checkpoint, into the room it kept.
     stop->traceReserve = m_traceCheckpoint->stop();
     std::optional<MouseTraceRecording> trace = tracer.stop(stop->endedAt);
     if (!trace) {
-        const CapturePreferences& p = m_model.preferences().capturePreferences();
+        const CapturePreferences& p = m_preferences.capturePreferences();
         FallbackTraceInputs inputs;
         inputs.startedAt = m_active.mouseTraceStartedAt;
         inputs.captureArea = m_active.mouseTraceCaptureAreaOnScreen;
@@ -217,7 +221,7 @@ void RecordingOrchestrator::stopRecording(Done done)
     clearActiveRecording();
 
     // Both recorders finalise their files at the same time.
-    ScreenCaptureHooks* screen = services.screenCaptureService.get();
+    ScreenCaptureHooks* screen = &services.screenCaptureService;
     onWorker(
         m_screenPool,
         [screen, wallClock, trace, screenStart = stop->snapshot.screenRecordingStartedAt,
@@ -234,7 +238,7 @@ void RecordingOrchestrator::stopRecording(Done done)
         stop->cameraFinished = true;
         return;
     }
-    CameraRecorder* camera = services.cameraCaptureService.get();
+    CameraRecorder* camera = &services.cameraCaptureService;
     onWorker(
         m_workerPool,
         [camera]() -> CaptureStep<CameraRecordingArtifact> {
@@ -279,37 +283,36 @@ void RecordingOrchestrator::finishStop(const std::shared_ptr<StopOutcome>& stop)
     std::vector<RecordingOptimizationTarget> targets;
     const CaptureStep<ScreenRecordingArtifact>& screen = stop->screen->artifact;
     if (!screen) {
-        m_model.appLog().appendLog(QStringLiteral("Stopping screen recording failed: ") +
-                                   screen.error().description);
-        m_model.setActiveAlert(FramboltAlert::make(QStringLiteral("Recording Finalization Failed"),
-                                                   screen.error().description));
+        m_log.appendLog(QStringLiteral("Stopping screen recording failed: ") +
+                        screen.error().description);
+        m_presentAlert(FramboltAlert::make(QStringLiteral("Recording Finalization Failed"),
+                                           screen.error().description));
     } else {
         if (stop->screen->sidecarFailure)
-            m_model.appLog().appendLog(QStringLiteral("Saving mouse trace failed: ") +
-                                       *stop->screen->sidecarFailure);
+            m_log.appendLog(QStringLiteral("Saving mouse trace failed: ") +
+                            *stop->screen->sidecarFailure);
         m_capture.setLatestCaptureURL(screen->url);
-        m_model.appLog().appendLog(QStringLiteral("Stopped screen recording: ") +
-                                   screen->url.toLocalFile());
+        m_log.appendLog(QStringLiteral("Stopped screen recording: ") + screen->url.toLocalFile());
         if (screen->mouseTraceSidecarURL)
-            m_model.appLog().appendLog(QStringLiteral("Saved mouse trace -> ") +
-                                       screen->mouseTraceSidecarURL->fileName());
+            m_log.appendLog(QStringLiteral("Saved mouse trace -> ") +
+                            screen->mouseTraceSidecarURL->fileName());
         targets.push_back({screen->url, QStringLiteral("screen")});
     }
     std::optional<CameraRecordingArtifact> camera;
     if (stop->camera) {
         if (!*stop->camera) {
-            m_model.appLog().appendLog(QStringLiteral("Stopping camera recording failed: ") +
-                                       stop->camera->error().description);
+            m_log.appendLog(QStringLiteral("Stopping camera recording failed: ") +
+                            stop->camera->error().description);
         } else {
             camera = **stop->camera;
-            m_model.appLog().appendLog(QStringLiteral("Stopped camera recording: ") +
-                                       camera->url.toLocalFile());
+            m_log.appendLog(QStringLiteral("Stopped camera recording: ") +
+                            camera->url.toLocalFile());
             targets.push_back({camera->url, QStringLiteral("camera")});
         }
     }
 
     if (screen) {
-        const CapturePreferences& p = m_model.preferences().capturePreferences();
+        const CapturePreferences& p = m_preferences.capturePreferences();
         RecordingTimelineInputs inputs;
         inputs.screen = *screen;
         inputs.camera = camera;

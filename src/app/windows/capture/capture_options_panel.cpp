@@ -1,6 +1,6 @@
 #include "app/windows/capture/capture_options_panel.h"
 
-#include "app/flows/recording/recording_cursor_image.h"
+#include "app/flows/recording/cursor_image_choice.h"
 #include "app/model/app_preferences.h"
 #include "app/flows/capture/capture_settings_rules.h"
 #include "capture/desktop_icons_service.h"
@@ -109,7 +109,7 @@ QString switchTip(const Switch& s, bool microphoneOn, bool hasCloudProject)
 } // namespace
 
 CaptureOptionsPanel::CaptureOptionsPanel(AppPreferences& preferences,
-                                         RecordingCursorImage& cursorImage, bool hasCloudProject,
+                                         CursorImageChoice& cursorImage, bool hasCloudProject,
                                          std::function<void()> openFullSettings, QWidget* parent)
     : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), m_preferences(preferences),
       m_cursorImage(cursorImage), m_openFullSettings(std::move(openFullSettings)),

@@ -15,7 +15,7 @@ class QSlider;
 namespace frambolt {
 
 class AppPreferences;
-class RecordingCursorImage;
+class CursorImageChoice;
 struct CapturePreferences;
 
 // The recording bar's capture options popover: ratio; image format and quality; video
@@ -30,7 +30,7 @@ class CaptureOptionsPanel : public QFrame {
 public:
     // `openFullSettings` runs after the popover closed for "Open Full Settings";
     // `hasCloudProject` tells whether the automatic captions and clean-up can run.
-    CaptureOptionsPanel(AppPreferences& preferences, RecordingCursorImage& cursorImage,
+    CaptureOptionsPanel(AppPreferences& preferences, CursorImageChoice& cursorImage,
                         bool hasCloudProject, std::function<void()> openFullSettings,
                         QWidget* parent = nullptr);
 
@@ -78,7 +78,7 @@ private:
     QWidget* customImageBlock();
 
     AppPreferences& m_preferences;
-    RecordingCursorImage& m_cursorImage;
+    CursorImageChoice& m_cursorImage;
     std::function<void()> m_openFullSettings;
     bool m_hasCloudProject = false;
     std::vector<std::function<void()>> m_refreshers;

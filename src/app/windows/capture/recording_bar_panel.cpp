@@ -1,15 +1,13 @@
 #include "app/windows/capture/recording_bar_panel.h"
 
-#include "app/flows/account/account_gate.h"
-#include "app/flows/capture/capture_flow.h"
-#include "app/flows/recording/recording_cursor_image.h"
-#include "app/flows/recording/recording_orchestrator.h"
+#include "app/flows/account/usage_access.h"
+#include "app/flows/capture/capture_control.h"
+#include "app/flows/recording/recording_control.h"
 #include "app/model/account_session.h"
 #include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "app/model/updates/app_updates.h"
 #include "app/model/capture_sources.h"
-#include "app/flows/recording/recording_orchestrator.h"
 #include "app/windows/capture/audio_level_monitor.h"
 #include "app/windows/capture/camera_bubble_widget.h"
 #include "app/windows/capture/camera_preview_controller.h"
@@ -168,7 +166,7 @@ void RecordingBarPanel::createWindows()
 
 void RecordingBarPanel::connectStateChanges()
 {
-    connect(&m_parts.capture, &CaptureFlow::recordingStateChanged, this, [this] {
+    connect(&m_parts.capture, &CaptureControl::recordingStateChanged, this, [this] {
         if (m_returnAfterCapture && !captureUnderWay(m_parts.capture.recordingState())) {
             m_returnAfterCapture = false;
             if (!m_visible)
@@ -199,7 +197,7 @@ void RecordingBarPanel::connectStateChanges()
     });
     connect(&m_parts.updates, &AppUpdates::updatesChanged, this,
             &RecordingBarPanel::refreshControls);
-    connect(&m_parts.recording, &RecordingOrchestrator::missingDevicesChanged, this,
+    connect(&m_parts.recording, &RecordingControl::missingDevicesChanged, this,
             &RecordingBarPanel::refreshControls);
     connect(m_levels.get(), &AudioLevelMonitor::microphoneLevelChanged, m_bar,
             [this](double level) {
@@ -387,7 +385,7 @@ void RecordingBarPanel::refreshControls()
         {SourceKind::systemAudio, RecordingDevice::systemAudio, prefs.includeSystemAudio,
          prefs.selectedSystemAudioDisplayName, "speaker.wave.2", "speaker.slash"},
     };
-    const RecordingOrchestrator& recorder = m_parts.recording;
+    const RecordingControl& recorder = m_parts.recording;
     for (const Source& source : sources) {
         BarControl& toggle = m_bar->sourceToggle(source.kind);
         const bool missing = recorder.isDeviceMissing(source.device);
@@ -429,7 +427,7 @@ void RecordingBarPanel::onMode(CaptureMode mode)
 {
     if (m_options)
         m_options->hide();
-    QPointer<RecordingOrchestrator> recording(&m_parts.recording);
+    QPointer<RecordingControl> recording(&m_parts.recording);
     performHidingOverlayForSelection([recording, mode](std::function<void()> done) {
         if (recording)
             recording->startCaptureSelectionFlow(mode, std::move(done));

@@ -15,7 +15,6 @@ class QMenu;
 
 namespace frambolt {
 
-class AccountGate;
 class AccountSession;
 class AppLog;
 class AppPreferences;
@@ -24,13 +23,14 @@ class AudioLevelMonitor;
 class CameraBubbleWidget;
 class CameraPreviewController;
 class CameraSource;
-class CaptureFlow;
+class CaptureControl;
 class CaptureOptionsPanel;
 class CaptureSources;
+class CursorImageChoice;
 class RecordingBarWidget;
-class RecordingCursorImage;
-class RecordingOrchestrator;
+class RecordingControl;
 class SettingsStore;
+class UsageAccess;
 
 // What the bar shows and drives; every part outlives the bar.
 struct RecordingBarParts {
@@ -43,10 +43,12 @@ struct RecordingBarParts {
     AppUpdates& updates;
     AppLog& log;
     // The usage gate each showing asks first.
-    AccountGate& gate;
-    CaptureFlow& capture;
-    RecordingOrchestrator& recording;
-    RecordingCursorImage& cursorImage;
+    UsageAccess& gate;
+    // The recording flags it follows and the cancel of a pending capture.
+    CaptureControl& capture;
+    // The selections its mode buttons start, the stop and the chosen devices.
+    RecordingControl& recording;
+    CursorImageChoice& cursorImage;
     // Whether a cloud project runs the options' automatic AI switches.
     const AccountSession& session;
 };

@@ -1,6 +1,6 @@
 #include "app/windows/editor/editor_menu_bar.h"
 
-#include "app/flows/capture/capture_flow.h"
+#include "app/flows/capture/capture_control.h"
 #include "app/services/global_hot_key_registration.h"
 #include "platform/settings_store.h"
 #include "app/windows/menus/recent_files_menu.h"
@@ -42,7 +42,7 @@ void fillFileMenu(QMenu* file, EditorWindowNotices* notices, const MenuCommands&
         [notices] { emit notices->duplicateFocusedEditorProject(); });
 }
 
-void fillCaptureMenu(QMenu* capture, const SettingsStore* settings, const CaptureFlow* flow,
+void fillCaptureMenu(QMenu* capture, const SettingsStore* settings, const CaptureControl* flow,
                      const MenuCommands& c)
 {
     capture->clear();
@@ -76,7 +76,7 @@ void fillCaptureMenu(QMenu* capture, const SettingsStore* settings, const Captur
 } // namespace
 
 void buildEditorMenuBar(QMenuBar& bar, QWidget& window, const SettingsStore* settings,
-                        const CaptureFlow* recording, EditorWindowNotices& notices,
+                        const CaptureControl* recording, EditorWindowNotices& notices,
                         const MenuCommands& c)
 {
     QMenu* app = bar.addMenu(QStringLiteral("Frambolt"));
@@ -97,12 +97,12 @@ void buildEditorMenuBar(QMenuBar& bar, QWidget& window, const SettingsStore* set
     if (settings && recording) {
         // The menu's shortcuts work while it is closed, so it follows changes at once.
         QPointer<const SettingsStore> watchedSettings(settings);
-        QPointer<const CaptureFlow> watchedRecording(recording);
+        QPointer<const CaptureControl> watchedRecording(recording);
         const auto refill = [capture, watchedSettings, watchedRecording, c] {
             if (watchedSettings && watchedRecording)
                 fillCaptureMenu(capture, watchedSettings.data(), watchedRecording.data(), c);
         };
-        QObject::connect(recording, &CaptureFlow::recordingStateChanged, capture, refill);
+        QObject::connect(recording, &CaptureControl::recordingStateChanged, capture, refill);
         QObject::connect(settings, &SettingsStore::valueChanged, capture,
                          [refill](const QString& key) {
                              if (ShortcutSettings::isShortcutKey(key))

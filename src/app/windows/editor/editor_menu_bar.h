@@ -7,7 +7,7 @@ class QWidget;
 
 namespace frambolt {
 
-class CaptureFlow;
+class CaptureControl;
 class SettingsStore;
 class EditorWindowNotices;
 
@@ -23,7 +23,7 @@ class EditorWindowNotices;
 //
 // Thread contract: main thread only.
 void buildEditorMenuBar(QMenuBar& bar, QWidget& window, const SettingsStore* settings,
-                        const CaptureFlow* recording, EditorWindowNotices& notices,
+                        const CaptureControl* recording, EditorWindowNotices& notices,
                         const MenuCommands& commands);
 
 } // namespace frambolt

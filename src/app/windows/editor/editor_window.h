@@ -19,7 +19,7 @@ class QSettings;
 namespace frambolt {
 
 class AccountGate;
-class CaptureFlow;
+class CaptureControl;
 class EditorCaptionServices;
 class EditorEventMonitors;
 class EditorWindowNotices;
@@ -38,7 +38,7 @@ struct EditorWindowParts {
     AIAccess ai;
     // The Capture menu's stored shortcuts and the recording state it follows.
     const SettingsStore& settings;
-    const CaptureFlow& capture;
+    const CaptureControl& capture;
     // The permission guide a quick recording opens.
     AccountGate& gate;
 };

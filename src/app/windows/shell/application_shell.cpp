@@ -17,8 +17,8 @@
 #include "app/windows/alerts/file_manager_feedback.h"
 #include "app/windows/shell/live_capture_services.h"
 #include "app/windows/shell/interrupted_exports.h"
-#include "app/model/interrupted_recordings.h"
 #include "app/flows/recording/recording_orchestrator.h"
+#include "app/flows/recording/interrupted_recordings.h"
 #include "app/windows/shell/shell_capture_presentation.h"
 #include "app/windows/shell/process_memory.h"
 #include "app/windows/shell/project_asset_opener.h"
@@ -156,16 +156,14 @@ void useStandardServicesUnlessGiven(AppModelOptions& options)
 
 } // namespace
 
-MenuState menuState(const AppFlows& flows)
+MenuState menuState(const AppModel& model, const AppFlows& flows)
 {
-    const AppModel& model = flows.model();
     return {model.settingsStore(), flows.captureFlow().recordingState(), model.accountSession(),
             model.appUpdates()};
 }
 
-RecordingBarParts recordingBarParts(AppFlows& flows)
+RecordingBarParts recordingBarParts(AppModel& model, AppFlows& flows)
 {
-    AppModel& model = flows.model();
     return {model.preferences(),
             model.captureSources(),
             model.settingsStore(),
@@ -178,17 +176,15 @@ RecordingBarParts recordingBarParts(AppFlows& flows)
             model.accountSession()};
 }
 
-StartupParts startupParts(AppFlows& flows)
+StartupParts startupParts(AppModel& model, AppFlows& flows)
 {
-    AppModel& model = flows.model();
     return {flows.accountGate(), flows.permissionsFlow(), model.accountSession(),
             model.settingsStore()};
 }
 
-MainWindowParts mainWindowParts(AppFlows& flows)
+MainWindowParts mainWindowParts(AppModel& model, AppFlows& flows)
 {
-    AppModel& model = flows.model();
-    return {.startup = startupParts(flows),
+    return {.startup = startupParts(model, flows),
             .log = model.appLog(),
             .project = model.activeProject(),
             .preferences = model.preferences(),
@@ -196,9 +192,8 @@ MainWindowParts mainWindowParts(AppFlows& flows)
             .alert = model.appAlert()};
 }
 
-EditorWindowParts editorWindowParts(AppFlows& flows)
+EditorWindowParts editorWindowParts(AppModel& model, AppFlows& flows)
 {
-    AppModel& model = flows.model();
     return {{model.accountSession(), model.aiUsageRecording(), model.preferences(), model.appLog()},
             makeAIAccess(model),
             model.settingsStore(),
@@ -210,8 +205,8 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     : QObject(parent), m_menu(std::make_unique<QMenu>())
 {
     useStandardServicesUnlessGiven(options);
-    m_flows = std::make_unique<AppFlows>(std::move(options));
-    m_model = &m_flows->model();
+    m_model = std::make_unique<AppModel>(std::move(options));
+    m_flows = std::make_unique<AppFlows>(m_model->parts());
     // The same figure as the menu's version item.
     m_model->appLog().appendLog(QStringLiteral("Frambolt ") +
                                 appVersionMenuTitle(m_model->appUpdates()));
@@ -252,9 +247,9 @@ void ApplicationShell::createRecordingBar()
     if (!m_trayAvailable)
         barCommands.appMenu = m_menu.get();
     barCommands.hiddenByUser = [this] { barHiddenByUser(); };
-    m_overlay = std::make_unique<RecordingBarPanel>(recordingBarParts(*m_flows), barCommands,
-                                                    CameraSource::shared());
-    m_startup = std::make_unique<ApplicationStartup>(startupParts(*m_flows), *m_overlay);
+    m_overlay = std::make_unique<RecordingBarPanel>(recordingBarParts(*m_model, *m_flows),
+                                                    barCommands, CameraSource::shared());
+    m_startup = std::make_unique<ApplicationStartup>(startupParts(*m_model, *m_flows), *m_overlay);
 }
 
 void ApplicationShell::createMainWindow()
@@ -267,7 +262,7 @@ void ApplicationShell::createMainWindow()
                 [this] { m_mainWindow->controller()->signInSucceeded(); }, parent);
         };
     }
-    m_mainWindow = std::make_unique<MainWindow>(mainWindowParts(*m_flows), signInPage,
+    m_mainWindow = std::make_unique<MainWindow>(mainWindowParts(*m_model, *m_flows), signInPage,
                                                 m_trayAvailable ? nullptr : m_menu.get());
     m_mainWindow->controller()->setOverlayManager(m_overlay.get());
     connect(&m_flows->accountGate(), &AccountGate::recordingBarHideRequested, this,
@@ -317,7 +312,7 @@ void ApplicationShell::attachCaptureSettingsPopover()
     CaptureSettingsPopover* popover = m_mainWindow->captureSettingsPopover();
     if (!popover)
         return;
-    CaptureSettingsCommands commands = captureSettingsCommands(*m_flows, menuCommands());
+    CaptureSettingsCommands commands = captureSettingsCommands(*m_model, *m_flows, menuCommands());
     commands.isOverlayVisible = [this] { return m_overlay->isVisible(); };
     commands.toggleOverlay = [this] {
         if (m_overlay->isVisible())
@@ -331,7 +326,7 @@ void ApplicationShell::attachCaptureSettingsPopover()
 void ApplicationShell::createWindowNavigator()
 {
     m_navigator = std::make_unique<WindowNavigator>([this](const EditorSession& session) {
-        const EditorWindowParts parts = editorWindowParts(*m_flows);
+        const EditorWindowParts parts = editorWindowParts(*m_model, *m_flows);
         auto* window = new EditorWindow(session, &parts, m_model->editorWindowNotices(),
                                         menuCommands(), editorSettings(), m_sleepMonitor);
         placeEditorWindow(*window);
@@ -380,7 +375,8 @@ void ApplicationShell::attachSettingsAndUpdatesWindows()
             [this](QWidget* window) { m_generalEffects->addTaskbarWindow(window); });
     SettingsWindowServices settingsServices;
     settingsServices.generalEffects = m_generalEffects.get();
-    settingsServices.listWindows = captureSettingsCommands(*m_flows, menuCommands()).refreshWindows;
+    settingsServices.listWindows =
+        captureSettingsCommands(*m_model, *m_flows, menuCommands()).refreshWindows;
     settingsServices.pickWindowOnScreen = [flows = QPointer<AppFlows>(m_flows.get())] {
         if (flows)
             flows->recordingOrchestrator().pickWindowOnScreen();
@@ -390,7 +386,7 @@ void ApplicationShell::attachSettingsAndUpdatesWindows()
         if (m_hotKeys)
             m_hotKeys->setSuspended(suspended);
     };
-    m_navigator->attachSettingsWindow(*m_flows, std::move(settingsServices));
+    m_navigator->attachSettingsWindow(*m_model, *m_flows, std::move(settingsServices));
     m_navigator->attachUpdatesWindow([this]() -> QWidget* {
         UpdatesWindowCommands commands;
         commands.checkForUpdates = [this] {
@@ -429,7 +425,10 @@ void ApplicationShell::start()
     FRAMBOLT_ASSERT_MAIN_THREAD();
     m_startup->performStartupIfNeeded();
     // Once the normal start is reached: recordings a kill or a crash interrupted are finished.
-    recoverInterruptedRecordingsInBackground(*m_model, this);
+    recoverInterruptedRecordingsInBackground(
+        m_model->appLog(),
+        [model = m_model.get()](FramboltAlert alert) { model->setActiveAlert(std::move(alert)); },
+        this);
     // Exports such a cut-off left unfinished are named.
     reportInterruptedExportsInBackground(*m_model, this);
     // The three capture shortcuts run the menu's selection commands from any application.
@@ -589,7 +588,7 @@ void ApplicationShell::showMainWindow()
 
 MenuCommands ApplicationShell::menuCommands()
 {
-    AppModel* model = m_model;
+    AppModel* model = m_model.get();
     AppFlows* flows = m_flows.get();
     MenuCommands c;
     // The bar asks the usage gate itself.
@@ -657,19 +656,25 @@ MenuCommands ApplicationShell::menuCommands()
 void ApplicationShell::createAccounts()
 {
     if (AuthService* auth = m_model->services().authService->cloudAuthService())
-        m_accounts = std::make_unique<AccountController>(*m_model, m_flows->accountGate(), *auth,
-                                                         activeWindowGoogleSignInPresenter);
+        m_accounts = std::make_unique<AccountController>(
+            AccountController::Collaborators{m_model->accountSession(), m_model->appLog(),
+                                             m_flows->accountGate(), *auth,
+                                             [model = m_model.get()](FramboltAlert alert) {
+                                                 model->setActiveAlert(std::move(alert));
+                                             }},
+            activeWindowGoogleSignInPresenter);
 }
 
 void ApplicationShell::createUpdates()
 {
     m_updateCheck = std::make_unique<UpdateCheck>(
-        UpdateCheck::Collaborators{m_model->appUpdates(), *m_model->services().appUpdateService,
-                                   *m_model->services().authService, m_model->appLog(),
-                                   [model = QPointer<AppModel>(m_model)](const QString& text) {
-                                       if (model)
-                                           model->services().toastService->show(text, 1.6);
-                                   }},
+        UpdateCheck::Collaborators{
+            m_model->appUpdates(), *m_model->services().appUpdateService,
+            *m_model->services().authService, m_model->appLog(),
+            [model = QPointer<AppModel>(m_model.get())](const QString& text) {
+                if (model)
+                    model->services().toastService->show(text, 1.6);
+            }},
         false);
     m_updateInstaller = std::make_unique<UpdateInstaller>(
         m_updateHttp, shippedReleasePublicKeys(CloudAuthStateSource::shippedConfigurationPath()));
@@ -710,7 +715,7 @@ void ApplicationShell::checkForUpdatesFromMenu()
 
 void ApplicationShell::rebuildMenu()
 {
-    buildTrayMenu(*m_menu, menuState(*m_flows), menuCommands());
+    buildTrayMenu(*m_menu, menuState(*m_model, *m_flows), menuCommands());
 }
 
 QSettings& ApplicationShell::editorSettings()

@@ -2,6 +2,7 @@
 
 #include "app/flows/account/account_controller.h"
 #include "app/flows/app_flows.h"
+#include "app/model/app_model_options.h"
 #include "app/windows/shell/application_startup.h"
 #include "app/windows/main_window/main_window.h"
 #include "app/model/updates/update_check.h"
@@ -33,16 +34,16 @@ class GeneralSettingsEffects;
 class ProjectAssetOpener;
 class ReleasePublishingHost;
 
-// What the application menu shows of `flows` and their model.
-MenuState menuState(const AppFlows& flows);
-// The parts of `flows` and their model the recording bar shows and drives.
-RecordingBarParts recordingBarParts(AppFlows& flows);
-// The parts of `flows` and their model that decide what the user sees first.
-StartupParts startupParts(AppFlows& flows);
-// The parts of `flows` and their model the main window shows and drives.
-MainWindowParts mainWindowParts(AppFlows& flows);
-// The parts of `flows` and their model an editor window shows and reaches.
-EditorWindowParts editorWindowParts(AppFlows& flows);
+// What the application menu shows of `model` and the flows over it.
+MenuState menuState(const AppModel& model, const AppFlows& flows);
+// The parts of `model` and the flows over it the recording bar shows and drives.
+RecordingBarParts recordingBarParts(AppModel& model, AppFlows& flows);
+// The parts of `model` and the flows over it that decide what the user sees first.
+StartupParts startupParts(AppModel& model, AppFlows& flows);
+// The parts of `model` and the flows over it the main window shows and drives.
+MainWindowParts mainWindowParts(AppModel& model, AppFlows& flows);
+// The parts of `model` and the flows over it an editor window shows and reaches.
+EditorWindowParts editorWindowParts(AppModel& model, AppFlows& flows);
 
 // The running application: the one app model, the main window, the tray menu (or the main
 // window's menu button where the desktop has no tray), the editor windows and the
@@ -145,8 +146,9 @@ private:
     // whose settings live in memory only.
     QSettings& editorSettings();
 
+    // The model, then the flows made from its parts; they go in reverse.
+    std::unique_ptr<AppModel> m_model;
     std::unique_ptr<AppFlows> m_flows;
-    AppModel* m_model = nullptr; // m_flows' model
     // Made once for the process's windows; outlives the editor windows that follow it.
     SystemSleepMonitor m_sleepMonitor;
     std::unique_ptr<AccountController> m_accounts;

@@ -11,9 +11,10 @@
 
 namespace frambolt {
 
-CaptureSettingsCommands captureSettingsCommands(AppFlows& flows, const MenuCommands& menu)
+CaptureSettingsCommands captureSettingsCommands(AppModel& model, AppFlows& flows,
+                                                const MenuCommands& menu)
 {
-    QPointer<AppModel> m(&flows.model());
+    QPointer<AppModel> m(&model);
     QPointer<AppFlows> f(&flows);
     CaptureSettingsCommands c;
     c.refreshWindows = [] {

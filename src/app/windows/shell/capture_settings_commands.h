@@ -6,6 +6,7 @@
 namespace frambolt {
 
 class AppFlows;
+class AppModel;
 
 // The popover's commands on this machine: the screenshot, recording and window commands go
 // through the same usage gate and recording flow as the menu's; windows are listed from the
@@ -13,6 +14,7 @@ class AppFlows;
 // switching an input on asks for its device in the source picker.
 //
 // Thread contract: main thread only.
-CaptureSettingsCommands captureSettingsCommands(AppFlows& flows, const MenuCommands& menu);
+CaptureSettingsCommands captureSettingsCommands(AppModel& model, AppFlows& flows,
+                                                const MenuCommands& menu);
 
 } // namespace frambolt

@@ -24,9 +24,8 @@ namespace frambolt {
 
 namespace {
 
-SettingsViewParts settingsViewParts(AppFlows& flows)
+SettingsViewParts settingsViewParts(AppModel& model, AppFlows& flows)
 {
-    AppModel& model = flows.model();
     return {.tab = model.settingsTab(),
             .preferences = model.preferences(),
             .settings = model.settingsStore(),
@@ -179,9 +178,11 @@ void WindowNavigator::unregister(QWidget* window)
     }
 }
 
-void WindowNavigator::attachSettingsWindow(AppFlows& flows, SettingsWindowServices services)
+void WindowNavigator::attachSettingsWindow(AppModel& model, AppFlows& flows,
+                                           SettingsWindowServices services)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
+    m_settingsModel = &model;
     m_settingsFlows = &flows;
     m_settingsServices = std::move(services);
 }
@@ -189,15 +190,15 @@ void WindowNavigator::attachSettingsWindow(AppFlows& flows, SettingsWindowServic
 void WindowNavigator::openSettingsWindow(std::optional<FramboltSettingsTab> tab)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (!m_settingsFlows)
+    if (!m_settingsModel || !m_settingsFlows)
         return;
     if (tab)
-        m_settingsFlows->model().settingsTab().select(*tab);
+        m_settingsModel->settingsTab().select(*tab);
     if (auto* window = static_cast<FramboltSettingsWindow*>(m_settingsWindow.get())) {
         window->installFreshView();
     } else {
-        auto created = std::make_unique<FramboltSettingsWindow>(settingsViewParts(*m_settingsFlows),
-                                                                m_settingsServices);
+        auto created = std::make_unique<FramboltSettingsWindow>(
+            settingsViewParts(*m_settingsModel, *m_settingsFlows), m_settingsServices);
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             created->move(screen->availableGeometry().center() - created->rect().center());
         m_settingsWindow = std::move(created);

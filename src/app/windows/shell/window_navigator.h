@@ -91,7 +91,7 @@ public:
 
     // The model and services of the settings window; without them openSettingsWindow does
     // nothing.
-    void attachSettingsWindow(AppFlows& flows, SettingsWindowServices services);
+    void attachSettingsWindow(AppModel& model, AppFlows& flows, SettingsWindowServices services);
     // Selects `tab` (when given) in the model, then shows the one settings window with a fresh
     // view, creating it at the first call, and brings it to the front.
     void openSettingsWindow(std::optional<FramboltSettingsTab> tab = std::nullopt);
@@ -123,6 +123,7 @@ private:
     std::map<QString, QPointer<QWidget>> m_windows;
     std::vector<QPointer<QWidget>> m_openWindows;
     CapturePreviewPanel m_capturePreview;
+    AppModel* m_settingsModel = nullptr;
     AppFlows* m_settingsFlows = nullptr;
     SettingsWindowServices m_settingsServices;
     std::unique_ptr<QWidget> m_settingsWindow;

@@ -23,8 +23,8 @@ using test::AnsweringDialogs;
 
 class CaptureArtifactsTest : public test::TempHomeTest {
 protected:
-    std::unique_ptr<AppFlows> app =
-        std::make_unique<AppFlows>(modelOptions(std::make_shared<MemorySecretStore>()));
+    std::unique_ptr<test::ModelAndFlows> app =
+        std::make_unique<test::ModelAndFlows>(modelOptions(std::make_shared<MemorySecretStore>()));
     AppModel* model = &app->model();
     const VideoOptimizer& optimizer() const { return *model->services().videoOptimizationService; }
     const ToastPresenter& toasts() const { return *model->services().toastService; }
@@ -182,7 +182,7 @@ TEST_F(CaptureArtifactsTest, WhatTheTrashCannotTakeIsDeletedOnlyWhenTheUserSaysS
     auto dialogs = std::make_shared<AnsweringDialogs>();
     auto options = modelOptions(std::make_shared<MemorySecretStore>());
     options.dialogs = dialogs;
-    app = std::make_unique<AppFlows>(std::move(options));
+    app = std::make_unique<test::ModelAndFlows>(std::move(options));
     model = &app->model();
     // A file stands where the home trash's folder goes, so the Trash refuses every file.
     writeFile(FileTrash::homeTrashDirectory(), "not a folder");

@@ -36,8 +36,8 @@ std::shared_ptr<RecordingRequests> countRequests(CaptureFlow& flow)
 
 class CaptureControlTest : public test::TempHomeTest {
 protected:
-    std::unique_ptr<AppFlows> app =
-        std::make_unique<AppFlows>(modelOptions(std::make_shared<MemorySecretStore>()));
+    std::unique_ptr<test::ModelAndFlows> app =
+        std::make_unique<test::ModelAndFlows>(modelOptions(std::make_shared<MemorySecretStore>()));
     AppModel* model = &app->model();
     const std::shared_ptr<RecordingRequests> requests = countRequests(app->captureFlow());
 
@@ -166,9 +166,10 @@ TEST_F(CaptureControlTest, AFullDiskIsToldAndStopsTheRecording)
 TEST_F(CaptureControlTest, PermissionRefreshesLogTheirSnapshot)
 {
     test::TempHome home;
-    AppFlows flows(modelOptions(std::make_shared<MemorySecretStore>(),
-                                {PermissionState::authorized, PermissionState::authorized,
-                                 PermissionState::denied, PermissionState::notDetermined}));
+    test::ModelAndFlows flows(
+        modelOptions(std::make_shared<MemorySecretStore>(),
+                     {PermissionState::authorized, PermissionState::authorized,
+                      PermissionState::denied, PermissionState::notDetermined}));
     AppModel& partial = flows.model();
     flows.permissionsFlow().refreshPermissionSnapshotRecoveringKnownGrants();
     EXPECT_TRUE(partial.appLog().logs().front().endsWith(

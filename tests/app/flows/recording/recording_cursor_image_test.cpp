@@ -1,5 +1,6 @@
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
+#include "app/support/app_model_test_support.h"
 #include "app/support/widget_dialogs_test_support.h"
 
 #include "support/temp_home.h"
@@ -32,7 +33,7 @@ bool logsContain(const AppModel& model, const QString& text)
 
 class CursorImageTest : public test::TempHomeTest {
 protected:
-    std::unique_ptr<AppFlows> app = std::make_unique<AppFlows>(
+    std::unique_ptr<test::ModelAndFlows> app = std::make_unique<test::ModelAndFlows>(
         test::modelOptionsWithWidgetDialogs(std::make_shared<MemorySecretStore>()));
     AppModel* model = &app->model();
 

@@ -179,7 +179,7 @@ protected:
     FakeCamera* camera = nullptr;
     FixedPointer* pointer = nullptr;
     std::shared_ptr<CountingPresentation> presentation = std::make_shared<CountingPresentation>();
-    std::unique_ptr<AppFlows> app;
+    std::unique_ptr<test::ModelAndFlows> app;
     AppModel* model = nullptr;
 
     void SetUp() override
@@ -201,7 +201,7 @@ protected:
             return fake;
         };
         options.dialogs = dialogs;
-        app = std::make_unique<AppFlows>(std::move(options));
+        app = std::make_unique<test::ModelAndFlows>(std::move(options));
         model = &app->model();
         app->recordingOrchestrator().setPresentation(presentation);
         model->accountSession().applyAuthenticatedResult(

@@ -2,6 +2,7 @@
 #include "app/model/app_model.h"
 #include "app/windows/capture/source_segmented_list_view.h"
 #include "app/windows/alerts/toast_service.h"
+#include "app/support/app_model_test_support.h"
 #include "app/support/widget_dialogs_test_support.h"
 
 #include "support/temp_home.h"
@@ -64,7 +65,7 @@ int checkedRow(QWidget* dialog)
 
 class ModelDialogsTest : public test::TempHomeTest {
 protected:
-    std::unique_ptr<AppFlows> app = std::make_unique<AppFlows>(
+    std::unique_ptr<test::ModelAndFlows> app = std::make_unique<test::ModelAndFlows>(
         test::modelOptionsWithWidgetDialogs(std::make_shared<MemorySecretStore>()));
     AppModel* model = &app->model();
     const std::vector<MediaSourceOption> cameras = {

@@ -54,9 +54,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(manager.manages());
-        app = std::make_unique<AppFlows>(test::modelOptions(std::make_shared<MemorySecretStore>()));
+        app = std::make_unique<test::ModelAndFlows>(
+            test::modelOptions(std::make_shared<MemorySecretStore>()));
         model = &app->model();
-        window = std::make_unique<MainWindow>(mainWindowParts(*app), nullptr, nullptr);
+        window =
+            std::make_unique<MainWindow>(mainWindowParts(app->model(), *app), nullptr, nullptr);
     }
     void TearDown() override
     {
@@ -71,7 +73,7 @@ protected:
     }
 
     test::WindowManager manager;
-    std::unique_ptr<AppFlows> app;
+    std::unique_ptr<test::ModelAndFlows> app;
     AppModel* model = nullptr;
     std::unique_ptr<MainWindow> window;
 };

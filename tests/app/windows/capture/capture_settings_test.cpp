@@ -70,9 +70,10 @@ TEST(CaptureSettingsRules, RecordingControlsByState)
 
 class CaptureSettingsPopoverTest : public test::TempHomeTest {
 protected:
-    AppFlows app{test::modelOptions(std::make_shared<MemorySecretStore>(),
-                                    {PermissionState::authorized, PermissionState::denied,
-                                     PermissionState::notDetermined, PermissionState::authorized})};
+    test::ModelAndFlows app{
+        test::modelOptions(std::make_shared<MemorySecretStore>(),
+                           {PermissionState::authorized, PermissionState::denied,
+                            PermissionState::notDetermined, PermissionState::authorized})};
     AppModel& model = app.model();
     CaptureSettingsPopover popover{model.preferences(), app.captureFlow(), app.permissionsFlow(),
                                    app.accountGate()};
@@ -207,7 +208,7 @@ TEST_F(CaptureSettingsPopoverTest, SetupGuideClosesThePopover)
 // FRAMBOLT_SCREENSHOT_DIR when set.
 TEST_F(CaptureSettingsPopoverTest, GearButtonTogglesThePopover)
 {
-    MainWindow window(mainWindowParts(app), nullptr, nullptr);
+    MainWindow window(mainWindowParts(app.model(), app), nullptr, nullptr);
     app.accountGate().showLogsWindow();
     model.appLog().appendLog("Capture selection requested: window");
     window.show();

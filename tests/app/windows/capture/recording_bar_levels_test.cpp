@@ -1,14 +1,13 @@
 // The bar's live level meters on a private sound server: a sine-wave microphone and a tone
 // played into the null sink, whose monitor is the system audio. The server's source outputs
 // (pactl) tell which record streams are open.
-#include "app/flows/app_flows.h"
 #include "app/windows/capture/audio_level_monitor.h"
 #include "app/windows/capture/camera_bubble_widget.h"
 #include "app/windows/capture/recording_bar_controls.h"
 #include "app/windows/capture/recording_bar_panel.h"
-#include "app/windows/shell/application_shell.h"
 #include "app/windows/capture/recording_bar_widget.h"
 #include "app/support/app_model_test_support.h"
+#include "app/support/window_flow_doubles.h"
 #include "capture/camera/camera_source.h"
 #include "capture/camera/generated_camera_backend.h"
 #include "app/support/capture_ui_test_support.h"
@@ -127,14 +126,14 @@ TEST_F(LevelMeterTest, TheBarStartsSystemAudioOnlyWhenItIsSwitchedOn)
 {
     AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
     options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
-    AppFlows app(std::move(options));
-    AppModel& model = app.model();
+    AppModel model(std::move(options));
+    test::RecordingBarFlows flows;
     model.accountSession().applyAuthState(
         {FramboltAuthStatus::signedIn(), FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}},
          FramboltUserProfile{}});
     model.preferences().setCapturePreference(&CapturePreferences::includeSystemAudio, true);
     RecordingBarPanel panel(
-        recordingBarParts(app), {},
+        test::recordingBarParts(model, flows), {},
         std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
     panel.show();
     AudioLevelMonitor& levels = panel.levels();
@@ -170,14 +169,14 @@ TEST_F(LevelMeterTest,
 {
     AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
     options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
-    AppFlows app(std::move(options));
-    AppModel& model = app.model();
+    AppModel model(std::move(options));
+    test::RecordingBarFlows flows;
     model.accountSession().applyAuthState(
         {FramboltAuthStatus::signedIn(), FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}},
          FramboltUserProfile{}});
     model.preferences().setCapturePreference(&CapturePreferences::includeMicrophone, false);
     RecordingBarPanel panel(
-        recordingBarParts(app), {},
+        test::recordingBarParts(model, flows), {},
         std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
     AudioLevelMonitor& levels = panel.levels();
 

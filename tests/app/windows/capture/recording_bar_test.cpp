@@ -1,18 +1,15 @@
 // The floating recording bar on the test's X server: placement and dragging with xdotool,
-// the close and mode buttons against the real recording flow, the open menu over files in
-// the temporary home, drops, the update banner, the options popover and the camera bubble
-// with the generated camera.
-#include "app/flows/app_flows.h"
+// the close button, the open menu over files in the temporary home, drops, the update banner,
+// the options popover and the camera bubble with the generated camera. The flows behind it are
+// stand-ins; its buttons against the real flows are in tests/app/flows/recording/.
 #include "app/windows/capture/camera_bubble_widget.h"
 #include "app/windows/capture/camera_preview_controller.h"
 #include "app/windows/capture/capture_options_panel.h"
 #include "app/windows/capture/recording_bar_panel.h"
 #include "app/windows/capture/recording_bar_widget.h"
-#include "app/windows/shell/application_shell.h"
-#include "app/flows/recording/recording_orchestrator.h"
 #include "app/flows/capture/capture_settings_rules.h"
-#include "app/flows/recording/recording_cursor_image.h"
 #include "app/support/app_model_test_support.h"
+#include "app/support/window_flow_doubles.h"
 #include "capture/camera/camera_source.h"
 #include "capture/camera/generated_camera_backend.h"
 #include "app/support/capture_ui_test_support.h"
@@ -91,8 +88,8 @@ protected:
     {
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
         options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
-        app = std::make_unique<AppFlows>(std::move(options));
-        model = &app->model();
+        ownedModel = std::make_unique<AppModel>(std::move(options));
+        model = ownedModel.get();
         model->accountSession().applyAuthState(
             {FramboltAuthStatus::signedIn(),
              FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}}, FramboltUserProfile{}});
@@ -100,13 +97,13 @@ protected:
         commands.openFile = [this](const QUrl& url) { opened.push_back(url); };
         commands.openFullSettings = [this] { ++settingsOpened; };
         panel = std::make_unique<RecordingBarPanel>(
-            recordingBarParts(*app), commands,
+            test::recordingBarParts(*model, flows), commands,
             std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
     }
     void TearDown() override
     {
         panel.reset();
-        app.reset();
+        ownedModel.reset();
     }
 
     RecordingBarWidget& showBar()
@@ -119,7 +116,8 @@ protected:
     }
     QSize screen() const { return QGuiApplication::primaryScreen()->geometry().size(); }
 
-    std::unique_ptr<AppFlows> app;
+    std::unique_ptr<AppModel> ownedModel;
+    test::RecordingBarFlows flows;
 
     AppModel* model = nullptr;
     std::unique_ptr<RecordingBarPanel> panel;
@@ -145,14 +143,6 @@ TEST_F(RecordingBarTest, ShowsOneBarCentredAtTheBottomAndHidesAndShowsItAgain)
     panel->show();
     EXPECT_EQ(panel->bar(), &bar);
     EXPECT_TRUE(bar.isVisible());
-}
-
-TEST_F(RecordingBarTest, TheUsageGateKeepsTheBarAwayBeforeSignIn)
-{
-    model->accountSession().applySignOut();
-    panel->show();
-    EXPECT_EQ(panel->bar(), nullptr);
-    EXPECT_FALSE(panel->isVisible());
 }
 
 TEST_F(RecordingBarTest, DraggingTheBarIsClampedToTheScreenAndStored)
@@ -186,49 +176,6 @@ TEST_F(RecordingBarTest, ShortMovesOnAControlStayClicksAndTheCloseButtonHidesThe
     EXPECT_EQ(model->preferences().capturePreferences().overlayBarOffsetX, 0);
 }
 
-TEST_F(RecordingBarTest, TheCloseButtonCancelsAPendingStartOnce)
-{
-    RecordingBarWidget& bar = showBar();
-    app->captureFlow().setRecordingFlag(&RecordingState::isPreparingRecordingStart, true);
-    EXPECT_EQ(bar.closeButton().toolTip(), "Cancel capture");
-    const quint64 before = app->captureFlow().pendingPreflightCancellationGeneration();
-    const int dismissals = model->services().recordingSelectionHUDService->dismissals;
-    test::clickAt(centreOf(bar.closeButton()));
-    ASSERT_TRUE(test::waitFor(
-        [&] { return app->captureFlow().pendingPreflightCancellationGeneration() == before + 1; }));
-    EXPECT_EQ(model->services().recordingSelectionHUDService->dismissals, dismissals + 1);
-    EXPECT_GE(model->services().screenCaptureService->cancelledSelections, 1);
-    EXPECT_TRUE(panel->isVisible());
-
-    app->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
-    app->captureFlow().setRecordingFlag(&RecordingState::isStoppingRecording, true);
-    EXPECT_EQ(bar.closeButton().toolTip(), "Finalizing recording");
-    EXPECT_FALSE(bar.closeButton().isEnabled());
-}
-
-TEST_F(RecordingBarTest, AModeButtonHidesTheBarForTheSelectionAndBringsItBack)
-{
-    RecordingBarWidget& bar = showBar();
-    // The hint under a hovered mode button names this desktop's keys.
-    test::movePointer(centreOf(bar.modeButton(CaptureMode::region)));
-    ASSERT_TRUE(test::waitFor([&] { return bar.modeButton(CaptureMode::region).isHovered(); }));
-    EXPECT_EQ(bar.modeButton(CaptureMode::region).subtitle(), "Ctrl+Shift+2");
-    EXPECT_EQ(bar.hover().hovered(), std::optional<QString>("mode_Region"));
-    test::spinEventLoop(100);
-    test::saveScreenshot(QStringLiteral("recbar-hovered-mode"));
-
-    panel->options()->popUp(&bar.optionsButton());
-    ASSERT_TRUE(test::waitFor([&] { return panel->options()->isVisible(); }));
-    // No screen recorder is installed: the flow fails on its worker and the bar comes back.
-    // (Clicked in code: a pointer click outside the popup would only close it.)
-    bar.modeButton(CaptureMode::display).click();
-    EXPECT_FALSE(panel->options()->isVisible());
-    EXPECT_FALSE(panel->isVisible());
-    ASSERT_TRUE(test::waitFor([&] { return panel->isVisible(); }, 10000))
-        << model->appLog().logs().join('\n').toStdString();
-    EXPECT_EQ(model->preferences().capturePreferences().captureMode, CaptureMode::display);
-}
-
 TEST_F(RecordingBarTest, ASelectionStartedWhileHiddenNeverShowsTheBar)
 {
     showBar();
@@ -248,10 +195,10 @@ TEST_F(RecordingBarTest, ASelectionStartedWhileHiddenNeverShowsTheBar)
 
     // A selection that started a recording leaves the bar hidden until it has been finalised.
     panel->performHidingOverlayForSelection([&](std::function<void()> done) { finish = done; });
-    app->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
+    flows.capture.setRecordingFlag(&RecordingState::isRecording, true);
     finish();
     EXPECT_FALSE(panel->isVisible());
-    app->captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
+    flows.capture.setRecordingFlag(&RecordingState::isRecording, false);
     EXPECT_TRUE(panel->isVisible());
 }
 
@@ -410,7 +357,7 @@ TEST_F(RecordingBarTest, TheOptionsPopoverWritesThePreferences)
     EXPECT_GE(note->height(), note->heightForWidth(note->width())); // every line shown
     // With a cloud project neither tip nor note.
     {
-        CaptureOptionsPanel withCloud(model->preferences(), app->recordingCursorImage(), true, {});
+        CaptureOptionsPanel withCloud(model->preferences(), flows.cursorImage, true, {});
         EXPECT_FALSE(capture_settings::automaticAIUnavailableNote(true));
         EXPECT_TRUE(withCloud.switchNamed("Generate captions automatically")->toolTip().isEmpty());
         EXPECT_EQ(withCloud.findChild<QLabel*>(QStringLiteral("frambolt_options_ai_note")),
@@ -459,7 +406,7 @@ TEST_F(RecordingBarTest, TheCameraBubbleShowsTheGeneratedCameraWhileNotRecording
     EXPECT_EQ(bubble->geometry().bottom() + 1 + 4, panel->bar()->geometry().top());
     test::saveScreenshot(QStringLiteral("recbar-camera-bubble"));
 
-    app->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
+    flows.capture.setRecordingFlag(&RecordingState::isRecording, true);
     EXPECT_FALSE(bubble->isVisible());
     EXPECT_FALSE(panel->cameraPreview().isActive());
 }

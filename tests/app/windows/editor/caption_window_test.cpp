@@ -66,7 +66,7 @@ protected:
             return std::unique_ptr<AuthStateSource>(std::make_unique<CloudAuthStateSource>(
                 CloudInfoDictionary::object(), cloud, secrets));
         };
-        app = std::make_unique<AppFlows>(std::move(options));
+        app = std::make_unique<test::ModelAndFlows>(std::move(options));
         model = &app->model();
     }
     void TearDown() override
@@ -88,7 +88,8 @@ protected:
                 },
                 kRunTimeoutMs))
             return false;
-        AccountController accounts(*model, app->accountGate(), source->authService());
+        AccountController accounts(
+            test::accountParts(*model, app->accountGate(), source->authService()));
         std::optional<bool> result;
         accounts.signUp(QStringLiteral("captions@example.test"), QStringLiteral("caption-pass-7"),
                         [&](auto signedIn) { result = signedIn.has_value(); });
@@ -115,7 +116,7 @@ protected:
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
     SystemSleepMonitor sleepMonitor;
-    std::unique_ptr<AppFlows> app;
+    std::unique_ptr<test::ModelAndFlows> app;
     AppModel* model = nullptr;
     std::unique_ptr<EditorWindow> window;
 };
@@ -127,7 +128,7 @@ TEST_F(CaptionWindowTest, GenerateCaptionsInThePaneAndForAnAppendedRecording)
     const QString talk = home.filePath(QStringLiteral("Talk.mp4"));
     ASSERT_TRUE(
         test::generateVideoWithSpeech(talk, QStringLiteral("Captions come from speech."), 1.0, 4));
-    const EditorWindowParts parts = editorWindowParts(*app);
+    const EditorWindowParts parts = editorWindowParts(app->model(), *app);
     window = std::make_unique<EditorWindow>(buildEditorSession(QUrl::fromLocalFile(talk), 4),
                                             &parts, model->editorWindowNotices(), MenuCommands{},
                                             settings, sleepMonitor);

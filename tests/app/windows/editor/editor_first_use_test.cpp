@@ -136,9 +136,9 @@ protected:
                                    QStringLiteral("0"));
         options.environment.insert(QStringLiteral("FRAMBOLT_FIREBASE_APP_ID"),
                                    QStringLiteral("1:0:web:local"));
-        app = std::make_unique<AppFlows>(std::move(options));
+        app = std::make_unique<test::ModelAndFlows>(std::move(options));
         model = &app->model();
-        const EditorWindowParts parts = editorWindowParts(*app);
+        const EditorWindowParts parts = editorWindowParts(app->model(), *app);
         window = std::make_unique<EditorWindow>(buildEditorSession(QUrl::fromLocalFile(s_video), 4),
                                                 &parts, model->editorWindowNotices(),
                                                 MenuCommands{}, settings, sleepMonitor);
@@ -181,7 +181,7 @@ protected:
     static inline QString s_video;
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
     SystemSleepMonitor sleepMonitor;
-    std::unique_ptr<AppFlows> app;
+    std::unique_ptr<test::ModelAndFlows> app;
     AppModel* model = nullptr;
     std::unique_ptr<EditorWindow> window;
 };
@@ -397,7 +397,7 @@ TEST_F(EditorFirstUseTest, ANotSavedNoticeIsWholeClearOfTheControlsAndLoggedOnce
                                                   "second cut for the product team/talk.zel");
     EditorSession session = buildEditorSession(QUrl::fromLocalFile(s_video), 4);
     session.projectFileURL = QUrl::fromLocalFile(file);
-    const EditorWindowParts parts = editorWindowParts(*app);
+    const EditorWindowParts parts = editorWindowParts(app->model(), *app);
     EditorWindow stuck(session, &parts, model->editorWindowNotices(), MenuCommands{}, settings,
                        sleepMonitor);
     stuck.resize(stuck.minimumSize());

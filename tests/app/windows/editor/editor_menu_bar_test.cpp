@@ -1,8 +1,8 @@
 #include "app/windows/editor/editor_menu_bar.h"
 
-#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/support/app_model_test_support.h"
+#include "app/support/window_flow_doubles.h"
 #include "app/support/menu_test_support.h"
 
 #include "support/temp_home.h"
@@ -19,8 +19,8 @@ namespace {
 
 class EditorMenuBarTest : public test::TempHomeTest {
 protected:
-    AppFlows app{test::modelOptions(std::make_shared<MemorySecretStore>())};
-    AppModel& model = app.model();
+    AppModel model{test::modelOptions(std::make_shared<MemorySecretStore>())};
+    test::RecordingFlags capture;
     QWidget window;
     QMenuBar bar;
     MenuCommands commands = [] {
@@ -41,8 +41,8 @@ protected:
 
 TEST_F(EditorMenuBarTest, CarriesTheApplicationFileCaptureAndWindowCommands)
 {
-    buildEditorMenuBar(bar, window, &model.settingsStore(), &app.captureFlow(),
-                       model.editorWindowNotices(), commands);
+    buildEditorMenuBar(bar, window, &model.settingsStore(), &capture, model.editorWindowNotices(),
+                       commands);
     QStringList menus;
     for (QAction* action : bar.actions())
         menus << action->text();
@@ -78,14 +78,14 @@ TEST_F(EditorMenuBarTest, CarriesTheApplicationFileCaptureAndWindowCommands)
 
 TEST_F(EditorMenuBarTest, CaptureMenuFollowsRecordingAndStoredShortcuts)
 {
-    buildEditorMenuBar(bar, window, &model.settingsStore(), &app.captureFlow(),
-                       model.editorWindowNotices(), commands);
-    app.captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
-    app.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, true);
+    buildEditorMenuBar(bar, window, &model.settingsStore(), &capture, model.editorWindowNotices(),
+                       commands);
+    capture.setRecordingFlag(&RecordingState::isRecording, true);
+    capture.setRecordingFlag(&RecordingState::isRecordingPaused, true);
     EXPECT_EQ(test::menuTitles(*menu("Capture")),
               (QStringList{"Show Recording Bar", "---", "Select Display", "Select Window",
                            "Select Area", "Resume Recording", "Stop Recording"}));
-    app.captureFlow().setRecordingFlag(&RecordingState::isStoppingRecording, true);
+    capture.setRecordingFlag(&RecordingState::isStoppingRecording, true);
     EXPECT_FALSE(menu("Capture")->actions().at(5)->isEnabled());
     EXPECT_TRUE(menu("Capture")->actions().at(6)->isEnabled());
 

@@ -26,16 +26,17 @@ using test::denied;
 
 class MainWindowTest : public test::TempHomeTest {
 protected:
-    std::unique_ptr<AppFlows> app;
+    std::unique_ptr<test::ModelAndFlows> app;
     AppModel* model = nullptr;
     std::unique_ptr<MainWindow> window;
 
     void open(PermissionSnapshot permissions = PermissionSnapshot::allAuthorized())
     {
-        app = std::make_unique<AppFlows>(
+        app = std::make_unique<test::ModelAndFlows>(
             test::modelOptions(std::make_shared<MemorySecretStore>(), permissions));
         model = &app->model();
-        window = std::make_unique<MainWindow>(mainWindowParts(*app), nullptr, nullptr);
+        window =
+            std::make_unique<MainWindow>(mainWindowParts(app->model(), *app), nullptr, nullptr);
     }
     void signIn()
     {

@@ -87,10 +87,10 @@ TEST_F(SignInDialogTest, CreateAccountSignOutAndSignInAgain)
         source = made.get();
         return std::unique_ptr<AuthStateSource>(std::move(made));
     };
-    AppFlows app(options);
+    test::ModelAndFlows app(options);
     AppModel& model = app.model();
     ASSERT_NE(source, nullptr);
-    AccountController accounts(model, app.accountGate(), source->authService());
+    AccountController accounts(test::accountParts(model, app.accountGate(), source->authService()));
     ASSERT_TRUE(waitUntil([&] {
         return model.accountSession().authStatus().kind == FramboltAuthStatus::Kind::signedOut;
     }));

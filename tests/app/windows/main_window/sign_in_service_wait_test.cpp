@@ -60,11 +60,11 @@ protected:
             source = made.get();
             return std::unique_ptr<AuthStateSource>(std::move(made));
         };
-        app = std::make_unique<AppFlows>(options);
+        app = std::make_unique<test::ModelAndFlows>(options);
         model = &app->model();
         ASSERT_NE(source, nullptr);
-        accounts =
-            std::make_unique<AccountController>(*model, app->accountGate(), source->authService());
+        accounts = std::make_unique<AccountController>(
+            test::accountParts(*model, app->accountGate(), source->authService()));
         ASSERT_TRUE(test::waitFor(
             [&] {
                 return model->accountSession().authStatus().kind ==
@@ -101,7 +101,7 @@ protected:
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     test::FakeDocumentServer documents;
     CloudAuthStateSource* source = nullptr;
-    std::unique_ptr<AppFlows> app;
+    std::unique_ptr<test::ModelAndFlows> app;
     AppModel* model = nullptr;
     std::unique_ptr<AccountController> accounts;
     std::unique_ptr<SignInDialog> dialog;

@@ -1,12 +1,12 @@
 #include "app/windows/menus/tray_menu.h"
 
-#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/model/account_texts.h"
 #include "app/windows/account/manage_users_window.h"
 #include "app/windows/shell/application_shell.h"
 #include "app/model/updates/build_version.h"
 #include "app/support/app_model_test_support.h"
+#include "app/support/window_flow_doubles.h"
 #include "app/support/menu_test_support.h"
 
 #include "support/event_loop_waits.h"
@@ -35,8 +35,14 @@ namespace {
 
 class TrayMenuTest : public test::TempHomeTest {
 protected:
-    AppFlows app{test::modelOptions(std::make_shared<MemorySecretStore>())};
-    AppModel& model = app.model();
+    AppModel model{test::modelOptions(std::make_shared<MemorySecretStore>())};
+    test::RecordingFlags capture;
+    // What the shell's menu shows, with the recording flags of `capture`.
+    MenuState menuState() const
+    {
+        return {model.settingsStore(), capture.recordingState(), model.accountSession(),
+                model.appUpdates()};
+    }
     QMenu menu;
     MenuCommands commands = [] {
         MenuCommands c;
@@ -48,7 +54,7 @@ protected:
 
 TEST_F(TrayMenuTest, SignedOutMenuListsItsItemsInOrder)
 {
-    buildTrayMenu(menu, menuState(app), commands);
+    buildTrayMenu(menu, menuState(), commands);
     EXPECT_EQ(test::menuTitles(menu), (QStringList{"New recording...",
                                                    "Show Recording Bar",
                                                    "---",
@@ -90,24 +96,24 @@ TEST_F(TrayMenuTest, SelectionShortcutsFollowTheStoredSettingsAndRebuildsLeaveNo
     model.settingsStore().setValue("frambolt.shortcut.capture.modifiers", 8 | 4);
     model.settingsStore().setValue("frambolt.shortcut.recording.key", "é");
     model.settingsStore().setValue("frambolt.shortcut.recording.modifiers", 0);
-    buildTrayMenu(menu, menuState(app), commands);
+    buildTrayMenu(menu, menuState(), commands);
     EXPECT_EQ(menu.actions().at(4)->shortcut(), QKeySequence("Meta+Alt+Q"));
     EXPECT_EQ(menu.actions().at(5)->shortcut(), QKeySequence("2"));
 
-    buildTrayMenu(menu, menuState(app), commands);
+    buildTrayMenu(menu, menuState(), commands);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
 }
 
 TEST_F(TrayMenuTest, RecordingAndAccountBlocksFollowTheModel)
 {
-    app.captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
-    app.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, true);
+    capture.setRecordingFlag(&RecordingState::isRecording, true);
+    capture.setRecordingFlag(&RecordingState::isRecordingPaused, true);
     FramboltUserProfile profile;
     model.accountSession().applyAuthState(
         {FramboltAuthStatus::signedIn(),
          FramboltAuthenticatedUser{"u1", QStringLiteral("me@example.org"), {}}, profile});
-    buildTrayMenu(menu, menuState(app), commands);
+    buildTrayMenu(menu, menuState(), commands);
     QStringList list = test::menuTitles(menu);
     EXPECT_EQ(list.mid(6, 2), (QStringList{"Resume recording", "Stop recording"}));
     const auto account = list.indexOf("Email: me@example.org");
@@ -123,7 +129,7 @@ TEST_F(TrayMenuTest, RecordingAndAccountBlocksFollowTheModel)
     model.accountSession().applyAuthState(
         {FramboltAuthStatus::signedIn(),
          FramboltAuthenticatedUser{"u1", QStringLiteral("me@example.org"), {}}, profile});
-    buildTrayMenu(menu, menuState(app), commands);
+    buildTrayMenu(menu, menuState(), commands);
     list = test::menuTitles(menu);
     EXPECT_EQ(list.at(list.indexOf("Log out") - 1), "Manage Users");
 }
@@ -229,7 +235,7 @@ TEST_F(TrayMenuTest, ScreenshotWithRecentFiles)
     touch(captures, "screenshot-2026-12-14 09.15.png", 2);
 
     commands.openRecentFile = [](const QUrl&) {};
-    buildTrayMenu(menu, menuState(app), commands);
+    buildTrayMenu(menu, menuState(), commands);
     QPixmap iconPixmap(32, 32);
     iconPixmap.fill(Qt::red);
     QSystemTrayIcon icon{QIcon(iconPixmap)};

@@ -74,7 +74,7 @@ QList<AnimationTicker*> tickersOf(const QWidget& root)
 
 class PermissionWelcomeDialogTest : public test::TempHomeTest {
 protected:
-    std::unique_ptr<AppFlows> app;
+    std::unique_ptr<test::ModelAndFlows> app;
     AppModel* model = nullptr;
     std::unique_ptr<PermissionWelcomeDialog> dialog;
     int closes = 0;
@@ -83,7 +83,7 @@ protected:
     void open(PermissionSnapshot permissions,
               std::optional<std::vector<QImage>> artworks = std::nullopt)
     {
-        app = std::make_unique<AppFlows>(
+        app = std::make_unique<test::ModelAndFlows>(
             test::modelOptions(std::make_shared<MemorySecretStore>(), permissions));
         model = &app->model();
         app->permissionsFlow().readPermissionSnapshot(false);
@@ -298,10 +298,10 @@ class OnboardingMainWindowTest : public test::TempHomeTest {};
 
 TEST_F(OnboardingMainWindowTest, WelcomePageIsTheDialogAndClosingPutsItOff)
 {
-    auto app = std::make_unique<AppFlows>(test::modelOptions(
+    auto app = std::make_unique<test::ModelAndFlows>(test::modelOptions(
         std::make_shared<MemorySecretStore>(), {authorized, denied, authorized, authorized}));
     AppModel* model = &app->model();
-    MainWindow window(mainWindowParts(*app), nullptr, nullptr);
+    MainWindow window(mainWindowParts(app->model(), *app), nullptr, nullptr);
     window.show();
     ASSERT_TRUE(
         test::waitFor([&] { return window.page() == MainWindowController::Page::welcome; }));

@@ -64,7 +64,7 @@ public:
 class SettingsWindowTest : public test::TempHomeTest {
 protected:
     void SetUp() override { attach(makeModel()); }
-    void attach(std::unique_ptr<AppFlows> flows)
+    void attach(std::unique_ptr<test::ModelAndFlows> flows)
     {
         navigator.reset();
         effects.reset();
@@ -79,7 +79,7 @@ protected:
         services.pickWindowOnScreen = [this] { ++picks; };
         navigator = std::make_unique<WindowNavigator>(
             [](const EditorSession&) -> QWidget* { return nullptr; });
-        navigator->attachSettingsWindow(*app, services);
+        navigator->attachSettingsWindow(app->model(), *app, services);
     }
     void TearDown() override
     {
@@ -88,11 +88,11 @@ protected:
         app.reset();
     }
 
-    std::unique_ptr<AppFlows> makeModel()
+    std::unique_ptr<test::ModelAndFlows> makeModel()
     {
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
         options.services.mediaDevices = [] { return std::make_unique<FixedDevices>(); };
-        return std::make_unique<AppFlows>(std::move(options));
+        return std::make_unique<test::ModelAndFlows>(std::move(options));
     }
     std::vector<CaptureWindow> listed()
     {
@@ -133,7 +133,7 @@ protected:
     }
     const CapturePreferences& prefs() const { return model->preferences().capturePreferences(); }
 
-    std::unique_ptr<AppFlows> app;
+    std::unique_ptr<test::ModelAndFlows> app;
 
     AppModel* model = nullptr;
     std::unique_ptr<GeneralSettingsEffects> effects;
@@ -335,7 +335,7 @@ TEST_F(SettingsWindowTest, EveryControlWritesTheSharedPreferencesAndFollowsThem)
         b.setInWindow(*view.content());
         model->settingsStore().sync();
         {
-            const std::unique_ptr<AppFlows> second = makeModel();
+            const std::unique_ptr<test::ModelAndFlows> second = makeModel();
             EXPECT_TRUE(b.readsBack(second->model()));
         }
         b.setElsewhere(*model);
@@ -354,7 +354,7 @@ TEST_F(SettingsWindowTest, RecorderTakesOnlyTheSettingsWindowsKeysAndMovesTheHot
         [&](CaptureMode mode) { selections.push_back(mode); }, &dispatcher);
     SettingsWindowServices services;
     services.suspendHotKeys = [&](bool suspended) { hotKeys.setSuspended(suspended); };
-    navigator->attachSettingsWindow(*app, services);
+    navigator->attachSettingsWindow(app->model(), *app, services);
     FramboltSettingsView& view = open(FramboltSettingsTab::shortcuts);
     QWidget* window = view.window();
     ASSERT_TRUE(test::waitFor([&] { return QApplication::activeWindow() == window; }));
@@ -514,14 +514,14 @@ TEST_F(SettingsWindowTest, DashboardRowShowsOnlyForAnAddressThatParses)
         app.reset();
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
         options.infoDictionary.insert("FramboltAccountDashboardURL", c.address);
-        app = std::make_unique<AppFlows>(std::move(options));
+        app = std::make_unique<test::ModelAndFlows>(std::move(options));
         model = &app->model();
         std::vector<QUrl> opened;
         SettingsWindowServices services;
         services.openURL = [&](const QUrl& url) { opened.push_back(url); };
         navigator = std::make_unique<WindowNavigator>(
             [](const EditorSession&) -> QWidget* { return nullptr; });
-        navigator->attachSettingsWindow(*app, services);
+        navigator->attachSettingsWindow(app->model(), *app, services);
         auto& general = tab<GeneralSettingsTab>(open(FramboltSettingsTab::general));
         ASSERT_EQ(general.dashboardRow() != nullptr, c.shown);
         if (c.shown) {
@@ -670,7 +670,7 @@ TEST_F(SettingsWindowTest, TheSoundTabListsThisMachinesDevicesOffTheGUIThread)
 {
     AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
     options.services.mediaDevices = [] { return std::make_unique<LiveMediaDeviceCatalog>(); };
-    attach(std::make_unique<AppFlows>(std::move(options)));
+    attach(std::make_unique<test::ModelAndFlows>(std::move(options)));
     auto& devices = tab<DeviceSettingsTab>(open(FramboltSettingsTab::sound));
     ASSERT_TRUE(test::waitFor([&] { return devices.systemAudioList().hasOptions(); }));
     EXPECT_TRUE(devices.microphoneList().hasOptions());

@@ -52,9 +52,9 @@ protected:
         options.storage.settings = SettingsStore::isolated();
         if (forceGuide)
             options.storage.settings->setValue(kForceShowKey, true);
-        app = std::make_unique<AppFlows>(std::move(options));
+        app = std::make_unique<test::ModelAndFlows>(std::move(options));
         model = &app->model();
-        startup = std::make_unique<ApplicationStartup>(startupParts(*app), overlay);
+        startup = std::make_unique<ApplicationStartup>(startupParts(app->model(), *app), overlay);
         QObject::connect(startup.get(), &ApplicationStartup::decided, [this] { ++decisions; });
         mainWindowRequests = 0;
         QObject::connect(&app->accountGate(), &AccountGate::mainWindowRequested,
@@ -64,7 +64,7 @@ protected:
     }
     void report(AuthStateUpdate update) { source->report(update); }
 
-    std::unique_ptr<AppFlows> app;
+    std::unique_ptr<test::ModelAndFlows> app;
 
     AppModel* model = nullptr;
     std::unique_ptr<ApplicationStartup> startup;
@@ -150,7 +150,7 @@ TEST_F(ApplicationStartupTest, UnsettledAccountShowsNothingWhileMenusWork)
     QMenu menu;
     MenuCommands commands;
     commands.showLogs = [this] { app->accountGate().showLogsWindow(); };
-    buildTrayMenu(menu, menuState(*app), commands);
+    buildTrayMenu(menu, menuState(app->model(), *app), commands);
     QAction* logs = nullptr;
     for (QAction* action : menu.actions())
         if (action->text() == "Show Logs")

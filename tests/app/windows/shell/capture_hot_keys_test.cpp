@@ -36,12 +36,12 @@ protected:
         options.services.escapeHotKey = [this] {
             return std::make_unique<SystemEscapeHotKey>(&dispatcher);
         };
-        app = std::make_unique<AppFlows>(std::move(options));
+        app = std::make_unique<test::ModelAndFlows>(std::move(options));
         model = &app->model();
     }
 
     HotKeyDispatcher dispatcher;
-    std::unique_ptr<AppFlows> app;
+    std::unique_ptr<test::ModelAndFlows> app;
     AppModel* model = nullptr;
     std::vector<CaptureMode> selections;
 };

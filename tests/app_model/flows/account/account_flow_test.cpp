@@ -41,7 +41,8 @@ protected:
         const QString host = identity.url().authority();
         auth = std::make_unique<AuthService>(CloudInfoDictionary::object(),
                                              test::testEnvironment(host, host), &keyring);
-        app = std::make_unique<AppFlows>(test::modelOptions(std::make_shared<MemorySecretStore>()));
+        app = std::make_unique<test::ModelAndFlows>(
+            test::modelOptions(std::make_shared<MemorySecretStore>()));
         model = &app->model();
     }
 
@@ -61,7 +62,7 @@ protected:
     test::RawReplyServer identity{kRefusal, 0};
     MemoryAuthSessionStore keyring;
     std::unique_ptr<AuthService> auth;
-    std::unique_ptr<AppFlows> app;
+    std::unique_ptr<test::ModelAndFlows> app;
     AppModel* model = nullptr;
 };
 
@@ -80,7 +81,8 @@ TEST_F(AccountFlowTest, WithoutAPresenterTheSignInNeedsAWindow)
          }},
     };
     for (const auto& c : cases) {
-        AccountController accounts(*model, app->accountGate(), *auth, c.factory);
+        AccountController accounts(test::accountParts(*model, app->accountGate(), *auth),
+                                   c.factory);
         const SignIn result = signInWithGoogle(accounts);
         ASSERT_FALSE(result.has_value()) << c.name;
         EXPECT_TRUE(result.error().is(AuthServiceError::missingPresentationWindow)) << c.name;
@@ -98,7 +100,7 @@ TEST_F(AccountFlowTest, TheGivenPresenterWinsOverTheFactorys)
 {
     int asked = 0;
     auto made = std::make_shared<NoWindowPresenter>();
-    AccountController accounts(*model, app->accountGate(), *auth, [&] {
+    AccountController accounts(test::accountParts(*model, app->accountGate(), *auth), [&] {
         ++asked;
         return made;
     });

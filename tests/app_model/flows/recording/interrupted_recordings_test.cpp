@@ -1,7 +1,7 @@
 // What the next start says about the recordings a kill interrupted: a take that holds nothing
 // that plays (killed before its first picture reached the disk) is not kept among the captures
 // but moved to the Trash with its trace, and the alert and the log say so.
-#include "app/model/interrupted_recordings.h"
+#include "app/flows/recording/interrupted_recordings.h"
 
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
@@ -39,8 +39,8 @@ protected:
         return path;
     }
 
-    std::unique_ptr<AppFlows> app =
-        std::make_unique<AppFlows>(test::modelOptions(std::make_shared<MemorySecretStore>()));
+    std::unique_ptr<test::ModelAndFlows> app = std::make_unique<test::ModelAndFlows>(
+        test::modelOptions(std::make_shared<MemorySecretStore>()));
     AppModel& model = app->model();
 };
 
@@ -56,7 +56,9 @@ TEST_F(InterruptedRecordingsTest, ATakeWithNoPictureIsTrashedAndSaid)
     ASSERT_TRUE(RecordingJournal().write(entry));
 
     QObject context;
-    recoverInterruptedRecordingsInBackground(model, &context);
+    recoverInterruptedRecordingsInBackground(
+        model.appLog(), [&](FramboltAlert alert) { model.setActiveAlert(std::move(alert)); },
+        &context);
     ASSERT_TRUE(test::waitFor([&] { return model.activeAlert().has_value(); }));
     const QString said =
         "An interrupted recording held no picture and was moved to the Trash: recording-early.mp4";

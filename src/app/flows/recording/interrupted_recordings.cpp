@@ -1,6 +1,5 @@
-#include "app/model/interrupted_recordings.h"
+#include "app/flows/recording/interrupted_recordings.h"
 
-#include "app/model/app_model.h"
 #include "app/model/log/app_log.h"
 #include "capture/recording/recording_recovery.h"
 
@@ -24,10 +23,12 @@ QString alertTitle(const InterruptedRecordingsRecovery& outcome)
 
 } // namespace
 
-void recoverInterruptedRecordingsInBackground(AppModel& model, QObject* context)
+void recoverInterruptedRecordingsInBackground(AppLog& log,
+                                              std::function<void(FramboltAlert)> presentAlert,
+                                              QObject* context)
 {
     auto* watcher = new QFutureWatcher<InterruptedRecordingsRecovery>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [&model, watcher] {
+    const auto report = [&log, presentAlert = std::move(presentAlert), watcher] {
         const InterruptedRecordingsRecovery outcome = watcher->result();
         watcher->deleteLater();
         if (outcome.recovered.empty() && outcome.empty.empty())
@@ -38,10 +39,10 @@ void recoverInterruptedRecordingsInBackground(AppModel& model, QObject* context)
         for (const EmptyInterruptedRecording& recording : outcome.empty)
             messages << emptyRecordingMessage(recording);
         for (const QString& message : messages)
-            model.appLog().appendLog(message);
-        model.setActiveAlert(
-            FramboltAlert::make(alertTitle(outcome), messages.join(QLatin1Char('\n'))));
-    });
+            log.appendLog(message);
+        presentAlert(FramboltAlert::make(alertTitle(outcome), messages.join(QLatin1Char('\n'))));
+    };
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, report);
     watcher->setFuture(QtConcurrent::run([] { return recoverInterruptedRecordings(); }));
 }
 
