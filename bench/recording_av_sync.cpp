@@ -9,14 +9,17 @@
 // first second, while the encoder gets up to speed.
 //
 // Each flash's offset: its first bright frame's time in the file less its beep's onset in the
-// file's microphone track, less how late the flasher asked for the white after the sink's
-// moment (its own lateness, not the recorder's). A frame holds what the screen showed at its
-// slot's start, so a flash drawn between two slots shows from the next one: up to one frame
-// interval of picture after the beep is the sampling itself. Prints per case and round the
-// offsets, the frames dropped just before a flash and the recorder's counters; then the first
-// flash's offset (the worst of the rounds), the median and the worst of all flashes, each
-// against the goal |offset| <= one frame interval; and the load average at the case's start
-// and end (other programs of a shared machine).
+// file's microphone track, less how long after the sink's moment the server had drawn the white
+// (by its answer to the flasher's next request). That span is the flasher's lateness in asking
+// and the server's in drawing, 3 to 15 ms for the whole of a 3840x2160 screen, neither of them
+// the recorder's: the server carries out one request whole before the next, so no grab sees the
+// white before it is drawn. A frame holds what the screen showed at its slot's start, so a flash
+// drawn between two slots shows from the next one: up to one frame interval of picture after
+// the beep is the sampling itself. Prints per case and round the offsets, each with the time
+// the server took to draw it and the frames dropped just before it, and the recorder's
+// counters; then the first flash's offset (the worst of the rounds), the median and the worst
+// of all flashes, each against the goal |offset| <= one frame interval; and the load average
+// at the case's start and end (other programs of a shared machine).
 //
 // FRAMBOLT_BENCH_AV_ROUNDS sets the recordings per case (default 3), FRAMBOLT_BENCH_AV_FLASHES
 // the flashes per recording (default 5), FRAMBOLT_BENCH_AV_CASES picks cases by name
@@ -362,7 +365,7 @@ Round recordOnce(const SyncCase& c, int flashes, const std::string& display, con
             made == flasher.flashes().end())
             continue;
         round.flashes.push_back(
-            {inFile.at, (inFile.at - *heard) * 1000 - milliseconds(made->asked - made->played),
+            {inFile.at, (inFile.at - *heard) * 1000 - milliseconds(made->drawn - made->played),
              milliseconds(made->drawn - made->asked),
              int(std::lround((inFile.at - inFile.before) / frame)) - 1});
     }
@@ -411,13 +414,12 @@ void runCase(const SyncCase& c, int rounds, int flashes, const std::string& self
                     "flashes at",
                     r + 1, (long long)round.stats.ticks, (long long)round.stats.framesDropped,
                     (long long)round.stats.framesQueueFull);
-        for (const FlashOffset& f : round.flashes)
-            std::printf(" %.2f s %+.1f ms%s", f.atInFile, f.offset,
-                        f.droppedBefore > 0
-                            ? qPrintable(QStringLiteral(" (%1 dropped before, drawn in %2 ms)")
-                                             .arg(f.droppedBefore)
-                                             .arg(f.drawing, 0, 'f', 1))
-                            : "");
+        for (const FlashOffset& f : round.flashes) {
+            std::printf(" %.2f s %+.1f ms (drawn in %.1f ms", f.atInFile, f.offset, f.drawing);
+            if (f.droppedBefore > 0)
+                std::printf(", %d dropped before", f.droppedBefore);
+            std::printf(")");
+        }
         std::printf("\n");
         for (std::size_t i = 0; i < round.flashes.size(); ++i) {
             (i == 0 ? firsts : later).push_back(round.flashes[i].offset);

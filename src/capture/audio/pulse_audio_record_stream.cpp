@@ -5,7 +5,9 @@
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace frambolt {
 
@@ -104,27 +106,56 @@ struct PulseAudioRecordStream::State {
         static_cast<State*>(opaque)->lose(QStringLiteral("moved to another source"));
     }
 
+    // When the oldest unread sample was captured, by the server's word on its age. The word
+    // counts the source's own latency (a monitor's sound is heard its sink's latency after it
+    // reaches us, so the word may lie ahead of now), but it is the client's interpolation of
+    // the server's last report: under load it drifts by milliseconds a second, and a source
+    // that posts its sound in blocks (a sink's monitor, a filter source) has it say a block's
+    // samples were captured as late as the block arrived, or later still.
+    static std::chrono::steady_clock::time_point oldestUnreadCapturedAt(pa_stream* stream)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        pa_usec_t latency = 0;
+        int negative = 0;
+        if (pa_stream_get_latency(stream, &latency, &negative) != 0)
+            return now;
+        return negative ? now + std::chrono::microseconds(latency)
+                        : now - std::chrono::microseconds(latency);
+    }
+
+    // How long after a sample reaches us it is heard: a monitor's sink's latency, else none.
+    static std::chrono::microseconds heardAfterArrival(pa_stream* stream)
+    {
+        const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+        return std::chrono::microseconds(timing ? timing->sink_usec : 0);
+    }
+
     static void readable(pa_stream* stream, size_t, void* opaque)
     {
         auto* self = static_cast<State*>(opaque);
-        // The oldest unread sample was captured `latency` ago.
-        pa_usec_t latency = 0;
-        int negative = 0;
-        if (!self->timesChunks || pa_stream_get_latency(stream, &latency, &negative) != 0 ||
-            negative)
-            latency = 0;
-        auto capturedAt = std::chrono::steady_clock::now() - std::chrono::microseconds(latency);
+        const auto duration = [self](int frames) {
+            return std::chrono::microseconds(std::int64_t(frames) * 1'000'000 / self->sampleRate);
+        };
+        // When the next chunk's first sample was captured, by the word and the chunks before.
+        std::optional<std::chrono::steady_clock::time_point> next;
         const void* data = nullptr;
         size_t bytes = 0;
         while (pa_stream_readable_size(stream) > 0) {
+            if (self->timesChunks && !next)
+                next = oldestUnreadCapturedAt(stream);
             if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
                 return;
             // A hole (data null) carries no samples; it is dropped like the rest.
             const int frames = int(bytes / (sizeof(float) * std::size_t(self->channels)));
+            auto capturedAt = std::chrono::steady_clock::now();
+            // Nothing is captured after it reaches us, or for a monitor after its sink
+            // plays it: the word never places a chunk's end later than that.
+            if (self->timesChunks)
+                capturedAt =
+                    std::min(*next, capturedAt + heardAfterArrival(stream) - duration(frames));
             if (data && frames > 0 && self->onSamples)
                 self->onSamples(static_cast<const float*>(data), frames, capturedAt);
-            capturedAt +=
-                std::chrono::microseconds(std::int64_t(frames) * 1'000'000 / self->sampleRate);
+            next = capturedAt + duration(frames);
             pa_stream_drop(stream);
         }
     }

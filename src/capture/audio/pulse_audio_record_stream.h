@@ -13,7 +13,8 @@
 namespace frambolt {
 
 // What a record stream asks the sound server for. A recording takes fragments of 20 ms, each
-// chunk stamped with its capture time from the server's timing (refreshed ten times a second).
+// chunk stamped with its capture time from the server's timing (refreshed ten times a second),
+// never later than the chunk arrived (for a sink's monitor: than its sink plays it).
 // A level meter wants a few deliveries a second and no timing: `meter()`. A microphone kept
 // ready for a recording that has not started asks for long fragments (`waiting()`) and for
 // short ones once the recording starts (`setFragmentMilliseconds`).

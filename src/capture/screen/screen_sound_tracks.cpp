@@ -8,13 +8,15 @@
 namespace frambolt::screen_stream {
 namespace {
 
-// A chunk whose sound the server says is at most this old tells where its track belongs, once
-// no fresher word (by more than the jitter) has come for a quarter of a second: the server's
-// word may still be falling towards the truth.
+// A chunk whose sound the server says is at most this old tells where its track belongs.
 constexpr std::chrono::milliseconds trustedAudioLatency{50};
-constexpr std::chrono::milliseconds audioLatencyJitter{2};
-constexpr std::int64_t audioSettleFrames = audioRate / 4;
-// Sound held before its track's place is known: past this, the freshest chunk so far decides.
+// Chunks arriving within this span of the span's first give one word: the earliest of them.
+constexpr std::chrono::milliseconds audioWordSpan{50};
+// The track is placed once this many spans of trusted words have come, by the median of the
+// latest of them.
+constexpr std::size_t audioSettleSpans = 5;
+constexpr std::size_t audioPlacingSpans = 20;
+// Sound held before its track's place is known: past this, every word so far decides.
 constexpr std::int64_t audioHoldLimitFrames = std::int64_t(audioRate) * 3;
 // Silence is written to a lost source's track in pieces of at most this many sample frames.
 constexpr std::int64_t silencePieceFrames = audioRate / 10;
@@ -50,23 +52,35 @@ void SoundTracks::add(Output& out, Item& chunk)
     Held& held = m_held[track];
     held.samples.insert(held.samples.end(), chunk.samples.begin(), chunk.samples.end());
     const auto heldFrames = std::int64_t(held.samples.size() / audioChannels);
-    if (!held.freshestEnd || chunk.latency < held.freshestLatency - audioLatencyJitter) {
-        held.freshestLatency = chunk.latency;
-        held.freshestEnd = chunk.grabbedAt;
-        held.framesAtFreshest = heldFrames;
-    }
+    // When the track's first sample was captured, by this chunk's word.
+    const auto firstCaptured =
+        chunk.grabbedAt -
+        std::chrono::nanoseconds((held.dropped + heldFrames) * 1'000'000'000LL / audioRate);
+    const auto arrived = chunk.grabbedAt + chunk.latency;
+    const auto note = [&](std::deque<Clock::time_point>& words,
+                          std::optional<Clock::time_point>& from) {
+        if (!from || arrived - *from > audioWordSpan || words.empty()) {
+            from = arrived;
+            words.push_back(firstCaptured);
+            if (words.size() > audioPlacingSpans)
+                words.pop_front();
+        } else {
+            words.back() = std::min(words.back(), firstCaptured);
+        }
+    };
+    note(held.all, held.allSpanFrom);
+    if (chunk.latency <= trustedAudioLatency)
+        note(held.trusted, held.trustedSpanFrom);
     if (!out.firstFrameAt) {
         // Sound from before the first frame is left out; only its latest part may reach
         // into the file.
         if (const std::int64_t excess = heldFrames - audioHoldLimitFrames; excess > 0) {
             held.samples.erase(held.samples.begin(), held.samples.begin() + excess * audioChannels);
-            held.framesAtFreshest -= excess;
+            held.dropped += excess;
         }
         return;
     }
-    const bool settled = held.freshestLatency <= trustedAudioLatency &&
-                         heldFrames - held.framesAtFreshest >= audioSettleFrames;
-    if (settled || heldFrames >= audioHoldLimitFrames)
+    if (held.trusted.size() >= audioSettleSpans || heldFrames >= audioHoldLimitFrames)
         placeHeld(out, int(track));
 }
 
@@ -112,23 +126,26 @@ void SoundTracks::keepLostTracksUp(Output& out)
     }
 }
 
-// Places a track's held sound by its freshest chunk: the part captured before the first frame
-// is left out, the rest starts at its moment in the file.
+// Places a track's held sound by the median of its latest words: the part captured before the
+// first frame is left out, the rest starts at its moment in the file.
 void SoundTracks::placeHeld(Output& out, int track)
 {
     Held& held = m_held[std::size_t(track)];
-    if (!out.firstFrameAt || !held.freshestEnd || held.samples.empty() || out.failed)
+    std::deque<Clock::time_point>& words = held.trusted.empty() ? held.all : held.trusted;
+    if (!out.firstFrameAt || words.empty() || held.samples.empty() || out.failed)
         return;
+    std::vector<Clock::time_point> sorted(words.begin(), words.end());
+    std::ranges::nth_element(sorted, sorted.begin() + std::ptrdiff_t(sorted.size() / 2));
+    const Clock::time_point firstCaptured = sorted[sorted.size() / 2];
     const auto heldFrames = std::int64_t(held.samples.size() / audioChannels);
-    const double start =
-        std::chrono::duration<double>(*held.freshestEnd - *out.firstFrameAt).count() -
-        double(held.framesAtFreshest) / audioRate;
+    const double start = std::chrono::duration<double>(firstCaptured - *out.firstFrameAt).count() +
+                         double(held.dropped) / audioRate;
     const std::int64_t skip =
         start < 0 ? std::min(heldFrames, std::int64_t(std::ceil(-start * audioRate))) : 0;
     if (skip >= heldFrames) {
         // All of it before the first frame; what follows keeps its place after it.
         held.samples.clear();
-        held.framesAtFreshest -= heldFrames;
+        held.dropped += heldFrames;
         return;
     }
     const std::int64_t at =

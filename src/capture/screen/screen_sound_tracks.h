@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -39,17 +40,26 @@ public:
     void complete(Output& out);
 
 private:
-    // The first sound of a track, held until the sound server's word on its age can be
-    // trusted. Right after a monitor stream connects to a sink that was rendering far ahead,
-    // the server reports for a second or so an age of its samples hundreds of milliseconds too
-    // high, while they arrive in real time; placing the track by that first word would put all
-    // of its sound early and end it before the picture. The held samples run without a gap, so
-    // the chunk with the lowest reported age places all of them.
+    // The first sound of a track, held until where it belongs is known well enough. Each
+    // chunk tells, by its capture time, when the track's first sample was captured; no one
+    // chunk tells it well. Right after a monitor stream connects to a sink that was rendering
+    // far ahead, the server reports for a second or so an age of its samples hundreds of
+    // milliseconds too high, while they arrive in real time: only chunks whose reported age
+    // is trusted count, unless none comes. A source that posts its sound in blocks has the
+    // samples of a block said to be captured up to a block late, and under load the word drifts
+    // both ways by milliseconds a second: in each short span of arrivals the earliest word
+    // counts, and the median of the latest spans places the track. The held samples run
+    // without a gap, so that one moment places all of them.
     struct Held {
-        std::vector<float> samples;                                       // interleaved
-        std::optional<std::chrono::steady_clock::time_point> freshestEnd; // that chunk's end
-        std::chrono::nanoseconds freshestLatency = std::chrono::nanoseconds::max();
-        std::int64_t framesAtFreshest = 0; // held frames up to the end of that chunk
+        std::vector<float> samples; // interleaved
+        std::int64_t dropped = 0;   // sample frames left out from the front
+        // When the track's first sample (before any left out) was captured, the earliest
+        // word of each span of arrivals, oldest first; the trusted ones and, for a source
+        // that never gets there, all of them.
+        std::deque<std::chrono::steady_clock::time_point> trusted;
+        std::deque<std::chrono::steady_clock::time_point> all;
+        std::optional<std::chrono::steady_clock::time_point> trustedSpanFrom;
+        std::optional<std::chrono::steady_clock::time_point> allSpanFrom;
     };
 
     void loseTrack(Output& out, int track);

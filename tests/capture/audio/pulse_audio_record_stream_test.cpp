@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 
 namespace frambolt {
 namespace {
@@ -93,6 +96,37 @@ TEST_F(PulseAudioRecordStreamTest, AStreamChangesItsFragmentsWhileOpen)
 
     (*stream)->setFragmentMilliseconds(500);
     ASSERT_TRUE(test::waitFor([&] { return (*stream)->fragmentBytes() == waitingBytes; }));
+}
+
+// The server's word on a chunk's age is its interpolation of the source's last report; a
+// source that posts its sound in blocks (this remapped monitor) has it say the last chunks of
+// a block are younger than nothing, as if captured after they reached us. Each chunk is
+// stamped no later than it arrived.
+TEST_F(PulseAudioRecordStreamTest, NoChunkIsSaidToBeCapturedAfterItArrived)
+{
+    using Clock = std::chrono::steady_clock;
+    test::TonePlayer player(folder.path(), 30.0, 440);
+    ASSERT_TRUE(player.isPlaying());
+    std::mutex mutex;
+    int chunks = 0;                                     // guarded by mutex
+    Clock::duration latestEnd = Clock::duration::min(); // end less arrival; guarded by mutex
+    auto stream = PulseAudioRecordStream::open(
+        std::nullopt, 48000, 1, [&](const float*, int count, Clock::time_point capturedAt) {
+            const auto arrived = Clock::now();
+            const auto end = capturedAt + std::chrono::microseconds(count * 1'000'000LL / 48000);
+            std::lock_guard lock(mutex);
+            ++chunks;
+            latestEnd = std::max(latestEnd, end - arrived);
+        });
+    ASSERT_TRUE(stream) << qPrintable(stream.error());
+    ASSERT_TRUE(test::waitFor([&] {
+        std::lock_guard lock(mutex);
+        return chunks >= 200; // five seconds or so
+    }));
+    stream->reset();
+    EXPECT_LE(latestEnd, Clock::duration::zero())
+        << "a chunk was said to end "
+        << std::chrono::duration<double, std::milli>(latestEnd).count() << " ms after it arrived";
 }
 
 } // namespace
