@@ -300,6 +300,8 @@ QScrollArea* CaptureOptionsPanel::cardsArea(const std::vector<QWidget*>& cards)
     column->setSpacing(kPopoverGap);
     for (QWidget* card : cards)
         column->addWidget(card);
+    // Where the area is taller than the cards, the room stays below them.
+    column->addStretch();
     m_cardsArea = new QScrollArea;
     m_cardsArea->setObjectName(QStringLiteral("frambolt_options_cards"));
     m_cardsArea->setFrameShape(QFrame::NoFrame);
@@ -321,9 +323,19 @@ QScrollArea* CaptureOptionsPanel::cardsArea(const std::vector<QWidget*>& cards)
 
 void CaptureOptionsPanel::fitHeight(int maxHeight)
 {
-    QWidget* body = m_cardsArea->widget();
-    body->adjustSize();
-    const int cards = body->sizeHint().height();
+    // The cards one above the other at their width, a wrapped note as tall as its lines there
+    // (which the area's own size hint does not know).
+    const int width = this->width() - 2 * kPopoverInset;
+    int cards = 0;
+    int shown = 0;
+    for (QWidget* card : m_cardsArea->widget()->findChildren<QWidget*>(
+             QStringLiteral("frambolt_options_card"), Qt::FindDirectChildrenOnly)) {
+        if (card->isHidden())
+            continue;
+        cards += card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height();
+        ++shown;
+    }
+    cards += kPopoverGap * std::max(0, shown - 1);
     const int chrome = 2 * kPopoverInset + 2 * kPopoverGap + m_heading->sizeHint().height() +
                        m_openSettingsButton->sizeHint().height();
     const int room = maxHeight > 0 ? std::max(0, maxHeight - chrome) : cards;

@@ -481,8 +481,15 @@ TEST_F(RecordingBarTest, TheOptionsPopoverFitsAShortScreenWithEveryLabelWhole)
             for (const QCheckBox* box : options.findChildren<QCheckBox*>())
                 EXPECT_LE(box->sizeHint().width(), box->width()) << box->text().toStdString();
         }
-        if (!screen.scrolls)
+        if (!screen.scrolls) {
+            // As tall as its cards: no empty room below the last one.
+            const QList<QWidget*> cards = options.cardsArea().widget()->findChildren<QWidget*>(
+                QStringLiteral("frambolt_options_card"), Qt::FindDirectChildrenOnly);
+            ASSERT_FALSE(cards.isEmpty());
+            EXPECT_GE(cards.back()->geometry().bottom(),
+                      options.cardsArea().viewport()->height() - 2);
             continue;
+        }
         test::saveScreenshot(QStringLiteral("recbar-options-scrolled-1280x720"));
         scroll.setValue(scroll.minimum());
         QSlider& slider = options.cursorSizeSlider();
