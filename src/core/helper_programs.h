@@ -8,7 +8,8 @@
 
 namespace frambolt {
 
-// "Install it with “sudo apt install <package>”, then try again."
-QString installHelperAdvice(const QString& package);
+// "Install it with “sudo apt install <package>”, then <afterwards>."
+QString installHelperAdvice(const QString& package,
+                            const QString& afterwards = QStringLiteral("try again"));
 
 } // namespace frambolt
