@@ -178,10 +178,14 @@ TEST(ChromiumHTMLRenderer, AMissingHelperProgramIsNamedWithItsPackage)
         const char* notice;
     };
     const Case cases[] = {
-        {"Node.js", {}, QStringLiteral("/usr/bin/chromium"),
+        {"Node.js",
+         {},
+         QStringLiteral("/usr/bin/chromium"),
          "HTML boxes draw as plain text: Node.js is not installed. Install it with \u201csudo "
          "apt install nodejs\u201d, then start Frambolt again."},
-        {"Chromium", {QStringLiteral("/bin/sh")}, emptyPath.filePath(QStringLiteral("chromium")),
+        {"Chromium",
+         {QStringLiteral("/bin/sh")},
+         emptyPath.filePath(QStringLiteral("chromium")),
          "HTML boxes draw as plain text: Chromium is not installed. Install it with \u201csudo "
          "apt install chromium\u201d, then start Frambolt again."},
     };

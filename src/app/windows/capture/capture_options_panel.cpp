@@ -332,7 +332,8 @@ void CaptureOptionsPanel::fitHeight(int maxHeight)
              QStringLiteral("frambolt_options_card"), Qt::FindDirectChildrenOnly)) {
         if (card->isHidden())
             continue;
-        cards += card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height();
+        cards +=
+            card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height();
         ++shown;
     }
     cards += kPopoverGap * std::max(0, shown - 1);

@@ -29,11 +29,10 @@ ChromiumHTMLRendererService& sharedChromiumHTMLRenderer()
 std::shared_ptr<HTMLSnapshotCache> sharedHTMLSnapshotCache()
 {
     static const auto cache = [] {
-        auto made = std::make_shared<HTMLSnapshotCache>(
-            [](const QString& document, QSizeF size, double scale) {
-                return renderedHTMLSnapshotImage(sharedChromiumHTMLRenderer(), document, size,
-                                                 scale);
-            });
+        auto made = std::make_shared<HTMLSnapshotCache>([](const QString& document, QSizeF size,
+                                                           double scale) {
+            return renderedHTMLSnapshotImage(sharedChromiumHTMLRenderer(), document, size, scale);
+        });
         made->setMissingHelperNotice(
             [] { return sharedChromiumHTMLRenderer().missingHelperNotice(); });
         return made;

@@ -30,8 +30,8 @@ EditorPaneRegistry standardEditorPanes()
         return new LivePreviewStageWidget(c.editor, c.backgroundPictures, nullptr, c.htmlSnapshots);
     });
     r.add(WorkspaceSlot::inspector, [](EditorPaneContext& c) {
-        auto* panel = new InspectorPanel(c.editor, c.editor.controllers(),
-                                         standardInspectorPanes(), c.backgroundPictures);
+        auto* panel = new InspectorPanel(c.editor, c.editor.controllers(), standardInspectorPanes(),
+                                         c.backgroundPictures);
         panel->setHTMLSnapshots(c.htmlSnapshots);
         return panel;
     });
