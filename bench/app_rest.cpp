@@ -10,6 +10,9 @@
 //       it;
 //   (c) two paused editors, on that recording again and on a 1080p one, and after closing both;
 //   resident memory before the first editor and at the end of each phase.
+// Before the editors, on the fresh bar: one 12 s display recording started with the display
+// shortcut and RECORD, stopped with Escape, its card closed with "Save to Desktop"; resident
+// memory fresh, with the card up, and after the card closed (no editor opened).
 // The reference is a bare Qt window of the editor's size shown by this program's own binary
 // (`--reference-window`) over the same span: what an idle toolkit window costs here.
 // Run it on a display large enough for the editors:
@@ -306,6 +309,9 @@ std::optional<Recordings> makeRecordings(const test::TempHome& home)
 }
 
 struct Figures {
+    double residentFresh = 0;     // the bar, signed in, before any recording
+    double residentWithCard = 0;  // after the recording, its card up
+    double residentAfterCard = 0; // after the card closed
     double referenceShare = 0;
     double barMicrophoneOff = 0;
     double barShare = 0;
@@ -336,6 +342,76 @@ bool closeWindows(const QStringList& titles)
     if (anyShown())
         std::printf("the editors did not close\n");
     return !anyShown();
+}
+
+// The recording's card, once it is up: the window of the capture preview.
+const QString kCardTitle = QStringLiteral("^Capture preview$");
+
+bool waitForNoWindow(const QString& title, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (windowsTitled(title).isEmpty())
+            return true;
+        waitMs(250);
+    }
+    return false;
+}
+
+// One display recording on the fresh bar, as a user makes one and keeps it without editing:
+// the display shortcut, RECORD (Shift+Return), 12 s, Escape, and "Save to Desktop" on the card.
+bool measureRecording(Application& app, Figures& figures)
+{
+    const qint64 pid = app.pid();
+    waitMs(5000);
+    figures.residentFresh = residentMegabytes(pid);
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("key"), QStringLiteral("ctrl+shift+grave")});
+    if (!waitForWindow(QStringLiteral("^Frambolt display selection$"), 30000)) {
+        std::printf("the display picker did not open\n");
+        return false;
+    }
+    waitMs(500);
+    pressKey(QStringLiteral("^Frambolt display selection$"), QStringLiteral("shift+Return"));
+    if (!waitForNoWindow(QStringLiteral("^Frambolt display selection$"), 30000)) {
+        std::printf("the display picker did not start the recording\n");
+        return false;
+    }
+    waitMs(12000);
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    if (!waitForWindow(kCardTitle, 120000)) {
+        std::printf("the recording's card did not come up\n");
+        return false;
+    }
+    waitMs(5000);
+    figures.residentWithCard = residentMegabytes(pid);
+    // "Save to Desktop" lies 118 from the panel's right edge and 65 from its bottom (the card
+    // sits inside the panel's transparent margins).
+    for (const QString& id : windowsTitled(kCardTitle)) {
+        QProcess geometry;
+        geometry.start(QStringLiteral("xdotool"),
+                       {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+        geometry.waitForFinished(10000);
+        int width = 0;
+        int height = 0;
+        for (const QByteArray& line : geometry.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("WIDTH="))
+                width = line.mid(6).toInt();
+            if (line.startsWith("HEIGHT="))
+                height = line.mid(7).toInt();
+        }
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QStringLiteral("--window"), id,
+                           QString::number(width - 118), QString::number(height - 65),
+                           QStringLiteral("click"), QStringLiteral("1")});
+    }
+    if (!waitForNoWindow(kCardTitle, 30000)) {
+        std::printf("the recording's card did not close\n");
+        return false;
+    }
+    waitMs(8000);
+    figures.residentAfterCard = residentMegabytes(pid);
+    return true;
 }
 
 // The editors' phases on a running application whose bar meters the microphone.
@@ -399,6 +475,9 @@ void printFigures(const Figures& figures)
     std::printf("  two paused editors (+1080p)   %6.2f %%\n", figures.twoEditorsShare);
     std::printf("  after closing both            %6.2f %%\n", figures.afterCloseShare);
     std::printf("resident memory, MB\n");
+    std::printf("  fresh bar                     %7.0f\n", figures.residentFresh);
+    std::printf("  a 12 s recording, card up     %7.0f\n", figures.residentWithCard);
+    std::printf("  after closing its card        %7.0f\n", figures.residentAfterCard);
     std::printf("  before the first editor       %7.0f\n", figures.residentBefore);
     std::printf("  one editor (1440p60, played)  %7.0f\n", figures.residentOne);
     std::printf("  after closing it              %7.0f\n", figures.residentAfterPlayed);
@@ -418,6 +497,8 @@ void printFigures(const Figures& figures)
         printGoal(std::string("  ") + phase + ", share of a core", share, GoalOp::atMost, 2, "%");
     printGoal("  one paused editor (1440p60) above the bar, share of a core",
               figures.editorShare - figures.barShare, GoalOp::atMost, 1, "%");
+    printGoal("  after a 12 s recording and its card, resident memory above fresh",
+              figures.residentAfterCard - figures.residentFresh, GoalOp::atMost, 50, "MB", 0);
     printGoal("  one editor (1440p60, played), resident memory", figures.residentOne,
               GoalOp::atMost, 700, "MB", 0);
     printGoal("  after closing it, resident memory above before",
@@ -512,7 +593,7 @@ int run(const QString& program, const QString& self)
         std::printf("the application showed no window\n");
         return 1;
     }
-    if (!measureEditors(app, *recordings, figures))
+    if (!measureRecording(app, figures) || !measureEditors(app, *recordings, figures))
         return 1;
     printFigures(figures);
     return 0;

@@ -1,5 +1,7 @@
 #include "media/media_optimization_service.h"
 
+#include "core/helper_programs.h"
+
 #include "media/hidden_output_file.h"
 #include "media/media_probe.h"
 #include "media/still_image_encoding.h"
@@ -283,7 +285,8 @@ MediaOptimizationService::optimizeVideo(const QUrl& sourceURL, const QUrl& outpu
     const auto ffmpeg = m_ffmpeg();
     if (!ffmpeg)
         return failure(Code::toolUnavailable,
-                       QStringLiteral("FFmpeg is required to optimize videos."));
+                       QStringLiteral("FFmpeg is required to optimize videos. ") +
+                           installHelperAdvice(QStringLiteral("ffmpeg")));
     if (const auto error = prepareOutputFolder(destination))
         return std::unexpected(*error);
     HiddenOutputFile output(destination);
@@ -308,7 +311,8 @@ MediaOptimizationService::optimizeAudio(const QUrl& sourceURL, const QUrl& outpu
     const auto ffmpeg = m_ffmpeg();
     if (!ffmpeg)
         return failure(Code::toolUnavailable,
-                       QStringLiteral("FFmpeg is required to optimize audio files."));
+                       QStringLiteral("FFmpeg is required to optimize audio files. ") +
+                           installHelperAdvice(QStringLiteral("ffmpeg")));
     const auto codec = audioOptimizationCodecArguments(QFileInfo(destination).suffix(), quality);
     if (!codec)
         return std::unexpected(codec.error());

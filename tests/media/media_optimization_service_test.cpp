@@ -5,6 +5,7 @@
 #include "media/media_optimization_service.h"
 
 #include "core/atomic_file.h"
+#include "media/hidden_output_file.h"
 #include "media/media_probe.h"
 #include "support/media_generator.h"
 
@@ -164,8 +165,12 @@ TEST_F(MediaOptimizationServiceTest, FailuresLeaveEveryFileAsItWas)
     EXPECT_EQ(readWholeFile(photo).value(), photoBytes);
     EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(", ").toStdString();
 
-    // Without the tool the format is checked first for movies, the tool first for sounds.
-    const MediaOptimizationService toolless([] { return std::optional<QString>(); });
+    // Without the tool (a search path that holds none) the format is checked first for movies,
+    // the tool first for sounds, and the message says how to get it.
+    const QString emptyPath = path("no-programs");
+    ASSERT_TRUE(QDir().mkpath(emptyPath));
+    const MediaOptimizationService toolless(
+        [emptyPath] { return findExecutableFile({}, QStringLiteral("ffmpeg"), {emptyPath}); });
     EXPECT_FALSE(toolless.isFFmpegAvailable());
     EXPECT_EQ(toolless
                   .optimizeVideo(url(photo), url(path("a.avi")), Quality::high,
@@ -175,7 +180,15 @@ TEST_F(MediaOptimizationServiceTest, FailuresLeaveEveryFileAsItWas)
               "Frambolt cannot optimize that video format (AVI).");
     EXPECT_EQ(
         toolless.optimizeAudio(url(photo), url(path("a.xyz")), Quality::high).error().description(),
-        "FFmpeg is required to optimize audio files.");
+        "FFmpeg is required to optimize audio files. Install it with \u201csudo apt install "
+        "ffmpeg\u201d, then try again.");
+    EXPECT_EQ(toolless
+                  .optimizeVideo(url(photo), url(path("a.mp4")), Quality::high,
+                                 Resolution::original, FPS::original)
+                  .error()
+                  .description(),
+              "FFmpeg is required to optimize videos. Install it with \u201csudo apt install "
+              "ffmpeg\u201d, then try again.");
 }
 
 } // namespace

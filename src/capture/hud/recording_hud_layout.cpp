@@ -84,7 +84,7 @@ RecordingHUDPlacement placeRecordingHUD(const RecordingSelectionHUDLayout& layou
     RecordingHUDPlacement placement;
     placement.layout = layout;
     auto moveStripToOtherScreen = [&] {
-        if (otherScreens.empty())
+        if (!displayRecordingShowsStopStrip(otherScreens.size()))
             return false;
         placement.stripScreen = 0;
         placement.stripFrameOnOtherScreen = stripAtTopCentre(otherScreens.front());

@@ -56,6 +56,14 @@ struct RecordingHUDPlacement {
     bool showsBadges = true; // false: the badges would cover the recorded area
 };
 
+// A display recording shows its control strip only on another screen: over the recorded display
+// it would be recorded. With no other screen, Escape (and the tray menu, where there is one) is
+// what stops it.
+inline bool displayRecordingShowsStopStrip(std::size_t otherScreens)
+{
+    return otherScreens > 0;
+}
+
 // Window and region mode: the row below the area; when clamped over it, above it; when that
 // overlaps too, the strip goes to another screen (top centre) and the badges are left out;
 // with no other screen the strip stays where the layout put it. Display mode: the strip on

@@ -1,5 +1,6 @@
 #include "editor/media_gallery/media_optimization_estimates.h"
 
+#include "core/helper_programs.h"
 #include "media/records/container_profile.h"
 
 #include <QFileInfo>
@@ -245,7 +246,7 @@ mediaOptimizationValidationMessage(const MediaGalleryItem& item,
     return QStringLiteral("FFmpeg is required to optimize ") +
            (item.kind == MediaGalleryAssetKind::video ? QStringLiteral("video")
                                                       : QStringLiteral("sound")) +
-           QStringLiteral(" files.");
+           QStringLiteral(" files. ") + installHelperAdvice(QStringLiteral("ffmpeg"));
 }
 
 } // namespace frambolt

@@ -1,5 +1,7 @@
 #include "project/share/share_video.h"
 
+#include "core/helper_programs.h"
+
 #include <QLocale>
 
 namespace frambolt {
@@ -21,7 +23,8 @@ QString FramboltShareServiceError::description() const
         return text.isEmpty() ? QStringLiteral("Frambolt could not create the share link.") : text;
     case Code::sourceMissing: return QStringLiteral("Frambolt could not find the exported video.");
     case Code::ffmpegUnavailable:
-        return QStringLiteral("FFmpeg is required to create a 30 MB share copy.");
+        return QStringLiteral("FFmpeg is required to create a 30 MB share copy. ") +
+               installHelperAdvice(QStringLiteral("ffmpeg"));
     case Code::exportUnavailable:
         return QStringLiteral("Frambolt could not prepare the share video export.");
     case Code::uploadFailed: return QStringLiteral("Frambolt could not upload the share video.");

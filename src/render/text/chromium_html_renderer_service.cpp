@@ -1,5 +1,6 @@
 #include "render/text/chromium_html_renderer_service.h"
 
+#include "core/helper_programs.h"
 #include "core/process_runner.h"
 #include "render/render_log.h"
 
@@ -102,7 +103,15 @@ ChromiumHTMLRendererService::resolvedRenderer()
         node = QStandardPaths::findExecutable(QStringLiteral("node"));
     if (node.isEmpty()) {
         std::lock_guard lock(m_mutex);
-        m_availability = Unavailable{QStringLiteral("Node.js executable not found")};
+        m_availability = Unavailable{QStringLiteral("Node.js executable not found"),
+                                     QStringLiteral("Node.js"), QStringLiteral("nodejs")};
+        return std::nullopt;
+    }
+    if (!m_locations.chromium.isEmpty() && executableFile({m_locations.chromium}).isEmpty()) {
+        std::lock_guard lock(m_mutex);
+        m_availability =
+            Unavailable{QStringLiteral("Chromium not found at %1").arg(m_locations.chromium),
+                        QStringLiteral("Chromium"), QStringLiteral("chromium")};
         return std::nullopt;
     }
     const QString script = firstExistingFile(m_locations.scriptCandidates);
@@ -115,6 +124,18 @@ ChromiumHTMLRendererService::resolvedRenderer()
     std::lock_guard lock(m_mutex);
     m_availability = available;
     return available;
+}
+
+std::optional<QString> ChromiumHTMLRendererService::missingHelperNotice()
+{
+    resolvedRenderer();
+    std::lock_guard lock(m_mutex);
+    const auto* unavailable = std::get_if<Unavailable>(&m_availability);
+    if (!unavailable || unavailable->missingPackage.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("HTML boxes draw as plain text: %1 is not installed. ")
+               .arg(unavailable->missingProgram) +
+           installHelperAdvice(unavailable->missingPackage, QStringLiteral("start Frambolt again"));
 }
 
 void ChromiumHTMLRendererService::markUnavailableIfMissingDependency(const QString& errorText)

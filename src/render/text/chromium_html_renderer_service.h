@@ -31,6 +31,9 @@ struct ChromiumHTMLRendererLocations {
                                QStringLiteral("/usr/bin/node")};
     QStringList scriptCandidates;          // the first existing file is the renderer script
     QStringList playwrightEntryCandidates; // handed to the script; it loads the first present
+    // The browser the shipped script launches; empty: not looked for (a script that drives no
+    // browser).
+    QString chromium = QStringLiteral("/usr/bin/chromium");
 };
 
 // Where an installation (resource folders) and, for a developer build, the checkout it was
@@ -47,6 +50,9 @@ public:
     };
     struct Unavailable {
         QString reason;
+        // A helper program that is not installed: its name and its Debian package.
+        QString missingProgram = {};
+        QString missingPackage = {};
     };
     struct Unknown {};
     using Availability = std::variant<Unknown, Available, Unavailable>;
@@ -62,6 +68,10 @@ public:
                                          double timeoutSeconds);
 
     Availability availability() const;
+    // Where Node.js or Chromium is not installed, what an HTML box's user is told: that the box
+    // draws as plain text and how to install the program; none otherwise. Looks the pieces up
+    // on the first call.
+    std::optional<QString> missingHelperNotice();
 
 private:
     std::optional<Available> resolvedRenderer();

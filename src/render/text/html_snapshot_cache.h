@@ -44,6 +44,16 @@ public:
     // Renders started since construction.
     int rendersStarted() const;
 
+    // What keeps the renders from giving pictures on this machine in a user's words (a helper
+    // program not installed), told where an HTML box is edited; none: nothing known. Set once,
+    // before the cache is shared.
+    using MissingHelperNotice = std::function<std::optional<QString>()>;
+    void setMissingHelperNotice(MissingHelperNotice notice) { m_notice = std::move(notice); }
+    std::optional<QString> missingHelperNotice() const
+    {
+        return m_notice ? m_notice() : std::nullopt;
+    }
+
 signals:
     void snapshotReady();
 
@@ -52,6 +62,7 @@ private:
     static Key keyOf(const QString& document, QSizeF size, double scale);
 
     Renderer m_renderer;
+    MissingHelperNotice m_notice;
     mutable std::mutex m_mutex;
     std::map<Key, std::optional<QImage>> m_done; // guarded; none: the render gave nothing
     std::map<Key, bool> m_rendering;             // guarded

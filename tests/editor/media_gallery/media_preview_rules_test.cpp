@@ -168,12 +168,14 @@ TEST(MediaOptimizationEstimates, FormatsTitlesAndValidation)
         {item("clip.webm", AssetKind::video, 1), replace, true,
          "Replace is not available for WEBM files."},
         {item("clip.mp4", AssetKind::video, 1), saveAsNew, false,
-         "FFmpeg is required to optimize video files."},
+         "FFmpeg is required to optimize video files. Install it with \u201csudo apt install "
+         "ffmpeg\u201d, then try again."},
         {item("voice.flac", AssetKind::sound, 1), replace, true, nullptr},
         {item("voice.opus", AssetKind::sound, 1), replace, true,
          "Replace is not available for OPUS files."},
         {item("voice.wav", AssetKind::sound, 1), saveAsNew, false,
-         "FFmpeg is required to optimize sound files."},
+         "FFmpeg is required to optimize sound files. Install it with \u201csudo apt install "
+         "ffmpeg\u201d, then try again."},
     };
     for (const auto& c : cases) {
         const auto message = mediaOptimizationValidationMessage(c.item, c.options, c.ffmpeg);

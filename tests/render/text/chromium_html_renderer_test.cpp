@@ -56,6 +56,7 @@ public:
         ChromiumHTMLRendererLocations locations;
         locations.scriptCandidates = {path()};
         locations.playwrightEntryCandidates = {QStringLiteral("/nonexistent/index.mjs")};
+        locations.chromium.clear(); // the script drives no browser
         return ChromiumHTMLRendererService(locations, [log](const QString& line) {
             if (log)
                 log->append(line);
@@ -162,6 +163,45 @@ TEST(ChromiumHTMLRenderer, MissingPiecesAreReportedOnce)
     EXPECT_FALSE(withoutNode.renderSnapshot("<p>x</p>", {10, 10}, 1, 8));
     qputenv("PATH", path);
     EXPECT_TRUE(isUnavailable(withoutNode, "Node.js executable not found"));
+    EXPECT_EQ(service.missingHelperNotice(), std::nullopt); // no program of the user's missing
+}
+
+// Node.js on no search path, or Chromium not where the script launches it: an HTML box says
+// that it draws as plain text and how to install the program.
+TEST(ChromiumHTMLRenderer, AMissingHelperProgramIsNamedWithItsPackage)
+{
+    const QTemporaryDir emptyPath;
+    struct Case {
+        const char* missing;
+        QStringList nodeCandidates;
+        QString chromium;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"Node.js",
+         {},
+         QStringLiteral("/usr/bin/chromium"),
+         "HTML boxes draw as plain text: Node.js is not installed. Install it with \u201csudo "
+         "apt install nodejs\u201d, then start Frambolt again."},
+        {"Chromium",
+         {QStringLiteral("/bin/sh")},
+         emptyPath.filePath(QStringLiteral("chromium")),
+         "HTML boxes draw as plain text: Chromium is not installed. Install it with \u201csudo "
+         "apt install chromium\u201d, then start Frambolt again."},
+    };
+    const QByteArray path = qgetenv("PATH");
+    for (const Case& c : cases) {
+        ChromiumHTMLRendererLocations locations;
+        locations.nodeCandidates = c.nodeCandidates;
+        locations.chromium = c.chromium;
+        locations.scriptCandidates = {QStringLiteral("/nonexistent/render_html_snapshot.mjs")};
+        qputenv("PATH", QFile::encodeName(emptyPath.path()));
+        ChromiumHTMLRendererService service(locations, [](const QString&) {});
+        const std::optional<QString> notice = service.missingHelperNotice();
+        qputenv("PATH", path);
+        EXPECT_EQ(notice, QString::fromUtf8(c.notice)) << c.missing;
+        EXPECT_FALSE(service.renderSnapshot("<p>x</p>", {10, 10}, 1, 8)) << c.missing;
+    }
 }
 
 // The shipped script with Debian's Chromium and the pinned driver (scripts/setup installs

@@ -16,8 +16,13 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSlider>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace frambolt {
 
@@ -48,7 +53,19 @@ QCheckBox:disabled { color: rgba(255,255,255,110); }
 QPushButton { color: rgba(255,255,255,230); background: rgba(255,255,255,26);
               border: 1px solid rgba(255,255,255,41); border-radius: 6px; padding: 4px 10px;
               font-size: 11px; }
+QScrollArea#frambolt_options_cards, QWidget#frambolt_options_cards_body { background: transparent; }
+QScrollBar:vertical { background: transparent; width: 8px; margin: 0px; }
+QScrollBar::handle:vertical { background: rgba(255,255,255,56); border-radius: 4px;
+                              min-height: 32px; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
 )";
+
+// The popover's insets and the gaps between its items.
+constexpr int kPopoverInset = 14;
+constexpr int kPopoverGap = 12;
+// Below this much room above the bar the popover uses the whole screen, over the bar.
+constexpr int kLeastRoomAboveBar = 320;
 
 QLabel* styledLabel(const QString& text, const char* name)
 {
@@ -93,6 +110,16 @@ constexpr Switch kSwitches[] = {
     {"Show floating capture preview", &CapturePreferences::autoOpenCapturePreview, false, nullptr},
 };
 
+// A slider that leaves the wheel to the cards' area around it: turning the wheel over it
+// scrolls the popover rather than changing the cursor size under the pointer.
+class WheelPassingSlider final : public QSlider {
+public:
+    WheelPassingSlider() : QSlider(Qt::Horizontal) {}
+
+protected:
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
+
 // A switch's tip: why the microphone is needed while it is off, and why a cloud project is
 // for the switches that run on one.
 QString switchTip(const Switch& s, bool microphoneOn, bool hasCloudProject)
@@ -120,15 +147,17 @@ CaptureOptionsPanel::CaptureOptionsPanel(AppPreferences& preferences,
     setStyleSheet(QString::fromLatin1(kStyle) + editor_palette::darkCheckBoxIndicatorStyleSheet());
     setFixedWidth(360);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 14, 14, 14);
-    column->setSpacing(12);
-    column->addWidget(styledLabel(QStringLiteral("Capture Options"), "frambolt_options_heading"));
-    column->addWidget(ratioCard());
-    column->addWidget(imageCard());
-    column->addWidget(videoCard());
-    column->addWidget(cursorCard());
-    column->addWidget(switchesCard());
-    column->addLayout(footer());
+    // The right inset lies inside the cards' area, where its scroll bar goes when it has one.
+    column->setContentsMargins(kPopoverInset, kPopoverInset, 0, kPopoverInset);
+    column->setSpacing(kPopoverGap);
+    m_heading = styledLabel(QStringLiteral("Capture Options"), "frambolt_options_heading");
+    m_heading->setContentsMargins(0, 0, kPopoverInset, 0);
+    column->addWidget(m_heading);
+    column->addWidget(
+        cardsArea({ratioCard(), imageCard(), videoCard(), cursorCard(), switchesCard()}));
+    QBoxLayout* actions = footer();
+    actions->setContentsMargins(0, 0, kPopoverInset, 0);
+    column->addLayout(actions);
 
     connect(&m_preferences, &AppPreferences::capturePreferencesChanged, this,
             &CaptureOptionsPanel::refresh);
@@ -262,6 +291,59 @@ QBoxLayout* CaptureOptionsPanel::footer()
     return footer;
 }
 
+QScrollArea* CaptureOptionsPanel::cardsArea(const std::vector<QWidget*>& cards)
+{
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("frambolt_options_cards_body"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, kPopoverInset, 0);
+    column->setSpacing(kPopoverGap);
+    for (QWidget* card : cards)
+        column->addWidget(card);
+    // Where the area is taller than the cards, the room stays below them.
+    column->addStretch();
+    m_cardsArea = new QScrollArea;
+    m_cardsArea->setObjectName(QStringLiteral("frambolt_options_cards"));
+    m_cardsArea->setFrameShape(QFrame::NoFrame);
+    m_cardsArea->setWidgetResizable(true);
+    m_cardsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_cardsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_cardsArea->setFocusPolicy(Qt::NoFocus);
+    m_cardsArea->viewport()->setAutoFillBackground(false);
+    m_cardsArea->setWidget(body);
+    // The scroll bar takes the right inset's room, so the cards keep their width.
+    connect(m_cardsArea->verticalScrollBar(), &QScrollBar::rangeChanged, body,
+            [this, column](int, int maximum) {
+                const int bar = m_cardsArea->verticalScrollBar()->sizeHint().width();
+                column->setContentsMargins(
+                    0, 0, maximum > 0 ? std::max(0, kPopoverInset - bar) : kPopoverInset, 0);
+            });
+    return m_cardsArea;
+}
+
+void CaptureOptionsPanel::fitHeight(int maxHeight)
+{
+    // The cards one above the other at their width, a wrapped note as tall as its lines there
+    // (which the area's own size hint does not know).
+    const int width = this->width() - 2 * kPopoverInset;
+    int cards = 0;
+    int shown = 0;
+    for (QWidget* card : m_cardsArea->widget()->findChildren<QWidget*>(
+             QStringLiteral("frambolt_options_card"), Qt::FindDirectChildrenOnly)) {
+        if (card->isHidden())
+            continue;
+        cards +=
+            card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height();
+        ++shown;
+    }
+    cards += kPopoverGap * std::max(0, shown - 1);
+    const int chrome = 2 * kPopoverInset + 2 * kPopoverGap + m_heading->sizeHint().height() +
+                       m_openSettingsButton->sizeHint().height();
+    const int room = maxHeight > 0 ? std::max(0, maxHeight - chrome) : cards;
+    m_cardsArea->setFixedHeight(std::min(cards, room));
+    adjustSize();
+}
+
 QWidget* CaptureOptionsPanel::card(const QString& heading, const std::vector<QWidget*>& rows)
 {
     auto* box = new QWidget;
@@ -353,7 +435,7 @@ QWidget* CaptureOptionsPanel::cursorSizeRow()
     labels->addStretch();
     labels->addWidget(styledLabel(QStringLiteral("800%"), "frambolt_options_size_end"));
     column->addLayout(labels);
-    m_cursorSize = new QSlider(Qt::Horizontal);
+    m_cursorSize = new WheelPassingSlider;
     m_cursorSize->setRange(100, 800);
     m_cursorSize->setFocusPolicy(Qt::NoFocus);
     column->addWidget(m_cursorSize);
@@ -423,23 +505,35 @@ void CaptureOptionsPanel::refresh()
         refresher();
     m_updating = false;
     if (isVisible())
-        adjustSize();
+        fitHeight(m_maxHeight);
 }
 
 void CaptureOptionsPanel::popUp(QWidget* anchor)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     refresh();
-    adjustSize();
     const QPoint corner = anchor->mapToGlobal(QPoint(anchor->width(), 0));
-    QPoint at(corner.x() - width(), corner.y() - height() - 8);
-    if (QScreen* screen = anchor->screen()) {
-        const QRect area = screen->geometry();
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
-        at.setY(std::max(at.y(), area.top()));
-    }
-    move(at);
+    QScreen* screen = anchor->screen();
+    placeAbove(corner, screen ? screen->availableGeometry() : QRect());
     show();
+}
+
+void CaptureOptionsPanel::placeAbove(QPoint corner, const QRect& area)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    if (area.isEmpty()) {
+        m_maxHeight = 0;
+        fitHeight(m_maxHeight);
+        move(corner.x() - width(), corner.y() - height() - 8);
+        return;
+    }
+    const int above = corner.y() - 8 - area.top();
+    m_maxHeight = above >= kLeastRoomAboveBar ? above : area.height();
+    fitHeight(m_maxHeight);
+    QPoint at(corner.x() - width(), corner.y() - height() - 8);
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
+    move(at);
 }
 
 QAbstractButton* CaptureOptionsPanel::segment(const QString& row, const QString& title) const

@@ -10,6 +10,7 @@ class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 
 namespace frambolt {
@@ -22,7 +23,8 @@ struct CapturePreferences;
 // format, frame rate, resolution and quality; cursor style, size and custom image; five
 // switches; "Open Full Settings" (Ctrl+,). Every control writes the model's preferences at
 // once and shows the model's values, also those changed elsewhere. A stored compact quality
-// shows as "Balanced". A popup window: a click outside closes it.
+// shows as "Balanced". A popup window: a click outside closes it. On a screen too short for it
+// the cards scroll between the heading and the footer, so the popover stays on the screen.
 //
 // Thread contract: main thread only.
 class CaptureOptionsPanel : public QFrame {
@@ -36,6 +38,10 @@ public:
 
     // Shows the popover above `anchor`, its right edge on the anchor's.
     void popUp(QWidget* anchor);
+    // Places the popover with its bottom-right corner 8 above `corner` (in global coordinates)
+    // inside `area`: as tall as its cards within the room above the corner, or within all of
+    // `area` where that room is too short, and the cards scroll when they are taller.
+    void placeAbove(QPoint corner, const QRect& area);
     void refresh();
 
     // The segment of row `row` ("Ratio", "Image Quality", "Video Quality", "Cursor Style" …)
@@ -46,6 +52,7 @@ public:
     QSlider& cursorSizeSlider() const { return *m_cursorSize; }
     QCheckBox* switchNamed(const QString& text) const;
     QPushButton& openFullSettingsButton() const { return *m_openSettingsButton; }
+    QScrollArea& cardsArea() const { return *m_cardsArea; }
 
 signals:
     void closed();
@@ -76,6 +83,9 @@ private:
                            T CapturePreferences::*field, T (*shown)(T) = nullptr);
     QWidget* cursorSizeRow();
     QWidget* customImageBlock();
+    QScrollArea* cardsArea(const std::vector<QWidget*>& cards);
+    // The cards' area as tall as its cards, up to a popover `maxHeight` high.
+    void fitHeight(int maxHeight);
 
     AppPreferences& m_preferences;
     CursorImageChoice& m_cursorImage;
@@ -91,6 +101,9 @@ private:
     QLabel* m_imageName = nullptr;
     std::vector<QCheckBox*> m_switches;
     QPushButton* m_openSettingsButton = nullptr;
+    QScrollArea* m_cardsArea = nullptr;
+    QWidget* m_heading = nullptr;
+    int m_maxHeight = 0; // 0: no limit
     bool m_updating = false;
 };
 

@@ -3,8 +3,10 @@
 #include "app/windows/capture/selection_action_button.h"
 #include "capture/geometry/region_selection_geometry.h"
 #include "capture/geometry/selection_action_row.h"
+#include "capture/hud/recording_hud_layout.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -43,6 +45,14 @@ DisplaySelectionView::DisplaySelectionView(QScreen* screen, std::uint32_t displa
         if (m_completion)
             m_completion(std::unexpected(PickerError::displayCancelled()));
     });
+}
+
+QString DisplaySelectionView::stopNote(std::size_t screens)
+{
+    if (displayRecordingShowsStopStrip(screens > 0 ? screens - 1 : 0))
+        return {};
+    return QStringLiteral("A recording of this display shows no stop button: press Esc to stop "
+                          "it.");
 }
 
 void DisplaySelectionView::choose(CaptureOutputKind kind)
@@ -101,6 +111,17 @@ void DisplaySelectionView::paintEvent(QPaintEvent*)
     painter.setPen(QColor::fromRgbF(1, 1, 1, 0.94f));
     painter.drawText(QRectF((width() - hudWidth) / 2, 18, hudWidth, hudMetrics.height()),
                      Qt::AlignCenter, hud);
+    const QString note = stopNote(std::size_t(QGuiApplication::screens().size()));
+    if (!note.isEmpty()) {
+        const QFont noteFont = mediumFont(12);
+        const QFontMetricsF noteMetrics(noteFont);
+        const double noteWidth = noteMetrics.horizontalAdvance(note);
+        painter.setFont(noteFont);
+        painter.setPen(QColor::fromRgbF(1, 1, 1, 0.8f));
+        painter.drawText(QRectF((width() - noteWidth) / 2, 18 + hudMetrics.height() + 6, noteWidth,
+                                noteMetrics.height()),
+                         Qt::AlignCenter, note);
+    }
 
     // The size label 8 above the buttons, centred.
     const QString size = region_selection::sizeText(upBounds().size());

@@ -3,6 +3,7 @@
 #include "app/windows/capture/picker_overlay.h"
 #include "capture/geometry/capture_pickers.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -13,7 +14,9 @@ class SelectionActionButton;
 
 // The display picker's overlay: the frozen screen dimmed, a dashed border, the line
 // "Display • Choose Capture or Record • Esc to cancel", the size label and the centred
-// CAPTURE / RECORD / cancel row. Return (Shift: video) and a double-click also choose.
+// CAPTURE / RECORD / cancel row. Return (Shift: video) and a double-click also choose. Where a
+// recording of the display would show no stop button (no other screen to show it on), a second
+// line says that Esc stops the recording.
 //
 // Thread contract: main thread only.
 class DisplaySelectionView : public PickerOverlay {
@@ -28,6 +31,8 @@ public:
     SelectionActionButton& captureButton() const { return *m_captureButton; }
     SelectionActionButton& recordButton() const { return *m_recordButton; }
     SelectionActionButton& cancelButton() const { return *m_cancelButton; }
+    // The line saying how a recording of this display stops; empty where a stop button shows.
+    static QString stopNote(std::size_t screens);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -28,10 +28,15 @@ ChromiumHTMLRendererService& sharedChromiumHTMLRenderer()
 
 std::shared_ptr<HTMLSnapshotCache> sharedHTMLSnapshotCache()
 {
-    static const auto cache =
-        std::make_shared<HTMLSnapshotCache>([](const QString& document, QSizeF size, double scale) {
+    static const auto cache = [] {
+        auto made = std::make_shared<HTMLSnapshotCache>([](const QString& document, QSizeF size,
+                                                           double scale) {
             return renderedHTMLSnapshotImage(sharedChromiumHTMLRenderer(), document, size, scale);
         });
+        made->setMissingHelperNotice(
+            [] { return sharedChromiumHTMLRenderer().missingHelperNotice(); });
+        return made;
+    }();
     return cache;
 }
 

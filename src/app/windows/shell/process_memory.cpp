@@ -10,8 +10,9 @@ namespace frambolt {
 
 namespace {
 
-// The editor's players and render workers end on their own threads after the window is gone;
-// their last frees land within a second or two.
+// The editor's players and render workers, and a recording's capture and encoder threads, end
+// on their own threads after the window is gone or the stop returned; their last frees land
+// within a second or two.
 constexpr int kReleaseDelayMs = 3000;
 
 } // namespace
@@ -26,11 +27,15 @@ void releaseFreedMemory()
     malloc_trim(0);
 }
 
+void releaseFreedMemoryLater()
+{
+    QTimer::singleShot(kReleaseDelayMs, QCoreApplication::instance(), &releaseFreedMemory);
+}
+
 void releaseFreedMemoryAfterClosing(QWidget& window)
 {
-    QObject::connect(&window, &QObject::destroyed, QCoreApplication::instance(), [] {
-        QTimer::singleShot(kReleaseDelayMs, QCoreApplication::instance(), &releaseFreedMemory);
-    });
+    QObject::connect(&window, &QObject::destroyed, QCoreApplication::instance(),
+                     &releaseFreedMemoryLater);
 }
 
 } // namespace frambolt

@@ -5,7 +5,9 @@
 // editor's decode and render threads meet on a lock) and serves frame-sized blocks from them once
 // the first such block was freed; what an editor freed then stays resident in those arenas after
 // it closed. The application caps the arenas at start, and hands the free pages of every arena
-// back to the system a moment after an editor window closed.
+// back to the system a moment after an editor window closed, after a capture's card came up (the
+// recording's capture and encoder threads have let go of their frames by then) and after the
+// card closed.
 //
 // Thread contract: main thread only.
 
@@ -19,6 +21,10 @@ void configureApplicationAllocator();
 
 // Gives the allocator's free pages back to the system.
 void releaseFreedMemory();
+
+// A few seconds from now, once the threads that just ended have let go of their buffers,
+// releaseFreedMemory.
+void releaseFreedMemoryLater();
 
 // Once `window` is destroyed and the threads it ended have let go of their buffers (a few
 // seconds later), releaseFreedMemory.

@@ -1,6 +1,7 @@
 #include "app/windows/shell/shell_capture_presentation.h"
 
 #include "app/windows/shell/capture_window_hiding.h"
+#include "app/windows/shell/process_memory.h"
 #include "app/windows/shell/project_asset_opener.h"
 #include "app/model/editor_window_notices.h"
 #include "app/windows/shell/window_navigator.h"
@@ -26,6 +27,11 @@ void ShellCapturePresentation::showCapturePreview(const EditorSession& session,
                                    std::move(handlers.addToExisting),
                                    std::move(handlers.saveToDesktop), std::move(handlers.discard),
                                    handlers.notice, handlers.still);
+    // The capture's frames, encoder and thumbnail decoder were freed into the allocator's
+    // arenas: the bar's process gives them back once the card is up and again once it closed.
+    releaseFreedMemoryLater();
+    if (QWidget* panel = m_navigator.capturePreviewPanel().panel())
+        releaseFreedMemoryAfterClosing(*panel);
 }
 
 int ShellCapturePresentation::editorWindowCount() const

@@ -14,6 +14,7 @@
 #include "editor/ui/inspector/zoom/zoom_tab.h"
 #include "editor/ui/inspector/annotation/annotation_animation_rows.h"
 #include "editor/ui/inspector/timing/clip_timing_rows.h"
+#include "core/main_thread_check.h"
 
 #include <QAbstractSpinBox>
 #include <QBoxLayout>
@@ -198,6 +199,13 @@ void InspectorPanel::follow()
     rebuild();
 }
 
+void InspectorPanel::setHTMLSnapshots(std::shared_ptr<HTMLSnapshotCache> snapshots)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    m_htmlSnapshots = std::move(snapshots);
+    rebuild();
+}
+
 void InspectorPanel::rebuild()
 {
     // The frame every pane gets: 16 points in at the top and sides, 20 at the bottom, the
@@ -207,7 +215,8 @@ void InspectorPanel::rebuild()
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(16, 16, 16, 20);
     const InspectorPlace place = inspectorPlace(m_choice.branch);
-    InspectorPaneContext context{m_reads, m_controllers, m_pictures, m_choice, m_registry};
+    InspectorPaneContext context{m_reads,  m_controllers, m_pictures,
+                                 m_choice, m_registry,    m_htmlSnapshots};
     m_pane = m_registry.build(place, context);
     if (!m_pane)
         m_pane = missingPaneNote(place);

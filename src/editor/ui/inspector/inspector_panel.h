@@ -25,6 +25,9 @@ public:
                    InspectorPaneRegistry registry, std::shared_ptr<BackgroundPictures> pictures,
                    QWidget* parent = nullptr);
 
+    // The HTML boxes' snapshots, for the panes that edit one; set before the first selection.
+    void setHTMLSnapshots(std::shared_ptr<HTMLSnapshotCache> snapshots);
+
     const InspectorPaneChoice& choice() const { return m_choice; }
     // The pane shown now (a note where its place has no pane).
     QWidget* pane() const { return m_pane; }
@@ -42,6 +45,7 @@ private:
     EditorControllers& m_controllers;
     InspectorPaneRegistry m_registry;
     std::shared_ptr<BackgroundPictures> m_pictures;
+    std::shared_ptr<HTMLSnapshotCache> m_htmlSnapshots;
     InspectorPaneChoice m_choice;
     QWidget* m_pane = nullptr;
 };

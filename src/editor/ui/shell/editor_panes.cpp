@@ -30,8 +30,10 @@ EditorPaneRegistry standardEditorPanes()
         return new LivePreviewStageWidget(c.editor, c.backgroundPictures, nullptr, c.htmlSnapshots);
     });
     r.add(WorkspaceSlot::inspector, [](EditorPaneContext& c) {
-        return new InspectorPanel(c.editor, c.editor.controllers(), standardInspectorPanes(),
-                                  c.backgroundPictures);
+        auto* panel = new InspectorPanel(c.editor, c.editor.controllers(), standardInspectorPanes(),
+                                         c.backgroundPictures);
+        panel->setHTMLSnapshots(c.htmlSnapshots);
+        return panel;
     });
     r.add(WorkspaceSlot::performancePanel, [](EditorPaneContext& c) {
         return new EditorPerformancePane(c.editor, c.editor.controllers().workspace());

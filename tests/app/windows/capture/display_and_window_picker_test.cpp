@@ -86,6 +86,13 @@ TEST_F(DisplayPickerTest, ReturnShiftReturnAndDoubleClickChooseTheDisplay)
     }
 }
 
+// A display recording with no other screen for its stop button: the picker says Esc stops it.
+TEST_F(DisplayPickerTest, SaysHowARecordingStopsWhereNoStopButtonWillShow)
+{
+    EXPECT_TRUE(DisplaySelectionView::stopNote(1).contains("press Esc to stop"));
+    EXPECT_EQ(DisplaySelectionView::stopNote(2), QString());
+}
+
 TEST_F(DisplayPickerTest, ButtonsSecondRequestAndOutsideCancel)
 {
     DisplaySelectionService service(fixedID(5));

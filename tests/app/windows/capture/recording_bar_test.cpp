@@ -13,6 +13,7 @@
 #include "capture/camera/camera_source.h"
 #include "capture/camera/generated_camera_backend.h"
 #include "app/support/capture_ui_test_support.h"
+#include "editor/support/label_fit.h"
 #include "project/file_system.h"
 #include "support/event_loop_waits.h"
 #include "support/temp_home.h"
@@ -30,6 +31,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -389,6 +392,62 @@ TEST_F(RecordingBarTest, TheOptionsPopoverWritesThePreferences)
     options.openFullSettingsButton().click();
     EXPECT_FALSE(options.isVisible());
     EXPECT_EQ(settingsOpened, 1);
+}
+
+// On a 1280×720 screen the popover stays on it, above the bar, and its cards scroll; on this
+// server's 1920×1080 they all show. Either way every text is whole, scrolled to the top or the
+// end, and the wheel over the cursor size slider scrolls rather than changing the size.
+TEST_F(RecordingBarTest, TheOptionsPopoverFitsAShortScreenWithEveryLabelWhole)
+{
+    RecordingBarWidget& bar = showBar();
+    test::clickAt(centreOf(bar.optionsButton()));
+    CaptureOptionsPanel& options = *panel->options();
+    ASSERT_TRUE(test::waitFor([&] { return options.isVisible(); }));
+    struct Screen {
+        QRect area;
+        QPoint barCorner; // the bar's top-right corner, where the popover hangs from
+        bool scrolls;
+    };
+    const Screen screens[] = {{QRect(0, 0, 1280, 720), QPoint(1000, 646), true},
+                              {QRect(0, 0, 1920, 1080), QPoint(1320, 1006), false}};
+    for (const Screen& screen : screens) {
+        const std::string size = QStringLiteral("%1x%2")
+                                     .arg(screen.area.width())
+                                     .arg(screen.area.height())
+                                     .toStdString();
+        options.placeAbove(screen.barCorner, screen.area);
+        test::spinEventLoop(100);
+        EXPECT_TRUE(screen.area.contains(options.geometry())) << size;
+        EXPECT_LE(options.geometry().bottom(), screen.barCorner.y() - 8) << size;
+        QScrollBar& scroll = *options.cardsArea().verticalScrollBar();
+        EXPECT_EQ(scroll.maximum() > 0, screen.scrolls) << size;
+        for (const int position : {scroll.minimum(), scroll.maximum()}) {
+            scroll.setValue(position);
+            test::spinEventLoop(50);
+            EXPECT_EQ(test::cutTexts(options), QStringList()) << size << " at " << position;
+            for (const QCheckBox* box : options.findChildren<QCheckBox*>())
+                EXPECT_LE(box->sizeHint().width(), box->width()) << box->text().toStdString();
+        }
+        if (!screen.scrolls) {
+            // As tall as its cards: no empty room below the last one.
+            const QList<QWidget*> cards = options.cardsArea().widget()->findChildren<QWidget*>(
+                QStringLiteral("frambolt_options_card"), Qt::FindDirectChildrenOnly);
+            ASSERT_FALSE(cards.isEmpty());
+            EXPECT_GE(cards.back()->geometry().bottom(),
+                      options.cardsArea().viewport()->height() - 2);
+            continue;
+        }
+        test::saveScreenshot(QStringLiteral("recbar-options-scrolled-1280x720"));
+        scroll.setValue(scroll.minimum());
+        QSlider& slider = options.cursorSizeSlider();
+        const int sizeBefore = slider.value();
+        test::spinEventLoop(50);
+        test::movePointer(centreOf(slider));
+        test::xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("3"),
+                       QStringLiteral("5")}); // the wheel, down
+        EXPECT_TRUE(test::waitFor([&] { return scroll.value() > scroll.minimum(); }));
+        EXPECT_EQ(slider.value(), sizeBefore);
+    }
 }
 
 TEST_F(RecordingBarTest, TheCameraBubbleShowsTheGeneratedCameraWhileNotRecording)

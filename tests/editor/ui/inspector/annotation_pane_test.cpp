@@ -44,6 +44,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "render/text/html_snapshot_cache.h"
+
 #include <gtest/gtest.h>
 
 namespace frambolt {
@@ -262,6 +264,18 @@ TEST_F(AnnotationPaneTest, TabsFollowTheSelectionAndEachNewSelectionOpensOnStyle
     // Its style reaches no other HTML layer.
     EXPECT_FALSE(pane()->applyToAllLayersButton().isEnabled());
     shoot(QStringLiteral("textpane-html-style"));
+
+    // Where the renderer's helper program is missing, the box says so under its code.
+    EXPECT_EQ(row(QStringLiteral("HTML renderer missing")), nullptr);
+    auto snapshots = std::make_shared<HTMLSnapshotCache>(
+        [](const QString&, QSizeF, double) { return std::optional<QImage>(); });
+    const QString notice = QStringLiteral("HTML boxes draw as plain text: Chromium is not "
+                                          "installed.");
+    snapshots->setMissingHelperNotice([notice] { return std::optional(notice); });
+    panel->setHTMLSnapshots(snapshots);
+    auto* note = row<QLabel>(QStringLiteral("HTML renderer missing"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), notice);
 }
 
 TEST_F(AnnotationPaneTest, EveryTabFitsTheNarrowestSidebar)

@@ -9,7 +9,9 @@
 #include "editor/ui/inspector/annotation/annotation_swatch_grid.h"
 #include "editor/ui/inspector/annotation/caption_preset_picker.h"
 #include "editor/ui/inspector/annotation/container_position_picker.h"
+#include "editor/ui/inspector/registry/inspector_pane_registry.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
+#include "render/text/html_snapshot_cache.h"
 #include "render/text/text_defaults.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 
@@ -158,6 +160,20 @@ void addHTMLCodeGroup(const AnnotationTabBuild& b)
         if (!burst->isActive())
             code->setBoundText(binding.get());
     });
+    // Where the box cannot be drawn as a page here, it says so under its code.
+    if (b.context.htmlSnapshots)
+        if (const std::optional<QString> notice = b.context.htmlSnapshots->missingHelperNotice()) {
+            auto* note = new QLabel(*notice, b.parent);
+            note->setObjectName(annotationRowName(QStringLiteral("HTML renderer missing")));
+            note->setWordWrap(true);
+            QFont font = note->font();
+            font.setPixelSize(11);
+            note->setFont(font);
+            QPalette palette = note->palette();
+            palette.setColor(QPalette::WindowText, QColor(255, 255, 255, 150));
+            note->setPalette(palette);
+            b.add(note, group);
+        }
     b.add(box, group);
 }
 

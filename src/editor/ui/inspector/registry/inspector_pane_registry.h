@@ -20,6 +20,7 @@ namespace frambolt {
 class BackgroundPictures;
 class EditorControllers;
 class EditorReadPort;
+class HTMLSnapshotCache;
 
 enum class InspectorPlace {
     annotationPane,
@@ -52,6 +53,9 @@ struct InspectorPaneContext {
     std::shared_ptr<BackgroundPictures> backgroundPictures;
     InspectorPaneChoice choice;
     const InspectorPaneRegistry& registry;
+    // The HTML boxes' snapshots (what keeps them from drawing is said where one is edited);
+    // none: they draw as text.
+    std::shared_ptr<HTMLSnapshotCache> htmlSnapshots = nullptr;
 
     // The block registered for `place`, built for the same selection; nullptr when none is.
     QWidget* lend(InspectorPlace place);
