@@ -238,8 +238,9 @@ struct PreviewPlayer::State {
     }
 
     void decodeLoop(std::stop_token stop);
-    // Decode thread, under mutex: the reader's pictures follow shownSize when it is no larger
-    // than the quality's frame size (a window shown larger gains nothing from it).
+    // Decode thread, under mutex (or while opening, before there is one): the reader's
+    // pictures follow shownSize when it is no larger than the quality's frame size (a window
+    // shown larger gains nothing from it).
     void followShownSize()
     {
         const QSize wanted =
@@ -613,6 +614,8 @@ PreviewPlayer::openState(const QString& path, PreviewPlayerOptions options,
             state->reader = std::move(*reader);
             state->frameSize = state->reader->outputSize();
             state->hasVideo = true;
+            state->shownSize = options.shownSize.isEmpty() ? QSize() : options.shownSize;
+            state->followShownSize();
         } else if (reader.error().code == MediaErrorCode::noVideo) {
             readerError = reader.error();
         } else {

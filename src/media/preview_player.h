@@ -33,6 +33,7 @@
 #include "media/records/media_error.h"
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <expected>
@@ -55,6 +56,9 @@ struct PreviewPlayerOptions {
     bool loop = false;           // start over at the end instead of pausing
     bool playsSound = true;      // false: the file's sound is never opened
     int frameQueueCapacity = 4;
+    // As setShownSize() from the first frame on: a player opened ahead of being shown decodes
+    // its first frames at the size they are laid at.
+    QSize shownSize;
     // Unset: the sound device's played position, else a monotonic clock.
     PreviewPlayerClock clock;
 };

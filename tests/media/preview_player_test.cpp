@@ -333,6 +333,40 @@ TEST_F(PreviewPlayerTest, FramesFollowTheShownSizeWithinTheQualitysSize)
     }
 }
 
+// A player prepared ahead of being shown with the size it will be shown at decodes its frames at
+// that size from the first on, as setShownSize would after it; a larger size than the
+// quality's gives the quality's.
+TEST_F(PreviewPlayerTest, APlayerPreparedWithItsShownSizeDecodesEveryFrameAtIt)
+{
+    const struct {
+        QSize shown;
+        QSize expected;
+    } cases[] = {
+        {{112, 80}, {112, 80}},
+        {{400, 300}, {160, 120}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.width());
+        auto prepared = PreviewPlayer::prepare(
+            clip(), {.maximumPixelSize = 160, .shownSize = c.shown, .clock = m_clock.function()},
+            2.0);
+        ASSERT_TRUE(prepared);
+        std::unique_ptr<PreviewPlayer> player = PreviewPlayer::open(std::move(*prepared));
+        std::vector<QSize> sizes;
+        QObject::connect(player.get(), &PreviewPlayer::frameChanged,
+                         [&] { sizes.push_back(player->currentFrame()->image.size()); });
+        ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == 60; }));
+        player->play(1.0);
+        const double start = m_clock.now;
+        for (int frame = 61; frame <= 63; ++frame) {
+            m_clock.now = start + (frame - 60) / 30.0;
+            ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == frame; }, 5000));
+        }
+        EXPECT_EQ(sizes, std::vector<QSize>(4, c.expected));
+        EXPECT_EQ(player->frameSize(), QSize(160, 120));
+    }
+}
+
 // A player's decoder starts the frame threads its stream needs, not one for each processor as
 // automatic threads do: each holds decoded pictures of its own, and a paused player keeps them.
 // The small clip needs none beside the player's own decode thread (the decoder starts its
