@@ -210,6 +210,42 @@ TEST_F(PreviewPlayerTest, SeeksIntoTheDecodedFramesWhilePlayingLandOnTheReadersF
     EXPECT_TRUE(std::ranges::is_sorted(shown));
 }
 
+// A playing player sought a few frames past the ones it has decoded (one that fell behind the
+// playhead it is kept in step with) reads on to the target: every frame between passes
+// through its queue, none is decoded again from the key frame, and it lands on the reader's
+// frame. Sought farther, it decodes the target from the key frame.
+TEST_F(PreviewPlayerTest, APlayingPlayerSoughtJustPastItsDecodedFramesReadsOnToTheTarget)
+{
+    auto player = open({.frameQueueCapacity = 1});
+    ASSERT_TRUE(player);
+    auto reader = FrameReader::open(clip(), {QSize(1280, 1280)});
+    ASSERT_TRUE(reader);
+    player->seek(2.0);
+    ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == 60; }));
+    player->play(1.0);
+    m_clock.now += 1.0 / 30;
+    ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == 61; }));
+    const struct {
+        double target;
+        long long passed; // frames through the queue, shown or dropped
+    } cases[] = {{2.21, 5}, {3.51, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const PreviewPlayerStatistics before = player->statistics();
+        player->seek(c.target);
+        auto expected = (*reader)->frameAt(MediaTime::fromSeconds(c.target));
+        ASSERT_TRUE(expected);
+        ASSERT_TRUE(waitFor([&] {
+            const auto frame = player->currentFrame();
+            return frame && frame->time == expected->time;
+        })) << "shows " << stampOnShow(*player);
+        const PreviewPlayerStatistics after = player->statistics();
+        EXPECT_EQ(after.presentedFrames + after.droppedFrames - before.presentedFrames -
+                      before.droppedFrames,
+                  c.passed);
+    }
+}
+
 TEST_F(PreviewPlayerTest, APresentationLeadShowsFramesThatMuchEarly)
 {
     auto player = open();
