@@ -238,7 +238,8 @@ TEST_F(PreviewPlayerTest, APlayingPlayerSoughtJustPastItsDecodedFramesReadsOnToT
         ASSERT_TRUE(waitFor([&] {
             const auto frame = player->currentFrame();
             return frame && frame->time == expected->time;
-        })) << "shows " << stampOnShow(*player);
+        })) << "shows "
+            << stampOnShow(*player);
         const PreviewPlayerStatistics after = player->statistics();
         EXPECT_EQ(after.presentedFrames + after.droppedFrames - before.presentedFrames -
                       before.droppedFrames,

@@ -417,7 +417,8 @@ TEST_F(LivePreviewStageTest, TheTransitionPlayerOpensInTheBackgroundAndPlaysOnAs
 TEST_F(LivePreviewStageTest, TheIncomingClipIsDecodedAtItsWindowsSizeFromItsFirstFrame)
 {
     QTemporaryDir media;
-    const test::GeneratedVideo video{.width = 1280, .height = 720, .seconds = 3, .withAudio = false};
+    const test::GeneratedVideo video{
+        .width = 1280, .height = 720, .seconds = 3, .withAudio = false};
     ASSERT_TRUE(test::generateVideo(media.filePath("first.mp4"), video));
     ASSERT_TRUE(test::generateVideo(media.filePath("second.mp4"), video));
     ZelEditorState fading = test::minimalEditorState();
