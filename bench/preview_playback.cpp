@@ -92,14 +92,18 @@ void prepare()
         qFatal("the tone could not be generated");
 }
 
+// Runs the event loop as the application's does, asleep until something happens, until `done`
+// holds or `timeoutMs` pass: a loop that polls would take a core from the work measured.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
+    QTimer wake; // `done` is looked at at least this often
+    wake.start(5);
     while (!done()) {
         if (timer.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

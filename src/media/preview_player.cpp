@@ -43,6 +43,9 @@ constexpr double kAudioBufferSeconds = 0.5; // output seconds kept ahead of the 
 // device is heard as a gap and holds the picture back with it.
 constexpr double kAudioLowWaterSeconds = 0.2;
 constexpr int kPresentIntervalMs = 4; // how often a playing player looks at its clock
+// A playing player sought at most this far past its newest decoded frame reads on to the
+// target instead of decoding again from the key frame before it.
+constexpr double kReadOnSeekSeconds = 0.25;
 constexpr double kSoundClockSmoothingCap = 0.01;
 // When the device's played position leaps ahead (a sound server taking in a late burst), the
 // clock follows at no more than twice the pace of wall time, so the picture hurries for a
@@ -238,8 +241,9 @@ struct PreviewPlayer::State {
     }
 
     void decodeLoop(std::stop_token stop);
-    // Decode thread, under mutex: the reader's pictures follow shownSize when it is no larger
-    // than the quality's frame size (a window shown larger gains nothing from it).
+    // Decode thread, under mutex (or while opening, before there is one): the reader's
+    // pictures follow shownSize when it is no larger than the quality's frame size (a window
+    // shown larger gains nothing from it).
     void followShownSize()
     {
         const QSize wanted =
@@ -324,6 +328,12 @@ struct PreviewPlayer::State {
     // Main thread, under mutex: shows the frame at `target` from the frames already decoded
     // when they hold it, leaving the decoder where it is. False when they do not.
     bool seekWithinDecodedFrames(double target);
+    // Main thread, under mutex, playing: whether the decoder reaches `target` by reading on
+    // within kReadOnSeekSeconds of its newest frame. A player kept in step with a playhead that
+    // has fallen a few frames behind it (decoding on a busy machine) then catches up by
+    // dropping the frames its clock has passed, which costs far less than decoding again from
+    // the key frame, and lands on the same frame.
+    bool readsOnTo(double target);
 };
 
 qint64 PreviewSoundBuffer::readData(char* data, qint64 maxlen)
@@ -370,6 +380,22 @@ bool PreviewPlayer::State::seekWithinDecodedFrames(double target)
     if (queue.front().time.seconds() <= reach)
         awaitingSeekFrame = true;
     return true;
+}
+
+bool PreviewPlayer::State::readsOnTo(double target)
+{
+    if (!hasVideo || pendingSeek || awaitingSeekFrame || videoAtEnd || !videoStarted)
+        return false;
+    std::optional<double> newest;
+    if (!queue.empty()) {
+        newest = queue.back().time.seconds();
+    } else {
+        std::lock_guard lock(frameMutex);
+        if (current)
+            newest = current->time.seconds();
+    }
+    const double reach = target + presentationLead * rate;
+    return newest && reach >= *newest && reach - *newest <= kReadOnSeekSeconds;
 }
 
 void PreviewPlayer::State::postPresent()
@@ -613,6 +639,8 @@ PreviewPlayer::openState(const QString& path, PreviewPlayerOptions options,
             state->reader = std::move(*reader);
             state->frameSize = state->reader->outputSize();
             state->hasVideo = true;
+            state->shownSize = options.shownSize.isEmpty() ? QSize() : options.shownSize;
+            state->followShownSize();
         } else if (reader.error().code == MediaErrorCode::noVideo) {
             readerError = reader.error();
         } else {
@@ -952,9 +980,10 @@ void PreviewPlayer::seek(double seconds)
     bool nearby = false;
     {
         std::lock_guard lock(s.mutex);
-        // A seek the decoded frames answer (a playing player kept in step with a playhead
-        // lands a frame or two from where it is) costs no key-frame decode.
-        nearby = s.seekWithinDecodedFrames(target);
+        // A seek the decoded frames answer, or that a playing decoder reaches by reading on (a
+        // playing player kept in step with a playhead lands a frame or two from where it is),
+        // costs no key-frame decode.
+        nearby = s.seekWithinDecodedFrames(target) || (wasPlaying && s.readsOnTo(target));
         if (!nearby) {
             s.pendingSeek = target;
             ++s.generation;

@@ -17,7 +17,10 @@
 // position of the sound that is heard, mapped into this file).
 //
 // Seeks land on the frame FrameReader::frameAt() gives for the time; a seek issued while an
-// earlier one is still decoding replaces it. While playing, seeks and changes of volume or
+// earlier one is still decoding replaces it. While playing, a seek the decoded frames hold, or
+// one at most 0.25 s past the newest of them, leaves the decoder where it is: it reads on to
+// the target, the frames the clock has passed being dropped, rather than decoding again from
+// the key frame. While playing, seeks and changes of volume or
 // mute leave the sound device running (a sound server may take seconds to start a new stream):
 // what it holds already is heard first and the new sound follows from where the picture has
 // got to by then. Sound is decoded before pictures whenever less than 0.2 s of it is buffered.
@@ -33,6 +36,7 @@
 #include "media/records/media_error.h"
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <expected>
@@ -55,6 +59,9 @@ struct PreviewPlayerOptions {
     bool loop = false;           // start over at the end instead of pausing
     bool playsSound = true;      // false: the file's sound is never opened
     int frameQueueCapacity = 4;
+    // As setShownSize() from the first frame on: a player opened ahead of being shown decodes
+    // its first frames at the size they are laid at.
+    QSize shownSize;
     // Unset: the sound device's played position, else a monotonic clock.
     PreviewPlayerClock clock;
 };

@@ -210,6 +210,43 @@ TEST_F(PreviewPlayerTest, SeeksIntoTheDecodedFramesWhilePlayingLandOnTheReadersF
     EXPECT_TRUE(std::ranges::is_sorted(shown));
 }
 
+// A playing player sought a few frames past the ones it has decoded (one that fell behind the
+// playhead it is kept in step with) reads on to the target: every frame between passes
+// through its queue, none is decoded again from the key frame, and it lands on the reader's
+// frame. Sought farther, it decodes the target from the key frame.
+TEST_F(PreviewPlayerTest, APlayingPlayerSoughtJustPastItsDecodedFramesReadsOnToTheTarget)
+{
+    auto player = open({.frameQueueCapacity = 1});
+    ASSERT_TRUE(player);
+    auto reader = FrameReader::open(clip(), {QSize(1280, 1280)});
+    ASSERT_TRUE(reader);
+    player->seek(2.0);
+    ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == 60; }));
+    player->play(1.0);
+    m_clock.now += 1.0 / 30;
+    ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == 61; }));
+    const struct {
+        double target;
+        long long passed; // frames through the queue, shown or dropped
+    } cases[] = {{2.21, 5}, {3.51, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const PreviewPlayerStatistics before = player->statistics();
+        player->seek(c.target);
+        auto expected = (*reader)->frameAt(MediaTime::fromSeconds(c.target));
+        ASSERT_TRUE(expected);
+        ASSERT_TRUE(waitFor([&] {
+            const auto frame = player->currentFrame();
+            return frame && frame->time == expected->time;
+        })) << "shows "
+            << stampOnShow(*player);
+        const PreviewPlayerStatistics after = player->statistics();
+        EXPECT_EQ(after.presentedFrames + after.droppedFrames - before.presentedFrames -
+                      before.droppedFrames,
+                  c.passed);
+    }
+}
+
 TEST_F(PreviewPlayerTest, APresentationLeadShowsFramesThatMuchEarly)
 {
     auto player = open();
@@ -329,6 +366,40 @@ TEST_F(PreviewPlayerTest, FramesFollowTheShownSizeWithinTheQualitysSize)
         const int stamp = int(c.seconds * 30);
         ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == stamp; }));
         EXPECT_EQ(player->currentFrame()->image.size(), c.expected);
+        EXPECT_EQ(player->frameSize(), QSize(160, 120));
+    }
+}
+
+// A player prepared ahead of being shown with the size it will be shown at decodes its frames at
+// that size from the first on, as setShownSize would after it; a larger size than the
+// quality's gives the quality's.
+TEST_F(PreviewPlayerTest, APlayerPreparedWithItsShownSizeDecodesEveryFrameAtIt)
+{
+    const struct {
+        QSize shown;
+        QSize expected;
+    } cases[] = {
+        {{112, 80}, {112, 80}},
+        {{400, 300}, {160, 120}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.width());
+        auto prepared = PreviewPlayer::prepare(
+            clip(), {.maximumPixelSize = 160, .shownSize = c.shown, .clock = m_clock.function()},
+            2.0);
+        ASSERT_TRUE(prepared);
+        std::unique_ptr<PreviewPlayer> player = PreviewPlayer::open(std::move(*prepared));
+        std::vector<QSize> sizes;
+        QObject::connect(player.get(), &PreviewPlayer::frameChanged,
+                         [&] { sizes.push_back(player->currentFrame()->image.size()); });
+        ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == 60; }));
+        player->play(1.0);
+        const double start = m_clock.now;
+        for (int frame = 61; frame <= 63; ++frame) {
+            m_clock.now = start + (frame - 60) / 30.0;
+            ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == frame; }, 5000));
+        }
+        EXPECT_EQ(sizes, std::vector<QSize>(4, c.expected));
         EXPECT_EQ(player->frameSize(), QSize(160, 120));
     }
 }

@@ -10,6 +10,8 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <thread>
+#include <vector>
 
 namespace frambolt {
 namespace {
@@ -87,6 +89,27 @@ TEST(ImageBlur, MatchesThePlainThreeBoxBlurExactly)
             gaussianBlurInPlace(blurred, sigma);
             EXPECT_EQ(blurred, referenceBlur(picture, sigma));
         }
+    }
+}
+
+// A stage-sized picture on show is blurred in bands on several threads: the same pixels as on
+// one, also while other threads blur at once and the helpers are taken.
+TEST(ImageBlur, APictureOnShowBlurredOnSeveralThreadsGetsTheSamePixels)
+{
+    const QImage picture = noisePicture(QSize(700, 401), 7);
+    for (double sigma : {0.3, 4.7}) {
+        SCOPED_TRACE(sigma);
+        QImage alone = picture;
+        gaussianBlurInPlace(alone, sigma);
+        std::array<QImage, 4> shown;
+        shown.fill(picture);
+        std::vector<std::thread> threads;
+        for (QImage& image : shown)
+            threads.emplace_back([&image, sigma] { gaussianBlurInPlaceReduced(image, sigma); });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const QImage& image : shown)
+            EXPECT_EQ(image, alone);
     }
 }
 

@@ -62,6 +62,7 @@ PreviewPlayerOptions previewPlayerOptions(const PreviewPlayerRequest& request,
     PreviewPlayerOptions options;
     options.maximumPixelSize = request.maximumPixelSize;
     options.audioOnly = request.audioOnly;
+    options.shownSize = request.shownSize;
     options.loop = request.loop;
     options.clock = clock;
     return options;

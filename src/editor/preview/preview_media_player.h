@@ -10,6 +10,7 @@
 #include "media/frame_reader.h"
 #include "media/preview_player.h"
 
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -59,6 +60,9 @@ struct PreviewPlayerRequest {
     bool audioOnly = false;
     bool loop = false;
     double startTime = 0; // seconds into the file where the player starts paused
+    // The size the stage will show the picture at (empty: not known): its frames are decoded at
+    // that size from the first one on, as after setShownSize().
+    QSize shownSize;
 };
 
 // Makes a player, or nothing when the file cannot be played.

@@ -214,6 +214,10 @@ void SceneTransitionPreview::ensureSceneTransitionVideoPlayerLoaded(const Timeli
     request.maximumPixelSize =
         previewMaximumPixelSize(m_settings.preview().editorPreviewQualityRawValue());
     request.startTime = std::max(fileTime, 0.0);
+    // Where the last synchronisation found the clip to enter: its frames are decoded at the
+    // size they are shown at then, from the first one on.
+    if (m_enteringPictureSize)
+        request.shownSize = m_enteringPictureSize(clip.id, m_transitionStart);
     m_openingInline = true;
     m_opening = true;
     m_opener->open(request, [this, fileTime = request.startTime,
@@ -345,7 +349,7 @@ void SceneTransitionPreview::prefetchSceneTransitionMediaFrameIfNeeded(const Tim
     m_stills.prefetch(clip, timelineTime, maxPixelSize);
 }
 
-IncomingScenePictures SceneTransitionPreview::incomingScenePictures() const
+IncomingScenePictures SceneTransitionPreview::incomingScenePictures(double t) const
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     IncomingScenePictures pictures;
@@ -355,7 +359,6 @@ IncomingScenePictures SceneTransitionPreview::incomingScenePictures() const
     const EditorStateProvider provider = [this](const TimelineClip& c) {
         return m_context.screenClipEditorState(c);
     };
-    const double t = m_state.playbackTime;
     const auto model = screenSceneTransitionModel(t, trackClips, provider);
     if (!model)
         return pictures;

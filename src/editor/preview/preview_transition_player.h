@@ -2,7 +2,8 @@
 
 // The live preview's side of scene transitions: a second video player that loads the
 // incoming clip 0.5 s before a transition starts (opened and its first transition frame
-// decoded away from the main thread), holds that frame, plays it
+// decoded away from the main thread, at the size the stage will show it at), holds that
+// frame, plays it
 // in step with the playhead once the transition runs and is handed to main playback, still
 // playing, when the playhead reaches the incoming clip; and the still frames of the
 // incoming clip and its camera for the time before a player delivers pictures.
@@ -27,7 +28,9 @@
 #include "editor/preview/preview_transition_stills.h"
 #include "editor/editing_context/timeline_editing_context.h"
 
+#include <QSize>
 #include <QSizeF>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -79,11 +82,22 @@ public:
     // False: the clip after a cut is left to main playback to open at the cut.
     void setPreparesPlayersBeforeCuts(bool prepares) { m_preparesPlayersBeforeCuts = prepares; }
 
+    // The size the stage will show the picture of `clipID` at when it enters at a timeline
+    // time (a transition's start or a cut); empty when not known.
+    using EnteringPictureSize = std::function<QSize(const QUuid& clipID, double timelineTime)>;
+    // The player is opened at that size, so the frames it decodes ahead are laid as they are.
+    void setEnteringPictureSize(EnteringPictureSize size)
+    {
+        m_enteringPictureSize = std::move(size);
+    }
+
     PreviewMediaPlayer* sceneTransitionVideoPlayer() const { return m_player.get(); }
     SceneTransitionStills& stills() { return m_stills; }
 
-    // The incoming pictures of the transition at the playhead; nothing outside one.
-    IncomingScenePictures incomingScenePictures() const;
+    // The incoming pictures of the transition at timeline time `t` (the time the stage draws,
+    // a frame's time while playing, which may lie a little before the playhead or after it);
+    // nothing outside one.
+    IncomingScenePictures incomingScenePictures(double t) const;
 
 private:
     // The clip the player prepares, its file times and when it starts to play.
@@ -119,6 +133,7 @@ private:
     bool m_openingInline = false; // the opener is running `ready` before open() returns
     bool m_opening = false;       // an open is under way away from the main thread
     std::function<bool()> m_preparedPlayerHandler;
+    EnteringPictureSize m_enteringPictureSize;
     std::function<std::optional<double>()> m_mixPosition;
     // The incoming clip's timing and where its transition starts (it holds its first frame
     // until then), as the last synchronisation found them.

@@ -3,17 +3,26 @@
 #include "render/effects/blur_lanes.h"
 
 #include <QPainter>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 namespace frambolt {
 
 namespace {
+
+// Pictures from this size on (a preview stage) are blurred on several threads when on show.
+constexpr qsizetype kHelpedBlurPixels = 640 * 360;
+constexpr int kBlurHelperThreads = 3;
 
 // Widths of three box filters whose succession approximates a Gaussian of `sigma`.
 std::array<int, 3> boxWidths(double sigma)
@@ -117,6 +126,92 @@ void boxPassAlpha(const uint8_t* source, uint8_t* target, int count, int r)
     }
 }
 
+// Threads that help the blur of a large picture on show: a frame of a transition blurs a
+// whole stage, which on one core of a busy machine can take longer than the frame lasts.
+QThreadPool& blurHelpers()
+{
+    struct Helpers : QThreadPool {
+        Helpers() { setMaxThreadCount(kBlurHelperThreads); }
+    };
+    static Helpers pool;
+    return pool;
+}
+
+// Runs band(0) … band(count − 1), each once, on the calling thread and on up to `helpers`
+// threads of the pool that are free now (none is waited for to come free), and returns once
+// every band is done.
+void forEachBand(int count, int helpers, const std::function<void(int)>& band)
+{
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            band(i);
+    };
+    std::mutex mutex;
+    std::condition_variable finished;
+    int running = 0;
+    for (int i = 0; i < std::min(helpers, count - 1); ++i) {
+        {
+            std::lock_guard lock(mutex);
+            ++running;
+        }
+        const bool started = blurHelpers().tryStart([&] {
+            work();
+            std::lock_guard lock(mutex);
+            --running;
+            finished.notify_all();
+        });
+        if (!started) {
+            std::lock_guard lock(mutex);
+            --running;
+            break;
+        }
+    }
+    work();
+    std::unique_lock lock(mutex);
+    finished.wait(lock, [&] { return running == 0; });
+}
+
+// gaussianBlurInPlace with up to `helpers` threads beside the caller's; the same pixels
+// whatever their number.
+void blurInPlace(QImage& image, double sigma, int helpers)
+{
+    if (!(sigma > 0) || image.isNull())
+        return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const int w = image.width();
+    const int h = image.height();
+    const auto widths = boxWidths(sigma);
+    const std::ptrdiff_t stride = image.bytesPerLine() / 4;
+    auto* bits = reinterpret_cast<std::uint32_t*>(image.bits());
+    // Bands of rows turned on their side and blurred down, then bands of columns: every
+    // pass runs over whole rows of a small strip that stays in the cache. Bands of one pass
+    // touch pixels of their own only.
+    constexpr int kBand = 32;
+    const size_t stripPixels = size_t(std::max(w, h)) * kBand;
+    forEachBand((h + kBand - 1) / kBand, helpers, [&](int band) {
+        BlurScratch& scratch = blurScratch(stripPixels);
+        std::uint32_t* strip = scratch.strip.data();
+        const int y0 = band * kBand;
+        const int rows = std::min(kBand, h - y0);
+        blur::transposePixels(bits + y0 * stride, stride, strip, rows, rows, w);
+        boxBlurDown(strip, scratch.spare.data(), w, rows, widths, scratch.sums);
+        blur::transposePixels(strip, rows, bits + y0 * stride, stride, w, rows);
+    });
+    forEachBand((w + kBand - 1) / kBand, helpers, [&](int band) {
+        BlurScratch& scratch = blurScratch(stripPixels);
+        std::uint32_t* strip = scratch.strip.data();
+        const int x0 = band * kBand;
+        const int columns = std::min(kBand, w - x0);
+        for (int y = 0; y < h; ++y)
+            std::copy_n(bits + y * stride + x0, columns, strip + size_t(y) * size_t(columns));
+        boxBlurDown(strip, scratch.spare.data(), h, columns, widths, scratch.sums);
+        for (int y = 0; y < h; ++y)
+            std::copy_n(strip + size_t(y) * size_t(columns), columns, bits + y * stride + x0);
+    });
+}
+
 } // namespace
 
 void gaussianBlurAlpha8InPlace(QImage& image, double sigma)
@@ -166,34 +261,7 @@ int gaussianBlurReach(double sigma)
 
 void gaussianBlurInPlace(QImage& image, double sigma)
 {
-    if (!(sigma > 0) || image.isNull())
-        return;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    const int w = image.width();
-    const int h = image.height();
-    const auto widths = boxWidths(sigma);
-    const std::ptrdiff_t stride = image.bytesPerLine() / 4;
-    auto* bits = reinterpret_cast<std::uint32_t*>(image.bits());
-    // Bands of rows turned on their side and blurred down, then bands of columns: every
-    // pass runs over whole rows of a small strip that stays in the cache.
-    constexpr int kBand = 32;
-    BlurScratch& scratch = blurScratch(size_t(std::max(w, h)) * kBand);
-    std::uint32_t* strip = scratch.strip.data();
-    for (int y0 = 0; y0 < h; y0 += kBand) {
-        const int rows = std::min(kBand, h - y0);
-        blur::transposePixels(bits + y0 * stride, stride, strip, rows, rows, w);
-        boxBlurDown(strip, scratch.spare.data(), w, rows, widths, scratch.sums);
-        blur::transposePixels(strip, rows, bits + y0 * stride, stride, w, rows);
-    }
-    for (int x0 = 0; x0 < w; x0 += kBand) {
-        const int columns = std::min(kBand, w - x0);
-        for (int y = 0; y < h; ++y)
-            std::copy_n(bits + y * stride + x0, columns, strip + size_t(y) * size_t(columns));
-        boxBlurDown(strip, scratch.spare.data(), h, columns, widths, scratch.sums);
-        for (int y = 0; y < h; ++y)
-            std::copy_n(strip + size_t(y) * size_t(columns), columns, bits + y * stride + x0);
-    }
+    blurInPlace(image, sigma, 0);
 }
 
 void gaussianBlurInPlaceReduced(QImage& image, double sigma)
@@ -201,7 +269,8 @@ void gaussianBlurInPlaceReduced(QImage& image, double sigma)
     const int factor = std::isfinite(sigma) ? std::clamp(int(sigma / 3), 1, 4) : 1;
     const QSize reduced(image.width() / factor, image.height() / factor);
     if (factor == 1 || reduced.width() < 2 || reduced.height() < 2) {
-        gaussianBlurInPlace(image, sigma);
+        const bool large = qsizetype(image.width()) * image.height() >= kHelpedBlurPixels;
+        blurInPlace(image, sigma, large ? kBlurHelperThreads : 0);
         return;
     }
     if (image.format() != QImage::Format_ARGB32_Premultiplied)

@@ -22,7 +22,9 @@ int gaussianBlurReach(double sigma);
 
 // The same blur in place for pictures on show: from sigma 6 up it is worked out on the
 // picture reduced by sigma ÷ 3 (2 to 4 times) and drawn back up, which drops only detail the
-// blur itself removes, at a small part of the cost. Below that it is gaussianBlurInPlace.
+// blur itself removes, at a small part of the cost. Below that it is gaussianBlurInPlace,
+// with bands of a picture from 640 × 360 pixels on blurred on up to three threads of a pool
+// of its own beside the caller's (those free at the time), to the same pixels.
 void gaussianBlurInPlaceReduced(QImage& image, double sigma);
 
 // The same blur of an Alpha8 image (one channel: a quarter of the work); other formats are

@@ -411,6 +411,65 @@ TEST_F(LivePreviewStageTest, TheTransitionPlayerOpensInTheBackgroundAndPlaysOnAs
     view->controllers().preview().togglePlayback();
 }
 
+// The incoming clip of a transition is decoded at the size its window shows it at from the
+// frame it holds before the transition on, the size its frames keep once it plays on as the
+// main player: the stage lays its pictures without scaling them.
+TEST_F(LivePreviewStageTest, TheIncomingClipIsDecodedAtItsWindowsSizeFromItsFirstFrame)
+{
+    QTemporaryDir media;
+    const test::GeneratedVideo video{
+        .width = 1280, .height = 720, .seconds = 3, .withAudio = false};
+    ASSERT_TRUE(test::generateVideo(media.filePath("first.mp4"), video));
+    ASSERT_TRUE(test::generateVideo(media.filePath("second.mp4"), video));
+    ZelEditorState fading = test::minimalEditorState();
+    fading.sceneTransitionStyleRawValue = QStringLiteral("crossZoomIn");
+    fading.sceneTransitionAnimationDuration = 0.5;
+    TimelineProject timeline = TimelineProject::empty(QStringLiteral("zoom"));
+    TimelineClip first = test::screenClip(0, 2);
+    first.sourceURL = QUrl::fromLocalFile(media.filePath("first.mp4"));
+    first.editorState = fading;
+    TimelineClip second = test::screenClip(2, 1);
+    second.sourceURL = QUrl::fromLocalFile(media.filePath("second.mp4"));
+    second.editorState = test::minimalEditorState();
+    timeline.append(first, TimelineTrackKind::screen);
+    timeline.append(second, TimelineTrackKind::screen);
+    auto view = openEditor(timeline, 3, fading);
+    QWidget window;
+    window.resize(536, 320);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* stage = new LivePreviewStageWidget(
+        *view, std::make_shared<BackgroundPictures>(QStringList{}), &window);
+    layout->addWidget(stage);
+    window.show();
+    ASSERT_TRUE(test::waitFor([&] { return !stage->lastFrame().isNull(); }, 10000));
+
+    SceneTransitionPreview& transitions = view->controllers().preview().sceneTransitionPreview();
+    view->setPlaybackTime(1.2, true); // 0.3 s before the transition
+    ASSERT_TRUE(test::waitFor([&] {
+        const PreviewMediaPlayer* player = transitions.sceneTransitionVideoPlayer();
+        return player && player->currentFrame();
+    }));
+    PreviewMediaPlayer* incoming = transitions.sceneTransitionVideoPlayer();
+    const QSize held = incoming->currentFrame()->image.size();
+    EXPECT_LT(held.width(), 1280);
+    std::vector<QSize> sizes;
+    QObject::connect(stage, &LivePreviewStageWidget::framePresented, [&] {
+        PreviewPlayback& playback = view->controllers().preview().playback();
+        PreviewMediaPlayer* player = transitions.sceneTransitionVideoPlayer();
+        if (!player && playback.videoPlayer() == incoming)
+            player = incoming;
+        if (const auto frame = player ? player->currentFrame() : std::nullopt)
+            sizes.push_back(frame->image.size());
+    });
+    view->controllers().preview().togglePlayback();
+    ASSERT_TRUE(test::waitFor([&] { return view->state().playbackTime >= 2.2; }, 10000));
+    view->controllers().preview().togglePlayback();
+    EXPECT_EQ(view->controllers().preview().playback().videoPlayer(), incoming);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes, std::vector<QSize>(sizes.size(), held));
+}
+
 // A video segment pushing left into a second one, paused half-way through the push: the
 // stage shows both scenes side by side, the incoming one from its transition player.
 TEST_F(LivePreviewStageTest, ShowsBothScenesHalfWayThroughASceneTransition)

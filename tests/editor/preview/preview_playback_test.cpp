@@ -963,6 +963,33 @@ TEST_F(PreviewPlaybackTest, TheTransitionPlayerHoldsTheIncomingClipsFirstFrameFr
     EXPECT_EQ(reloaded.seeks.size(), 1u);
 }
 
+// The incoming clip is opened at the size the stage shows its picture at when the transition
+// starts, asked for that clip at that time; without an answer it opens at the quality's size.
+TEST_F(PreviewPlaybackTest, TheTransitionPlayerOpensAtTheSizeTheStageShowsTheIncomingClipAt)
+{
+    FramboltEditorView& view =
+        open({fadingInto(pathClipOf("/m/a.mov", 0, 10)), pathClipOf("/m/b.mov", 10, 10, 2)});
+    SceneTransitionPreview& transitions = view.controllers().preview().sceneTransitionPreview();
+    std::vector<std::pair<QUuid, double>> asked;
+    transitions.setEnteringPictureSize([&](const QUuid& clipID, double time) {
+        asked.emplace_back(clipID, time);
+        return QSize(640, 360);
+    });
+    view.setPlaybackTime(8.6, true);
+    ASSERT_FALSE(m_players.requests.empty());
+    EXPECT_EQ(m_players.requests.back().path, QStringLiteral("/m/b.mov"));
+    EXPECT_EQ(m_players.requests.back().shownSize, QSize(640, 360));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.front().first, state().editorTimeline.tracks.front().clips.at(1).id);
+    EXPECT_NEAR(asked.front().second, 9.0, 1e-9);
+
+    transitions.setEnteringPictureSize({});
+    transitions.clearSceneTransitionVideoPlayer();
+    view.setPlaybackTime(8.7, true);
+    EXPECT_EQ(m_players.requests.back().path, QStringLiteral("/m/b.mov"));
+    EXPECT_TRUE(m_players.requests.back().shownSize.isEmpty());
+}
+
 TEST_F(PreviewPlaybackTest, AtTheBoundaryTheTransitionPlayerPlaysOnAsTheMainPlayer)
 {
     FramboltEditorView& view =
@@ -1027,6 +1054,10 @@ TEST_F(PreviewPlaybackTest, TheClipAfterACutIsPreparedTwoSecondsEarlyAndTakenOve
         FramboltEditorView& view = open({first, second});
         PreviewPlayback& playback = view.controllers().preview().playback();
         SceneTransitionPreview& incoming = view.controllers().preview().sceneTransitionPreview();
+        // Opened at the size the stage shows the clip at from the cut on.
+        incoming.setEnteringPictureSize([&](const QUuid& clipID, double time) {
+            return clipID == second.id && std::abs(time - 4.0) < 1e-9 ? QSize(320, 180) : QSize();
+        });
         view.setPlaybackTime(1.0, true);
         view.controllers().preview().togglePlayback();
         ASSERT_EQ(playback.playbackClockMode(), PlaybackClockMode::videoObserver);
@@ -1058,6 +1089,7 @@ TEST_F(PreviewPlaybackTest, TheClipAfterACutIsPreparedTwoSecondsEarlyAndTakenOve
             ASSERT_EQ(preparedLog->seeks.size(), 1u);
             EXPECT_NEAR(preparedLog->seeks.back(), c.nextOffset, 1e-9);
             EXPECT_EQ(state().loadedSources.loadedSceneTransitionClipID, second.id);
+            EXPECT_EQ(m_players.requests.back().shownSize, QSize(320, 180));
         }
 
         // A tick past the cut: the prepared player is the main one and plays from where it is,

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScreen>
 #include <QtConcurrent>
 
@@ -122,6 +123,11 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
     connect(&m_view.controllers().preview().frameSnapshots(),
             &FrameSnapshotPublisher::snapshotChanged, this,
             &LivePreviewStageWidget::scheduleRefresh);
+    // A clip that enters through a transition or after a cut is opened at the size shown.
+    m_view.controllers().preview().sceneTransitionPreview().setEnteringPictureSize(
+        [stage = QPointer(this)](const QUuid& clipID, double time) {
+            return stage ? stage->enteringPictureShownSize(clipID, time) : QSize();
+        });
     // The stage shows the running time too.
     followEditorChanges(m_view, EditorChange::everything(), this,
                         &LivePreviewStageWidget::scheduleRefresh);
@@ -292,7 +298,7 @@ std::shared_ptr<const FramePlan> LivePreviewStageWidget::requestFrameIfNeeded()
             camera = LiveSourceFrame{player->path(), std::move(frame->image)};
         }
     IncomingScenePictures incoming =
-        m_view.controllers().preview().sceneTransitionPreview().incomingScenePictures();
+        m_view.controllers().preview().sceneTransitionPreview().incomingScenePictures(key.time);
     if (incoming.main)
         key.incomingMainKey = incoming.main->image.cacheKey();
     if (incoming.camera)
@@ -303,11 +309,12 @@ std::shared_ptr<const FramePlan> LivePreviewStageWidget::requestFrameIfNeeded()
         m_planSnapshot = m_snapshot;
         m_planTime = key.time;
         m_mainPictureShownSize = unscaledMainPictureSize(m_plan->request).value_or(QSize());
+        m_incomingPictureShownSize =
+            m_plan->sceneTransition
+                ? unscaledMainPictureSize(m_plan->sceneTransition->incoming).value_or(QSize())
+                : QSize();
     }
-    // The recording is decoded at the size its window shows it at, so the worker lays its
-    // pictures without scaling them a second time.
-    if (PreviewMediaPlayer* player = playback.videoPlayer())
-        player->setShownSize(m_mainPictureShownSize);
+    sizePlayerPictures();
     if (key == m_requested)
         return m_plan;
     // While playing, a new incoming picture alone does not start a drawing: it goes with the
@@ -329,6 +336,32 @@ std::shared_ptr<const FramePlan> LivePreviewStageWidget::requestFrameIfNeeded()
     m_requests[m_generation] = {key.mainFrameTime, frameTimelineTime, lead, m_clock.nsecsElapsed(),
                                 key.playing};
     return m_plan;
+}
+
+void LivePreviewStageWidget::sizePlayerPictures()
+{
+    PreviewController& preview = m_view.controllers().preview();
+    if (PreviewMediaPlayer* player = preview.playback().videoPlayer())
+        player->setShownSize(m_mainPictureShownSize);
+    // Before its transition the incoming clip keeps the size it was opened at, which is the
+    // one it is shown at when the transition starts.
+    if (PreviewMediaPlayer* player = preview.sceneTransitionPreview().sceneTransitionVideoPlayer())
+        if (m_plan->sceneTransition && m_view.state().loadedSources.loadedSceneTransitionClipID ==
+                                           m_plan->sceneTransition->nextClipID)
+            player->setShownSize(m_incomingPictureShownSize);
+}
+
+QSize LivePreviewStageWidget::enteringPictureShownSize(const QUuid& clipID, double time) const
+{
+    if (!m_snapshot)
+        return {};
+    const FramePlan plan = planFrame(*m_snapshot, time);
+    const FrameRequest* entering = nullptr;
+    if (plan.sceneTransition && plan.sceneTransition->nextClipID == clipID)
+        entering = &plan.sceneTransition->incoming;
+    else if (!plan.sceneTransition && plan.screenClipID == clipID)
+        entering = &plan.request;
+    return entering ? unscaledMainPictureSize(*entering).value_or(QSize()) : QSize();
 }
 
 void LivePreviewStageWidget::ensureChrome(const QRectF& stage)

@@ -31,6 +31,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QTimer>
+#include <QUuid>
 #include <QWidget>
 
 #include <cstdint>
@@ -105,6 +106,13 @@ private:
     // The frame to show now, asked of the worker unless it was already; its plan, made once
     // per snapshot and time, is what the rings and the media rect are placed by.
     std::shared_ptr<const FramePlan> requestFrameIfNeeded();
+    // The recording and a transition's incoming clip are decoded at the sizes m_plan's windows
+    // show them at, so the worker lays their pictures without scaling them a second time.
+    void sizePlayerPictures();
+    // The size the picture of `clipID` is shown at when it enters at `time` (the incoming
+    // scene of a transition that starts then, or the segment after a cut), planned from the
+    // snapshot; empty unless it is laid unscaled then.
+    QSize enteringPictureShownSize(const QUuid& clipID, double time) const;
     void drawRings(QPainter& painter, const QRectF& stage, const FramePlan& plan);
     // The tinted backdrop and, over it, the chrome: what lies outside the stage's rounded
     // corners and the outline; made again when the backdrop, the size or the stage changes.
@@ -137,6 +145,7 @@ private:
     std::shared_ptr<const FrameProjectSnapshot> m_planSnapshot;
     double m_planTime = -1;
     QSize m_mainPictureShownSize; // of m_plan's main picture laid unscaled; empty: none
+    QSize m_incomingPictureShownSize; // the same of its transition's incoming picture
 
     struct RequestKey {
         const FrameProjectSnapshot* snapshot = nullptr;
