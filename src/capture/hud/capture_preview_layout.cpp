@@ -31,6 +31,14 @@ QPointF panelOrigin(const QSizeF& panel, const QRectF& visibleFrame, double bott
             visibleFrame.top() + screenEdgeGap - bottomInset};
 }
 
+double cardLiftClearOf(const QRectF& card, const QRectF& keepClear)
+{
+    constexpr double gap = 12;
+    if (keepClear.isEmpty() || !card.intersects(keepClear.adjusted(0, -gap, 0, 0)))
+        return 0;
+    return card.bottom() - (keepClear.top() - gap);
+}
+
 QSizeF dragImageSize(double viewWidth, const QSizeF& imageSize)
 {
     const double width = std::min(std::max(viewWidth * 0.7, 120.0), 220.0);

@@ -31,6 +31,11 @@ QSizeF panelSize(double previewHeight, bool hasAddToExisting);
 QPointF panelOrigin(const QSizeF& panel, const QRectF& visibleFrame, double bottomInset,
                     double rightInset);
 
+// How far up (in Qt's global coordinates, y down) a card at `card` moves to stay clear of
+// `keepClear` (the recording bar) with a 12-point gap: 0 when they do not overlap, else what
+// puts the card's bottom 12 above the bar's top.
+double cardLiftClearOf(const QRectF& card, const QRectF& keepClear);
+
 // The drag image's size for an interaction view `viewWidth` wide and an image of
 // `imageSize`: width min(max(0.7 × view, 120), 220), height from the image's aspect (16:9
 // for an image of no height) within 72 to 180.

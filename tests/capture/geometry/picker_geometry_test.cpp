@@ -256,6 +256,14 @@ TEST(CapturePreviewLayout, SizesAndPlaces)
     EXPECT_EQ(panelOrigin({388, 334}, {0, 0, 1920, 1080}, 42, 34),
               QPointF(1920 - 388 - 22 + 34, 22 - 42));
 
+    // The card at 1280 × 720 (940…1260, 470…698) and the centred bar (280…1000, 646…710)
+    // overlap: the card goes 12 above the bar. At 1920 × 1080 they are apart.
+    const QRectF card(940, 470, 320, 228);
+    EXPECT_DOUBLE_EQ(cardLiftClearOf(card, {280, 646, 720, 64}), 698 - (646 - 12));
+    EXPECT_DOUBLE_EQ(cardLiftClearOf(card.translated(640, 360), {600, 1006, 720, 64}), 0);
+    EXPECT_DOUBLE_EQ(cardLiftClearOf(card, {}), 0); // no bar yet
+    EXPECT_DOUBLE_EQ(cardLiftClearOf(card, {280, 700, 659, 10}), 0); // beside it
+
     const struct {
         double view;
         QSizeF image;

@@ -42,6 +42,12 @@ CapturePreviewCardView* CapturePreviewPanel::card() const
     return m_shown ? m_shown->card.data() : nullptr;
 }
 
+void CapturePreviewPanel::setKeepClearOf(std::function<QRect()> frame)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    m_keepClearOf = std::move(frame);
+}
+
 QPointF CapturePreviewPanel::capturePreviewOrigin(const QSizeF& size, double bottomInset,
                                                   double rightInset)
 {
@@ -135,9 +141,13 @@ void CapturePreviewPanel::showCapturePreview(const EditorSession& session,
     shape.addRoundedRect(QRectF(card->geometry()), capture_preview::cardRadius,
                          capture_preview::cardRadius);
     panel->setMask(QRegion(shape.toFillPolygon().toPolygon()));
-    panel->move(capturePreviewOrigin(size, capture_preview::panelBottomInset,
-                                     capture_preview::panelTopInset)
-                    .toPoint());
+    QPointF origin =
+        capturePreviewOrigin(size, capture_preview::panelBottomInset, capture_preview::panelTopInset);
+    // On a small screen the centred bar reaches the corner: the card goes above it.
+    if (m_keepClearOf)
+        origin.ry() -= capture_preview::cardLiftClearOf(
+            QRectF(card->geometry()).translated(origin), QRectF(m_keepClearOf()));
+    panel->move(origin.toPoint());
     m_shown = std::make_unique<Shown>(Shown{panel, card});
     if (!m_captureRunning)
         panel->show();

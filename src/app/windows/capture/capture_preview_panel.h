@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QSizeF>
 
 #include <functional>
@@ -47,6 +48,10 @@ public:
     // it cannot be made. May be slow for a video: decode happens here.
     static std::optional<QImage> makeCapturePreviewThumbnail(const EditorSession& session);
 
+    // Where the card must not cover (the recording bar's frame in Qt global coordinates, or an
+    // empty rectangle): a card that would is lifted above it.
+    void setKeepClearOf(std::function<QRect()> frame);
+
     // X11 cannot keep one window out of a screen capture: while a capture runs the card is
     // hidden, and it comes back afterwards as it was.
     void setCaptureRunning(bool running);
@@ -58,6 +63,7 @@ private:
     struct Shown;
     std::unique_ptr<Shown> m_shown;
     std::function<void()> m_pendingSave;
+    std::function<QRect()> m_keepClearOf;
     std::function<void()> m_pendingDiscard;
     bool m_captureRunning = false;
 };

@@ -217,6 +217,12 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     // A relaunch request belongs to the copy that made it.
     m_model->settingsStore().setValue(kRelaunchRequestedKey, false);
     createWindowNavigator();
+    // The bar keeps its place while hidden during a capture, so the card avoids it either way.
+    m_navigator->capturePreviewPanel().setKeepClearOf(
+        [bar = dynamic_cast<RecordingBarPanel*>(m_overlay.get())] {
+            const QWidget* window = bar ? bar->bar() : nullptr;
+            return window ? window->frameGeometry() : QRect();
+        });
     createMainWindow();
     createTrayOrWatchWindows();
     followMenuSources();
