@@ -1,10 +1,10 @@
 #pragma once
 
 // The video export of a timeline into one file in the job's format, as a straight pipeline of
-// stages over one job: the composition, then either the whole timeline as one range (its
-// render stage and, for a format that renders through an intermediate movie, its sound and
-// transcode stages: range_export.h) or, for a long timeline, the segment stages
-// (segmented_video_export.h), and last the read-back diagnostics of the output.
+// stages over one job: the composition, then either the whole timeline as one range (the stage
+// list of export_stages.h: plan, frames, encode and, for a format that renders through an
+// intermediate movie, mux) or, for a long timeline, each segment as such a range and their
+// merge (segmented_video_export.h), and last the read-back diagnostics of the output.
 //
 // Thread contract: everything here blocks (decode, render, encode, disk) and runs on a worker
 // thread, never the GUI thread. Progress and log lines reach the run's sinks on that worker and
