@@ -29,6 +29,9 @@
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -188,6 +191,40 @@ struct Producer {
         pw_stream_queue_buffer(self->stream, buffer);
     }
 
+    // Each buffer is a memfd of our own, as a compositor hands out its shared-memory frames.
+    static void onAddBuffer(void*, pw_buffer* buffer)
+    {
+        spa_data& d = buffer->buffer->datas[0];
+        if (!(d.type & (1u << SPA_DATA_MemFd)) && d.type != SPA_ID_INVALID &&
+            d.type != SPA_DATA_MemFd)
+            return;
+        const std::size_t size = std::size_t(stride) * height;
+        const int fd = memfd_create("frambolt-test-frame", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (fd < 0 || ftruncate(fd, off_t(size)) < 0)
+            return;
+        void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (data == MAP_FAILED) {
+            close(fd);
+            return;
+        }
+        d.type = SPA_DATA_MemFd;
+        d.flags = SPA_DATA_FLAG_READWRITE;
+        d.fd = fd;
+        d.mapoffset = 0;
+        d.maxsize = std::uint32_t(size);
+        d.data = data;
+    }
+
+    static void onRemoveBuffer(void*, pw_buffer* buffer)
+    {
+        spa_data& d = buffer->buffer->datas[0];
+        if (d.type != SPA_DATA_MemFd || !d.data)
+            return;
+        munmap(d.data, d.maxsize);
+        close(int(d.fd));
+        d.data = nullptr;
+    }
+
     static void onState(void* data, pw_stream_state, pw_stream_state state, const char* error)
     {
         auto* self = static_cast<Producer*>(data);
@@ -230,6 +267,8 @@ struct Producer {
             e.version = PW_VERSION_STREAM_EVENTS;
             e.state_changed = onState;
             e.param_changed = onParamChanged;
+            e.add_buffer = onAddBuffer;
+            e.remove_buffer = onRemoveBuffer;
             return e;
         }();
         loop = pw_thread_loop_new("test-portal", nullptr);
@@ -262,9 +301,7 @@ struct Producer {
             SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate), SPA_FORMAT_VIDEO_maxFramerate,
             SPA_POD_CHOICE_RANGE_Fraction(&maxRate, &minRate, &maxRate)));
         pw_stream_connect(stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
-                          pw_stream_flags(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_ALLOC_BUFFERS |
-                                          PW_STREAM_FLAG_MAP_BUFFERS),
-                          &format, 1);
+                          pw_stream_flags(PW_STREAM_FLAG_DRIVER), &format, 1);
         timer = pw_loop_add_timer(pw_thread_loop_get_loop(loop), onTimer, this);
         timespec interval{0, long(SPA_NSEC_PER_SEC / framesPerSecond)};
         timespec first{0, 1};

@@ -85,8 +85,16 @@ chown -R "$uid:$gid" "$folder"
 chmod 0755 "$folder"
 
 pids=()
+bus_pid=""
 cleanup() {
     local p
+    # What the bus started on demand (the permission and document stores) is its children:
+    # ended by their ids, before the bus, which would leave them running a while.
+    if [ -n "$bus_pid" ]; then
+        for p in $(pgrep -P "$bus_pid"); do
+            kill -TERM "$p" 2>/dev/null
+        done
+    fi
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         kill -TERM "${pids[i]}" 2>/dev/null
     done
@@ -98,8 +106,10 @@ trap cleanup EXIT
 trap 'exit 0' TERM INT HUP
 
 bus_address=unix:path=$runtime/bus
+# Each part is started in the background through these: exec makes the part's own process the
+# one whose id the script keeps and ends.
 as_user() {
-    env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$home" USER="$user" \
+    exec env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$home" USER="$user" \
         XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$home/.config" \
         XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
         XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland \
@@ -112,7 +122,7 @@ as_user() {
 # The portal front end runs as the caller's user: it tells a client's application apart by
 # reading the client's /proc entry, which only the client's own user (or root) may open.
 as_caller() {
-    env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$home" \
+    exec env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$home" \
         XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$home/.config" \
         XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
         XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland \
@@ -142,6 +152,7 @@ bus_has() {
 as_user dbus-daemon --nofork --nopidfile --config-file="$folder/bus.conf" \
     >"$folder/logs/bus.log" 2>&1 &
 pids+=($!)
+bus_pid=$!
 wait_for 10 "the session bus" test -S "$runtime/bus"
 
 as_user sway -d >"$folder/logs/sway.log" 2>&1 &

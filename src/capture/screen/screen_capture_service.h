@@ -26,6 +26,7 @@
 namespace frambolt {
 
 class ScreenCaptureStream;
+class ScreenFrameSource;
 struct RecordingJournalEntry;
 struct RecordingRegionChoice;
 struct RecordingStartPlan;
@@ -74,6 +75,11 @@ public:
     // The disk holding the recording's folder (given) is full: the file stopped growing and
     // keeps what was written; the owner stops the recording, whose stop hands that file over.
     std::function<void(const QString&)> onRecordingDiskFull;
+
+    // On a Wayland desktop a display recording records the desktop's screen-cast stream that
+    // the owner opened (capture/wayland) instead of the X server; `frame` is its place on the
+    // desktop (pixels, root space), its capture area. Null: the X server again.
+    void useDesktopScreenStream(std::shared_ptr<ScreenFrameSource> source, QRect frame);
 
     // Recording lifecycle.
     std::expected<RecordingStartResult, ScreenCaptureServiceError>
@@ -165,6 +171,8 @@ private:
     void keepForLayout(const QString& take);
 
     std::shared_ptr<CaptureSelectionPickers> m_pickers;
+    std::shared_ptr<ScreenFrameSource> m_desktopScreen; // guarded by m_mutex
+    QRect m_desktopScreenFrame;                         // guarded by m_mutex
     AccessCheck m_hasScreenCaptureAccess;
     std::shared_ptr<X11Session> m_session; // opened on first use
 

@@ -1,3 +1,4 @@
+#include "platform/desktop_session.h"
 #include "platform/screen_cast/portal_replies.h"
 #include "platform/screen_cast/screen_cast_portal.h"
 
@@ -73,6 +74,33 @@ TEST(ScreenCastPortalReplies, ResponseCodesAndCursorModes)
 
     EXPECT_FALSE(decodeSessionHandle(plain(R"({"session_handle":"a/b"})")));
     EXPECT_TRUE(decodeSessionHandle(plain(R"({"session_handle":"/a/b_1"})")));
+}
+
+TEST(DesktopSession, WaylandIsPickedByTheSessionTypeOrACompositorsDisplay)
+{
+    const struct {
+        const char* sessionType;
+        const char* waylandDisplay;
+        DesktopSessionKind kind;
+    } cases[] = {
+        {"wayland", "", DesktopSessionKind::wayland},
+        {"", "wayland-0", DesktopSessionKind::wayland},
+        {"x11", "wayland-1", DesktopSessionKind::wayland},
+        {"x11", "", DesktopSessionKind::x11},
+        {"", "", DesktopSessionKind::x11},
+        {"tty", "", DesktopSessionKind::x11},
+    };
+    for (const auto& c : cases) {
+        QProcessEnvironment environment;
+        if (*c.sessionType)
+            environment.insert(QStringLiteral("XDG_SESSION_TYPE"),
+                               QString::fromUtf8(c.sessionType));
+        if (*c.waylandDisplay)
+            environment.insert(QStringLiteral("WAYLAND_DISPLAY"),
+                               QString::fromUtf8(c.waylandDisplay));
+        EXPECT_EQ(desktopSessionKind(environment), c.kind)
+            << c.sessionType << "/" << c.waylandDisplay;
+    }
 }
 
 } // namespace
