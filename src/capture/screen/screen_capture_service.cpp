@@ -306,11 +306,9 @@ ScreenCaptureService::planRecordingStart(const RecordingOptions& options,
     }
     RecordingStartPlan plan;
     if (desktopFrame) {
-        // The desktop's stream is the display the user chose in its portal.
-        if (!m_hasScreenCaptureAccess())
-            return failWith(Code::permissionDenied);
-        if (options.mode != CaptureMode::display)
-            return failWith(Code::recordingNotSupported);
+        // The desktop's stream is the display or window the user chose in its portal (an
+        // area is a crop of the display's stream, made by the stream's owner). The portal
+        // granted the access; no X server need answer.
         {
             std::lock_guard lock(m_mutex);
             if (m_state->hasLiveStream())

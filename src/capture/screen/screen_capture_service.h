@@ -76,9 +76,10 @@ public:
     // keeps what was written; the owner stops the recording, whose stop hands that file over.
     std::function<void(const QString&)> onRecordingDiskFull;
 
-    // On a Wayland desktop a display recording records the desktop's screen-cast stream that
-    // the owner opened (capture/wayland) instead of the X server; `frame` is its place on the
-    // desktop (pixels, root space), its capture area. Null: the X server again.
+    // On a Wayland desktop a recording records the desktop's screen-cast stream that the owner
+    // opened for it (capture/wayland: the display, window or area the user chose there)
+    // instead of the X server; `frame` is its place on the desktop (pixels, root space), its
+    // capture area. Null: the X server again.
     void useDesktopScreenStream(std::shared_ptr<ScreenFrameSource> source, QRect frame);
 
     // Recording lifecycle.
