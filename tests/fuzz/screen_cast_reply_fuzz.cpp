@@ -1,6 +1,6 @@
 // The screen-cast portal's answers, as plain values (what dbus_plain_values makes of a reply):
-// the input is JSON whose first byte picks the decoder; a number of the JSON text stands for
-// any number on the bus.
+// the input is JSON whose first byte picks the decoder (start, session, screenshot, number); a
+// number of the JSON text stands for any number on the bus.
 
 #include "fuzz_check.h"
 
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QVariant value = QJsonDocument::fromJson(fuzz::bytesOf(data + 1, size - 1)).toVariant();
     const QVariantMap results = value.toMap();
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0: {
         const auto start = decodeScreenCastStart(results);
         fuzz::check(start || !start.error().isEmpty(), "a failure says why");
@@ -35,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto handle = decodeSessionHandle(results);
         fuzz::check(!handle || handle->startsWith(QLatin1Char('/')), "a session is an object path");
         fuzz::check(handle || !handle.error().isEmpty(), "a failure says why");
+        break;
+    }
+    case 2: {
+        const auto file = decodeScreenshotFile(results);
+        fuzz::check(!file || file->startsWith(QLatin1Char('/')), "a screenshot is a local file");
+        fuzz::check(file || !file.error().isEmpty(), "a failure says why");
         break;
     }
     default:

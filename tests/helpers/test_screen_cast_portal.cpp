@@ -15,7 +15,12 @@
 // pointer the metadata reports; Selections() counts the SelectSources calls and
 // ChooserShown() how many showed the chooser.
 
+#include <QColor>
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QUrl>
+#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMetaType>
@@ -347,13 +352,58 @@ public slots:
 
 Control* control = nullptr;
 
-class ScreenCast : public QObject {
+// Stills of the test picture as it shows now, written where a desktop writes its screenshots.
+class StillService : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.impl.portal.Screenshot")
+    Q_PROPERTY(uint version READ version)
+public:
+    explicit StillService(QObject* parent) : QDBusAbstractAdaptor(parent) {}
+    uint version() const { return 2; }
+public slots:
+    uint Screenshot(const QDBusObjectPath&, const QString&, const QString&, const QVariantMap&,
+                    QVariantMap& results)
+    {
+        QImage still(width, height, QImage::Format_RGB32);
+        still.fill(QColor(0x20, 0x50, 0xc0));
+        const int left = squareLeft(producer.frame);
+        for (int y = 280; y < 280 + squareSide; ++y)
+            for (int x = left; x < left + squareSide; ++x)
+                still.setPixel(x, y, qRgb(255, 255, 255));
+        const QString path =
+            QDir::home().filePath(QStringLiteral("Screenshot-%1.png").arg(++m_taken));
+        if (!still.save(path))
+            return 2;
+        results.insert(QStringLiteral("uri"), QUrl::fromLocalFile(path).toString());
+        return 0;
+    }
+
+private:
+    int m_taken = 0;
+};
+
+// The permission question the screenshot portal asks first: the test's user always allows.
+class AccessService : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.impl.portal.Access")
+public:
+    explicit AccessService(QObject* parent) : QDBusAbstractAdaptor(parent) {}
+public slots:
+    uint AccessDialog(const QDBusObjectPath&, const QString&, const QString&, const QString&,
+                      const QString&, const QString&, const QVariantMap&, QVariantMap&)
+    {
+        return 0;
+    }
+};
+
+class ScreenCast : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.impl.portal.ScreenCast")
     Q_PROPERTY(uint AvailableSourceTypes READ availableSourceTypes)
     Q_PROPERTY(uint AvailableCursorModes READ availableCursorModes)
     Q_PROPERTY(uint version READ version)
 public:
+    explicit ScreenCast(QObject* parent) : QDBusAbstractAdaptor(parent) {}
     uint availableSourceTypes() const { return 1 | 2; }
     uint availableCursorModes() const { return 1 | 2 | 4; }
     uint version() const { return 4; }
@@ -419,10 +469,13 @@ int main(int argc, char** argv)
     QDBusConnection bus = QDBusConnection::sessionBus();
     Control controlObject;
     control = &controlObject;
-    ScreenCast screenCast;
-    if (!bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &screenCast,
-                            QDBusConnection::ExportAllSlots |
-                                QDBusConnection::ExportAllProperties) ||
+    // One object, its interfaces: the portal front end asks both at the same path.
+    QObject desktop;
+    new ScreenCast(&desktop);
+    new StillService(&desktop);
+    new AccessService(&desktop);
+    if (!bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &desktop,
+                            QDBusConnection::ExportAdaptors) ||
         !bus.registerObject(QStringLiteral("/org/frambolt/test"), &controlObject,
                             QDBusConnection::ExportAllSlots) ||
         !bus.registerService(QStringLiteral("org.freedesktop.impl.portal.desktop.frambolttest"))) {

@@ -72,11 +72,20 @@ EOF
 # backend serves it, whatever else is installed.
 if [ "$backend" = wlr ]; then
     cp /usr/share/xdg-desktop-portal/portals/wlr.portal "$folder/portals/"
+    # The screenshot portal asks the Access backend too, which wlr has not: GTK's gives it.
+    if [ -x /usr/libexec/xdg-desktop-portal-gtk ]; then
+        cat >"$folder/portals/gtk-access.portal" <<'EOF2'
+[portal]
+DBusName=org.freedesktop.impl.portal.desktop.gtk
+Interfaces=org.freedesktop.impl.portal.Access;
+UseIn=sway
+EOF2
+    fi
 else
     cat >"$folder/portals/frambolt-test.portal" <<'EOF'
 [portal]
 DBusName=org.freedesktop.impl.portal.desktop.frambolttest
-Interfaces=org.freedesktop.impl.portal.ScreenCast;org.freedesktop.impl.portal.Screenshot;
+Interfaces=org.freedesktop.impl.portal.ScreenCast;org.freedesktop.impl.portal.Screenshot;org.freedesktop.impl.portal.Access;
 UseIn=sway
 EOF
 fi
@@ -117,6 +126,7 @@ as_user() {
         XDG_DESKTOP_PORTAL_DIR="$folder/portals" \
         WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
         ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY=$WAYLAND_DISPLAY} ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK} \
+        ${GDK_BACKEND:+GDK_BACKEND=$GDK_BACKEND} \
         setpriv --reuid="$uid" --regid="$gid" --clear-groups -- "$@"
 }
 # The portal front end runs as the caller's user: it tells a client's application apart by
@@ -172,6 +182,12 @@ if [ "$backend" = wlr ]; then
     as_user /usr/libexec/xdg-desktop-portal-wlr -l DEBUG >"$folder/logs/backend.log" 2>&1 &
     pids+=($!)
     wait_for 10 "xdg-desktop-portal-wlr" bus_has org.freedesktop.impl.portal.desktop.wlr
+    if [ -x /usr/libexec/xdg-desktop-portal-gtk ]; then
+        GDK_BACKEND=wayland as_user /usr/libexec/xdg-desktop-portal-gtk \
+            >"$folder/logs/access.log" 2>&1 &
+        pids+=($!)
+        wait_for 10 "xdg-desktop-portal-gtk" bus_has org.freedesktop.impl.portal.desktop.gtk
+    fi
 else
     as_user "$backend" >"$folder/logs/backend.log" 2>&1 &
     pids+=($!)

@@ -1,7 +1,9 @@
 #include "platform/screen_cast/portal_replies.h"
 
 #include <QMetaType>
+#include <QDir>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QVariantList>
 
 #include <algorithm>
@@ -157,6 +159,19 @@ std::expected<QString, QString> decodeSessionHandle(const QVariantMap& results)
         return std::unexpected(
             QStringLiteral("The desktop's screen-cast portal started no session."));
     return path;
+}
+
+std::expected<QString, QString> decodeScreenshotFile(const QVariantMap& results)
+{
+    const QVariant uri = results.value(QStringLiteral("uri"));
+    const QUrl url(uri.typeId() == QMetaType::QString ? uri.toString() : QString(),
+                   QUrl::StrictMode);
+    // Only a file of this machine is read: another scheme would have Frambolt fetch it.
+    if (!url.isValid() || !url.isLocalFile() || url.toLocalFile().isEmpty() ||
+        !QDir::isAbsolutePath(url.toLocalFile()))
+        return std::unexpected(
+            QStringLiteral("The desktop's screenshot portal handed over no file."));
+    return QDir::cleanPath(url.toLocalFile());
 }
 
 std::expected<ScreenCastStartResults, QString> decodeScreenCastStart(const QVariantMap& results)

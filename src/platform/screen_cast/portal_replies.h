@@ -28,6 +28,9 @@ std::expected<QString, QString> decodeSessionHandle(const QVariantMap& results);
 // Start's results: the streams (at least one, each with a node) and the restore token.
 std::expected<ScreenCastStartResults, QString> decodeScreenCastStart(const QVariantMap& results);
 
+// Screenshot's results: the local file the portal wrote ("uri", a file: address).
+std::expected<QString, QString> decodeScreenshotFile(const QVariantMap& results);
+
 // A property that is a bit mask (AvailableSourceTypes, AvailableCursorModes): none when the
 // value is no unsigned 32-bit number.
 std::optional<std::uint32_t> decodeBitMask(const QVariant& value);

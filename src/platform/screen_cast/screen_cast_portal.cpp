@@ -14,27 +14,11 @@
 namespace frambolt {
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString screenCastInterface = QStringLiteral("org.freedesktop.portal.ScreenCast");
-const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 
 // Persist the permission until the user revokes it (the portal's persist mode 2).
 constexpr std::uint32_t persistUntilRevoked = 2;
-
-bool isMissingPortal(const QDBusError& error)
-{
-    switch (error.type()) {
-    case QDBusError::ServiceUnknown:
-    case QDBusError::UnknownInterface:
-    case QDBusError::UnknownMethod:
-    case QDBusError::UnknownObject:
-    case QDBusError::UnknownProperty:
-    case QDBusError::Disconnected: return true;
-    default: return false;
-    }
-}
 
 QString missingPortalMessage()
 {
@@ -57,7 +41,7 @@ ScreenCastCursorMode chooseScreenCastCursorMode(std::optional<std::uint32_t> ava
 }
 
 ScreenCastPortal::ScreenCastPortal(QDBusConnection bus, QObject* parent)
-    : QObject(parent), m_bus(std::move(bus))
+    : QObject(parent), m_bus(std::move(bus)), m_pending(m_bus)
 {
 }
 
@@ -69,8 +53,8 @@ ScreenCastPortal::~ScreenCastPortal()
 std::optional<QVariant> ScreenCastPortal::property(const QString& name) const
 {
     QDBusMessage get = QDBusMessage::createMethodCall(
-        portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("Get"));
+        PortalRequest::service(), PortalRequest::objectPath(),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << screenCastInterface << name;
     const QDBusMessage reply = m_bus.call(get, QDBus::Block, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -111,8 +95,8 @@ void ScreenCastPortal::start(const ScreenCastRequest& request, Started started, 
     }
     // What the portal offers decides what is asked; a portal that does not answer is none.
     QDBusMessage getAll = QDBusMessage::createMethodCall(
-        portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("GetAll"));
+        PortalRequest::service(), PortalRequest::objectPath(),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
     getAll << screenCastInterface;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(getAll, 10000), this);
     m_step = Step::creating;
@@ -122,7 +106,7 @@ void ScreenCastPortal::start(const ScreenCastRequest& request, Started started, 
         [this, attempt](QDBusPendingCallWatcher* w) {
             w->deleteLater();
             const QDBusMessage reply = w->reply();
-            if (attempt != m_attempt || m_step != Step::creating || !m_requestPath.isEmpty())
+            if (attempt != m_attempt || m_step != Step::creating || m_pending.isWaiting())
                 return; // closed, or started again, meanwhile
             if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
                 fail(ScreenCastFailure::Kind::unavailable, missingPortalMessage());
@@ -152,70 +136,27 @@ void ScreenCastPortal::start(const ScreenCastRequest& request, Started started, 
         });
 }
 
-void ScreenCastPortal::request(Step step, const QString& method, QList<QVariant> arguments,
+void ScreenCastPortal::request(Step step, const QString& method, QVariantList arguments,
                                QVariantMap options)
 {
-    unsubscribe();
     m_step = step;
-    const QString token = QStringLiteral("frambolt_%1").arg(++m_nextToken);
-    QString sender = m_bus.baseService();
-    sender.remove(0, sender.startsWith(QLatin1Char(':')) ? 1 : 0)
-        .replace(QLatin1Char('.'), QLatin1Char('_'));
-    m_requestPath =
-        QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-    // Listened to before the call goes out: the answer may come before the call's reply.
-    m_bus.connect(portalService, m_requestPath, requestInterface, QStringLiteral("Response"), this,
-                  SLOT(onResponse(uint, QVariantMap)));
-    options.insert(QStringLiteral("handle_token"), token);
-    arguments.push_back(options);
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(portalService, portalPath, screenCastInterface, method);
-    call.setArguments(arguments);
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    const QString expected = m_requestPath;
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, expected](QDBusPendingCallWatcher* w) {
-                w->deleteLater();
-                QDBusPendingReply<QDBusObjectPath> reply = *w;
-                if (m_requestPath != expected)
-                    return; // answered, or ended, meanwhile
-                if (reply.isError()) {
-                    const QDBusError error = reply.error();
-                    if (isMissingPortal(error))
-                        fail(ScreenCastFailure::Kind::unavailable, missingPortalMessage());
-                    else
-                        fail(ScreenCastFailure::Kind::refused,
-                             QStringLiteral("The desktop refused to share the screen: %1")
-                                 .arg(error.message()));
-                    return;
-                }
-                // A portal older than the handle token answers at a path of its own.
-                const QString path = reply.value().path();
-                if (path != m_requestPath && !path.isEmpty()) {
-                    m_bus.disconnect(portalService, m_requestPath, requestInterface,
-                                     QStringLiteral("Response"), this,
-                                     SLOT(onResponse(uint, QVariantMap)));
-                    m_requestPath = path;
-                    m_bus.connect(portalService, m_requestPath, requestInterface,
-                                  QStringLiteral("Response"), this,
-                                  SLOT(onResponse(uint, QVariantMap)));
-                }
-            });
+    m_pending.send(screenCastInterface, method, std::move(arguments), std::move(options),
+                   [this, step](std::uint32_t code, const QVariantMap& results,
+                                const QDBusError& error) { answered(step, code, results, error); });
 }
 
-void ScreenCastPortal::unsubscribe()
+void ScreenCastPortal::answered(Step step, std::uint32_t code, const QVariantMap& results,
+                                const QDBusError& error)
 {
-    if (m_requestPath.isEmpty())
+    if (error.isValid()) {
+        if (isMissingPortalError(error))
+            fail(ScreenCastFailure::Kind::unavailable, missingPortalMessage());
+        else
+            fail(
+                ScreenCastFailure::Kind::refused,
+                QStringLiteral("The desktop refused to share the screen: %1").arg(error.message()));
         return;
-    m_bus.disconnect(portalService, m_requestPath, requestInterface, QStringLiteral("Response"),
-                     this, SLOT(onResponse(uint, QVariantMap)));
-    m_requestPath.clear();
-}
-
-void ScreenCastPortal::onResponse(uint code, const QVariantMap& results)
-{
-    const Step step = m_step;
-    unsubscribe();
+    }
     switch (decodePortalResponseCode(code)) {
     case PortalResponseKind::cancelled:
         fail(ScreenCastFailure::Kind::cancelled,
@@ -227,11 +168,10 @@ void ScreenCastPortal::onResponse(uint code, const QVariantMap& results)
         return;
     case PortalResponseKind::success: break;
     }
-    const QVariantMap plain = plainDBusMap(results);
     switch (step) {
-    case Step::creating: createdSession(plain); break;
-    case Step::selecting: selectedSources(plain); break;
-    case Step::starting: startedSession(plain); break;
+    case Step::creating: createdSession(results); break;
+    case Step::selecting: selectedSources(results); break;
+    case Step::starting: startedSession(results); break;
     case Step::idle: break;
     }
 }
@@ -244,8 +184,8 @@ void ScreenCastPortal::createdSession(const QVariantMap& results)
         return;
     }
     m_sessionHandle = *handle;
-    m_bus.connect(portalService, m_sessionHandle, sessionInterface, QStringLiteral("Closed"), this,
-                  SLOT(onSessionClosed(QVariantMap)));
+    m_bus.connect(PortalRequest::service(), m_sessionHandle, sessionInterface,
+                  QStringLiteral("Closed"), this, SLOT(onSessionClosed(QVariantMap)));
     QVariantMap options;
     options.insert(QStringLiteral("types"), QVariant::fromValue(std::uint32_t(m_request.source)));
     options.insert(QStringLiteral("multiple"), false);
@@ -272,8 +212,9 @@ void ScreenCastPortal::startedSession(const QVariantMap& results)
         fail(ScreenCastFailure::Kind::refused, decoded.error());
         return;
     }
-    QDBusMessage open = QDBusMessage::createMethodCall(
-        portalService, portalPath, screenCastInterface, QStringLiteral("OpenPipeWireRemote"));
+    QDBusMessage open =
+        QDBusMessage::createMethodCall(PortalRequest::service(), PortalRequest::objectPath(),
+                                       screenCastInterface, QStringLiteral("OpenPipeWireRemote"));
     open << QVariant::fromValue(QDBusObjectPath(m_sessionHandle)) << QVariantMap();
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(open), this);
     const QString handle = m_sessionHandle;
@@ -307,8 +248,8 @@ void ScreenCastPortal::onSessionClosed(const QVariantMap&)
 {
     if (m_sessionHandle.isEmpty())
         return;
-    m_bus.disconnect(portalService, m_sessionHandle, sessionInterface, QStringLiteral("Closed"),
-                     this, SLOT(onSessionClosed(QVariantMap)));
+    m_bus.disconnect(PortalRequest::service(), m_sessionHandle, sessionInterface,
+                     QStringLiteral("Closed"), this, SLOT(onSessionClosed(QVariantMap)));
     m_sessionHandle.clear();
     if (m_step != Step::idle) {
         fail(ScreenCastFailure::Kind::refused,
@@ -321,7 +262,7 @@ void ScreenCastPortal::onSessionClosed(const QVariantMap&)
 
 void ScreenCastPortal::fail(ScreenCastFailure::Kind kind, const QString& message)
 {
-    unsubscribe();
+    m_pending.drop();
     const Failed failed = std::exchange(m_failed, {});
     m_started = {};
     close();
@@ -332,14 +273,14 @@ void ScreenCastPortal::fail(ScreenCastFailure::Kind kind, const QString& message
 void ScreenCastPortal::close()
 {
     ++m_attempt;
-    unsubscribe();
+    m_pending.drop();
     m_step = Step::idle;
     if (m_sessionHandle.isEmpty())
         return;
-    m_bus.disconnect(portalService, m_sessionHandle, sessionInterface, QStringLiteral("Closed"),
-                     this, SLOT(onSessionClosed(QVariantMap)));
-    m_bus.call(QDBusMessage::createMethodCall(portalService, m_sessionHandle, sessionInterface,
-                                              QStringLiteral("Close")),
+    m_bus.disconnect(PortalRequest::service(), m_sessionHandle, sessionInterface,
+                     QStringLiteral("Closed"), this, SLOT(onSessionClosed(QVariantMap)));
+    m_bus.call(QDBusMessage::createMethodCall(PortalRequest::service(), m_sessionHandle,
+                                              sessionInterface, QStringLiteral("Close")),
                QDBus::NoBlock);
     m_sessionHandle.clear();
 }

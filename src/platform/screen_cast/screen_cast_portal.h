@@ -9,6 +9,7 @@
 //
 // Thread contract: main thread (or the thread that owns the object); the callbacks run there.
 
+#include "platform/screen_cast/portal_request.h"
 #include "platform/screen_cast/screen_cast_types.h"
 
 #include <QDBusConnection>
@@ -72,25 +73,24 @@ public:
     std::optional<std::uint32_t> availableCursorModes() const;
 
 private slots:
-    void onResponse(uint code, const QVariantMap& results);
     void onSessionClosed(const QVariantMap& details);
 
 private:
     enum class Step { idle, creating, selecting, starting };
 
     std::optional<QVariant> property(const QString& name) const;
-    // Sends a request to the portal and waits for its Response on the request object named by
-    // a fresh token; arguments end with the options, to which the token is added.
-    void request(Step step, const QString& method, QList<QVariant> arguments, QVariantMap options);
-    void unsubscribe();
+    // Sends the step's request; its answer goes on to the next step.
+    void request(Step step, const QString& method, QVariantList arguments, QVariantMap options);
+    void answered(Step step, std::uint32_t code, const QVariantMap& results,
+                  const QDBusError& error);
     void createdSession(const QVariantMap& results);
     void selectedSources(const QVariantMap& results);
     void startedSession(const QVariantMap& results);
     void fail(ScreenCastFailure::Kind kind, const QString& message);
 
     QDBusConnection m_bus;
+    PortalRequest m_pending;
     Step m_step = Step::idle;
-    QString m_requestPath;
     QString m_sessionHandle;
     ScreenCastRequest m_request;
     ScreenCastCursorMode m_cursorMode = ScreenCastCursorMode::hidden;
@@ -98,8 +98,7 @@ private:
     Started m_started;
     Failed m_failed;
     std::function<void()> m_closedByDesktop;
-    // Each request's token differs from the last for the life of the process.
-    std::uint64_t m_nextToken = 0;
+    std::uint64_t m_nextToken = 0; // for the session tokens
     std::uint64_t m_attempt = 0; // each start and close: what answers an earlier one is dropped
 };
 
