@@ -79,6 +79,8 @@ WaylandDesktopScreen::~WaylandDesktopScreen()
     // The portal is the application object's child: it goes with it, or here on its thread.
     if (m_portal && QThread::currentThread() == m_portal->thread())
         delete m_portal.data();
+    if (m_stills && QThread::currentThread() == m_stills->thread())
+        delete m_stills.data();
 }
 
 void WaylandDesktopScreen::setTokenStore(TokenStore store)
@@ -137,12 +139,7 @@ WaylandDesktopScreen::open(ScreenCastSourceKind kind, std::optional<QRect> area)
                 answer->set_value(std::unexpected(failure));
             });
     });
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) {
-        while (answered.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    auto session = answered.get();
+    auto session = waitForAnswer(answered);
     if (!session)
         return std::unexpected(session.error());
     auto capture = openWaylandScreenCapture(*session, area);
@@ -166,6 +163,31 @@ void WaylandDesktopScreen::close()
         if (m_portal)
             m_portal->close();
     });
+}
+
+template <typename T>
+T WaylandDesktopScreen::waitForAnswer(std::future<T>& answered)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        while (answered.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return answered.get();
+}
+
+std::expected<QImage, ScreenCastFailure> WaylandDesktopScreen::still()
+{
+    auto answer = std::make_shared<std::promise<std::expected<QImage, ScreenCastFailure>>>();
+    auto answered = answer->get_future();
+    onApplicationThread([&] {
+        if (!m_stills)
+            m_stills = new ScreenshotPortal(m_bus(), QCoreApplication::instance());
+        m_stills->take([answer](const std::expected<QImage, ScreenCastFailure>& taken) {
+            answer->set_value(taken);
+        });
+    });
+    return waitForAnswer(answered);
 }
 
 std::optional<WaylandScreenCapture> WaylandDesktopScreen::current() const

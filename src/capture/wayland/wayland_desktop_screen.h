@@ -12,11 +12,13 @@
 #include "capture/mouse/pointer_source.h"
 #include "capture/wayland/wayland_screen_capture.h"
 #include "platform/screen_cast/screen_cast_portal.h"
+#include "platform/screen_cast/screenshot_portal.h"
 
 #include <QDBusConnection>
 #include <QPointer>
 
 #include <expected>
+#include <future>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -50,6 +52,8 @@ public:
     // Ends the session and its stream; nothing when none is open.
     void close();
     std::optional<WaylandScreenCapture> current() const;
+    // A still of the whole screen through the desktop's Screenshot portal; blocking as open().
+    std::expected<QImage, ScreenCastFailure> still();
 
     // The pointer of whatever stream is open (none while none is).
     std::unique_ptr<PointerSource> pointerSource();
@@ -59,7 +63,12 @@ private:
     void onApplicationThread(const std::function<void()>& work);
 
     std::function<QDBusConnection()> m_bus;
+    // Waits for `answered` while the application's thread (this one, or another) runs.
+    template <typename T>
+    static T waitForAnswer(std::future<T>& answered);
+
     QPointer<ScreenCastPortal> m_portal; // on the application's thread
+    QPointer<ScreenshotPortal> m_stills; // on the application's thread
     mutable std::mutex m_mutex;
     std::optional<WaylandScreenCapture> m_current;
     TokenStore m_tokens;

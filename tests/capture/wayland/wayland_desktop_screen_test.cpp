@@ -2,6 +2,7 @@
 // on the tests' headless desktop with the tests' own portal backend (see
 // wayland_recording_test.cpp for why).
 
+#include "capture/screen/screen_capture_service.h"
 #include "capture/wayland/wayland_desktop_screen.h"
 
 #include "support/event_loop_waits.h"
@@ -9,6 +10,8 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QFuture>
+#include <QImageReader>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +68,51 @@ TEST(WaylandDesktopScreen, KeepsTheTokenSoTheNextRecordingDoesNotAskAndACancelIs
     EXPECT_EQ(window.error().kind, ScreenCastFailure::Kind::cancelled);
     EXPECT_FALSE(window.error().message.isEmpty());
     EXPECT_FALSE(screen->current());
+}
+
+TEST(WaylandDesktopScreen, ScreenshotsAreTheDesktopsStillsWholeOrCropped)
+{
+    PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::testService);
+    if (desktop.isMissingProgram())
+        GTEST_SKIP() << "the headless Wayland desktop cannot run here: "
+                     << desktop.error().toStdString();
+    ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
+    auto screen = std::make_shared<WaylandDesktopScreen>([&] { return desktop.bus(); });
+    ScreenCaptureService service;
+    service.useDesktopStills([screen]() -> std::expected<QImage, QString> {
+        auto still = screen->still();
+        if (!still)
+            return std::unexpected(still.error().message);
+        return *still;
+    });
+    const QTemporaryDir folder;
+    const auto take = [&](const CaptureOptions& options) {
+        auto taken =
+            QtConcurrent::run([&] { return service.captureScreenshot(options, folder.path()); });
+        EXPECT_TRUE(test::waitFor([&] { return taken.isFinished(); }, 30000));
+        return taken.result();
+    };
+    CaptureOptions options;
+    options.mode = CaptureMode::display;
+    options.imageFormat = ImageExportFormat::png;
+    options.quality = CaptureQuality::best;
+    const auto whole = take(options);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(QImageReader(whole->path).size(), QSize(1280, 720));
+    EXPECT_EQ(QColor(whole->image.pixel(20, 20)).name(), QStringLiteral("#2050c0"));
+
+    // An area in screen space (y up): its lower edge 100 above the bottom.
+    options.mode = CaptureMode::region;
+    options.selectedRegionOnScreen = QRectF(0, 100, 400, 200);
+    const auto area = take(options);
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->image.size(), QSize(400, 200));
+
+    options.mode = CaptureMode::window;
+    const auto window = take(options);
+    ASSERT_FALSE(window);
+    ASSERT_TRUE(std::holds_alternative<QString>(window.error()));
+    EXPECT_TRUE(std::get<QString>(window.error()).contains(QStringLiteral("window")));
 }
 
 } // namespace

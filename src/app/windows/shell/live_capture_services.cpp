@@ -74,6 +74,12 @@ public:
                      if (settings)
                          settings->setValue(restoreTokenKey(kind), token);
                  }});
+            m_service.useDesktopStills([desktop = m_desktop]() -> std::expected<QImage, QString> {
+                auto still = desktop->still();
+                if (!still)
+                    return std::unexpected(still.error().message);
+                return std::move(*still);
+            });
         }
         // The service reports on the main thread; the model installs the hooks it calls.
         m_service.onInteractiveCaptureOutputSwitchRequested = [this](CaptureOutputKind kind) {
