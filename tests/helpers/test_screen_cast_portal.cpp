@@ -6,7 +6,8 @@
 // xdg-desktop-portal on the session bus, so a client talks to the portal exactly as on a
 // desktop, and hands out a real PipeWire stream: a moving test picture (a white square
 // crossing a blue screen, 1280x720 BGRx in shared-memory buffers, 15 frames a second: fewer
-// than a recording takes, as a compositor that sends a frame only when the screen changes)
+// than a recording takes, as a compositor that sends a frame only when the screen changes;
+// FRAMBOLT_TEST_SCREEN sets another size and rate)
 // with the pointer as cursor metadata.
 //
 // The test steers it on its own interface, org.frambolt.TestScreenCast at /org/frambolt/test:
@@ -39,6 +40,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -105,10 +107,24 @@ const QDBusArgument& operator>>(const QDBusArgument& in, RestoreData& restore)
 
 namespace {
 
-constexpr int width = 1280;
-constexpr int height = 720;
-constexpr int stride = width * 4;
-constexpr int framesPerSecond = 15;
+// FRAMBOLT_TEST_SCREEN ("1920x1080@60") sets the picture's size and rate for a benchmark.
+int width = 1280;
+int height = 720;
+int stride = width * 4;
+int framesPerSecond = 15;
+
+void readScreenSetting()
+{
+    int w = 0, h = 0, fps = 0;
+    if (const char* screen = std::getenv("FRAMBOLT_TEST_SCREEN");
+        screen && std::sscanf(screen, "%dx%d@%d", &w, &h, &fps) == 3 && w > 0 && h > 0 && fps > 0 &&
+        w <= 8192 && h <= 8192 && fps <= 240) {
+        width = w;
+        height = h;
+        stride = w * 4;
+        framesPerSecond = fps;
+    }
+}
 constexpr int cursorSide = 16;
 constexpr int squareSide = 160;
 
@@ -459,6 +475,7 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    readScreenSetting();
     qDBusRegisterMetaType<IntPair>();
     qDBusRegisterMetaType<StreamEntry>();
     qDBusRegisterMetaType<QList<StreamEntry>>();

@@ -24,15 +24,17 @@ QDBusMessage controlCall(const QString& method)
 
 } // namespace
 
-PrivateWaylandDesktop::PrivateWaylandDesktop(Backend backend)
+PrivateWaylandDesktop::PrivateWaylandDesktop(Backend backend, const QString& screen,
+                                             const QString& backendProgram)
 {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder for the desktop");
         return;
     }
     const QString backendArgument =
-        backend == Backend::desktop
-            ? QStringLiteral("wlr")
+        backend == Backend::desktop ? QStringLiteral("wlr")
+        : !backendProgram.isEmpty()
+            ? backendProgram
             : helperProgram(QStringLiteral("frambolt_test_screen_cast_portal"));
     m_script.setProcessChannelMode(QProcess::SeparateChannels);
     m_script.start(QStringLiteral("bash"),

@@ -20,7 +20,10 @@ class PrivateWaylandDesktop {
 public:
     enum class Backend { desktop, testService };
 
-    explicit PrivateWaylandDesktop(Backend backend);
+    // `screen` ("1920x1080@60") sets the tests' backend's picture; `backendProgram` where that
+    // backend is, when not beside the running program.
+    explicit PrivateWaylandDesktop(Backend backend, const QString& screen = {},
+                                   const QString& backendProgram = {});
     ~PrivateWaylandDesktop();
     PrivateWaylandDesktop(const PrivateWaylandDesktop&) = delete;
     PrivateWaylandDesktop& operator=(const PrivateWaylandDesktop&) = delete;

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Starts a private headless Wayland desktop for one test and prints its environment:
 #
-#   wayland_desktop.sh FOLDER [BACKEND]
+#   wayland_desktop.sh FOLDER [BACKEND [SCREEN]]
 #
 # FOLDER (empty, made by the caller) becomes the desktop's runtime folder and home. Started in
 # it, in this order, under an unprivileged user (the compositor refuses to run as root):
 # a D-Bus session bus that the caller's user may reach too, sway on its headless back end with
 # the pixman renderer, PipeWire and WirePlumber, the portal backend BACKEND ("wlr", the
 # default: the desktop's own, or a program's path: a backend service of the test's), and
-# xdg-desktop-portal under the caller's own user (see as_caller). Once every part answers, the lines `NAME=VALUE` of what a client needs
+# xdg-desktop-portal under the caller's own user (see as_caller). SCREEN ("1920x1080@60") is the
+# size and rate of the tests' backend's picture. Once every part answers, the lines `NAME=VALUE` of what a client needs
 # (DBUS_SESSION_BUS_ADDRESS, WAYLAND_DISPLAY, XDG_RUNTIME_DIR, SWAYSOCK, PIPEWIRE_REMOTE) are
 # printed and the script stays in the foreground; ending it (TERM) ends every part. A part
 # that does not come up ends the script with status 3 and a line on standard error that
@@ -17,6 +18,7 @@ set -uo pipefail
 
 folder=${1:?folder}
 backend=${2:-wlr}
+screen=${3:-}
 user=${FRAMBOLT_WAYLAND_TEST_USER:-nobody}
 uid=$(id -u "$user") || exit 4
 gid=$(id -g "$user") || exit 4
@@ -126,7 +128,7 @@ as_user() {
         XDG_DESKTOP_PORTAL_DIR="$folder/portals" \
         WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
         ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY=$WAYLAND_DISPLAY} ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK} \
-        ${GDK_BACKEND:+GDK_BACKEND=$GDK_BACKEND} \
+        ${GDK_BACKEND:+GDK_BACKEND=$GDK_BACKEND} ${screen:+FRAMBOLT_TEST_SCREEN=$screen} \
         setpriv --reuid="$uid" --regid="$gid" --clear-groups -- "$@"
 }
 # The portal front end runs as the caller's user: it tells a client's application apart by
