@@ -22,6 +22,7 @@
 
 #include "bench_support.h"
 #include "support/checkout_directory.h"
+#include "support/goal_line.h"
 #include "support/child_processes.h"
 #include "support/event_loop_waits.h"
 #include "support/private_wayland_desktop.h"
@@ -224,6 +225,18 @@ int main(int argc, char** argv)
                     expected, ours.cpu / seconds, theirs.cpu / seconds,
                     theirs.cpu > 0 ? ours.cpu / theirs.cpu : 0.0, busy ? "<= 0.5 %" : "0",
                     static_cast<long long>(ours.dropped));
+        const std::string label = "1080p60 " + name.toStdString();
+        // Lost: the slots of the rate that hold no picture (a longer file loses none).
+        const double lost =
+            100.0 * std::max(0, expected - ours.slotsWithPicture) / double(expected);
+        frambolt::bench::printGoal(label + " frames lost through the portal", lost,
+                                   frambolt::bench::GoalOp::atMost, busy ? 0.5 : 0.0, "%", 2);
+        if (theirs.cpu > 0)
+            frambolt::bench::printGoal(label + " CPU against pipewiresrc + x264enc",
+                                       ours.cpu / theirs.cpu, frambolt::bench::GoalOp::atMost, 1.0);
+        double load1 = 0;
+        getloadavg(&load1, 1);
+        std::printf("load average %.1f\n", load1);
     }
     return 0;
 }

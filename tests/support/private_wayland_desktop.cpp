@@ -39,7 +39,7 @@ PrivateWaylandDesktop::PrivateWaylandDesktop(Backend backend, const QString& scr
     m_script.setProcessChannelMode(QProcess::SeparateChannels);
     m_script.start(QStringLiteral("bash"),
                    {sourceTreePath(QStringLiteral("tests/support/wayland_desktop.sh")),
-                    m_dir.path(), backendArgument});
+                    m_dir.path(), backendArgument, screen});
     // Every part up, or the script's end, within a minute on a busy machine.
     const QDeadlineTimer deadline(60000);
     QByteArray out;
