@@ -14,7 +14,8 @@
 // SetChooserAnswer("pick" | "cancel") says what its chooser answers (a start that brings the
 // portal's restore data skips the chooser, as a desktop's does); SetPointer(x, y) moves the
 // pointer the metadata reports; Selections() counts the SelectSources calls and
-// ChooserShown() how many showed the chooser.
+// ChooserShown() how many showed the chooser; StopSharing() ends every open session as a
+// desktop's "stop sharing" control does.
 
 #include <QColor>
 #include <QCoreApplication>
@@ -28,6 +29,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QObject>
+#include <QPointer>
 #include <QVariantMap>
 
 #include <pipewire/pipewire.h>
@@ -363,10 +365,23 @@ public slots:
         pointerY = y;
     }
     int Selections() const { return selections; }
+    void StopSharing();
     int ChooserShown() const { return chooserShown; }
 };
 
 Control* control = nullptr;
+
+std::vector<QPointer<Session>> sessions;
+
+void Control::StopSharing()
+{
+    for (const QPointer<Session>& session : sessions)
+        if (session) {
+            emit session->Closed();
+            session->deleteLater();
+        }
+    sessions.clear();
+}
 
 // Stills of the test picture as it shows now, written where a desktop writes its screenshots.
 class StillService : public QDBusAbstractAdaptor {
@@ -428,7 +443,9 @@ public slots:
     uint CreateSession(const QDBusObjectPath&, const QDBusObjectPath& session, const QString&,
                        const QVariantMap&, QVariantMap& results)
     {
-        QDBusConnection::sessionBus().registerObject(session.path(), new Session(this),
+        auto* object = new Session(this);
+        sessions.push_back(object);
+        QDBusConnection::sessionBus().registerObject(session.path(), object,
                                                      QDBusConnection::ExportAllSlots |
                                                          QDBusConnection::ExportAllSignals);
         results.insert(QStringLiteral("session_id"), session.path());

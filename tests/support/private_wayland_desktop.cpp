@@ -130,6 +130,12 @@ bool PrivateWaylandDesktop::setPointer(int x, int y) const
     return bus().call(call).type() == QDBusMessage::ReplyMessage;
 }
 
+bool PrivateWaylandDesktop::stopSharing() const
+{
+    return bus().call(controlCall(QStringLiteral("StopSharing"))).type() ==
+           QDBusMessage::ReplyMessage;
+}
+
 std::optional<int> PrivateWaylandDesktop::chooserShown() const
 {
     const QDBusReply<int> reply = bus().call(controlCall(QStringLiteral("ChooserShown")));

@@ -48,6 +48,7 @@ public:
     bool setChooserAnswer(const QString& answer) const;
     bool setPointer(int x, int y) const;
     std::optional<int> chooserShown() const;
+    bool stopSharing() const;
 
     // The parts' logs' last lines, for a failure's message.
     QString logTails() const;

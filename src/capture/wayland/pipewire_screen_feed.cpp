@@ -342,6 +342,11 @@ std::optional<QString> PipeWireScreenFeed::ended() const
     return m_state->ended;
 }
 
+void PipeWireScreenFeed::end(const QString& why)
+{
+    m_state->end(why);
+}
+
 QSize PipeWireScreenFeed::frameSize() const
 {
     std::lock_guard lock(m_state->mutex);

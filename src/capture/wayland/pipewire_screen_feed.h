@@ -40,6 +40,9 @@ public:
     std::expected<QImage, QString> latest(QImage reuse = {}) const;
     // Why the stream ended; none while it runs.
     std::optional<QString> ended() const;
+    // Ends the feed from outside (the desktop ended its session): no picture is handed out
+    // from then on, and `why` is the reason given.
+    void end(const QString& why);
     // The size of a picture (the crop's, or the stream's).
     QSize frameSize() const;
     // The stream's own size, whatever the crop.

@@ -122,8 +122,17 @@ WaylandDesktopScreen::open(ScreenCastSourceKind kind, std::optional<QRect> area)
     auto answered = answer->get_future();
     // The token store is the owner's settings, read and written on the application's thread.
     onApplicationThread([&] {
-        if (!m_portal)
+        if (!m_portal) {
             m_portal = new ScreenCastPortal(m_bus(), QCoreApplication::instance());
+            // The user stopped sharing in the desktop's own controls: the recording's stream
+            // ends, and the recording with it (its file is kept).
+            m_portal->setClosedByDesktop([weak = weak_from_this()] {
+                if (const auto screen = weak.lock())
+                    if (const auto capture = screen->current())
+                        capture->feed->end(
+                            QStringLiteral("The desktop stopped sharing the screen."));
+            });
+        }
         ScreenCastRequest request;
         request.source = kind;
         if (tokens.load)

@@ -4,6 +4,7 @@
 
 #include "capture/screen/screen_capture_service.h"
 #include "capture/wayland/wayland_desktop_screen.h"
+#include "media/frame_reader.h"
 
 #include "support/event_loop_waits.h"
 #include "support/private_wayland_desktop.h"
@@ -68,6 +69,41 @@ TEST(WaylandDesktopScreen, KeepsTheTokenSoTheNextRecordingDoesNotAskAndACancelIs
     EXPECT_EQ(window.error().kind, ScreenCastFailure::Kind::cancelled);
     EXPECT_FALSE(window.error().message.isEmpty());
     EXPECT_FALSE(screen->current());
+}
+
+TEST(WaylandDesktopScreen, StoppingTheSharingOnTheDesktopEndsTheRecordingAndKeepsItsFile)
+{
+    PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::testService);
+    if (desktop.isMissingProgram())
+        GTEST_SKIP() << "the headless Wayland desktop cannot run here: "
+                     << desktop.error().toStdString();
+    ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
+    auto screen = std::make_shared<WaylandDesktopScreen>([&] { return desktop.bus(); });
+    const Opened opened = openFromWorker(*screen, ScreenCastSourceKind::monitor);
+    ASSERT_TRUE(opened) << opened.error().message.toStdString();
+    ScreenCaptureService service;
+    bool stoppedByTheDesktop = false;
+    service.onRecordingStoppedExternally = [&] { stoppedByTheDesktop = true; };
+    service.useDesktopScreenStream(makePipeWireFrameSource(opened->feed), opened->frame);
+    const QTemporaryDir folder;
+    RecordingOptions options;
+    options.mode = CaptureMode::display;
+    auto started = service.startRecording(options, folder.path());
+    ASSERT_TRUE(started) << started.error().description().toStdString();
+    EXPECT_EQ(started->captureAreaOnScreen, QRectF(0, 0, 1280, 720));
+    ASSERT_TRUE(test::waitFor([&] {
+        const auto stats = service.recordingStats();
+        return stats && stats->framesWritten >= 45;
+    }));
+
+    ASSERT_TRUE(desktop.stopSharing());
+    EXPECT_TRUE(test::waitFor([&] { return stoppedByTheDesktop; }))
+        << "the recording went on after the desktop stopped sharing";
+    const auto stopped = service.stopRecording();
+    ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
+    auto reader = FrameReader::open(*stopped);
+    ASSERT_TRUE(reader) << reader.error().message.toStdString();
+    EXPECT_GE(reader.value()->info().durationSeconds, 1.0);
 }
 
 TEST(WaylandDesktopScreen, ScreenshotsAreTheDesktopsStillsWholeOrCropped)
