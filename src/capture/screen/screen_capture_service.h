@@ -179,9 +179,9 @@ private:
     void keepForLayout(const QString& take);
 
     std::shared_ptr<CaptureSelectionPickers> m_pickers;
-    std::shared_ptr<ScreenFrameSource> m_desktopScreen; // guarded by m_mutex
+    std::shared_ptr<ScreenFrameSource> m_desktopScreen;             // guarded by m_mutex
     std::function<std::expected<QImage, QString>()> m_desktopStill; // guarded by m_mutex
-    QRect m_desktopScreenFrame;                         // guarded by m_mutex
+    QRect m_desktopScreenFrame;                                     // guarded by m_mutex
     AccessCheck m_hasScreenCaptureAccess;
     std::shared_ptr<X11Session> m_session; // opened on first use
 

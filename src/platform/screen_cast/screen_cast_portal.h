@@ -99,7 +99,7 @@ private:
     Failed m_failed;
     std::function<void()> m_closedByDesktop;
     std::uint64_t m_nextToken = 0; // for the session tokens
-    std::uint64_t m_attempt = 0; // each start and close: what answers an earlier one is dropped
+    std::uint64_t m_attempt = 0;   // each start and close: what answers an earlier one is dropped
 };
 
 // The cursor mode to ask for: metadata when asked and offered, else drawn in, else hidden.
