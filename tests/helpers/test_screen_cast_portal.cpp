@@ -312,9 +312,9 @@ struct Producer {
         pw_stream_add_listener(stream, &listener, &events, this);
         std::uint8_t storage[1024];
         spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof(storage));
-        const spa_rectangle size = SPA_RECTANGLE(width, height);
+        const spa_rectangle size = SPA_RECTANGLE(std::uint32_t(width), std::uint32_t(height));
         const spa_fraction rate = SPA_FRACTION(0, 1);
-        const spa_fraction maxRate = SPA_FRACTION(framesPerSecond, 1);
+        const spa_fraction maxRate = SPA_FRACTION(std::uint32_t(framesPerSecond), 1);
         const spa_fraction minRate = SPA_FRACTION(1, 1);
         const spa_pod* format = static_cast<const spa_pod*>(spa_pod_builder_add_object(
             &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
