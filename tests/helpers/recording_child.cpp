@@ -23,6 +23,12 @@
 //     <reason>"); the take is then printed as printTake says, the disk given room, the next
 //     start's recovery run ("recovered <n>", "notes <n>") and the take printed again.
 //     Exits 77 when no tmpfs can be mounted here.
+//   frambolt_recording_child record-wayland <fps>
+//     Records a Wayland desktop until killed, as the application does there: a screen-cast
+//     session of the desktop's portal (on the session bus of the environment), its stream
+//     through the screen recorder, the pointer trace from the stream's cursor metadata, saved
+//     every half second. No sound. Prints "started <path>" and "progress" lines as record does
+//     (the sound's seconds 0), or "failed <reason>".
 //   frambolt_recording_child recover
 //     Does what the application's next start does: finishes every interrupted recording and
 //     prints its message, one line each (a take with nothing that plays, which goes to the
@@ -38,6 +44,8 @@
 #include "capture/recording/recording_journal.h"
 #include "capture/recording/recording_recovery.h"
 #include "capture/screen/screen_capture_service.h"
+#include "capture/wayland/wayland_screen_capture.h"
+#include "platform/screen_cast/screen_cast_portal.h"
 #include "capture/mouse/mouse_trace_reserve.h"
 #include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
@@ -135,6 +143,76 @@ int record(int fps, int checkpointMs)
                        1000));
     });
     progress.start(100);
+    return QCoreApplication::exec();
+}
+
+// Prints the progress lines of a running recording every tenth of a second.
+void printProgress(QTimer& progress, ScreenCaptureService& service,
+                   const RecordingStartResult& started, int fps)
+{
+    QObject::connect(&progress, &QTimer::timeout, [&service, started, fps] {
+        const auto stats = service.recordingStats();
+        if (!stats)
+            return;
+        std::int64_t sound = stats->audioFramesWritten.empty() ? 0 : stats->audioFramesWritten[0];
+        print(QStringLiteral("progress %1 %2 %3")
+                  .arg(double(stats->framesWritten) / fps)
+                  .arg(double(sound) / 48000)
+                  .arg(double(started.startedAt.value_or(QDateTime::currentDateTime())
+                                  .msecsTo(QDateTime::currentDateTime())) /
+                       1000));
+    });
+    progress.start(100);
+}
+
+// Records the Wayland desktop's screen through its portal until it is killed.
+int recordWayland(int fps)
+{
+    const auto folder = FileSystem::framboltOutputDirectory();
+    if (!folder)
+        return 3;
+    RecordingOptions options;
+    options.mode = CaptureMode::display;
+    options.resolution = RecordingResolution::p720;
+    options.frameRate = fps == 60 ? RecordingFrameRate::fps60 : RecordingFrameRate::fps30;
+    ScreenCaptureService service;
+    ScreenCastPortal portal;
+    std::optional<WaylandScreenCapture> capture;
+    std::unique_ptr<MouseTraceRecorder> trace;
+    QThreadPool savePool;
+    savePool.setMaxThreadCount(1);
+    std::unique_ptr<MouseTraceCheckpoint> checkpoint;
+    QTimer progress;
+    portal.start(
+        {},
+        [&](const ScreenCastSession& session) {
+            auto opened = openWaylandScreenCapture(session);
+            if (!opened) {
+                print(QStringLiteral("failed ") + opened.error());
+                QCoreApplication::exit(4);
+                return;
+            }
+            capture = std::move(*opened);
+            service.useDesktopScreenStream(makePipeWireFrameSource(capture->feed), capture->frame);
+            auto started = service.startRecording(options, folder->toLocalFile());
+            if (!started) {
+                print(QStringLiteral("failed ") + started.error().description());
+                QCoreApplication::exit(4);
+                return;
+            }
+            trace = std::make_unique<MouseTraceRecorder>(
+                makePipeWirePointerSource(capture->feed, capture->frame));
+            checkpoint = std::make_unique<MouseTraceCheckpoint>(
+                [&trace](const QDateTime& at) { return trace->snapshot(at); }, savePool);
+            trace->start(options, started->captureAreaOnScreen, QDateTime::currentDateTimeUtc());
+            checkpoint->start(started->outputURL, 500);
+            print(QStringLiteral("started ") + started->outputURL.toLocalFile());
+            printProgress(progress, service, *started, fps);
+        },
+        [](const ScreenCastFailure& failure) {
+            print(QStringLiteral("failed ") + failure.message);
+            QCoreApplication::exit(4);
+        });
     return QCoreApplication::exec();
 }
 
@@ -309,6 +387,8 @@ int main(int argc, char** argv)
         return fullDisk(QString::fromLocal8Bit(argv[2]), std::atoi(argv[4]));
     }
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::string_view(argv[1]) == "record-wayland")
+        return recordWayland(std::atoi(argv[2]));
     if ((argc == 3 || argc == 4) && std::string_view(argv[1]) == "record")
         return record(std::atoi(argv[2]), argc == 4 ? std::atoi(argv[3]) : 500);
     if (argc == 2 && std::string_view(argv[1]) == "recover") {

@@ -98,7 +98,9 @@ fail() {
     exit 2
 }
 
-unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
+# The developer's own desktop session is no test's: a Wayland session type would send the
+# application's capture to the portal (the Wayland tests start a desktop of their own).
+unset DISPLAY WAYLAND_DISPLAY XAUTHORITY XDG_SESSION_TYPE
 # Sockets and other per-session files go to a runtime folder of the test's own.
 mkdir -m 700 "$dir/runtime" "$dir/pulse-runtime" || fail "cannot make runtime folders in $dir"
 export XDG_RUNTIME_DIR=$dir/runtime

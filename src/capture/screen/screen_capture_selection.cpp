@@ -16,6 +16,48 @@ namespace {
 using Error = ScreenCaptureServiceError;
 using Code = ScreenCaptureServiceError::Code;
 
+using ScreenshotOutcome =
+    std::expected<ScreenshotResult, std::variant<ScreenCaptureServiceError, PickerError, QString>>;
+
+// The picture scaled and encoded as the options ask, into the next free name of the folder.
+ScreenshotOutcome writeScreenshot(const QImage& image, const CaptureOptions& options,
+                                  const QString& outputDirectory,
+                                  std::optional<AspectRatioPreset> pickedRatio)
+{
+    const QImage scaled = resizedImageIfNeeded(image, screenshotScale(options.quality));
+    const QByteArray data = encodeScreenshot(scaled, options.imageFormat, options.quality);
+    if (data.isEmpty())
+        return std::unexpected(Error::of(Code::invalidImageData));
+
+    const QDir folder(outputDirectory);
+    if (!folder.exists() && !QDir().mkpath(outputDirectory))
+        return std::unexpected(
+            QStringLiteral("Could not create the folder %1.").arg(outputDirectory));
+    const QString extension = rawValue(options.imageFormat).toLower();
+    // A new name is taken when another capture claimed this one in the meantime.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = freeCaptureFilePath(folder, QStringLiteral("screenshot"), extension);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(path))
+                continue;
+            return std::unexpected(QStringLiteral("Could not write %1: %2")
+                                       .arg(QFileInfo(path).fileName(), file.errorString()));
+        }
+        if (file.write(data) != data.size() || !file.flush()) {
+            const QString why = file.errorString();
+            file.close();
+            file.remove();
+            return std::unexpected(
+                QStringLiteral("Could not write %1: %2").arg(QFileInfo(path).fileName(), why));
+        }
+        file.close();
+        return ScreenshotResult{path, FrameSizeInfo{scaled.width(), scaled.height()}, pickedRatio,
+                                scaled};
+    }
+    return std::unexpected(QStringLiteral("Could not find a free screenshot name."));
+}
+
 } // namespace
 
 std::expected<DisplayCaptureSelectionResult, ScreenCaptureServiceError>
@@ -104,10 +146,51 @@ void ScreenCaptureService::cancelPendingInteractiveSelection()
     m_pickers->finishWindow(PickerError::windowCancelled());
 }
 
+void ScreenCaptureService::useDesktopStills(std::function<std::expected<QImage, QString>()> still)
+{
+    std::lock_guard lock(m_mutex);
+    m_desktopStill = std::move(still);
+}
+
+// A still of the desktop from its portal: the whole screen, or the given area of it (screen
+// space, the still's top-left at the desktop's).
+std::expected<ScreenshotResult, std::variant<ScreenCaptureServiceError, PickerError, QString>>
+ScreenCaptureService::desktopScreenshot(
+    const std::function<std::expected<QImage, QString>()>& still, const CaptureOptions& options,
+    const QString& outputDirectory)
+{
+    if (options.mode == CaptureMode::window)
+        return std::unexpected(QStringLiteral(
+            "A screenshot of one window is not available on this Wayland desktop. Take the "
+            "display, or an area of it, instead."));
+    if (options.mode == CaptureMode::region && !options.selectedRegionOnScreen)
+        return std::unexpected(QStringLiteral(
+            "Choose the area in the recording bar first: this Wayland desktop shows no area "
+            "picker over its screen yet."));
+    auto image = still();
+    if (!image)
+        return std::unexpected(image.error());
+    if (options.mode == CaptureMode::region) {
+        const QRectF whole(0, 0, image->width(), image->height());
+        auto cropped = cropToScreenSelection(*image, *options.selectedRegionOnScreen, whole);
+        if (!cropped)
+            return std::unexpected(Error::of(Code::captureCancelled));
+        *image = std::move(*cropped);
+    }
+    return writeScreenshot(*image, options, outputDirectory, std::nullopt);
+}
+
 std::expected<ScreenshotResult, std::variant<ScreenCaptureServiceError, PickerError, QString>>
 ScreenCaptureService::captureScreenshot(const CaptureOptions& options,
                                         const QString& outputDirectory)
 {
+    std::function<std::expected<QImage, QString>()> desktopStill;
+    {
+        std::lock_guard lock(m_mutex);
+        desktopStill = m_desktopStill;
+    }
+    if (desktopStill)
+        return desktopScreenshot(desktopStill, options, outputDirectory);
     if (!m_hasScreenCaptureAccess())
         return std::unexpected(Error::of(Code::permissionDenied));
     auto x = session();
@@ -178,38 +261,7 @@ ScreenCaptureService::captureScreenshot(const CaptureOptions& options,
     }
     }
 
-    const QImage scaled = resizedImageIfNeeded(image, screenshotScale(options.quality));
-    const QByteArray data = encodeScreenshot(scaled, options.imageFormat, options.quality);
-    if (data.isEmpty())
-        return std::unexpected(Error::of(Code::invalidImageData));
-
-    const QDir folder(outputDirectory);
-    if (!folder.exists() && !QDir().mkpath(outputDirectory))
-        return std::unexpected(
-            QStringLiteral("Could not create the folder %1.").arg(outputDirectory));
-    const QString extension = rawValue(options.imageFormat).toLower();
-    // A new name is taken when another capture claimed this one in the meantime.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString path = freeCaptureFilePath(folder, QStringLiteral("screenshot"), extension);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (QFileInfo::exists(path))
-                continue;
-            return std::unexpected(QStringLiteral("Could not write %1: %2")
-                                       .arg(QFileInfo(path).fileName(), file.errorString()));
-        }
-        if (file.write(data) != data.size() || !file.flush()) {
-            const QString why = file.errorString();
-            file.close();
-            file.remove();
-            return std::unexpected(
-                QStringLiteral("Could not write %1: %2").arg(QFileInfo(path).fileName(), why));
-        }
-        file.close();
-        return ScreenshotResult{path, FrameSizeInfo{scaled.width(), scaled.height()}, pickedRatio,
-                                scaled};
-    }
-    return std::unexpected(QStringLiteral("Could not find a free screenshot name."));
+    return writeScreenshot(image, options, outputDirectory, pickedRatio);
 }
 
 } // namespace frambolt

@@ -12,6 +12,7 @@
 #include "capture/recording/recording_segments.h"
 #include "capture/screen/recording_start_plan.h"
 #include "capture/screen/screen_capture_stream.h"
+#include "capture/screen/screen_frame_source.h"
 #include "capture/geometry/screen_geometry.h"
 
 #include <QCoreApplication>
@@ -208,6 +209,14 @@ ScreenCaptureService::sessionForNewRecording()
     return session();
 }
 
+void ScreenCaptureService::useDesktopScreenStream(std::shared_ptr<ScreenFrameSource> source,
+                                                  QRect frame)
+{
+    std::lock_guard lock(m_mutex);
+    m_desktopScreen = std::move(source);
+    m_desktopScreenFrame = frame;
+}
+
 std::expected<RecordingRegionChoice, ScreenCaptureServiceError>
 ScreenCaptureService::recordingRegion(const RecordingOptions& options)
 {
@@ -289,19 +298,40 @@ std::expected<RecordingStartPlan, ScreenCaptureServiceError>
 ScreenCaptureService::planRecordingStart(const RecordingOptions& options,
                                          const QString& outputDirectory)
 {
-    auto x = sessionForNewRecording();
-    if (!x)
-        return std::unexpected(x.error());
-    auto region = recordingRegion(options);
-    if (!region)
-        return std::unexpected(region.error());
-    auto target = recordingTarget(**x, options, region->region);
-    if (!target)
-        return std::unexpected(target.error());
-
+    std::optional<QRect> desktopFrame;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_desktopScreen)
+            desktopFrame = m_desktopScreenFrame;
+    }
     RecordingStartPlan plan;
-    plan.target = *target;
-    plan.pickedRatio = region->pickedRatio;
+    if (desktopFrame) {
+        // The desktop's stream is the display or window the user chose in its portal (an
+        // area is a crop of the display's stream, made by the stream's owner). The portal
+        // granted the access; no X server need answer.
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_state->hasLiveStream())
+                return failWith(Code::recordingAlreadyActive);
+        }
+        plan.target.source.rootRect = *desktopFrame;
+        plan.target.sourceSize = QSizeF(desktopFrame->size());
+        plan.target.pixelSize = QSizeF(desktopFrame->size());
+        plan.target.captureArea =
+            screenRectFromRoot(QRectF(*desktopFrame), desktopFrame->bottom() + 1.0);
+    } else {
+        auto x = sessionForNewRecording();
+        if (!x)
+            return std::unexpected(x.error());
+        auto region = recordingRegion(options);
+        if (!region)
+            return std::unexpected(region.error());
+        auto target = recordingTarget(**x, options, region->region);
+        if (!target)
+            return std::unexpected(target.error());
+        plan.target = *target;
+        plan.pickedRatio = region->pickedRatio;
+    }
     plan.outputSize = recordingOutputSize(plan.target, options.resolution);
     plan.fps = rawValue(options.frameRate);
     plan.extension = containerProfile(options.exportFormat).extension;
@@ -370,8 +400,17 @@ std::expected<std::unique_ptr<ScreenCaptureStream>, ScreenCaptureServiceError>
 ScreenCaptureService::openRecordingStream(const RecordingStartPlan& plan,
                                           const QString& outputDirectory)
 {
-    auto stream = ScreenCaptureStream::create(plan.target.source, plan.outputSize, plan.fps,
-                                              recordingStreamEvents(outputDirectory), plan.audio);
+    std::shared_ptr<ScreenFrameSource> desktopScreen;
+    {
+        std::lock_guard lock(m_mutex);
+        desktopScreen = m_desktopScreen;
+    }
+    auto stream =
+        desktopScreen
+            ? ScreenCaptureStream::create(desktopScreen, plan.outputSize, plan.fps,
+                                          recordingStreamEvents(outputDirectory), plan.audio)
+            : ScreenCaptureStream::create(plan.target.source, plan.outputSize, plan.fps,
+                                          recordingStreamEvents(outputDirectory), plan.audio);
     if (!stream)
         return failWith(stream.error());
     // A stream whose file could not be attached is released on the way out.

@@ -26,6 +26,7 @@
 namespace frambolt {
 
 class ScreenCaptureStream;
+class ScreenFrameSource;
 struct RecordingJournalEntry;
 struct RecordingRegionChoice;
 struct RecordingStartPlan;
@@ -75,6 +76,16 @@ public:
     // keeps what was written; the owner stops the recording, whose stop hands that file over.
     std::function<void(const QString&)> onRecordingDiskFull;
 
+    // On a Wayland desktop a recording records the desktop's screen-cast stream that the owner
+    // opened for it (capture/wayland: the display, window or area the user chose there)
+    // instead of the X server; `frame` is its place on the desktop (pixels, root space), its
+    // capture area. Null: the X server again.
+    void useDesktopScreenStream(std::shared_ptr<ScreenFrameSource> source, QRect frame);
+
+    // On a Wayland desktop screenshots are stills the owner takes through the desktop's
+    // Screenshot portal (blocking); null: the X server again.
+    void useDesktopStills(std::function<std::expected<QImage, QString>()> still);
+
     // Recording lifecycle.
     std::expected<RecordingStartResult, ScreenCaptureServiceError>
     startRecording(const RecordingOptions& options, const QString& outputDirectory);
@@ -118,6 +129,9 @@ public:
 
 private:
     std::expected<std::shared_ptr<X11Session>, ScreenCaptureServiceError> session();
+    std::expected<ScreenshotResult, std::variant<ScreenCaptureServiceError, PickerError, QString>>
+    desktopScreenshot(const std::function<std::expected<QImage, QString>()>& still,
+                      const CaptureOptions& options, const QString& outputDirectory);
 
     // The steps of startRecording, in order. Planning opens nothing but the output folder;
     // a stream that fails to open is released by its step, and each failure after the stream
@@ -165,6 +179,9 @@ private:
     void keepForLayout(const QString& take);
 
     std::shared_ptr<CaptureSelectionPickers> m_pickers;
+    std::shared_ptr<ScreenFrameSource> m_desktopScreen;             // guarded by m_mutex
+    std::function<std::expected<QImage, QString>()> m_desktopStill; // guarded by m_mutex
+    QRect m_desktopScreenFrame;                                     // guarded by m_mutex
     AccessCheck m_hasScreenCaptureAccess;
     std::shared_ptr<X11Session> m_session; // opened on first use
 

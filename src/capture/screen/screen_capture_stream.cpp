@@ -5,6 +5,7 @@
 #include "capture/screen/screen_frame_encoder.h"
 #include "capture/screen/screen_frame_grabber.h"
 #include "capture/screen/screen_frame_pool.h"
+#include "capture/screen/screen_frame_source.h"
 #include "capture/screen/screen_sound_sources.h"
 #include "capture/screen/screen_stream_core.h"
 #include "capture/x11/x11_session.h"
@@ -68,13 +69,45 @@ VideoEncoderSettings recordingVideoSettings(QSize size, int fps, RecordingQualit
     return v;
 }
 
+// The X server's pictures: a root-space rectangle or one window, grabbed into memory shared
+// with the server.
+class X11FrameSource final : public ScreenFrameSource {
+public:
+    X11FrameSource(const CaptureSource& source, std::shared_ptr<X11Session> session)
+        : m_source(source), m_session(std::move(session))
+    {
+    }
+
+    std::expected<QImage, QString>
+    grab(QImage reuse, std::chrono::steady_clock::time_point* pixelsReadAt) override
+    {
+        if (m_source.kind == CaptureSource::Kind::window)
+            return m_session->grabWindow(m_source.windowID, std::move(reuse), pixelsReadAt,
+                                         GrabBuffer::shared);
+        return m_session->grabRootRect(m_source.rootRect, std::move(reuse), pixelsReadAt,
+                                       GrabBuffer::shared);
+    }
+
+    bool isGone() const override
+    {
+        return m_source.kind == CaptureSource::Kind::window &&
+               !m_session->windowInfo(m_source.windowID);
+    }
+
+    QImage makeBuffer(QSize size) const override { return m_session->createSharedFrame(size); }
+
+private:
+    const CaptureSource m_source;
+    const std::shared_ptr<X11Session> m_session;
+};
+
 } // namespace
 
 // The stream's parts and the threads they run; the public calls come from the service's thread.
 struct ScreenCaptureStream::State {
-    State(const CaptureSource& source, QSize outputSize, int fps, ScreenCaptureStreamEvents events,
-          std::shared_ptr<X11Session> session)
-        : outputSize(outputSize), pool(session), grabber(core, pool, source, std::move(session)),
+    State(std::shared_ptr<ScreenFrameSource> source, QSize outputSize, int fps,
+          ScreenCaptureStreamEvents events)
+        : outputSize(outputSize), pool(source), grabber(core, pool, std::move(source)),
           sounds(core), encoder(core, pool)
     {
         core.fps = fps;
@@ -148,8 +181,19 @@ ScreenCaptureStream::create(const CaptureSource& source, QSize outputSize, int f
     auto session = X11Session::open();
     if (!session)
         return std::unexpected(session.error());
-    auto state = std::make_unique<State>(source, outputSize, framesPerSecond, std::move(events),
-                                         std::move(*session));
+    return create(std::make_shared<X11FrameSource>(source, std::move(*session)), outputSize,
+                  framesPerSecond, std::move(events), audio);
+}
+
+std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
+ScreenCaptureStream::create(std::shared_ptr<ScreenFrameSource> source, QSize outputSize,
+                            int framesPerSecond, ScreenCaptureStreamEvents events,
+                            const CaptureAudioSources& audio)
+{
+    if (outputSize.width() < 2 || outputSize.height() < 2 || framesPerSecond <= 0)
+        return std::unexpected(QStringLiteral("The recording size or frame rate is not valid."));
+    auto state =
+        std::make_unique<State>(std::move(source), outputSize, framesPerSecond, std::move(events));
     screen_stream::SoundSources& sounds = state->sounds;
     sounds.reserve(std::size_t(audio.systemAudio.has_value()) + std::size_t(audio.microphone));
     // A stream that failed leaves the opened ones to the state's end (the stream's destructor).

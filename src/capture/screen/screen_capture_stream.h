@@ -17,6 +17,8 @@
 
 namespace frambolt {
 
+class ScreenFrameSource;
+
 // What a stream grabs: a root-space rectangle (a display or a region) or one window.
 struct CaptureSource {
     enum class Kind { rootRect, window };
@@ -92,6 +94,10 @@ public:
     // system audio first, named "System Audio", then the microphone, named "Microphone".
     static std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
     create(const CaptureSource& source, QSize outputSize, int framesPerSecond,
+           ScreenCaptureStreamEvents events, const CaptureAudioSources& audio = {});
+    // The same from another source of pictures (a desktop's screen-cast stream).
+    static std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
+    create(std::shared_ptr<ScreenFrameSource> source, QSize outputSize, int framesPerSecond,
            ScreenCaptureStreamEvents events, const CaptureAudioSources& audio = {});
     ~ScreenCaptureStream();
     ScreenCaptureStream(const ScreenCaptureStream&) = delete;

@@ -2,16 +2,15 @@
 
 #include "capture/screen/screen_frame_pool.h"
 #include "capture/screen/screen_stream_core.h"
-#include "capture/x11/x11_session.h"
+#include "capture/screen/screen_frame_source.h"
 #include "core/real_time_thread_priority.h"
 
 #include <algorithm>
 
 namespace frambolt::screen_stream {
 
-FrameGrabber::FrameGrabber(Core& core, FramePool& pool, const CaptureSource& source,
-                           std::shared_ptr<X11Session> session)
-    : m_core(core), m_pool(pool), m_source(source), m_session(std::move(session))
+FrameGrabber::FrameGrabber(Core& core, FramePool& pool, std::shared_ptr<ScreenFrameSource> source)
+    : m_core(core), m_pool(pool), m_source(std::move(source))
 {
 }
 
@@ -23,11 +22,7 @@ FrameGrabber::~FrameGrabber()
 std::expected<QImage, QString> FrameGrabber::grab(QImage reuse,
                                                   Clock::time_point* pixelsReadAt) const
 {
-    if (m_source.kind == CaptureSource::Kind::window)
-        return m_session->grabWindow(m_source.windowID, std::move(reuse), pixelsReadAt,
-                                     GrabBuffer::shared);
-    return m_session->grabRootRect(m_source.rootRect, std::move(reuse), pixelsReadAt,
-                                   GrabBuffer::shared);
+    return m_source->grab(std::move(reuse), pixelsReadAt);
 }
 
 void FrameGrabber::start(std::function<void()> sourceClosed)
@@ -72,9 +67,9 @@ void FrameGrabber::run()
         const QDateTime wall = QDateTime::currentDateTimeUtc().addMSecs(
             -std::chrono::duration_cast<std::chrono::milliseconds>(now - readAt).count());
         const std::int64_t captured = std::max(slot, slotOf(readAt));
-        if (!image && m_source.kind == CaptureSource::Kind::window &&
-            !m_session->windowInfo(m_source.windowID)) {
-            // The recorded window was closed: the stream ends on its own.
+        if (!image && m_source->isGone()) {
+            // The recorded window was closed, or the desktop stopped sharing: the stream ends
+            // on its own.
             if (m_core.events.streamStoppedExternally)
                 m_core.events.streamStoppedExternally(image.error());
             if (m_sourceClosed)

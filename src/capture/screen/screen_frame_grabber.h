@@ -12,7 +12,7 @@
 #include <thread>
 
 namespace frambolt {
-class X11Session;
+class ScreenFrameSource;
 }
 
 namespace frambolt::screen_stream {
@@ -24,7 +24,8 @@ class FramePool;
 // the attached file. A frame belongs to the slot in which its pixels were read (when the X
 // server took its request), whatever slot its grab was meant for: a late wake-up or a busy server
 // never moves a picture in time, and two frames never share a slot. The slots that passed without a
-// picture are counted as missed.
+// picture are counted as missed. A source that sends pictures only when the screen changes
+// gives its last one to every slot until the next.
 //
 // Thread contract: grab() on the stream's caller thread before start(), and on the grab
 // thread; start() and join() on the caller thread. The grab thread takes its buffers from the
@@ -32,8 +33,7 @@ class FramePool;
 // recorded window is gone, after `sourceClosed` ran on it.
 class FrameGrabber {
 public:
-    FrameGrabber(Core& core, FramePool& pool, const CaptureSource& source,
-                 std::shared_ptr<X11Session> session);
+    FrameGrabber(Core& core, FramePool& pool, std::shared_ptr<ScreenFrameSource> source);
     ~FrameGrabber();
     FrameGrabber(const FrameGrabber&) = delete;
     FrameGrabber& operator=(const FrameGrabber&) = delete;
@@ -48,8 +48,7 @@ private:
 
     Core& m_core;
     FramePool& m_pool;
-    const CaptureSource m_source;
-    const std::shared_ptr<X11Session> m_session;
+    const std::shared_ptr<ScreenFrameSource> m_source;
     std::function<void()> m_sourceClosed;
     std::thread m_thread;
 };

@@ -1,11 +1,11 @@
 #include "capture/screen/screen_frame_pool.h"
 
-#include "capture/x11/x11_session.h"
+#include "capture/screen/screen_frame_source.h"
 #include "core/real_time_thread_priority.h"
 
 namespace frambolt::screen_stream {
 
-FramePool::FramePool(std::shared_ptr<X11Session> session) : m_session(std::move(session)) {}
+FramePool::FramePool(std::shared_ptr<ScreenFrameSource> source) : m_source(std::move(source)) {}
 
 FramePool::~FramePool()
 {
@@ -83,7 +83,7 @@ void FramePool::makeSpares()
             ++m_made;
             size = m_frameSize;
         }
-        QImage frame = m_session->createSharedFrame(size);
+        QImage frame = m_source->makeBuffer(size);
         std::lock_guard lock(m_mutex);
         if (frame.isNull()) {
             --m_made; // no shared memory: the grabber makes its own

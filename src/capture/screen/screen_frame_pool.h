@@ -12,17 +12,17 @@
 #include <vector>
 
 namespace frambolt {
-class X11Session;
+class ScreenFrameSource;
 }
 
 namespace frambolt::screen_stream {
 
-// The frame buffers a screen capture stream grabs into: memory shared with the X server. A
-// fresh frame-sized buffer costs a round trip to attach it and a page fault per 4 KiB on first
-// touch (tens of milliseconds for a 1080p frame on a busy machine, a missed slot), so every
-// buffer the grabber needed once is kept for the next time the encoder falls behind, up to the
-// limit, and a thread of the pool's own keeps a few spare while it falls behind, so that the
-// grabber seldom has to make one itself.
+// The frame buffers a screen capture stream grabs into: the source's (memory shared with the X
+// server for an X11 source). A fresh frame-sized buffer costs a round trip to attach it and a page
+// fault per 4 KiB on first touch (tens of milliseconds for a 1080p frame on a busy machine, a
+// missed slot), so every buffer the grabber needed once is kept for the next time the encoder falls
+// behind, up to the limit, and a thread of the pool's own keeps a few spare while it falls behind,
+// so that the grabber seldom has to make one itself.
 //
 // Thread contract: fill(), start() and stop() on the stream's caller thread, fill() before
 // start(); take() on the grab thread, giveBack() on the encode thread; the spare maker runs on
@@ -32,7 +32,7 @@ public:
     // At least this many buffers are kept.
     static constexpr std::size_t initialSpareFrames = 4;
 
-    explicit FramePool(std::shared_ptr<X11Session> session);
+    explicit FramePool(std::shared_ptr<ScreenFrameSource> source);
     ~FramePool();
     FramePool(const FramePool&) = delete;
     FramePool& operator=(const FramePool&) = delete;
@@ -57,7 +57,7 @@ public:
 private:
     void makeSpares();
 
-    std::shared_ptr<X11Session> m_session;
+    std::shared_ptr<ScreenFrameSource> m_source;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<QImage> m_spare;

@@ -73,12 +73,15 @@ public:
     }
     QLabel& conflictNotice() const { return *m_conflict; }
     QPushButton& resetButton() const { return *m_reset; }
+    // On a Wayland desktop: where shortcuts that work everywhere are set; null elsewhere.
+    QLabel* waylandNotice() const { return m_wayland; }
 
 private:
     FramboltSettingsView& m_view;
     SettingsStore& m_settings;
     std::array<ShortcutRecorderControl*, 3> m_recorders{};
     QLabel* m_conflict = nullptr;
+    QLabel* m_wayland = nullptr;
     QPushButton* m_reset = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "app/windows/settings/settings_tabs.h"
 #include "app/windows/settings/shortcut_recorder_control.h"
 #include "core/main_thread_check.h"
+#include "platform/desktop_session.h"
 #include "platform/settings_store.h"
 
 #include <QLabel>
@@ -29,6 +30,17 @@ ShortcutsSettingsTab::ShortcutsSettingsTab(FramboltSettingsView& view, SettingsS
     m_conflict->setProperty("role", "conflict");
     m_conflict->setContentsMargins(0, 12, 0, 4);
     column->addWidget(m_conflict);
+    // A Wayland desktop hands keys to the program whose window is active: an X11 key grab
+    // through XWayland sees them only while a Frambolt window is.
+    if (desktopSessionKind() == DesktopSessionKind::wayland) {
+        m_wayland = new QLabel(QStringLiteral(
+            "On this Wayland desktop these shortcuts work only while a Frambolt window is "
+            "active. For shortcuts that work everywhere, use your desktop's own keyboard "
+            "shortcut settings."));
+        m_wayland->setWordWrap(true);
+        m_wayland->setContentsMargins(0, 12, 0, 4);
+        column->addWidget(m_wayland);
+    }
     column->addSpacing(12);
     m_reset = settings_style::largeButton(QStringLiteral("Reset shortcuts"), false);
     column->addWidget(m_reset);

@@ -12,6 +12,8 @@
 #include "capture/desktop_icons_service.h"
 #include "capture/mouse/mouse_trace_recorder.h"
 #include "capture/screen/screen_capture_service.h"
+#include "capture/wayland/wayland_desktop_screen.h"
+#include "platform/desktop_session.h"
 #include "core/cursor_kind.h"
 #include "core/main_thread_check.h"
 
@@ -48,12 +50,37 @@ stepError(const std::variant<ScreenCaptureServiceError, PickerError, QString>& e
     return CaptureStepError::of(std::get<ScreenCaptureServiceError>(error));
 }
 
+// The settings key of the desktop's restore token for a kind of source.
+QString restoreTokenKey(ScreenCastSourceKind kind)
+{
+    return kind == ScreenCastSourceKind::window
+               ? QStringLiteral("waylandScreenCastRestoreToken.window")
+               : QStringLiteral("waylandScreenCastRestoreToken.monitor");
+}
+
 class LiveScreenCapture final : public ScreenCaptureHooks {
 public:
     explicit LiveScreenCapture(std::shared_ptr<SettingsStore> settings)
-        : m_pickers(std::make_shared<WidgetCaptureSelectionPickers>(std::move(settings))),
-          m_service(m_pickers)
+        : m_pickers(std::make_shared<WidgetCaptureSelectionPickers>(settings)), m_service(m_pickers)
     {
+        if (desktopSessionKind() == DesktopSessionKind::wayland) {
+            m_desktop = WaylandDesktopScreen::shared();
+            m_desktop->setTokenStore(
+                {[settings](ScreenCastSourceKind kind) {
+                     return settings ? settings->value(restoreTokenKey(kind)).toString()
+                                     : QString();
+                 },
+                 [settings](ScreenCastSourceKind kind, const QString& token) {
+                     if (settings)
+                         settings->setValue(restoreTokenKey(kind), token);
+                 }});
+            m_service.useDesktopStills([desktop = m_desktop]() -> std::expected<QImage, QString> {
+                auto still = desktop->still();
+                if (!still)
+                    return std::unexpected(still.error().message);
+                return std::move(*still);
+            });
+        }
         // The service reports on the main thread; the model installs the hooks it calls.
         m_service.onInteractiveCaptureOutputSwitchRequested = [this](CaptureOutputKind kind) {
             if (onInteractiveCaptureOutputSwitchRequested)
@@ -112,9 +139,22 @@ public:
     CaptureStep<RecordingStartResult> startRecording(const RecordingOptions& options,
                                                      const QString& outputDirectory) override
     {
-        return mapped(m_service.startRecording(options, outputDirectory));
+        if (m_desktop) {
+            if (auto chosen = chooseDesktopScreen(options); !chosen)
+                return std::unexpected(chosen.error());
+        }
+        auto started = mapped(m_service.startRecording(options, outputDirectory));
+        if (!started && m_desktop)
+            releaseDesktopScreen();
+        return started;
     }
-    CaptureStep<QUrl> stopRecording() override { return file(m_service.stopRecording()); }
+    CaptureStep<QUrl> stopRecording() override
+    {
+        auto stopped = file(m_service.stopRecording());
+        if (m_desktop)
+            releaseDesktopScreen();
+        return stopped;
+    }
     CaptureStep<QUrl> pauseRecording() override { return file(m_service.pauseRecording()); }
     CaptureStep<QDateTime> resumeRecording() override
     {
@@ -136,6 +176,33 @@ public:
     }
 
 private:
+    // On a Wayland desktop the recording's pictures come from the desktop's portal: the desktop
+    // asks which display or window (unless it keeps the last answer), and a cancel there is a
+    // cancelled start.
+    CaptureStep<void> chooseDesktopScreen(const RecordingOptions& options)
+    {
+        if (options.mode == CaptureMode::region)
+            return std::unexpected(CaptureStepError::failed(QStringLiteral(
+                "Recording an area is not available on this Wayland desktop yet. Record the "
+                "display instead.")));
+        const auto kind = options.mode == CaptureMode::window ? ScreenCastSourceKind::window
+                                                              : ScreenCastSourceKind::monitor;
+        auto capture = m_desktop->open(kind);
+        if (!capture) {
+            if (capture.error().kind == ScreenCastFailure::Kind::cancelled)
+                return std::unexpected(
+                    CaptureStepError{CaptureStepError::Kind::cancelled, capture.error().message});
+            return std::unexpected(CaptureStepError::failed(capture.error().message));
+        }
+        m_service.useDesktopScreenStream(makePipeWireFrameSource(capture->feed), capture->frame);
+        return {};
+    }
+    void releaseDesktopScreen()
+    {
+        m_service.useDesktopScreenStream(nullptr, {});
+        m_desktop->close();
+    }
+
     static CaptureStep<QUrl> file(std::expected<QString, ScreenCaptureServiceError> path)
     {
         if (!path)
@@ -145,6 +212,7 @@ private:
 
     std::shared_ptr<WidgetCaptureSelectionPickers> m_pickers;
     ScreenCaptureService m_service;
+    std::shared_ptr<WaylandDesktopScreen> m_desktop; // on a Wayland desktop only
 };
 
 class LiveCameraRecorder final : public CameraRecorder {
@@ -373,6 +441,12 @@ void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
     unlessGiven<MediaDeviceCatalog, LiveMediaDeviceCatalog>(factories.mediaDevices);
     if (!factories.mouseTrace)
         factories.mouseTrace = []() -> std::unique_ptr<PointerTrace> {
+            // On a Wayland desktop the pointer is the recorded stream's cursor metadata.
+            if (desktopSessionKind() == DesktopSessionKind::wayland) {
+                const auto desktop = WaylandDesktopScreen::shared();
+                return std::make_unique<LivePointerTrace>(desktop->pointerSource(),
+                                                          desktop->pointerSource());
+            }
             auto recorderSource = makeX11PointerSource();
             auto pointer = makeX11PointerSource();
             if (!recorderSource || !pointer)

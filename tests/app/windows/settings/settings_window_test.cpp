@@ -449,6 +449,22 @@ TEST_F(SettingsWindowTest, ConflictNoticeFollowsTheStoredShortcuts)
     EXPECT_EQ(ShortcutSettings::load(store), ShortcutSettings{});
 }
 
+TEST_F(SettingsWindowTest, OnAWaylandDesktopTheShortcutsTabSaysWhereShortcutsForEverywhereAreSet)
+{
+    EXPECT_EQ(tab<ShortcutsSettingsTab>(open(FramboltSettingsTab::shortcuts)).waylandNotice(),
+              nullptr)
+        << "an X11 session needs no such word";
+    open(FramboltSettingsTab::general);
+    const QByteArray saved = qgetenv("XDG_SESSION_TYPE");
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    FramboltSettingsView& view = open(FramboltSettingsTab::shortcuts);
+    qputenv("XDG_SESSION_TYPE", saved);
+    const QLabel* notice = tab<ShortcutsSettingsTab>(view).waylandNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(
+        notice->text().contains(QStringLiteral("desktop's own keyboard shortcut settings")));
+}
+
 TEST_F(SettingsWindowTest, ResetPreferencesRestoresOnlyTheGeneralAndShortcutSettings)
 {
     const QString shown = QStringLiteral("Taskbar entry shown");

@@ -1,0 +1,102 @@
+#include "capture/wayland/wayland_screen_capture.h"
+
+#include "capture/geometry/screen_geometry.h"
+
+namespace frambolt {
+namespace {
+
+class PipeWireFrameSource final : public ScreenFrameSource {
+public:
+    explicit PipeWireFrameSource(std::shared_ptr<PipeWireScreenFeed> feed) : m_feed(std::move(feed))
+    {
+    }
+
+    std::expected<QImage, QString> grab(QImage reuse,
+                                        std::chrono::steady_clock::time_point*) override
+    {
+        // The time is the caller's: the last picture is what the screen shows now.
+        return m_feed->latest(std::move(reuse));
+    }
+
+    bool isGone() const override { return m_feed->ended().has_value(); }
+
+    QImage makeBuffer(QSize size) const override { return QImage(size, QImage::Format_RGB32); }
+
+private:
+    std::shared_ptr<PipeWireScreenFeed> m_feed;
+};
+
+class PipeWirePointerSource final : public PointerSource {
+public:
+    PipeWirePointerSource(std::shared_ptr<PipeWireScreenFeed> feed, QRect frame)
+        : m_feed(std::move(feed)), m_frame(frame)
+    {
+    }
+
+    std::optional<QPointF> pointerLocation() override
+    {
+        const auto cursor = m_feed->pointer();
+        const QSize picture = m_feed->frameSize();
+        if (!cursor || !cursor->visible || picture.isEmpty())
+            return std::nullopt;
+        // Stream pixels to the desktop's: the stream may be scaled from the monitor's size.
+        const double sx = double(m_frame.width()) / picture.width();
+        const double sy = double(m_frame.height()) / picture.height();
+        const QPointF root(m_frame.x() + cursor->position.x() * sx,
+                           m_frame.y() + cursor->position.y() * sy);
+        return rootPointFromScreen(root, referenceHeight());
+    }
+
+    MouseTraceCursorKind currentSystemCursorKind() override { return MouseTraceCursorKind::arrow; }
+
+    std::vector<QRectF> screenFrames() override
+    {
+        return {screenRectFromRoot(QRectF(m_frame), referenceHeight())};
+    }
+
+private:
+    double referenceHeight() const { return m_frame.y() + m_frame.height(); }
+
+    std::shared_ptr<PipeWireScreenFeed> m_feed;
+    QRect m_frame;
+};
+
+} // namespace
+
+std::expected<WaylandScreenCapture, QString>
+openWaylandScreenCapture(const ScreenCastSession& session, std::optional<QRect> area)
+{
+    if (session.streams.empty() || !session.pipeWire.isValid())
+        return std::unexpected(QStringLiteral("The desktop shared no screen to record."));
+    const ScreenCastStream& stream = session.streams.front();
+    auto feed = PipeWireScreenFeed::open(session.pipeWire.fileDescriptor(), stream.node, area);
+    if (!feed)
+        return std::unexpected(feed.error());
+    WaylandScreenCapture capture;
+    capture.feed = std::move(*feed);
+    const QSize streamSize = capture.feed->streamSize();
+    const QSize logical = stream.size.isEmpty() ? streamSize : stream.size;
+    QRect frame(stream.position, logical);
+    if (area && !streamSize.isEmpty()) {
+        const QRect crop = area->intersected(QRect(QPoint(0, 0), streamSize));
+        const double sx = double(logical.width()) / streamSize.width();
+        const double sy = double(logical.height()) / streamSize.height();
+        frame = QRect(stream.position + QPoint(int(crop.x() * sx), int(crop.y() * sy)),
+                      QSize(int(crop.width() * sx), int(crop.height() * sy)));
+    }
+    capture.frame = frame;
+    return capture;
+}
+
+std::shared_ptr<ScreenFrameSource> makePipeWireFrameSource(std::shared_ptr<PipeWireScreenFeed> feed)
+{
+    return std::make_shared<PipeWireFrameSource>(std::move(feed));
+}
+
+std::unique_ptr<PointerSource> makePipeWirePointerSource(std::shared_ptr<PipeWireScreenFeed> feed,
+                                                         QRect frame)
+{
+    return std::make_unique<PipeWirePointerSource>(std::move(feed), frame);
+}
+
+} // namespace frambolt

@@ -1,0 +1,14 @@
+#include "platform/desktop_session.h"
+
+namespace frambolt {
+
+DesktopSessionKind desktopSessionKind(const QProcessEnvironment& environment)
+{
+    if (environment.value(QStringLiteral("XDG_SESSION_TYPE"))
+                .compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0 ||
+        !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty())
+        return DesktopSessionKind::wayland;
+    return DesktopSessionKind::x11;
+}
+
+} // namespace frambolt

@@ -1,0 +1,155 @@
+// The application's Wayland screen, opened from a worker thread as a recording start opens it,
+// on the tests' headless desktop with the tests' own portal backend (see
+// wayland_recording_test.cpp for why).
+
+#include "capture/screen/screen_capture_service.h"
+#include "capture/wayland/wayland_desktop_screen.h"
+#include "media/frame_reader.h"
+
+#include "support/event_loop_waits.h"
+#include "support/private_wayland_desktop.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QFuture>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace frambolt {
+namespace {
+
+using test::PrivateWaylandDesktop;
+using Opened = std::expected<WaylandScreenCapture, ScreenCastFailure>;
+
+// open() on a thread of its own while this one runs the event loop, as the application does.
+Opened openFromWorker(WaylandDesktopScreen& screen, ScreenCastSourceKind kind)
+{
+    QFuture<Opened> opened = QtConcurrent::run([&] { return screen.open(kind); });
+    EXPECT_TRUE(test::waitFor([&] { return opened.isFinished(); }, 30000));
+    return opened.result();
+}
+
+TEST(WaylandDesktopScreen, KeepsTheTokenSoTheNextRecordingDoesNotAskAndACancelIsSaid)
+{
+    PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::testService);
+    if (desktop.isMissingProgram())
+        GTEST_SKIP() << "the headless Wayland desktop cannot run here: "
+                     << desktop.error().toStdString();
+    ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
+    auto screen = std::make_shared<WaylandDesktopScreen>([&] { return desktop.bus(); });
+    std::map<ScreenCastSourceKind, QString> stored;
+    screen->setTokenStore(
+        {[&](ScreenCastSourceKind kind) { return stored[kind]; },
+         [&](ScreenCastSourceKind kind, const QString& token) { stored[kind] = token; }});
+    auto pointer = screen->pointerSource();
+    EXPECT_FALSE(pointer->pointerLocation()) << "no stream, no pointer";
+
+    const Opened first = openFromWorker(*screen, ScreenCastSourceKind::monitor);
+    ASSERT_TRUE(first) << first.error().message.toStdString();
+    EXPECT_FALSE(stored[ScreenCastSourceKind::monitor].isEmpty());
+    ASSERT_TRUE(desktop.setPointer(640, 360));
+    EXPECT_TRUE(test::waitFor([&] { return pointer->pointerLocation() == QPointF(640, 360); }));
+    screen->close();
+    EXPECT_FALSE(screen->current());
+
+    // The chooser would cancel now: the kept token spares it.
+    ASSERT_TRUE(desktop.setChooserAnswer(QStringLiteral("cancel")));
+    const Opened again = openFromWorker(*screen, ScreenCastSourceKind::monitor);
+    ASSERT_TRUE(again) << again.error().message.toStdString();
+    EXPECT_EQ(desktop.chooserShown(), 1);
+    EXPECT_TRUE(test::waitFor([&] { return pointer->pointerLocation().has_value(); }))
+        << "the pointer follows the new stream";
+
+    // A window has no token yet: the chooser asks, and its cancel is a cancelled start.
+    const Opened window = openFromWorker(*screen, ScreenCastSourceKind::window);
+    ASSERT_FALSE(window);
+    EXPECT_EQ(window.error().kind, ScreenCastFailure::Kind::cancelled);
+    EXPECT_FALSE(window.error().message.isEmpty());
+    EXPECT_FALSE(screen->current());
+}
+
+TEST(WaylandDesktopScreen, StoppingTheSharingOnTheDesktopEndsTheRecordingAndKeepsItsFile)
+{
+    PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::testService);
+    if (desktop.isMissingProgram())
+        GTEST_SKIP() << "the headless Wayland desktop cannot run here: "
+                     << desktop.error().toStdString();
+    ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
+    auto screen = std::make_shared<WaylandDesktopScreen>([&] { return desktop.bus(); });
+    const Opened opened = openFromWorker(*screen, ScreenCastSourceKind::monitor);
+    ASSERT_TRUE(opened) << opened.error().message.toStdString();
+    ScreenCaptureService service;
+    bool stoppedByTheDesktop = false;
+    service.onRecordingStoppedExternally = [&] { stoppedByTheDesktop = true; };
+    service.useDesktopScreenStream(makePipeWireFrameSource(opened->feed), opened->frame);
+    const QTemporaryDir folder;
+    RecordingOptions options;
+    options.mode = CaptureMode::display;
+    auto started = service.startRecording(options, folder.path());
+    ASSERT_TRUE(started) << started.error().description().toStdString();
+    EXPECT_EQ(started->captureAreaOnScreen, QRectF(0, 0, 1280, 720));
+    ASSERT_TRUE(test::waitFor([&] {
+        const auto stats = service.recordingStats();
+        return stats && stats->framesWritten >= 45;
+    }));
+
+    ASSERT_TRUE(desktop.stopSharing());
+    EXPECT_TRUE(test::waitFor([&] { return stoppedByTheDesktop; }))
+        << "the recording went on after the desktop stopped sharing";
+    const auto stopped = service.stopRecording();
+    ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
+    auto reader = FrameReader::open(*stopped);
+    ASSERT_TRUE(reader) << reader.error().message.toStdString();
+    EXPECT_GE(reader.value()->info().durationSeconds, 1.0);
+}
+
+TEST(WaylandDesktopScreen, ScreenshotsAreTheDesktopsStillsWholeOrCropped)
+{
+    PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::testService);
+    if (desktop.isMissingProgram())
+        GTEST_SKIP() << "the headless Wayland desktop cannot run here: "
+                     << desktop.error().toStdString();
+    ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
+    auto screen = std::make_shared<WaylandDesktopScreen>([&] { return desktop.bus(); });
+    ScreenCaptureService service;
+    service.useDesktopStills([screen]() -> std::expected<QImage, QString> {
+        auto still = screen->still();
+        if (!still)
+            return std::unexpected(still.error().message);
+        return *still;
+    });
+    const QTemporaryDir folder;
+    const auto take = [&](const CaptureOptions& options) {
+        auto taken =
+            QtConcurrent::run([&] { return service.captureScreenshot(options, folder.path()); });
+        EXPECT_TRUE(test::waitFor([&] { return taken.isFinished(); }, 30000));
+        return taken.result();
+    };
+    CaptureOptions options;
+    options.mode = CaptureMode::display;
+    options.imageFormat = ImageExportFormat::png;
+    options.quality = CaptureQuality::best;
+    const auto whole = take(options);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(QImageReader(whole->path).size(), QSize(1280, 720));
+    EXPECT_EQ(QColor(whole->image.pixel(20, 20)).name(), QStringLiteral("#2050c0"));
+
+    // An area in screen space (y up): its lower edge 100 above the bottom.
+    options.mode = CaptureMode::region;
+    options.selectedRegionOnScreen = QRectF(0, 100, 400, 200);
+    const auto area = take(options);
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->image.size(), QSize(400, 200));
+
+    options.mode = CaptureMode::window;
+    const auto window = take(options);
+    ASSERT_FALSE(window);
+    ASSERT_TRUE(std::holds_alternative<QString>(window.error()));
+    EXPECT_TRUE(std::get<QString>(window.error()).contains(QStringLiteral("window")));
+}
+
+} // namespace
+} // namespace frambolt

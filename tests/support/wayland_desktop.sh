@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# Starts a private headless Wayland desktop for one test and prints its environment:
+#
+#   wayland_desktop.sh FOLDER [BACKEND [SCREEN]]
+#
+# FOLDER (empty, made by the caller) becomes the desktop's runtime folder and home. Started in
+# it, in this order, under an unprivileged user (the compositor refuses to run as root):
+# a D-Bus session bus that the caller's user may reach too, sway on its headless back end with
+# the pixman renderer, PipeWire and WirePlumber, the portal backend BACKEND ("wlr", the
+# default: the desktop's own, or a program's path: a backend service of the test's), and
+# xdg-desktop-portal under the caller's own user (see as_caller). SCREEN ("1920x1080@60") is the
+# size and rate of the tests' backend's picture. Once every part answers, the lines `NAME=VALUE` of what a client needs
+# (DBUS_SESSION_BUS_ADDRESS, WAYLAND_DISPLAY, XDG_RUNTIME_DIR, SWAYSOCK, PIPEWIRE_REMOTE) are
+# printed and the script stays in the foreground; ending it (TERM) ends every part. A part
+# that does not come up ends the script with status 3 and a line on standard error that
+# names it; a missing program ends it with status 4.
+set -uo pipefail
+
+folder=${1:?folder}
+backend=${2:-wlr}
+screen=${3:-}
+user=${FRAMBOLT_WAYLAND_TEST_USER:-nobody}
+uid=$(id -u "$user") || exit 4
+gid=$(id -g "$user") || exit 4
+
+for program in sway swaymsg pipewire wireplumber dbus-daemon setpriv \
+    /usr/libexec/xdg-desktop-portal; do
+    if ! command -v "$program" >/dev/null 2>&1; then
+        echo "wayland_desktop: $program is not installed (scripts/setup system installs it)" >&2
+        exit 4
+    fi
+done
+if [ "$backend" = wlr ] && [ ! -x /usr/libexec/xdg-desktop-portal-wlr ]; then
+    echo "wayland_desktop: xdg-desktop-portal-wlr is not installed" >&2
+    exit 4
+fi
+
+runtime=$folder/runtime
+home=$folder/home
+mkdir -p "$runtime" "$home/.config/sway" "$home/.config/xdg-desktop-portal-wlr" \
+    "$folder/portals" "$folder/logs"
+chmod 0700 "$runtime"
+
+cat >"$folder/bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$runtime/bus</listen>
+  <auth>EXTERNAL</auth>
+  <standard_session_servicedirs/>
+  <policy context="default">
+    <allow user="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+
+cat >"$home/.config/sway/config" <<'EOF'
+output HEADLESS-1 resolution 1280x720 position 0 0 bg #203040 solid_color
+seat seat0 fallback true
+EOF
+
+cat >"$home/.config/xdg-desktop-portal-wlr/config" <<'EOF'
+[screencast]
+chooser_type=none
+output_name=HEADLESS-1
+max_fps=30
+EOF
+
+# The portal front end picks its backends from the folder named here, so only the test's
+# backend serves it, whatever else is installed.
+if [ "$backend" = wlr ]; then
+    cp /usr/share/xdg-desktop-portal/portals/wlr.portal "$folder/portals/"
+    # The screenshot portal asks the Access backend too, which wlr has not: GTK's gives it.
+    if [ -x /usr/libexec/xdg-desktop-portal-gtk ]; then
+        cat >"$folder/portals/gtk-access.portal" <<'EOF2'
+[portal]
+DBusName=org.freedesktop.impl.portal.desktop.gtk
+Interfaces=org.freedesktop.impl.portal.Access;
+UseIn=sway
+EOF2
+    fi
+else
+    cat >"$folder/portals/frambolt-test.portal" <<'EOF'
+[portal]
+DBusName=org.freedesktop.impl.portal.desktop.frambolttest
+Interfaces=org.freedesktop.impl.portal.ScreenCast;org.freedesktop.impl.portal.Screenshot;org.freedesktop.impl.portal.Access;
+UseIn=sway
+EOF
+fi
+
+chown -R "$uid:$gid" "$folder"
+chmod 0755 "$folder"
+
+pids=()
+bus_pid=""
+cleanup() {
+    local p
+    # What the bus started on demand (the permission and document stores) is its children:
+    # ended by their ids, before the bus, which would leave them running a while.
+    if [ -n "$bus_pid" ]; then
+        for p in $(pgrep -P "$bus_pid"); do
+            kill -TERM "$p" 2>/dev/null
+        done
+    fi
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill -TERM "${pids[i]}" 2>/dev/null
+    done
+    for p in "${pids[@]}"; do
+        wait "$p" 2>/dev/null
+    done
+}
+trap cleanup EXIT
+trap 'exit 0' TERM INT HUP
+
+bus_address=unix:path=$runtime/bus
+# Each part is started in the background through these: exec makes the part's own process the
+# one whose id the script keeps and ends.
+as_user() {
+    exec env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$home" USER="$user" \
+        XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$home/.config" \
+        XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
+        XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland \
+        DBUS_SESSION_BUS_ADDRESS="$bus_address" \
+        XDG_DESKTOP_PORTAL_DIR="$folder/portals" \
+        WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY=$WAYLAND_DISPLAY} ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK} \
+        ${GDK_BACKEND:+GDK_BACKEND=$GDK_BACKEND} ${screen:+FRAMBOLT_TEST_SCREEN=$screen} \
+        setpriv --reuid="$uid" --regid="$gid" --clear-groups -- "$@"
+}
+# The portal front end runs as the caller's user: it tells a client's application apart by
+# reading the client's /proc entry, which only the client's own user (or root) may open.
+as_caller() {
+    exec env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$home" \
+        XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$home/.config" \
+        XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
+        XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland \
+        DBUS_SESSION_BUS_ADDRESS="$bus_address" XDG_DESKTOP_PORTAL_DIR="$folder/portals" \
+        WAYLAND_DISPLAY="$WAYLAND_DISPLAY" "$@"
+}
+
+# wait_for SECONDS DESCRIPTION COMMAND...: until the command succeeds.
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        if [ $SECONDS -ge $deadline ]; then
+            echo "wayland_desktop: $what did not come up (its log is in $folder/logs)" >&2
+            exit 3
+        fi
+        sleep 0.05
+    done
+}
+
+bus_has() {
+    dbus-send --bus="$bus_address" --print-reply --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.NameHasOwner "string:$1" | grep -q 'boolean true'
+}
+
+as_user dbus-daemon --nofork --nopidfile --config-file="$folder/bus.conf" \
+    >"$folder/logs/bus.log" 2>&1 &
+pids+=($!)
+bus_pid=$!
+wait_for 10 "the session bus" test -S "$runtime/bus"
+
+as_user sway -d >"$folder/logs/sway.log" 2>&1 &
+pids+=($!)
+wait_for 20 "sway" bash -c "ls '$runtime'/wayland-* '$runtime'/sway-ipc.* 2>/dev/null | grep -q ipc"
+WAYLAND_DISPLAY=$(basename "$(ls "$runtime"/wayland-? | head -n1)")
+SWAYSOCK=$(ls "$runtime"/sway-ipc.* | head -n1)
+export WAYLAND_DISPLAY SWAYSOCK
+
+as_user pipewire >"$folder/logs/pipewire.log" 2>&1 &
+pids+=($!)
+wait_for 10 "PipeWire" test -S "$runtime/pipewire-0"
+as_user wireplumber >"$folder/logs/wireplumber.log" 2>&1 &
+pids+=($!)
+
+if [ "$backend" = wlr ]; then
+    as_user /usr/libexec/xdg-desktop-portal-wlr -l DEBUG >"$folder/logs/backend.log" 2>&1 &
+    pids+=($!)
+    wait_for 10 "xdg-desktop-portal-wlr" bus_has org.freedesktop.impl.portal.desktop.wlr
+    if [ -x /usr/libexec/xdg-desktop-portal-gtk ]; then
+        GDK_BACKEND=wayland as_user /usr/libexec/xdg-desktop-portal-gtk \
+            >"$folder/logs/access.log" 2>&1 &
+        pids+=($!)
+        wait_for 10 "xdg-desktop-portal-gtk" bus_has org.freedesktop.impl.portal.desktop.gtk
+    fi
+else
+    as_user "$backend" >"$folder/logs/backend.log" 2>&1 &
+    pids+=($!)
+    wait_for 10 "the test's portal backend" bus_has org.freedesktop.impl.portal.desktop.frambolttest
+fi
+
+as_caller /usr/libexec/xdg-desktop-portal -v >"$folder/logs/portal.log" 2>&1 &
+pids+=($!)
+wait_for 10 "xdg-desktop-portal" bus_has org.freedesktop.portal.Desktop
+
+echo "DBUS_SESSION_BUS_ADDRESS=$bus_address"
+echo "WAYLAND_DISPLAY=$WAYLAND_DISPLAY"
+echo "XDG_RUNTIME_DIR=$runtime"
+echo "SWAYSOCK=$SWAYSOCK"
+echo "PIPEWIRE_REMOTE=$runtime/pipewire-0"
+echo "READY"
+
+# Stays until told to end, or until a part ends on its own.
+wait -n "${pids[@]}"
+echo "wayland_desktop: a part of the desktop ended on its own (logs in $folder/logs)" >&2
+exit 3
