@@ -1,0 +1,84 @@
+#pragma once
+
+// Work handed to another thread through Qt's queues: a task on a thread pool, a call queued to
+// an object's thread. Qt orders what the queuing thread did before the work runs with locks
+// inside the library, which ThreadSanitizer does not see (the library is not instrumented), so
+// a plain lambda's captures, written on one thread and read on the other, look raced whenever
+// the receiving thread was already awake and took the work from Qt's queue itself.
+//
+// A HandOff carries the work with an order of its own that the sanitizer sees: once the work
+// sits where it will run from (each move or copy puts it there), the queuing thread passes a
+// std::mutex, and the receiving thread passes the same mutex before it reads any of the work,
+// calls it or destroys it. The mutexes are static, made before any thread runs, and chosen by
+// the work's own address, so the receiving side reads nothing to find its one. Outside the
+// sanitizer they cost an uncontended lock on each side of a hand-off.
+//
+//     startOnPool(pool, [samples = std::move(samples)] { save(samples); });
+//     invokeOnThreadOf(receiver, [self, image = std::move(image)] { self->show(image); });
+//
+// Work that Qt runs through its own templates before it reaches ours (QtConcurrent::run's task,
+// a future's continuation) is not covered: their first reads are Qt's.
+//
+// Thread contract: any thread.
+
+#include <QMetaObject>
+#include <QObject>
+#include <QThreadPool>
+
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+namespace frambolt {
+
+namespace detail {
+// Passes the mutex that `work` (the address of a HandOff) maps to.
+void passHandOff(const void* work) noexcept;
+} // namespace detail
+
+template <typename Work>
+class HandOff {
+public:
+    explicit HandOff(Work work) : m_work(std::move(work)) { detail::passHandOff(this); }
+    HandOff(const HandOff& other) : m_work(other.work()) { detail::passHandOff(this); }
+    HandOff(HandOff&& other) noexcept(std::is_nothrow_move_constructible_v<Work>)
+        : m_work(std::move(other.work()))
+    {
+        detail::passHandOff(this);
+    }
+    HandOff& operator=(const HandOff&) = delete;
+    HandOff& operator=(HandOff&&) = delete;
+    ~HandOff() { detail::passHandOff(this); }
+
+    decltype(auto) operator()() { return work()(); }
+
+private:
+    Work& work()
+    {
+        detail::passHandOff(this);
+        return m_work;
+    }
+    const Work& work() const
+    {
+        detail::passHandOff(this);
+        return m_work;
+    }
+
+    Work m_work;
+};
+
+// Starts `work` on `pool`, as QThreadPool::start does.
+template <typename Work>
+void startOnPool(QThreadPool& pool, Work work, int priority = 0)
+{
+    pool.start(std::function<void()>(HandOff<Work>(std::move(work))), priority);
+}
+
+// Queues `work` to the thread of `receiver`; it is dropped if `receiver` is destroyed first.
+template <typename Work>
+void invokeOnThreadOf(QObject* receiver, Work work)
+{
+    QMetaObject::invokeMethod(receiver, HandOff<Work>(std::move(work)), Qt::QueuedConnection);
+}
+
+} // namespace frambolt

@@ -1,0 +1,88 @@
+// Work handed through Qt's queues arrives whole, whichever way it goes, and in the
+// ThreadSanitizer tree (scripts/sanitize thread) with an order the sanitizer sees. Queued as
+// plain lambdas, the same work is reported there as raced: the pool's one thread, busy with the
+// task before, takes each next task from Qt's queue under Qt's own lock, and the main thread,
+// busy with the call before, takes each next call the same way.
+#include "core/guarded.h"
+#include "core/thread_hand_off.h"
+
+#include "support/event_loop_waits.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+namespace frambolt {
+namespace {
+
+constexpr int kPieces = 300;
+
+// What piece `i` carries: written by the queuing thread just before it is queued.
+std::vector<int> piece(int i)
+{
+    std::vector<int> values(16 + i % 48);
+    std::iota(values.begin(), values.end(), i);
+    return values;
+}
+
+long long sum(const std::vector<int>& values)
+{
+    return std::accumulate(values.begin(), values.end(), 0LL);
+}
+
+TEST(ThreadHandOff, TasksQueuedBehindABusyPoolThreadArriveWholeInOrder)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    Guarded<std::vector<long long>> sums;
+    for (int i = 0; i < kPieces; ++i)
+        startOnPool(pool, [&sums, values = piece(i)] { sums.lock()->push_back(sum(values)); });
+    ASSERT_TRUE(pool.waitForDone(60'000));
+    const auto arrived = sums.lock();
+    ASSERT_EQ(arrived->size(), std::size_t(kPieces));
+    for (int i = 0; i < kPieces; ++i)
+        EXPECT_EQ((*arrived)[std::size_t(i)], sum(piece(i))) << "piece " << i;
+}
+
+TEST(ThreadHandOff, CallsQueuedFromAnotherThreadArriveWholeInOrder)
+{
+    QObject receiver;
+    std::vector<long long> sums; // main thread only
+    std::thread sender([&] {
+        for (int i = 0; i < kPieces; ++i)
+            invokeOnThreadOf(&receiver,
+                             [&sums, values = piece(i)] { sums.push_back(sum(values)); });
+    });
+    sender.join();
+    ASSERT_TRUE(test::waitFor([&] { return sums.size() == std::size_t(kPieces); }));
+    for (int i = 0; i < kPieces; ++i)
+        EXPECT_EQ(sums[std::size_t(i)], sum(piece(i))) << "piece " << i;
+}
+
+// A call whose receiver is destroyed before it runs is dropped: it never runs, and what it
+// carries is released.
+TEST(ThreadHandOff, ACallToAReceiverDestroyedFirstIsDroppedAndReleased)
+{
+    auto carried = std::make_shared<int>(0);
+    bool ran = false;
+    {
+        QObject receiver;
+        std::thread sender([&, held = carried] {
+            invokeOnThreadOf(&receiver, [&ran, held] { ran = true; });
+        });
+        sender.join();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(carried.use_count(), 1);
+}
+
+} // namespace
+} // namespace frambolt
