@@ -15,17 +15,27 @@
 //
 //     startOnPool(pool, [samples = std::move(samples)] { save(samples); });
 //     invokeOnThreadOf(receiver, [self, image = std::move(image)] { self->show(image); });
+//     watcher.setFuture(runOnPool(pool, [path] { return readFacts(path); }));
+//     runOnPoolThen(pool, [path] { return readFacts(path); }, this, [this](Facts f) { ... });
 //
-// Work that Qt runs through its own templates before it reaches ours (QtConcurrent::run's task,
-// a future's continuation) is not covered: their first reads are Qt's.
+// Work that Qt runs through its own templates before it reaches ours is not covered, as their
+// first reads are Qt's: QtConcurrent::run's task (runOnPool takes its place) and a future's
+// `.then` with a context, whose continuation Qt moves to the context's thread itself
+// (runOnPoolThen takes its place). A finished future's result, read through QFuture or
+// QFutureWatcher, is under the future's own lock, which the sanitizer sees.
 //
 // Thread contract: any thread.
 
+#include <QCoreApplication>
+#include <QFuture>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
+#include <QPromise>
 #include <QThreadPool>
 
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -79,6 +89,54 @@ template <typename Work>
 void invokeOnThreadOf(QObject* receiver, Work work)
 {
     QMetaObject::invokeMethod(receiver, HandOff<Work>(std::move(work)), Qt::QueuedConnection);
+}
+
+// Runs `work` on `pool`; the future carries its result, as QtConcurrent::run's does, and is
+// running from the moment it is returned. Work whose future was cancelled before it started
+// does not run.
+template <typename Work>
+QFuture<std::invoke_result_t<Work&>> runOnPool(QThreadPool& pool, Work work)
+{
+    using Result = std::invoke_result_t<Work&>;
+    auto promise = std::make_shared<QPromise<Result>>();
+    promise->start();
+    QFuture<Result> future = promise->future();
+    startOnPool(pool, [promise, work = std::move(work)]() mutable {
+        if (!promise->isCanceled()) {
+            if constexpr (std::is_void_v<Result>)
+                work();
+            else
+                promise->addResult(work());
+        }
+        promise->finish();
+    });
+    return future;
+}
+
+// Runs `work` on `pool`, then `then` with its result on the main thread, unless `context` (an
+// object of the main thread) is destroyed by then.
+template <typename Work, typename Then>
+void runOnPoolThen(QThreadPool& pool, Work work, QObject* context, Then then)
+{
+    QPointer<QObject> alive(context);
+    startOnPool(pool, [alive, work = std::move(work), then = std::move(then)]() mutable {
+        // The application object outlives every worker, unlike `context`, which is only safe
+        // to test on its own thread.
+        QObject* application = QCoreApplication::instance();
+        if constexpr (std::is_void_v<std::invoke_result_t<Work&>>) {
+            work();
+            invokeOnThreadOf(application, [alive, then = std::move(then)]() mutable {
+                if (alive)
+                    then();
+            });
+        } else {
+            invokeOnThreadOf(application,
+                             [alive, then = std::move(then), result = work()]() mutable {
+                                 if (alive)
+                                     std::invoke(then, std::move(result));
+                             });
+        }
+    });
 }
 
 } // namespace frambolt

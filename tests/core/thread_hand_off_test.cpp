@@ -9,13 +9,18 @@
 #include "support/event_loop_waits.h"
 
 #include <QCoreApplication>
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -74,14 +79,80 @@ TEST(ThreadHandOff, ACallToAReceiverDestroyedFirstIsDroppedAndReleased)
     bool ran = false;
     {
         QObject receiver;
-        std::thread sender([&, held = carried] {
-            invokeOnThreadOf(&receiver, [&ran, held] { ran = true; });
-        });
+        std::thread sender(
+            [&, held = carried] { invokeOnThreadOf(&receiver, [&ran, held] { ran = true; }); });
         sender.join();
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(ran);
     EXPECT_EQ(carried.use_count(), 1);
+}
+
+TEST(ThreadHandOff, ResultsOfWorkRunOnAPoolArriveWholeThroughTheirFutures)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    std::vector<QFuture<long long>> futures;
+    for (int i = 0; i < kPieces; ++i)
+        futures.push_back(runOnPool(pool, [values = piece(i)] { return sum(values); }));
+    // Running as soon as it is returned, as a watcher set on it then expects.
+    EXPECT_TRUE(futures.back().isRunning());
+    QFutureWatcher<long long> last;
+    std::optional<long long> lastSeen;
+    QObject::connect(&last, &QFutureWatcher<long long>::finished,
+                     [&] { lastSeen = last.result(); });
+    last.setFuture(futures.back());
+    ASSERT_TRUE(test::waitFor([&] { return lastSeen.has_value(); }));
+    EXPECT_EQ(*lastSeen, sum(piece(kPieces - 1)));
+    for (int i = 0; i < kPieces; ++i)
+        EXPECT_EQ(futures[std::size_t(i)].result(), sum(piece(i))) << "piece " << i;
+}
+
+// Work cancelled before its turn does not run; its future still finishes.
+TEST(ThreadHandOff, WorkWhoseFutureIsCancelledBeforeItsTurnDoesNotRun)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    QFuture<void> blocker = runOnPool(pool, [released] { released.wait(); });
+    std::atomic<bool> ran = false;
+    QFuture<int> queued = runOnPool(pool, [&ran] {
+        ran = true;
+        return 1;
+    });
+    queued.cancel();
+    release.set_value();
+    ASSERT_TRUE(pool.waitForDone(60'000));
+    EXPECT_TRUE(blocker.isFinished());
+    EXPECT_TRUE(queued.isFinished());
+    EXPECT_FALSE(ran);
+}
+
+// The result comes back on the main thread, in the order the work was queued, and not at all
+// once the context is gone.
+TEST(ThreadHandOff, ResultsHandedBackFromAPoolReachALivingContextOnly)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    QObject context;
+    auto gone = std::make_unique<QObject>();
+    std::vector<long long> sums; // main thread only
+    int late = 0;
+    for (int i = 0; i < kPieces; ++i) {
+        runOnPoolThen(
+            pool, [values = piece(i)] { return sum(values); }, &context,
+            [&sums](long long value) { sums.push_back(value); });
+        runOnPoolThen(
+            pool, [] {}, gone.get(), [&late] { ++late; });
+    }
+    gone.reset();
+    ASSERT_TRUE(test::waitFor([&] { return sums.size() == std::size_t(kPieces); }));
+    ASSERT_TRUE(pool.waitForDone(60'000));
+    QCoreApplication::processEvents();
+    for (int i = 0; i < kPieces; ++i)
+        EXPECT_EQ(sums[std::size_t(i)], sum(piece(i))) << "piece " << i;
+    EXPECT_EQ(late, 0);
 }
 
 } // namespace

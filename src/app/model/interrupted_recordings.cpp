@@ -3,11 +3,12 @@
 #include "app/model/app_model.h"
 #include "app/model/log/app_log.h"
 #include "capture/recording/recording_recovery.h"
+#include "core/thread_hand_off.h"
 
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QStringList>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 namespace frambolt {
 namespace {
@@ -42,7 +43,8 @@ void recoverInterruptedRecordingsInBackground(AppModel& model, QObject* context)
         model.setActiveAlert(
             FramboltAlert::make(alertTitle(outcome), messages.join(QLatin1Char('\n'))));
     });
-    watcher->setFuture(QtConcurrent::run([] { return recoverInterruptedRecordings(); }));
+    watcher->setFuture(
+        runOnPool(*QThreadPool::globalInstance(), [] { return recoverInterruptedRecordings(); }));
 }
 
 } // namespace frambolt

@@ -6,7 +6,6 @@
 #include "core/main_thread_check.h"
 #include "core/thread_hand_off.h"
 
-
 #include <mutex>
 
 namespace frambolt {

@@ -1,6 +1,7 @@
 #include "app/windows/capture/camera_preview_controller.h"
 
 #include "core/main_thread_check.h"
+#include "core/thread_hand_off.h"
 
 #include <QMetaObject>
 
@@ -29,7 +30,7 @@ CameraPreviewController::~CameraPreviewController()
 void CameraPreviewController::runOnWorker(std::function<void()> work)
 {
     ++m_pending;
-    m_worker.start([this, work = std::move(work)] {
+    startOnPool(m_worker, [this, work = std::move(work)] {
         work();
         --m_pending;
     });

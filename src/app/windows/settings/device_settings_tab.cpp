@@ -5,9 +5,10 @@
 #include "app/windows/settings/settings_tabs.h"
 #include "app/windows/settings/source_selection_list_control.h"
 #include "core/main_thread_check.h"
+#include "core/thread_hand_off.h"
 
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 namespace frambolt {
 
@@ -59,7 +60,7 @@ DeviceSettingsTab::DeviceSettingsTab(Kind kind, AppPreferences& preferences,
             m_lists[2]->setOptions(std::move(outputs));
         }
     });
-    m_listing.setFuture(QtConcurrent::run([catalog, kind] {
+    m_listing.setFuture(runOnPool(*QThreadPool::globalInstance(), [catalog, kind] {
         Listed listed;
         if (!catalog)
             return listed;
