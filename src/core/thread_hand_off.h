@@ -9,9 +9,9 @@
 // A HandOff carries the work with an order of its own that the sanitizer sees: once the work
 // sits where it will run from (each move or copy puts it there), the queuing thread passes a
 // std::mutex, and the receiving thread passes the same mutex before it reads any of the work,
-// calls it or destroys it. The mutexes are static, made before any thread runs, and chosen by
-// the work's own address, so the receiving side reads nothing to find its one. Outside the
-// sanitizer they cost an uncontended lock on each side of a hand-off.
+// calls it or destroys it, and again once the call returns. The mutexes are static, made before any
+// thread runs, and chosen by the work's own address, so the receiving side reads nothing to find
+// its one. Outside the sanitizer they cost an uncontended lock on each side of a hand-off.
 //
 //     startOnPool(pool, [samples = std::move(samples)] { save(samples); });
 //     invokeOnThreadOf(receiver, [self, image = std::move(image)] { self->show(image); });
@@ -60,7 +60,16 @@ public:
     HandOff& operator=(HandOff&&) = delete;
     ~HandOff() { detail::passHandOff(this); }
 
-    decltype(auto) operator()() { return work()(); }
+    // Passes the mutex again once the work returns: Qt may destroy the work on the queuing
+    // thread after it ran here (whichever thread lets go of Qt's last reference to it).
+    decltype(auto) operator()()
+    {
+        struct PassOnReturn {
+            const HandOff* self;
+            ~PassOnReturn() { detail::passHandOff(self); }
+        } passOnReturn{this};
+        return work()();
+    }
 
 private:
     Work& work()
@@ -91,6 +100,17 @@ void invokeOnThreadOf(QObject* receiver, Work work)
     QMetaObject::invokeMethod(receiver, HandOff<Work>(std::move(work)), Qt::QueuedConnection);
 }
 
+// Lets go of `held` on the main thread, after what the calling thread did with it. A promise
+// that a worker fulfilled goes there: the result store it shares with its future is torn down
+// by whichever of the two is let go of last (a count inside Qt, unseen by the sanitizer), and
+// so always after a hand-off to the main thread, where the future is read.
+template <typename T>
+void releaseOnMainThread(std::shared_ptr<T> held)
+{
+    if (QObject* application = QCoreApplication::instance())
+        invokeOnThreadOf(application, [held = std::move(held)] {});
+}
+
 // Runs `work` on `pool`; the future carries its result, as QtConcurrent::run's does, and is
 // running from the moment it is returned. Work whose future was cancelled before it started
 // does not run.
@@ -109,6 +129,7 @@ QFuture<std::invoke_result_t<Work&>> runOnPool(QThreadPool& pool, Work work)
                 promise->addResult(work());
         }
         promise->finish();
+        releaseOnMainThread(std::move(promise));
     });
     return future;
 }

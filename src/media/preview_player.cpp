@@ -143,8 +143,7 @@ void retireSoundOutput(QAudioSink* sink, std::unique_ptr<PreviewSoundBuffer> dev
     std::call_once(routine, [] { qAddPostRoutine(destroyRetiredSoundOutputs); });
     const std::uint64_t id = ++lastID;
     retiredSoundOutputs().push_back({id, sink});
-    QMetaObject::invokeMethod(
-        app, [id] { destroyRetiredSoundOutput(id); }, Qt::QueuedConnection);
+    invokeOnThreadOf(app, [id] { destroyRetiredSoundOutput(id); });
 }
 
 } // namespace

@@ -335,7 +335,7 @@ TimelineWaveformCacheService::waveform(const QString& path)
         m_inflightLoads.insert(identity, promise->future());
     }
     const QString recordPath = QDir(m_cacheDirectory).filePath(cacheFileName(identity));
-    startOnPool(m_pool, [this, promise, identity, recordPath, sourcePath] {
+    startOnPool(m_pool, [this, promise, identity, recordPath, sourcePath]() mutable {
         std::optional<CachedTimelineWaveform> result = load(recordPath, sourcePath);
         {
             // Registration ends and the result is remembered in one step.
@@ -346,6 +346,7 @@ TimelineWaveformCacheService::waveform(const QString& path)
         }
         promise->addResult(std::move(result));
         promise->finish();
+        releaseOnMainThread(std::move(promise));
     });
     return promise->future();
 }

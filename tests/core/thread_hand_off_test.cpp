@@ -62,8 +62,11 @@ TEST(ThreadHandOff, CallsQueuedFromAnotherThreadArriveWholeInOrder)
     std::vector<long long> sums; // main thread only
     std::thread sender([&] {
         for (int i = 0; i < kPieces; ++i)
-            invokeOnThreadOf(&receiver,
-                             [&sums, values = piece(i)] { sums.push_back(sum(values)); });
+            // The call empties what it carries, as one that moves its result out does.
+            invokeOnThreadOf(&receiver, [&sums, values = piece(i)]() mutable {
+                sums.push_back(sum(values));
+                values.clear();
+            });
     });
     sender.join();
     ASSERT_TRUE(test::waitFor([&] { return sums.size() == std::size_t(kPieces); }));
@@ -106,6 +109,25 @@ TEST(ThreadHandOff, ResultsOfWorkRunOnAPoolArriveWholeThroughTheirFutures)
     EXPECT_EQ(*lastSeen, sum(piece(kPieces - 1)));
     for (int i = 0; i < kPieces; ++i)
         EXPECT_EQ(futures[std::size_t(i)].result(), sum(piece(i))) << "piece " << i;
+}
+
+// Results that nobody reads are torn down with the last of their futures, here, after the
+// worker built them.
+TEST(ThreadHandOff, ResultsNobodyReadsAreLetGoOfOnTheMainThread)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    for (bool eventsFirst : {false, true}) {
+        SCOPED_TRACE(eventsFirst);
+        std::vector<QFuture<std::vector<int>>> futures;
+        for (int i = 0; i < kPieces; ++i)
+            futures.push_back(runOnPool(pool, [i] { return piece(i); }));
+        ASSERT_TRUE(pool.waitForDone(60'000));
+        if (eventsFirst)
+            QCoreApplication::processEvents();
+        futures.clear();
+        QCoreApplication::processEvents();
+    }
 }
 
 // Work cancelled before its turn does not run; its future still finishes.

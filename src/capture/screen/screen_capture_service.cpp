@@ -13,12 +13,12 @@
 #include "capture/screen/recording_start_plan.h"
 #include "capture/screen/screen_capture_stream.h"
 #include "capture/geometry/screen_geometry.h"
+#include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMetaObject>
 
 #include <thread>
 
@@ -104,7 +104,7 @@ void ScreenCaptureService::deliverToOwner(std::function<void()> callback)
     if (!callback)
         return;
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, std::move(callback), Qt::QueuedConnection);
+        invokeOnThreadOf(app, std::move(callback));
     else
         callback();
 }

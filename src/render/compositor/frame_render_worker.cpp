@@ -1,8 +1,6 @@
 #include "render/compositor/frame_render_worker.h"
 #include "core/thread_hand_off.h"
 
-#include <QMetaObject>
-
 #include <utility>
 
 namespace frambolt {

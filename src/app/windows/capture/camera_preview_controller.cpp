@@ -3,8 +3,6 @@
 #include "core/main_thread_check.h"
 #include "core/thread_hand_off.h"
 
-#include <QMetaObject>
-
 namespace frambolt {
 
 namespace {
@@ -63,13 +61,10 @@ void CameraPreviewController::start()
             ++m_serial;
         };
         subscriber.onFailure = [this, generation](const QString&) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation] {
-                    if (m_generation.load() == generation)
-                        setStatusText(kCameraUnavailable);
-                },
-                Qt::QueuedConnection);
+            invokeOnThreadOf(this, [this, generation] {
+                if (m_generation.load() == generation)
+                    setStatusText(kCameraUnavailable);
+            });
         };
         auto ticket = m_source->subscribe(cameraID, CameraProfile::preview, subscriber);
         if (ticket && m_generation.load() != generation) {
@@ -80,13 +75,10 @@ void CameraPreviewController::start()
         if (ticket)
             m_ticket = *ticket;
         const bool opened = ticket.has_value();
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, opened] {
-                if (m_generation.load() == generation)
-                    setStatusText(opened ? std::nullopt : std::optional(kCameraUnavailable));
-            },
-            Qt::QueuedConnection);
+        invokeOnThreadOf(this, [this, generation, opened] {
+            if (m_generation.load() == generation)
+                setStatusText(opened ? std::nullopt : std::optional(kCameraUnavailable));
+        });
     });
 }
 

@@ -14,6 +14,7 @@
 #include "capture/screen/screen_capture_service.h"
 #include "core/cursor_kind.h"
 #include "core/main_thread_check.h"
+#include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -160,13 +161,10 @@ public:
         };
         m_camera.onDeviceLost =
             [relay = std::weak_ptr<Relay>(m_relay)](const RecordingDeviceLoss& loss) {
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [relay, loss] {
-                        if (const auto alive = relay.lock())
-                            alive->deliver(loss);
-                    },
-                    Qt::QueuedConnection);
+                invokeOnThreadOf(QCoreApplication::instance(), [relay, loss] {
+                    if (const auto alive = relay.lock())
+                        alive->deliver(loss);
+                });
             };
     }
     bool isInert() const override { return false; }
