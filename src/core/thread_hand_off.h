@@ -9,9 +9,9 @@
 // A HandOff carries the work with an order of its own that the sanitizer sees: once the work
 // sits where it will run from (each move or copy puts it there), the queuing thread passes a
 // std::mutex, and the receiving thread passes the same mutex before it reads any of the work,
-// calls it or destroys it, and again once the call returns. The mutexes are static, made before any
-// thread runs, and chosen by the work's own address, so the receiving side reads nothing to find
-// its one. Outside the sanitizer they cost an uncontended lock on each side of a hand-off.
+// calls it or destroys it, and again once the call returns. The mutexes are static, made before
+// any thread runs, and chosen by the work's own address, so the receiving side reads nothing to
+// find its one. Outside the sanitizer they cost an uncontended lock on each side of a hand-off.
 //
 //     startOnPool(pool, [samples = std::move(samples)] { save(samples); });
 //     invokeOnThreadOf(receiver, [self, image = std::move(image)] { self->show(image); });
