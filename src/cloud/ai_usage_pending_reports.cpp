@@ -2,6 +2,7 @@
 
 #include "core/atomic_file.h"
 #include "core/main_thread_check.h"
+#include "core/thread_hand_off.h"
 
 #include <QRegularExpression>
 #include <QThreadPool>
@@ -137,7 +138,7 @@ void AIUsagePendingReports::save()
 {
     if (m_filePath.isEmpty())
         return;
-    m_writer->start([path = m_filePath, bytes = encodePendingUsageReports(m_reports)] {
+    startOnPool(*m_writer, [path = m_filePath, bytes = encodePendingUsageReports(m_reports)] {
         // A failed write keeps the previous file; the reports stay in memory and the next
         // change writes them again.
         (void)writeFileAtomically(path, bytes);

@@ -5,6 +5,7 @@
 #include "media/media_log.h"
 #include "media/media_probe.h"
 #include "core/main_thread_check.h"
+#include "core/thread_hand_off.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -145,8 +146,7 @@ void retireSoundOutput(QAudioSink* sink, std::unique_ptr<PreviewSoundBuffer> dev
     std::call_once(routine, [] { qAddPostRoutine(destroyRetiredSoundOutputs); });
     const std::uint64_t id = ++lastID;
     retiredSoundOutputs().push_back({id, sink});
-    QMetaObject::invokeMethod(
-        app, [id] { destroyRetiredSoundOutput(id); }, Qt::QueuedConnection);
+    invokeOnThreadOf(app, [id] { destroyRetiredSoundOutput(id); });
 }
 
 } // namespace
@@ -403,8 +403,7 @@ void PreviewPlayer::State::postPresent()
     // The decode thread posts holding `mutex`; a destroyed player takes nothing more.
     if (!owner)
         return;
-    QMetaObject::invokeMethod(
-        owner, [player = owner] { player->presentDueFrame(); }, Qt::QueuedConnection);
+    invokeOnThreadOf(owner, [player = owner] { player->presentDueFrame(); });
 }
 
 void PreviewPlayer::State::logDecodeFailureOnce(const MediaError& error)
@@ -779,8 +778,8 @@ PreviewPlayer::~PreviewPlayer()
     // The decode thread may be in the middle of a frame, and closing the decoders joins their
     // threads: both are waited for away from the caller's (the main) thread, which a player
     // dropped at a cut would otherwise hold up. The application waits for them as it ends.
-    QThreadPool::globalInstance()->start(
-        [state = std::shared_ptr<State>(std::move(m_state))]() mutable { state.reset(); });
+    startOnPool(*QThreadPool::globalInstance(),
+                [state = std::shared_ptr<State>(std::move(m_state))]() mutable { state.reset(); });
 }
 
 const QString& PreviewPlayer::path() const

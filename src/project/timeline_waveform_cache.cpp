@@ -4,6 +4,7 @@
 
 #include "core/atomic_file.h"
 #include "core/sha256.h"
+#include "core/thread_hand_off.h"
 
 #include <plist/plist.h>
 
@@ -334,7 +335,7 @@ TimelineWaveformCacheService::waveform(const QString& path)
         m_inflightLoads.insert(identity, promise->future());
     }
     const QString recordPath = QDir(m_cacheDirectory).filePath(cacheFileName(identity));
-    m_pool.start([this, promise, identity, recordPath, sourcePath] {
+    startOnPool(m_pool, [this, promise, identity, recordPath, sourcePath]() mutable {
         std::optional<CachedTimelineWaveform> result = load(recordPath, sourcePath);
         {
             // Registration ends and the result is remembered in one step.
@@ -345,6 +346,7 @@ TimelineWaveformCacheService::waveform(const QString& path)
         }
         promise->addResult(std::move(result));
         promise->finish();
+        releaseOnMainThread(std::move(promise));
     });
     return promise->future();
 }

@@ -82,6 +82,12 @@ TEST(LogFileDeathTest, AFatalSignalLeavesEveryLineAndNamesTheSignal)
     };
     for (const Case& fatal :
          {Case{SIGSEGV, "SIGSEGV"}, Case{SIGABRT, "SIGABRT"}, Case{SIGTERM, "SIGTERM"}}) {
+#if defined(__SANITIZE_THREAD__)
+        // The thread sanitizer takes SIGSEGV for a report of its own and aborts; the other
+        // signals still reach the handler under test.
+        if (fatal.number == SIGSEGV)
+            continue;
+#endif
         const QString caseFolder = folder + QLatin1Char('/') + QLatin1String(fatal.name);
         EXPECT_EXIT(
             {

@@ -4,6 +4,7 @@
 #include "capture/mouse/mouse_trace_reserve.h"
 #include "core/main_thread_check.h"
 #include "project/mouse_trace_zoom_service.h"
+#include "core/thread_hand_off.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -75,8 +76,8 @@ void MouseTraceCheckpoint::save()
     const double duration = std::max(0.0, trace->startedAt.msecsTo(now) / 1000.0);
     m_lastSaveMs->store(-1);
     ++m_savesBegun;
-    m_pool.start([trace = std::move(*trace), url = m_videoURL, duration, lastSave = m_lastSaveMs,
-                  reserve = m_reserve] {
+    startOnPool(m_pool, [trace = std::move(*trace), url = m_videoURL, duration,
+                         lastSave = m_lastSaveMs, reserve = m_reserve] {
         QElapsedTimer clock;
         clock.start();
         if (const auto saved = MouseTraceZoomService::save(trace, url, duration); !saved)

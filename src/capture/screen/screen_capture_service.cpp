@@ -14,12 +14,12 @@
 #include "capture/screen/screen_capture_stream.h"
 #include "capture/screen/screen_frame_source.h"
 #include "capture/geometry/screen_geometry.h"
+#include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMetaObject>
 
 #include <thread>
 
@@ -105,7 +105,7 @@ void ScreenCaptureService::deliverToOwner(std::function<void()> callback)
     if (!callback)
         return;
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, std::move(callback), Qt::QueuedConnection);
+        invokeOnThreadOf(app, std::move(callback));
     else
         callback();
 }

@@ -4,7 +4,8 @@
 // hands its result back on the thread of `context`; nothing is delivered once `context` is
 // gone.
 
-#include <QMetaObject>
+#include "core/thread_hand_off.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QThreadPool>
@@ -19,20 +20,17 @@ template <class T>
 void runOnWorker(QObject* context, std::function<T()> work, std::function<void(T)> then)
 {
     QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start(
-        [guard, work = std::move(work), then = std::move(then)]() mutable {
-            auto result = std::make_shared<T>(work());
-            QObject* target = guard.data();
-            if (!target)
-                return;
-            QMetaObject::invokeMethod(
-                target,
-                [guard, result, then = std::move(then)]() mutable {
-                    if (guard)
-                        then(std::move(*result));
-                },
-                Qt::QueuedConnection);
-        });
+    startOnPool(*QThreadPool::globalInstance(),
+                [guard, work = std::move(work), then = std::move(then)]() mutable {
+                    auto result = std::make_shared<T>(work());
+                    QObject* target = guard.data();
+                    if (!target)
+                        return;
+                    invokeOnThreadOf(target, [guard, result, then = std::move(then)]() mutable {
+                        if (guard)
+                            then(std::move(*result));
+                    });
+                });
 }
 
 } // namespace frambolt

@@ -5,6 +5,7 @@
 #include "cloud/release/release_signing_key.h"
 #include "cloud/updates/release_feed.h"
 #include "cloud/updates/release_manifest.h"
+#include "core/thread_hand_off.h"
 
 #include <QDir>
 #include <QPointer>
@@ -221,15 +222,14 @@ void ReleasePublisher::publish(ReleasePublishRequest request,
 
 void ReleasePublisher::run(std::shared_ptr<Publication> publication)
 {
-    QThreadPool::globalInstance()->start([self = QPointer(this), publication,
-                                          keys = m_setup.trustedKeys] {
+    startOnPool(*QThreadPool::globalInstance(), [self = QPointer(this), publication,
+                                                 keys = m_setup.trustedKeys] {
         auto prepared =
             prepareAndSign(publication->request, publication->version, publication->build, keys);
         if (!self)
             return;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, publication, prepared = std::move(prepared)]() mutable {
+        invokeOnThreadOf(
+            self.data(), [self, publication, prepared = std::move(prepared)]() mutable {
                 // The key is not needed again.
                 publication->request.signingKeyPem.fill('\0');
                 publication->request.signingKeyPem.clear();
@@ -268,8 +268,7 @@ void ReleasePublisher::run(std::shared_ptr<Publication> publication)
                     self->m_setup.tokens(withToken);
                 else
                     withToken(std::nullopt);
-            },
-            Qt::QueuedConnection);
+            });
     });
 }
 

@@ -3,6 +3,7 @@
 #include "cloud/updates/update_archive.h"
 #include "cloud/updates/update_installation.h"
 #include "core/main_thread_check.h"
+#include "core/thread_hand_off.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,17 +85,15 @@ bool UpdateInstaller::stage(const FramboltAppRelease& release, const QString& ta
             done(std::unexpected(UpdateServiceError(UpdateServiceError::Kind::downloadFailed)));
             return;
         }
-        QThreadPool::globalInstance()->start([self, release, target, done = std::move(done),
-                                              keys = self->m_trustedKeys,
-                                              body = std::move(result->body)]() mutable {
+        startOnPool(*QThreadPool::globalInstance(), [self, release, target, done = std::move(done),
+                                                     keys = self->m_trustedKeys,
+                                                     body = std::move(result->body)]() mutable {
             StageResult staged = stageDownloadedArchive(release, body, target, keys);
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, staged = std::move(staged), done = std::move(done)]() mutable {
-                    self->m_busy = false;
-                    done(std::move(staged));
-                },
-                Qt::QueuedConnection);
+            invokeOnThreadOf(self.data(),
+                             [self, staged = std::move(staged), done = std::move(done)]() mutable {
+                                 self->m_busy = false;
+                                 done(std::move(staged));
+                             });
         });
     });
     return true;

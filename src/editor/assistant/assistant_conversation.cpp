@@ -12,9 +12,10 @@
 #include "editor/document/project_document_controller.h"
 #include "editor/model/editor_undo_history.h"
 #include "core/main_thread_check.h"
+#include "core/thread_hand_off.h"
 
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 namespace frambolt {
 
@@ -613,12 +614,16 @@ void AssistantConversation::finishReply(const std::shared_ptr<Run>& run,
         // The proposal is built off this thread on the project as it is now; the run goes on
         // (and the composer queues) until it is in place.
         QPointer<AssistantConversation> self(this);
-        QtConcurrent::run([base = m_proposals.proposalBase(), final] {
-            return chosenProjectChatProposal(final, base);
-        }).then(this, [self, run, first, final, total](ProjectChatProposal proposal) {
-            if (self && !run->ended && self->m_run == run)
-                self->completeReply(run, first, final, total, std::move(proposal));
-        });
+        runOnPoolThen(
+            *QThreadPool::globalInstance(),
+            [base = m_proposals.proposalBase(), final] {
+                return chosenProjectChatProposal(final, base);
+            },
+            this,
+            [self, run, first, final, total](ProjectChatProposal proposal) {
+                if (self && !run->ended && self->m_run == run)
+                    self->completeReply(run, first, final, total, std::move(proposal));
+            });
         emit changed();
         return;
     }

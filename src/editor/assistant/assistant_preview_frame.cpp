@@ -4,6 +4,7 @@
 #include "export/sources/reader_frame_source.h"
 #include "export/stills/still_image_export.h"
 #include "render/backgrounds/background_pictures.h"
+#include "core/thread_hand_off.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -16,21 +17,19 @@ void drawAssistantPreviewFrame(std::shared_ptr<const FrameProjectSnapshot> snaps
 {
     QPointer<QObject> target(receiver);
     if (!snapshot) {
-        QMetaObject::invokeMethod(
-            receiver, [done] { done(std::nullopt); }, Qt::QueuedConnection);
+        invokeOnThreadOf(receiver, [done] { done(std::nullopt); });
         return;
     }
     if (!pictures)
         pictures = std::make_shared<BackgroundPictures>(QStringList{});
-    QThreadPool::globalInstance()->start([snapshot, time, pictures, target, done] {
+    startOnPool(*QThreadPool::globalInstance(), [snapshot, time, pictures, target, done] {
         std::optional<QString> url;
         auto image =
             composeStillImage(*snapshot, time, std::make_shared<ReaderFrameSource>(), pictures);
         if (image)
             url = jpegDataURL(*image, kAssistantPreviewLongEdge);
         if (target)
-            QMetaObject::invokeMethod(
-                target, [done, url = std::move(url)] { done(url); }, Qt::QueuedConnection);
+            invokeOnThreadOf(target, [done, url = std::move(url)] { done(url); });
     });
 }
 

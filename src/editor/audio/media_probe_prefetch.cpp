@@ -2,6 +2,7 @@
 
 #include "core/main_thread_check.h"
 #include "media/media_probe.h"
+#include "core/thread_hand_off.h"
 
 #include <QFileInfo>
 
@@ -41,7 +42,7 @@ void MediaProbePrefetcher::prefetch(const TimelineProject& timeline)
             const QString path = clip.sourceURL.toLocalFile();
             if (!m_requested.insert(path).second)
                 continue;
-            m_pool.start([path] {
+            startOnPool(m_pool, [path] {
                 if (QFileInfo::exists(path))
                     (void)MediaProbe::probe(path);
             });

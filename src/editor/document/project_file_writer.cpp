@@ -3,6 +3,7 @@
 #include "core/atomic_file.h"
 #include "project/project_file_naming.h"
 #include "project/project_version_store.h"
+#include "core/thread_hand_off.h"
 
 #include <QFileInfo>
 
@@ -102,7 +103,7 @@ void ProjectFileWriter::write(Request request)
         }
     }
     if (startDrain)
-        m_pool.start([this] { drain(); });
+        startOnPool(m_pool, [this] { drain(); });
 }
 
 void ProjectFileWriter::drain()
@@ -124,8 +125,7 @@ void ProjectFileWriter::drain()
             std::lock_guard lock(m_mutex);
             m_results.push_back(std::move(result));
         }
-        QMetaObject::invokeMethod(
-            this, [this] { deliverResults(); }, Qt::QueuedConnection);
+        invokeOnThreadOf(this, [this] { deliverResults(); });
     }
 }
 

@@ -14,6 +14,7 @@
 #include "media/records/container_profile.h"
 #include "platform/file_manager_reveal.h"
 #include "project/missing_media.h"
+#include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -57,8 +58,7 @@ QString sleepDetailText()
 // Runs `function` on the main thread.
 void postToMainThread(std::function<void()> function)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(function),
-                              Qt::QueuedConnection);
+    invokeOnThreadOf(QCoreApplication::instance(), std::move(function));
 }
 
 } // namespace

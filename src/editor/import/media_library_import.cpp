@@ -9,6 +9,7 @@
 #include "project/file_system.h"
 #include "project/frambolt_media_folder.h"
 #include "project/mouse_trace_zoom_service.h"
+#include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -627,8 +628,8 @@ void MediaImportQueue::enqueue(std::vector<QUrl> supported,
     ++m_pending;
     QElapsedTimer clock;
     clock.start();
-    m_pool->start([this, supported = std::move(supported), completion = std::move(completion),
-                   clock] {
+    startOnPool(*m_pool, [this, supported = std::move(supported),
+                          completion = std::move(completion), clock] {
         const qint64 started = clock.msecsSinceReference();
         // The count is handed to the main thread only once it is to be shown, and then at
         // most at the pace the eye follows: a quick import never wakes the main thread.
@@ -641,23 +642,20 @@ void MediaImportQueue::enqueue(std::vector<QUrl> supported,
                     (lastShownMs && elapsed - *lastShownMs < kImportProgressInterval.count()))
                     return;
                 lastShownMs = elapsed;
-                QMetaObject::invokeMethod(
-                    this, [this, handled, total, started] { setProgress(handled, total, started); },
-                    Qt::QueuedConnection);
+                invokeOnThreadOf(this, [this, handled, total, started] {
+                    setProgress(handled, total, started);
+                });
             },
             &m_stopping);
-        QMetaObject::invokeMethod(
-            this,
-            [this, result = std::move(result), completion] {
-                --m_pending;
-                if (m_pending == 0 && !m_progressText.isEmpty()) {
-                    m_progressText.clear();
-                    emit progressTextChanged();
-                }
-                if (completion)
-                    completion(result);
-            },
-            Qt::QueuedConnection);
+        invokeOnThreadOf(this, [this, result = std::move(result), completion] {
+            --m_pending;
+            if (m_pending == 0 && !m_progressText.isEmpty()) {
+                m_progressText.clear();
+                emit progressTextChanged();
+            }
+            if (completion)
+                completion(result);
+        });
     });
 }
 

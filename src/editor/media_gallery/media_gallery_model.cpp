@@ -4,10 +4,10 @@
 #include "editor/media_gallery/media_gallery_thumbnails.h"
 #include "core/main_thread_check.h"
 #include "platform/file_trash.h"
+#include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QThreadPool>
 
 namespace frambolt {
@@ -139,7 +139,7 @@ void MediaGalleryModel::reload()
         return;
     m_preparing = true;
     const std::shared_ptr<OwnerMailbox> mailbox = m_mailbox;
-    QThreadPool::globalInstance()->start([this, prepare = m_hooks.prepareLibrary, mailbox] {
+    startOnPool(*QThreadPool::globalInstance(), [this, prepare = m_hooks.prepareLibrary, mailbox] {
         std::function<std::optional<QString>()> finish = prepare();
         mailbox->post([this, finish = std::move(finish)] {
             m_preparing = false;
@@ -279,7 +279,7 @@ void MediaGalleryModel::deleteItem(const MediaGalleryItem& item)
         m_hooks.closeSheetsShowing(item.id());
     ++m_deletions;
     const std::shared_ptr<OwnerMailbox> mailbox = m_mailbox;
-    QThreadPool::globalInstance()->start([this, item, mailbox] {
+    startOnPool(*QThreadPool::globalInstance(), [this, item, mailbox] {
         std::optional<QString> error;
         const QString path = item.url.toLocalFile();
         // A file removed meanwhile counts as deleted.

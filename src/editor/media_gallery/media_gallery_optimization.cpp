@@ -5,10 +5,11 @@
 #include "media/records/container_profile.h"
 #include "project/file_system.h"
 #include "project/frambolt_media_folder.h"
+#include "core/thread_hand_off.h"
 
 #include <QFileInfo>
 #include <QLocale>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 namespace frambolt {
 
@@ -192,7 +193,7 @@ void MediaGalleryOptimization::optimizeSelectedMediaGalleryItem(const MediaGalle
         m_watcher.release()->deleteLater();
         complete(*outcome);
     });
-    m_watcher->setFuture(QtConcurrent::run([service, options, outcome] {
+    m_watcher->setFuture(runOnPool(*QThreadPool::globalInstance(), [service, options, outcome] {
         const QUrl& source = outcome->item.url;
         const QUrl& output = outcome->finalURL;
         std::expected<MediaOptimizationResult, MediaOptimizationError> result;

@@ -1,13 +1,13 @@
 #include "editor/media_gallery/media_gallery_scanner.h"
 
 #include "project/media_gallery_rules.h"
+#include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -147,7 +147,7 @@ void MediaGalleryScanner::start(const QString& root)
 {
     m_running = true;
     const std::shared_ptr<OwnerMailbox> mailbox = m_mailbox;
-    QThreadPool::globalInstance()->start([this, mailbox, root] {
+    startOnPool(*QThreadPool::globalInstance(), [this, mailbox, root] {
         auto result = scanMediaGalleryFolder(root);
         mailbox->post([this, result = std::move(result)] {
             m_running = false;

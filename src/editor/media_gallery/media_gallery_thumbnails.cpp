@@ -2,12 +2,12 @@
 
 #include "media/thumbnail.h"
 #include "media/thumbnail_disk_cache.h"
+#include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QStandardPaths>
 #include <QThread>
 #include <QThreadPool>
@@ -51,7 +51,7 @@ public:
                 return; // a running task takes it
             ++m_draining;
         }
-        m_pool.start([this] { drain(); });
+        startOnPool(m_pool, [this] { drain(); });
     }
 
 private:

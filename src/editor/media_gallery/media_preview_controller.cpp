@@ -3,9 +3,10 @@
 #include "editor/preview/preview_media_player.h"
 #include "core/main_thread_check.h"
 #include "project/file_system.h"
+#include "core/thread_hand_off.h"
 
 #include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +27,7 @@ void runOnWorker(QObject* owner, Work work, Done done)
         done(watcher->future().takeResult());
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
+    watcher->setFuture(runOnPool(*QThreadPool::globalInstance(), std::move(work)));
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 //
 // Thread contract: `post` from any thread; `close` on the owner's thread.
 
-#include <QMetaObject>
+#include "core/thread_hand_off.h"
+
 #include <QObject>
 
 #include <functional>
@@ -31,7 +32,7 @@ public:
         // Posting is thread-safe; events left for an owner that is deleted later are dropped
         // with it.
         if (m_owner)
-            QMetaObject::invokeMethod(m_owner, std::move(delivery), Qt::QueuedConnection);
+            invokeOnThreadOf(m_owner, std::move(delivery));
     }
 
     void close()

@@ -3,8 +3,8 @@
 #include "editor/editor_commit_port.h"
 #include "core/main_thread_check.h"
 #include "export/sources/frame_source_probe.h"
-
-#include <QtConcurrent>
+#include "core/thread_hand_off.h"
+#include <QThreadPool>
 
 namespace frambolt {
 
@@ -91,7 +91,8 @@ void FrameSnapshotPublisher::readMissingFiles(const FrameSnapshotSources& source
         if (!m_files.mouseTraces.contains(url))
             missing.screenSources.insert(url);
     m_readUnmerged = true;
-    m_fileRead.setFuture(QtConcurrent::run(
+    m_fileRead.setFuture(runOnPool(
+        *QThreadPool::globalInstance(),
         [missing, projectSourceURL, trace = m_editor.session().mouseTraceSidecarURL] {
             FrameSnapshotFiles files;
             readFrameSnapshotFiles(files, missing, projectSourceURL, probedSourceFacts, trace);

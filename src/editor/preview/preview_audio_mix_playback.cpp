@@ -3,6 +3,7 @@
 #include "editor/model/editor_log.h"
 #include "editor/preview/preview_audio_mix.h"
 #include "core/main_thread_check.h"
+#include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,23 +109,21 @@ void PreviewAudioMixPlayback::startBuild()
     const PreviewAudioBuildRequest request = *std::exchange(m_waitingRequest, std::nullopt);
     const QString identity = *m_loaded.pendingPreviewAudioSourceIdentity;
     const QString path = previewAudioTemporaryPath();
-    QThreadPool::globalInstance()->start(
-        [builder = m_builder, shared = m_shared, request, identity, path] {
-            const auto built = builder(request, path);
-            const QString failure = built ? QString() : built.error();
-            if (!built)
-                QFile::remove(path);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [shared, path, identity, failure, ok = built.has_value()] {
-                    if (shared->owner)
-                        shared->owner->completeBuild(ok ? std::optional(path) : std::nullopt,
-                                                     identity, failure);
-                    else if (ok)
+    startOnPool(*QThreadPool::globalInstance(),
+                [builder = m_builder, shared = m_shared, request, identity, path] {
+                    const auto built = builder(request, path);
+                    const QString failure = built ? QString() : built.error();
+                    if (!built)
                         QFile::remove(path);
-                },
-                Qt::QueuedConnection);
-        });
+                    invokeOnThreadOf(QCoreApplication::instance(), [shared, path, identity, failure,
+                                                                    ok = built.has_value()] {
+                        if (shared->owner)
+                            shared->owner->completeBuild(ok ? std::optional(path) : std::nullopt,
+                                                         identity, failure);
+                        else if (ok)
+                            QFile::remove(path);
+                    });
+                });
 }
 
 void PreviewAudioMixPlayback::completeBuild(const std::optional<QString>& path,

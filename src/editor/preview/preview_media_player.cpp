@@ -1,4 +1,5 @@
 #include "editor/preview/preview_media_player.h"
+#include "core/thread_hand_off.h"
 
 #include <QObject>
 #include <QThreadPool>
@@ -93,15 +94,15 @@ public:
         cancel();
         const std::uint64_t generation = ++m_generation;
         m_latest->store(generation);
-        m_pool.start([this, latest = m_latest, generation, request,
-                      options = previewPlayerOptions(request, m_clock),
-                      ready = std::move(ready)]() mutable {
+        startOnPool(m_pool, [this, latest = m_latest, generation, request,
+                             options = previewPlayerOptions(request, m_clock),
+                             ready = std::move(ready)]() mutable {
             if (latest->load() != generation)
                 return; // a newer open came before this one started
             // Shared: a queued call's functor must be copyable.
             auto prepared = std::make_shared<std::expected<PreparedPreviewPlayer, MediaError>>(
                 PreviewPlayer::prepare(request.path, std::move(options), request.startTime));
-            QMetaObject::invokeMethod(
+            invokeOnThreadOf(
                 &m_receiver,
                 [this, generation, path = request.path, prepared, ready = std::move(ready)] {
                     if (generation != m_generation)
@@ -113,8 +114,7 @@ public:
                     }
                     ready(std::make_unique<FfmpegPreviewMediaPlayer>(
                         PreviewPlayer::open(std::move(**prepared))));
-                },
-                Qt::QueuedConnection);
+                });
         });
     }
 

@@ -9,11 +9,11 @@
 #include "render/compositor/frame_plan.h"
 #include "render/frame/media_window_geometry.h"
 #include "render/frame/stage_geometry.h"
+#include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QMetaObject>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -219,26 +219,23 @@ void SceneTransitionStills::prefetch(const TimelineClip& clip, double timelineTi
     const QSize size(int(std::ceil(maxPixelSize.width())), int(std::ceil(maxPixelSize.height())));
     m_state.sceneTransitionMediaFrameLoadKeys.insert(key);
     ++m_loadsStarted;
-    QThreadPool::globalInstance()->start(
-        [weak = std::weak_ptr<Shared>(m_shared), key, path, isVideo, fileTime, size] {
-            std::optional<QImage> still = decodeStill(path, isVideo, fileTime, size);
-            if (still)
-                sharedCache().setObject(key, *still);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [weak, key, still = std::move(still)] {
-                    const auto shared = weak.lock();
-                    if (!shared || !shared->state)
-                        return;
-                    shared->state->sceneTransitionMediaFrameLoadKeys.erase(key);
-                    if (!still)
-                        return; // nothing is stored: the next prefetch tries again
-                    shared->state->sceneTransitionMediaFrames[key] = *still;
-                    if (shared->loaded)
-                        shared->loaded();
-                },
-                Qt::QueuedConnection);
+    startOnPool(*QThreadPool::globalInstance(), [weak = std::weak_ptr<Shared>(m_shared), key, path,
+                                                 isVideo, fileTime, size] {
+        std::optional<QImage> still = decodeStill(path, isVideo, fileTime, size);
+        if (still)
+            sharedCache().setObject(key, *still);
+        invokeOnThreadOf(QCoreApplication::instance(), [weak, key, still = std::move(still)] {
+            const auto shared = weak.lock();
+            if (!shared || !shared->state)
+                return;
+            shared->state->sceneTransitionMediaFrameLoadKeys.erase(key);
+            if (!still)
+                return; // nothing is stored: the next prefetch tries again
+            shared->state->sceneTransitionMediaFrames[key] = *still;
+            if (shared->loaded)
+                shared->loaded();
         });
+    });
 }
 
 void SceneTransitionStills::clear()

@@ -13,6 +13,7 @@
 #include "editor/document/project_document_controller.h"
 #include "editor/editor_commit_port.h"
 #include "editor/editor_change_observers.h"
+#include "core/thread_hand_off.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -382,11 +383,11 @@ void ProjectPublishController::generateProjectPublishPackage(bool isAutomatic)
             return frame ? std::optional(*frame) : std::nullopt;
         };
     QPointer<ProjectPublishController> self(this);
-    QThreadPool::globalInstance()->start([self, run, reader] {
+    startOnPool(*QThreadPool::globalInstance(), [self, run, reader] {
         const std::optional<QImage> frame = reader(*run->previewVideo, run->previewTime);
         std::optional<QString> url =
             frame ? projectPublishPreviewImageDataURL(*frame) : std::nullopt;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, run, url] {
+        invokeOnThreadOf(QCoreApplication::instance(), [self, run, url] {
             if (!self || self->m_tornDown)
                 return;
             run->request.previewImageDataURL = url;

@@ -4,9 +4,9 @@
 #include "editor/clips/clip_source_durations.h"
 #include "capture/camera/camera_capture_service.h"
 #include "project/file_system.h"
+#include "core/thread_hand_off.h"
 
 #include <QFile>
-#include <QMetaObject>
 
 #include <cmath>
 
@@ -91,18 +91,16 @@ template <typename Result>
 void TimelineLaneRecorder::run(std::function<Result()> work, std::function<void(Result)> done)
 {
     QPointer<TimelineLaneRecorder> self(this);
-    m_worker.start([self, work = std::move(work), done = std::move(done)]() mutable {
+    startOnPool(m_worker, [self, work = std::move(work), done = std::move(done)]() mutable {
         Result result = work();
         if (!self)
             return;
         // Posted to the recorder: dropped with it when it is gone before the main thread runs.
-        QMetaObject::invokeMethod(
-            self.data(),
-            [done = std::move(done), result = std::move(result)]() mutable {
-                if (done)
-                    done(std::move(result));
-            },
-            Qt::QueuedConnection);
+        invokeOnThreadOf(self.data(),
+                         [done = std::move(done), result = std::move(result)]() mutable {
+                             if (done)
+                                 done(std::move(result));
+                         });
     });
 }
 
@@ -240,12 +238,12 @@ void TimelineLaneRecorder::prepareCamera(const std::optional<QString>& cameraDev
 
 void TimelineLaneRecorder::releaseMicrophone()
 {
-    m_worker.start([this] { m_services->audio.stopPreparedSession(); });
+    startOnPool(m_worker, [this] { m_services->audio.stopPreparedSession(); });
 }
 
 void TimelineLaneRecorder::releaseCamera()
 {
-    m_worker.start([this] {
+    startOnPool(m_worker, [this] {
         if (!m_services->camera.isRecording())
             m_services->camera.stopPreparedSession();
     });

@@ -17,6 +17,7 @@
 #include "project/loaded_project_repair.h"
 #include "project/project_file_naming.h"
 #include "project/timeline_queries.h"
+#include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -67,20 +68,17 @@ void VersionsController::ensureProjectVersionPreviewLoaded(const ProjectVersionE
         return;
     m_versions.write()->projectVersionPreviewLoadingEntryIDs.insert(url);
     const ProjectVersionPreviewSource source = *entry.metadata.previewSource;
-    m_versionPreviewPool->start([this, url, source] {
+    startOnPool(*m_versionPreviewPool, [this, url, source] {
         std::optional<QImage> image = projectVersionPreviewImage(source);
-        QMetaObject::invokeMethod(
-            this,
-            [this, url, image = std::move(image)] {
-                auto v = m_versions.write();
-                v->projectVersionPreviewLoadingEntryIDs.erase(url);
-                const bool listed = std::ranges::any_of(
-                    v->projectVersionEntries, [&](const auto& e) { return e.url == url; });
-                if (listed && image)
-                    v->projectVersionPreviewCache[url] = *image;
-                m_editor.announceStateChanged();
-            },
-            Qt::QueuedConnection);
+        invokeOnThreadOf(this, [this, url, image = std::move(image)] {
+            auto v = m_versions.write();
+            v->projectVersionPreviewLoadingEntryIDs.erase(url);
+            const bool listed = std::ranges::any_of(v->projectVersionEntries,
+                                                    [&](const auto& e) { return e.url == url; });
+            if (listed && image)
+                v->projectVersionPreviewCache[url] = *image;
+            m_editor.announceStateChanged();
+        });
     });
 }
 

@@ -1,6 +1,5 @@
 #include "export/reporting/export_worker.h"
-
-#include <QMetaObject>
+#include "core/thread_hand_off.h"
 
 namespace frambolt {
 
@@ -8,7 +7,7 @@ ExportWorker::ExportWorker(QObject* receiver, Body body)
 {
     Post post = [receiver](std::function<void()> function) {
         if (receiver)
-            QMetaObject::invokeMethod(receiver, std::move(function), Qt::QueuedConnection);
+            invokeOnThreadOf(receiver, std::move(function));
         else
             function();
     };

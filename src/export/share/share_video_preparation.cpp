@@ -6,12 +6,12 @@
 #include "export/share/share_copy_transcode.h"
 #include "media/hidden_output_file.h"
 #include "media/media_probe.h"
+#include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QPointer>
 
 #include <chrono>
@@ -163,13 +163,10 @@ ShareVideoPreparer ShareVideoPreparation::preparer(QObject* context, Progress pr
     // the main thread once `context` is gone (a QPointer is only safe to test there).
     QPointer<QObject> receiver(context);
     auto deliverProgress = progress ? Progress([receiver, progress](double fraction) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [receiver, progress, fraction] {
-                if (receiver)
-                    progress(fraction);
-            },
-            Qt::QueuedConnection);
+        invokeOnThreadOf(QCoreApplication::instance(), [receiver, progress, fraction] {
+            if (receiver)
+                progress(fraction);
+        });
     })
                                     : Progress();
     return [self = *this, receiver, deliverProgress](
@@ -181,17 +178,15 @@ ShareVideoPreparer ShareVideoPreparation::preparer(QObject* context, Progress pr
         startLongRunningWork([self, receiver, deliverProgress, sourcePath, shareID,
                               done = std::move(done)]() mutable {
             auto result = self.prepare(sourcePath, shareID, deliverProgress);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [receiver, done = std::move(done), result = std::move(result)]() mutable {
-                    if (receiver) {
-                        done(std::move(result));
-                    } else if (result) {
-                        // Nobody waits for the copy any more.
-                        QFile::remove(result->path);
-                    }
-                },
-                Qt::QueuedConnection);
+            invokeOnThreadOf(QCoreApplication::instance(), [receiver, done = std::move(done),
+                                                            result = std::move(result)]() mutable {
+                if (receiver) {
+                    done(std::move(result));
+                } else if (result) {
+                    // Nobody waits for the copy any more.
+                    QFile::remove(result->path);
+                }
+            });
         });
     };
 }

@@ -1,6 +1,5 @@
 #include "render/compositor/frame_render_worker.h"
-
-#include <QMetaObject>
+#include "core/thread_hand_off.h"
 
 #include <utility>
 
@@ -86,13 +85,11 @@ void FrameRenderWorker::run(std::stop_token threadStop)
 
 void FrameRenderWorker::deliver(FrameRenderResult result)
 {
-    QMetaObject::invokeMethod(
-        m_receiver,
-        [alive = m_alive, handler = m_handler, result = std::move(result)]() mutable {
-            if (*alive && handler)
-                handler(std::move(result));
-        },
-        Qt::QueuedConnection);
+    invokeOnThreadOf(m_receiver,
+                     [alive = m_alive, handler = m_handler, result = std::move(result)]() mutable {
+                         if (*alive && handler)
+                             handler(std::move(result));
+                     });
 }
 
 } // namespace frambolt

@@ -1,6 +1,7 @@
 #include "render/text/html_snapshot_cache.h"
 
 #include "render/text/html_annotation_snapshot.h"
+#include "core/thread_hand_off.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,7 @@ void HTMLSnapshotCache::request(const QString& html, QSizeF size, double scale)
         m_rendering.emplace(key, true);
         ++m_rendersStarted;
     }
-    m_pool.start([this, key, document, size, scale] {
+    startOnPool(m_pool, [this, key, document, size, scale] {
         std::optional<QImage> picture =
             m_renderer ? m_renderer(document, size, scale) : std::nullopt;
         const bool drawn = picture && !picture->isNull();

@@ -7,6 +7,7 @@
 #include "app/model/app_preferences.h"
 #include "capture/recording/recording_disk_space.h"
 #include "core/main_thread_check.h"
+#include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -68,40 +69,28 @@ void CaptureFlow::installScreenCaptureCallbacks()
     // Each callback may come from service code; it re-enters the main thread and does
     // nothing once the flow is gone.
     capture.onInteractiveCaptureOutputSwitchRequested = [self](CaptureOutputKind kind) {
-        QMetaObject::invokeMethod(
-            self,
-            [self, kind] {
-                if (self)
-                    self->switchCaptureOutputDuringActiveFlow(kind);
-            },
-            Qt::QueuedConnection);
+        invokeOnThreadOf(self, [self, kind] {
+            if (self)
+                self->switchCaptureOutputDuringActiveFlow(kind);
+        });
     };
     capture.onRecordingStopInitiatedExternally = [self] {
-        QMetaObject::invokeMethod(
-            self,
-            [self] {
-                if (self)
-                    self->handleExternalScreenRecordingStopInitiated();
-            },
-            Qt::QueuedConnection);
+        invokeOnThreadOf(self, [self] {
+            if (self)
+                self->handleExternalScreenRecordingStopInitiated();
+        });
     };
     capture.onRecordingDiskFull = [self](const QString& folder) {
-        QMetaObject::invokeMethod(
-            self,
-            [self, folder] {
-                if (self)
-                    self->handleRecordingDiskFull(folder);
-            },
-            Qt::QueuedConnection);
+        invokeOnThreadOf(self, [self, folder] {
+            if (self)
+                self->handleRecordingDiskFull(folder);
+        });
     };
     capture.onRecordingStoppedExternally = [self] {
-        QMetaObject::invokeMethod(
-            self,
-            [self] {
-                if (self)
-                    self->handleExternalScreenRecordingStop();
-            },
-            Qt::QueuedConnection);
+        invokeOnThreadOf(self, [self] {
+            if (self)
+                self->handleExternalScreenRecordingStop();
+        });
     };
 }
 

@@ -11,6 +11,7 @@
 #include "platform/file_trash.h"
 #include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
+#include "core/thread_hand_off.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,6 @@
 #include <QSet>
 #include <QStringList>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <map>
@@ -314,14 +314,18 @@ void CaptureFlow::discardPendingCaptureArtifacts(const QUrl& primaryURL,
         setLatestCaptureURL(std::nullopt);
     // The Trash is a rename in the same file system (and a small record beside it), but still
     // disk work: it runs on a worker, and what it could not take is asked about here.
-    QtConcurrent::run(QThreadPool::globalInstance(), [discarded] {
-        std::vector<TrashOutcome> outcomes;
-        for (const QString& path : discarded)
-            outcomes.push_back({path, FileTrash::moveToTrash(path)});
-        return outcomes;
-    }).then(this, [this, name = primary.fileName()](std::vector<TrashOutcome> outcomes) {
-        finishDiscard(name, outcomes);
-    });
+    runOnPoolThen(
+        *QThreadPool::globalInstance(),
+        [discarded] {
+            std::vector<TrashOutcome> outcomes;
+            for (const QString& path : discarded)
+                outcomes.push_back({path, FileTrash::moveToTrash(path)});
+            return outcomes;
+        },
+        this,
+        [this, name = primary.fileName()](std::vector<TrashOutcome> outcomes) {
+            finishDiscard(name, outcomes);
+        });
 }
 
 void CaptureFlow::finishDiscard(const QString& primaryName,
@@ -403,13 +407,13 @@ void CaptureFlow::optimizeRecordedVideoIfNeeded(const QUrl& url, const QString& 
     if (!preferences.optimizeVideoAfterRecording)
         return;
     VideoOptimizer* optimizer = m_services.videoOptimizationService.get();
-    QtConcurrent::run(
-        &m_optimizationPool,
+    runOnPoolThen(
+        m_optimizationPool,
         [optimizer, url, format = preferences.videoFormat, quality = preferences.recordingQuality] {
             return optimizer->optimizeVideo(url, format, quality);
-        })
-        .then(this, [this, label](
-                        std::expected<VideoOptimizationResult, VideoOptimizationError> outcome) {
+        },
+        this,
+        [this, label](std::expected<VideoOptimizationResult, VideoOptimizationError> outcome) {
             if (!outcome) {
                 m_log.appendLog(QStringLiteral("Video optimization skipped for %1: %2")
                                     .arg(label, outcome.error().description()));

@@ -2,11 +2,12 @@
 
 #include "app/model/log/app_log.h"
 #include "capture/recording/recording_recovery.h"
+#include "core/thread_hand_off.h"
 
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QStringList>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 namespace frambolt {
 namespace {
@@ -43,7 +44,8 @@ void recoverInterruptedRecordingsInBackground(AppLog& log,
         presentAlert(FramboltAlert::make(alertTitle(outcome), messages.join(QLatin1Char('\n'))));
     };
     QObject::connect(watcher, &QFutureWatcherBase::finished, context, report);
-    watcher->setFuture(QtConcurrent::run([] { return recoverInterruptedRecordings(); }));
+    watcher->setFuture(
+        runOnPool(*QThreadPool::globalInstance(), [] { return recoverInterruptedRecordings(); }));
 }
 
 } // namespace frambolt

@@ -7,8 +7,8 @@
 #include "app/flows/account/account_gate.h"
 #include "app/flows/capture/capture_flow.h"
 
-#include <QFuture>
-#include <QPromise>
+#include "core/thread_hand_off.h"
+
 #include <QThreadPool>
 
 #include <memory>
@@ -17,19 +17,12 @@
 
 namespace frambolt {
 
-// The continuation is in place before the work is queued: the worker that finishes the work
-// finds it there in the order of the pool's hand-off, not only through the future's lock
-// inside Qt, which ThreadSanitizer cannot see.
+// The work and its result go over in an order ThreadSanitizer sees (core/thread_hand_off.h);
+// the continuation runs on the main thread unless the orchestrator is gone by then.
 template <typename Work, typename Then>
 void RecordingOrchestrator::onWorker(QThreadPool& pool, Work work, Then then)
 {
-    auto promise = std::make_shared<QPromise<std::invoke_result_t<Work&>>>();
-    promise->future().then(this, std::move(then));
-    pool.start([promise, work = std::move(work)]() mutable {
-        promise->start();
-        promise->addResult(work());
-        promise->finish();
-    });
+    runOnPoolThen(pool, std::move(work), this, std::move(then));
 }
 
 // Runs a step's completion when there is one.

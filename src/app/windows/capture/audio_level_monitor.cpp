@@ -4,8 +4,7 @@
 #include "capture/devices/media_device_service.h"
 #include "capture/audio/pulse_audio_record_stream.h"
 #include "core/main_thread_check.h"
-
-#include <QMetaObject>
+#include "core/thread_hand_off.h"
 
 #include <mutex>
 
@@ -56,7 +55,7 @@ AudioLevelMonitor::~AudioLevelMonitor()
 void AudioLevelMonitor::runOnWorker(std::function<void()> work)
 {
     ++m_pending;
-    m_worker.start([this, work = std::move(work)] {
+    startOnPool(m_worker, [this, work = std::move(work)] {
         work();
         --m_pending;
     });
@@ -118,20 +117,16 @@ void AudioLevelMonitor::open(Channel& channel, std::optional<QString> source, bo
             blocks->append(
                 std::span<const float>(samples, std::size_t(frames) * std::size_t(channels)),
                 [&](double level) {
-                    QMetaObject::invokeMethod(
-                        this,
-                        [this, target, generation, level] { publish(*target, generation, level); },
-                        Qt::QueuedConnection);
+                    invokeOnThreadOf(this, [this, target, generation, level] {
+                        publish(*target, generation, level);
+                    });
                 });
         };
         auto onFailure = [this, target, generation](const QString&) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, target, generation] {
-                    if (target->generation.load() == generation)
-                        reset(*target);
-                },
-                Qt::QueuedConnection);
+            invokeOnThreadOf(this, [this, target, generation] {
+                if (target->generation.load() == generation)
+                    reset(*target);
+            });
         };
         std::unique_ptr<PulseAudioRecordStream> stream;
         if (isSystem) {
@@ -149,19 +144,16 @@ void AudioLevelMonitor::open(Channel& channel, std::optional<QString> source, bo
         // A stop that came while the stream was opening wins: the stream closes at once.
         if (!stream || target->generation.load() != generation) {
             stream.reset();
-            QMetaObject::invokeMethod(
-                this,
-                [this, target, generation, isSystem] {
-                    if (target->generation.load() != generation)
-                        return;
-                    reset(*target);
-                    // A failed start may be tried again by a later one.
-                    if (isSystem)
-                        m_systemActive = false;
-                    else
-                        m_microphoneActive = false;
-                },
-                Qt::QueuedConnection);
+            invokeOnThreadOf(this, [this, target, generation, isSystem] {
+                if (target->generation.load() != generation)
+                    return;
+                reset(*target);
+                // A failed start may be tried again by a later one.
+                if (isSystem)
+                    m_systemActive = false;
+                else
+                    m_microphoneActive = false;
+            });
             return;
         }
         target->stream = std::move(stream);

@@ -1,8 +1,7 @@
 #include "app/windows/capture/camera_preview_controller.h"
 
 #include "core/main_thread_check.h"
-
-#include <QMetaObject>
+#include "core/thread_hand_off.h"
 
 namespace frambolt {
 
@@ -29,7 +28,7 @@ CameraPreviewController::~CameraPreviewController()
 void CameraPreviewController::runOnWorker(std::function<void()> work)
 {
     ++m_pending;
-    m_worker.start([this, work = std::move(work)] {
+    startOnPool(m_worker, [this, work = std::move(work)] {
         work();
         --m_pending;
     });
@@ -65,13 +64,10 @@ void CameraPreviewController::start()
             ++m_serial;
         };
         subscriber.onFailure = [this, generation](const QString&) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation] {
-                    if (m_generation.load() == generation)
-                        setStatusText(kCameraUnavailable);
-                },
-                Qt::QueuedConnection);
+            invokeOnThreadOf(this, [this, generation] {
+                if (m_generation.load() == generation)
+                    setStatusText(kCameraUnavailable);
+            });
         };
         auto ticket = m_source->subscribe(cameraID, CameraProfile::preview, subscriber);
         if (ticket && m_generation.load() != generation) {
@@ -82,13 +78,10 @@ void CameraPreviewController::start()
         if (ticket)
             m_ticket = *ticket;
         const bool opened = ticket.has_value();
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, opened] {
-                if (m_generation.load() == generation)
-                    setStatusText(opened ? std::nullopt : std::optional(kCameraUnavailable));
-            },
-            Qt::QueuedConnection);
+        invokeOnThreadOf(this, [this, generation, opened] {
+            if (m_generation.load() == generation)
+                setStatusText(opened ? std::nullopt : std::optional(kCameraUnavailable));
+        });
     });
 }
 

@@ -8,11 +8,12 @@
 #include "app/windows/settings/settings_tabs.h"
 #include "core/enum_cases.h"
 #include "core/main_thread_check.h"
+#include "core/thread_hand_off.h"
 
 #include <QComboBox>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 namespace frambolt {
 
@@ -108,7 +109,7 @@ void CaptureSettingsTab::refreshWindows()
         m_listAgain = true;
         return;
     }
-    m_listing.setFuture(QtConcurrent::run([list] { return list(); }));
+    m_listing.setFuture(runOnPool(*QThreadPool::globalInstance(), [list] { return list(); }));
 }
 
 void CaptureSettingsTab::refresh()

@@ -5,9 +5,10 @@
 #include "app/windows/settings/settings_tabs.h"
 #include "app/windows/settings/source_selection_list_control.h"
 #include "core/main_thread_check.h"
+#include "core/thread_hand_off.h"
 
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 namespace frambolt {
 
@@ -44,7 +45,7 @@ DeviceSettingsTab::DeviceSettingsTab(Kind kind, AppPreferences& preferences,
 
     // The devices are asked for off the main thread (the sound server and the camera nodes
     // may take a while); the lists show their none row until the answer arrives.
-    MediaDeviceCatalog* catalog = devices;
+    m_catalog = std::make_shared<Guarded<MediaDeviceCatalog*>>(devices);
     connect(&m_listing, &QFutureWatcher<Listed>::finished, this, [this] {
         const Listed listed = m_listing.result();
         if (m_kind == Kind::camera) {
@@ -59,15 +60,16 @@ DeviceSettingsTab::DeviceSettingsTab(Kind kind, AppPreferences& preferences,
             m_lists[2]->setOptions(std::move(outputs));
         }
     });
-    m_listing.setFuture(QtConcurrent::run([catalog, kind] {
+    m_listing.setFuture(runOnPool(*QThreadPool::globalInstance(), [catalog = m_catalog, kind] {
         Listed listed;
-        if (!catalog)
+        const auto devices = catalog->lock();
+        if (!*devices)
             return listed;
         if (kind == Kind::camera) {
-            listed.cameras = catalog->cameraOptions();
+            listed.cameras = (*devices)->cameraOptions();
         } else {
-            listed.microphones = catalog->microphoneOptions();
-            listed.outputs = catalog->audioOutputOptions();
+            listed.microphones = (*devices)->microphoneOptions();
+            listed.outputs = (*devices)->audioOutputOptions();
         }
         return listed;
     }));
@@ -78,9 +80,10 @@ DeviceSettingsTab::DeviceSettingsTab(Kind kind, AppPreferences& preferences,
 
 DeviceSettingsTab::~DeviceSettingsTab()
 {
-    // The catalog outlives this tab; the listing ends first.
+    // The catalog outlives this tab, not the listing: a listing still in the catalog ends its
+    // call before the tab lets go of it.
     m_listing.disconnect();
-    m_listing.waitForFinished();
+    *m_catalog->lock() = nullptr;
 }
 
 void DeviceSettingsTab::refresh()

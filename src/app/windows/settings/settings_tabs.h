@@ -9,11 +9,13 @@
 #include "app/windows/settings/settings_rules.h"
 #include "capture/capture_device.h"
 #include "capture/capture_options.h"
+#include "core/guarded.h"
 
 #include <QFutureWatcher>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -204,6 +206,9 @@ private:
     AppPreferences& m_preferences;
     Kind m_kind;
     std::array<SourceSelectionListControl*, 3> m_lists{};
+    // The catalog as the listing reaches it: the tab takes it back under the lock as it goes,
+    // so a listing still running ends its call first and one that starts later finds none.
+    std::shared_ptr<Guarded<MediaDeviceCatalog*>> m_catalog;
     QFutureWatcher<Listed> m_listing;
 };
 

@@ -3,10 +3,11 @@
 #include "app/model/log/app_log.h"
 #include "app/model/app_model.h"
 #include "export/jobs/export_journal.h"
+#include "core/thread_hand_off.h"
 
 #include <QFutureWatcher>
 #include <QStringList>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 namespace frambolt {
 
@@ -29,7 +30,8 @@ void reportInterruptedExportsInBackground(AppModel& model, QObject* context)
                                                      : QStringLiteral("Exports Did Not Finish"),
                                                  messages.join(QLatin1Char('\n'))));
     });
-    watcher->setFuture(QtConcurrent::run([] { return ExportJournal().takeInterrupted(); }));
+    watcher->setFuture(runOnPool(*QThreadPool::globalInstance(),
+                                 [] { return ExportJournal().takeInterrupted(); }));
 }
 
 } // namespace frambolt

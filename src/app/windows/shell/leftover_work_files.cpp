@@ -3,12 +3,12 @@
 #include "core/file_claim.h"
 #include "project/file_system.h"
 #include "project/frambolt_media_folder.h"
+#include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -105,21 +105,18 @@ void startLeftoverWorkFileCleanup(QObject* context, std::function<void(const QSt
 {
     const QString temporary = QDir::tempPath();
     // The guard is only read on the main thread, where `context` lives.
-    QThreadPool::globalInstance()->start([context = QPointer<QObject>(context),
-                                          log = std::move(log), temporary] {
+    startOnPool(*QThreadPool::globalInstance(), [context = QPointer<QObject>(context),
+                                                 log = std::move(log), temporary] {
         const QStringList lines =
             leftoverCleanupLogLines(removeLeftoverWorkFiles(temporary, optimisationCopyFolders()));
         if (lines.isEmpty())
             return;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [context, log, lines] {
-                if (!context || !log)
-                    return;
-                for (const QString& line : lines)
-                    log(line);
-            },
-            Qt::QueuedConnection);
+        invokeOnThreadOf(QCoreApplication::instance(), [context, log, lines] {
+            if (!context || !log)
+                return;
+            for (const QString& line : lines)
+                log(line);
+        });
     });
 }
 

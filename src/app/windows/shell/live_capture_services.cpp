@@ -16,6 +16,7 @@
 #include "platform/desktop_session.h"
 #include "core/cursor_kind.h"
 #include "core/main_thread_check.h"
+#include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -228,13 +229,10 @@ public:
         };
         m_camera.onDeviceLost =
             [relay = std::weak_ptr<Relay>(m_relay)](const RecordingDeviceLoss& loss) {
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [relay, loss] {
-                        if (const auto alive = relay.lock())
-                            alive->deliver(loss);
-                    },
-                    Qt::QueuedConnection);
+                invokeOnThreadOf(QCoreApplication::instance(), [relay, loss] {
+                    if (const auto alive = relay.lock())
+                        alive->deliver(loss);
+                });
             };
     }
     bool isInert() const override { return false; }

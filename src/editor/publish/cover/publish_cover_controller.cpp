@@ -16,6 +16,7 @@
 #include "project/timeline_queries.h"
 #include "render/publish/cover_reference_sheet.h"
 #include "render/publish/cover_sheet_picture_cache.h"
+#include "core/thread_hand_off.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -23,7 +24,7 @@
 #include <QImageReader>
 #include <QMimeDatabase>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -888,7 +889,7 @@ void PublishCoverController::runNextJob()
         if (!work)
             continue; // decided on the main thread: nothing to render
         m_passes.start(std::make_unique<Pass>());
-        m_watcher.setFuture(QtConcurrent::run(std::move(work)));
+        m_watcher.setFuture(runOnPool(*QThreadPool::globalInstance(), std::move(work)));
     }
 }
 

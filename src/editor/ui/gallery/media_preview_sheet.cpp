@@ -18,6 +18,7 @@
 #include "editor/import/import_controller.h"
 #include "editor/media_gallery/media_preview_controller.h"
 #include "editor/timeline/timeline_controller.h"
+#include "core/thread_hand_off.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>
@@ -28,7 +29,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStackedWidget>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -349,11 +350,12 @@ void MediaPreviewSheet::followItem()
                 if (request == m_pictureRequest)
                     showPicture(watcher->result());
             });
-            watcher->setFuture(QtConcurrent::run([path = item.url.toLocalFile()] {
-                QImageReader reader(path);
-                reader.setAutoTransform(true);
-                return reader.read();
-            }));
+            watcher->setFuture(
+                runOnPool(*QThreadPool::globalInstance(), [path = item.url.toLocalFile()] {
+                    QImageReader reader(path);
+                    reader.setAutoTransform(true);
+                    return reader.read();
+                }));
         }
     }
     m_delete->setVisible(preview.canDelete());

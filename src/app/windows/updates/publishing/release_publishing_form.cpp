@@ -1,6 +1,7 @@
 #include "app/windows/updates/publishing/release_publishing_form.h"
 
 #include "core/main_thread_check.h"
+#include "core/thread_hand_off.h"
 
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -11,7 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 namespace frambolt {
 
@@ -216,8 +217,10 @@ void ReleasePublishingForm::seedDraft(std::optional<QString> preferredAsset)
                 applyTemplate(watcher->result());
                 emit seeded();
             });
-    watcher->setFuture(QtConcurrent::run(
-        [suggest = m_commands.suggest, preferredAsset] { return suggest(preferredAsset); }));
+    watcher->setFuture(
+        runOnPool(*QThreadPool::globalInstance(), [suggest = m_commands.suggest, preferredAsset] {
+            return suggest(preferredAsset);
+        }));
 }
 
 void ReleasePublishingForm::applyTemplate(const ReleasePublishingTemplate& draft)

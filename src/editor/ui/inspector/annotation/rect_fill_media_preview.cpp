@@ -7,6 +7,7 @@
 #include "core/main_thread_check.h"
 #include "export/stills/still_image_export.h"
 #include "editor/import/import_controller.h"
+#include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -98,18 +99,16 @@ void RectFillMediaPreview::refresh()
     // The decode runs on the pool; only the answer to the latest request is shown.
     QPointer<RectFillMediaPreview> self(this);
     std::shared_ptr<bool> alive = m_alive;
-    QThreadPool::globalInstance()->start([self, alive, request = *request] {
+    startOnPool(*QThreadPool::globalInstance(), [self, alive, request = *request] {
         std::optional<QImage> picture = fillPictures()(request);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, alive, request, picture = std::move(picture)] {
-                if (!*alive || !self || self->m_request != request)
-                    return;
-                self->m_picture = picture.value_or(QImage());
-                self->update();
-                emit self->pictureChanged();
-            },
-            Qt::QueuedConnection);
+        invokeOnThreadOf(QCoreApplication::instance(),
+                         [self, alive, request, picture = std::move(picture)] {
+                             if (!*alive || !self || self->m_request != request)
+                                 return;
+                             self->m_picture = picture.value_or(QImage());
+                             self->update();
+                             emit self->pictureChanged();
+                         });
     });
 }
 

@@ -4,6 +4,7 @@
 #include "render/backgrounds/frame_background.h"
 #include "render/backgrounds/stage_background.h"
 #include "render/frame/frame_request.h"
+#include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -63,31 +64,29 @@ void BackgroundCardRenderer::request(const ZelEditorState& look, QSize pixelSize
     ++m_inFlight;
     QPointer<BackgroundCardRenderer> self(this);
     auto pictures = m_pictures;
-    QThreadPool::globalInstance()->start(
-        [self, pictures, frame, video, moviePath, haveFrame, generation]() mutable {
-            QImage movieFrame;
-            if (video && !haveFrame && !moviePath.isEmpty()) {
-                movieFrame = firstMovieFrame(moviePath);
-                frame.backgroundVideoFrame = movieFrame;
-            }
-            QImage image =
-                video ? videoStageBackground(frame) : staticStageBackground(frame, *pictures);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, image = std::move(image), movieFrame = std::move(movieFrame), moviePath,
-                 video, haveFrame, generation] {
-                    if (!self)
-                        return;
-                    --self->m_inFlight;
-                    if (video && !haveFrame && !moviePath.isEmpty())
-                        (*self->m_movieFrames)[moviePath] = movieFrame;
-                    if (generation != self->m_generation)
-                        return;
-                    self->m_image = image;
-                    emit self->imageChanged();
-                },
-                Qt::QueuedConnection);
-        });
+    startOnPool(*QThreadPool::globalInstance(), [self, pictures, frame, video, moviePath, haveFrame,
+                                                 generation]() mutable {
+        QImage movieFrame;
+        if (video && !haveFrame && !moviePath.isEmpty()) {
+            movieFrame = firstMovieFrame(moviePath);
+            frame.backgroundVideoFrame = movieFrame;
+        }
+        QImage image =
+            video ? videoStageBackground(frame) : staticStageBackground(frame, *pictures);
+        invokeOnThreadOf(QCoreApplication::instance(),
+                         [self, image = std::move(image), movieFrame = std::move(movieFrame),
+                          moviePath, video, haveFrame, generation] {
+                             if (!self)
+                                 return;
+                             --self->m_inFlight;
+                             if (video && !haveFrame && !moviePath.isEmpty())
+                                 (*self->m_movieFrames)[moviePath] = movieFrame;
+                             if (generation != self->m_generation)
+                                 return;
+                             self->m_image = image;
+                             emit self->imageChanged();
+                         });
+    });
 }
 
 void BackgroundCardRenderer::waitForIdle()

@@ -7,6 +7,7 @@
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "core/main_thread_check.h"
+#include "core/thread_hand_off.h"
 #include "render/backgrounds/background_pictures.h"
 #include "render/backgrounds/gradient_handles.h"
 #include "render/backgrounds/stage_background.h"
@@ -273,7 +274,7 @@ void WallpaperPresetPicker::decodeThumbnails(
             if (auto path = pictures->bundledWallpaperPath(*preset.imageResourceName))
                 paths.emplace_back(preset.id, *path);
     QPointer<WallpaperPresetPicker> self(this);
-    QThreadPool::globalInstance()->start([self, paths, thumbnails] {
+    startOnPool(*QThreadPool::globalInstance(), [self, paths, thumbnails] {
         for (const auto& [id, path] : paths) {
             QImageReader reader(path);
             const QSize full = reader.size();
@@ -281,15 +282,13 @@ void WallpaperPresetPicker::decodeThumbnails(
                 reader.setScaledSize(
                     full.scaled(kWallpaperThumbnail * 2, Qt::KeepAspectRatioByExpanding));
             QImage image = reader.read();
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, thumbnails, id, image = std::move(image)] {
-                    if (!self)
-                        return;
-                    (*thumbnails)[id] = image;
-                    self->refresh();
-                },
-                Qt::QueuedConnection);
+            invokeOnThreadOf(QCoreApplication::instance(),
+                             [self, thumbnails, id, image = std::move(image)] {
+                                 if (!self)
+                                     return;
+                                 (*thumbnails)[id] = image;
+                                 self->refresh();
+                             });
         }
     });
 }

@@ -1,9 +1,10 @@
 #include "editor/ui/publish/cover/cover_thumbnail_loader.h"
+#include "core/thread_hand_off.h"
 
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 namespace frambolt {
 
@@ -16,7 +17,7 @@ void loadCoverThumbnail(QObject* owner, const QString& path, QSize size, bool fi
                          done(watcher->result());
                          watcher->deleteLater();
                      });
-    watcher->setFuture(QtConcurrent::run([path, size, fill] {
+    watcher->setFuture(runOnPool(*QThreadPool::globalInstance(), [path, size, fill] {
         QImageReader reader(path);
         reader.setAutoTransform(true);
         const QSize natural = reader.size();
