@@ -1,5 +1,7 @@
 #include "capture/wayland/wayland_desktop_screen.h"
 
+#include "core/thread_hand_off.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -97,13 +99,10 @@ void WaylandDesktopScreen::onApplicationThread(const std::function<void()>& work
         return;
     }
     std::promise<void> done;
-    QMetaObject::invokeMethod(
-        app,
-        [&] {
-            work();
-            done.set_value();
-        },
-        Qt::QueuedConnection);
+    invokeOnThreadOf(app, [&] {
+        work();
+        done.set_value();
+    });
     done.get_future().wait();
 }
 
