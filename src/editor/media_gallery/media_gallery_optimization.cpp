@@ -15,7 +15,6 @@ namespace frambolt {
 
 namespace {
 
-const QString kJsonRefusal = QStringLiteral("Optimization isn't available for JSON files.");
 
 QString byteCount(std::int64_t bytes)
 {
@@ -42,26 +41,6 @@ struct MediaGalleryOptimization::Outcome {
     QUrl finalURL;
     std::expected<MediaOptimizationResult, QString> result = std::unexpected(QString());
 };
-
-std::expected<QString, QString> saveAsNewExtension(MediaGalleryAssetKind kind,
-                                                   const MediaGalleryOptimizationOptions& options)
-{
-    switch (kind) {
-    case MediaGalleryAssetKind::image:
-        switch (options.imageFormat) {
-        case ImageExportFormat::png: return QStringLiteral("png");
-        case ImageExportFormat::jpg: return QStringLiteral("jpg");
-        case ImageExportFormat::tiff: return QStringLiteral("tiff");
-        case ImageExportFormat::heic: return QStringLiteral("heic");
-        }
-        break;
-    case MediaGalleryAssetKind::video:
-        return containerProfile(options.videoFormat).extension;
-    case MediaGalleryAssetKind::sound: return rawValue(options.audioFormat).toLower();
-    case MediaGalleryAssetKind::json: break;
-    }
-    return std::unexpected(kJsonRefusal);
-}
 
 QString mediaOptimizationCompletionMessage(const MediaGalleryItem& item,
                                            const MediaOptimizationResult& result,
@@ -166,7 +145,7 @@ void MediaGalleryOptimization::optimizeSelectedMediaGalleryItem(const MediaGalle
 
     // Where the result goes: the item's own file, or a free name in its kind's folder.
     if (item.kind == MediaGalleryAssetKind::json) {
-        outcome->result = std::unexpected(kJsonRefusal);
+        outcome->result = std::unexpected(mediaOptimizationJsonRefusal());
     } else if (outcome->mode == MediaGalleryOptimizationDestinationMode::replace) {
         outcome->finalURL = outcome->item.url;
     } else {

@@ -24,10 +24,6 @@
 
 namespace frambolt {
 
-// The extension of a new file of the item's kind ("png", "jpg", "tiff", "heic"; "mov",
-// "mp4"; "m4a", "mp3", "wav", "aiff"); why not for a JSON file.
-std::expected<QString, QString> saveAsNewExtension(MediaGalleryAssetKind kind,
-                                                   const MediaGalleryOptimizationOptions& options);
 // "Optimized photo.png 1.2 MB -> 800 kB" or "Saved demo-optimized.mp4 …".
 QString mediaOptimizationCompletionMessage(const MediaGalleryItem& item,
                                            const MediaOptimizationResult& result,

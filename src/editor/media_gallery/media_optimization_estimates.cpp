@@ -94,6 +94,31 @@ mediaOptimizationAudioFormat(const QString& extension)
     return std::nullopt;
 }
 
+QString mediaOptimizationJsonRefusal()
+{
+    return QStringLiteral("Optimization isn't available for JSON files.");
+}
+
+std::expected<QString, QString> saveAsNewExtension(MediaGalleryAssetKind kind,
+                                                   const MediaGalleryOptimizationOptions& options)
+{
+    switch (kind) {
+    case MediaGalleryAssetKind::image:
+        switch (options.imageFormat) {
+        case ImageExportFormat::png: return QStringLiteral("png");
+        case ImageExportFormat::jpg: return QStringLiteral("jpg");
+        case ImageExportFormat::tiff: return QStringLiteral("tiff");
+        case ImageExportFormat::heic: return QStringLiteral("heic");
+        }
+        break;
+    case MediaGalleryAssetKind::video:
+        return containerProfile(options.videoFormat).extension;
+    case MediaGalleryAssetKind::sound: return rawValue(options.audioFormat).toLower();
+    case MediaGalleryAssetKind::json: break;
+    }
+    return std::unexpected(mediaOptimizationJsonRefusal());
+}
+
 QString mediaOptimizationTargetFileExtension(const MediaGalleryItem& item,
                                              const MediaGalleryOptimizationOptions& options)
 {
@@ -214,7 +239,7 @@ mediaOptimizationValidationMessage(const MediaGalleryItem& item,
                                    bool ffmpegAvailable)
 {
     if (item.kind == MediaGalleryAssetKind::json)
-        return QStringLiteral("Optimization isn't available for JSON files.");
+        return mediaOptimizationJsonRefusal();
     const QString ext = extensionOf(item);
     const QString lowered = ext.toLower();
     const auto replaceMessage = [&] {

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 
 namespace frambolt {
@@ -25,6 +26,13 @@ std::optional<VideoExportFormat> mediaOptimizationVideoFormat(const QString& ext
 std::optional<MediaOptimizationAudioFormatOption>
 mediaOptimizationAudioFormat(const QString& extension);
 
+// "Optimization isn't available for JSON files.": why a JSON file is not optimised.
+QString mediaOptimizationJsonRefusal();
+
+// The extension of a new file of the item's kind ("png", "jpg", "tiff", "heic"; "mov",
+// "mp4"; "m4a", "mp3", "wav", "aiff"); why not for a JSON file.
+std::expected<QString, QString> saveAsNewExtension(MediaGalleryAssetKind kind,
+                                                   const MediaGalleryOptimizationOptions& options);
 // The output's lower-case extension: the item's own when replacing, else the chosen format's
 // ("json" for a JSON file).
 QString mediaOptimizationTargetFileExtension(const MediaGalleryItem& item,

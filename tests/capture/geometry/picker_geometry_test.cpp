@@ -261,7 +261,7 @@ TEST(CapturePreviewLayout, SizesAndPlaces)
     const QRectF card(940, 470, 320, 228);
     EXPECT_DOUBLE_EQ(cardLiftClearOf(card, {280, 646, 720, 64}), 698 - (646 - 12));
     EXPECT_DOUBLE_EQ(cardLiftClearOf(card.translated(640, 360), {600, 1006, 720, 64}), 0);
-    EXPECT_DOUBLE_EQ(cardLiftClearOf(card, {}), 0); // no bar yet
+    EXPECT_DOUBLE_EQ(cardLiftClearOf(card, {}), 0);                  // no bar yet
     EXPECT_DOUBLE_EQ(cardLiftClearOf(card, {280, 700, 659, 10}), 0); // beside it
 
     const struct {

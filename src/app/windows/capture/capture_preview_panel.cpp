@@ -141,12 +141,12 @@ void CapturePreviewPanel::showCapturePreview(const EditorSession& session,
     shape.addRoundedRect(QRectF(card->geometry()), capture_preview::cardRadius,
                          capture_preview::cardRadius);
     panel->setMask(QRegion(shape.toFillPolygon().toPolygon()));
-    QPointF origin =
-        capturePreviewOrigin(size, capture_preview::panelBottomInset, capture_preview::panelTopInset);
+    QPointF origin = capturePreviewOrigin(size, capture_preview::panelBottomInset,
+                                          capture_preview::panelTopInset);
     // On a small screen the centred bar reaches the corner: the card goes above it.
     if (m_keepClearOf)
-        origin.ry() -= capture_preview::cardLiftClearOf(
-            QRectF(card->geometry()).translated(origin), QRectF(m_keepClearOf()));
+        origin.ry() -= capture_preview::cardLiftClearOf(QRectF(card->geometry()).translated(origin),
+                                                        QRectF(m_keepClearOf()));
     panel->move(origin.toPoint());
     m_shown = std::make_unique<Shown>(Shown{panel, card});
     if (!m_captureRunning)
