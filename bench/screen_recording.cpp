@@ -35,6 +35,7 @@
 
 #include "bench_support.h"
 #include "support/child_processes.h"
+#include "support/packet_times.h"
 
 #include <xcb/xcb.h>
 
@@ -208,24 +209,10 @@ struct FileFrames {
 
 FileFrames countFrames(const QString& path, int fps)
 {
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-             QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-             QStringLiteral("packet=pts_time"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
-             path});
-    p.waitForFinished(120000);
-    std::vector<double> times;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
-        bool ok = false;
-        const double t = line.trimmed().toDouble(&ok);
-        if (ok)
-            times.push_back(t);
-    }
+    const std::vector<double> times = frambolt::bench::videoPacketTimes(path);
     FileFrames out;
     if (times.empty())
         return out;
-    std::sort(times.begin(), times.end());
     std::set<long long> covered;
     for (double t : times)
         covered.insert(std::llround((t - times.front()) * fps));

@@ -22,6 +22,7 @@
 
 #include "bench_support.h"
 #include "support/checkout_directory.h"
+#include "support/packet_times.h"
 #include "support/goal_line.h"
 #include "support/child_processes.h"
 #include "support/event_loop_waits.h"
@@ -66,23 +67,9 @@ struct Side {
 // The slots of `fps` over the file that hold a picture of their own.
 int slotsWithPicture(const QString& path)
 {
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-             QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-             QStringLiteral("packet=pts_time"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
-             path});
-    p.waitForFinished(120000);
-    std::vector<double> times;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
-        bool ok = false;
-        const double t = line.trimmed().toDouble(&ok);
-        if (ok)
-            times.push_back(t);
-    }
+    const std::vector<double> times = frambolt::bench::videoPacketTimes(path);
     if (times.empty())
         return 0;
-    std::sort(times.begin(), times.end());
     std::set<long long> covered;
     for (double t : times)
         covered.insert(std::llround((t - times.front()) * fps));
