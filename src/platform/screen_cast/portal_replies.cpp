@@ -166,9 +166,9 @@ std::expected<QString, QString> decodeScreenshotFile(const QVariantMap& results)
     const QVariant uri = results.value(QStringLiteral("uri"));
     const QUrl url(uri.typeId() == QMetaType::QString ? uri.toString() : QString(),
                    QUrl::StrictMode);
-    // Only a file of this machine is read: another scheme would have Frambolt fetch it.
-    if (!url.isValid() || !url.isLocalFile() || url.toLocalFile().isEmpty() ||
-        !QDir::isAbsolutePath(url.toLocalFile()))
+    // Only a file of this machine is read: another scheme would have Frambolt fetch it. The
+    // path must start at the root: Qt takes ":/…" for one of its own resources.
+    if (!url.isValid() || !url.isLocalFile() || !url.toLocalFile().startsWith(QLatin1Char('/')))
         return std::unexpected(
             QStringLiteral("The desktop's screenshot portal handed over no file."));
     return QDir::cleanPath(url.toLocalFile());
