@@ -65,9 +65,9 @@ TEST(ScreenCastPortalReplies, AScreenshotIsOnlyAFileOfThisMachine)
               QStringLiteral("/tmp/shot.png"));
     // Another scheme, a relative path, Qt's own resources (":/…", which Qt calls absolute) and a
     // missing or non-text uri are refused in words.
-    for (const char* reply : {R"({"uri":"https://example.com/shot.png"})",
-                              R"({"uri":"file:shot.png"})", R"({"uri":"file::://"})",
-                              R"({"uri":":/icons/app.png"})", R"({"uri":7})", "{}"}) {
+    for (const char* reply :
+         {R"({"uri":"https://example.com/shot.png"})", R"({"uri":"file:shot.png"})",
+          R"({"uri":"file::://"})", R"({"uri":":/icons/app.png"})", R"({"uri":7})", "{}"}) {
         const auto file = decodeScreenshotFile(plain(reply));
         EXPECT_FALSE(file) << reply << " gave " << file.value_or("").toStdString();
         if (!file)
