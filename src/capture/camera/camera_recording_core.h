@@ -7,7 +7,7 @@
 //                                                   recording's timeline and queued
 //   FrameEncoder (encode thread)                    what the queue holds, written to the file
 
-#include "capture/camera/camera_capture_service.h"
+#include "capture/camera/camera_recording_records.h"
 #include "core/planar_picture.h"
 #include "media/encoder.h"
 

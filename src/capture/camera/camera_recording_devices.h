@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/camera/camera_capture_service.h"
+#include "capture/camera/camera_recording_records.h"
 #include "capture/camera/camera_source.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/screen/screen_capture_stream.h"
+#include "capture/screen/screen_capture_records.h"
 
 #include <QImage>
 #include <QString>

@@ -8,7 +8,7 @@
 //   FrameEncoder  (encode thread)  what the queue holds, written to the file
 //   SoundTracks   (encode thread)  one file's audio tracks, placed in step with its picture
 
-#include "capture/screen/screen_capture_stream.h"
+#include "capture/screen/screen_capture_records.h"
 #include "capture/screen/screen_sound_tracks.h"
 #include "media/encoder.h"
 

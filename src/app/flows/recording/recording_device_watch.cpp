@@ -1,6 +1,9 @@
 // The chosen devices of a recording: missing ones asked about before the start and shown as
 // missing on the bar, and an input lost while recording said on the HUD and kept for the card.
-#include "app/flows/recording/recording_orchestrator_async.h"
+#include "app/flows/recording/recording_orchestrator.h"
+
+#include "app/flows/account/account_gate.h"
+#include "app/flows/capture/capture_flow.h"
 
 #include "app/model/app_preferences.h"
 #include "app/model/log/app_log.h"

@@ -1,5 +1,8 @@
 // The orchestrator's life and the capture selection flow.
-#include "app/flows/recording/recording_orchestrator_async.h"
+#include "app/flows/recording/recording_orchestrator.h"
+
+#include "app/flows/account/account_gate.h"
+#include "app/flows/capture/capture_flow.h"
 
 #include "app/model/app_preferences.h"
 #include "app/model/log/app_log.h"

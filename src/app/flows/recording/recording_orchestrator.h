@@ -16,6 +16,7 @@
 #include "app/model/services/screen_capture_hooks.h"
 #include "app/flows/recording/recording_device_check.h"
 #include "capture/recording/recording_artifacts.h"
+#include "core/thread_hand_off.h"
 #include "project/editor_session.h"
 #include "project/mouse_trace_file.h"
 #include "project/timeline_model.h"
@@ -215,7 +216,11 @@ private:
     // Runs `work` on `pool` and `then` with its result on the main thread (not when this
     // object is gone by then).
     template <typename Work, typename Then>
-    void onWorker(QThreadPool& pool, Work work, Then then);
+    void onWorker(QThreadPool& pool, Work work, Then then)
+    {
+        // The work and its result go over in an order ThreadSanitizer sees.
+        runOnPoolThen(pool, std::move(work), this, std::move(then));
+    }
 
     void bringWindowForward(std::uint32_t windowID);
     void prepareWindowTargetIfNeeded(bool forceSelection,
@@ -278,5 +283,12 @@ private:
     std::unique_ptr<MouseTraceCheckpoint> m_traceCheckpoint;
     QThreadPool m_workerPool;
 };
+
+// Runs a step's completion when there is one.
+inline void finish(const RecordingOrchestrator::Done& done)
+{
+    if (done)
+        done();
+}
 
 } // namespace frambolt

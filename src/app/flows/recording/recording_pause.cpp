@@ -1,7 +1,10 @@
 // Pause and resume of the screen recorder, the camera recorder and the pointer trace together,
 // rolled back when one of them fails. A pause or resume that finishes after its recording
 // was stopped changes nothing: the stop has already settled the flags.
-#include "app/flows/recording/recording_orchestrator_async.h"
+#include "app/flows/recording/recording_orchestrator.h"
+
+#include "app/flows/account/account_gate.h"
+#include "app/flows/capture/capture_flow.h"
 
 #include "app/model/log/app_log.h"
 #include "app/model/services/camera_recorder.h"

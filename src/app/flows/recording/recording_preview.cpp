@@ -1,6 +1,9 @@
 // The capture preview hand-off: the session of a finished capture and the card's four
 // outcomes (new editor, the open editor, the Desktop, discard).
-#include "app/flows/recording/recording_orchestrator_async.h"
+#include "app/flows/recording/recording_orchestrator.h"
+
+#include "app/flows/account/account_gate.h"
+#include "app/flows/capture/capture_flow.h"
 
 #include "app/model/active_project.h"
 #include "app/model/app_preferences.h"

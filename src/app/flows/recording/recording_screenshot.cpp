@@ -1,6 +1,9 @@
 // The screenshot: the picture into the captures folder, the clipboard, the cue, and a
 // one-clip timeline handed to the capture preview.
-#include "app/flows/recording/recording_orchestrator_async.h"
+#include "app/flows/recording/recording_orchestrator.h"
+
+#include "app/flows/account/account_gate.h"
+#include "app/flows/capture/capture_flow.h"
 
 #include "app/model/app_preferences.h"
 #include "app/model/log/app_log.h"

@@ -1,6 +1,9 @@
 // The recording start: preparation that Escape can still cancel, the commitment of the
 // recorders, the published recording and the HUD, and the clean-up of a start that failed.
-#include "app/flows/recording/recording_orchestrator_async.h"
+#include "app/flows/recording/recording_orchestrator.h"
+
+#include "app/flows/account/account_gate.h"
+#include "app/flows/capture/capture_flow.h"
 
 #include "app/model/app_preferences.h"
 #include "app/model/log/app_log.h"

@@ -2,7 +2,10 @@
 // recorders stopped at once, the trace aligned and, once both have finished their files, saved
 // beside the video, the timeline built and handed to the capture preview, and the desktop
 // restored.
-#include "app/flows/recording/recording_orchestrator_async.h"
+#include "app/flows/recording/recording_orchestrator.h"
+
+#include "app/flows/account/account_gate.h"
+#include "app/flows/capture/capture_flow.h"
 
 #include "app/model/app_preferences.h"
 #include "app/model/log/app_log.h"
