@@ -7,7 +7,7 @@
 // Thread contract: made, used and destroyed on one worker thread.
 
 #include "export/annotations/export_frame_annotations.h"
-#include "export/rendering/export_render_loop.h"
+#include "export/rendering/export_render_records.h"
 #include "media/encoder_picture.h"
 #include "render/compositor/frame_renderer.h"
 
