@@ -93,6 +93,9 @@ protected:
     std::string cutIn(const QString& shot)
     {
         test::settle();
+        // A pane just shown is laid out over several passes of the event loop, which a busy
+        // machine runs late: its texts are read once it has settled, or after 10 s as they are.
+        test::waitFor([this] { return test::cutTexts(panel()).isEmpty(); }, 10000);
         test::saveWidgetScreenshot(panel(), shot);
         return test::cutTexts(panel()).join(u'\n').toStdString();
     }
