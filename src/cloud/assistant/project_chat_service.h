@@ -29,8 +29,6 @@ class ProjectChatRun;
 class OpenAIProjectChatService : public QObject {
     Q_OBJECT
 public:
-    static constexpr auto& endpointCandidates = projectChatEndpointCandidates;
-
     explicit OpenAIProjectChatService(ProjectChatServiceConfiguration configuration,
                                       QObject* parent = nullptr);
     ~OpenAIProjectChatService() override;

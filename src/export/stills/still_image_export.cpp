@@ -8,9 +8,6 @@
 
 #include <QSaveFile>
 
-#include <algorithm>
-#include <cmath>
-
 namespace frambolt {
 
 double compressionQuality(EditorExportQuality quality)
