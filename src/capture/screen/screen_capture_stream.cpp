@@ -8,6 +8,7 @@
 #include "capture/screen/screen_frame_source.h"
 #include "capture/screen/screen_sound_sources.h"
 #include "capture/screen/screen_stream_core.h"
+#include "capture/screen/screen_stream_output.h"
 #include "capture/x11/x11_session.h"
 #include "media/records/container_profile.h"
 #include "media/encoder.h"

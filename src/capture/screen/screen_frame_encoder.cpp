@@ -2,6 +2,7 @@
 
 #include "capture/screen/screen_frame_pool.h"
 #include "capture/screen/screen_stream_core.h"
+#include "capture/screen/screen_stream_output.h"
 #include "core/real_time_thread_priority.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "capture/audio/pulse_audio_record_stream.h"
 #include "capture/capture_log.h"
 #include "capture/screen/screen_stream_core.h"
+#include "capture/screen/screen_stream_output.h"
 
 #include <algorithm>
 

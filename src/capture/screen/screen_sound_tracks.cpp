@@ -37,7 +37,7 @@ void SoundTracks::startLost(const std::vector<bool>& lost)
             m_started[track] = true;
 }
 
-void SoundTracks::add(Output& out, Item& chunk)
+void SoundTracks::add(OutputFile& out, Item& chunk)
 {
     if (out.failed)
         return;
@@ -84,7 +84,7 @@ void SoundTracks::add(Output& out, Item& chunk)
         placeHeld(out, int(track));
 }
 
-void SoundTracks::complete(Output& out)
+void SoundTracks::complete(OutputFile& out)
 {
     placeAllHeld(out);
     keepLostTracksUp(out);
@@ -93,7 +93,7 @@ void SoundTracks::complete(Output& out)
 
 // A lost source's track from here on: what it held is placed, and silence keeps it as long as
 // the picture.
-void SoundTracks::loseTrack(Output& out, int track)
+void SoundTracks::loseTrack(OutputFile& out, int track)
 {
     const auto t = std::size_t(track);
     if (m_lost[t])
@@ -106,7 +106,7 @@ void SoundTracks::loseTrack(Output& out, int track)
     keepLostTracksUp(out);
 }
 
-void SoundTracks::keepLostTracksUp(Output& out)
+void SoundTracks::keepLostTracksUp(OutputFile& out)
 {
     static const std::vector<float> silence(std::size_t(silencePieceFrames) * audioChannels, 0.0f);
     if (!out.firstFrameAt)
@@ -128,7 +128,7 @@ void SoundTracks::keepLostTracksUp(Output& out)
 
 // Places a track's held sound by the median of its latest words: the part captured before the
 // first frame is left out, the rest starts at its moment in the file.
-void SoundTracks::placeHeld(Output& out, int track)
+void SoundTracks::placeHeld(OutputFile& out, int track)
 {
     Held& held = m_held[std::size_t(track)];
     std::deque<Clock::time_point>& words = held.trusted.empty() ? held.all : held.trusted;
@@ -156,7 +156,7 @@ void SoundTracks::placeHeld(Output& out, int track)
 }
 
 // Held sound of every track that has some, placed as the file is completed.
-void SoundTracks::placeAllHeld(Output& out)
+void SoundTracks::placeAllHeld(OutputFile& out)
 {
     for (int track = 0; track < int(m_held.size()); ++track)
         if (!m_started[std::size_t(track)])
@@ -165,7 +165,7 @@ void SoundTracks::placeAllHeld(Output& out)
 
 // A source that delivered nothing (an idle sink's monitor sends no samples) still gets its
 // track, silent, so the file always has the tracks the user asked for.
-void SoundTracks::writeSilenceForQuietTracks(Output& out)
+void SoundTracks::writeSilenceForQuietTracks(OutputFile& out)
 {
     const std::vector<float> silence(std::size_t(audioRate / 10) * audioChannels, 0.0f);
     for (std::size_t track = 0; track < m_started.size(); ++track) {
@@ -179,7 +179,7 @@ void SoundTracks::writeSilenceForQuietTracks(Output& out)
 
 // Appends placed sound at `at` (sample frames into the file) or after the track's last sound;
 // once the stop is known, nothing past the last frame's end.
-void SoundTracks::appendPlaced(Output& out, int track, const float* samples, std::int64_t frames,
+void SoundTracks::appendPlaced(OutputFile& out, int track, const float* samples, std::int64_t frames,
                                std::optional<std::int64_t> at)
 {
     std::int64_t& end = m_end[std::size_t(track)];
@@ -201,7 +201,7 @@ void SoundTracks::appendPlaced(Output& out, int track, const float* samples, std
     }
 }
 
-bool SoundTracks::append(Output& out, int track, const float* samples, int frames,
+bool SoundTracks::append(OutputFile& out, int track, const float* samples, int frames,
                          std::optional<MediaTime> at)
 {
     auto appended = out.encoder->appendTrackAudioSamples(track, samples, frames, at);

@@ -13,7 +13,7 @@ namespace frambolt::screen_stream {
 
 struct Core;
 struct Item;
-struct Output;
+struct OutputFile;
 
 // The audio tracks of one file of a screen recording, track i from sound source i. A track
 // begins with the first of its samples captured after the file's first video frame, placed at
@@ -22,7 +22,7 @@ struct Output;
 // picture.
 //
 // Thread contract: the encode thread's while its file is attached, each call with that file's
-// Output; once the file is detached and nothing of it is pending, the completing thread's.
+// OutputFile; once the file is detached and nothing of it is pending, the completing thread's.
 // Reads the output's end slot and adds to the counters under the core's mutex.
 class SoundTracks {
 public:
@@ -32,12 +32,12 @@ public:
     // before the file takes sound.
     void startLost(const std::vector<bool>& lost);
     // A chunk of sound, or the word that its source is gone.
-    void add(Output& out, Item& chunk);
+    void add(OutputFile& out, Item& chunk);
     // Silence on every lost source's track up to the end of the last encoded frame.
-    void keepLostTracksUp(Output& out);
+    void keepLostTracksUp(OutputFile& out);
     // As the file is completed: held sound placed, lost tracks kept up, quiet tracks given
     // their silence.
-    void complete(Output& out);
+    void complete(OutputFile& out);
 
 private:
     // The first sound of a track, held until where it belongs is known well enough. Each
@@ -62,13 +62,13 @@ private:
         std::optional<std::chrono::steady_clock::time_point> allSpanFrom;
     };
 
-    void loseTrack(Output& out, int track);
-    void placeHeld(Output& out, int track);
-    void placeAllHeld(Output& out);
-    void writeSilenceForQuietTracks(Output& out);
-    void appendPlaced(Output& out, int track, const float* samples, std::int64_t frames,
+    void loseTrack(OutputFile& out, int track);
+    void placeHeld(OutputFile& out, int track);
+    void placeAllHeld(OutputFile& out);
+    void writeSilenceForQuietTracks(OutputFile& out);
+    void appendPlaced(OutputFile& out, int track, const float* samples, std::int64_t frames,
                       std::optional<std::int64_t> at);
-    bool append(Output& out, int track, const float* samples, int frames,
+    bool append(OutputFile& out, int track, const float* samples, int frames,
                 std::optional<MediaTime> at);
 
     Core& m_core;

@@ -7,9 +7,9 @@
 //   SoundSources  (sources' threads) the sound server's streams, one per audio track
 //   FrameEncoder  (encode thread)  what the queue holds, written to the file
 //   SoundTracks   (encode thread)  one file's audio tracks, placed in step with its picture
+// An attached file, with its sound tracks, is an Output (screen_stream_output.h).
 
 #include "capture/screen/screen_capture_records.h"
-#include "capture/screen/screen_sound_tracks.h"
 #include "media/encoder.h"
 
 #include <QDateTime>
@@ -35,17 +35,16 @@ using Clock = std::chrono::steady_clock;
 inline constexpr int audioRate = 48000;
 inline constexpr int audioChannels = 2;
 
-struct Core;
+struct Output;
 
-// One attached file.
+// One attached file: its encoder and where its picture stands.
 //
 // Thread contract: the fields marked "core" are guarded by Core::mutex. The others belong to
 // the encode thread while the file is attached; once it is detached and nothing of it is
 // pending, to the thread that completes it.
-struct Output {
-    Output(const RecordingOutputConfig& config, std::unique_ptr<Encoder> encoder, Core& core,
-           std::size_t tracks)
-        : config(config), encoder(std::move(encoder)), sound(core, tracks)
+struct OutputFile {
+    OutputFile(const RecordingOutputConfig& config, std::unique_ptr<Encoder> encoder)
+        : config(config), encoder(std::move(encoder))
     {
     }
 
@@ -64,7 +63,6 @@ struct Output {
     // The start of the first queued frame's slot: where the file's time 0 lies; core.
     std::optional<Clock::time_point> firstQueuedAt;
     std::int64_t videoEnd = 0; // one past the last encoded frame, in slots from firstSlot
-    SoundTracks sound;
 };
 
 // A picture or a chunk of sound on its way to the encode thread.
@@ -104,7 +102,7 @@ struct Core {
 
     // The output stops taking frames; a full disk is told first. On the encode thread, or on
     // the thread completing the file; without the lock.
-    void reportWriteFailure(Output& out, const QString& message) const
+    void reportWriteFailure(OutputFile& out, const QString& message) const
     {
         out.failed = true;
         if (out.encoder->failedForFullDisk() && events.outputDiskFull)

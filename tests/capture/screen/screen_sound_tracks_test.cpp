@@ -4,6 +4,7 @@
 // by the real encoder and its beep found in the file.
 #include "capture/screen/screen_sound_tracks.h"
 #include "capture/screen/screen_stream_core.h"
+#include "capture/screen/screen_stream_output.h"
 
 #include "support/flash_and_beep.h"
 
