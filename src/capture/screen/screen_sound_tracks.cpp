@@ -179,8 +179,8 @@ void SoundTracks::writeSilenceForQuietTracks(OutputFile& out)
 
 // Appends placed sound at `at` (sample frames into the file) or after the track's last sound;
 // once the stop is known, nothing past the last frame's end.
-void SoundTracks::appendPlaced(OutputFile& out, int track, const float* samples, std::int64_t frames,
-                               std::optional<std::int64_t> at)
+void SoundTracks::appendPlaced(OutputFile& out, int track, const float* samples,
+                               std::int64_t frames, std::optional<std::int64_t> at)
 {
     std::int64_t& end = m_end[std::size_t(track)];
     const std::int64_t from = at.value_or(end);
