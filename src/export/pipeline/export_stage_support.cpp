@@ -87,11 +87,8 @@ std::optional<FeatureError> endingError(const StageAttemptFailure& failure)
     return std::nullopt;
 }
 
-std::expected<void, FeatureError> runPresetAttempt(VideoExportRun& run, const QString& label,
-                                                   const QString& preset,
-                                                   ContainerFormat outputType,
-                                                   const QString& timeRange, const StageSpan& span,
-                                                   const StageAttempt& attempt)
+void startPresetAttempt(VideoExportRun& run, const QString& label, const QString& preset,
+                        ContainerFormat outputType, const QString& timeRange, const StageSpan& span)
 {
     QStringList videoTypes;
     for (const ContainerProfile& profile : containerProfiles())
@@ -102,7 +99,12 @@ std::expected<void, FeatureError> runPresetAttempt(VideoExportRun& run, const QS
     run.log(QStringLiteral("%1: Starting encoder preset=%2 outputType=%3 timeRange=%4")
                 .arg(label, preset, fileTypeIdentifier(outputType), timeRange));
     run.report(span.update(span.lower()));
-    auto done = attempt();
+}
+
+std::expected<void, FeatureError>
+finishPresetAttempt(VideoExportRun& run, const QString& label, const QString& preset,
+                    const StageSpan& span, const std::expected<void, StageAttemptFailure>& done)
+{
     const bool telemetry = label.contains(QLatin1String("Stage 1"));
     if (done) {
         run.report(span.update(span.upper()));

@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <expected>
-#include <functional>
 #include <optional>
 
 namespace frambolt {
@@ -76,7 +75,6 @@ struct StageAttemptFailure {
     // Set: the error the whole export ends with (see endsTheExport), whatever the kind.
     std::optional<FeatureError> ending = std::nullopt;
 };
-using StageAttempt = std::function<std::expected<void, StageAttemptFailure>()>;
 
 // The error a failed attempt ends the whole export with (an undrawable layer, a full disk), or
 // none when another profile or pipeline may still succeed.
@@ -87,13 +85,15 @@ std::optional<FeatureError> endingError(const StageAttemptFailure& failure);
 QStringList orderedCompatiblePresets(VideoExportRun& run, const QString& label,
                                      const QStringList& candidates, ExportStageSource source);
 
-// One profile attempt of a stage with the log lines and progress reports around it; a stage
-// labelled "… Stage 1" also logs the renderer's telemetry. Error 21 when the encoder cannot be
-// made, 8 when cancelled, else the media error.
-std::expected<void, FeatureError> runPresetAttempt(VideoExportRun& run, const QString& label,
-                                                   const QString& preset,
-                                                   ContainerFormat outputType,
-                                                   const QString& timeRange, const StageSpan& span,
-                                                   const StageAttempt& attempt);
+// One profile attempt of a stage goes between these two: the log lines and progress report
+// before it, and after it those of how it went; a stage labelled "… Stage 1" also logs the
+// renderer's telemetry. The attempt's error as the export's: 21 when the encoder cannot be made,
+// 8 when cancelled, else the media error.
+void startPresetAttempt(VideoExportRun& run, const QString& label, const QString& preset,
+                        ContainerFormat outputType, const QString& timeRange,
+                        const StageSpan& span);
+std::expected<void, FeatureError>
+finishPresetAttempt(VideoExportRun& run, const QString& label, const QString& preset,
+                    const StageSpan& span, const std::expected<void, StageAttemptFailure>& done);
 
 } // namespace frambolt

@@ -121,7 +121,7 @@ public:
     // Render worker `worker` (0 draws the stage background first).
     void drawFrames(int worker);
     // The calling thread: every frame to the sink in frame order. Nullopt when all were taken.
-    std::optional<ExportRenderFailure> encodeFrames(const ExportFrameSink& sink);
+    std::optional<ExportRenderFailure> encodeFrames(ExportFrameSink& sink);
 
     std::optional<FeatureError> layerFailure() const { return m_layerFailure; }
     int64_t planarFrames() const { return m_planarFrames.load(); }
@@ -249,13 +249,13 @@ std::optional<PlannedExportFrame> ExportRenderPipeline::nextWork()
     return frame;
 }
 
-std::optional<ExportRenderFailure> ExportRenderPipeline::encodeFrames(const ExportFrameSink& sink)
+std::optional<ExportRenderFailure> ExportRenderPipeline::encodeFrames(ExportFrameSink& sink)
 {
     for (int64_t next = 0; next < m_count; ++next) {
         std::optional<ExportRenderedFrame> frame = nextFinished(next);
         if (!frame)
             return ExportRenderFailure{true, {}};
-        auto written = sink(*frame, next);
+        auto written = sink.take(*frame, next);
         frame.reset(); // its memory goes back to the workers' converters
         releaseSlot();
         if (!written) {
@@ -293,8 +293,8 @@ void ExportRenderPipeline::releaseSlot()
 } // namespace
 
 std::expected<ExportRenderStats, ExportRenderFailure>
-runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
-                    const ExportFrameSink& sink, std::stop_token stop)
+runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run, ExportFrameSink& sink,
+                    std::stop_token stop)
 {
     ExportRenderStats stats;
     stats.workers = input.workers > 0 ? input.workers : defaultExportWorkerCount();

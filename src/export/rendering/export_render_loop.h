@@ -25,7 +25,7 @@ namespace frambolt {
 int defaultExportWorkerCount();
 
 std::expected<ExportRenderStats, ExportRenderFailure>
-runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
-                    const ExportFrameSink& sink, std::stop_token stop = {});
+runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run, ExportFrameSink& sink,
+                    std::stop_token stop = {});
 
 } // namespace frambolt

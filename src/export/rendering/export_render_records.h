@@ -18,7 +18,6 @@
 
 #include <cstdint>
 #include <expected>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,9 +50,14 @@ struct ExportRenderedFrame {
     EncoderPicture picture;
 };
 
-// Frame `index` (from the range's start) in frame order.
-using ExportFrameSink =
-    std::function<std::expected<void, FeatureError>(const ExportRenderedFrame&, int64_t)>;
+// Where the render loop hands the drawn frames, in frame order.
+class ExportFrameSink {
+public:
+    virtual ~ExportFrameSink() = default;
+    // Frame `index` (from the range's start); an error ends the loop.
+    virtual std::expected<void, FeatureError> take(const ExportRenderedFrame& frame,
+                                                   int64_t index) = 0;
+};
 
 struct ExportRenderFailure {
     bool cancelled = false;

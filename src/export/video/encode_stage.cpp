@@ -5,6 +5,9 @@
 #include "export/video/export_stages.h"
 #include "media/audio_mixer.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace frambolt {
@@ -18,6 +21,59 @@ StageAttemptFailure cancelledEncodeAttempt()
     return {StageAttemptFailure::Kind::cancelled,
             MediaError{MediaErrorCode::cancelled, QStringLiteral("The export was cancelled.")}};
 }
+
+// The encode stage's end of the render loop: each frame into the encoder, followed by the
+// range's sound (when the movie carries it) up to the frame's end.
+class EncoderFeed final : public ExportFrameSink {
+public:
+    EncoderFeed(Encoder& encoder, const ExportFrameRate& rate, std::optional<AudioMixStream>& mix)
+        : m_encoder(encoder), m_rate(rate), m_mix(mix)
+    {
+    }
+
+    std::expected<void, FeatureError> take(const ExportRenderedFrame& frame, int64_t index) override
+    {
+        using Kind = StageAttemptFailure::Kind;
+        const MediaTime time = m_rate.frameTime(index);
+        if (auto appended = frame.picture.isNull()
+                                ? m_encoder.appendVideoFrame(frame.image, time)
+                                : m_encoder.appendVideoPicture(frame.picture, time);
+            !appended) {
+            m_failure = {Kind::videoAppend, appended.error()};
+            return std::unexpected(mediaFeatureError(appended.error()));
+        }
+        if (auto sound = appendSoundUntil(m_rate.soundFramesUntil(index + 1, kAudioMixSampleRate));
+            !sound) {
+            m_failure = {Kind::audioAppend, sound.error()};
+            return std::unexpected(mediaFeatureError(sound.error()));
+        }
+        return {};
+    }
+
+    // The mixed sound up to sample frame `target`, or to its end when that comes first.
+    std::expected<void, MediaError> appendSoundUntil(int64_t target)
+    {
+        while (m_mix && m_mix->position() < std::min(target, m_mix->totalFrames())) {
+            auto read = m_mix->read(m_block, std::min<int64_t>(target, m_mix->totalFrames()) -
+                                                 m_mix->position());
+            if (!read)
+                return std::unexpected(read.error());
+            if (auto appended = m_encoder.appendAudioSamples(m_block.data(), *read); !appended)
+                return appended;
+        }
+        return {};
+    }
+
+    // Why the frame that ended the loop could not be taken, when one could not.
+    const std::optional<StageAttemptFailure>& failure() const { return m_failure; }
+
+private:
+    Encoder& m_encoder;
+    const ExportFrameRate& m_rate;
+    std::optional<AudioMixStream>& m_mix;
+    std::vector<float> m_block;
+    std::optional<StageAttemptFailure> m_failure;
+};
 
 } // namespace
 
@@ -54,9 +110,10 @@ std::expected<void, FeatureError> EncodeStage::encodeWithProfiles(FramesStage& f
         VideoExportRun& run = m_run;
         const ExportCancellation::Token token =
             run.activeCancellation().install([&run] { run.cancel(); });
-        auto done = runPresetAttempt(run, label, preset, m_plan.movieContainer,
-                                     formatExportTimeRange(m_plan.request.range), m_plan.encodeSpan,
-                                     [&] { return attempt(frames, *video, audio, preset); });
+        startPresetAttempt(run, label, preset, m_plan.movieContainer,
+                           formatExportTimeRange(m_plan.request.range), m_plan.encodeSpan);
+        auto done = finishPresetAttempt(run, label, preset, m_plan.encodeSpan,
+                                        attempt(frames, *video, audio, preset));
         run.activeCancellation().clear(token);
         if (done) {
             if (i > 0)
@@ -116,52 +173,21 @@ EncodeStage::attempt(FramesStage& frames, const VideoEncoderSettings& video,
     if (!created)
         return std::unexpected(StageAttemptFailure{Kind::create, created.error()});
     Encoder& encoder = **created;
-    const ExportFrameRate& rate = m_context.job.rate();
-    std::vector<float> block;
-    auto appendSoundUntil = [&](int64_t target) -> std::expected<void, MediaError> {
-        while (mix && mix->position() < std::min(target, mix->totalFrames())) {
-            auto read =
-                mix->read(block, std::min<int64_t>(target, mix->totalFrames()) - mix->position());
-            if (!read)
-                return std::unexpected(read.error());
-            if (auto appended = encoder.appendAudioSamples(block.data(), *read); !appended)
-                return appended;
-        }
-        return {};
-    };
-
-    std::optional<StageAttemptFailure> sinkFailure;
-    const ExportFrameSink sink = [&](const ExportRenderedFrame& frame,
-                                     int64_t index) -> std::expected<void, FeatureError> {
-        const MediaTime time = rate.frameTime(index);
-        if (auto appended = frame.picture.isNull()
-                                ? encoder.appendVideoFrame(frame.image, time)
-                                : encoder.appendVideoPicture(frame.picture, time);
-            !appended) {
-            sinkFailure = {Kind::videoAppend, appended.error()};
-            return std::unexpected(mediaFeatureError(appended.error()));
-        }
-        if (auto sound = appendSoundUntil(rate.soundFramesUntil(index + 1, kAudioMixSampleRate));
-            !sound) {
-            sinkFailure = {Kind::audioAppend, sound.error()};
-            return std::unexpected(mediaFeatureError(sound.error()));
-        }
-        return {};
-    };
+    EncoderFeed feed(encoder, m_context.job.rate(), mix);
 
     auto fail = [&](StageAttemptFailure failure) {
         encoder.cancel();
         discardWorkFile(m_plan.moviePath);
         return std::unexpected(std::move(failure));
     };
-    if (auto drawn = frames.run(video, sink); !drawn) {
+    if (auto drawn = frames.run(video, feed); !drawn) {
         if (!drawn.error().cancelled && endsTheExport(drawn.error().error))
             return fail({Kind::read, {}, drawn.error().error});
-        if (drawn.error().cancelled || !sinkFailure)
+        if (drawn.error().cancelled || !feed.failure())
             return fail(cancelledEncodeAttempt());
-        return fail(*sinkFailure);
+        return fail(*feed.failure());
     }
-    if (auto sound = appendSoundUntil(mix ? mix->totalFrames() : 0); !sound)
+    if (auto sound = feed.appendSoundUntil(mix ? mix->totalFrames() : 0); !sound)
         return fail({Kind::audioAppend, sound.error()});
     if (auto finished = encoder.finish(); !finished) {
         discardWorkFile(m_plan.moviePath);

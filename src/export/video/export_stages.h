@@ -119,7 +119,7 @@ public:
     // The range's frames, converted for an encoder opened with `encoder`, handed to `sink` in
     // frame order.
     std::expected<ExportRenderStats, ExportRenderFailure> run(const VideoEncoderSettings& encoder,
-                                                              const ExportFrameSink& sink);
+                                                              ExportFrameSink& sink);
 
 private:
     const VideoExportContext& m_context;

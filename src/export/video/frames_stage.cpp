@@ -25,7 +25,7 @@ FramesStage::FramesStage(const VideoExportContext& context, VideoExportRun& run,
 }
 
 std::expected<ExportRenderStats, ExportRenderFailure>
-FramesStage::run(const VideoEncoderSettings& encoder, const ExportFrameSink& sink)
+FramesStage::run(const VideoEncoderSettings& encoder, ExportFrameSink& sink)
 {
     m_input.source = m_context.hooks.makeFrameSource ? m_context.hooks.makeFrameSource() : nullptr;
     m_input.encoderPictures = encoder;

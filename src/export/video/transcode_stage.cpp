@@ -149,15 +149,16 @@ transcodeStage(const VideoExportContext& context, VideoExportRun& run, const QSt
         if (run.isCancelled())
             return std::unexpected(cancelledExportError());
         discardWorkFile(outputPath);
-        auto done = runPresetAttempt(
-            run, label, preset, container, QStringLiteral("full"), span,
-            [&]() -> std::expected<void, StageAttemptFailure> {
-                if (preset == exportpreset::passthrough)
-                    return copyAttempt(context, moviePath, audioPath, outputPath, container);
-                const auto video = presetVideoSettings(preset, QSizeF(job.size()), job.rate());
-                return transcodeAttempt(context, run, label, moviePath, audioPath, outputPath,
-                                        container, *video, preset);
-            });
+        startPresetAttempt(run, label, preset, container, QStringLiteral("full"), span);
+        std::expected<void, StageAttemptFailure> attempted;
+        if (preset == exportpreset::passthrough) {
+            attempted = copyAttempt(context, moviePath, audioPath, outputPath, container);
+        } else {
+            const auto video = presetVideoSettings(preset, QSizeF(job.size()), job.rate());
+            attempted = transcodeAttempt(context, run, label, moviePath, audioPath, outputPath,
+                                         container, *video, preset);
+        }
+        auto done = finishPresetAttempt(run, label, preset, span, attempted);
         if (done) {
             if (i > 0)
                 run.log(QStringLiteral("%1: Export succeeded with fallback preset %2")

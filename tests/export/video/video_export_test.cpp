@@ -24,11 +24,28 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <expected>
+#include <utility>
 
 #include <sched.h>
 
 namespace frambolt {
 namespace {
+
+// The render loop's sink as a function of the test.
+template <class Take>
+class SinkOf final : public ExportFrameSink {
+public:
+    explicit SinkOf(Take take) : m_take(std::move(take)) {}
+    std::expected<void, FeatureError> take(const ExportRenderedFrame& frame, int64_t index) override
+    {
+        return m_take(frame, index);
+    }
+
+private:
+    Take m_take;
+};
 
 constexpr QSize kSmallStage(320, 180);
 
@@ -404,15 +421,14 @@ TEST_F(VideoExportTest, TheRenderLoopKeepsFrameOrderAndBoundsFramesInFlight)
         run.configureRenderStage({60, 0, 0.2, 0.9, "p", "d"}, 320, 180);
         std::vector<int64_t> order;
         std::vector<std::optional<int>> stamps;
-        auto stats = runExportRenderLoop(
-            input, run,
-            [&](const ExportRenderedFrame& frame,
-                int64_t index) -> std::expected<void, FeatureError> {
-                order.push_back(index);
-                stamps.push_back(test::readStamp(frame.image));
-                EXPECT_FALSE(frame.image.scaled(1280, 720).isNull()); // a slow encoder
-                return {};
-            });
+        SinkOf sink([&](const ExportRenderedFrame& frame,
+                        int64_t index) -> std::expected<void, FeatureError> {
+            order.push_back(index);
+            stamps.push_back(test::readStamp(frame.image));
+            EXPECT_FALSE(frame.image.scaled(1280, 720).isNull()); // a slow encoder
+            return {};
+        });
+        auto stats = runExportRenderLoop(input, run, sink);
         ASSERT_TRUE(stats);
         EXPECT_EQ(stats->workers, workers);
         EXPECT_EQ(stats->maxInFlight, 2 * workers + 2);
@@ -485,12 +501,12 @@ TEST_F(VideoExportTest, AWindowFillingTheStageIsDrawnInTheEncodersPlanesAsInPixe
         VideoExportRun run = m_recorded.makeRun();
         run.configureRenderStage({20, 0, 0.2, 0.9, "p", "d"}, 640, 360);
         int pictured = 0;
-        auto stats = runExportRenderLoop(
-            input, run,
+        SinkOf sink(
             [&](const ExportRenderedFrame& frame, int64_t) -> std::expected<void, FeatureError> {
                 pictured += frame.picture.isNull() ? 0 : 1;
                 return {};
             });
+        auto stats = runExportRenderLoop(input, run, sink);
         ASSERT_TRUE(stats);
         EXPECT_EQ(pictured, 20);
         EXPECT_EQ(stats->planarFrames, planar && planesAreFast ? 20 : 0)
