@@ -3,10 +3,10 @@
 // The long-lived services the app model owns, and the factories that make them. Each service is
 // a small interface in a header of its own (services/) with an inert default, listed once in
 // `AppServiceList` (services/app_service_list.h); the model holds one of each, reached by its
-// interface: `services.get<CameraRecorder>()`. What the application gives in place of a default
-// it gives by interface too, `factories.give<CameraRecorder>(...)`, from the installation lists
-// beside the implementations (app/services, the shell's live capture services); a test gives its
-// stand-ins the same way.
+// interface: `services.get<CameraRecorder>()`. The application gives its real services by
+// interface too, `factories.giveUnlessGiven<CameraRecorder>(...)`, from its installation list
+// (useLiveCaptureServicesUnlessGiven in windows/shell/live_capture_services.cpp); a test gives
+// its stand-ins first, with `give`, and the installation list leaves them in place.
 
 #include "app/model/services/app_model_dialogs.h"
 #include "app/model/services/app_service.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 // The services the app model owns, one line each, in the order the model creates them. Each
-// names its interface (services/<name>.h), whose inert default stands in until the application
-// gives the real one (app/services' installation list, or the shell's live capture services).
+// names its interface (services/<name>.h), whose inert default stands in wherever the
+// application gives no real one (the shell's installation list, live_capture_services.cpp).
 
 #include "app/model/services/ai_usage_observation.h"
 #include "app/model/services/app_service.h"
@@ -23,11 +23,25 @@ namespace frambolt {
 template <typename... Interfaces>
 struct AppServiceTypes;
 
-using AppServiceList =
-    AppServiceTypes<PermissionsProbe, AuthStateSource, AIUsageObservation, ReleaseObservation,
-                    ScreenCaptureHooks, CameraRecorder, VideoOptimizer, MediaDeviceCatalog,
-                    DesktopIcons, PointerTrace, PlannedAppService<"GeminiService">,
-                    PlannedAppService<"NanoBananaService">, PlannedAppService<"ZelProjectService">,
-                    ToastPresenter, RecordingSelectionHUD, SoundCues, EscapeHotKey>;
+// clang-format off
+using AppServiceList = AppServiceTypes<
+    PermissionsProbe,
+    AuthStateSource,
+    AIUsageObservation,
+    ReleaseObservation,
+    ScreenCaptureHooks,
+    CameraRecorder,
+    VideoOptimizer,
+    MediaDeviceCatalog,
+    DesktopIcons,
+    PointerTrace,
+    PlannedAppService<"GeminiService">,
+    PlannedAppService<"NanoBananaService">,
+    PlannedAppService<"ZelProjectService">,
+    ToastPresenter,
+    RecordingSelectionHUD,
+    SoundCues,
+    EscapeHotKey>;
+// clang-format on
 
 } // namespace frambolt
