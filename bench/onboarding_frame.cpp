@@ -322,12 +322,12 @@ void SignInWindowShown(benchmark::State& state, bool signingIn)
     auto secrets = std::make_shared<MemorySecretStore>();
     CloudAuthStateSource* source = nullptr;
     AppModelOptions options = test::modelOptions(secrets);
-    options.services.auth = [&] {
+    options.services.give<AuthStateSource>([&] {
         auto made = std::make_unique<CloudAuthStateSource>(CloudInfoDictionary::object(),
                                                            environment, secrets);
         source = made.get();
         return std::unique_ptr<AuthStateSource>(std::move(made));
-    };
+    });
     test::ModelAndFlows app(options);
     AppModel& model = app.model();
     AccountController accounts(test::accountParts(model, app.accountGate(), source->authService()));

@@ -140,7 +140,8 @@ void RecordingBarWithPreviewAndMeters(benchmark::State& state)
     for (auto _ : state) {
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
         options.storage.settings = SettingsStore::isolated();
-        options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
+        options.services.give<AuthStateSource>(
+            [] { return std::make_unique<SilentAuthStateSource>(); });
         test::ModelAndFlows app(std::move(options));
         AppModel& model = app.model();
         model.accountSession().applyAuthState(

@@ -31,15 +31,15 @@ protected:
     std::unique_ptr<AppModel> start(bool configured = true)
     {
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
-        options.services.auth = [this] {
+        options.services.give<AuthStateSource>([this] {
             auto made = std::make_unique<SilentAuthStateSource>();
             source = made.get();
             return std::unique_ptr<AuthStateSource>(std::move(made));
-        };
-        options.services.aiUsage = [this, configured] {
+        });
+        options.services.give<AIUsageObservation>([this, configured] {
             return std::unique_ptr<AIUsageObservation>(std::make_unique<CloudAIUsageObservation>(
                 [this, configured] { return configured ? &documents : nullptr; }));
-        };
+        });
         return std::make_unique<AppModel>(std::move(options));
     }
     void signIn()

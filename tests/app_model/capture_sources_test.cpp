@@ -99,11 +99,11 @@ protected:
     {
         auto options = modelOptions(std::make_shared<MemorySecretStore>());
         options.dialogs = picker;
-        options.services.mediaDevices = [this] {
+        options.services.give<MediaDeviceCatalog>([this] {
             auto made = std::make_unique<FixedDevices>();
             devices = made.get();
             return std::unique_ptr<MediaDeviceCatalog>(std::move(made));
-        };
+        });
         return std::make_unique<AppModel>(std::move(options));
     }
     QVariant stored(const Input& input, const QString& field) const
@@ -239,7 +239,8 @@ TEST(CaptureSourcesOnThisMachine, TheSoundServersDevicesAreOffered)
     picker->answer = [](const AnsweredPicker::Question&) { return 0; };
     auto options = modelOptions(std::make_shared<MemorySecretStore>());
     options.dialogs = picker;
-    options.services.mediaDevices = [] { return std::make_unique<LiveMediaDeviceCatalog>(); };
+    options.services.give<MediaDeviceCatalog>(
+        [] { return std::make_unique<LiveMediaDeviceCatalog>(); });
     AppModel model(std::move(options));
 
     model.captureSources().toggleSystemAudioSource();

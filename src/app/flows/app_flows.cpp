@@ -36,7 +36,7 @@ void AppFlows::createFlows()
     };
     const AppServices& services = parts.services;
     m_permissions = std::make_unique<PermissionsFlow>(
-        PermissionsFlow::Collaborators{*services.permissionsService, parts.settingsStore,
+        PermissionsFlow::Collaborators{services.get<PermissionsProbe>(), parts.settingsStore,
                                        parts.preferences, parts.log, presentAlert});
     m_gate = std::make_unique<AccountGate>(
         AccountGate::Collaborators{services, parts.settingsStore, parts.log, *m_permissions,
@@ -46,10 +46,10 @@ void AppFlows::createFlows()
     m_cursorImage = std::make_unique<RecordingCursorImage>(RecordingCursorImage::Collaborators{
         *m_capture, parts.preferences, parts.log, parts.dialogs, presentAlert});
     const RecordingServices recordingServices{
-        *services.screenCaptureService, *services.cameraCaptureService,
-        *services.mediaDeviceService,   *services.desktopIconService,
-        *services.mouseTraceRecorder,   *services.recordingSelectionHUDService,
-        *services.soundCueService,      *services.toastService};
+        services.get<ScreenCaptureHooks>(), services.get<CameraRecorder>(),
+        services.get<MediaDeviceCatalog>(), services.get<DesktopIcons>(),
+        services.get<PointerTrace>(),       services.get<RecordingSelectionHUD>(),
+        services.get<SoundCues>(),          services.get<ToastPresenter>()};
     m_recording = std::make_unique<RecordingOrchestrator>(RecordingOrchestrator::Collaborators{
         recordingServices, *m_gate, *m_capture, parts.preferences, parts.log, parts.dialogs,
         parts.activeProject, presentAlert});

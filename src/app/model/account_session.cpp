@@ -86,7 +86,7 @@ void AccountSession::applyAuthState(const AuthStateUpdate& update)
 
     if (!update.profile) {
         // The user is known, the plan not yet: the profile follows in a second report.
-        m_services.aiUsageService->stopObserving();
+        m_services.get<AIUsageObservation>().stopObserving();
         clearPublishedUsage();
         m_log.appendLog(QStringLiteral("Loading Frambolt account plan"));
         return;
@@ -136,8 +136,8 @@ void AccountSession::applyAuthenticatedResult(const FramboltAuthenticatedUser& u
 void AccountSession::applySignOut()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    m_services.aiUsageService->stopObserving();
-    m_services.appUpdateService->stopObserving();
+    m_services.get<AIUsageObservation>().stopObserving();
+    m_services.get<ReleaseObservation>().stopObserving();
     m_user.reset();
     m_profile.reset();
     clearPublishedUsage();
@@ -156,16 +156,16 @@ void AccountSession::refreshAIUsageObservation()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!hasAuthenticatedSession()) {
-        m_services.aiUsageService->stopObserving();
+        m_services.get<AIUsageObservation>().stopObserving();
         clearPublishedUsage();
         return;
     }
     QPointer<AccountSession> self(this);
-    m_services.aiUsageService->startObserving(m_user->uid, m_profile,
-                                              [self](const FramboltAIUsageSummary& summary) {
-                                                  if (self)
-                                                      self->setAIUsageSummary(summary);
-                                              });
+    m_services.get<AIUsageObservation>().startObserving(
+        m_user->uid, m_profile, [self](const FramboltAIUsageSummary& summary) {
+            if (self)
+                self->setAIUsageSummary(summary);
+        });
 }
 
 void AccountSession::startObservingAuthState()
@@ -175,10 +175,11 @@ void AccountSession::startObservingAuthState()
         return;
     m_hasStartedObservingAuthState = true;
     QPointer<AccountSession> self(this);
-    m_services.authService->startObservingAuthState([self](const AuthStateUpdate& update) {
-        if (self)
-            self->applyAuthState(update);
-    });
+    m_services.get<AuthStateSource>().startObservingAuthState(
+        [self](const AuthStateUpdate& update) {
+            if (self)
+                self->applyAuthState(update);
+        });
 }
 
 bool AccountSession::hasAuthenticatedSession() const

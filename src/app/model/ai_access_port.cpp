@@ -25,7 +25,7 @@ AIAccess makeAIAccess(const AppModel& model)
                     done(summary.totalTokensUsed, summary.tokenLimit);
             });
     };
-    if (AuthService* auth = m->services().authService->cloudAuthService()) {
+    if (AuthService* auth = m->services().get<AuthStateSource>().cloudAuthService()) {
         access.currentIDToken = [auth](AIAccess::IDTokenDone done) {
             auth->currentIDToken([done = std::move(done)](std::expected<QString, AuthError> token) {
                 if (token)

@@ -69,7 +69,7 @@ void AIUsageRecording::record(const QString& bucket, std::int64_t tokenCount)
     }
     const auto& user = m_session.authenticatedUser();
     if (!m_session.hasAuthenticatedSession() || !user || tokenCount <= 0 ||
-        !m_session.userProfile() || !m_services.aiUsageService->isConfigured())
+        !m_session.userProfile() || !m_services.get<AIUsageObservation>().isConfigured())
         return;
     const AIUsageReport report{AIUsageReport::newRequestID(), user->uid, bucket, tokenCount};
     if (auto dropped = m_pending.add(report))
@@ -100,7 +100,7 @@ void AIUsageRecording::sendPending(std::function<void()> settled)
     QPointer<AIUsageRecording> self(this);
     for (const AIUsageReport& report : due) {
         m_inFlight.insert(report.requestID);
-        m_services.aiUsageService->recordUsage(
+        m_services.get<AIUsageObservation>().recordUsage(
             report, profile, [self, report, outstanding, settled](auto recorded) {
                 if (!self)
                     return;
@@ -131,7 +131,7 @@ void AIUsageRecording::refreshAIUsageSummaryFromServer(
     sendPending([self, userID, profile, done] {
         if (!self)
             return;
-        self->m_services.aiUsageService->fetchCurrentSummary(
+        self->m_services.get<AIUsageObservation>().fetchCurrentSummary(
             userID, profile, [self, userID, done](auto summary) {
                 if (!self)
                     return;

@@ -71,11 +71,12 @@ void AppModel::createParts(const AppModelOptions& options)
     m_settingsNotices->watch(*m_legacySettings);
     m_preferences = std::make_unique<AppPreferences>(*m_settings, *m_legacySettings, *m_secrets,
                                                      options.environment);
-    m_updates = std::make_unique<AppUpdates>(
-        AppUpdates::Collaborators{*m_services.appUpdateService, *m_services.authService,
-                                  *m_settings, *m_dialogs, *m_log},
-        FramboltAppVersion::from(options.infoDictionary),
-        options.previewAuthConfigurationIssue.has_value());
+    m_updates =
+        std::make_unique<AppUpdates>(AppUpdates::Collaborators{m_services.get<ReleaseObservation>(),
+                                                               m_services.get<AuthStateSource>(),
+                                                               *m_settings, *m_dialogs, *m_log},
+                                     FramboltAppVersion::from(options.infoDictionary),
+                                     options.previewAuthConfigurationIssue.has_value());
     m_session = std::make_unique<AccountSession>(
         AccountSession::Collaborators{m_services, *m_log, *m_updates},
         CloudConfigurationSource{options.infoDictionary, options.environment,

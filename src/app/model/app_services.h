@@ -1,77 +1,112 @@
 #pragma once
 
-// The long-lived services the app model owns, and the factories that make them. Each is a
-// small interface in a header of its own (services/); where the real service is built elsewhere
-// in the application (app/services, the shell), the default implementation is inert and says
-// so through `name()`.
+// The long-lived services the app model owns, and the factories that make them. Each service is
+// a small interface in a header of its own (services/) with an inert default, listed once in
+// `AppServiceList` (services/app_service_list.h); the model holds one of each, reached by its
+// interface: `services.get<CameraRecorder>()`. The application gives its real services by
+// interface too, `factories.giveUnlessGiven<CameraRecorder>(...)`, from its installation list
+// (useLiveCaptureServicesUnlessGiven in windows/shell/live_capture_services.cpp); a test gives
+// its stand-ins first, with `give`, and the installation list leaves them in place.
 
-#include "app/model/services/ai_usage_observation.h"
 #include "app/model/services/app_model_dialogs.h"
 #include "app/model/services/app_service.h"
-#include "app/model/services/auth_state_source.h"
-#include "app/model/services/camera_recorder.h"
-#include "app/model/services/capture_feedback.h"
-#include "app/model/services/escape_hot_key.h"
-#include "app/model/services/media_device_catalog.h"
-#include "app/model/services/permissions_probe.h"
-#include "app/model/services/pointer_trace.h"
-#include "app/model/services/recording_selection_hud.h"
-#include "app/model/services/release_observation.h"
-#include "app/model/services/screen_capture_hooks.h"
-#include "app/model/services/video_optimizer.h"
+#include "app/model/services/app_service_list.h"
 
+#include <array>
+#include <concepts>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace frambolt {
 
-// The services, created in this order by the model's constructor.
-struct AppServices {
-    std::unique_ptr<PermissionsProbe> permissionsService;
-    std::unique_ptr<AuthStateSource> authService;
-    std::unique_ptr<AIUsageObservation> aiUsageService;
-    std::unique_ptr<ReleaseObservation> appUpdateService;
-    std::unique_ptr<ScreenCaptureHooks> screenCaptureService;
-    std::unique_ptr<CameraRecorder> cameraCaptureService;
-    std::unique_ptr<VideoOptimizer> videoOptimizationService;
-    std::unique_ptr<MediaDeviceCatalog> mediaDeviceService;
-    std::unique_ptr<DesktopIcons> desktopIconService;
-    std::unique_ptr<PointerTrace> mouseTraceRecorder;
-    std::unique_ptr<AppService> geminiService;
-    std::unique_ptr<AppService> nanoBananaService;
-    std::unique_ptr<AppService> zelProjectService;
-    std::unique_ptr<ToastPresenter> toastService;
-    std::unique_ptr<RecordingSelectionHUD> recordingSelectionHUDService;
-    std::unique_ptr<SoundCues> soundCueService;
-    std::unique_ptr<EscapeHotKey> escapeHotKeyService;
+// The place of `T` in the list; a type the list does not hold does not compile.
+template <typename T, typename List>
+struct AppServiceIndex;
 
-    // The seventeen services in their creation order.
-    std::vector<const AppService*> inOrder() const;
+template <typename T, typename... Interfaces>
+struct AppServiceIndex<T, AppServiceTypes<Interfaces...>> {
+    static constexpr std::array<bool, sizeof...(Interfaces)> matches{
+        std::is_same_v<T, Interfaces>...};
+    static constexpr std::size_t count = (std::size_t{0} + ... + (std::is_same_v<T, Interfaces>));
+    static_assert(count == 1, "not a service of AppServiceList");
+    static constexpr std::size_t value = [] {
+        std::size_t index = 0;
+        while (!matches[index])
+            ++index;
+        return index;
+    }();
 };
 
-// Factories for each service; a null factory gives the default (probe of this machine for
-// permissions, inert stand-ins otherwise). The model calls them in creation order.
-struct AppServiceFactories {
-    std::function<std::unique_ptr<PermissionsProbe>()> permissions;
-    std::function<std::unique_ptr<AuthStateSource>()> auth;
-    std::function<std::unique_ptr<AIUsageObservation>()> aiUsage;
-    std::function<std::unique_ptr<ReleaseObservation>()> appUpdates;
-    std::function<std::unique_ptr<ScreenCaptureHooks>()> screenCapture;
-    std::function<std::unique_ptr<RecordingSelectionHUD>()> recordingSelectionHUD;
-    std::function<std::unique_ptr<EscapeHotKey>()> escapeHotKey;
-    std::function<std::unique_ptr<VideoOptimizer>()> videoOptimizer;
-    std::function<std::unique_ptr<MediaDeviceCatalog>()> mediaDevices;
-    std::function<std::unique_ptr<CameraRecorder>()> camera;
-    std::function<std::unique_ptr<DesktopIcons>()> desktopIcons;
-    std::function<std::unique_ptr<PointerTrace>()> mouseTrace;
-    std::function<std::unique_ptr<ToastPresenter>()> toasts;
-    std::function<std::unique_ptr<SoundCues>()> soundCues;
-    // The model's modal dialogs where its options give none (not one of the seventeen);
+template <typename List>
+struct AppServiceCount;
+
+template <typename... Interfaces>
+struct AppServiceCount<AppServiceTypes<Interfaces...>> {
+    static constexpr std::size_t value = sizeof...(Interfaces);
+};
+
+inline constexpr std::size_t appServiceCount = AppServiceCount<AppServiceList>::value;
+
+template <typename T>
+inline constexpr std::size_t appServiceIndex = AppServiceIndex<T, AppServiceList>::value;
+
+// The services, one per interface of the list, created in its order by the model's constructor.
+// A service is shared by the model's parts that use it; the model owns it.
+class AppServices {
+public:
+    // The service behind interface `T`: the one given, or the inert default.
+    template <typename T>
+    T& get() const
+    {
+        return static_cast<T&>(*m_services[appServiceIndex<T>]);
+    }
+    // Every service in its creation order.
+    std::vector<const AppService*> inOrder() const;
+
+private:
+    friend class AppServiceFactories;
+    std::array<std::unique_ptr<AppService>, appServiceCount> m_services;
+};
+
+// What the application gives in place of the inert defaults, by interface. A service nobody
+// gives, or whose factory makes none, is its interface's default (the probe of this machine for
+// permissions, inert stand-ins otherwise). The model calls the factories in the list's order.
+class AppServiceFactories {
+public:
+    // Gives `make`'s service for interface `T`, in place of any given before.
+    template <typename T, typename Make>
+    requires std::convertible_to<std::invoke_result_t<Make&>, std::unique_ptr<T>>
+    void give(Make make)
+    {
+        m_factories[appServiceIndex<T>] = [make = std::move(make)]() mutable {
+            std::unique_ptr<T> made = make();
+            return std::unique_ptr<AppService>(std::move(made));
+        };
+    }
+    // Gives `make`'s service for `T` unless one was given already (a test's stand-in wins).
+    template <typename T, typename Make>
+    void giveUnlessGiven(Make make)
+    {
+        if (!has<T>())
+            give<T>(std::move(make));
+    }
+    template <typename T>
+    bool has() const
+    {
+        return static_cast<bool>(m_factories[appServiceIndex<T>]);
+    }
+
+    // The model's modal dialogs where its options give none (not one of the services);
     // without either, UnansweredAppModelDialogs.
     std::function<std::shared_ptr<AppModelDialogs>()> dialogs;
 
     AppServices create() const;
+
+private:
+    std::array<std::function<std::unique_ptr<AppService>()>, appServiceCount> m_factories;
 };
 
 } // namespace frambolt

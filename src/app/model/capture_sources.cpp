@@ -167,7 +167,7 @@ void CaptureSources::toggleCameraSource()
     if (m_preferences.capturePreferences().includeCamera)
         selectCameraSource(std::nullopt);
     else
-        toggleSourceOn(cameraKind(), m_services.mediaDeviceService->cameraOptions());
+        toggleSourceOn(cameraKind(), m_services.get<MediaDeviceCatalog>().cameraOptions());
 }
 
 void CaptureSources::toggleMicrophoneSource()
@@ -176,7 +176,7 @@ void CaptureSources::toggleMicrophoneSource()
     if (m_preferences.capturePreferences().includeMicrophone)
         selectMicrophoneSource(std::nullopt);
     else
-        toggleSourceOn(microphoneKind(), m_services.mediaDeviceService->microphoneOptions());
+        toggleSourceOn(microphoneKind(), m_services.get<MediaDeviceCatalog>().microphoneOptions());
 }
 
 void CaptureSources::toggleSystemAudioSource()
@@ -185,7 +185,8 @@ void CaptureSources::toggleSystemAudioSource()
     if (m_preferences.capturePreferences().includeSystemAudio)
         selectSystemAudioSource(std::nullopt);
     else
-        toggleSourceOn(systemAudioKind(), m_services.mediaDeviceService->audioOutputOptions());
+        toggleSourceOn(systemAudioKind(),
+                       m_services.get<MediaDeviceCatalog>().audioOutputOptions());
 }
 
 } // namespace frambolt

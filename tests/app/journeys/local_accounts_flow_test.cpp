@@ -99,7 +99,8 @@ protected:
     {
         AppModelOptions options = test::modelOptions(secrets);
         options.environment = emulator.applicationEnvironment();
-        options.services.screenCapture = [] { return std::make_unique<OpenRegionPicker>(); };
+        options.services.give<ScreenCaptureHooks>(
+            [] { return std::make_unique<OpenRegionPicker>(); });
         return options;
     }
 

@@ -125,7 +125,8 @@ protected:
             GTEST_SKIP() << "cannot mount a tmpfs here (" << disk->why().toStdString()
                          << "); run as root to test a small disk";
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
-        options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
+        options.services.give<AuthStateSource>(
+            [] { return std::make_unique<SilentAuthStateSource>(); });
         shell = std::make_unique<ApplicationShell>(std::move(options));
         test::signInForShortRecordings(shell->model());
         shell->start();

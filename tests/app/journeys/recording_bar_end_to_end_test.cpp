@@ -85,9 +85,12 @@ protected:
         if (!sound.isRunning())
             GTEST_SKIP() << "pulseaudio with a sine source could not be started";
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
-        options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
-        options.services.camera = [camera = camera] { return makeLiveCameraRecorder(camera); };
-        options.services.mediaDevices = [] { return std::make_unique<GeneratedCameraCatalog>(); };
+        options.services.give<AuthStateSource>(
+            [] { return std::make_unique<SilentAuthStateSource>(); });
+        options.services.give<CameraRecorder>(
+            [camera = camera] { return makeLiveCameraRecorder(camera); });
+        options.services.give<MediaDeviceCatalog>(
+            [] { return std::make_unique<GeneratedCameraCatalog>(); });
         options.dialogs = std::make_shared<test::FirstChoiceDialogs>();
         // The process log goes to a file, as the application's does.
         logFile = std::make_unique<LogFile>(logs.path());

@@ -57,7 +57,8 @@ TEST_F(AppModelTest, StartsItsServicesInOrderAndLogsInitialization)
     EXPECT_TRUE(model->accountSession().hasStartedObservingAuthState());
     ASSERT_EQ(model->appLog().logs().size(), 1);
     EXPECT_TRUE(model->appLog().logs().front().endsWith("] Frambolt initialized"));
-    EXPECT_TRUE(model->services().screenCaptureService->onRecordingStoppedExternally != nullptr);
+    EXPECT_TRUE(model->services().get<ScreenCaptureHooks>().onRecordingStoppedExternally !=
+                nullptr);
 }
 
 TEST_F(AppModelTest, AppendLogPutsTimeStampedLinesNewestFirst)

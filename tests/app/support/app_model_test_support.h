@@ -114,9 +114,8 @@ modelOptions(std::shared_ptr<SecretStore> secrets,
     AppModelOptions options;
     options.storage.secrets = std::move(secrets);
     options.environment = QProcessEnvironment();
-    options.services.permissions = [permissions] {
-        return std::make_unique<FixedPermissions>(permissions);
-    };
+    options.services.give<PermissionsProbe>(
+        [permissions] { return std::make_unique<FixedPermissions>(permissions); });
     return options;
 }
 

@@ -64,7 +64,7 @@ CaptureFlow::~CaptureFlow()
 void CaptureFlow::installScreenCaptureCallbacks()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    ScreenCaptureHooks& capture = *m_services.screenCaptureService;
+    ScreenCaptureHooks& capture = m_services.get<ScreenCaptureHooks>();
     QPointer<CaptureFlow> self(this);
     // Each callback may come from service code; it re-enters the main thread and does
     // nothing once the flow is gone.
@@ -153,8 +153,8 @@ void CaptureFlow::switchCaptureOutputDuringActiveFlow(CaptureOutputKind kind,
     m_preferences.setCapturePreference(&CapturePreferences::captureOutputKind, kind);
     if (shouldCancelPendingCapturePreparation()) {
         ++m_pendingPreflightCancellationGeneration;
-        m_services.recordingSelectionHUDService->dismiss();
-        m_services.screenCaptureService->cancelPendingInteractiveSelection();
+        m_services.get<RecordingSelectionHUD>().dismiss();
+        m_services.get<ScreenCaptureHooks>().cancelPendingInteractiveSelection();
     }
     if (!wasCapturing && !wasPreparing) {
         done();
@@ -236,8 +236,8 @@ void CaptureFlow::handleEscapeKeyPress()
     }
     if (shouldCancelPendingCapturePreparation()) {
         ++m_pendingPreflightCancellationGeneration;
-        m_services.recordingSelectionHUDService->dismiss();
-        m_services.screenCaptureService->cancelPendingInteractiveSelection();
+        m_services.get<RecordingSelectionHUD>().dismiss();
+        m_services.get<ScreenCaptureHooks>().cancelPendingInteractiveSelection();
     }
 }
 
@@ -253,7 +253,7 @@ void CaptureFlow::installEscapeKeyMonitor()
 void CaptureFlow::updateEscapeCancellationHandling()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    EscapeHotKey& hotKey = *m_services.escapeHotKeyService;
+    EscapeHotKey& hotKey = m_services.get<EscapeHotKey>();
     if (hasActiveEscapeCancellationAction()) {
         QPointer<CaptureFlow> self(this);
         hotKey.arm([self] {

@@ -273,7 +273,8 @@ DesktopCapturePersistenceResult CaptureFlow::persistCaptureArtifactsToDesktop(
             m_log.appendLog(QStringLiteral("Added unattended capture to Media: ") +
                             copy->second.toLocalFile());
         if (isVideoFile(savedPrimary))
-            m_services.toastService->show(QStringLiteral("Saved to Desktop"), kToastDuration);
+            m_services.get<ToastPresenter>().show(QStringLiteral("Saved to Desktop"),
+                                                  kToastDuration);
     }
     return result;
 }
@@ -406,7 +407,7 @@ void CaptureFlow::optimizeRecordedVideoIfNeeded(const QUrl& url, const QString& 
     const CapturePreferences& preferences = m_preferences.capturePreferences();
     if (!preferences.optimizeVideoAfterRecording)
         return;
-    VideoOptimizer* optimizer = m_services.videoOptimizationService.get();
+    VideoOptimizer* optimizer = &m_services.get<VideoOptimizer>();
     runOnPoolThen(
         m_optimizationPool,
         [optimizer, url, format = preferences.videoFormat, quality = preferences.recordingQuality] {

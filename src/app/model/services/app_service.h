@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace frambolt {
@@ -23,6 +25,21 @@ public:
 
 private:
     QString m_name;
+};
+
+// The name of a planned service, as a template argument.
+template <std::size_t N>
+struct AppServiceName {
+    constexpr AppServiceName(const char (&text)[N]) { std::copy_n(text, N, chars); }
+    char chars[N];
+};
+
+// A service the application lists but does not provide yet: inert, known by its name only.
+template <AppServiceName Name>
+class PlannedAppService final : public AppService {
+public:
+    QString name() const override { return QString::fromLatin1(Name.chars); }
+    bool isInert() const override { return true; }
 };
 
 } // namespace frambolt

@@ -25,9 +25,12 @@ struct AuthStateUpdate {
     std::optional<FramboltUserProfile> profile;
 };
 
+class SilentAuthStateSource;
+
 // The source of authentication states (the account service).
 class AuthStateSource : public AppService {
 public:
+    using InertDefault = SilentAuthStateSource;
     QString name() const override { return QStringLiteral("AuthService"); }
     // Installs the listener; `handler` runs on the main thread for every new state.
     virtual void startObservingAuthState(std::function<void(const AuthStateUpdate&)> handler) = 0;

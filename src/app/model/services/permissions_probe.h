@@ -11,8 +11,11 @@
 
 namespace frambolt {
 
+class MachinePermissions;
+
 class PermissionsProbe : public AppService {
 public:
+    using InertDefault = MachinePermissions; // not inert: the probes of this desktop
     QString name() const override { return QStringLiteral("PermissionsService"); }
     // Screen capture is possible without prompting the user.
     virtual bool screenCapturePreflight() = 0;
@@ -22,6 +25,18 @@ public:
     virtual PermissionState avPermissionState(CaptureMediaType type) = 0;
     // Why screen capture is denied (empty when it is not).
     virtual QString screenDenialReason() { return {}; }
+};
+
+// The capability probes of this desktop.
+class MachinePermissions final : public PermissionsProbe {
+public:
+    bool screenCapturePreflight() override;
+    bool accessibilityTrusted() override;
+    PermissionState avPermissionState(CaptureMediaType type) override;
+    QString screenDenialReason() override { return m_screenReason; }
+
+private:
+    QString m_screenReason;
 };
 
 } // namespace frambolt

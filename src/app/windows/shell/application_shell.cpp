@@ -84,7 +84,7 @@ CloudEnvironment cloudEnvironment(const QProcessEnvironment& environment)
 // configuration file under the process environment, the session in the secret store.
 void useCloudAccountsUnlessGiven(AppModelOptions& options)
 {
-    if (options.services.auth)
+    if (options.services.has<AuthStateSource>())
         return;
     if (!options.storage.secrets)
         options.storage.secrets = std::make_shared<SessionSecretStore>();
@@ -100,26 +100,22 @@ void useCloudAccountsUnlessGiven(AppModelOptions& options)
     // which signs its requests as the signed-in user. The model creates the account service
     // first and destroys it last, so the usage service never outlives the client.
     auto account = std::make_shared<CloudAuthStateSource*>(nullptr);
-    options.services.auth = [info, environment = cloudEnvironment(options.environment),
-                             secrets = options.storage.secrets, account] {
+    options.services.give<AuthStateSource>([info,
+                                            environment = cloudEnvironment(options.environment),
+                                            secrets = options.storage.secrets, account] {
         auto source = std::make_unique<CloudAuthStateSource>(info, environment, secrets);
         *account = source.get();
         return std::unique_ptr<AuthStateSource>(std::move(source));
-    };
-    if (!options.services.appUpdates) {
-        options.services.appUpdates = [url = releaseManifestURL(
-                                           info, cloudEnvironment(options.environment))] {
-            return std::unique_ptr<ReleaseObservation>(std::make_unique<FeedReleaseService>(url));
-        };
-    }
-    if (!options.services.aiUsage) {
-        options.services.aiUsage = [account] {
-            return std::unique_ptr<AIUsageObservation>(
-                std::make_unique<CloudAIUsageObservation>([account]() -> DocumentClient* {
-                    return *account ? (*account)->authService().documentClient() : nullptr;
-                }));
-        };
-    }
+    });
+    options.services.giveUnlessGiven<ReleaseObservation>(
+        [url = releaseManifestURL(info, cloudEnvironment(options.environment))] {
+            return std::make_unique<FeedReleaseService>(url);
+        });
+    options.services.giveUnlessGiven<AIUsageObservation>([account] {
+        return std::make_unique<CloudAIUsageObservation>([account]() -> DocumentClient* {
+            return *account ? (*account)->authService().documentClient() : nullptr;
+        });
+    });
 }
 
 // The running version is this build's unless the caller names one.
@@ -134,19 +130,11 @@ void useBuildVersionUnlessGiven(AppModelOptions& options)
                                       QString::number(version.buildNumber));
 }
 
-// Escape is grabbed on the X server while the model has something to cancel.
-void useSystemEscapeHotKeyUnlessGiven(AppModelOptions& options)
-{
-    if (!options.services.escapeHotKey)
-        options.services.escapeHotKey = [] { return std::make_unique<SystemEscapeHotKey>(); };
-}
-
 // The services and the settings store the application runs with, unless the caller (a test)
 // hands in its own.
 void useStandardServicesUnlessGiven(AppModelOptions& options)
 {
     useCloudAccountsUnlessGiven(options);
-    useSystemEscapeHotKeyUnlessGiven(options);
     useBuildVersionUnlessGiven(options);
     // The pickers and the model share one settings store.
     if (!options.storage.settings)
@@ -545,7 +533,7 @@ void ApplicationShell::barHiddenByUser()
     const QString message =
         QStringLiteral("Bar hidden: %1 or starting Frambolt again brings it back").arg(shortcut);
     m_model->appLog().appendLog(message);
-    m_model->services().toastService->show(message, kHiddenBarToastSeconds);
+    m_model->services().get<ToastPresenter>().show(message, kHiddenBarToastSeconds);
 }
 
 void ApplicationShell::placeEditorWindow(QWidget& window) const
@@ -661,7 +649,7 @@ MenuCommands ApplicationShell::menuCommands()
 
 void ApplicationShell::createAccounts()
 {
-    if (AuthService* auth = m_model->services().authService->cloudAuthService())
+    if (AuthService* auth = m_model->services().get<AuthStateSource>().cloudAuthService())
         m_accounts = std::make_unique<AccountController>(
             AccountController::Collaborators{m_model->accountSession(), m_model->appLog(),
                                              m_flows->accountGate(), *auth,
@@ -675,11 +663,11 @@ void ApplicationShell::createUpdates()
 {
     m_updateCheck = std::make_unique<UpdateCheck>(
         UpdateCheck::Collaborators{
-            m_model->appUpdates(), *m_model->services().appUpdateService,
-            *m_model->services().authService, m_model->appLog(),
+            m_model->appUpdates(), m_model->services().get<ReleaseObservation>(),
+            m_model->services().get<AuthStateSource>(), m_model->appLog(),
             [model = QPointer<AppModel>(m_model.get())](const QString& text) {
                 if (model)
-                    model->services().toastService->show(text, 1.6);
+                    model->services().get<ToastPresenter>().show(text, 1.6);
             }},
         false);
     m_updateInstaller = std::make_unique<UpdateInstaller>(
@@ -708,7 +696,7 @@ void ApplicationShell::createUpdates()
         m_updateCheck->setStatus(*failed, true);
         m_model->appLog().appendLog(*failed);
         QTimer::singleShot(0, this, [this, message = *failed] {
-            m_model->services().toastService->show(message, 4);
+            m_model->services().get<ToastPresenter>().show(message, 4);
         });
     }
 }

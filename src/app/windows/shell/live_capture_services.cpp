@@ -7,6 +7,7 @@
 #include "app/services/video_optimization_service.h"
 #include "platform/settings_store.h"
 #include "app/windows/alerts/toast_service.h"
+#include "app/windows/shell/capture_hot_keys.h"
 #include "app/windows/shell/widget_app_model_dialogs.h"
 #include "capture/camera/camera_capture_service.h"
 #include "capture/desktop_icons_service.h"
@@ -412,11 +413,27 @@ private:
     VideoOptimizationService m_service;
 };
 
-template <typename Base, typename Live, typename... Args>
-void unlessGiven(std::function<std::unique_ptr<Base>()>& factory, Args... args)
+// The pointer trace of this desktop: on Wayland the recorded stream's cursor metadata, on X11
+// the X server's pointer; none without either.
+std::unique_ptr<PointerTrace> makeLivePointerTrace()
 {
-    if (!factory)
-        factory = [args...] { return std::unique_ptr<Base>(std::make_unique<Live>(args...)); };
+    if (desktopSessionKind() == DesktopSessionKind::wayland) {
+        const auto desktop = WaylandDesktopScreen::shared();
+        return std::make_unique<LivePointerTrace>(desktop->pointerSource(),
+                                                  desktop->pointerSource());
+    }
+    auto recorderSource = makeX11PointerSource();
+    auto pointer = makeX11PointerSource();
+    if (!recorderSource || !pointer)
+        return std::make_unique<PointerTrace>(); // no X server: no trace
+    return std::make_unique<LivePointerTrace>(std::move(recorderSource), std::move(pointer));
+}
+
+// Gives `Live`, made from `args`, for interface `Interface` unless the caller gave its own.
+template <typename Interface, typename Live, typename... Args>
+void unlessGiven(AppServiceFactories& factories, Args... args)
+{
+    factories.giveUnlessGiven<Interface>([args...] { return std::make_unique<Live>(args...); });
 }
 
 } // namespace
@@ -429,29 +446,17 @@ std::unique_ptr<CameraRecorder> makeLiveCameraRecorder(std::shared_ptr<CameraSou
 void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
                                        std::shared_ptr<SettingsStore> settings)
 {
-    unlessGiven<ScreenCaptureHooks, LiveScreenCapture>(factories.screenCapture, settings);
-    unlessGiven<CameraRecorder, LiveCameraRecorder>(factories.camera);
-    unlessGiven<RecordingSelectionHUD, LiveRecordingHUD>(factories.recordingSelectionHUD);
-    unlessGiven<DesktopIcons, LiveDesktopIcons>(factories.desktopIcons);
-    unlessGiven<ToastPresenter, LiveToasts>(factories.toasts);
-    unlessGiven<SoundCues, LiveSoundCues>(factories.soundCues);
-    unlessGiven<VideoOptimizer, LiveVideoOptimizer>(factories.videoOptimizer);
-    unlessGiven<MediaDeviceCatalog, LiveMediaDeviceCatalog>(factories.mediaDevices);
-    if (!factories.mouseTrace)
-        factories.mouseTrace = []() -> std::unique_ptr<PointerTrace> {
-            // On a Wayland desktop the pointer is the recorded stream's cursor metadata.
-            if (desktopSessionKind() == DesktopSessionKind::wayland) {
-                const auto desktop = WaylandDesktopScreen::shared();
-                return std::make_unique<LivePointerTrace>(desktop->pointerSource(),
-                                                          desktop->pointerSource());
-            }
-            auto recorderSource = makeX11PointerSource();
-            auto pointer = makeX11PointerSource();
-            if (!recorderSource || !pointer)
-                return std::make_unique<PointerTrace>(); // no X server: no trace
-            return std::make_unique<LivePointerTrace>(std::move(recorderSource),
-                                                      std::move(pointer));
-        };
+    // The installation list: one line per service this machine provides.
+    unlessGiven<ScreenCaptureHooks, LiveScreenCapture>(factories, settings);
+    unlessGiven<CameraRecorder, LiveCameraRecorder>(factories);
+    unlessGiven<VideoOptimizer, LiveVideoOptimizer>(factories);
+    unlessGiven<MediaDeviceCatalog, LiveMediaDeviceCatalog>(factories);
+    unlessGiven<DesktopIcons, LiveDesktopIcons>(factories);
+    factories.giveUnlessGiven<PointerTrace>(makeLivePointerTrace);
+    unlessGiven<ToastPresenter, LiveToasts>(factories);
+    unlessGiven<RecordingSelectionHUD, LiveRecordingHUD>(factories);
+    unlessGiven<SoundCues, LiveSoundCues>(factories);
+    unlessGiven<EscapeHotKey, SystemEscapeHotKey>(factories); // grabbed on the X server while armed
     if (!factories.dialogs)
         factories.dialogs = [] { return widgetAppModelDialogs(); };
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// The capture engines of this machine behind the recording flow's service interfaces: the
-// X11 screen recorder with the widget pickers, the V4L2 camera recorder, the X11 pointer trace,
-// the recording HUD, toasts, sound cues, the desktop icons, the device catalog and the ffmpeg
-// optimiser.
+// The services of this machine behind the model's interfaces, given by one list: the X11 screen
+// recorder with the widget pickers, the V4L2 camera recorder, the pointer trace, the recording
+// HUD, toasts, sound cues, the desktop icons, the device catalog, the ffmpeg optimiser and the
+// Escape hot key. (The cloud account, usage and release services share the shipped cloud
+// configuration and are given with it, by the shell's useCloudAccountsUnlessGiven.)
 //
 // Thread contract: the factories run on the main thread.
 
@@ -16,7 +17,7 @@ namespace frambolt {
 class CameraSource;
 class SettingsStore;
 
-// Installs a factory for each capture service the caller did not give. The pickers remember
+// Gives each of these services the caller did not give. The pickers remember
 // their choices in `settings`.
 void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
                                        std::shared_ptr<SettingsStore> settings);

@@ -31,7 +31,7 @@ SettingsViewParts settingsViewParts(AppModel& model, AppFlows& flows)
             .settings = model.settingsStore(),
             .session = model.accountSession(),
             .sources = model.captureSources(),
-            .devices = model.services().mediaDeviceService.get(),
+            .devices = &model.services().get<MediaDeviceCatalog>(),
             .recording = flows.recordingOrchestrator(),
             .cursorImage = flows.recordingCursorImage()};
 }
@@ -238,7 +238,8 @@ QWidget* WindowNavigator::openAIUsageLogWindow(AppModel& model)
     if (!m_aiUsageLogWindow)
         m_aiUsageLogWindow = std::make_unique<AccountWindowHost>(QStringLiteral("AI Usage"));
     m_aiUsageLogWindow->present(new FramboltAIUsageLogWindowView(
-        model.aiUsageRecording(), *model.services().aiUsageService, model.accountSession()));
+        model.aiUsageRecording(), model.services().get<AIUsageObservation>(),
+        model.accountSession()));
     return m_aiUsageLogWindow.get();
 }
 
@@ -248,7 +249,7 @@ QWidget* WindowNavigator::openManageUsersWindow(AppModel& model)
     if (!m_manageUsersWindow)
         m_manageUsersWindow = std::make_unique<AccountWindowHost>(QStringLiteral("Manage Users"));
     m_manageUsersWindow->present(new FramboltManageUsersWindowView(
-        model.accountSession(), model.services().aiUsageService->documentClient()));
+        model.accountSession(), model.services().get<AIUsageObservation>().documentClient()));
     return m_manageUsersWindow.get();
 }
 

@@ -78,15 +78,21 @@ protected:
     test::ModelAndFlows start()
     {
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
-        options.services.auth = [this] {
+        options.services.give<AuthStateSource>([this] {
             auto made = std::make_unique<SilentAuthStateSource>();
             source = made.get();
             return std::unique_ptr<AuthStateSource>(std::move(made));
-        };
+        });
         return test::ModelAndFlows(std::move(options));
     }
-    AIUsageObservation& usage(AppModel& model) { return *model.services().aiUsageService; }
-    ReleaseObservation& releases(AppModel& model) { return *model.services().appUpdateService; }
+    AIUsageObservation& usage(AppModel& model)
+    {
+        return model.services().get<AIUsageObservation>();
+    }
+    ReleaseObservation& releases(AppModel& model)
+    {
+        return model.services().get<ReleaseObservation>();
+    }
     // The sign-in window's success, with the counting overlay as the recording bar.
     void signInSucceeded(AppFlows& flows)
     {

@@ -26,8 +26,8 @@ protected:
     std::unique_ptr<test::ModelAndFlows> app =
         std::make_unique<test::ModelAndFlows>(modelOptions(std::make_shared<MemorySecretStore>()));
     AppModel* model = &app->model();
-    const VideoOptimizer& optimizer() const { return *model->services().videoOptimizationService; }
-    const ToastPresenter& toasts() const { return *model->services().toastService; }
+    const VideoOptimizer& optimizer() const { return model->services().get<VideoOptimizer>(); }
+    const ToastPresenter& toasts() const { return model->services().get<ToastPresenter>(); }
     QString desktop() const { return FileSystem::userDesktopDirectory().toLocalFile(); }
     QString library(FramboltMediaFolder kind) const
     {

@@ -66,7 +66,7 @@ TEST_F(CaptureControlTest, SwitchingToTheSameKindChangesNothing)
     switchAndWait(CaptureOutputKind::video);
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(app->captureFlow().pendingPreflightCancellationGeneration(), 0u);
-    EXPECT_EQ(model->services().screenCaptureService->cancelledSelections, 0);
+    EXPECT_EQ(model->services().get<ScreenCaptureHooks>().cancelledSelections, 0);
 }
 
 TEST_F(CaptureControlTest, SwitchingOutsideAFlowOnlyStoresTheKind)
@@ -85,8 +85,8 @@ TEST_F(CaptureControlTest, SwitchDuringASelectionRestartsOnceTheOldFlowClears)
     });
     switchAndWait(CaptureOutputKind::image);
     EXPECT_EQ(app->captureFlow().pendingPreflightCancellationGeneration(), 1u);
-    EXPECT_EQ(model->services().recordingSelectionHUDService->dismissals, 1);
-    EXPECT_EQ(model->services().screenCaptureService->cancelledSelections, 1);
+    EXPECT_EQ(model->services().get<RecordingSelectionHUD>().dismissals, 1);
+    EXPECT_EQ(model->services().get<ScreenCaptureHooks>().cancelledSelections, 1);
     EXPECT_EQ(requests->screenshots, 1);
 }
 
@@ -103,13 +103,13 @@ TEST_F(CaptureControlTest, AFlowThatNeverClearsIsNotRestartedButKeepsTheNewKind)
 
 TEST_F(CaptureControlTest, EscapeHotKeyIsArmedOnlyWhileSomethingCanBeCancelled)
 {
-    EscapeHotKey& hotKey = *model->services().escapeHotKeyService;
+    EscapeHotKey& hotKey = model->services().get<EscapeHotKey>();
     EXPECT_FALSE(hotKey.isArmed());
     app->captureFlow().setRecordingFlag(&RecordingState::isCapturing, true);
     ASSERT_TRUE(hotKey.isArmed());
     hotKey.press();
     EXPECT_EQ(app->captureFlow().pendingPreflightCancellationGeneration(), 1u);
-    EXPECT_EQ(model->services().screenCaptureService->cancelledSelections, 1);
+    EXPECT_EQ(model->services().get<ScreenCaptureHooks>().cancelledSelections, 1);
 
     app->captureFlow().setRecordingFlag(&RecordingState::isCapturing, false);
     app->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
@@ -138,7 +138,7 @@ TEST_F(CaptureControlTest, ExternalStopFinishesOnlyARunningRecording)
     app->captureFlow().handleExternalScreenRecordingStop();
     EXPECT_EQ(model->appLog().logs().size(), lines);
     app->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
-    model->services().screenCaptureService->onRecordingStoppedExternally();
+    model->services().get<ScreenCaptureHooks>().onRecordingStoppedExternally();
     QCoreApplication::processEvents();
     EXPECT_TRUE(model->appLog().logs().front().endsWith(
         "] System stop requested for active screen recording"));
@@ -150,7 +150,7 @@ TEST_F(CaptureControlTest, ExternalStopFinishesOnlyARunningRecording)
 TEST_F(CaptureControlTest, AFullDiskIsToldAndStopsTheRecording)
 {
     app->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
-    model->services().screenCaptureService->onRecordingDiskFull(QStringLiteral("/media/small"));
+    model->services().get<ScreenCaptureHooks>().onRecordingDiskFull(QStringLiteral("/media/small"));
     const QString title =
         QStringLiteral("Recording stopped: the disk holding /media/small is full");
     ASSERT_TRUE(test::waitFor([&] {

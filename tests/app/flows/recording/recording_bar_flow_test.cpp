@@ -26,7 +26,8 @@ protected:
     void SetUp() override
     {
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
-        options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
+        options.services.give<AuthStateSource>(
+            [] { return std::make_unique<SilentAuthStateSource>(); });
         app = std::make_unique<test::ModelAndFlows>(std::move(options));
         model = &app->model();
         model->accountSession().applyAuthState(
@@ -70,12 +71,12 @@ TEST_F(RecordingBarFlowTest, TheCloseButtonCancelsAPendingStartOnce)
     app->captureFlow().setRecordingFlag(&RecordingState::isPreparingRecordingStart, true);
     EXPECT_EQ(bar.closeButton().toolTip(), "Cancel capture");
     const quint64 before = app->captureFlow().pendingPreflightCancellationGeneration();
-    const int dismissals = model->services().recordingSelectionHUDService->dismissals;
+    const int dismissals = model->services().get<RecordingSelectionHUD>().dismissals;
     test::clickAt(centreOf(bar.closeButton()));
     ASSERT_TRUE(test::waitFor(
         [&] { return app->captureFlow().pendingPreflightCancellationGeneration() == before + 1; }));
-    EXPECT_EQ(model->services().recordingSelectionHUDService->dismissals, dismissals + 1);
-    EXPECT_GE(model->services().screenCaptureService->cancelledSelections, 1);
+    EXPECT_EQ(model->services().get<RecordingSelectionHUD>().dismissals, dismissals + 1);
+    EXPECT_GE(model->services().get<ScreenCaptureHooks>().cancelledSelections, 1);
     EXPECT_TRUE(panel->isVisible());
 
     app->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);

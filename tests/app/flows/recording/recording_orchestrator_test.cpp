@@ -185,21 +185,21 @@ protected:
     void SetUp() override
     {
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
-        options.services.screenCapture = [this] {
+        options.services.give<ScreenCaptureHooks>([this] {
             auto fake = std::make_unique<FakeScreen>();
             screen = fake.get();
             return fake;
-        };
-        options.services.camera = [this] {
+        });
+        options.services.give<CameraRecorder>([this] {
             auto fake = std::make_unique<FakeCamera>();
             camera = fake.get();
             return fake;
-        };
-        options.services.mouseTrace = [this] {
+        });
+        options.services.give<PointerTrace>([this] {
             auto fake = std::make_unique<FixedPointer>();
             pointer = fake.get();
             return fake;
-        };
+        });
         options.dialogs = dialogs;
         app = std::make_unique<test::ModelAndFlows>(std::move(options));
         model = &app->model();
@@ -304,7 +304,7 @@ TEST_F(RecordingFlowTest, EscapeDuringTheStartWaitCancelsBeforeAnythingIsHidden)
     bool ended = false;
     app->recordingOrchestrator().startRecording(std::nullopt, std::nullopt,
                                                 QRectF(100, 100, 400, 300), [&] { ended = true; });
-    ASSERT_TRUE(test::waitFor([&] { return !model->services().soundCueService->played.empty(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !model->services().get<SoundCues>().played.empty(); }));
     app->captureFlow().handleEscapeKeyPress();
     ASSERT_TRUE(test::waitFor([&] { return ended; }));
     EXPECT_TRUE(logged("Recording start cancelled"));
@@ -359,7 +359,7 @@ TEST_F(RecordingFlowTest, CameraWithMicrophoneRecordsTheVoiceOnceAndSaysSo)
     EXPECT_GT(routing, cameraLine);
     EXPECT_GE(cameraLine, 0);
     EXPECT_TRUE(app->recordingOrchestrator().activeRecording().includesMicrophone);
-    EXPECT_EQ(model->services().recordingSelectionHUDService->presentations, 1);
+    EXPECT_EQ(model->services().get<RecordingSelectionHUD>().presentations, 1);
 }
 
 TEST_F(RecordingFlowTest, PauseAndResumeFailuresRollBack)
@@ -509,7 +509,7 @@ TEST_F(RecordingFlowTest, ALostMicrophoneIsSaidOnTheHUDTheBarAndTheCard)
     screen->onRecordingDeviceLost(RecordingDeviceLoss{RecordingDevice::microphone, 5.4});
     ASSERT_TRUE(
         test::waitFor([&] { return recorder.isDeviceMissing(RecordingDevice::microphone); }));
-    EXPECT_EQ(model->services().recordingSelectionHUDService->notices,
+    EXPECT_EQ(model->services().get<RecordingSelectionHUD>().notices,
               std::vector<QString>{"Microphone disconnected"});
     EXPECT_EQ(recorder.missingDevices().front().name, "TestMic");
     EXPECT_TRUE(logged("Microphone disconnected at 5.4 s; the recording goes on without it"));
@@ -520,7 +520,7 @@ TEST_F(RecordingFlowTest, ALostMicrophoneIsSaidOnTheHUDTheBarAndTheCard)
     EXPECT_FALSE(recorder.isDeviceMissing(RecordingDevice::microphone)) << "no device chosen";
     screen->onRecordingDeviceLost(RecordingDeviceLoss{RecordingDevice::systemAudio, 9});
     test::settle();
-    EXPECT_EQ(model->services().recordingSelectionHUDService->notices.size(), 1u);
+    EXPECT_EQ(model->services().get<RecordingSelectionHUD>().notices.size(), 1u);
 }
 
 // A HUD with no panel to say it on (a display recording on one screen): the loss is a
@@ -528,13 +528,13 @@ TEST_F(RecordingFlowTest, ALostMicrophoneIsSaidOnTheHUDTheBarAndTheCard)
 TEST_F(RecordingFlowTest, ALossTheHUDCannotSayIsAWarningToast)
 {
     model->preferences().setCapturePreference(&CapturePreferences::includeMicrophone, true);
-    model->services().recordingSelectionHUDService->showsNotices = false;
+    model->services().get<RecordingSelectionHUD>().showsNotices = false;
     startRecording();
     screen->onRecordingDeviceLost(RecordingDeviceLoss{RecordingDevice::microphone, 2});
     RecordingOrchestrator& recorder = app->recordingOrchestrator();
     ASSERT_TRUE(
         test::waitFor([&] { return recorder.isDeviceMissing(RecordingDevice::microphone); }));
-    EXPECT_EQ(model->services().toastService->warnings,
+    EXPECT_EQ(model->services().get<ToastPresenter>().warnings,
               std::vector<QString>{"Microphone disconnected"});
     run([&](auto done) { recorder.stopRecording(done); });
 }
@@ -792,8 +792,8 @@ TEST_P(ScreenshotClipboardTest, CopiesThePictureHeldAndSaysWhenNothingWasCopied)
     const QString log = held ? QStringLiteral("Copied capture to clipboard")
                              : QStringLiteral("Clipboard copy skipped: could not load image");
     EXPECT_TRUE(logged(log)) << model->appLog().logs().join('\n').toStdString();
-    ASSERT_FALSE(model->services().toastService->shown.empty());
-    EXPECT_EQ(model->services().toastService->shown.back(),
+    ASSERT_FALSE(model->services().get<ToastPresenter>().shown.empty());
+    EXPECT_EQ(model->services().get<ToastPresenter>().shown.back(),
               held ? QStringLiteral("Copied to Clipboard") : QStringLiteral("Capture saved"));
     ASSERT_TRUE(presentation->previewHandlers && presentation->previewHandlers->still);
     EXPECT_EQ(presentation->previewHandlers->still->copiedToClipboard, held);

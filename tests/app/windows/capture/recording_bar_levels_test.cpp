@@ -125,7 +125,8 @@ TEST_F(LevelMeterTest, SystemAudioSwitchedOffWhileItsStreamOpensLeavesNoStream)
 TEST_F(LevelMeterTest, TheBarStartsSystemAudioOnlyWhenItIsSwitchedOn)
 {
     AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
-    options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
+    options.services.give<AuthStateSource>(
+        [] { return std::make_unique<SilentAuthStateSource>(); });
     AppModel model(std::move(options));
     test::RecordingBarFlows flows;
     model.accountSession().applyAuthState(
@@ -168,7 +169,8 @@ TEST_F(LevelMeterTest,
        TheMicrophoneIsMeteredOnlyWhileOnWithTheBarShownAndRedrawnOnlyWhenItsDotsChange)
 {
     AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
-    options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
+    options.services.give<AuthStateSource>(
+        [] { return std::make_unique<SilentAuthStateSource>(); });
     AppModel model(std::move(options));
     test::RecordingBarFlows flows;
     model.accountSession().applyAuthState(

@@ -90,7 +90,8 @@ protected:
     void SetUp() override
     {
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
-        options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
+        options.services.give<AuthStateSource>(
+            [] { return std::make_unique<SilentAuthStateSource>(); });
         ownedModel = std::make_unique<AppModel>(std::move(options));
         model = ownedModel.get();
         model->accountSession().applyAuthState(

@@ -62,10 +62,10 @@ protected:
         CloudEnvironment cloud;
         for (const QString& name : options.environment.keys())
             cloud[name] = options.environment.value(name);
-        options.services.auth = [cloud, secrets = secrets] {
+        options.services.give<AuthStateSource>([cloud, secrets = secrets] {
             return std::unique_ptr<AuthStateSource>(std::make_unique<CloudAuthStateSource>(
                 CloudInfoDictionary::object(), cloud, secrets));
-        };
+        });
         app = std::make_unique<test::ModelAndFlows>(std::move(options));
         model = &app->model();
     }
@@ -78,7 +78,8 @@ protected:
     // A new account on the emulator, signed in the way the sign-in window signs in.
     bool signUp()
     {
-        auto* source = dynamic_cast<CloudAuthStateSource*>(model->services().authService.get());
+        auto* source =
+            dynamic_cast<CloudAuthStateSource*>(&model->services().get<AuthStateSource>());
         if (!source)
             return false;
         if (!test::waitFor(

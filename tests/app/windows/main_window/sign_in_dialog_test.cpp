@@ -72,7 +72,7 @@ TEST_F(SignInDialogTest, CreateAccountSignOutAndSignInAgain)
     auto secrets = std::make_shared<MemorySecretStore>();
     CloudAuthStateSource* source = nullptr;
     AppModelOptions options = test::modelOptions(secrets);
-    options.services.auth = [&] {
+    options.services.give<AuthStateSource>([&] {
         auto made = std::make_unique<CloudAuthStateSource>(
             CloudInfoDictionary::object(),
             CloudEnvironment{{"FRAMBOLT_FIREBASE_API_KEY", "test-api-key"},
@@ -86,7 +86,7 @@ TEST_F(SignInDialogTest, CreateAccountSignOutAndSignInAgain)
             secrets);
         source = made.get();
         return std::unique_ptr<AuthStateSource>(std::move(made));
-    };
+    });
     test::ModelAndFlows app(options);
     AppModel& model = app.model();
     ASSERT_NE(source, nullptr);

@@ -54,12 +54,12 @@ protected:
         if (!readyFile.isEmpty())
             environment["FRAMBOLT_AUTH_EMULATOR_READY_FILE"] = readyFile;
         AppModelOptions options = test::modelOptions(secrets);
-        options.services.auth = [&, environment] {
+        options.services.give<AuthStateSource>([&, environment] {
             auto made = std::make_unique<CloudAuthStateSource>(CloudInfoDictionary::object(),
                                                                environment, secrets);
             source = made.get();
             return std::unique_ptr<AuthStateSource>(std::move(made));
-        };
+        });
         app = std::make_unique<test::ModelAndFlows>(options);
         model = &app->model();
         ASSERT_NE(source, nullptr);

@@ -35,7 +35,8 @@ protected:
     void makeShell()
     {
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
-        options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
+        options.services.give<AuthStateSource>(
+            [] { return std::make_unique<SilentAuthStateSource>(); });
         shell = std::make_unique<ApplicationShell>(std::move(options));
     }
     void TearDown() override { shell.reset(); }

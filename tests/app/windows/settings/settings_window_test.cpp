@@ -91,7 +91,7 @@ protected:
     std::unique_ptr<test::ModelAndFlows> makeModel()
     {
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
-        options.services.mediaDevices = [] { return std::make_unique<FixedDevices>(); };
+        options.services.give<MediaDeviceCatalog>([] { return std::make_unique<FixedDevices>(); });
         return std::make_unique<test::ModelAndFlows>(std::move(options));
     }
     std::vector<CaptureWindow> listed()
@@ -685,7 +685,8 @@ TEST_F(SettingsWindowTest, DeviceListsMarkOnlyAListedIdentifier)
 TEST_F(SettingsWindowTest, TheSoundTabListsThisMachinesDevicesOffTheGUIThread)
 {
     AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
-    options.services.mediaDevices = [] { return std::make_unique<LiveMediaDeviceCatalog>(); };
+    options.services.give<MediaDeviceCatalog>(
+        [] { return std::make_unique<LiveMediaDeviceCatalog>(); });
     attach(std::make_unique<test::ModelAndFlows>(std::move(options)));
     auto& devices = tab<DeviceSettingsTab>(open(FramboltSettingsTab::sound));
     ASSERT_TRUE(test::waitFor([&] { return devices.systemAudioList().hasOptions(); }));

@@ -39,7 +39,8 @@ protected:
     void SetUp() override
     {
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
-        options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
+        options.services.give<AuthStateSource>(
+            [] { return std::make_unique<SilentAuthStateSource>(); });
         shell = std::make_unique<ApplicationShell>(std::move(options));
         ASSERT_FALSE(shell->hasTray());
         panel = dynamic_cast<RecordingBarPanel*>(&shell->recordingBar());

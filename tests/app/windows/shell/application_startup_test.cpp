@@ -43,11 +43,11 @@ protected:
     {
         AppModelOptions options =
             test::modelOptions(std::make_shared<MemorySecretStore>(), permissions);
-        options.services.auth = [this] {
+        options.services.give<AuthStateSource>([this] {
             auto made = std::make_unique<SilentAuthStateSource>();
             source = made.get();
             return std::unique_ptr<AuthStateSource>(std::move(made));
-        };
+        });
         // Each case starts from settings of its own.
         options.storage.settings = SettingsStore::isolated();
         if (forceGuide)

@@ -88,7 +88,8 @@ protected:
     {
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
         options.dialogs = dialogs;
-        options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
+        options.services.give<AuthStateSource>(
+            [] { return std::make_unique<SilentAuthStateSource>(); });
         shell = std::make_unique<ApplicationShell>(std::move(options));
         shell->model().accountSession().applyAuthState(
             {FramboltAuthStatus::signedIn(),

@@ -19,19 +19,18 @@ ReleasePublishingHost::ReleasePublishingHost(ReleasePublishingParts parts,
 {
     const AppServices& services = parts.services;
     AccountSession& session = parts.session;
-    if (AuthService* auth = services.authService->cloudAuthService()) {
+    if (AuthService* auth = services.get<AuthStateSource>().cloudAuthService()) {
         const QString config = CloudAuthStateSource::shippedConfigurationPath();
         m_cloud = std::make_unique<CloudReleasePublisher>(*auth, loadCloudInfoDictionary(config),
                                                           currentProcessEnvironment(), config);
     }
     m_publishing = std::make_unique<ReleasePublishing>(ReleasePublishing::Collaborators{
-        parts.updates, *services.appUpdateService, parts.log, parts.secrets,
+        parts.updates, services.get<ReleaseObservation>(), parts.log, parts.secrets,
         [&session] { return session.hasAdminAccess(); },
         [&session] { return session.authenticatedUser(); },
         [this]() -> ReleasePublisher* { return m_cloud ? m_cloud->publisher() : nullptr; },
         [&services](const QString& message) {
-            if (services.toastService)
-                services.toastService->show(message, 1.6);
+            services.get<ToastPresenter>().show(message, 1.6);
         }});
 }
 
