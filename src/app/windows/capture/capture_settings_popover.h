@@ -18,9 +18,9 @@ class QWidget;
 
 namespace frambolt {
 
-class AccountGate;
 class AppPreferences;
-class CaptureFlow;
+class CaptureControl;
+class PermissionGuide;
 class PermissionsFlow;
 
 // What the popover's buttons do beyond writing the capture preferences; the shell fills
@@ -52,9 +52,9 @@ struct CaptureSettingsCommands {
 class CaptureSettingsPopover : public QFrame {
     Q_OBJECT
 public:
-    // The recording's state, the permissions, and the account gate's permission guide.
-    CaptureSettingsPopover(AppPreferences& preferences, const CaptureFlow& capture,
-                           const PermissionsFlow& permissions, AccountGate& gate,
+    // The recording's state, the permissions, and the permission guide.
+    CaptureSettingsPopover(AppPreferences& preferences, const CaptureControl& capture,
+                           const PermissionsFlow& permissions, PermissionGuide& guide,
                            QWidget* parent = nullptr);
 
     void setCommands(CaptureSettingsCommands commands);
@@ -81,9 +81,9 @@ private:
     void refreshRecording();
 
     AppPreferences& m_preferences;
-    const CaptureFlow& m_capture;
+    const CaptureControl& m_capture;
     const PermissionsFlow& m_permissions;
-    AccountGate& m_gate;
+    PermissionGuide& m_guide;
     CaptureSettingsCommands m_commands;
     std::vector<CaptureWindow> m_windows;
     bool m_updating = false;
