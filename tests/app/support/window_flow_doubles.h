@@ -7,6 +7,7 @@
 #include "app/flows/account/permission_guide.h"
 #include "app/flows/account/usage_access.h"
 #include "app/flows/capture/capture_control.h"
+#include "app/flows/permissions/permission_status.h"
 #include "app/flows/recording/cursor_image_choice.h"
 #include "app/flows/recording/recording_control.h"
 #include "app/model/account_session.h"
@@ -91,6 +92,22 @@ class PermissionGuideRequests final : public PermissionGuide {
 public:
     int shown = 0;
     void showPermissionSetupGuide() override { ++shown; }
+};
+
+// The permissions as the test sets them; each set says they changed, as the permissions flow
+// does.
+class FixedPermissionStatus final : public PermissionStatus {
+public:
+    explicit FixedPermissionStatus(PermissionSnapshot snapshot = {}) : m_snapshot(snapshot) {}
+    const PermissionSnapshot& permissions() const override { return m_snapshot; }
+    void setPermissions(PermissionSnapshot snapshot)
+    {
+        m_snapshot = snapshot;
+        emit permissionsChanged();
+    }
+
+private:
+    PermissionSnapshot m_snapshot;
 };
 
 // What the recording bar commands, stood in for.

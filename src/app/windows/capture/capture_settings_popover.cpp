@@ -2,7 +2,7 @@
 
 #include "app/flows/account/permission_guide.h"
 #include "app/flows/capture/capture_control.h"
-#include "app/flows/permissions/permissions_flow.h"
+#include "app/flows/permissions/permission_status.h"
 #include "app/model/app_preferences.h"
 #include "app/flows/capture/capture_settings_rules.h"
 #include "capture/desktop_icons_service.h"
@@ -101,7 +101,7 @@ void enableFor(QPushButton* b, const std::function<void()>& action)
 
 CaptureSettingsPopover::CaptureSettingsPopover(AppPreferences& preferences,
                                                const CaptureControl& capture,
-                                               const PermissionsFlow& permissions,
+                                               const PermissionStatus& permissions,
                                                PermissionGuide& guide, QWidget* parent)
     : QFrame(parent, Qt::Popup), m_preferences(preferences), m_capture(capture),
       m_permissions(permissions), m_guide(guide)
@@ -117,7 +117,7 @@ CaptureSettingsPopover::CaptureSettingsPopover(AppPreferences& preferences,
             &CaptureSettingsPopover::refresh);
     connect(&capture, &CaptureControl::recordingStateChanged, this,
             &CaptureSettingsPopover::refresh);
-    connect(&permissions, &PermissionsFlow::permissionsChanged, this,
+    connect(&permissions, &PermissionStatus::permissionsChanged, this,
             &CaptureSettingsPopover::refresh);
     refresh();
 }

@@ -21,7 +21,7 @@ namespace frambolt {
 class AppPreferences;
 class CaptureControl;
 class PermissionGuide;
-class PermissionsFlow;
+class PermissionStatus;
 
 // What the popover's buttons do beyond writing the capture preferences; the shell fills
 // them. A missing command leaves its button disabled.
@@ -54,7 +54,7 @@ class CaptureSettingsPopover : public QFrame {
 public:
     // The recording's state, the permissions, and the permission guide.
     CaptureSettingsPopover(AppPreferences& preferences, const CaptureControl& capture,
-                           const PermissionsFlow& permissions, PermissionGuide& guide,
+                           const PermissionStatus& permissions, PermissionGuide& guide,
                            QWidget* parent = nullptr);
 
     void setCommands(CaptureSettingsCommands commands);
@@ -82,7 +82,7 @@ private:
 
     AppPreferences& m_preferences;
     const CaptureControl& m_capture;
-    const PermissionsFlow& m_permissions;
+    const PermissionStatus& m_permissions;
     PermissionGuide& m_guide;
     CaptureSettingsCommands m_commands;
     std::vector<CaptureWindow> m_windows;

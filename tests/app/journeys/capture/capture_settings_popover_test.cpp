@@ -1,3 +1,6 @@
+// The capture settings popover over the real flows: the permission guide it opens through the
+// gate, and the gear of the main window that opens it.
+
 #include "app/windows/capture/capture_settings_popover.h"
 
 #include "app/flows/app_flows.h"
@@ -23,7 +26,7 @@
 namespace frambolt {
 namespace {
 
-class CaptureSettingsPopoverTest : public test::TempHomeTest {
+class CaptureSettingsPopoverJourneyTest : public test::TempHomeTest {
 protected:
     test::ModelAndFlows app{
         test::modelOptions(std::make_shared<MemorySecretStore>(),
@@ -75,82 +78,7 @@ protected:
     }
 };
 
-TEST_F(CaptureSettingsPopoverTest, CompactQualityShowsAsBalancedAndChoosingStoresIt)
-{
-    model.preferences().setCapturePreference(&CapturePreferences::captureQuality,
-                                             CaptureQuality::compact);
-    EXPECT_EQ(options("Capture Quality"), (QStringList{"Best", "High", "Balanced"}));
-    EXPECT_EQ(find<QComboBox>("Capture Quality")->currentText(), "Balanced");
-    find<QComboBox>("Capture Quality")->setCurrentIndex(0);
-    find<QComboBox>("Capture Quality")->setCurrentIndex(2);
-    EXPECT_EQ(model.preferences().capturePreferences().captureQuality, CaptureQuality::balanced);
-    EXPECT_EQ(model.settingsStore().value("frambolt.pref.captureQuality").toString(), "Balanced");
-
-    EXPECT_EQ(options("Cursor Style"), (QStringList{"Default", "Light", "Contrast", "Custom"}));
-    model.preferences().setCapturePreference(&CapturePreferences::recordingCursorStyle,
-                                             RecordingCursorStyle::dark);
-    EXPECT_EQ(find<QComboBox>("Cursor Style")->currentIndex(), -1); // matches no option
-}
-
-TEST_F(CaptureSettingsPopoverTest, WindowRowsFollowTheModeAndThePickerStoresTheChoice)
-{
-    popover.popUp(nullptr);
-    model.preferences().setCapturePreference(&CapturePreferences::captureMode,
-                                             CaptureMode::display);
-    EXPECT_FALSE(shown("Window"));
-    EXPECT_FALSE(shown("Pick Window On Screen"));
-    EXPECT_EQ(find<QPushButton>("Capture Full Display")->text(), "Capture Full Display");
-
-    find<QComboBox>("Mode")->setCurrentIndex(1);
-    EXPECT_EQ(model.preferences().capturePreferences().captureMode, CaptureMode::window);
-    EXPECT_TRUE(shown("Window"));
-    EXPECT_TRUE(shown("Refresh Window List"));
-    EXPECT_EQ(options("Window"), (QStringList{"Select Window", "Terminal - bash", "Editor"}));
-    EXPECT_EQ(find<QComboBox>("Window")->currentText(), "Select Window");
-
-    find<QComboBox>("Window")->setCurrentIndex(2);
-    EXPECT_EQ(model.preferences().capturePreferences().selectedWindowID, 202u);
-    find<QComboBox>("Window")->setCurrentIndex(0);
-    EXPECT_EQ(model.preferences().capturePreferences().selectedWindowID, std::nullopt);
-}
-
-TEST_F(CaptureSettingsPopoverTest, SliderAndSourceTogglesGoThroughTheModel)
-{
-    find<QSlider>("Cursor Size")->setValue(237);
-    EXPECT_EQ(model.preferences().capturePreferences().recordingCursorSize.percent, 235);
-    EXPECT_EQ(find<QSlider>("Cursor Size")->value(), 235);
-
-    QCheckBox* camera = find<QCheckBox>("Include Camera");
-    camera->click();
-    EXPECT_EQ(cameraToggles, 1);
-    EXPECT_FALSE(camera->isChecked()); // the flow declined, the toggle shows the model
-}
-
-TEST_F(CaptureSettingsPopoverTest, RecordingControlsAndPermissionsFollowTheModel)
-{
-    auto* screen = find<QLabel>("Screen");
-    EXPECT_EQ(screen->text(), "Authorized");
-    EXPECT_EQ(find<QLabel>("Camera")->text(), "Notdetermined");
-    EXPECT_TRUE(shown("Start Recording"));
-    EXPECT_FALSE(shown("Finalizing Recording..."));
-
-    app.captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
-    app.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, true);
-    EXPECT_FALSE(shown("Start Recording"));
-    EXPECT_TRUE(shown("Stop Recording"));
-    EXPECT_EQ(find<QPushButton>("Pause Recording")->text(), "Resume Recording");
-    app.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState, true);
-    EXPECT_FALSE(find<QPushButton>("Pause Recording")->isEnabled());
-
-    app.captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
-    app.captureFlow().setRecordingFlag(&RecordingState::isStoppingRecording, true);
-    EXPECT_TRUE(shown("Finalizing Recording..."));
-    EXPECT_FALSE(find<QPushButton>("Finalizing Recording...")->isEnabled());
-    EXPECT_FALSE(shown("Stop Recording"));
-    EXPECT_FALSE(shown("Start Recording"));
-}
-
-TEST_F(CaptureSettingsPopoverTest, SetupGuideClosesThePopover)
+TEST_F(CaptureSettingsPopoverJourneyTest, SetupGuideClosesThePopover)
 {
     popover.popUp(nullptr);
     ASSERT_TRUE(popover.isVisible());
@@ -161,7 +89,7 @@ TEST_F(CaptureSettingsPopoverTest, SetupGuideClosesThePopover)
 
 // The gear of the logs panel opens the popover and closes it again; a picture of both goes to
 // FRAMBOLT_SCREENSHOT_DIR when set.
-TEST_F(CaptureSettingsPopoverTest, GearButtonTogglesThePopover)
+TEST_F(CaptureSettingsPopoverJourneyTest, GearButtonTogglesThePopover)
 {
     MainWindow window(mainWindowParts(app.model(), app), nullptr, nullptr);
     app.accountGate().showLogsWindow();
