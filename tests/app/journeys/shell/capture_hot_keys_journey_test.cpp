@@ -11,6 +11,7 @@
 #include "app/support/app_model_test_support.h"
 #include "app/support/model_and_flows.h"
 
+#include "platform/global_hot_key_service.h"
 #include "platform/hot_key_dispatcher.h"
 #include "platform/virtual_key_codes.h"
 
