@@ -18,6 +18,7 @@
 #include "app/model/app_model.h"
 #include "app/services/cloud_auth_state_source.h"
 #include "app/support/app_model_test_support.h"
+#include "app/support/model_and_flows.h"
 #include "app/flows/account/account_controller.h"
 #include "app/windows/main_window/sign_in_widget.h"
 #include "app/flows/onboarding/artwork_cycle_state.h"

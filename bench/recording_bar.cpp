@@ -8,6 +8,7 @@
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/support/app_model_test_support.h"
+#include "app/support/model_and_flows.h"
 #include "app/windows/capture/audio_level_monitor.h"
 #include "app/windows/capture/camera_bubble_widget.h"
 #include "app/windows/capture/recording_bar_panel.h"

@@ -4,6 +4,7 @@
 #include "app/model/app_model.h"
 #include "app/model/app_preferences.h"
 #include "app/support/app_model_test_support.h"
+#include "app/support/model_and_flows.h"
 
 #include "support/temp_home.h"
 

@@ -2,6 +2,7 @@
 #include "app/model/app_model.h"
 #include "app/model/account_texts.h"
 #include "app/support/app_model_test_support.h"
+#include "app/support/model_and_flows.h"
 #include "app/support/permission_shorthands.h"
 
 #include "support/temp_home.h"

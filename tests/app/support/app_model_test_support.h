@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/flows/account/account_controller.h"
-#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/model/services/app_model_dialogs.h"
 
@@ -10,26 +9,6 @@
 #include <memory>
 
 namespace frambolt::test {
-
-// The model, made first and gone last.
-struct OwnedAppModel {
-    std::unique_ptr<AppModel> ownedModel;
-};
-
-// The model with the flows over it, made as the application makes them: the flows from the
-// model's parts. It is the flows; `model()`, `->` and `*` reach the model, `flows()` the flows.
-class ModelAndFlows : private OwnedAppModel, public AppFlows {
-public:
-    explicit ModelAndFlows(AppModelOptions options = {})
-        : OwnedAppModel{std::make_unique<AppModel>(std::move(options))},
-          AppFlows(ownedModel->parts())
-    {
-    }
-    AppModel& model() const { return *ownedModel; }
-    AppModel* operator->() const { return ownedModel.get(); }
-    AppModel& operator*() const { return *ownedModel; }
-    AppFlows& flows() { return *this; }
-};
 
 // The account actions' collaborators over `model`, as the shell fills them.
 inline AccountController::Collaborators accountParts(AppModel& model, AccountGate& gate,

@@ -4,13 +4,17 @@
 // each keeps what it was asked and answers as the test sets it. The flows themselves are
 // tested against the window in tests/app/flows/.
 
+#include "app/flows/account/permission_guide.h"
 #include "app/flows/account/usage_access.h"
 #include "app/flows/capture/capture_control.h"
+#include "app/flows/permissions/permission_status.h"
 #include "app/flows/recording/cursor_image_choice.h"
 #include "app/flows/recording/recording_control.h"
 #include "app/model/account_session.h"
+#include "app/model/ai_access_port.h"
 #include "app/model/app_model.h"
 #include "app/windows/capture/recording_bar_panel.h"
+#include "app/windows/editor/editor_window.h"
 
 #include <set>
 #include <vector>
@@ -83,6 +87,29 @@ public:
     void clearRecordingCursorCustomImage() override { ++cleared; }
 };
 
+// Counts the permission guide's openings.
+class PermissionGuideRequests final : public PermissionGuide {
+public:
+    int shown = 0;
+    void showPermissionSetupGuide() override { ++shown; }
+};
+
+// The permissions as the test sets them; each set says they changed, as the permissions flow
+// does.
+class FixedPermissionStatus final : public PermissionStatus {
+public:
+    explicit FixedPermissionStatus(PermissionSnapshot snapshot = {}) : m_snapshot(snapshot) {}
+    const PermissionSnapshot& permissions() const override { return m_snapshot; }
+    void setPermissions(PermissionSnapshot snapshot)
+    {
+        m_snapshot = snapshot;
+        emit permissionsChanged();
+    }
+
+private:
+    PermissionSnapshot m_snapshot;
+};
+
 // What the recording bar commands, stood in for.
 struct RecordingBarFlows {
     OpenUsageAccess gate;
@@ -98,6 +125,22 @@ inline RecordingBarParts recordingBarParts(AppModel& model, RecordingBarFlows& f
             model.appUpdates(),    model.appLog(),         flows.gate,
             flows.capture,         flows.recording,        flows.cursorImage,
             model.accountSession()};
+}
+
+// What an editor window follows and commands, stood in for.
+struct EditorWindowFlows {
+    RecordingFlags capture;
+    PermissionGuideRequests guide;
+};
+
+// An editor window's parts: the model's own, and `flows` for the flows.
+inline EditorWindowParts editorWindowParts(AppModel& model, EditorWindowFlows& flows)
+{
+    return {{model.accountSession(), model.aiUsageRecording(), model.preferences(), model.appLog()},
+            makeAIAccess(model),
+            model.settingsStore(),
+            flows.capture,
+            flows.guide};
 }
 
 } // namespace frambolt::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/flows/account/permission_guide.h"
 #include "app/flows/account/usage_access.h"
 #include "app/model/app_model_state.h"
 #include "app/model/app_services.h"
@@ -24,7 +25,7 @@ class PermissionsFlow;
 // after a sign-in.
 //
 // Thread contract: main thread only. Every collaborator outlives this object.
-class AccountGate : public QObject, public UsageAccess {
+class AccountGate : public QObject, public UsageAccess, public PermissionGuide {
     Q_OBJECT
 public:
     struct Collaborators {
@@ -55,7 +56,7 @@ public:
     bool requestUsageAccess(const std::optional<PendingUsageIntent>& intent) override;
     const std::optional<PendingUsageIntent>& pendingUsageIntent() const { return m_pendingIntent; }
     // Shows the permission guide in the main window and forgets any remembered intent.
-    void showPermissionSetupGuide();
+    void showPermissionSetupGuide() override;
     // Shows the sign-in gate; a given intent replaces the remembered one.
     void presentAuthenticationGate(const std::optional<PendingUsageIntent>& intent);
     // Closes the gate and drops the remembered action.

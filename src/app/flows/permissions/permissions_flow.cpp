@@ -15,7 +15,7 @@ const QString kRelaunchAfterGrantKey = QStringLiteral("frambolt.permissions.rela
 } // namespace
 
 PermissionsFlow::PermissionsFlow(Collaborators collaborators, QObject* parent)
-    : QObject(parent), m_probe(collaborators.probe), m_settings(collaborators.settings),
+    : PermissionStatus(parent), m_probe(collaborators.probe), m_settings(collaborators.settings),
       m_preferences(collaborators.preferences), m_log(collaborators.log),
       m_presentAlert(std::move(collaborators.presentAlert))
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/flows/permissions/permission_status.h"
 #include "app/model/app_model_state.h"
 #include "app/model/services/permissions_probe.h"
 #include "platform/settings_store.h"
@@ -19,7 +20,7 @@ class AppPreferences;
 // in for the reset and relaunch of privacy grants on this desktop.
 //
 // Thread contract: main thread only. Every collaborator outlives this object.
-class PermissionsFlow : public QObject {
+class PermissionsFlow : public PermissionStatus {
     Q_OBJECT
 public:
     struct Collaborators {
@@ -33,7 +34,7 @@ public:
 
     explicit PermissionsFlow(Collaborators collaborators, QObject* parent = nullptr);
 
-    const PermissionSnapshot& permissions() const { return m_permissions; }
+    const PermissionSnapshot& permissions() const override { return m_permissions; }
     void setPermissions(const PermissionSnapshot& permissions);
     // Screen recording and accessibility are both authorized.
     bool hasRequiredStartupPermissions() const;
@@ -60,7 +61,6 @@ public:
     void relaunchForPermissions();
 
 signals:
-    void permissionsChanged();
     // The application should quit (a relaunch for permissions follows when requested).
     void quitRequested();
 

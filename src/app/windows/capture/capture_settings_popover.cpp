@@ -1,8 +1,8 @@
 #include "app/windows/capture/capture_settings_popover.h"
 
-#include "app/flows/account/account_gate.h"
-#include "app/flows/capture/capture_flow.h"
-#include "app/flows/permissions/permissions_flow.h"
+#include "app/flows/account/permission_guide.h"
+#include "app/flows/capture/capture_control.h"
+#include "app/flows/permissions/permission_status.h"
 #include "app/model/app_preferences.h"
 #include "app/flows/capture/capture_settings_rules.h"
 #include "capture/desktop_icons_service.h"
@@ -100,11 +100,11 @@ void enableFor(QPushButton* b, const std::function<void()>& action)
 } // namespace
 
 CaptureSettingsPopover::CaptureSettingsPopover(AppPreferences& preferences,
-                                               const CaptureFlow& capture,
-                                               const PermissionsFlow& permissions,
-                                               AccountGate& gate, QWidget* parent)
+                                               const CaptureControl& capture,
+                                               const PermissionStatus& permissions,
+                                               PermissionGuide& guide, QWidget* parent)
     : QFrame(parent, Qt::Popup), m_preferences(preferences), m_capture(capture),
-      m_permissions(permissions), m_gate(gate)
+      m_permissions(permissions), m_guide(guide)
 {
     setObjectName(QStringLiteral("frambolt_capture_settings"));
     // A click on the gear button while open only closes the popover.
@@ -115,8 +115,9 @@ CaptureSettingsPopover::CaptureSettingsPopover(AppPreferences& preferences,
     build();
     connect(&preferences, &AppPreferences::capturePreferencesChanged, this,
             &CaptureSettingsPopover::refresh);
-    connect(&capture, &CaptureFlow::recordingStateChanged, this, &CaptureSettingsPopover::refresh);
-    connect(&permissions, &PermissionsFlow::permissionsChanged, this,
+    connect(&capture, &CaptureControl::recordingStateChanged, this,
+            &CaptureSettingsPopover::refresh);
+    connect(&permissions, &PermissionStatus::permissionsChanged, this,
             &CaptureSettingsPopover::refresh);
     refresh();
 }
@@ -160,7 +161,7 @@ QGroupBox* CaptureSettingsPopover::buildPermissions()
     }
     auto* guide = button(QStringLiteral("Open Setup Guide"));
     connect(guide, &QPushButton::clicked, this, [this] {
-        m_gate.showPermissionSetupGuide();
+        m_guide.showPermissionSetupGuide();
         hide();
     });
     form->addRow(guide);

@@ -18,10 +18,10 @@ class QWidget;
 
 namespace frambolt {
 
-class AccountGate;
 class AppPreferences;
-class CaptureFlow;
-class PermissionsFlow;
+class CaptureControl;
+class PermissionGuide;
+class PermissionStatus;
 
 // What the popover's buttons do beyond writing the capture preferences; the shell fills
 // them. A missing command leaves its button disabled.
@@ -52,9 +52,9 @@ struct CaptureSettingsCommands {
 class CaptureSettingsPopover : public QFrame {
     Q_OBJECT
 public:
-    // The recording's state, the permissions, and the account gate's permission guide.
-    CaptureSettingsPopover(AppPreferences& preferences, const CaptureFlow& capture,
-                           const PermissionsFlow& permissions, AccountGate& gate,
+    // The recording's state, the permissions, and the permission guide.
+    CaptureSettingsPopover(AppPreferences& preferences, const CaptureControl& capture,
+                           const PermissionStatus& permissions, PermissionGuide& guide,
                            QWidget* parent = nullptr);
 
     void setCommands(CaptureSettingsCommands commands);
@@ -81,9 +81,9 @@ private:
     void refreshRecording();
 
     AppPreferences& m_preferences;
-    const CaptureFlow& m_capture;
-    const PermissionsFlow& m_permissions;
-    AccountGate& m_gate;
+    const CaptureControl& m_capture;
+    const PermissionStatus& m_permissions;
+    PermissionGuide& m_guide;
     CaptureSettingsCommands m_commands;
     std::vector<CaptureWindow> m_windows;
     bool m_updating = false;

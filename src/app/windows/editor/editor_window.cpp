@@ -3,7 +3,7 @@
 #include "app/model/log/app_log_category.h"
 #include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
-#include "app/flows/account/account_gate.h"
+#include "app/flows/account/permission_guide.h"
 #include "app/windows/editor/background_picture_library.h"
 #include "app/windows/editor/editor_assistant_services.h"
 #include "app/windows/editor/editor_caption_services.h"
@@ -109,7 +109,10 @@ quickRecordingHooks(const std::optional<EditorWindowParts>& parts)
     LaneRecordingController::TimelineQuickRecordingHooks hooks;
     const QPointer<AppLog> log(parts ? &parts->account.log : nullptr);
     const QPointer<AppPreferences> preferences(parts ? &parts->account.preferences : nullptr);
-    const QPointer<AccountGate> guide(parts ? &parts->gate : nullptr);
+    PermissionGuide* guide = parts ? &parts->guide : nullptr;
+    // A guide that is an object may go before the window's last quick recording asks for it.
+    const QPointer<QObject> guideObject(dynamic_cast<QObject*>(guide));
+    const bool guideTracked = guideObject != nullptr;
     hooks.appendLog = [log](const QString& line) {
         if (log)
             log->appendLog(line);
@@ -126,8 +129,8 @@ quickRecordingHooks(const std::optional<EditorWindowParts>& parts)
                            caseName(state));
         return state;
     };
-    hooks.showPermissionSetupGuide = [guide] {
-        if (guide)
+    hooks.showPermissionSetupGuide = [guide, guideObject, guideTracked] {
+        if (guide && (!guideTracked || guideObject))
             guide->showPermissionSetupGuide();
     };
     hooks.videoFormat = [preferences] {

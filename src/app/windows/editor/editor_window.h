@@ -18,13 +18,13 @@ class QSettings;
 
 namespace frambolt {
 
-class AccountGate;
 class CaptureControl;
 class EditorCaptionServices;
 class EditorEventMonitors;
 class EditorWindowNotices;
 class EditorWorkspace;
 class FramboltEditorView;
+class PermissionGuide;
 class SettingsStore;
 class SystemSleepMonitor;
 
@@ -40,7 +40,7 @@ struct EditorWindowParts {
     const SettingsStore& settings;
     const CaptureControl& capture;
     // The permission guide a quick recording opens.
-    AccountGate& gate;
+    PermissionGuide& guide;
 };
 
 // What to do with a closing window whose project could not be saved.

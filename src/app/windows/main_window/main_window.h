@@ -21,7 +21,7 @@ class AlertPresenter;
 class AppAlert;
 class AppLog;
 class AppPreferences;
-class CaptureFlow;
+class CaptureControl;
 class CaptureSettingsPopover;
 
 // What the main window shows and drives; every part outlives the window.
@@ -33,7 +33,7 @@ struct MainWindowParts {
     const ActiveProject& project;
     // The capture settings popover's options and the recording's state.
     AppPreferences& preferences;
-    const CaptureFlow& capture;
+    const CaptureControl& capture;
     // The alerts the window presents.
     AppAlert& alert;
 };

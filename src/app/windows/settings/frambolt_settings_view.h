@@ -18,9 +18,9 @@ namespace frambolt {
 class AccountSession;
 class AppPreferences;
 class CaptureSources;
+class CursorImageChoice;
 class GeneralSettingsEffects;
 class MediaDeviceCatalog;
-class RecordingCursorImage;
 class RecordingOrchestrator;
 class SettingsStore;
 class SettingsTabSelection;
@@ -42,7 +42,7 @@ struct SettingsViewParts {
     // The Capture tab lists the windows a recording in window mode captures through it.
     RecordingOrchestrator& recording;
     // The Recording tab's custom pointer picture.
-    RecordingCursorImage& cursorImage;
+    CursorImageChoice& cursorImage;
 };
 
 // What the settings window needs of the running application beyond its parts.

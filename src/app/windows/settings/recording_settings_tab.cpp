@@ -1,5 +1,5 @@
 #include "app/model/app_preferences.h"
-#include "app/flows/recording/recording_cursor_image.h"
+#include "app/flows/recording/cursor_image_choice.h"
 #include "app/flows/capture/capture_settings_rules.h"
 #include "app/windows/settings/setting_row.h"
 #include "app/windows/settings/settings_option_tabs.h"
@@ -35,7 +35,7 @@ QLabel* roleLabel(const QString& text, const char* role)
 } // namespace
 
 RecordingSettingsTab::RecordingSettingsTab(AppPreferences& preferences,
-                                           RecordingCursorImage& cursorImage, bool hasCloudProject)
+                                           CursorImageChoice& cursorImage, bool hasCloudProject)
     : m_preferences(preferences), m_cursorImage(cursorImage), m_hasCloudProject(hasCloudProject)
 {
     AppPreferences& p = preferences;

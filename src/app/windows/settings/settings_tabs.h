@@ -29,9 +29,9 @@ namespace frambolt {
 class AccountSession;
 class AppPreferences;
 class CaptureSources;
+class CursorImageChoice;
 class FramboltSettingsView;
 class MediaDeviceCatalog;
-class RecordingCursorImage;
 class RecordingOrchestrator;
 class SettingsStore;
 class SettingRow;
@@ -126,7 +126,7 @@ class RecordingSettingsTab : public QWidget {
 public:
     // `hasCloudProject`: whether the automatic captions and clean-up can run (they say so
     // without one).
-    RecordingSettingsTab(AppPreferences& preferences, RecordingCursorImage& cursorImage,
+    RecordingSettingsTab(AppPreferences& preferences, CursorImageChoice& cursorImage,
                          bool hasCloudProject);
     void refresh();
 
@@ -142,7 +142,7 @@ private:
     void addAfterRecordingSwitches(QVBoxLayout& column);
 
     AppPreferences& m_preferences;
-    RecordingCursorImage& m_cursorImage;
+    CursorImageChoice& m_cursorImage;
     SettingsOptionTabs* m_frameRate = nullptr;
     SettingsOptionTabs* m_resolution = nullptr;
     SettingsOptionTabs* m_quality = nullptr;

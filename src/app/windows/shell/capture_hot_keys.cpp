@@ -1,6 +1,6 @@
 #include "app/windows/shell/capture_hot_keys.h"
 
-#include "app/flows/capture/capture_flow.h"
+#include "app/flows/capture/capture_control.h"
 #include "app/services/global_hot_key_registration.h"
 #include "platform/settings_store.h"
 
@@ -12,7 +12,7 @@
 
 namespace frambolt {
 
-CaptureHotKeys::CaptureHotKeys(SettingsStore& settings, const CaptureFlow& capture,
+CaptureHotKeys::CaptureHotKeys(SettingsStore& settings, const CaptureControl& capture,
                                std::function<void(CaptureMode)> startSelection,
                                HotKeyDispatcher* dispatcher, QObject* parent)
     : QObject(parent), m_settings(settings), m_capture(capture),

@@ -10,7 +10,7 @@
 
 namespace frambolt {
 
-class CaptureFlow;
+class CaptureControl;
 class SettingsStore;
 class EscapeHotKeyService;
 class GlobalHotKeyService;
@@ -28,7 +28,7 @@ class CaptureHotKeys : public QObject {
 public:
     // `dispatcher` null: the application's dispatcher. The settings and the capture flow (whose
     // recording the area shortcut waits for) outlive this object.
-    CaptureHotKeys(SettingsStore& settings, const CaptureFlow& capture,
+    CaptureHotKeys(SettingsStore& settings, const CaptureControl& capture,
                    std::function<void(CaptureMode)> startSelection,
                    HotKeyDispatcher* dispatcher = nullptr, QObject* parent = nullptr);
     ~CaptureHotKeys() override;
@@ -46,7 +46,7 @@ public:
 
 private:
     SettingsStore& m_settings;
-    const CaptureFlow& m_capture;
+    const CaptureControl& m_capture;
     std::function<void(CaptureMode)> m_startSelection;
     std::unique_ptr<GlobalHotKeyService> m_service;
     int m_registrations = 0;

@@ -5,6 +5,7 @@
 #include "app/windows/capture/capture_overlay_panel_manager.h"
 
 #include "app/support/app_model_test_support.h"
+#include "app/support/model_and_flows.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/support/app_model_test_support.h"
+#include "app/support/model_and_flows.h"
 #include "platform/file_trash.h"
 
 #include "support/event_loop_waits.h"

@@ -4,6 +4,7 @@
 #include "app/flows/app_flows.h"
 #include "app/flows/recording/recording_orchestrator.h"
 #include "app/support/app_model_test_support.h"
+#include "app/support/model_and_flows.h"
 #include "app/support/capture_ui_test_support.h"
 #include "app/windows/capture/capture_options_panel.h"
 #include "app/windows/capture/recording_bar_panel.h"

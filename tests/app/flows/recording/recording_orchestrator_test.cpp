@@ -5,6 +5,7 @@
 #include "app/model/app_model.h"
 #include "app/flows/recording/recording_orchestrator.h"
 #include "app/support/app_model_test_support.h"
+#include "app/support/model_and_flows.h"
 
 #include "capture/mouse/mouse_trace_reserve.h"
 #include "project/file_system.h"

@@ -3,6 +3,7 @@
 #include "app/windows/capture/source_segmented_list_view.h"
 #include "app/windows/alerts/toast_service.h"
 #include "app/support/app_model_test_support.h"
+#include "app/support/model_and_flows.h"
 #include "app/support/widget_dialogs_test_support.h"
 
 #include "support/temp_home.h"

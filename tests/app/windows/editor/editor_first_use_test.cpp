@@ -3,14 +3,13 @@
 // backend, the end of an export and its progress, the timeline's rows after a split and its
 // titles over a waveform, and the ends of screen clips. A real window under Xvfb with the
 // application's model, real keys and clicks through xdotool, a generated recording with sound.
-#include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/model/editor_session_builder.h"
 #include "app/services/system_sleep_monitor.h"
 #include "app/windows/editor/editor_window.h"
-#include "app/windows/shell/application_shell.h"
 #include "app/windows/alerts/toast_service.h"
 #include "app/support/app_model_test_support.h"
+#include "app/support/window_flow_doubles.h"
 
 #include "editor/export/export_controller.h"
 #include "editor/shell/frambolt_editor_view.h"
@@ -136,9 +135,9 @@ protected:
                                    QStringLiteral("0"));
         options.environment.insert(QStringLiteral("FRAMBOLT_FIREBASE_APP_ID"),
                                    QStringLiteral("1:0:web:local"));
-        app = std::make_unique<test::ModelAndFlows>(std::move(options));
-        model = &app->model();
-        const EditorWindowParts parts = editorWindowParts(app->model(), *app);
+        app = std::make_unique<AppModel>(std::move(options));
+        model = app.get();
+        const EditorWindowParts parts = test::editorWindowParts(*model, flows);
         window = std::make_unique<EditorWindow>(buildEditorSession(QUrl::fromLocalFile(s_video), 4),
                                                 &parts, model->editorWindowNotices(),
                                                 MenuCommands{}, settings, sleepMonitor);
@@ -181,7 +180,9 @@ protected:
     static inline QString s_video;
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
     SystemSleepMonitor sleepMonitor;
-    std::unique_ptr<test::ModelAndFlows> app;
+    std::unique_ptr<AppModel> app;
+    // The recording state the Capture menu follows and the permission guide, stood in for.
+    test::EditorWindowFlows flows;
     AppModel* model = nullptr;
     std::unique_ptr<EditorWindow> window;
 };
@@ -397,7 +398,7 @@ TEST_F(EditorFirstUseTest, ANotSavedNoticeIsWholeClearOfTheControlsAndLoggedOnce
                                                   "second cut for the product team/talk.zel");
     EditorSession session = buildEditorSession(QUrl::fromLocalFile(s_video), 4);
     session.projectFileURL = QUrl::fromLocalFile(file);
-    const EditorWindowParts parts = editorWindowParts(app->model(), *app);
+    const EditorWindowParts parts = test::editorWindowParts(*model, flows);
     EditorWindow stuck(session, &parts, model->editorWindowNotices(), MenuCommands{}, settings,
                        sleepMonitor);
     stuck.resize(stuck.minimumSize());

@@ -7,6 +7,7 @@
 #include "cloud/google_sign_in.h"
 
 #include "app/support/app_model_test_support.h"
+#include "app/support/model_and_flows.h"
 #include "cloud/auth_test_support.h"
 #include "cloud/raw_reply_server.h"
 #include "support/temp_home.h"

@@ -7,6 +7,7 @@
 #include "app/model/app_model.h"
 #include "app/model/log/app_log.h"
 #include "app/support/app_model_test_support.h"
+#include "app/support/model_and_flows.h"
 #include "capture/recording/recording_journal.h"
 #include "platform/file_trash.h"
 #include "project/file_system.h"

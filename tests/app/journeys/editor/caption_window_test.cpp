@@ -13,6 +13,7 @@
 #include "app/windows/editor/editor_window.h"
 #include "app/windows/shell/application_shell.h"
 #include "app/support/app_model_test_support.h"
+#include "app/support/model_and_flows.h"
 
 #include "editor/captions/caption_layers.h"
 #include "editor/shell/frambolt_editor_view.h"

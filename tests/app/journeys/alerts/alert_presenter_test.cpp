@@ -7,6 +7,7 @@
 #include "app/model/app_model.h"
 #include "app/windows/shell/application_shell.h"
 #include "app/support/app_model_test_support.h"
+#include "app/support/model_and_flows.h"
 
 #include "support/event_loop_waits.h"
 #include "support/temp_home.h"

@@ -19,6 +19,7 @@
 #include "app/flows/recording/recording_cursor_image.h"
 #include "app/windows/shell/window_navigator.h"
 #include "app/support/app_model_test_support.h"
+#include "app/support/model_and_flows.h"
 
 #include "platform/global_hot_key_service.h"
 #include "platform/hot_key_dispatcher.h"

@@ -11,6 +11,7 @@
 #include "cloud/identity_client.h"
 
 #include "app/support/app_model_test_support.h"
+#include "app/support/model_and_flows.h"
 #include "support/auth_emulator.h"
 #include "support/event_loop_waits.h"
 #include "support/fake_document_server.h"

@@ -14,6 +14,7 @@
 #include "app/windows/onboarding/welcome_screen_layers.h"
 #include "app/windows/shell/application_shell.h"
 #include "app/support/app_model_test_support.h"
+#include "app/support/model_and_flows.h"
 #include "app/support/permission_shorthands.h"
 
 #include "support/event_loop_waits.h"

@@ -10,6 +10,7 @@
 #include "app/windows/main_window/sign_in_widget.h"
 
 #include "app/support/app_model_test_support.h"
+#include "app/support/model_and_flows.h"
 #include "support/auth_emulator.h"
 #include "support/fake_document_server.h"
 #include "support/temp_home.h"
@@ -29,6 +30,9 @@
 #include <QPushButton>
 
 namespace frambolt {
+// Named: the unity build compiles this file with other sign-in tests that wait longer or
+// shorter.
+namespace sign_in_dialog {
 namespace {
 
 // The emulator's first answers can take long on a loaded machine; the wait ends as soon as
@@ -167,4 +171,5 @@ TEST_F(SignInDialogTest, CreateAccountSignOutAndSignInAgain)
 }
 
 } // namespace
+} // namespace sign_in_dialog
 } // namespace frambolt

@@ -10,6 +10,7 @@
 #include "app/windows/shell/application_shell.h"
 
 #include "app/support/app_model_test_support.h"
+#include "app/support/model_and_flows.h"
 #include "app/support/permission_shorthands.h"
 #include "support/temp_home.h"
 
