@@ -13,7 +13,9 @@
 // The test steers it on its own interface, org.frambolt.TestScreenCast at /org/frambolt/test:
 // SetChooserAnswer("pick" | "cancel") says what its chooser answers (a start that brings the
 // portal's restore data skips the chooser, as a desktop's does); SetPointer(x, y) moves the
-// pointer the metadata reports; Selections() counts the SelectSources calls and
+// pointer the metadata reports; SetCursorShape("arrow" | "crosshair") changes its shape (a
+// 16x16 black triangle with its hotspot at (1, 1), or a 24x24 black cross with it at (11, 11)),
+// whose bitmap the next three frames carry; Selections() counts the SelectSources calls and
 // ChooserShown() how many showed the chooser; StopSharing() ends every open session as a
 // desktop's "stop sharing" control does.
 
@@ -127,11 +129,15 @@ void readScreenSetting()
         framesPerSecond = fps;
     }
 }
-constexpr int cursorSide = 16;
+// The largest pointer shape sent.
+constexpr int cursorSide = 24;
 constexpr int squareSide = 160;
 
 std::atomic<int> pointerX = 100;
 std::atomic<int> pointerY = 100;
+// The pointer's shape (the arrow, or the crosshair) and a count of its changes.
+std::atomic<bool> cursorCrosshair = false;
+std::atomic<int> cursorSerial = 0;
 
 // The square's left edge in frame n: 24 pixels a frame, back and forth.
 int squareLeft(std::uint64_t frame)
@@ -149,6 +155,8 @@ struct Producer {
     spa_hook listener{};
     spa_source* timer = nullptr;
     std::uint64_t frame = 0;
+    int shapeSentFor = -1;   // the shape serial whose bitmap went out
+    int shapeFramesLeft = 0; // frames that still carry it
     std::atomic<std::uint32_t> node = SPA_ID_INVALID;
     bool streaming = false;
 
@@ -177,24 +185,39 @@ struct Producer {
         }
         if (auto* cursor = static_cast<spa_meta_cursor*>(
                 spa_buffer_find_meta_data(b, SPA_META_Cursor, sizeof(spa_meta_cursor)))) {
+            const bool crosshair = cursorCrosshair;
+            const int side = crosshair ? 24 : 16;
+            const int hot = crosshair ? 11 : 1;
             cursor->id = 1;
             cursor->flags = 0;
             cursor->position.x = pointerX;
             cursor->position.y = pointerY;
-            cursor->hotspot.x = 1;
-            cursor->hotspot.y = 1;
-            // The bitmap in the first frames only: a consumer keeps the last shape it saw.
-            if (frame < 3) {
+            cursor->hotspot.x = hot;
+            cursor->hotspot.y = hot;
+            // The bitmap in the first frames of a shape only: a consumer keeps the last it saw.
+            const int serial = cursorSerial;
+            if (serial != shapeSentFor) {
+                shapeSentFor = serial;
+                shapeFramesLeft = 3;
+            }
+            if (shapeFramesLeft > 0) {
+                --shapeFramesLeft;
                 cursor->bitmap_offset = sizeof(spa_meta_cursor);
                 auto* bitmap = SPA_PTROFF(cursor, cursor->bitmap_offset, spa_meta_bitmap);
                 bitmap->format = SPA_VIDEO_FORMAT_BGRA;
-                bitmap->size.width = cursorSide;
-                bitmap->size.height = cursorSide;
-                bitmap->stride = cursorSide * 4;
+                bitmap->size.width = std::uint32_t(side);
+                bitmap->size.height = std::uint32_t(side);
+                bitmap->stride = side * 4;
                 bitmap->offset = sizeof(spa_meta_bitmap);
                 auto* shape = SPA_PTROFF(bitmap, bitmap->offset, std::uint32_t);
-                for (int i = 0; i < cursorSide * cursorSide; ++i)
-                    shape[i] = (i % cursorSide) <= (i / cursorSide) ? 0xff000000u : 0;
+                for (int y = 0; y < side; ++y)
+                    for (int x = 0; x < side; ++x) {
+                        // The arrow a black triangle; the crosshair two black bars through
+                        // the hotspot.
+                        const bool on = crosshair ? (x >= 10 && x <= 12) || (y >= 10 && y <= 12)
+                                                  : x <= y;
+                        shape[y * side + x] = on ? 0xff000000u : 0;
+                    }
             } else {
                 cursor->bitmap_offset = 0;
             }
@@ -363,6 +386,11 @@ public slots:
     {
         pointerX = x;
         pointerY = y;
+    }
+    void SetCursorShape(const QString& shape)
+    {
+        cursorCrosshair = shape == QStringLiteral("crosshair");
+        ++cursorSerial;
     }
     int Selections() const { return selections; }
     void StopSharing();

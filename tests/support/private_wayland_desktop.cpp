@@ -130,6 +130,13 @@ bool PrivateWaylandDesktop::setPointer(int x, int y) const
     return bus().call(call).type() == QDBusMessage::ReplyMessage;
 }
 
+bool PrivateWaylandDesktop::setCursorShape(const QString& shape) const
+{
+    QDBusMessage call = controlCall(QStringLiteral("SetCursorShape"));
+    call << shape;
+    return bus().call(call).type() == QDBusMessage::ReplyMessage;
+}
+
 bool PrivateWaylandDesktop::stopSharing() const
 {
     return bus().call(controlCall(QStringLiteral("StopSharing"))).type() ==

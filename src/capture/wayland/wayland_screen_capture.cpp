@@ -1,6 +1,7 @@
 #include "capture/wayland/wayland_screen_capture.h"
 
 #include "capture/geometry/screen_geometry.h"
+#include "capture/x11/live_cursor_kind.h"
 
 namespace frambolt {
 namespace {
@@ -47,7 +48,21 @@ public:
         return rootPointFromScreen(root, referenceHeight());
     }
 
-    MouseTraceCursorKind currentSystemCursorKind() override { return MouseTraceCursorKind::arrow; }
+    // The metadata sends the shape's picture, not its name: the kind is told by the picture
+    // (the application's cursor pictures at its size, then its size and hotspot), once for
+    // each shape the desktop sends.
+    MouseTraceCursorKind currentSystemCursorKind() override
+    {
+        const auto cursor = m_feed->pointer();
+        if (!cursor || cursor->shape.isNull())
+            return MouseTraceCursorKind::arrow;
+        if (cursor->shape.cacheKey() != m_toldShape || cursor->hotspot != m_toldHotspot) {
+            m_toldShape = cursor->shape.cacheKey();
+            m_toldHotspot = cursor->hotspot;
+            m_toldKind = LiveCursorKind::kindOf(LiveCursorImage{cursor->shape, cursor->hotspot, {}});
+        }
+        return m_toldKind;
+    }
 
     std::vector<QRectF> screenFrames() override
     {
@@ -59,6 +74,10 @@ private:
 
     std::shared_ptr<PipeWireScreenFeed> m_feed;
     QRect m_frame;
+    // The last shape told apart (its picture's cache key and hotspot) and its kind.
+    qint64 m_toldShape = 0;
+    QPoint m_toldHotspot;
+    MouseTraceCursorKind m_toldKind = MouseTraceCursorKind::arrow;
 };
 
 } // namespace
