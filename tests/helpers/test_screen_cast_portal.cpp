@@ -18,6 +18,10 @@
 // whose bitmap the next three frames carry; Selections() counts the SelectSources calls and
 // ChooserShown() how many showed the chooser; StopSharing() ends every open session as a
 // desktop's "stop sharing" control does.
+//
+// It serves the global-shortcuts backend (org.freedesktop.impl.portal.GlobalShortcuts) too,
+// which no backend on the test machine has: ActivateShortcut(id) presses a bound shortcut of
+// every open session, and ShortcutBindings() counts the BindShortcuts calls.
 
 #include <QColor>
 #include <QCoreApplication>
@@ -44,6 +48,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <map>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -62,9 +67,14 @@ struct RestoreData {
     uint version = 0;
     QDBusVariant data;
 };
+struct ShortcutEntry {
+    QString id;
+    QVariantMap options;
+};
 Q_DECLARE_METATYPE(IntPair)
 Q_DECLARE_METATYPE(StreamEntry)
 Q_DECLARE_METATYPE(RestoreData)
+Q_DECLARE_METATYPE(ShortcutEntry)
 
 QDBusArgument& operator<<(QDBusArgument& out, const IntPair& pair)
 {
@@ -91,6 +101,20 @@ const QDBusArgument& operator>>(const QDBusArgument& in, StreamEntry& entry)
 {
     in.beginStructure();
     in >> entry.node >> entry.properties;
+    in.endStructure();
+    return in;
+}
+QDBusArgument& operator<<(QDBusArgument& out, const ShortcutEntry& entry)
+{
+    out.beginStructure();
+    out << entry.id << entry.options;
+    out.endStructure();
+    return out;
+}
+const QDBusArgument& operator>>(const QDBusArgument& in, ShortcutEntry& entry)
+{
+    in.beginStructure();
+    in >> entry.id >> entry.options;
     in.endStructure();
     return in;
 }
@@ -395,6 +419,11 @@ public slots:
     int Selections() const { return selections; }
     void StopSharing();
     int ChooserShown() const { return chooserShown; }
+    void ActivateShortcut(const QString& id);
+    int ShortcutBindings() const { return shortcutBindings; }
+
+public:
+    int shortcutBindings = 0;
 };
 
 Control* control = nullptr;
@@ -454,6 +483,79 @@ public slots:
         return 0;
     }
 };
+
+// The desktop's global shortcuts: each bound shortcut gets the trigger it preferred (or none
+// when it named none), as a desktop whose user accepts them; ActivateShortcut presses one.
+class ShortcutService : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.impl.portal.GlobalShortcuts")
+    Q_PROPERTY(uint version READ version)
+public:
+    explicit ShortcutService(QObject* parent) : QDBusAbstractAdaptor(parent) {}
+    uint version() const { return 1; }
+
+    // The bound ids of each open session.
+    std::map<QString, QStringList> bound;
+    std::vector<QPointer<Session>> sessionObjects;
+
+public slots:
+    uint CreateSession(const QDBusObjectPath&, const QDBusObjectPath& session, const QString&,
+                       const QVariantMap&, QVariantMap& results)
+    {
+        auto* object = new Session(this);
+        sessionObjects.push_back(object);
+        const QString path = session.path();
+        connect(object, &QObject::destroyed, this, [this, path] { bound.erase(path); });
+        QDBusConnection::sessionBus().registerObject(path, object,
+                                                     QDBusConnection::ExportAllSlots |
+                                                         QDBusConnection::ExportAllSignals);
+        bound[path] = {};
+        results.insert(QStringLiteral("session_id"), path);
+        return 0;
+    }
+
+    uint BindShortcuts(const QDBusObjectPath&, const QDBusObjectPath& session,
+                       const QList<ShortcutEntry>& shortcuts, const QString&, const QVariantMap&,
+                       QVariantMap& results)
+    {
+        const auto open = bound.find(session.path());
+        if (open == bound.end())
+            return 2;
+        ++control->shortcutBindings;
+        QList<ShortcutEntry> given;
+        for (const ShortcutEntry& shortcut : shortcuts) {
+            open->second.push_back(shortcut.id);
+            ShortcutEntry entry{shortcut.id, {}};
+            entry.options.insert(QStringLiteral("description"),
+                                 shortcut.options.value(QStringLiteral("description")));
+            entry.options.insert(
+                QStringLiteral("trigger_description"),
+                shortcut.options.value(QStringLiteral("preferred_trigger")).toString());
+            given.push_back(entry);
+        }
+        results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(given));
+        return 0;
+    }
+
+    uint ListShortcuts(const QDBusObjectPath&, const QDBusObjectPath&, QVariantMap&) { return 0; }
+
+signals:
+    void Activated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
+                   const QVariantMap& options);
+    void Deactivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
+                     const QVariantMap& options);
+};
+
+ShortcutService* shortcutService = nullptr;
+
+void Control::ActivateShortcut(const QString& id)
+{
+    for (const auto& [session, ids] : shortcutService->bound)
+        if (ids.contains(id)) {
+            emit shortcutService->Activated(QDBusObjectPath(session), id, 1, {});
+            emit shortcutService->Deactivated(QDBusObjectPath(session), id, 2, {});
+        }
+}
 
 class ScreenCast : public QDBusAbstractAdaptor {
     Q_OBJECT
@@ -525,6 +627,8 @@ int main(int argc, char** argv)
     qDBusRegisterMetaType<StreamEntry>();
     qDBusRegisterMetaType<QList<StreamEntry>>();
     qDBusRegisterMetaType<RestoreData>();
+    qDBusRegisterMetaType<ShortcutEntry>();
+    qDBusRegisterMetaType<QList<ShortcutEntry>>();
     pw_init(&argc, &argv);
     if (!producer.start())
         return 3;
@@ -536,6 +640,7 @@ int main(int argc, char** argv)
     new ScreenCast(&desktop);
     new StillService(&desktop);
     new AccessService(&desktop);
+    shortcutService = new ShortcutService(&desktop);
     if (!bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &desktop,
                             QDBusConnection::ExportAdaptors) ||
         !bus.registerObject(QStringLiteral("/org/frambolt/test"), &controlObject,

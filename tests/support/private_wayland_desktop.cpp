@@ -143,6 +143,19 @@ bool PrivateWaylandDesktop::stopSharing() const
            QDBusMessage::ReplyMessage;
 }
 
+bool PrivateWaylandDesktop::activateShortcut(const QString& id) const
+{
+    QDBusMessage call = controlCall(QStringLiteral("ActivateShortcut"));
+    call << id;
+    return bus().call(call).type() == QDBusMessage::ReplyMessage;
+}
+
+std::optional<int> PrivateWaylandDesktop::shortcutBindings() const
+{
+    const QDBusReply<int> reply = bus().call(controlCall(QStringLiteral("ShortcutBindings")));
+    return reply.isValid() ? std::optional<int>(reply.value()) : std::nullopt;
+}
+
 std::optional<int> PrivateWaylandDesktop::chooserShown() const
 {
     const QDBusReply<int> reply = bus().call(controlCall(QStringLiteral("ChooserShown")));

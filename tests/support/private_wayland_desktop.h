@@ -50,6 +50,8 @@ public:
     bool setCursorShape(const QString& shape) const;
     std::optional<int> chooserShown() const;
     bool stopSharing() const;
+    bool activateShortcut(const QString& id) const;
+    std::optional<int> shortcutBindings() const;
 
     // The parts' logs' last lines, for a failure's message.
     QString logTails() const;
