@@ -21,7 +21,8 @@
 //
 // It serves the global-shortcuts backend (org.freedesktop.impl.portal.GlobalShortcuts) too,
 // which no backend on the test machine has: ActivateShortcut(id) presses a bound shortcut of
-// every open session, and ShortcutBindings() counts the BindShortcuts calls.
+// every open session, EndShortcutSessions() ends those sessions from the desktop's side, and
+// ShortcutBindings() counts the BindShortcuts calls.
 
 #include <QColor>
 #include <QCoreApplication>
@@ -420,6 +421,7 @@ public slots:
     void StopSharing();
     int ChooserShown() const { return chooserShown; }
     void ActivateShortcut(const QString& id);
+    void EndShortcutSessions();
     int ShortcutBindings() const { return shortcutBindings; }
 
 public:
@@ -555,6 +557,16 @@ void Control::ActivateShortcut(const QString& id)
             emit shortcutService->Activated(QDBusObjectPath(session), id, 1, {});
             emit shortcutService->Deactivated(QDBusObjectPath(session), id, 2, {});
         }
+}
+
+void Control::EndShortcutSessions()
+{
+    for (const QPointer<Session>& session : shortcutService->sessionObjects)
+        if (session) {
+            emit session->Closed();
+            session->deleteLater();
+        }
+    shortcutService->sessionObjects.clear();
 }
 
 class ScreenCast : public QDBusAbstractAdaptor {

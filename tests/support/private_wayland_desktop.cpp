@@ -150,6 +150,12 @@ bool PrivateWaylandDesktop::activateShortcut(const QString& id) const
     return bus().call(call).type() == QDBusMessage::ReplyMessage;
 }
 
+bool PrivateWaylandDesktop::endShortcutSessions() const
+{
+    return bus().call(controlCall(QStringLiteral("EndShortcutSessions"))).type() ==
+           QDBusMessage::ReplyMessage;
+}
+
 std::optional<int> PrivateWaylandDesktop::shortcutBindings() const
 {
     const QDBusReply<int> reply = bus().call(controlCall(QStringLiteral("ShortcutBindings")));

@@ -51,6 +51,7 @@ public:
     std::optional<int> chooserShown() const;
     bool stopSharing() const;
     bool activateShortcut(const QString& id) const;
+    bool endShortcutSessions() const;
     std::optional<int> shortcutBindings() const;
 
     // The parts' logs' last lines, for a failure's message.

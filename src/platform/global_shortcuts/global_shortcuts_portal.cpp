@@ -12,6 +12,7 @@
 #include <QMetaType>
 #include <QTimer>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -61,6 +62,14 @@ void registerEntryType()
     });
 }
 
+// Session tokens differ across every session of the process, whichever object asks: the
+// portal makes the session's path of the connection's name and the token.
+std::uint64_t nextSessionToken()
+{
+    static std::atomic<std::uint64_t> next = 0;
+    return ++next;
+}
+
 QString noShortcutsPortalMessage()
 {
     return QStringLiteral("This desktop offers no global-shortcuts portal.");
@@ -97,7 +106,7 @@ void GlobalShortcutsPortal::bind(std::vector<GlobalShortcut> shortcuts, Bound bo
     }
     QVariantMap options;
     options.insert(QStringLiteral("session_handle_token"),
-                   QStringLiteral("frambolt_shortcuts_%1").arg(++m_nextToken));
+                   QStringLiteral("frambolt_shortcuts_%1").arg(nextSessionToken()));
     m_pending.send(shortcutsInterface, QStringLiteral("CreateSession"), {}, options,
                    [this](std::uint32_t code, const QVariantMap& results,
                           const QDBusError& error) { answered(true, code, results, error); });
@@ -190,9 +199,10 @@ void GlobalShortcutsPortal::onSessionClosed(const QVariantMap&)
                      QStringLiteral("Closed"), this, SLOT(onSessionClosed(QVariantMap)));
     m_sessionHandle.clear();
     m_boundIds.clear();
-    const bool wasBound = std::exchange(m_bound, false);
-    if (!wasBound)
+    if (!std::exchange(m_bound, false))
         fail(false, QStringLiteral("The desktop ended the global-shortcuts session."));
+    else if (m_closedByDesktop)
+        m_closedByDesktop();
 }
 
 void GlobalShortcutsPortal::fail(bool unavailable, const QString& message)

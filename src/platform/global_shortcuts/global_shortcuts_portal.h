@@ -42,7 +42,7 @@ public:
 
     // Binds `shortcuts` in a new session (one still open is closed first, and a bind still
     // waiting is dropped untold); ends with exactly one of the callbacks, on a later turn of
-    // the event loop. A session the desktop ends later unbinds them without a callback.
+    // the event loop. A session the desktop ends later unbinds them (see setClosedByDesktop).
     void bind(std::vector<GlobalShortcut> shortcuts, Bound bound, Failed failed);
     // Releases the shortcuts; nothing when none are bound.
     void close();
@@ -52,6 +52,8 @@ public:
     {
         m_activated = std::move(activated);
     }
+    // Told when the desktop ends the session of bound shortcuts on its own.
+    void setClosedByDesktop(std::function<void()> closed) { m_closedByDesktop = std::move(closed); }
 
 private slots:
     void onActivated(const QDBusMessage& message);
@@ -71,7 +73,7 @@ private:
     Bound m_onBound;
     Failed m_onFailed;
     std::function<void(const QString&)> m_activated;
-    std::uint64_t m_nextToken = 0;
+    std::function<void()> m_closedByDesktop;
 };
 
 } // namespace frambolt

@@ -91,6 +91,13 @@ TEST(WaylandGlobalShortcutsPortal, BoundShortcutsTellEachPressOfTheirOwnSessionO
     EXPECT_EQ(pressedThere, std::vector<QString>{QStringLiteral("display")});
     EXPECT_EQ(pressed.size(), 1u) << "a closed session still told a press";
     EXPECT_EQ(desktop.shortcutBindings(), 2);
+
+    // The desktop ends the session on its own: the shortcuts are unbound, and the owner told.
+    bool closedByDesktop = false;
+    other.setClosedByDesktop([&] { closedByDesktop = true; });
+    ASSERT_TRUE(desktop.endShortcutSessions());
+    ASSERT_TRUE(test::waitFor([&] { return closedByDesktop; }));
+    EXPECT_FALSE(other.isBound());
 }
 
 // xdg-desktop-portal-wlr has no global shortcuts: the portal then offers none.

@@ -77,6 +77,7 @@ protected:
         services.generalEffects = effects.get();
         services.listWindows = [this] { return listed(); };
         services.pickWindowOnScreen = [this] { ++picks; };
+        services.desktopBindsShortcuts = [this] { return desktopBindsShortcuts; };
         navigator = std::make_unique<WindowNavigator>(
             [](const EditorSession&) -> QWidget* { return nullptr; });
         navigator->attachSettingsWindow(app->model(), *app, services);
@@ -141,6 +142,7 @@ protected:
     std::mutex windowsMutex;
     std::vector<CaptureWindow> windows;
     int picks = 0;
+    bool desktopBindsShortcuts = false;
 };
 
 // One control: a change made in the window reaches a second model on the stored file, and a
@@ -449,7 +451,8 @@ TEST_F(SettingsWindowTest, ConflictNoticeFollowsTheStoredShortcuts)
     EXPECT_EQ(ShortcutSettings::load(store), ShortcutSettings{});
 }
 
-TEST_F(SettingsWindowTest, OnAWaylandDesktopTheShortcutsTabSaysWhereShortcutsForEverywhereAreSet)
+TEST_F(SettingsWindowTest,
+       OnAWaylandDesktopWithoutTheShortcutsPortalTheShortcutsTabSaysWhereShortcutsForEverywhereAreSet)
 {
     EXPECT_EQ(tab<ShortcutsSettingsTab>(open(FramboltSettingsTab::shortcuts)).waylandNotice(),
               nullptr)
@@ -463,6 +466,14 @@ TEST_F(SettingsWindowTest, OnAWaylandDesktopTheShortcutsTabSaysWhereShortcutsFor
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(
         notice->text().contains(QStringLiteral("desktop's own keyboard shortcut settings")));
+
+    // Where the desktop's global-shortcuts portal holds them, they work everywhere already.
+    desktopBindsShortcuts = true;
+    open(FramboltSettingsTab::general);
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    FramboltSettingsView& bound = open(FramboltSettingsTab::shortcuts);
+    qputenv("XDG_SESSION_TYPE", saved);
+    EXPECT_EQ(tab<ShortcutsSettingsTab>(bound).waylandNotice(), nullptr);
 }
 
 TEST_F(SettingsWindowTest, ResetPreferencesRestoresOnlyTheGeneralAndShortcutSettings)
