@@ -239,8 +239,8 @@ struct Producer {
                     for (int x = 0; x < side; ++x) {
                         // The arrow a black triangle; the crosshair two black bars through
                         // the hotspot.
-                        const bool on = crosshair ? (x >= 10 && x <= 12) || (y >= 10 && y <= 12)
-                                                  : x <= y;
+                        const bool on =
+                            crosshair ? (x >= 10 && x <= 12) || (y >= 10 && y <= 12) : x <= y;
                         shape[y * side + x] = on ? 0xff000000u : 0;
                     }
             } else {
@@ -508,9 +508,8 @@ public slots:
         sessionObjects.push_back(object);
         const QString path = session.path();
         connect(object, &QObject::destroyed, this, [this, path] { bound.erase(path); });
-        QDBusConnection::sessionBus().registerObject(path, object,
-                                                     QDBusConnection::ExportAllSlots |
-                                                         QDBusConnection::ExportAllSignals);
+        QDBusConnection::sessionBus().registerObject(
+            path, object, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
         bound[path] = {};
         results.insert(QStringLiteral("session_id"), path);
         return 0;

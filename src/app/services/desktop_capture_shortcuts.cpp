@@ -40,11 +40,10 @@ std::vector<GlobalShortcut> desktopCaptureShortcuts(const ShortcutSettings& sett
     return {
         shortcut("display", "Select display", settings.displayKey, "`",
                  settings.displayModifiersRaw, ShortcutPreferences::defaultDisplayModifiersRaw),
-        shortcut("capture", "Select window", settings.captureKey, "1",
-                 settings.captureModifiersRaw, ShortcutPreferences::defaultCaptureModifiersRaw),
+        shortcut("capture", "Select window", settings.captureKey, "1", settings.captureModifiersRaw,
+                 ShortcutPreferences::defaultCaptureModifiersRaw),
         shortcut("recording", "Select area", settings.recordingKey, "2",
-                 settings.recordingModifiersRaw,
-                 ShortcutPreferences::defaultRecordingModifiersRaw),
+                 settings.recordingModifiersRaw, ShortcutPreferences::defaultRecordingModifiersRaw),
     };
 }
 

@@ -59,7 +59,8 @@ public:
         if (cursor->shape.cacheKey() != m_toldShape || cursor->hotspot != m_toldHotspot) {
             m_toldShape = cursor->shape.cacheKey();
             m_toldHotspot = cursor->hotspot;
-            m_toldKind = LiveCursorKind::kindOf(LiveCursorImage{cursor->shape, cursor->hotspot, {}});
+            m_toldKind =
+                LiveCursorKind::kindOf(LiveCursorImage{cursor->shape, cursor->hotspot, {}});
         }
         return m_toldKind;
     }

@@ -92,8 +92,7 @@ GlobalShortcutsPortal::~GlobalShortcutsPortal()
                      QStringLiteral("Activated"), this, SLOT(onActivated(QDBusMessage)));
 }
 
-void GlobalShortcutsPortal::bind(std::vector<GlobalShortcut> shortcuts, Bound bound,
-                                 Failed failed)
+void GlobalShortcutsPortal::bind(std::vector<GlobalShortcut> shortcuts, Bound bound, Failed failed)
 {
     close();
     m_shortcuts = std::move(shortcuts);
@@ -108,12 +107,13 @@ void GlobalShortcutsPortal::bind(std::vector<GlobalShortcut> shortcuts, Bound bo
     options.insert(QStringLiteral("session_handle_token"),
                    QStringLiteral("frambolt_shortcuts_%1").arg(nextSessionToken()));
     m_pending.send(shortcutsInterface, QStringLiteral("CreateSession"), {}, options,
-                   [this](std::uint32_t code, const QVariantMap& results,
-                          const QDBusError& error) { answered(true, code, results, error); });
+                   [this](std::uint32_t code, const QVariantMap& results, const QDBusError& error) {
+                       answered(true, code, results, error);
+                   });
 }
 
-void GlobalShortcutsPortal::answered(bool creating, std::uint32_t code,
-                                     const QVariantMap& results, const QDBusError& error)
+void GlobalShortcutsPortal::answered(bool creating, std::uint32_t code, const QVariantMap& results,
+                                     const QDBusError& error)
 {
     if (error.isValid()) {
         if (isMissingPortalError(error))
@@ -184,8 +184,7 @@ void GlobalShortcutsPortal::onActivated(const QDBusMessage& message)
         arguments.push_back(plainDBusValue(argument));
     const auto activation = decodeShortcutActivation(arguments);
     if (!activation || activation->sessionHandle != m_sessionHandle ||
-        std::find(m_boundIds.begin(), m_boundIds.end(), activation->shortcutId) ==
-            m_boundIds.end())
+        std::find(m_boundIds.begin(), m_boundIds.end(), activation->shortcutId) == m_boundIds.end())
         return;
     if (m_activated)
         m_activated(activation->shortcutId);

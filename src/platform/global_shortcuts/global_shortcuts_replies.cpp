@@ -46,8 +46,9 @@ decodeBoundShortcuts(const QVariantMap& results, const std::vector<QString>& ask
         shortcut.id = *id;
         if (entry[1].typeId() == QMetaType::QVariantMap) {
             const QVariantMap options = entry[1].toMap();
-            shortcut.description =
-                textOf(options.value(QStringLiteral("description"))).value_or(QString()).left(longestDescription);
+            shortcut.description = textOf(options.value(QStringLiteral("description")))
+                                       .value_or(QString())
+                                       .left(longestDescription);
             shortcut.triggerDescription =
                 textOf(options.value(QStringLiteral("trigger_description")))
                     .value_or(QString())

@@ -19,9 +19,9 @@ TEST(DesktopCaptureShortcuts, AskForTheStoredCombinationsInTheDesktopsFormat)
 {
     const auto defaults = desktopCaptureShortcuts(ShortcutSettings{});
     ASSERT_EQ(defaults.size(), 3u);
-    EXPECT_EQ(defaults[0], (GlobalShortcut{QStringLiteral("display"),
-                                           QStringLiteral("Select display"),
-                                           QStringLiteral("CTRL+SHIFT+grave")}));
+    EXPECT_EQ(defaults[0],
+              (GlobalShortcut{QStringLiteral("display"), QStringLiteral("Select display"),
+                              QStringLiteral("CTRL+SHIFT+grave")}));
     EXPECT_EQ(defaults[1].preferredTrigger, QStringLiteral("CTRL+SHIFT+1"));
     EXPECT_EQ(defaults[2].id, QStringLiteral("recording"));
 
@@ -49,8 +49,7 @@ TEST(WaylandDesktopCaptureShortcuts, APressRunsTheBoundActionAndAChangedCombinat
 
     DesktopCaptureShortcuts shortcuts(desktop.bus());
     int display = 0, capture = 0, recording = 0;
-    const GlobalHotKeyActions actions{[&] { ++display; }, [&] { ++capture; },
-                                      [&] { ++recording; }};
+    const GlobalHotKeyActions actions{[&] { ++display; }, [&] { ++capture; }, [&] { ++recording; }};
     shortcuts.bind(ShortcutSettings{}, actions);
     EXPECT_EQ(shortcuts.state(), DesktopCaptureShortcuts::State::binding);
     ASSERT_TRUE(test::waitFor(

@@ -167,8 +167,7 @@ TEST_F(WaylandRecording, ThePointerTraceFollowsTheStreamsCursorMetadata)
     // on, as it keeps the X server's cursor kinds.
     ASSERT_TRUE(m_desktop->setCursorShape(QStringLiteral("crosshair")));
     ASSERT_TRUE(test::waitFor([&] {
-        return recorder.cursorSamples().back().cursorKindRawValue ==
-               QStringLiteral("crosshair");
+        return recorder.cursorSamples().back().cursorKindRawValue == QStringLiteral("crosshair");
     })) << "the trace never saw the new shape";
     const std::size_t crosshairFrom = recorder.cursorSamples().size();
     ASSERT_TRUE(m_desktop->setPointer(640, 360));

@@ -50,7 +50,8 @@ BindOutcome bindAndWait(GlobalShortcutsPortal& portal, std::vector<GlobalShortcu
     ASSERT_TRUE(name.isRunning()) << name.error().toStdString()
 
 const std::vector<GlobalShortcut> captureShortcuts = {
-    {QStringLiteral("display"), QStringLiteral("Select display"), QStringLiteral("CTRL+SHIFT+grave")},
+    {QStringLiteral("display"), QStringLiteral("Select display"),
+     QStringLiteral("CTRL+SHIFT+grave")},
     {QStringLiteral("recording"), QStringLiteral("Select area"), QStringLiteral("CTRL+SHIFT+2")},
 };
 
@@ -68,9 +69,9 @@ TEST(WaylandGlobalShortcutsPortal, BoundShortcutsTellEachPressOfTheirOwnSessionO
         << desktop.logTails().toStdString();
     const auto& bound = std::get<std::vector<BoundGlobalShortcut>>(outcome);
     ASSERT_EQ(bound.size(), 2u);
-    EXPECT_EQ(bound[0], (BoundGlobalShortcut{QStringLiteral("display"),
-                                             QStringLiteral("Select display"),
-                                             QStringLiteral("CTRL+SHIFT+grave")}));
+    EXPECT_EQ(bound[0],
+              (BoundGlobalShortcut{QStringLiteral("display"), QStringLiteral("Select display"),
+                                   QStringLiteral("CTRL+SHIFT+grave")}));
     EXPECT_TRUE(portal.isBound());
 
     ASSERT_TRUE(desktop.activateShortcut(QStringLiteral("recording")));
@@ -132,9 +133,9 @@ TEST(GlobalShortcutsReplies, OnlyWellFormedEntriesOfAskedShortcutsAreKept)
     const auto bound = decodeBoundShortcuts(results, asked);
     ASSERT_TRUE(bound);
     ASSERT_EQ(bound->size(), 2u);
-    EXPECT_EQ((*bound)[0], (BoundGlobalShortcut{QStringLiteral("display"),
-                                                QStringLiteral("Select display"),
-                                                QStringLiteral("Ctrl+`")}));
+    EXPECT_EQ((*bound)[0],
+              (BoundGlobalShortcut{QStringLiteral("display"), QStringLiteral("Select display"),
+                                   QStringLiteral("Ctrl+`")}));
     EXPECT_EQ((*bound)[1], (BoundGlobalShortcut{QStringLiteral("capture"), {}, {}}));
     EXPECT_FALSE(decodeBoundShortcuts({}, asked));
     EXPECT_FALSE(decodeBoundShortcuts({{QStringLiteral("shortcuts"), 3}}, asked));

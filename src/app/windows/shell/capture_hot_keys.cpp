@@ -27,16 +27,16 @@ CaptureHotKeys::CaptureHotKeys(SettingsStore& settings, const CaptureFlow& captu
         m_desktop = std::make_unique<DesktopCaptureShortcuts>(QDBusConnection::sessionBus());
         // Once the desktop holds them, the key grabs would only take the keys twice; where it
         // refuses them, or ends their session later, the grabs hold them again.
-        connect(m_desktop.get(), &DesktopCaptureShortcuts::stateChanged, this,
-                [this](DesktopCaptureShortcuts::State state) {
-                    using State = DesktopCaptureShortcuts::State;
-                    if (state == State::bound)
-                        m_service->unregisterAllHotKeys();
-                    else if ((state == State::failed || state == State::unavailable) &&
-                             !m_suspended)
-                        frambolt::registerGlobalHotKeys(
-                            *m_service, ShortcutSettings::load(m_settings), captureActions());
-                });
+        connect(
+            m_desktop.get(), &DesktopCaptureShortcuts::stateChanged, this,
+            [this](DesktopCaptureShortcuts::State state) {
+                using State = DesktopCaptureShortcuts::State;
+                if (state == State::bound)
+                    m_service->unregisterAllHotKeys();
+                else if ((state == State::failed || state == State::unavailable) && !m_suspended)
+                    frambolt::registerGlobalHotKeys(*m_service, ShortcutSettings::load(m_settings),
+                                                    captureActions());
+            });
     }
     connect(&m_settings, &SettingsStore::valueChanged, this, [this](const QString& key) {
         if (ShortcutSettings::isShortcutKey(key))

@@ -451,8 +451,9 @@ TEST_F(SettingsWindowTest, ConflictNoticeFollowsTheStoredShortcuts)
     EXPECT_EQ(ShortcutSettings::load(store), ShortcutSettings{});
 }
 
-TEST_F(SettingsWindowTest,
-       OnAWaylandDesktopWithoutTheShortcutsPortalTheShortcutsTabSaysWhereShortcutsForEverywhereAreSet)
+TEST_F(
+    SettingsWindowTest,
+    OnAWaylandDesktopWithoutTheShortcutsPortalTheShortcutsTabSaysWhereShortcutsForEverywhereAreSet)
 {
     EXPECT_EQ(tab<ShortcutsSettingsTab>(open(FramboltSettingsTab::shortcuts)).waylandNotice(),
               nullptr)
