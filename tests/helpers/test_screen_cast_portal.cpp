@@ -13,9 +13,10 @@
 // The test steers it on its own interface, org.frambolt.TestScreenCast at /org/frambolt/test:
 // SetChooserAnswer("pick" | "cancel") says what its chooser answers (a start that brings the
 // portal's restore data skips the chooser, as a desktop's does); SetPointer(x, y) moves the
-// pointer the metadata reports; SetCursorShape("arrow" | "crosshair") changes its shape (a
-// 16x16 black triangle with its hotspot at (1, 1), or a 24x24 black cross with it at (11, 11)),
-// whose bitmap the next three frames carry; Selections() counts the SelectSources calls and
+// pointer the metadata reports; SetCursorShape("arrow" | "crosshair" | a cursor name) changes
+// its shape (a 16x16 black triangle with its hotspot at (1, 1), a 24x24 black cross with it at
+// (11, 11), or the cursor theme's picture of that name at 24 pixels, false when the theme has
+// none), whose bitmap the next three frames carry; Selections() counts the SelectSources calls and
 // ChooserShown() how many showed the chooser; StopSharing() ends every open session as a
 // desktop's "stop sharing" control does.
 //
@@ -23,6 +24,8 @@
 // which no backend on the test machine has: ActivateShortcut(id) presses a bound shortcut of
 // every open session, EndShortcutSessions() ends those sessions from the desktop's side, and
 // ShortcutBindings() counts the BindShortcuts calls.
+
+#include "test_cursor_theme.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -50,6 +53,8 @@
 #include <atomic>
 #include <cstdio>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -155,14 +160,56 @@ void readScreenSetting()
     }
 }
 // The largest pointer shape sent.
-constexpr int cursorSide = 24;
+constexpr int cursorSide = 64;
 constexpr int squareSide = 160;
 
 std::atomic<int> pointerX = 100;
 std::atomic<int> pointerY = 100;
-// The pointer's shape (the arrow, or the crosshair) and a count of its changes.
-std::atomic<bool> cursorCrosshair = false;
-std::atomic<int> cursorSerial = 0;
+
+// The pointer's shape: straight-alpha BGRA words, as a desktop sends its bitmap.
+struct CursorPicture {
+    int width = 0;
+    int height = 0;
+    int hotX = 0;
+    int hotY = 0;
+    std::vector<std::uint32_t> bgra;
+};
+
+// A black triangle (the arrow) or a black cross (the crosshair), drawn here.
+CursorPicture drawnCursor(bool crosshair)
+{
+    CursorPicture picture;
+    const int side = crosshair ? 24 : 16;
+    picture.width = picture.height = side;
+    picture.hotX = picture.hotY = crosshair ? 11 : 1;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const bool on = crosshair ? (x >= 10 && x <= 12) || (y >= 10 && y <= 12) : x <= y;
+            picture.bgra.push_back(on ? 0xff000000u : 0);
+        }
+    return picture;
+}
+
+// The cursor theme's picture of `name` at 24 pixels, as the desktop's compositor draws it.
+std::optional<CursorPicture> themeCursor(const QString& name)
+{
+    const auto loaded = loadThemeCursor(name.toUtf8().constData(), 24);
+    if (!loaded || loaded->width <= 0 || loaded->height <= 0 || loaded->width > cursorSide ||
+        loaded->height > cursorSide)
+        return std::nullopt;
+    CursorPicture picture;
+    picture.width = loaded->width;
+    picture.height = loaded->height;
+    picture.hotX = loaded->hotX;
+    picture.hotY = loaded->hotY;
+    for (const std::uint32_t pixel : loaded->argb)
+        picture.bgra.push_back(qUnpremultiply(pixel));
+    return picture;
+}
+
+std::mutex cursorMutex;
+CursorPicture cursorPicture = drawnCursor(false); // guarded by cursorMutex
+int cursorSerial = 0;                             // its changes; guarded by cursorMutex
 
 // The square's left edge in frame n: 24 pixels a frame, back and forth.
 int squareLeft(std::uint64_t frame)
@@ -210,19 +257,16 @@ struct Producer {
         }
         if (auto* cursor = static_cast<spa_meta_cursor*>(
                 spa_buffer_find_meta_data(b, SPA_META_Cursor, sizeof(spa_meta_cursor)))) {
-            const bool crosshair = cursorCrosshair;
-            const int side = crosshair ? 24 : 16;
-            const int hot = crosshair ? 11 : 1;
+            std::lock_guard lock(cursorMutex);
             cursor->id = 1;
             cursor->flags = 0;
             cursor->position.x = pointerX;
             cursor->position.y = pointerY;
-            cursor->hotspot.x = hot;
-            cursor->hotspot.y = hot;
+            cursor->hotspot.x = cursorPicture.hotX;
+            cursor->hotspot.y = cursorPicture.hotY;
             // The bitmap in the first frames of a shape only: a consumer keeps the last it saw.
-            const int serial = cursorSerial;
-            if (serial != shapeSentFor) {
-                shapeSentFor = serial;
+            if (cursorSerial != shapeSentFor) {
+                shapeSentFor = cursorSerial;
                 shapeFramesLeft = 3;
             }
             if (shapeFramesLeft > 0) {
@@ -230,19 +274,12 @@ struct Producer {
                 cursor->bitmap_offset = sizeof(spa_meta_cursor);
                 auto* bitmap = SPA_PTROFF(cursor, cursor->bitmap_offset, spa_meta_bitmap);
                 bitmap->format = SPA_VIDEO_FORMAT_BGRA;
-                bitmap->size.width = std::uint32_t(side);
-                bitmap->size.height = std::uint32_t(side);
-                bitmap->stride = side * 4;
+                bitmap->size.width = std::uint32_t(cursorPicture.width);
+                bitmap->size.height = std::uint32_t(cursorPicture.height);
+                bitmap->stride = cursorPicture.width * 4;
                 bitmap->offset = sizeof(spa_meta_bitmap);
-                auto* shape = SPA_PTROFF(bitmap, bitmap->offset, std::uint32_t);
-                for (int y = 0; y < side; ++y)
-                    for (int x = 0; x < side; ++x) {
-                        // The arrow a black triangle; the crosshair two black bars through
-                        // the hotspot.
-                        const bool on =
-                            crosshair ? (x >= 10 && x <= 12) || (y >= 10 && y <= 12) : x <= y;
-                        shape[y * side + x] = on ? 0xff000000u : 0;
-                    }
+                std::memcpy(SPA_PTROFF(bitmap, bitmap->offset, void), cursorPicture.bgra.data(),
+                            cursorPicture.bgra.size() * 4);
             } else {
                 cursor->bitmap_offset = 0;
             }
@@ -412,10 +449,19 @@ public slots:
         pointerX = x;
         pointerY = y;
     }
-    void SetCursorShape(const QString& shape)
+    bool SetCursorShape(const QString& shape)
     {
-        cursorCrosshair = shape == QStringLiteral("crosshair");
+        std::optional<CursorPicture> picture;
+        if (shape == QStringLiteral("arrow") || shape == QStringLiteral("crosshair"))
+            picture = drawnCursor(shape == QStringLiteral("crosshair"));
+        else
+            picture = themeCursor(shape);
+        if (!picture)
+            return false;
+        std::lock_guard lock(cursorMutex);
+        cursorPicture = std::move(*picture);
         ++cursorSerial;
+        return true;
     }
     int Selections() const { return selections; }
     void StopSharing();

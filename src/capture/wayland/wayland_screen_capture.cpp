@@ -1,7 +1,9 @@
 #include "capture/wayland/wayland_screen_capture.h"
 
 #include "capture/geometry/screen_geometry.h"
-#include "capture/x11/live_cursor_kind.h"
+#include "capture/wayland/desktop_cursor_theme.h"
+
+#include <algorithm>
 
 namespace frambolt {
 namespace {
@@ -49,7 +51,7 @@ public:
     }
 
     // The metadata sends the shape's picture, not its name: the kind is told by the picture
-    // (the application's cursor pictures at its size, then its size and hotspot), once for
+    // (the desktop's cursor theme at its size, then as an unnamed X cursor is told), once for
     // each shape the desktop sends.
     MouseTraceCursorKind currentSystemCursorKind() override
     {
@@ -59,8 +61,13 @@ public:
         if (cursor->shape.cacheKey() != m_toldShape || cursor->hotspot != m_toldHotspot) {
             m_toldShape = cursor->shape.cacheKey();
             m_toldHotspot = cursor->hotspot;
+            const int side = std::max(cursor->shape.width(), cursor->shape.height());
+            if (side != m_themeSide) {
+                m_themeSide = side;
+                m_theme = desktopCursorThemeSignatures(side);
+            }
             m_toldKind =
-                LiveCursorKind::kindOf(LiveCursorImage{cursor->shape, cursor->hotspot, {}});
+                desktopCursorKind(LiveCursorImage{cursor->shape, cursor->hotspot, {}}, m_theme);
         }
         return m_toldKind;
     }
@@ -79,6 +86,9 @@ private:
     qint64 m_toldShape = 0;
     QPoint m_toldHotspot;
     MouseTraceCursorKind m_toldKind = MouseTraceCursorKind::arrow;
+    // The theme's pictures at the side they were read for.
+    int m_themeSide = 0;
+    std::vector<std::pair<CursorSignature, MouseTraceCursorKind>> m_theme;
 };
 
 } // namespace

@@ -175,13 +175,34 @@ TEST_F(WaylandRecording, ThePointerTraceFollowsTheStreamsCursorMetadata)
         return recorder.cursorSamples().size() > crosshairFrom + 5 &&
                recorder.cursorSamples().back().screenX == 640;
     }));
+    const std::size_t crosshairTo = recorder.cursorSamples().size();
+
+    // The desktop's own shapes are its cursor theme's pictures, told by the same theme.
+    const struct {
+        QString name;
+        QString kind;
+    } themed[] = {{QStringLiteral("text"), QStringLiteral("iBeam")},
+                  {QStringLiteral("pointer"), QStringLiteral("pointingHand")},
+                  {QStringLiteral("default"), QStringLiteral("arrow")}};
+    bool themeFound = true;
+    for (const auto& shape : themed) {
+        themeFound = themeFound && m_desktop->setCursorShape(shape.name);
+        if (!themeFound)
+            break;
+        EXPECT_TRUE(test::waitFor([&] {
+            return recorder.cursorSamples().back().cursorKindRawValue == shape.kind;
+        })) << shape.name.toStdString() << " was traced as "
+            << recorder.cursorSamples().back().cursorKindRawValue.value_or("?").toStdString();
+    }
     const auto trace = recorder.stop(QDateTime::currentDateTimeUtc());
     ASSERT_TRUE(trace);
-    for (std::size_t i = crosshairFrom; i < trace->cursorSamples.size(); ++i)
+    for (std::size_t i = crosshairFrom; i < crosshairTo; ++i)
         EXPECT_EQ(trace->cursorSamples[i].cursorKindRawValue, QStringLiteral("crosshair"))
             << "sample " << i << " of a shape sent once";
     EXPECT_NEAR(trace->cursorSamples.back().normalizedX.value_or(-1), 0.5, 0.01);
     EXPECT_NEAR(trace->cursorSamples.back().normalizedY.value_or(-1), 0.5, 0.01);
+    if (!themeFound)
+        GTEST_SKIP() << "no cursor theme here (scripts/setup installs Adwaita's)";
 }
 
 TEST_F(WaylandRecording, AnAreaIsACropOfTheMonitorsStream)
