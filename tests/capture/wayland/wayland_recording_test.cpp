@@ -191,7 +191,8 @@ TEST_F(WaylandRecording, ThePointerTraceFollowsTheStreamsCursorMetadata)
             break;
         EXPECT_TRUE(test::waitFor([&] {
             return recorder.cursorSamples().back().cursorKindRawValue == shape.kind;
-        })) << shape.name.toStdString() << " was traced as "
+        })) << shape.name.toStdString()
+            << " was traced as "
             << recorder.cursorSamples().back().cursorKindRawValue.value_or("?").toStdString();
     }
     const auto trace = recorder.stop(QDateTime::currentDateTimeUtc());
