@@ -13,9 +13,19 @@
 // The test steers it on its own interface, org.frambolt.TestScreenCast at /org/frambolt/test:
 // SetChooserAnswer("pick" | "cancel") says what its chooser answers (a start that brings the
 // portal's restore data skips the chooser, as a desktop's does); SetPointer(x, y) moves the
-// pointer the metadata reports; Selections() counts the SelectSources calls and
+// pointer the metadata reports; SetCursorShape("arrow" | "crosshair" | a cursor name) changes
+// its shape (a 16x16 black triangle with its hotspot at (1, 1), a 24x24 black cross with it at
+// (11, 11), or the cursor theme's picture of that name at 24 pixels, false when the theme has
+// none), whose bitmap the next three frames carry; Selections() counts the SelectSources calls and
 // ChooserShown() how many showed the chooser; StopSharing() ends every open session as a
 // desktop's "stop sharing" control does.
+//
+// It serves the global-shortcuts backend (org.freedesktop.impl.portal.GlobalShortcuts) too,
+// which no backend on the test machine has: ActivateShortcut(id) presses a bound shortcut of
+// every open session, EndShortcutSessions() ends those sessions from the desktop's side, and
+// ShortcutBindings() counts the BindShortcuts calls.
+
+#include "test_cursor_theme.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -42,6 +52,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -60,9 +73,14 @@ struct RestoreData {
     uint version = 0;
     QDBusVariant data;
 };
+struct ShortcutEntry {
+    QString id;
+    QVariantMap options;
+};
 Q_DECLARE_METATYPE(IntPair)
 Q_DECLARE_METATYPE(StreamEntry)
 Q_DECLARE_METATYPE(RestoreData)
+Q_DECLARE_METATYPE(ShortcutEntry)
 
 QDBusArgument& operator<<(QDBusArgument& out, const IntPair& pair)
 {
@@ -89,6 +107,20 @@ const QDBusArgument& operator>>(const QDBusArgument& in, StreamEntry& entry)
 {
     in.beginStructure();
     in >> entry.node >> entry.properties;
+    in.endStructure();
+    return in;
+}
+QDBusArgument& operator<<(QDBusArgument& out, const ShortcutEntry& entry)
+{
+    out.beginStructure();
+    out << entry.id << entry.options;
+    out.endStructure();
+    return out;
+}
+const QDBusArgument& operator>>(const QDBusArgument& in, ShortcutEntry& entry)
+{
+    in.beginStructure();
+    in >> entry.id >> entry.options;
     in.endStructure();
     return in;
 }
@@ -127,11 +159,57 @@ void readScreenSetting()
         framesPerSecond = fps;
     }
 }
-constexpr int cursorSide = 16;
+// The largest pointer shape sent.
+constexpr int cursorSide = 64;
 constexpr int squareSide = 160;
 
 std::atomic<int> pointerX = 100;
 std::atomic<int> pointerY = 100;
+
+// The pointer's shape: straight-alpha BGRA words, as a desktop sends its bitmap.
+struct CursorPicture {
+    int width = 0;
+    int height = 0;
+    int hotX = 0;
+    int hotY = 0;
+    std::vector<std::uint32_t> bgra;
+};
+
+// A black triangle (the arrow) or a black cross (the crosshair), drawn here.
+CursorPicture drawnCursor(bool crosshair)
+{
+    CursorPicture picture;
+    const int side = crosshair ? 24 : 16;
+    picture.width = picture.height = side;
+    picture.hotX = picture.hotY = crosshair ? 11 : 1;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const bool on = crosshair ? (x >= 10 && x <= 12) || (y >= 10 && y <= 12) : x <= y;
+            picture.bgra.push_back(on ? 0xff000000u : 0);
+        }
+    return picture;
+}
+
+// The cursor theme's picture of `name` at 24 pixels, as the desktop's compositor draws it.
+std::optional<CursorPicture> themeCursor(const QString& name)
+{
+    const auto loaded = loadThemeCursor(name.toUtf8().constData(), 24);
+    if (!loaded || loaded->width <= 0 || loaded->height <= 0 || loaded->width > cursorSide ||
+        loaded->height > cursorSide)
+        return std::nullopt;
+    CursorPicture picture;
+    picture.width = loaded->width;
+    picture.height = loaded->height;
+    picture.hotX = loaded->hotX;
+    picture.hotY = loaded->hotY;
+    for (const std::uint32_t pixel : loaded->argb)
+        picture.bgra.push_back(qUnpremultiply(pixel));
+    return picture;
+}
+
+std::mutex cursorMutex;
+CursorPicture cursorPicture = drawnCursor(false); // guarded by cursorMutex
+int cursorSerial = 0;                             // its changes; guarded by cursorMutex
 
 // The square's left edge in frame n: 24 pixels a frame, back and forth.
 int squareLeft(std::uint64_t frame)
@@ -149,6 +227,8 @@ struct Producer {
     spa_hook listener{};
     spa_source* timer = nullptr;
     std::uint64_t frame = 0;
+    int shapeSentFor = -1;   // the shape serial whose bitmap went out
+    int shapeFramesLeft = 0; // frames that still carry it
     std::atomic<std::uint32_t> node = SPA_ID_INVALID;
     bool streaming = false;
 
@@ -177,24 +257,29 @@ struct Producer {
         }
         if (auto* cursor = static_cast<spa_meta_cursor*>(
                 spa_buffer_find_meta_data(b, SPA_META_Cursor, sizeof(spa_meta_cursor)))) {
+            std::lock_guard lock(cursorMutex);
             cursor->id = 1;
             cursor->flags = 0;
             cursor->position.x = pointerX;
             cursor->position.y = pointerY;
-            cursor->hotspot.x = 1;
-            cursor->hotspot.y = 1;
-            // The bitmap in the first frames only: a consumer keeps the last shape it saw.
-            if (frame < 3) {
+            cursor->hotspot.x = cursorPicture.hotX;
+            cursor->hotspot.y = cursorPicture.hotY;
+            // The bitmap in the first frames of a shape only: a consumer keeps the last it saw.
+            if (cursorSerial != shapeSentFor) {
+                shapeSentFor = cursorSerial;
+                shapeFramesLeft = 3;
+            }
+            if (shapeFramesLeft > 0) {
+                --shapeFramesLeft;
                 cursor->bitmap_offset = sizeof(spa_meta_cursor);
                 auto* bitmap = SPA_PTROFF(cursor, cursor->bitmap_offset, spa_meta_bitmap);
                 bitmap->format = SPA_VIDEO_FORMAT_BGRA;
-                bitmap->size.width = cursorSide;
-                bitmap->size.height = cursorSide;
-                bitmap->stride = cursorSide * 4;
+                bitmap->size.width = std::uint32_t(cursorPicture.width);
+                bitmap->size.height = std::uint32_t(cursorPicture.height);
+                bitmap->stride = cursorPicture.width * 4;
                 bitmap->offset = sizeof(spa_meta_bitmap);
-                auto* shape = SPA_PTROFF(bitmap, bitmap->offset, std::uint32_t);
-                for (int i = 0; i < cursorSide * cursorSide; ++i)
-                    shape[i] = (i % cursorSide) <= (i / cursorSide) ? 0xff000000u : 0;
+                std::memcpy(SPA_PTROFF(bitmap, bitmap->offset, void), cursorPicture.bgra.data(),
+                            cursorPicture.bgra.size() * 4);
             } else {
                 cursor->bitmap_offset = 0;
             }
@@ -364,9 +449,29 @@ public slots:
         pointerX = x;
         pointerY = y;
     }
+    bool SetCursorShape(const QString& shape)
+    {
+        std::optional<CursorPicture> picture;
+        if (shape == QStringLiteral("arrow") || shape == QStringLiteral("crosshair"))
+            picture = drawnCursor(shape == QStringLiteral("crosshair"));
+        else
+            picture = themeCursor(shape);
+        if (!picture)
+            return false;
+        std::lock_guard lock(cursorMutex);
+        cursorPicture = std::move(*picture);
+        ++cursorSerial;
+        return true;
+    }
     int Selections() const { return selections; }
     void StopSharing();
     int ChooserShown() const { return chooserShown; }
+    void ActivateShortcut(const QString& id);
+    void EndShortcutSessions();
+    int ShortcutBindings() const { return shortcutBindings; }
+
+public:
+    int shortcutBindings = 0;
 };
 
 Control* control = nullptr;
@@ -426,6 +531,88 @@ public slots:
         return 0;
     }
 };
+
+// The desktop's global shortcuts: each bound shortcut gets the trigger it preferred (or none
+// when it named none), as a desktop whose user accepts them; ActivateShortcut presses one.
+class ShortcutService : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.impl.portal.GlobalShortcuts")
+    Q_PROPERTY(uint version READ version)
+public:
+    explicit ShortcutService(QObject* parent) : QDBusAbstractAdaptor(parent) {}
+    uint version() const { return 1; }
+
+    // The bound ids of each open session.
+    std::map<QString, QStringList> bound;
+    std::vector<QPointer<Session>> sessionObjects;
+
+public slots:
+    uint CreateSession(const QDBusObjectPath&, const QDBusObjectPath& session, const QString&,
+                       const QVariantMap&, QVariantMap& results)
+    {
+        auto* object = new Session(this);
+        sessionObjects.push_back(object);
+        const QString path = session.path();
+        connect(object, &QObject::destroyed, this, [this, path] { bound.erase(path); });
+        QDBusConnection::sessionBus().registerObject(
+            path, object, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
+        bound[path] = {};
+        results.insert(QStringLiteral("session_id"), path);
+        return 0;
+    }
+
+    uint BindShortcuts(const QDBusObjectPath&, const QDBusObjectPath& session,
+                       const QList<ShortcutEntry>& shortcuts, const QString&, const QVariantMap&,
+                       QVariantMap& results)
+    {
+        const auto open = bound.find(session.path());
+        if (open == bound.end())
+            return 2;
+        ++control->shortcutBindings;
+        QList<ShortcutEntry> given;
+        for (const ShortcutEntry& shortcut : shortcuts) {
+            open->second.push_back(shortcut.id);
+            ShortcutEntry entry{shortcut.id, {}};
+            entry.options.insert(QStringLiteral("description"),
+                                 shortcut.options.value(QStringLiteral("description")));
+            entry.options.insert(
+                QStringLiteral("trigger_description"),
+                shortcut.options.value(QStringLiteral("preferred_trigger")).toString());
+            given.push_back(entry);
+        }
+        results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(given));
+        return 0;
+    }
+
+    uint ListShortcuts(const QDBusObjectPath&, const QDBusObjectPath&, QVariantMap&) { return 0; }
+
+signals:
+    void Activated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
+                   const QVariantMap& options);
+    void Deactivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
+                     const QVariantMap& options);
+};
+
+ShortcutService* shortcutService = nullptr;
+
+void Control::ActivateShortcut(const QString& id)
+{
+    for (const auto& [session, ids] : shortcutService->bound)
+        if (ids.contains(id)) {
+            emit shortcutService->Activated(QDBusObjectPath(session), id, 1, {});
+            emit shortcutService->Deactivated(QDBusObjectPath(session), id, 2, {});
+        }
+}
+
+void Control::EndShortcutSessions()
+{
+    for (const QPointer<Session>& session : shortcutService->sessionObjects)
+        if (session) {
+            emit session->Closed();
+            session->deleteLater();
+        }
+    shortcutService->sessionObjects.clear();
+}
 
 class ScreenCast : public QDBusAbstractAdaptor {
     Q_OBJECT
@@ -497,6 +684,8 @@ int main(int argc, char** argv)
     qDBusRegisterMetaType<StreamEntry>();
     qDBusRegisterMetaType<QList<StreamEntry>>();
     qDBusRegisterMetaType<RestoreData>();
+    qDBusRegisterMetaType<ShortcutEntry>();
+    qDBusRegisterMetaType<QList<ShortcutEntry>>();
     pw_init(&argc, &argv);
     if (!producer.start())
         return 3;
@@ -508,6 +697,7 @@ int main(int argc, char** argv)
     new ScreenCast(&desktop);
     new StillService(&desktop);
     new AccessService(&desktop);
+    shortcutService = new ShortcutService(&desktop);
     if (!bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &desktop,
                             QDBusConnection::ExportAdaptors) ||
         !bus.registerObject(QStringLiteral("/org/frambolt/test"), &controlObject,

@@ -130,10 +130,36 @@ bool PrivateWaylandDesktop::setPointer(int x, int y) const
     return bus().call(call).type() == QDBusMessage::ReplyMessage;
 }
 
+bool PrivateWaylandDesktop::setCursorShape(const QString& shape) const
+{
+    QDBusMessage call = controlCall(QStringLiteral("SetCursorShape"));
+    call << shape;
+    return bus().call(call).type() == QDBusMessage::ReplyMessage;
+}
+
 bool PrivateWaylandDesktop::stopSharing() const
 {
     return bus().call(controlCall(QStringLiteral("StopSharing"))).type() ==
            QDBusMessage::ReplyMessage;
+}
+
+bool PrivateWaylandDesktop::activateShortcut(const QString& id) const
+{
+    QDBusMessage call = controlCall(QStringLiteral("ActivateShortcut"));
+    call << id;
+    return bus().call(call).type() == QDBusMessage::ReplyMessage;
+}
+
+bool PrivateWaylandDesktop::endShortcutSessions() const
+{
+    return bus().call(controlCall(QStringLiteral("EndShortcutSessions"))).type() ==
+           QDBusMessage::ReplyMessage;
+}
+
+std::optional<int> PrivateWaylandDesktop::shortcutBindings() const
+{
+    const QDBusReply<int> reply = bus().call(controlCall(QStringLiteral("ShortcutBindings")));
+    return reply.isValid() ? std::optional<int>(reply.value()) : std::nullopt;
 }
 
 std::optional<int> PrivateWaylandDesktop::chooserShown() const

@@ -47,8 +47,12 @@ public:
     // The tests' backend's controls (see its opening comment).
     bool setChooserAnswer(const QString& answer) const;
     bool setPointer(int x, int y) const;
+    bool setCursorShape(const QString& shape) const;
     std::optional<int> chooserShown() const;
     bool stopSharing() const;
+    bool activateShortcut(const QString& id) const;
+    bool endShortcutSessions() const;
+    std::optional<int> shortcutBindings() const;
 
     // The parts' logs' last lines, for a failure's message.
     QString logTails() const;

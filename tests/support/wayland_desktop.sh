@@ -87,7 +87,7 @@ else
     cat >"$folder/portals/frambolt-test.portal" <<'EOF'
 [portal]
 DBusName=org.freedesktop.impl.portal.desktop.frambolttest
-Interfaces=org.freedesktop.impl.portal.ScreenCast;org.freedesktop.impl.portal.Screenshot;org.freedesktop.impl.portal.Access;
+Interfaces=org.freedesktop.impl.portal.ScreenCast;org.freedesktop.impl.portal.Screenshot;org.freedesktop.impl.portal.Access;org.freedesktop.impl.portal.GlobalShortcuts;
 UseIn=sway
 EOF
 fi

@@ -24,7 +24,11 @@ public:
         auto source = current();
         return source ? source->pointerLocation() : std::nullopt;
     }
-    MouseTraceCursorKind currentSystemCursorKind() override { return MouseTraceCursorKind::arrow; }
+    MouseTraceCursorKind currentSystemCursorKind() override
+    {
+        auto source = current();
+        return source ? source->currentSystemCursorKind() : MouseTraceCursorKind::arrow;
+    }
     std::vector<QRectF> screenFrames() override
     {
         auto source = current();

@@ -1,6 +1,9 @@
 #include "capture/wayland/wayland_screen_capture.h"
 
 #include "capture/geometry/screen_geometry.h"
+#include "capture/wayland/desktop_cursor_theme.h"
+
+#include <algorithm>
 
 namespace frambolt {
 namespace {
@@ -47,7 +50,27 @@ public:
         return rootPointFromScreen(root, referenceHeight());
     }
 
-    MouseTraceCursorKind currentSystemCursorKind() override { return MouseTraceCursorKind::arrow; }
+    // The metadata sends the shape's picture, not its name: the kind is told by the picture
+    // (the desktop's cursor theme at its size, then as an unnamed X cursor is told), once for
+    // each shape the desktop sends.
+    MouseTraceCursorKind currentSystemCursorKind() override
+    {
+        const auto cursor = m_feed->pointer();
+        if (!cursor || cursor->shape.isNull())
+            return MouseTraceCursorKind::arrow;
+        if (cursor->shape.cacheKey() != m_toldShape || cursor->hotspot != m_toldHotspot) {
+            m_toldShape = cursor->shape.cacheKey();
+            m_toldHotspot = cursor->hotspot;
+            const int side = std::max(cursor->shape.width(), cursor->shape.height());
+            if (side != m_themeSide) {
+                m_themeSide = side;
+                m_theme = desktopCursorThemeSignatures(side);
+            }
+            m_toldKind =
+                desktopCursorKind(LiveCursorImage{cursor->shape, cursor->hotspot, {}}, m_theme);
+        }
+        return m_toldKind;
+    }
 
     std::vector<QRectF> screenFrames() override
     {
@@ -59,6 +82,13 @@ private:
 
     std::shared_ptr<PipeWireScreenFeed> m_feed;
     QRect m_frame;
+    // The last shape told apart (its picture's cache key and hotspot) and its kind.
+    qint64 m_toldShape = 0;
+    QPoint m_toldHotspot;
+    MouseTraceCursorKind m_toldKind = MouseTraceCursorKind::arrow;
+    // The theme's pictures at the side they were read for.
+    int m_themeSide = 0;
+    std::vector<std::pair<CursorSignature, MouseTraceCursorKind>> m_theme;
 };
 
 } // namespace

@@ -36,8 +36,8 @@ std::shared_ptr<ScreenFrameSource>
 makePipeWireFrameSource(std::shared_ptr<PipeWireScreenFeed> feed);
 
 // The pointer of the feed's cursor metadata, placed on the desktop at `frame` (screen space
-// as every pointer source gives it). The shape's kind is always the arrow: the metadata sends
-// a bitmap, not a kind.
+// as every pointer source gives it). The shape's kind is told from the last bitmap the
+// metadata sent (the arrow before any, or when the picture shows none of the kinds).
 std::unique_ptr<PointerSource> makePipeWirePointerSource(std::shared_ptr<PipeWireScreenFeed> feed,
                                                          QRect frame);
 

@@ -161,10 +161,49 @@ TEST_F(WaylandRecording, ThePointerTraceFollowsTheStreamsCursorMetadata)
                recorder.cursorSamples().back().screenX == 320 &&
                recorder.cursorSamples().back().screenY == 360;
     })) << "the trace never saw the pointer move";
+    EXPECT_EQ(recorder.cursorSamples().back().cursorKindRawValue, QStringLiteral("arrow"));
+
+    // A new shape: the desktop sends its bitmap once, and the trace keeps its kind from then
+    // on, as it keeps the X server's cursor kinds.
+    ASSERT_TRUE(m_desktop->setCursorShape(QStringLiteral("crosshair")));
+    ASSERT_TRUE(test::waitFor([&] {
+        return recorder.cursorSamples().back().cursorKindRawValue == QStringLiteral("crosshair");
+    })) << "the trace never saw the new shape";
+    const std::size_t crosshairFrom = recorder.cursorSamples().size();
+    ASSERT_TRUE(m_desktop->setPointer(640, 360));
+    ASSERT_TRUE(test::waitFor([&] {
+        return recorder.cursorSamples().size() > crosshairFrom + 5 &&
+               recorder.cursorSamples().back().screenX == 640;
+    }));
+    const std::size_t crosshairTo = recorder.cursorSamples().size();
+
+    // The desktop's own shapes are its cursor theme's pictures, told by the same theme.
+    const struct {
+        QString name;
+        QString kind;
+    } themed[] = {{QStringLiteral("text"), QStringLiteral("iBeam")},
+                  {QStringLiteral("pointer"), QStringLiteral("pointingHand")},
+                  {QStringLiteral("default"), QStringLiteral("arrow")}};
+    bool themeFound = true;
+    for (const auto& shape : themed) {
+        themeFound = themeFound && m_desktop->setCursorShape(shape.name);
+        if (!themeFound)
+            break;
+        EXPECT_TRUE(test::waitFor([&] {
+            return recorder.cursorSamples().back().cursorKindRawValue == shape.kind;
+        })) << shape.name.toStdString()
+            << " was traced as "
+            << recorder.cursorSamples().back().cursorKindRawValue.value_or("?").toStdString();
+    }
     const auto trace = recorder.stop(QDateTime::currentDateTimeUtc());
     ASSERT_TRUE(trace);
-    EXPECT_NEAR(trace->cursorSamples.back().normalizedX.value_or(-1), 0.25, 0.01);
+    for (std::size_t i = crosshairFrom; i < crosshairTo; ++i)
+        EXPECT_EQ(trace->cursorSamples[i].cursorKindRawValue, QStringLiteral("crosshair"))
+            << "sample " << i << " of a shape sent once";
+    EXPECT_NEAR(trace->cursorSamples.back().normalizedX.value_or(-1), 0.5, 0.01);
     EXPECT_NEAR(trace->cursorSamples.back().normalizedY.value_or(-1), 0.5, 0.01);
+    if (!themeFound)
+        GTEST_SKIP() << "no cursor theme here (scripts/setup installs Adwaita's)";
 }
 
 TEST_F(WaylandRecording, AnAreaIsACropOfTheMonitorsStream)

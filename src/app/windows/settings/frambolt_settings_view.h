@@ -58,6 +58,9 @@ struct SettingsWindowServices {
     // Releases (true) or takes back (false) the global capture shortcuts while a row records,
     // so a combination the application holds reaches the settings window.
     std::function<void(bool)> suspendHotKeys;
+    // Whether the desktop's global-shortcuts portal holds the capture shortcuts; null: it
+    // does not.
+    std::function<bool()> desktopBindsShortcuts;
 };
 
 // The content of the settings window: the header with the seven tab buttons and, below it,

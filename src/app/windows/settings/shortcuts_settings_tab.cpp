@@ -30,9 +30,12 @@ ShortcutsSettingsTab::ShortcutsSettingsTab(FramboltSettingsView& view, SettingsS
     m_conflict->setProperty("role", "conflict");
     m_conflict->setContentsMargins(0, 12, 0, 4);
     column->addWidget(m_conflict);
-    // A Wayland desktop hands keys to the program whose window is active: an X11 key grab
-    // through XWayland sees them only while a Frambolt window is.
-    if (desktopSessionKind() == DesktopSessionKind::wayland) {
+    // A Wayland desktop hands keys to the program whose window is active: without its
+    // global-shortcuts portal, an X11 key grab through XWayland sees them only while a
+    // Frambolt window is.
+    const auto& bindsShortcuts = view.services().desktopBindsShortcuts;
+    if (desktopSessionKind() == DesktopSessionKind::wayland &&
+        !(bindsShortcuts && bindsShortcuts())) {
         m_wayland = new QLabel(QStringLiteral(
             "On this Wayland desktop these shortcuts work only while a Frambolt window is "
             "active. For shortcuts that work everywhere, use your desktop's own keyboard "

@@ -380,6 +380,9 @@ void ApplicationShell::attachSettingsAndUpdatesWindows()
         if (m_hotKeys)
             m_hotKeys->setSuspended(suspended);
     };
+    settingsServices.desktopBindsShortcuts = [this] {
+        return m_hotKeys && m_hotKeys->desktopBindsShortcuts();
+    };
     m_navigator->attachSettingsWindow(*m_model, *m_flows, std::move(settingsServices));
     m_navigator->attachUpdatesWindow([this]() -> QWidget* {
         UpdatesWindowCommands commands;

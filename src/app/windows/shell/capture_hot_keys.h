@@ -11,6 +11,8 @@
 namespace frambolt {
 
 class CaptureControl;
+class DesktopCaptureShortcuts;
+struct GlobalHotKeyActions;
 class SettingsStore;
 class EscapeHotKeyService;
 class GlobalHotKeyService;
@@ -20,7 +22,9 @@ class HotKeyDispatcher;
 // from the stored shortcut settings when created and again, all three together, whenever
 // one of the six settings changes. A press runs the same selection command as the menu's
 // "Select display", "Select window" and "Select area"; the area shortcut does nothing while
-// a recording runs.
+// a recording runs. On a Wayland desktop they are asked of the desktop's global-shortcuts
+// portal; the X server's key grabs (seen through XWayland only while a Frambolt window is
+// active) hold them until the desktop has bound them, and where it does not.
 //
 // Thread contract: main thread only.
 class CaptureHotKeys : public QObject {
@@ -41,14 +45,20 @@ public:
     bool isSuspended() const { return m_suspended; }
 
     const GlobalHotKeyService& service() const { return *m_service; }
+    // Whether the desktop's global-shortcuts portal holds the shortcuts.
+    bool desktopBindsShortcuts() const;
     // How many times the hot keys were registered (once per start and per change).
     int registrationCount() const { return m_registrations; }
 
 private:
+    // The selection commands the three shortcuts run.
+    GlobalHotKeyActions captureActions();
+
     SettingsStore& m_settings;
     const CaptureControl& m_capture;
     std::function<void(CaptureMode)> m_startSelection;
     std::unique_ptr<GlobalHotKeyService> m_service;
+    std::unique_ptr<DesktopCaptureShortcuts> m_desktop; // on a Wayland desktop only
     int m_registrations = 0;
     bool m_suspended = false;
 };

@@ -78,6 +78,7 @@ protected:
         services.generalEffects = effects.get();
         services.listWindows = [this] { return listed(); };
         services.pickWindowOnScreen = [this] { ++picks; };
+        services.desktopBindsShortcuts = [this] { return desktopBindsShortcuts; };
         navigator = std::make_unique<WindowNavigator>(
             [](const EditorSession&) -> QWidget* { return nullptr; });
         navigator->attachSettingsWindow(app->model(), *app, services);
@@ -142,6 +143,7 @@ protected:
     std::mutex windowsMutex;
     std::vector<CaptureWindow> windows;
     int picks = 0;
+    bool desktopBindsShortcuts = false;
 };
 
 // One control: a change made in the window reaches a second model on the stored file, and a
@@ -450,7 +452,9 @@ TEST_F(SettingsWindowTest, ConflictNoticeFollowsTheStoredShortcuts)
     EXPECT_EQ(ShortcutSettings::load(store), ShortcutSettings{});
 }
 
-TEST_F(SettingsWindowTest, OnAWaylandDesktopTheShortcutsTabSaysWhereShortcutsForEverywhereAreSet)
+TEST_F(
+    SettingsWindowTest,
+    OnAWaylandDesktopWithoutTheShortcutsPortalTheShortcutsTabSaysWhereShortcutsForEverywhereAreSet)
 {
     EXPECT_EQ(tab<ShortcutsSettingsTab>(open(FramboltSettingsTab::shortcuts)).waylandNotice(),
               nullptr)
@@ -464,6 +468,14 @@ TEST_F(SettingsWindowTest, OnAWaylandDesktopTheShortcutsTabSaysWhereShortcutsFor
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(
         notice->text().contains(QStringLiteral("desktop's own keyboard shortcut settings")));
+
+    // Where the desktop's global-shortcuts portal holds them, they work everywhere already.
+    desktopBindsShortcuts = true;
+    open(FramboltSettingsTab::general);
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    FramboltSettingsView& bound = open(FramboltSettingsTab::shortcuts);
+    qputenv("XDG_SESSION_TYPE", saved);
+    EXPECT_EQ(tab<ShortcutsSettingsTab>(bound).waylandNotice(), nullptr);
 }
 
 TEST_F(SettingsWindowTest, ResetPreferencesRestoresOnlyTheGeneralAndShortcutSettings)
