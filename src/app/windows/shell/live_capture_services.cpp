@@ -2,6 +2,7 @@
 
 #include "app/windows/capture/capture_selection_pickers_widget.h"
 #include "app/windows/capture/recording_selection_hud_service.h"
+#include "app/windows/capture/wayland_area_picker.h"
 #include "app/services/live_media_device_catalog.h"
 #include "app/services/resource_locator.h"
 #include "app/services/video_optimization_service.h"
@@ -66,6 +67,7 @@ public:
     {
         if (desktopSessionKind() == DesktopSessionKind::wayland) {
             m_desktop = WaylandDesktopScreen::shared();
+            m_areas = std::make_unique<WaylandAreaPicker>(m_desktop, m_pickers);
             m_desktop->setTokenStore(
                 {[settings](ScreenCastSourceKind kind) {
                      return settings ? settings->value(restoreTokenKey(kind)).toString()
@@ -121,6 +123,15 @@ public:
     }
     CaptureStep<RegionSelectionResult> selectRegionCaptureAction(AspectRatioPreset preset) override
     {
+        if (m_areas) {
+            auto picked = pickDesktopArea(preset, RegionSelectionPurpose::captureAction);
+            if (!picked)
+                return std::unexpected(picked.error());
+            // A screenshot of the area is the Screenshot portal's: the stream is not wanted.
+            if (picked->outputKind.value_or(CaptureOutputKind::image) != CaptureOutputKind::video)
+                releaseChosenSource();
+            return *picked;
+        }
         auto result = m_service.selectRegionCaptureAction(preset);
         if (!result)
             return std::unexpected(CaptureStepError::of(result.error()));
@@ -140,14 +151,26 @@ public:
     CaptureStep<RecordingStartResult> startRecording(const RecordingOptions& options,
                                                      const QString& outputDirectory) override
     {
+        std::optional<QRectF> area;
         if (m_desktop) {
-            if (auto chosen = chooseDesktopScreen(options); !chosen)
+            auto chosen = chooseDesktopScreen(options);
+            if (!chosen)
                 return std::unexpected(chosen.error());
+            area = *chosen;
         }
         auto started = mapped(m_service.startRecording(options, outputDirectory));
         if (!started && m_desktop)
             releaseDesktopScreen();
+        // The stream's frame places the pointer; the heads-up display goes around the area
+        // where the picker showed it.
+        if (started && area)
+            started->hudFrameOnScreen = area;
         return started;
+    }
+    void releaseChosenSource() override
+    {
+        if (m_desktop && m_areaHeld)
+            releaseDesktopScreen();
     }
     CaptureStep<QUrl> stopRecording() override
     {
@@ -164,6 +187,7 @@ public:
     CaptureStep<CapturedScreenshot> captureScreenshot(const CaptureOptions& options,
                                                       const QString& outputDirectory) override
     {
+        releaseChosenSource();
         auto result = m_service.captureScreenshot(options, outputDirectory);
         if (!result)
             return std::unexpected(stepError(result.error()));
@@ -177,15 +201,45 @@ public:
     }
 
 private:
+    // The area of a monitor over its still (see WaylandAreaPicker), its cropped stream held for
+    // the start that follows.
+    CaptureStep<RegionSelectionResult> pickDesktopArea(AspectRatioPreset preset,
+                                                       RegionSelectionPurpose purpose)
+    {
+        releaseChosenSource();
+        auto picked = m_areas->pick(preset, purpose, onInteractiveCaptureOutputSwitchRequested);
+        if (!picked)
+            return std::unexpected(picked.error());
+        m_areaHeld = true;
+        m_heldArea = picked->region.rect;
+        return picked->region;
+    }
+
     // On a Wayland desktop the recording's pictures come from the desktop's portal: the desktop
     // asks which display or window (unless it keeps the last answer), and a cancel there is a
-    // cancelled start.
-    CaptureStep<void> chooseDesktopScreen(const RecordingOptions& options)
+    // cancelled start. An area is the crop the area picker opened (it asks now when nothing
+    // was picked before the start); gives the area, screen space.
+    CaptureStep<std::optional<QRectF>> chooseDesktopScreen(const RecordingOptions& options)
     {
-        if (options.mode == CaptureMode::region)
-            return std::unexpected(CaptureStepError::failed(QStringLiteral(
-                "Recording an area is not available on this Wayland desktop yet. Record the "
-                "display instead.")));
+        if (options.mode == CaptureMode::region) {
+            if (!m_areaHeld || !options.selectedRegionOnScreen ||
+                *options.selectedRegionOnScreen != m_heldArea) {
+                auto picked =
+                    pickDesktopArea(options.ratioPreset, RegionSelectionPurpose::recording);
+                if (!picked)
+                    return std::unexpected(picked.error());
+            }
+            const auto capture = m_desktop->current();
+            if (!capture) {
+                releaseDesktopScreen();
+                return std::unexpected(CaptureStepError::failed(
+                    QStringLiteral("The desktop stopped sharing the screen.")));
+            }
+            m_service.useDesktopScreenStream(makePipeWireFrameSource(capture->feed),
+                                             capture->frame);
+            return std::optional<QRectF>(m_heldArea);
+        }
+        releaseChosenSource();
         const auto kind = options.mode == CaptureMode::window ? ScreenCastSourceKind::window
                                                               : ScreenCastSourceKind::monitor;
         auto capture = m_desktop->open(kind);
@@ -196,10 +250,11 @@ private:
             return std::unexpected(CaptureStepError::failed(capture.error().message));
         }
         m_service.useDesktopScreenStream(makePipeWireFrameSource(capture->feed), capture->frame);
-        return {};
+        return std::optional<QRectF>();
     }
     void releaseDesktopScreen()
     {
+        m_areaHeld = false;
         m_service.useDesktopScreenStream(nullptr, {});
         m_desktop->close();
     }
@@ -214,6 +269,10 @@ private:
     std::shared_ptr<WidgetCaptureSelectionPickers> m_pickers;
     ScreenCaptureService m_service;
     std::shared_ptr<WaylandDesktopScreen> m_desktop; // on a Wayland desktop only
+    std::unique_ptr<WaylandAreaPicker> m_areas;      // on a Wayland desktop only
+    // The area picked with its cropped stream open, until a start takes it or it is let go.
+    bool m_areaHeld = false;
+    QRectF m_heldArea;
 };
 
 class LiveCameraRecorder final : public CameraRecorder {
