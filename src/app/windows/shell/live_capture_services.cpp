@@ -62,11 +62,14 @@ QString restoreTokenKey(ScreenCastSourceKind kind)
 
 class LiveScreenCapture final : public ScreenCaptureHooks {
 public:
-    explicit LiveScreenCapture(std::shared_ptr<SettingsStore> settings)
+    LiveScreenCapture(std::shared_ptr<SettingsStore> settings,
+                      std::shared_ptr<WaylandDesktopScreen> desktop)
         : m_pickers(std::make_shared<WidgetCaptureSelectionPickers>(settings)), m_service(m_pickers)
     {
-        if (desktopSessionKind() == DesktopSessionKind::wayland) {
-            m_desktop = WaylandDesktopScreen::shared();
+        if (!desktop && desktopSessionKind() == DesktopSessionKind::wayland)
+            desktop = WaylandDesktopScreen::shared();
+        if (desktop) {
+            m_desktop = std::move(desktop);
             m_areas = std::make_unique<WaylandAreaPicker>(m_desktop, m_pickers);
             m_desktop->setTokenStore(
                 {[settings](ScreenCastSourceKind kind) {
@@ -480,6 +483,26 @@ void unlessGiven(std::function<std::unique_ptr<Base>()>& factory, Args... args)
 
 } // namespace
 
+std::unique_ptr<ScreenCaptureHooks>
+makeLiveScreenCapture(std::shared_ptr<SettingsStore> settings,
+                      std::shared_ptr<WaylandDesktopScreen> desktop)
+{
+    return std::make_unique<LiveScreenCapture>(std::move(settings), std::move(desktop));
+}
+
+std::unique_ptr<PointerTrace> makeLivePointerTrace(std::shared_ptr<WaylandDesktopScreen> desktop)
+{
+    // On a Wayland desktop the pointer is the recorded stream's cursor metadata.
+    if (desktop)
+        return std::make_unique<LivePointerTrace>(desktop->pointerSource(),
+                                                  desktop->pointerSource());
+    auto recorderSource = makeX11PointerSource();
+    auto pointer = makeX11PointerSource();
+    if (!recorderSource || !pointer)
+        return std::make_unique<PointerTrace>(); // no X server: no trace
+    return std::make_unique<LivePointerTrace>(std::move(recorderSource), std::move(pointer));
+}
+
 std::unique_ptr<CameraRecorder> makeLiveCameraRecorder(std::shared_ptr<CameraSource> camera)
 {
     return std::make_unique<LiveCameraRecorder>(std::move(camera));
@@ -488,7 +511,8 @@ std::unique_ptr<CameraRecorder> makeLiveCameraRecorder(std::shared_ptr<CameraSou
 void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
                                        std::shared_ptr<SettingsStore> settings)
 {
-    unlessGiven<ScreenCaptureHooks, LiveScreenCapture>(factories.screenCapture, settings);
+    if (!factories.screenCapture)
+        factories.screenCapture = [settings] { return makeLiveScreenCapture(settings); };
     unlessGiven<CameraRecorder, LiveCameraRecorder>(factories.camera);
     unlessGiven<RecordingSelectionHUD, LiveRecordingHUD>(factories.recordingSelectionHUD);
     unlessGiven<DesktopIcons, LiveDesktopIcons>(factories.desktopIcons);
@@ -497,19 +521,10 @@ void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
     unlessGiven<VideoOptimizer, LiveVideoOptimizer>(factories.videoOptimizer);
     unlessGiven<MediaDeviceCatalog, LiveMediaDeviceCatalog>(factories.mediaDevices);
     if (!factories.mouseTrace)
-        factories.mouseTrace = []() -> std::unique_ptr<PointerTrace> {
-            // On a Wayland desktop the pointer is the recorded stream's cursor metadata.
-            if (desktopSessionKind() == DesktopSessionKind::wayland) {
-                const auto desktop = WaylandDesktopScreen::shared();
-                return std::make_unique<LivePointerTrace>(desktop->pointerSource(),
-                                                          desktop->pointerSource());
-            }
-            auto recorderSource = makeX11PointerSource();
-            auto pointer = makeX11PointerSource();
-            if (!recorderSource || !pointer)
-                return std::make_unique<PointerTrace>(); // no X server: no trace
-            return std::make_unique<LivePointerTrace>(std::move(recorderSource),
-                                                      std::move(pointer));
+        factories.mouseTrace = [] {
+            return makeLivePointerTrace(desktopSessionKind() == DesktopSessionKind::wayland
+                                            ? WaylandDesktopScreen::shared()
+                                            : nullptr);
         };
     if (!factories.dialogs)
         factories.dialogs = [] { return widgetAppModelDialogs(); };
