@@ -155,19 +155,26 @@ public:
                                                      const QString& outputDirectory) override
     {
         std::optional<QRectF> area;
+        std::optional<AspectRatioPreset> pickedRatio;
         if (m_desktop) {
+            const bool pickedBefore = m_areaHeld && options.selectedRegionOnScreen == m_heldArea;
             auto chosen = chooseDesktopScreen(options);
             if (!chosen)
                 return std::unexpected(chosen.error());
             area = *chosen;
+            // The picker asked now, not before the start: its ratio is the one to keep.
+            if (area && !pickedBefore)
+                pickedRatio = m_heldRatio;
         }
         auto started = mapped(m_service.startRecording(options, outputDirectory));
         if (!started && m_desktop)
             releaseDesktopScreen();
         // The stream's frame places the pointer; the heads-up display goes around the area
         // where the picker showed it.
-        if (started && area)
+        if (started && area) {
             started->hudFrameOnScreen = area;
+            started->selectedRegionRatioPreset = pickedRatio;
+        }
         return started;
     }
     void releaseChosenSource() override
@@ -215,6 +222,7 @@ private:
             return std::unexpected(picked.error());
         m_areaHeld = true;
         m_heldArea = picked->region.rect;
+        m_heldRatio = picked->region.ratioPreset;
         return picked->region;
     }
 
@@ -225,8 +233,7 @@ private:
     CaptureStep<std::optional<QRectF>> chooseDesktopScreen(const RecordingOptions& options)
     {
         if (options.mode == CaptureMode::region) {
-            if (!m_areaHeld || !options.selectedRegionOnScreen ||
-                *options.selectedRegionOnScreen != m_heldArea) {
+            if (!m_areaHeld || options.selectedRegionOnScreen != m_heldArea) {
                 auto picked =
                     pickDesktopArea(options.ratioPreset, RegionSelectionPurpose::recording);
                 if (!picked)
@@ -276,6 +283,7 @@ private:
     // The area picked with its cropped stream open, until a start takes it or it is let go.
     bool m_areaHeld = false;
     QRectF m_heldArea;
+    AspectRatioPreset m_heldRatio = AspectRatioPreset::free;
 };
 
 class LiveCameraRecorder final : public CameraRecorder {
