@@ -20,6 +20,7 @@
 #include "app/support/capture_ui_test_support.h"
 #include "app/support/recording_test_support.h"
 #include "capture/wayland/wayland_desktop_screen.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "platform/settings_store.h"
 
 #include "support/event_loop_waits.h"
