@@ -12,13 +12,14 @@
 //
 // The test steers it on its own interface, org.frambolt.TestScreenCast at /org/frambolt/test:
 // SetChooserAnswer("pick" | "cancel") says what its chooser answers (a start that brings the
-// portal's restore data skips the chooser, as a desktop's does); SetPointer(x, y) moves the
-// pointer the metadata reports; SetCursorShape("arrow" | "crosshair" | a cursor name) changes
-// its shape (a 16x16 black triangle with its hotspot at (1, 1), a 24x24 black cross with it at
-// (11, 11), or the cursor theme's picture of that name at 24 pixels, false when the theme has
-// none), whose bitmap the next three frames carry; Selections() counts the SelectSources calls and
-// ChooserShown() how many showed the chooser; StopSharing() ends every open session as a
-// desktop's "stop sharing" control does.
+// portal's restore data skips the chooser, as a desktop's does); SetScreenshotAnswer("take" |
+// "refuse") whether its Screenshot backend takes the still or fails as a refusing desktop's does;
+// SetPointer(x, y) moves the pointer the metadata reports; SetCursorShape("arrow" | "crosshair" |
+// a cursor name) changes its shape (a 16x16 black triangle with its hotspot at (1, 1), a 24x24
+// black cross with it at (11, 11), or the cursor theme's picture of that name at 24 pixels, false
+// when the theme has none), whose bitmap the next three frames carry; Selections() counts the
+// SelectSources calls and ChooserShown() how many showed the chooser; StopSharing() ends every
+// open session as a desktop's "stop sharing" control does.
 //
 // It serves the global-shortcuts backend (org.freedesktop.impl.portal.GlobalShortcuts) too,
 // which no backend on the test machine has: ActivateShortcut(id) presses a bound shortcut of
@@ -440,10 +441,12 @@ class Control : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.frambolt.TestScreenCast")
 public:
     QString answer = QStringLiteral("pick");
+    QString stillAnswer = QStringLiteral("take");
     int selections = 0;
     int chooserShown = 0;
 public slots:
     void SetChooserAnswer(const QString& value) { answer = value; }
+    void SetScreenshotAnswer(const QString& value) { stillAnswer = value; }
     void SetPointer(int x, int y)
     {
         pointerX = x;
@@ -500,6 +503,8 @@ public slots:
     uint Screenshot(const QDBusObjectPath&, const QString&, const QString&, const QVariantMap&,
                     QVariantMap& results)
     {
+        if (control->stillAnswer == QStringLiteral("refuse"))
+            return 2;
         QImage still(width, height, QImage::Format_RGB32);
         still.fill(QColor(0x20, 0x50, 0xc0));
         const int left = squareLeft(producer.frame);

@@ -123,6 +123,13 @@ bool PrivateWaylandDesktop::setChooserAnswer(const QString& answer) const
     return bus().call(call).type() == QDBusMessage::ReplyMessage;
 }
 
+bool PrivateWaylandDesktop::setScreenshotAnswer(const QString& answer) const
+{
+    QDBusMessage call = controlCall(QStringLiteral("SetScreenshotAnswer"));
+    call << answer;
+    return bus().call(call).type() == QDBusMessage::ReplyMessage;
+}
+
 bool PrivateWaylandDesktop::setPointer(int x, int y) const
 {
     QDBusMessage call = controlCall(QStringLiteral("SetPointer"));

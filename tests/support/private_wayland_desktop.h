@@ -46,6 +46,7 @@ public:
 
     // The tests' backend's controls (see its opening comment).
     bool setChooserAnswer(const QString& answer) const;
+    bool setScreenshotAnswer(const QString& answer) const;
     bool setPointer(int x, int y) const;
     bool setCursorShape(const QString& shape) const;
     std::optional<int> chooserShown() const;

@@ -79,7 +79,7 @@ QRectF RecordingSelectionHUDLayout::rowRect() const
 
 RecordingHUDPlacement placeRecordingHUD(const RecordingSelectionHUDLayout& layout,
                                         const QSizeF& bounds, CaptureMode mode,
-                                        std::span<const QSizeF> otherScreens)
+                                        std::span<const QSizeF> otherScreens, bool globalStopKey)
 {
     RecordingHUDPlacement placement;
     placement.layout = layout;
@@ -92,7 +92,8 @@ RecordingHUDPlacement placeRecordingHUD(const RecordingSelectionHUDLayout& layou
     };
 
     if (mode == CaptureMode::display) {
-        placement.showsStrip = moveStripToOtherScreen();
+        placement.showsStrip =
+            moveStripToOtherScreen() || displayRecordingShowsStopStrip(0, globalStopKey);
         return placement;
     }
     // The frame lies 2 outside the area; the row keeps clear of it.

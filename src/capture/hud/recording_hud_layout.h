@@ -58,19 +58,23 @@ struct RecordingHUDPlacement {
 
 // A display recording shows its control strip only on another screen: over the recorded display
 // it would be recorded. With no other screen, Escape (and the tray menu, where there is one) is
-// what stops it.
-inline bool displayRecordingShowsStopStrip(std::size_t otherScreens)
+// what stops it, where Escape reaches Frambolt wherever it is pressed (`globalStopKey`: an X11
+// key grab). On a Wayland desktop a key reaches only the program whose window is active, so
+// there the strip stays over the recorded display, recorded with it, as the one way to stop.
+inline bool displayRecordingShowsStopStrip(std::size_t otherScreens, bool globalStopKey = true)
 {
-    return otherScreens > 0;
+    return otherScreens > 0 || !globalStopKey;
 }
 
 // Window and region mode: the row below the area; when clamped over it, above it; when that
 // overlaps too, the strip goes to another screen (top centre) and the badges are left out;
 // with no other screen the strip stays where the layout put it. Display mode: the strip on
-// another screen when there is one, else none.
+// another screen when there is one, else none, or without a global stop key the layout's strip
+// at the top of the recorded display.
 RecordingHUDPlacement placeRecordingHUD(const RecordingSelectionHUDLayout& layout,
                                         const QSizeF& bounds, CaptureMode mode,
-                                        std::span<const QSizeF> otherScreens);
+                                        std::span<const QSizeF> otherScreens,
+                                        bool globalStopKey = true);
 
 // The control strip's observable state.
 struct RecordingHUDStopButtonState {

@@ -161,6 +161,30 @@ WaylandDesktopScreen::open(ScreenCastSourceKind kind, std::optional<QRect> area)
             ScreenCastFailure{ScreenCastFailure::Kind::refused, capture.error()});
     }
     std::lock_guard lock(m_mutex);
+    m_session = *session;
+    m_current = *capture;
+    return *capture;
+}
+
+std::expected<WaylandScreenCapture, ScreenCastFailure> WaylandDesktopScreen::crop(QRect area)
+{
+    std::optional<ScreenCastSession> session;
+    {
+        std::lock_guard lock(m_mutex);
+        session = m_session;
+        // The whole stream goes first: the desktop's node then feeds the crop alone.
+        m_current.reset();
+    }
+    if (!session)
+        return std::unexpected(ScreenCastFailure{
+            ScreenCastFailure::Kind::refused, QStringLiteral("The desktop shares no screen now.")});
+    auto capture = openWaylandScreenCapture(*session, area);
+    if (!capture) {
+        close();
+        return std::unexpected(
+            ScreenCastFailure{ScreenCastFailure::Kind::refused, capture.error()});
+    }
+    std::lock_guard lock(m_mutex);
     m_current = *capture;
     return *capture;
 }
@@ -170,6 +194,7 @@ void WaylandDesktopScreen::close()
     {
         std::lock_guard lock(m_mutex);
         m_current.reset();
+        m_session.reset();
     }
     onApplicationThread([this] {
         if (m_portal)

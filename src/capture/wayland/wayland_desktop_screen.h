@@ -49,6 +49,10 @@ public:
     // session still open is closed first.
     std::expected<WaylandScreenCapture, ScreenCastFailure> open(ScreenCastSourceKind kind,
                                                                 std::optional<QRect> area = {});
+    // Opens the open session's stream again, cropped to `area` (pixels of the whole stream's
+    // picture, from its top-left), in place of the stream open now: an area chosen once the
+    // desktop said which monitor. Fails when no session is open.
+    std::expected<WaylandScreenCapture, ScreenCastFailure> crop(QRect area);
     // Ends the session and its stream; nothing when none is open.
     void close();
     std::optional<WaylandScreenCapture> current() const;
@@ -70,6 +74,7 @@ private:
     QPointer<ScreenCastPortal> m_portal; // on the application's thread
     QPointer<ScreenshotPortal> m_stills; // on the application's thread
     mutable std::mutex m_mutex;
+    std::optional<ScreenCastSession> m_session; // of m_current
     std::optional<WaylandScreenCapture> m_current;
     TokenStore m_tokens;
 };

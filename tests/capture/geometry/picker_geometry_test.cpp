@@ -227,6 +227,25 @@ TEST(RecordingHUDLayout, PlacementKeepsControlsOutOfTheRecording)
     EXPECT_EQ(placeRecordingHUD(layout, bounds, CaptureMode::display, other).stripScreen, 0u);
 }
 
+TEST(RecordingHUDLayout, WithoutAGlobalStopKeyADisplayRecordingKeepsItsStripOnItsScreen)
+{
+    // A Wayland desktop: Escape pressed elsewhere never reaches Frambolt.
+    const auto width = [](const QString& text) { return 6.0 * text.size(); };
+    const QSizeF bounds(1920, 1080);
+    const QSizeF other[] = {QSizeF(1280, 1024)};
+    const auto layout = RecordingSelectionHUDLayout::build(
+        {0, 0, 1920, 1080}, bounds, CaptureMode::display, AspectRatioPreset::free, width);
+    const auto alone = placeRecordingHUD(layout, bounds, CaptureMode::display, {}, false);
+    EXPECT_TRUE(alone.showsStrip);
+    EXPECT_FALSE(alone.stripScreen);
+    expectRect(alone.layout.stopFrame, {850, 1080 - 18 - 24, 220, 24}, "top centre");
+    // Another screen still takes it, out of the recording.
+    EXPECT_EQ(placeRecordingHUD(layout, bounds, CaptureMode::display, other, false).stripScreen,
+              0u);
+    EXPECT_TRUE(displayRecordingShowsStopStrip(0, false));
+    EXPECT_FALSE(displayRecordingShowsStopStrip(0, true));
+}
+
 TEST(RecordingHUDLayout, StopButtonState)
 {
     RecordingHUDStopButtonState state;

@@ -372,9 +372,14 @@ void RecordingOrchestrator::cleanUpFailedRecordingStart(bool stopScreenRecording
                 rest();
             });
     };
-    if (!stopScreenRecording)
-        return discardCamera();
     ScreenCaptureHooks* screen = &services.screenCaptureService;
+    if (!stopScreenRecording) {
+        // The screen recorder never started: a source its selection held is let go.
+        onWorker(
+            m_screenPool, [screen] { screen->releaseChosenSource(); },
+            [discardCamera] { discardCamera(); });
+        return;
+    }
     onWorker(
         m_screenPool, [screen] { return screen->stopRecording(); },
         [discarded, discardCamera](CaptureStep<QUrl> stopped) {

@@ -77,6 +77,10 @@ public:
         return unavailable<RecordingStartResult>();
     }
     virtual CaptureStep<QUrl> stopRecording() { return unavailable<QUrl>(); }
+    // Worker. Lets go of a source a selection prepared for a start that does not come (a
+    // Wayland desktop's stream of the picked area, held from the picker to the start).
+    virtual void releaseChosenSource() { ++releasedChosenSources; }
+    int releasedChosenSources = 0;
     // The finished segment file.
     virtual CaptureStep<QUrl> pauseRecording() { return unavailable<QUrl>(); }
     // When the next segment started recording.

@@ -1,5 +1,6 @@
 #include "app/windows/capture/capture_selection_pickers_widget.h"
 
+#include "app/windows/capture/capture_screen_space.h"
 #include "app/windows/capture/display_selection_service.h"
 #include "app/windows/capture/region_selection_service.h"
 #include "app/windows/capture/window_selection_service.h"
@@ -7,7 +8,10 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
 
+#include <algorithm>
 #include <future>
 
 namespace frambolt {
@@ -92,6 +96,43 @@ std::expected<RegionSelectionResult, PickerError> WidgetCaptureSelectionPickers:
         m_region->selectRegion(ratioPreset, purpose, onCaptureOutputSwitchRequested,
                                std::move(done));
     });
+}
+
+std::expected<WidgetCaptureSelectionPickers::RegionOverStill, PickerError>
+WidgetCaptureSelectionPickers::selectRegionOverStill(
+    const QImage& still, QRect monitor, AspectRatioPreset ratioPreset,
+    RegionSelectionPurpose purpose,
+    std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested)
+{
+    using Result = std::expected<RegionOverStill, PickerError>;
+    return waitForPicker<Result>(
+        [this, still, monitor, ratioPreset, purpose,
+         onCaptureOutputSwitchRequested](std::function<void(Result)> done) {
+            QScreen* screen = QGuiApplication::screenAt(monitor.center());
+            if (!screen)
+                screen = QGuiApplication::primaryScreen();
+            if (!screen)
+                return done(std::unexpected(PickerError::regionNoScreen()));
+            // The still fills the screen, so the region's share of the screen is its share of the
+            // monitor, whatever their sizes.
+            const QRect shown = screen->geometry();
+            const auto placed = [shown, monitor](RegionSelectionService::Result picked) -> Result {
+                if (!picked)
+                    return std::unexpected(picked.error());
+                const QRectF global = capture_screen_space::globalRectFromScreen(picked->rect)
+                                          .translated(-shown.topLeft());
+                const double sx = double(monitor.width()) / std::max(shown.width(), 1);
+                const double sy = double(monitor.height()) / std::max(shown.height(), 1);
+                return RegionOverStill{*picked, QRectF(global.x() * sx, global.y() * sy,
+                                                       global.width() * sx, global.height() * sy)};
+            };
+            m_region->selectRegion(
+                ratioPreset, purpose, onCaptureOutputSwitchRequested,
+                [done, placed](RegionSelectionService::Result picked) {
+                    done(placed(std::move(picked)));
+                },
+                RegionPickerBackdrop{screen, still});
+        });
 }
 
 void WidgetCaptureSelectionPickers::finishDisplay(const PickerError& error)

@@ -2,6 +2,10 @@
 
 #include "capture/geometry/capture_pickers.h"
 
+#include <QImage>
+#include <QRect>
+#include <QRectF>
+
 #include <memory>
 
 namespace frambolt {
@@ -29,6 +33,19 @@ public:
     std::expected<RegionSelectionResult, PickerError>
     selectRegion(AspectRatioPreset ratioPreset, RegionSelectionPurpose purpose,
                  std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested) override;
+
+    // A region picked over a still of one monitor: the region as selectRegion gives it, and its
+    // place in the monitor's frame (from its top-left, in the monitor's logical pixels).
+    struct RegionOverStill {
+        RegionSelectionResult region;
+        QRectF onMonitor;
+    };
+    // The region picker over `still` on the screen showing `monitor` (Qt's global coordinates),
+    // for a desktop whose screen an X client cannot grab (Wayland).
+    std::expected<RegionOverStill, PickerError>
+    selectRegionOverStill(const QImage& still, QRect monitor, AspectRatioPreset ratioPreset,
+                          RegionSelectionPurpose purpose,
+                          std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested);
 
     void finishDisplay(const PickerError& error) override;
     void finishWindow(const PickerError& error) override;

@@ -4,6 +4,7 @@
 #include "capture/geometry/region_selection_geometry.h"
 #include "capture/geometry/selection_action_row.h"
 #include "capture/hud/recording_hud_layout.h"
+#include "platform/desktop_session.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -47,10 +48,14 @@ DisplaySelectionView::DisplaySelectionView(QScreen* screen, std::uint32_t displa
     });
 }
 
-QString DisplaySelectionView::stopNote(std::size_t screens)
+QString DisplaySelectionView::stopNote(std::size_t screens, bool globalStopKey)
 {
-    if (displayRecordingShowsStopStrip(screens > 0 ? screens - 1 : 0))
+    const std::size_t others = screens > 0 ? screens - 1 : 0;
+    if (displayRecordingShowsStopStrip(others))
         return {};
+    if (displayRecordingShowsStopStrip(others, globalStopKey))
+        return QStringLiteral("The stop button stays at the top of this display while it "
+                              "records, and is recorded with it.");
     return QStringLiteral("A recording of this display shows no stop button: press Esc to stop "
                           "it.");
 }
@@ -111,7 +116,8 @@ void DisplaySelectionView::paintEvent(QPaintEvent*)
     painter.setPen(QColor::fromRgbF(1, 1, 1, 0.94f));
     painter.drawText(QRectF((width() - hudWidth) / 2, 18, hudWidth, hudMetrics.height()),
                      Qt::AlignCenter, hud);
-    const QString note = stopNote(std::size_t(QGuiApplication::screens().size()));
+    const QString note = stopNote(std::size_t(QGuiApplication::screens().size()),
+                                  desktopSessionKind() == DesktopSessionKind::x11);
     if (!note.isEmpty()) {
         const QFont noteFont = mediumFont(12);
         const QFontMetricsF noteMetrics(noteFont);

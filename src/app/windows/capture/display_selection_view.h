@@ -31,8 +31,10 @@ public:
     SelectionActionButton& captureButton() const { return *m_captureButton; }
     SelectionActionButton& recordButton() const { return *m_recordButton; }
     SelectionActionButton& cancelButton() const { return *m_cancelButton; }
-    // The line saying how a recording of this display stops; empty where a stop button shows.
-    static QString stopNote(std::size_t screens);
+    // The line saying how a recording of this display stops; empty where a stop button shows
+    // on another screen. Without a global stop key (a Wayland desktop) the button shows over
+    // the display itself, and the line says it is recorded.
+    static QString stopNote(std::size_t screens, bool globalStopKey = true);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -10,7 +10,7 @@
 
 namespace frambolt {
 
-PickerOverlay::PickerOverlay(QScreen* screen, QWidget* parent)
+PickerOverlay::PickerOverlay(QScreen* screen, QWidget* parent, const QImage& backdrop)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
                           Qt::WindowStaysOnTopHint),
       m_screen(screen)
@@ -20,7 +20,7 @@ PickerOverlay::PickerOverlay(QScreen* screen, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     if (screen) {
         // Taken before the overlay shows, so it holds what the user is pointing at.
-        m_frozen = screen->grabWindow(0);
+        m_frozen = backdrop.isNull() ? screen->grabWindow(0) : QPixmap::fromImage(backdrop);
         setGeometry(screen->geometry());
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QPointF>
 #include <QPointer>
@@ -21,7 +22,9 @@ namespace frambolt {
 class PickerOverlay : public QWidget {
     Q_OBJECT
 public:
-    explicit PickerOverlay(QScreen* screen, QWidget* parent = nullptr);
+    // `backdrop`, when given, is painted in place of a grab of the screen: on a Wayland desktop
+    // an X client's grab sees only the other X clients, so the desktop's own still is shown.
+    explicit PickerOverlay(QScreen* screen, QWidget* parent = nullptr, const QImage& backdrop = {});
     ~PickerOverlay() override;
 
     QScreen* overlayScreen() const { return m_screen; }

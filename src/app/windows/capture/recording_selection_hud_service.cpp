@@ -6,6 +6,7 @@
 #include "app/windows/capture/recording_hud_overlay.h"
 #include "capture/x11/x11_window_stack.h"
 #include "core/main_thread_check.h"
+#include "platform/desktop_session.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -38,7 +39,8 @@ RecordingSelectionHUDService::RecordingSelectionHUDService(
     : QObject(parent),
       m_hasCompositingManager(hasCompositingManager
                                   ? std::move(hasCompositingManager)
-                                  : std::function<bool()>(askServerForCompositingManager))
+                                  : std::function<bool()>(askServerForCompositingManager)),
+      m_globalStopKey(desktopSessionKind() == DesktopSessionKind::x11)
 {
 }
 
@@ -103,7 +105,8 @@ void RecordingSelectionHUDService::show(std::optional<QRectF> hudFrameOnScreen, 
             others.push_back(screen);
             otherSizes.push_back(QSizeF(screen->geometry().size()));
         }
-    const RecordingHUDPlacement placement = placeRecordingHUD(layout, bounds, mode, otherSizes);
+    const RecordingHUDPlacement placement =
+        placeRecordingHUD(layout, bounds, mode, otherSizes, m_globalStopKey);
 
     if (mode != CaptureMode::display) {
         m_overlayPanel =

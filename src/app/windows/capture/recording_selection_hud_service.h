@@ -23,7 +23,8 @@ class RecordingHUDOverlay;
 // HUD keeps out of the recorded area instead: the frame lies outside it, the row goes below
 // it (above when there is no room, else onto another screen), and a display recording shows
 // its strip only on another screen (with one screen the tray menu, the global shortcut and
-// Escape stop it).
+// Escape stop it). On a Wayland desktop Escape pressed elsewhere never reaches Frambolt, so a
+// display recording on one screen shows its strip at the top of that screen, recorded with it.
 //
 // Thread contract: main thread only.
 class RecordingSelectionHUDService : public QObject {
@@ -41,6 +42,10 @@ public:
               std::function<void()> onTogglePause);
     // Hides and closes both panels; safe at any time.
     void dismiss();
+
+    // Whether Escape stops a recording wherever it is pressed (a key grab of the X server),
+    // as on an X11 desktop; not on a Wayland one. Set from the session at construction.
+    void setGlobalStopKey(bool global) { m_globalStopKey = global; }
 
     const RecordingHUDStopButtonState& stopButtonState() const { return m_state; }
     void setReadyToStop();
@@ -68,6 +73,7 @@ private:
     std::unique_ptr<RecordingHUDControls> m_stopPanel;
     std::unique_ptr<QLabel> m_noticePanel;
     RecordingHUDStopButtonState m_state;
+    bool m_globalStopKey = true;
 };
 
 } // namespace frambolt

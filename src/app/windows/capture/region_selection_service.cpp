@@ -56,14 +56,17 @@ QScreen* RegionSelectionService::preferredScreen(QPointF pointerGlobal) const
 
 void RegionSelectionService::selectRegion(
     AspectRatioPreset ratioPreset, RegionSelectionPurpose purpose,
-    std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested, Completion completion)
+    std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested, Completion completion,
+    std::optional<RegionPickerBackdrop> backdrop)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_completion) {
         completion(std::unexpected(PickerError::regionCancelled()));
         return;
     }
-    QScreen* screen = preferredScreen(QCursor::pos());
+    QScreen* screen = !backdrop          ? preferredScreen(QCursor::pos())
+                      : backdrop->screen ? backdrop->screen.data()
+                                         : QGuiApplication::primaryScreen();
     if (!screen) {
         completion(std::unexpected(PickerError::regionNoScreen()));
         return;
@@ -81,10 +84,12 @@ void RegionSelectionService::selectRegion(
     std::weak_ptr<bool> alive = m_alive;
     m_view = std::make_unique<RegionSelectionView>(
         screen, purpose, ratioPreset, initial, std::move(onCaptureOutputSwitchRequested),
-        m_settings.get(), [this, alive](RegionSelectionView::Result result) {
+        m_settings.get(),
+        [this, alive](RegionSelectionView::Result result) {
             if (!alive.expired())
                 finish(std::move(result));
-        });
+        },
+        backdrop ? backdrop->still : QImage());
     m_view->showAndGrab(true);
 }
 

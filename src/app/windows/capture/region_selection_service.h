@@ -2,6 +2,7 @@
 
 #include "capture/geometry/capture_pickers.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -23,6 +24,13 @@ class SettingsStore;
 // stored under "frambolt.pref.lastRegionSelection" as "{{x, y}, {w, h}}" (screen space, y up)
 // and offered again, clipped to the screen, the next time.
 //
+// What the picker shows beneath it in place of a grab of the screen under the pointer: a still
+// of one screen from the desktop (a Wayland desktop's Screenshot portal), drawn over that screen.
+struct RegionPickerBackdrop {
+    QPointer<QScreen> screen; // null: the primary one
+    QImage still;
+};
+
 // Thread contract: main thread only.
 class RegionSelectionService {
 public:
@@ -36,7 +44,7 @@ public:
     // open fails at once with "Region selection cancelled." and leaves the open one alone.
     void selectRegion(AspectRatioPreset ratioPreset, RegionSelectionPurpose purpose,
                       std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested,
-                      Completion completion);
+                      Completion completion, std::optional<RegionPickerBackdrop> backdrop = {});
     // Ends the open selection with a result or an error; nothing when none is open.
     void finish(Result result);
 

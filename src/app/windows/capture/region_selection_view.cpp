@@ -48,8 +48,8 @@ RegionSelectionView::RegionSelectionView(
     QScreen* screen, RegionSelectionPurpose purpose, AspectRatioPreset ratioPreset,
     std::optional<QRectF> initialSelectionOnScreen,
     std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested,
-    const SettingsStore* shortcuts, Completion completion)
-    : PickerOverlay(screen), m_purpose(purpose), m_ratioPreset(ratioPreset),
+    const SettingsStore* shortcuts, Completion completion, const QImage& backdrop)
+    : PickerOverlay(screen, nullptr, backdrop), m_purpose(purpose), m_ratioPreset(ratioPreset),
       m_onCaptureOutputSwitchRequested(std::move(onCaptureOutputSwitchRequested)),
       m_shortcuts(shortcuts), m_completion(std::move(completion)),
       m_startButton(new SelectionActionButton(this)),

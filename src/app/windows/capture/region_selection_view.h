@@ -18,7 +18,8 @@ class SettingsStore;
 // The region picker's overlay on one screen: the frozen screen dimmed but for the selection,
 // a dashed frame with eight handles, the instruction line and the badge row (ratio menu,
 // size, START or CAPTURE and RECORD, cancel). Drags create, move and resize the selection.
-// All geometry is the screen's local y-up space (region_selection_geometry.h).
+// All geometry is the screen's local y-up space (region_selection_geometry.h). `backdrop`, when
+// given, is the frozen screen (see PickerOverlay).
 //
 // Thread contract: main thread only.
 class RegionSelectionView : public PickerOverlay {
@@ -31,7 +32,8 @@ public:
                         AspectRatioPreset ratioPreset,
                         std::optional<QRectF> initialSelectionOnScreen,
                         std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested,
-                        const SettingsStore* shortcuts, Completion completion);
+                        const SettingsStore* shortcuts, Completion completion,
+                        const QImage& backdrop = {});
     ~RegionSelectionView() override;
 
     QRectF selectionRect() const { return m_selectionRect; }

@@ -2,6 +2,7 @@
 
 #include "app/windows/capture/capture_selection_pickers_widget.h"
 #include "app/windows/capture/recording_selection_hud_service.h"
+#include "app/windows/capture/wayland_area_picker.h"
 #include "app/services/live_media_device_catalog.h"
 #include "app/services/resource_locator.h"
 #include "app/services/video_optimization_service.h"
@@ -62,11 +63,15 @@ QString restoreTokenKey(ScreenCastSourceKind kind)
 
 class LiveScreenCapture final : public ScreenCaptureHooks {
 public:
-    explicit LiveScreenCapture(std::shared_ptr<SettingsStore> settings)
+    LiveScreenCapture(std::shared_ptr<SettingsStore> settings,
+                      std::shared_ptr<WaylandDesktopScreen> desktop)
         : m_pickers(std::make_shared<WidgetCaptureSelectionPickers>(settings)), m_service(m_pickers)
     {
-        if (desktopSessionKind() == DesktopSessionKind::wayland) {
-            m_desktop = WaylandDesktopScreen::shared();
+        if (!desktop && desktopSessionKind() == DesktopSessionKind::wayland)
+            desktop = WaylandDesktopScreen::shared();
+        if (desktop) {
+            m_desktop = std::move(desktop);
+            m_areas = std::make_unique<WaylandAreaPicker>(m_desktop, m_pickers);
             m_desktop->setTokenStore(
                 {[settings](ScreenCastSourceKind kind) {
                      return settings ? settings->value(restoreTokenKey(kind)).toString()
@@ -122,6 +127,15 @@ public:
     }
     CaptureStep<RegionSelectionResult> selectRegionCaptureAction(AspectRatioPreset preset) override
     {
+        if (m_areas) {
+            auto picked = pickDesktopArea(preset, RegionSelectionPurpose::captureAction);
+            if (!picked)
+                return std::unexpected(picked.error());
+            // A screenshot of the area is the Screenshot portal's: the stream is not wanted.
+            if (picked->outputKind.value_or(CaptureOutputKind::image) != CaptureOutputKind::video)
+                releaseChosenSource();
+            return *picked;
+        }
         auto result = m_service.selectRegionCaptureAction(preset);
         if (!result)
             return std::unexpected(CaptureStepError::of(result.error()));
@@ -141,14 +155,33 @@ public:
     CaptureStep<RecordingStartResult> startRecording(const RecordingOptions& options,
                                                      const QString& outputDirectory) override
     {
+        std::optional<QRectF> area;
+        std::optional<AspectRatioPreset> pickedRatio;
         if (m_desktop) {
-            if (auto chosen = chooseDesktopScreen(options); !chosen)
+            const bool pickedBefore = m_areaHeld && options.selectedRegionOnScreen == m_heldArea;
+            auto chosen = chooseDesktopScreen(options);
+            if (!chosen)
                 return std::unexpected(chosen.error());
+            area = *chosen;
+            // The picker asked now, not before the start: its ratio is the one to keep.
+            if (area && !pickedBefore)
+                pickedRatio = m_heldRatio;
         }
         auto started = mapped(m_service.startRecording(options, outputDirectory));
         if (!started && m_desktop)
             releaseDesktopScreen();
+        // The stream's frame places the pointer; the heads-up display goes around the area
+        // where the picker showed it.
+        if (started && area) {
+            started->hudFrameOnScreen = area;
+            started->selectedRegionRatioPreset = pickedRatio;
+        }
         return started;
+    }
+    void releaseChosenSource() override
+    {
+        if (m_desktop && m_areaHeld)
+            releaseDesktopScreen();
     }
     CaptureStep<QUrl> stopRecording() override
     {
@@ -165,6 +198,7 @@ public:
     CaptureStep<CapturedScreenshot> captureScreenshot(const CaptureOptions& options,
                                                       const QString& outputDirectory) override
     {
+        releaseChosenSource();
         auto result = m_service.captureScreenshot(options, outputDirectory);
         if (!result)
             return std::unexpected(stepError(result.error()));
@@ -178,15 +212,45 @@ public:
     }
 
 private:
+    // The area of a monitor over its still (see WaylandAreaPicker), its cropped stream held for
+    // the start that follows.
+    CaptureStep<RegionSelectionResult> pickDesktopArea(AspectRatioPreset preset,
+                                                       RegionSelectionPurpose purpose)
+    {
+        releaseChosenSource();
+        auto picked = m_areas->pick(preset, purpose, onInteractiveCaptureOutputSwitchRequested);
+        if (!picked)
+            return std::unexpected(picked.error());
+        m_areaHeld = true;
+        m_heldArea = picked->region.rect;
+        m_heldRatio = picked->region.ratioPreset;
+        return picked->region;
+    }
+
     // On a Wayland desktop the recording's pictures come from the desktop's portal: the desktop
     // asks which display or window (unless it keeps the last answer), and a cancel there is a
-    // cancelled start.
-    CaptureStep<void> chooseDesktopScreen(const RecordingOptions& options)
+    // cancelled start. An area is the crop the area picker opened (it asks now when nothing
+    // was picked before the start); gives the area, screen space.
+    CaptureStep<std::optional<QRectF>> chooseDesktopScreen(const RecordingOptions& options)
     {
-        if (options.mode == CaptureMode::region)
-            return std::unexpected(CaptureStepError::failed(QStringLiteral(
-                "Recording an area is not available on this Wayland desktop yet. Record the "
-                "display instead.")));
+        if (options.mode == CaptureMode::region) {
+            if (!m_areaHeld || options.selectedRegionOnScreen != m_heldArea) {
+                auto picked =
+                    pickDesktopArea(options.ratioPreset, RegionSelectionPurpose::recording);
+                if (!picked)
+                    return std::unexpected(picked.error());
+            }
+            const auto capture = m_desktop->current();
+            if (!capture) {
+                releaseDesktopScreen();
+                return std::unexpected(CaptureStepError::failed(
+                    QStringLiteral("The desktop stopped sharing the screen.")));
+            }
+            m_service.useDesktopScreenStream(makePipeWireFrameSource(capture->feed),
+                                             capture->frame);
+            return std::optional<QRectF>(m_heldArea);
+        }
+        releaseChosenSource();
         const auto kind = options.mode == CaptureMode::window ? ScreenCastSourceKind::window
                                                               : ScreenCastSourceKind::monitor;
         auto capture = m_desktop->open(kind);
@@ -197,10 +261,11 @@ private:
             return std::unexpected(CaptureStepError::failed(capture.error().message));
         }
         m_service.useDesktopScreenStream(makePipeWireFrameSource(capture->feed), capture->frame);
-        return {};
+        return std::optional<QRectF>();
     }
     void releaseDesktopScreen()
     {
+        m_areaHeld = false;
         m_service.useDesktopScreenStream(nullptr, {});
         m_desktop->close();
     }
@@ -215,6 +280,11 @@ private:
     std::shared_ptr<WidgetCaptureSelectionPickers> m_pickers;
     ScreenCaptureService m_service;
     std::shared_ptr<WaylandDesktopScreen> m_desktop; // on a Wayland desktop only
+    std::unique_ptr<WaylandAreaPicker> m_areas;      // on a Wayland desktop only
+    // The area picked with its cropped stream open, until a start takes it or it is let go.
+    bool m_areaHeld = false;
+    QRectF m_heldArea;
+    AspectRatioPreset m_heldRatio = AspectRatioPreset::free;
 };
 
 class LiveCameraRecorder final : public CameraRecorder {
@@ -415,20 +485,6 @@ private:
 
 // The pointer trace of this desktop: on Wayland the recorded stream's cursor metadata, on X11
 // the X server's pointer; none without either.
-std::unique_ptr<PointerTrace> makeLivePointerTrace()
-{
-    if (desktopSessionKind() == DesktopSessionKind::wayland) {
-        const auto desktop = WaylandDesktopScreen::shared();
-        return std::make_unique<LivePointerTrace>(desktop->pointerSource(),
-                                                  desktop->pointerSource());
-    }
-    auto recorderSource = makeX11PointerSource();
-    auto pointer = makeX11PointerSource();
-    if (!recorderSource || !pointer)
-        return std::make_unique<PointerTrace>(); // no X server: no trace
-    return std::make_unique<LivePointerTrace>(std::move(recorderSource), std::move(pointer));
-}
-
 // Gives `Live`, made from `args`, for interface `Interface` unless the caller gave its own.
 template <typename Interface, typename Live, typename... Args>
 void unlessGiven(AppServiceFactories& factories, Args... args)
@@ -437,6 +493,26 @@ void unlessGiven(AppServiceFactories& factories, Args... args)
 }
 
 } // namespace
+
+std::unique_ptr<ScreenCaptureHooks>
+makeLiveScreenCapture(std::shared_ptr<SettingsStore> settings,
+                      std::shared_ptr<WaylandDesktopScreen> desktop)
+{
+    return std::make_unique<LiveScreenCapture>(std::move(settings), std::move(desktop));
+}
+
+std::unique_ptr<PointerTrace> makeLivePointerTrace(std::shared_ptr<WaylandDesktopScreen> desktop)
+{
+    // On a Wayland desktop the pointer is the recorded stream's cursor metadata.
+    if (desktop)
+        return std::make_unique<LivePointerTrace>(desktop->pointerSource(),
+                                                  desktop->pointerSource());
+    auto recorderSource = makeX11PointerSource();
+    auto pointer = makeX11PointerSource();
+    if (!recorderSource || !pointer)
+        return std::make_unique<PointerTrace>(); // no X server: no trace
+    return std::make_unique<LivePointerTrace>(std::move(recorderSource), std::move(pointer));
+}
 
 std::unique_ptr<CameraRecorder> makeLiveCameraRecorder(std::shared_ptr<CameraSource> camera)
 {
@@ -447,12 +523,17 @@ void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
                                        std::shared_ptr<SettingsStore> settings)
 {
     // The installation list: one line per service this machine provides.
-    unlessGiven<ScreenCaptureHooks, LiveScreenCapture>(factories, settings);
+    factories.giveUnlessGiven<ScreenCaptureHooks>(
+        [settings] { return makeLiveScreenCapture(settings); });
     unlessGiven<CameraRecorder, LiveCameraRecorder>(factories);
     unlessGiven<VideoOptimizer, LiveVideoOptimizer>(factories);
     unlessGiven<MediaDeviceCatalog, LiveMediaDeviceCatalog>(factories);
     unlessGiven<DesktopIcons, LiveDesktopIcons>(factories);
-    factories.giveUnlessGiven<PointerTrace>(makeLivePointerTrace);
+    factories.giveUnlessGiven<PointerTrace>([] {
+        return makeLivePointerTrace(desktopSessionKind() == DesktopSessionKind::wayland
+                                        ? WaylandDesktopScreen::shared()
+                                        : nullptr);
+    });
     unlessGiven<ToastPresenter, LiveToasts>(factories);
     unlessGiven<RecordingSelectionHUD, LiveRecordingHUD>(factories);
     unlessGiven<SoundCues, LiveSoundCues>(factories);

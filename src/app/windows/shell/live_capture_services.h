@@ -16,11 +16,20 @@ namespace frambolt {
 
 class CameraSource;
 class SettingsStore;
+class WaylandDesktopScreen;
 
 // Gives each of these services the caller did not give. The pickers remember
 // their choices in `settings`.
 void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
                                        std::shared_ptr<SettingsStore> settings);
+
+// The screen recorder with the widget pickers; on a Wayland desktop through `desktop`'s portal
+// (null: the process's own on a Wayland session, none on X11), the pointer trace from its
+// stream.
+std::unique_ptr<ScreenCaptureHooks>
+makeLiveScreenCapture(std::shared_ptr<SettingsStore> settings,
+                      std::shared_ptr<WaylandDesktopScreen> desktop = {});
+std::unique_ptr<PointerTrace> makeLivePointerTrace(std::shared_ptr<WaylandDesktopScreen> desktop);
 
 // The camera recorder over `camera`, the source the recording bar's preview reads too (the
 // live services use the system's cameras).

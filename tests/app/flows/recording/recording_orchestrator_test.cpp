@@ -316,6 +316,24 @@ TEST_F(RecordingFlowTest, EscapeDuringTheStartWaitCancelsBeforeAnythingIsHidden)
     EXPECT_EQ(screen->starts, 0);
 }
 
+TEST_F(RecordingFlowTest, AStartEndedBeforeTheScreenRecordsLetsGoOfWhatItsSelectionHeld)
+{
+    // A Wayland area's stream is held from the picker to the start: a start cancelled in
+    // between must give it back, and a started one keeps it.
+    bool ended = false;
+    app->recordingOrchestrator().startRecording(std::nullopt, std::nullopt,
+                                                QRectF(100, 100, 400, 300), [&] { ended = true; });
+    ASSERT_TRUE(test::waitFor([&] { return !model->services().soundCueService->played.empty(); }));
+    app->captureFlow().handleEscapeKeyPress();
+    ASSERT_TRUE(test::waitFor([&] { return ended; }));
+    EXPECT_EQ(screen->starts, 0);
+    EXPECT_EQ(screen->releasedChosenSources, 1);
+
+    startRecording();
+    ASSERT_TRUE(app->captureFlow().recordingState().isRecording);
+    EXPECT_EQ(screen->releasedChosenSources, 1);
+}
+
 TEST_F(RecordingFlowTest, AFailedStartStopsAndDeletesOnlyWhatDidStart)
 {
     struct Case {

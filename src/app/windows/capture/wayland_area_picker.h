@@ -1,0 +1,43 @@
+#pragma once
+
+// The area of a Wayland desktop's monitor a recording is to keep: the desktop says which
+// monitor through its screen-cast portal (its chooser, unless the kept token spares it), its
+// Screenshot portal gives a still of that monitor, the region picker is drawn over the still
+// (an X client through XWayland cannot grab the screen itself), and the monitor's stream is
+// opened again cropped to the chosen area. A cancel anywhere is a cancelled start; a refusal is
+// said in words; either way the desktop's session is closed and nothing records.
+//
+// Thread contract: pick() blocks and is called from a worker (or the main thread, which then
+// runs the event loop meanwhile), as the pickers' calls are; construct on the main thread.
+
+#include "app/model/services/capture_step.h"
+#include "capture/geometry/capture_pickers.h"
+#include "capture/wayland/wayland_screen_capture.h"
+
+#include <functional>
+#include <memory>
+
+namespace frambolt {
+
+class WaylandDesktopScreen;
+class WidgetCaptureSelectionPickers;
+
+class WaylandAreaPicker {
+public:
+    struct Picked {
+        RegionSelectionResult region; // screen space, as the region picker gives it
+        WaylandScreenCapture capture; // the cropped stream, open until the screen is closed
+    };
+
+    WaylandAreaPicker(std::shared_ptr<WaylandDesktopScreen> desktop,
+                      std::shared_ptr<WidgetCaptureSelectionPickers> pickers);
+
+    CaptureStep<Picked> pick(AspectRatioPreset ratioPreset, RegionSelectionPurpose purpose,
+                             std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested);
+
+private:
+    std::shared_ptr<WaylandDesktopScreen> m_desktop;
+    std::shared_ptr<WidgetCaptureSelectionPickers> m_pickers;
+};
+
+} // namespace frambolt

@@ -1,0 +1,200 @@
+// Recordings from the floating bar on a Wayland desktop, end to end: the in-process application
+// with its real screen recorder, pickers, HUD and preview card, recording through the portal of
+// the tests' headless desktop (its chooser, Screenshot portal and PipeWire stream real, from the
+// tests' own backend: see tests/capture/wayland/wayland_recording_test.cpp), xdotool input and
+// the real ffmpeg. The windows are on the test's Xvfb, standing in for the desktop's XWayland
+// (Frambolt's windows are X11 windows there too; the test desktop runs no XWayland), whose
+// 1920x1080 screen shows the desktop's 1280x720 monitor stretched.
+#include "app/windows/capture/capture_preview_card.h"
+#include "app/windows/capture/capture_preview_panel.h"
+#include "app/windows/capture/display_selection_view.h"
+#include "app/windows/capture/recording_bar_panel.h"
+#include "app/windows/capture/recording_bar_widget.h"
+#include "app/windows/capture/recording_hud_controls.h"
+#include "app/windows/capture/region_selection_view.h"
+#include "app/windows/capture/selection_action_button.h"
+#include "app/windows/editor/editor_window.h"
+#include "app/windows/shell/application_shell.h"
+#include "app/windows/shell/live_capture_services.h"
+#include "app/support/app_model_test_support.h"
+#include "app/support/capture_ui_test_support.h"
+#include "app/support/recording_test_support.h"
+#include "capture/wayland/wayland_desktop_screen.h"
+#include "editor/shell/frambolt_editor_view.h"
+#include "platform/settings_store.h"
+
+#include "support/event_loop_waits.h"
+#include "support/ffprobe_json.h"
+#include "support/private_sound_server.h"
+#include "support/private_wayland_desktop.h"
+#include "support/temp_home.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+using test::centreOf;
+using test::visibleTopLevel;
+
+class WaylandRecordingBarJourney : public test::TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        if (desktop.isMissingProgram())
+            GTEST_SKIP() << "the headless Wayland desktop cannot run here: "
+                         << desktop.error().toStdString();
+        ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
+        if (!sound.isRunning())
+            GTEST_SKIP() << "pulseaudio could not be started";
+        // The session the application sees; the desktop's bus is handed in below.
+        previousSession = qgetenv("XDG_SESSION_TYPE");
+        qputenv("XDG_SESSION_TYPE", "wayland");
+        screen = std::make_shared<WaylandDesktopScreen>([this] { return desktop.bus(); });
+        AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
+        options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
+        options.services.screenCapture = [this] {
+            return makeLiveScreenCapture(SettingsStore::isolated(), screen);
+        };
+        options.services.mouseTrace = [this] { return makeLivePointerTrace(screen); };
+        options.dialogs = std::make_shared<test::FirstChoiceDialogs>();
+        shell = std::make_unique<ApplicationShell>(std::move(options));
+        test::signInForShortRecordings(shell->model());
+        panel = dynamic_cast<RecordingBarPanel*>(&shell->recordingBar());
+        ASSERT_NE(panel, nullptr);
+        shell->start();
+        ASSERT_TRUE(test::waitFor([&] { return panel->isVisible() && panel->bar()->isVisible(); }))
+            << logText();
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        if (screen)
+            screen->close();
+        if (previousSession.isNull())
+            qunsetenv("XDG_SESSION_TYPE");
+        else
+            qputenv("XDG_SESSION_TYPE", previousSession);
+    }
+
+    AppFlows& flows() { return shell->flows(); }
+    bool isRecording() { return flows().captureFlow().recordingState().isRecording; }
+    std::string logText() const { return shell->model().appLog().logs().join('\n').toStdString(); }
+    void recordFor(double seconds)
+    {
+        const QDateTime from = QDateTime::currentDateTimeUtc();
+        ASSERT_TRUE(test::waitFor(
+            [&] { return from.msecsTo(QDateTime::currentDateTimeUtc()) >= seconds * 1000; },
+            int(seconds * 1000) + 5000));
+    }
+    template <typename Picker>
+    Picker* openedPicker()
+    {
+        Picker* picker = nullptr;
+        EXPECT_TRUE(test::waitFor(
+            [&] {
+                picker = visibleTopLevel<Picker>();
+                return picker && picker->holdsKeyboard();
+            },
+            30000))
+            << logText();
+        return picker;
+    }
+    // Stops the recording from the HUD's strip and waits for the preview card.
+    CapturePreviewCardView* stopFromTheStrip(RecordingHUDControls& strip)
+    {
+        test::clickAt(centreOf(strip.stopButton()));
+        EXPECT_TRUE(test::waitFor([&] { return !isRecording(); }, 15000)) << logText();
+        CapturePreviewPanel& card = shell->navigator().capturePreviewPanel();
+        EXPECT_TRUE(test::waitFor([&] { return card.card() && card.panel()->isVisible(); }, 30000))
+            << logText();
+        return card.card();
+    }
+
+    test::PrivateWaylandDesktop desktop{test::PrivateWaylandDesktop::Backend::testService};
+    test::PrivateSoundServer sound{test::PrivateSoundServer::nullSinkOnly()};
+    QByteArray previousSession;
+    std::shared_ptr<WaylandDesktopScreen> screen;
+    std::unique_ptr<ApplicationShell> shell;
+    RecordingBarPanel* panel = nullptr;
+};
+
+TEST_F(WaylandRecordingBarJourney, AnAreaOverTheStillThenADisplayStoppedFromItsStrip)
+{
+    test::saveScreenshot(QStringLiteral("wayland-journey-1-bar"));
+    RecordingBarWidget& bar = *panel->bar();
+
+    // The area: the desktop's chooser (the tests' backend picks its monitor), then the picker
+    // over that monitor's still.
+    test::clickAt(centreOf(bar.modeButton(CaptureMode::region)));
+    RegionSelectionView* area = openedPicker<RegionSelectionView>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(desktop.chooserShown(), 1);
+    test::saveScreenshot(QStringLiteral("wayland-journey-2-area-picker-over-still"));
+    test::xdotool({"mousemove", "300", "240", "mousedown", "1"});
+    ASSERT_TRUE(test::waitFor([] { return QGuiApplication::mouseButtons() == Qt::LeftButton; }));
+    test::xdotool({"mousemove", "600", "480", "mousemove", "900", "600", "mouseup", "1"});
+    ASSERT_TRUE(test::waitFor([] { return QGuiApplication::mouseButtons() == Qt::NoButton; }));
+    test::clickAt(centreOf(area->recordButton()));
+    ASSERT_TRUE(test::waitFor([&] { return isRecording(); }, 20000)) << logText();
+    RecordingHUDControls* strip = nullptr;
+    ASSERT_TRUE(test::waitFor([&] { return (strip = visibleTopLevel<RecordingHUDControls>()); }));
+    // The strip lies below the area, where the picker showed it.
+    EXPECT_GT(strip->geometry().top(), 600) << strip->geometry().top();
+    EXPECT_LT(strip->geometry().top(), 660) << strip->geometry().top();
+    recordFor(2.0);
+    test::saveScreenshot(QStringLiteral("wayland-journey-3-area-recording-hud"));
+    CapturePreviewCardView* card = stopFromTheStrip(*strip);
+    ASSERT_NE(card, nullptr);
+    test::saveScreenshot(QStringLiteral("wayland-journey-4-capture-card"));
+    QAbstractButton* open = card->button(QStringLiteral("Open in Editor"));
+    ASSERT_NE(open, nullptr);
+    test::clickAt(centreOf(*open));
+    ASSERT_TRUE(
+        test::waitFor([&] { return shell->navigator().editorWindows().size() == 1; }, 15000))
+        << logText();
+    auto* editor = qobject_cast<EditorWindow*>(shell->navigator().editorWindows().back());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return editor->editor().hasStarted(); }, 30000));
+    const TimelineTrack* screenTrack = nullptr;
+    for (const TimelineTrack& track : editor->session().timeline.tracks)
+        if (track.kind == TimelineTrackKind::screen)
+            screenTrack = &track;
+    ASSERT_NE(screenTrack, nullptr);
+    ASSERT_EQ(screenTrack->clips.size(), 1u);
+    const QString take = screenTrack->clips[0].sourceURL.toLocalFile();
+    ASSERT_TRUE(QFileInfo::exists(take));
+    // 480x360 of the 1920x1080 screen (the bar's ratio is 4:3): 320x240 of the 1280x720
+    // monitor's stream.
+    const QJsonObject video = test::ffprobeStream(test::probeWithFfprobe(take), "video");
+    EXPECT_NEAR(video.value("width").toInt(), 320, 2);
+    EXPECT_NEAR(video.value("height").toInt(), 240, 2);
+    test::spinEventLoop(500);
+    test::saveScreenshot(QStringLiteral("wayland-journey-5-editor-with-the-take"));
+    editor->close();
+
+    // The display: its picker, then the portal with the kept token, and the strip at the top
+    // of the only screen is what stops it.
+    ASSERT_TRUE(test::waitFor([&] { return panel->isVisible(); }, 30000)) << logText();
+    test::clickAt(centreOf(bar.modeButton(CaptureMode::display)));
+    DisplaySelectionView* display = openedPicker<DisplaySelectionView>();
+    ASSERT_NE(display, nullptr);
+    test::saveScreenshot(QStringLiteral("wayland-journey-6-display-picker"));
+    test::clickAt(centreOf(display->recordButton()));
+    ASSERT_TRUE(test::waitFor([&] { return isRecording(); }, 20000)) << logText();
+    ASSERT_TRUE(test::waitFor([&] { return (strip = visibleTopLevel<RecordingHUDControls>()); }))
+        << "no way to stop a display recording on one screen";
+    EXPECT_LT(strip->geometry().top(), 60);
+    recordFor(1.5);
+    test::saveScreenshot(QStringLiteral("wayland-journey-7-display-recording-stop-strip"));
+    ASSERT_NE(stopFromTheStrip(*strip), nullptr);
+}
+
+} // namespace
+} // namespace frambolt
