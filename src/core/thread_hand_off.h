@@ -93,6 +93,14 @@ void startOnPool(QThreadPool& pool, Work work, int priority = 0)
     pool.start(std::function<void()>(HandOff<Work>(std::move(work))), priority);
 }
 
+// Starts `work` on `pool` only if one of its threads is free now, as QThreadPool::tryStart does;
+// false (and `work` dropped unrun) when none is.
+template <typename Work>
+bool tryStartOnPool(QThreadPool& pool, Work work)
+{
+    return pool.tryStart(std::function<void()>(HandOff<Work>(std::move(work))));
+}
+
 // Queues `work` to the thread of `receiver`; it is dropped if `receiver` is destroyed first.
 template <typename Work>
 void invokeOnThreadOf(QObject* receiver, Work work)

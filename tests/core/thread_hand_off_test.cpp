@@ -56,6 +56,27 @@ TEST(ThreadHandOff, TasksQueuedBehindABusyPoolThreadArriveWholeInOrder)
         EXPECT_EQ((*arrived)[std::size_t(i)], sum(piece(i))) << "piece " << i;
 }
 
+// Started only when the pool's thread is free, each task is taken by a thread that was idle
+// in Qt's wait for work, the way the blur's helper threads take their bands.
+TEST(ThreadHandOff, TasksStartedOnAFreePoolThreadArriveWhole)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    Guarded<std::vector<long long>> sums;
+    for (int i = 0; i < kPieces; ++i) {
+        while (!tryStartOnPool(pool, [&sums, values = piece(i)] {
+            sums.lock()->push_back(sum(values));
+        })) {
+            std::this_thread::yield();
+        }
+    }
+    ASSERT_TRUE(pool.waitForDone(60'000));
+    const auto arrived = sums.lock();
+    ASSERT_EQ(arrived->size(), std::size_t(kPieces));
+    for (int i = 0; i < kPieces; ++i)
+        EXPECT_EQ((*arrived)[std::size_t(i)], sum(piece(i))) << "piece " << i;
+}
+
 TEST(ThreadHandOff, CallsQueuedFromAnotherThreadArriveWholeInOrder)
 {
     QObject receiver;

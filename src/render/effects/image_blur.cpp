@@ -2,6 +2,8 @@
 
 #include "render/effects/blur_lanes.h"
 
+#include "core/thread_hand_off.h"
+
 #include <QPainter>
 #include <QThreadPool>
 
@@ -155,7 +157,7 @@ void forEachBand(int count, int helpers, const std::function<void(int)>& band)
             std::lock_guard lock(mutex);
             ++running;
         }
-        const bool started = blurHelpers().tryStart([&] {
+        const bool started = tryStartOnPool(blurHelpers(), [&] {
             work();
             std::lock_guard lock(mutex);
             --running;
