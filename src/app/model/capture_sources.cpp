@@ -18,19 +18,6 @@ CaptureSources::CaptureSources(Collaborators collaborators)
 {
 }
 
-// The fields and texts of one input.
-struct CaptureSources::CaptureSourceKind {
-    bool CapturePreferences::*isOn;
-    std::optional<QString> CapturePreferences::*deviceID;
-    QString CapturePreferences::*displayName;
-    QString pickerTitle;
-    QString pickerMessage;
-    QString noDeviceTitle; // empty: the input never runs out of devices
-    QString noDeviceMessage;
-    QString enabledLog; // followed by the device name
-    QString disabledLog;
-};
-
 namespace {
 
 // What the system-audio picker offers when the machine lists no output.
@@ -41,53 +28,8 @@ MediaSourceOption defaultSystemOutputOption()
 
 } // namespace
 
-const CaptureSources::CaptureSourceKind& CaptureSources::cameraKind()
-{
-    static const CaptureSourceKind kind{
-        &CapturePreferences::includeCamera,
-        &CapturePreferences::selectedCameraDeviceID,
-        &CapturePreferences::selectedCameraDisplayName,
-        QStringLiteral("Select Camera"),
-        QStringLiteral("Choose the camera source for preview and recording."),
-        QStringLiteral("No Camera Found"),
-        QStringLiteral("No camera input devices are currently available."),
-        QStringLiteral("Camera enabled: "),
-        QStringLiteral("Camera disabled")};
-    return kind;
-}
-
-const CaptureSources::CaptureSourceKind& CaptureSources::microphoneKind()
-{
-    static const CaptureSourceKind kind{
-        &CapturePreferences::includeMicrophone,
-        &CapturePreferences::selectedMicrophoneDeviceID,
-        &CapturePreferences::selectedMicrophoneDisplayName,
-        QStringLiteral("Select Microphone"),
-        QStringLiteral("Choose the microphone source for recording."),
-        QStringLiteral("No Microphone Found"),
-        QStringLiteral("No microphone input devices are currently available."),
-        QStringLiteral("Microphone enabled: "),
-        QStringLiteral("Microphone disabled")};
-    return kind;
-}
-
-const CaptureSources::CaptureSourceKind& CaptureSources::systemAudioKind()
-{
-    static const CaptureSourceKind kind{
-        &CapturePreferences::includeSystemAudio,
-        &CapturePreferences::selectedSystemAudioDeviceID,
-        &CapturePreferences::selectedSystemAudioDisplayName,
-        QStringLiteral("Select System Audio Output"),
-        QStringLiteral("Choose the output channel to monitor while capturing system audio."),
-        QString(),
-        QString(),
-        QStringLiteral("System audio enabled: "),
-        QStringLiteral("System audio disabled")};
-    return kind;
-}
-
 // One input's select, on the stored preferences.
-void CaptureSources::selectSource(const CaptureSourceKind& kind,
+void CaptureSources::selectSource(const CaptureInputRecord& kind,
                                   const std::optional<MediaSourceOption>& option)
 {
     if (option) {
@@ -103,22 +45,27 @@ void CaptureSources::selectSource(const CaptureSourceKind& kind,
     }
 }
 
-// One input's toggle from off: the picker over `options`, then the select.
-void CaptureSources::toggleSourceOn(const CaptureSourceKind& kind,
-                                    std::vector<MediaSourceOption> options)
+// One input's toggle: off without asking, else the picker over its devices, then the select.
+void CaptureSources::toggleSource(const CaptureInputRecord& input)
 {
+    if (m_preferences.capturePreferences().*input.isOn) {
+        selectSource(input, std::nullopt);
+        return;
+    }
+    std::vector<MediaSourceOption> options =
+        (m_services.get<MediaDeviceCatalog>().*input.listing)();
     if (options.empty()) {
-        if (!kind.noDeviceTitle.isEmpty()) {
-            m_presentAlert(FramboltAlert::make(kind.noDeviceTitle, kind.noDeviceMessage,
+        if (!input.noDeviceTitle.isEmpty()) {
+            m_presentAlert(FramboltAlert::make(input.noDeviceTitle, input.noDeviceMessage,
                                                FramboltAlert::Kind::info));
             return;
         }
         options.push_back(defaultSystemOutputOption());
     }
-    const auto chosen = presentSourcePicker(kind.pickerTitle, kind.pickerMessage, options,
-                                            m_preferences.capturePreferences().*kind.deviceID);
+    const auto chosen = presentSourcePicker(input.pickerTitle, input.pickerMessage, options,
+                                            m_preferences.capturePreferences().*input.deviceID);
     if (chosen)
-        selectSource(kind, chosen);
+        selectSource(input, chosen);
 }
 
 std::optional<MediaSourceOption>
@@ -146,47 +93,37 @@ CaptureSources::presentSourcePicker(const QString& title, const QString& message
 void CaptureSources::selectCameraSource(const std::optional<MediaSourceOption>& option)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    selectSource(cameraKind(), option);
+    selectSource(captureInputRecord(RecordingDevice::camera), option);
 }
 
 void CaptureSources::selectMicrophoneSource(const std::optional<MediaSourceOption>& option)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    selectSource(microphoneKind(), option);
+    selectSource(captureInputRecord(RecordingDevice::microphone), option);
 }
 
 void CaptureSources::selectSystemAudioSource(const std::optional<MediaSourceOption>& option)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    selectSource(systemAudioKind(), option);
+    selectSource(captureInputRecord(RecordingDevice::systemAudio), option);
 }
 
 void CaptureSources::toggleCameraSource()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (m_preferences.capturePreferences().includeCamera)
-        selectCameraSource(std::nullopt);
-    else
-        toggleSourceOn(cameraKind(), m_services.get<MediaDeviceCatalog>().cameraOptions());
+    toggleSource(captureInputRecord(RecordingDevice::camera));
 }
 
 void CaptureSources::toggleMicrophoneSource()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (m_preferences.capturePreferences().includeMicrophone)
-        selectMicrophoneSource(std::nullopt);
-    else
-        toggleSourceOn(microphoneKind(), m_services.get<MediaDeviceCatalog>().microphoneOptions());
+    toggleSource(captureInputRecord(RecordingDevice::microphone));
 }
 
 void CaptureSources::toggleSystemAudioSource()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    if (m_preferences.capturePreferences().includeSystemAudio)
-        selectSystemAudioSource(std::nullopt);
-    else
-        toggleSourceOn(systemAudioKind(),
-                       m_services.get<MediaDeviceCatalog>().audioOutputOptions());
+    toggleSource(captureInputRecord(RecordingDevice::systemAudio));
 }
 
 } // namespace frambolt

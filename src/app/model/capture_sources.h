@@ -3,6 +3,7 @@
 #include "app/model/services/app_model_dialogs.h"
 #include "app/model/app_model_state.h"
 #include "app/model/app_services.h"
+#include "app/model/capture_input_record.h"
 #include "capture/capture_device.h"
 
 #include <QString>
@@ -55,14 +56,9 @@ public:
     void toggleSystemAudioSource();
 
 private:
-    // The fields and texts of one input.
-    struct CaptureSourceKind;
-    static const CaptureSourceKind& cameraKind();
-    static const CaptureSourceKind& microphoneKind();
-    static const CaptureSourceKind& systemAudioKind();
-    void selectSource(const CaptureSourceKind& kind,
+    void selectSource(const CaptureInputRecord& input,
                       const std::optional<MediaSourceOption>& option);
-    void toggleSourceOn(const CaptureSourceKind& kind, std::vector<MediaSourceOption> options);
+    void toggleSource(const CaptureInputRecord& input);
 
     AppServices& m_services;
     AppPreferences& m_preferences;

@@ -56,6 +56,16 @@ RecordingTargetResult regionRecordingTarget(std::span<const DisplayInfo> display
     return target;
 }
 
+RecordingTarget openedStreamRecordingTarget(QRect frame)
+{
+    RecordingTarget target;
+    target.source.rootRect = frame;
+    target.sourceSize = QSizeF(frame.size());
+    target.pixelSize = QSizeF(frame.size());
+    target.captureArea = screenRectFromRoot(QRectF(frame), frame.bottom() + 1.0);
+    return target;
+}
+
 QSize recordingOutputSize(const RecordingTarget& target, RecordingResolution resolution)
 {
     const QSize boxed = recordingSize(target.sourceSize, resolution);

@@ -8,8 +8,10 @@
 #include "capture/capture_options.h"
 #include "capture/screen_capture_error.h"
 #include "capture/screen/screen_capture_stream.h"
+#include "capture/screen/screen_frame_source.h"
 #include "capture/x11/x11_session.h"
 
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
@@ -21,6 +23,8 @@
 #include <span>
 
 namespace frambolt {
+
+struct ScreenSourceRecord;
 
 // The area a recording captures.
 struct RecordingTarget {
@@ -38,6 +42,8 @@ struct RecordingRegionChoice {
 };
 
 struct RecordingStartPlan {
+    const ScreenSourceRecord* source = nullptr; // the source the target resolved from
+    std::optional<OpenedScreenStream> opened;   // the owner's stream it records, if any
     RecordingTarget target;
     std::optional<AspectRatioPreset> pickedRatio;
     QSize outputSize;
@@ -60,6 +66,10 @@ RecordingTargetResult windowRecordingTarget(const std::optional<CapturableWindow
 RecordingTargetResult regionRecordingTarget(std::span<const DisplayInfo> displays,
                                             const std::optional<QRectF>& region,
                                             double referenceHeight);
+
+// The whole of the stream the owner opened, at `frame` on the desktop: the display or window
+// the user chose there (an area is a crop of the display's stream, made by the stream's owner).
+RecordingTarget openedStreamRecordingTarget(QRect frame);
 
 // The encoded size: the stored resolution's box, but never above the captured pixels (this
 // machine encodes in software, so nothing is gained by scaling up).

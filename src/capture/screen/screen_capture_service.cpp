@@ -13,6 +13,7 @@
 #include "capture/screen/recording_start_plan.h"
 #include "capture/screen/screen_capture_stream.h"
 #include "capture/screen/screen_frame_source.h"
+#include "capture/screen/screen_source_record.h"
 #include "capture/geometry/screen_geometry.h"
 #include "core/thread_hand_off.h"
 
@@ -213,8 +214,10 @@ void ScreenCaptureService::useDesktopScreenStream(std::shared_ptr<ScreenFrameSou
                                                   QRect frame)
 {
     std::lock_guard lock(m_mutex);
-    m_desktopScreen = std::move(source);
-    m_desktopScreenFrame = frame;
+    if (source)
+        m_desktopScreen = OpenedScreenStream{std::move(source), frame};
+    else
+        m_desktopScreen.reset();
 }
 
 std::expected<RecordingRegionChoice, ScreenCaptureServiceError>
@@ -241,40 +244,6 @@ ScreenCaptureService::recordingRegion(const RecordingOptions& options)
     return choice;
 }
 
-std::expected<RecordingTarget, ScreenCaptureServiceError>
-ScreenCaptureService::recordingTarget(X11Session& x, const RecordingOptions& options,
-                                      const std::optional<QRectF>& region)
-{
-    // The content: displays and windows as the X server lists them now.
-    const auto displays = x.displays();
-    std::vector<QRect> frames;
-    for (const DisplayInfo& d : displays)
-        frames.push_back(d.frame);
-    const double height = frambolt::referenceHeight(frames);
-
-    RecordingTargetResult target = std::unexpected(Code::unsupportedMode);
-    switch (options.mode) {
-    case CaptureMode::display:
-        target = displayRecordingTarget(displays, options.selectedDisplayID, height);
-        break;
-    case CaptureMode::window: {
-        const auto windows = x.windows();
-        auto window = resolveWindow(windows, options.selectedWindowID);
-        if (!window && options.selectedWindowID) {
-            // Not among the listed windows (for example one inside a window-manager frame
-            // that is not in the client list): accept it when it still exists.
-            window = x.windowInfo(*options.selectedWindowID);
-        }
-        target = windowRecordingTarget(window, height);
-        break;
-    }
-    case CaptureMode::region: target = regionRecordingTarget(displays, region, height); break;
-    }
-    if (!target)
-        return failWith(target.error());
-    return *target;
-}
-
 std::optional<QSize>
 ScreenCaptureService::plannedRecordingOutputSize(const RecordingOptions& options)
 {
@@ -288,7 +257,8 @@ ScreenCaptureService::plannedRecordingOutputSize(const RecordingOptions& options
                 display.frame.width() * display.frame.height() > region->width() * region->height())
                 region = QRectF(display.frame);
     }
-    const auto target = recordingTarget(**x, options, region);
+    ScreenSourceScene scene{options, x->get(), region, std::nullopt};
+    const auto target = screenSourceRecord(x11ScreenSource(options.mode)).resolveTarget(scene);
     if (!target)
         return std::nullopt;
     return recordingOutputSize(*target, options.resolution);
@@ -298,40 +268,42 @@ std::expected<RecordingStartPlan, ScreenCaptureServiceError>
 ScreenCaptureService::planRecordingStart(const RecordingOptions& options,
                                          const QString& outputDirectory)
 {
-    std::optional<QRect> desktopFrame;
+    RecordingStartPlan plan;
+    std::optional<OpenedScreenStream> opened;
     {
         std::lock_guard lock(m_mutex);
-        if (m_desktopScreen)
-            desktopFrame = m_desktopScreenFrame;
+        opened = m_desktopScreen;
     }
-    RecordingStartPlan plan;
-    if (desktopFrame) {
-        // The desktop's stream is the display or window the user chose in its portal (an
-        // area is a crop of the display's stream, made by the stream's owner). The portal
-        // granted the access; no X server need answer.
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_state->hasLiveStream())
-                return failWith(Code::recordingAlreadyActive);
-        }
-        plan.target.source.rootRect = *desktopFrame;
-        plan.target.sourceSize = QSizeF(desktopFrame->size());
-        plan.target.pixelSize = QSizeF(desktopFrame->size());
-        plan.target.captureArea =
-            screenRectFromRoot(QRectF(*desktopFrame), desktopFrame->bottom() + 1.0);
+    // The owner's stream is the display or window the user chose in the desktop's portal,
+    // which granted the access; else the X server records the mode's target.
+    const ScreenSourceRecord& source = screenSourceRecord(opened ? ScreenSourceKind::desktopStream
+                                                                 : x11ScreenSource(options.mode));
+    ScreenSourceScene scene{options, nullptr, std::nullopt, opened};
+    std::shared_ptr<X11Session> x;
+    if (source.needsXServer) {
+        auto session = sessionForNewRecording();
+        if (!session)
+            return std::unexpected(session.error());
+        x = std::move(*session);
+        scene.x = x.get();
     } else {
-        auto x = sessionForNewRecording();
-        if (!x)
-            return std::unexpected(x.error());
+        std::lock_guard lock(m_mutex);
+        if (m_state->hasLiveStream())
+            return failWith(Code::recordingAlreadyActive);
+    }
+    if (source.asksRegion) {
         auto region = recordingRegion(options);
         if (!region)
             return std::unexpected(region.error());
-        auto target = recordingTarget(**x, options, region->region);
-        if (!target)
-            return std::unexpected(target.error());
-        plan.target = *target;
+        scene.region = region->region;
         plan.pickedRatio = region->pickedRatio;
     }
+    auto target = source.resolveTarget(scene);
+    if (!target)
+        return failWith(target.error());
+    plan.source = &source;
+    plan.opened = std::move(scene.opened);
+    plan.target = *target;
     plan.outputSize = recordingOutputSize(plan.target, options.resolution);
     plan.fps = rawValue(options.frameRate);
     plan.extension = containerProfile(options.exportFormat).extension;
@@ -400,23 +372,14 @@ std::expected<std::unique_ptr<ScreenCaptureStream>, ScreenCaptureServiceError>
 ScreenCaptureService::openRecordingStream(const RecordingStartPlan& plan,
                                           const QString& outputDirectory)
 {
-    std::shared_ptr<ScreenFrameSource> desktopScreen;
-    {
-        std::lock_guard lock(m_mutex);
-        desktopScreen = m_desktopScreen;
-    }
-    auto stream =
-        desktopScreen
-            ? ScreenCaptureStream::create(desktopScreen, plan.outputSize, plan.fps,
-                                          recordingStreamEvents(outputDirectory), plan.audio)
-            : ScreenCaptureStream::create(plan.target.source, plan.outputSize, plan.fps,
-                                          recordingStreamEvents(outputDirectory), plan.audio);
+    auto stream = plan.source->openStream(plan, recordingStreamEvents(outputDirectory));
     if (!stream)
         return failWith(stream.error());
     // A stream whose file could not be attached is released on the way out.
     if (auto added = (*stream)->addRecordingOutput(plan.output); !added)
         return failWith(added.error());
-    qCInfo(lcCapture).noquote() << "Recording with" << (*stream)->encoderDescription();
+    qCInfo(lcCapture).noquote() << "Recording the" << plan.source->name << "with"
+                                << (*stream)->encoderDescription();
     return std::move(*stream);
 }
 
@@ -439,10 +402,7 @@ ScreenCaptureStream& ScreenCaptureService::adoptRecordingStream(
         m_state->recordingSegmentIndex = 1;
         m_state->activeRecordingOptions = options;
         m_state->activeRecordingOutputDirectory = outputDirectory;
-        m_state->journal = RecordingJournalEntry{QCoreApplication::applicationPid(),
-                                                 plan.extension,
-                                                 {outputPath},
-                                                 QDateTime::currentDateTimeUtc()};
+        m_state->journal = plan.source->journalEntry(plan);
         journal = *m_state->journal;
     }
     // Written and flushed to the disk outside the lock, before the capture starts.

@@ -5,6 +5,7 @@
 #include "capture/recording/recording_device_loss.h"
 #include "capture/screen_capture_error.h"
 #include "capture/screen/screen_capture_stream.h"
+#include "capture/screen/screen_frame_source.h"
 #include "capture/x11/x11_session.h"
 
 #include <QDateTime>
@@ -30,7 +31,6 @@ class ScreenFrameSource;
 struct RecordingJournalEntry;
 struct RecordingRegionChoice;
 struct RecordingStartPlan;
-struct RecordingTarget;
 
 struct RegionCaptureSelectionResult {
     QRectF rect;
@@ -143,9 +143,6 @@ private:
     // The region to record in region mode: the one handed in, else the picker's.
     std::expected<RecordingRegionChoice, ScreenCaptureServiceError>
     recordingRegion(const RecordingOptions& options);
-    std::expected<RecordingTarget, ScreenCaptureServiceError>
-    recordingTarget(X11Session& x, const RecordingOptions& options,
-                    const std::optional<QRectF>& region);
     ScreenCaptureStreamEvents recordingStreamEvents(const QString& outputDirectory);
     // The stream with the first file attached, not yet capturing.
     std::expected<std::unique_ptr<ScreenCaptureStream>, ScreenCaptureServiceError>
@@ -179,9 +176,8 @@ private:
     void keepForLayout(const QString& take);
 
     std::shared_ptr<CaptureSelectionPickers> m_pickers;
-    std::shared_ptr<ScreenFrameSource> m_desktopScreen;             // guarded by m_mutex
+    std::optional<OpenedScreenStream> m_desktopScreen;              // guarded by m_mutex
     std::function<std::expected<QImage, QString>()> m_desktopStill; // guarded by m_mutex
-    QRect m_desktopScreenFrame;                                     // guarded by m_mutex
     AccessCheck m_hasScreenCaptureAccess;
     std::shared_ptr<X11Session> m_session; // opened on first use
 

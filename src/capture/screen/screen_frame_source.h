@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
 #include <chrono>
 #include <expected>
+#include <memory>
 
 namespace frambolt {
 
@@ -28,6 +30,13 @@ public:
     virtual bool isGone() const = 0;
     // A frame buffer of `size` to grab into (memory the source fills fastest).
     virtual QImage makeBuffer(QSize size) const = 0;
+};
+
+// A stream of pictures the owner opened for a recording (a desktop's screen cast) and where its
+// pictures lie on the desktop (pixels, root space: y grows downward).
+struct OpenedScreenStream {
+    std::shared_ptr<ScreenFrameSource> pictures;
+    QRect frame;
 };
 
 } // namespace frambolt

@@ -61,6 +61,9 @@ TEST(RecordingStartPlan, TargetsCaptureTheirPixelsAndNeverEncodeAboveThem)
         {"odd-sized region", regionRecordingTarget(kDisplays, region, height()),
          CaptureSource::Kind::rootRect, QRect(150, 150, 301, 201), region,
          RecordingResolution::p1080, QSize(300, 200)},
+        {"desktop's stream, whole", openedStreamRecordingTarget(QRect(0, 0, 1366, 768)),
+         CaptureSource::Kind::rootRect, QRect(0, 0, 1366, 768), QRectF(0, 0, 1366, 768),
+         RecordingResolution::p1080, QSize(1366, 768)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

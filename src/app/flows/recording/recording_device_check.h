@@ -6,6 +6,7 @@
 // Thread contract: stateless; any thread.
 
 #include "app/model/app_model_state.h"
+#include "app/model/capture_input_record.h"
 #include "capture/capture_device.h"
 #include "capture/recording/recording_device_loss.h"
 
@@ -20,13 +21,6 @@ struct MissingRecordingDevice {
     RecordingDevice device = RecordingDevice::microphone;
     QString name;
     bool operator==(const MissingRecordingDevice&) const = default;
-};
-
-// The devices attached now, as the source pickers list them.
-struct AttachedCaptureDevices {
-    std::vector<MediaSourceOption> cameras;
-    std::vector<MediaSourceOption> microphones;
-    std::vector<MediaSourceOption> audioOutputs;
 };
 
 // The switched-on inputs whose chosen device is not among the attached ones, in the order

@@ -6,6 +6,7 @@
 #include "app/flows/capture/capture_flow.h"
 
 #include "app/model/app_preferences.h"
+#include "app/model/capture_input_record.h"
 #include "app/model/log/app_log.h"
 #include "app/model/services/app_model_dialogs.h"
 #include "app/model/services/capture_feedback.h"
@@ -36,8 +37,7 @@ void RecordingOrchestrator::refreshMissingDevices()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     MediaDeviceCatalog& catalog = m_services.mediaDeviceService;
-    const AttachedCaptureDevices attached{catalog.cameraOptions(), catalog.microphoneOptions(),
-                                          catalog.audioOutputOptions()};
+    const AttachedCaptureDevices attached = attachedCaptureDevices(catalog);
     std::vector<MissingRecordingDevice> missing =
         missingChosenDevices(m_preferences.capturePreferences(), attached);
     // What the running recording lost stays missing for it, even if the device came back: the

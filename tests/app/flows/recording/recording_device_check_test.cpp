@@ -1,6 +1,8 @@
 // Which chosen inputs count as missing before a recording, and what the start and the card say.
 #include "app/flows/recording/recording_device_check.h"
 
+#include "app/model/capture_input_record.h"
+
 #include <gtest/gtest.h>
 
 namespace frambolt {
@@ -51,6 +53,31 @@ TEST(RecordingDeviceCheck, OnlySwitchedOnChosenDevicesThatAreNotAttachedAreMissi
         c.choose(p);
         EXPECT_EQ(missingChosenDevices(p, attached), c.missing) << c.name;
     }
+}
+
+// Each input's devices are listed by its own call of the catalog and kept in its own list.
+TEST(RecordingDeviceCheck, EachInputsDevicesComeFromItsOwnListing)
+{
+    struct Catalog final : MediaDeviceCatalog {
+        std::vector<MediaSourceOption> cameraOptions() override { return {{"cam-1", "Cam"}}; }
+        std::vector<MediaSourceOption> microphoneOptions() override
+        {
+            return {{"mic-1", "Mic"}, {"mic-2", "Headset"}};
+        }
+        std::vector<MediaSourceOption> audioOutputOptions() override { return {}; }
+    } catalog;
+    const AttachedCaptureDevices attached = attachedCaptureDevices(catalog);
+    ASSERT_EQ(attached.cameras.size(), 1u);
+    EXPECT_EQ(attached.cameras.front().id, "cam-1");
+    ASSERT_EQ(attached.microphones.size(), 2u);
+    EXPECT_EQ(attached.microphones.back().id, "mic-2");
+    EXPECT_TRUE(attached.audioOutputs.empty());
+    // One record per input, in the order the start's question names them.
+    const auto inputs = captureInputRecords();
+    ASSERT_EQ(inputs.size(), 3u);
+    EXPECT_EQ(inputs[0].device, RecordingDevice::camera);
+    EXPECT_EQ(inputs[1].device, RecordingDevice::microphone);
+    EXPECT_EQ(inputs[2].device, RecordingDevice::systemAudio);
 }
 
 TEST(RecordingDeviceCheck, TheQuestionAndTheCardNameEachLostInput)

@@ -1,0 +1,60 @@
+#pragma once
+
+// The three capture inputs beside the screen (camera, microphone, system audio), one record
+// each: how its devices are listed, the stored preference fields that hold its choice, the
+// source picker's texts and the log lines of a change, and how the start names its chosen
+// device when that is not attached. The source pickers (CaptureSources) and the recording's
+// device check read them.
+//
+// Thread contract: the records are immutable; any thread.
+
+#include "app/model/app_model_state.h"
+#include "app/model/services/media_device_catalog.h"
+#include "capture/capture_device.h"
+#include "capture/recording/recording_device_loss.h"
+
+#include <QString>
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace frambolt {
+
+// The devices attached now, as the source pickers list them.
+struct AttachedCaptureDevices {
+    std::vector<MediaSourceOption> cameras;
+    std::vector<MediaSourceOption> microphones;
+    std::vector<MediaSourceOption> audioOutputs;
+};
+
+struct CaptureInputRecord {
+    RecordingDevice device;
+    // Its devices as the catalog lists them now, and where the attached ones are kept.
+    std::vector<MediaSourceOption> (MediaDeviceCatalog::*listing)();
+    std::vector<MediaSourceOption> AttachedCaptureDevices::*attached;
+    // The stored choice.
+    bool CapturePreferences::*isOn;
+    std::optional<QString> CapturePreferences::*deviceID;
+    QString CapturePreferences::*displayName;
+    // The source picker.
+    QString pickerTitle;
+    QString pickerMessage;
+    QString noDeviceTitle; // empty: the input never runs out of devices
+    QString noDeviceMessage;
+    QString enabledLog; // followed by the device name
+    QString disabledLog;
+    // "The <noun> “<name>” is not connected."
+    QString missingNoun;
+    // The chosen ID that follows the system's default, which is never missing.
+    std::optional<QString> defaultDeviceID;
+};
+
+// Camera, microphone, system audio: the order the pickers and the start's question use.
+std::span<const CaptureInputRecord> captureInputRecords();
+const CaptureInputRecord& captureInputRecord(RecordingDevice device);
+
+// The devices of every input attached now, from the catalog.
+AttachedCaptureDevices attachedCaptureDevices(MediaDeviceCatalog& catalog);
+
+} // namespace frambolt
