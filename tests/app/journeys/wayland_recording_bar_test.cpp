@@ -58,11 +58,11 @@ protected:
         qputenv("XDG_SESSION_TYPE", "wayland");
         screen = std::make_shared<WaylandDesktopScreen>([this] { return desktop.bus(); });
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
-        options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
-        options.services.screenCapture = [this] {
-            return makeLiveScreenCapture(SettingsStore::isolated(), screen);
-        };
-        options.services.mouseTrace = [this] { return makeLivePointerTrace(screen); };
+        options.services.give<AuthStateSource>(
+            [] { return std::make_unique<SilentAuthStateSource>(); });
+        options.services.give<ScreenCaptureHooks>(
+            [this] { return makeLiveScreenCapture(SettingsStore::isolated(), screen); });
+        options.services.give<PointerTrace>([this] { return makeLivePointerTrace(screen); });
         options.dialogs = std::make_shared<test::FirstChoiceDialogs>();
         shell = std::make_unique<ApplicationShell>(std::move(options));
         test::signInForShortRecordings(shell->model());

@@ -323,7 +323,7 @@ TEST_F(RecordingFlowTest, AStartEndedBeforeTheScreenRecordsLetsGoOfWhatItsSelect
     bool ended = false;
     app->recordingOrchestrator().startRecording(std::nullopt, std::nullopt,
                                                 QRectF(100, 100, 400, 300), [&] { ended = true; });
-    ASSERT_TRUE(test::waitFor([&] { return !model->services().soundCueService->played.empty(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !model->services().get<SoundCues>().played.empty(); }));
     app->captureFlow().handleEscapeKeyPress();
     ASSERT_TRUE(test::waitFor([&] { return ended; }));
     EXPECT_EQ(screen->starts, 0);

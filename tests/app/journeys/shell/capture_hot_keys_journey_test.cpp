@@ -30,9 +30,8 @@ protected:
         if (!dispatcher.isAvailable())
             GTEST_SKIP() << "needs an X display";
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
-        options.services.escapeHotKey = [this] {
-            return std::make_unique<SystemEscapeHotKey>(&dispatcher);
-        };
+        options.services.give<EscapeHotKey>(
+            [this] { return std::make_unique<SystemEscapeHotKey>(&dispatcher); });
         app = std::make_unique<test::ModelAndFlows>(std::move(options));
         model = &app->model();
     }
@@ -52,7 +51,7 @@ TEST_F(CaptureHotKeysJourneyTest, EscapeIsGrabbedOnlyWhileSomethingCanBeCancelle
             otherApplication.unregisterHotKey(*ref);
         return ref.has_value();
     };
-    auto& escape = static_cast<SystemEscapeHotKey&>(*model->services().escapeHotKeyService);
+    auto& escape = static_cast<SystemEscapeHotKey&>(model->services().get<EscapeHotKey>());
     EXPECT_FALSE(escape.isGrabbed());
     EXPECT_TRUE(otherTakesEscape());
 
@@ -87,7 +86,7 @@ TEST_F(CaptureHotKeysJourneyTest, TheShellRegistersAtStartAndRunsTheMenuCommand)
     EXPECT_TRUE(test::waitFor(
         [&] { return shell.flows().accountGate().pendingUsageIntent() == expected; }));
     EXPECT_TRUE(shell.flows().accountGate().isAuthenticationGatePresented());
-    EXPECT_FALSE(shell.model().services().escapeHotKeyService->isInert());
+    EXPECT_FALSE(shell.model().services().get<EscapeHotKey>().isInert());
 }
 
 } // namespace

@@ -43,11 +43,11 @@ TEST_F(TrayMenuShellTest, ManageUsersOpensTheAdministrationWindow)
 {
     AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
     SilentAuthStateSource* source = nullptr;
-    options.services.auth = [&source] {
+    options.services.give<AuthStateSource>([&source] {
         auto made = std::make_unique<SilentAuthStateSource>();
         source = made.get();
         return std::unique_ptr<AuthStateSource>(std::move(made));
-    };
+    });
     ApplicationShell shell(std::move(options));
     ASSERT_NE(source, nullptr);
     FramboltUserProfile profile;
