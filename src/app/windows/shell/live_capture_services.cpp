@@ -199,11 +199,16 @@ public:
                                                       const QString& outputDirectory) override
     {
         releaseChosenSource();
-        auto result = m_service.captureScreenshot(options, outputDirectory);
-        if (!result)
-            return std::unexpected(stepError(result.error()));
-        return CapturedScreenshot{QUrl::fromLocalFile(result->path), result->size.width,
-                                  result->size.height, result->regionRatioPreset, result->image};
+        // An area not chosen yet is picked over the desktop's still, and cut from that still.
+        if (m_areas && options.mode == CaptureMode::region && !options.selectedRegionOnScreen) {
+            auto picked =
+                m_areas->pickOnStill(options.ratioPreset, onInteractiveCaptureOutputSwitchRequested);
+            if (!picked)
+                return std::unexpected(picked.error());
+            return captured(m_service.saveScreenshot(picked->picture, options, outputDirectory,
+                                                     picked->region.ratioPreset));
+        }
+        return captured(m_service.captureScreenshot(options, outputDirectory));
     }
     void focusWindow(std::uint32_t windowID) override { m_service.focusWindow(windowID); }
     std::vector<CaptureWindow> availableWindows() override
@@ -225,6 +230,17 @@ private:
         m_heldArea = picked->region.rect;
         m_heldRatio = picked->region.ratioPreset;
         return picked->region;
+    }
+
+    static CaptureStep<CapturedScreenshot> captured(
+        std::expected<ScreenshotResult,
+                      std::variant<ScreenCaptureServiceError, PickerError, QString>>
+            result)
+    {
+        if (!result)
+            return std::unexpected(stepError(result.error()));
+        return CapturedScreenshot{QUrl::fromLocalFile(result->path), result->size.width,
+                                  result->size.height, result->regionRatioPreset, result->image};
     }
 
     // On a Wayland desktop the recording's pictures come from the desktop's portal: the desktop
