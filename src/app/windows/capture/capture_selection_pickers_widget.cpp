@@ -160,8 +160,8 @@ void WidgetCaptureSelectionPickers::pickOverStill(
     const auto placed = [shown, monitor](RegionSelectionService::Result picked) -> Result {
         if (!picked)
             return std::unexpected(picked.error());
-        const QRectF global = capture_screen_space::globalRectFromScreen(picked->rect)
-                                  .translated(-shown.topLeft());
+        const QRectF global =
+            capture_screen_space::globalRectFromScreen(picked->rect).translated(-shown.topLeft());
         const double sx = double(monitor.width()) / std::max(shown.width(), 1);
         const double sy = double(monitor.height()) / std::max(shown.height(), 1);
         return RegionOverStill{*picked, QRectF(global.x() * sx, global.y() * sy,

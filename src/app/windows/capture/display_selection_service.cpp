@@ -46,8 +46,7 @@ QScreen* DisplaySelectionService::screenAt(QPointF pointerGlobal)
     return QGuiApplication::primaryScreen();
 }
 
-void DisplaySelectionService::selectDisplayAction(Completion completion,
-                                                  const QImage& desktopStill)
+void DisplaySelectionService::selectDisplayAction(Completion completion, const QImage& desktopStill)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_completion) {

@@ -28,8 +28,8 @@ QFont mediumFont(int pixels)
 
 DisplaySelectionView::DisplaySelectionView(QScreen* screen, std::uint32_t displayID,
                                            Completion completion, const QImage& backdrop)
-    : PickerOverlay(screen, nullptr, backdrop), m_displayID(displayID), m_completion(std::move(completion)),
-      m_captureButton(new SelectionActionButton(this)),
+    : PickerOverlay(screen, nullptr, backdrop), m_displayID(displayID),
+      m_completion(std::move(completion)), m_captureButton(new SelectionActionButton(this)),
       m_recordButton(new SelectionActionButton(this)),
       m_cancelButton(new SelectionActionButton(this))
 {

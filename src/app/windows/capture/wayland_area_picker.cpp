@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QRect>
 
-
 namespace frambolt {
 namespace {
 

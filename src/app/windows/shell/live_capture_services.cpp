@@ -201,8 +201,8 @@ public:
         releaseChosenSource();
         // An area not chosen yet is picked over the desktop's still, and cut from that still.
         if (m_areas && options.mode == CaptureMode::region && !options.selectedRegionOnScreen) {
-            auto picked =
-                m_areas->pickOnStill(options.ratioPreset, onInteractiveCaptureOutputSwitchRequested);
+            auto picked = m_areas->pickOnStill(options.ratioPreset,
+                                               onInteractiveCaptureOutputSwitchRequested);
             if (!picked)
                 return std::unexpected(picked.error());
             return captured(m_service.saveScreenshot(picked->picture, options, outputDirectory,
@@ -232,10 +232,10 @@ private:
         return picked->region;
     }
 
-    static CaptureStep<CapturedScreenshot> captured(
-        std::expected<ScreenshotResult,
-                      std::variant<ScreenCaptureServiceError, PickerError, QString>>
-            result)
+    static CaptureStep<CapturedScreenshot>
+    captured(std::expected<ScreenshotResult,
+                           std::variant<ScreenCaptureServiceError, PickerError, QString>>
+                 result)
     {
         if (!result)
             return std::unexpected(stepError(result.error()));

@@ -190,7 +190,8 @@ TEST(WaylandAreaPicker, AScreenshotsAreaIsPickedOverTheStillAndCutFromIt)
 {
     START_DESKTOP(desktop);
     WaylandScreen screen(desktop);
-    auto picking = QtConcurrent::run([&] { return screen.areas.pickOnStill(AspectRatioPreset::free, {}); });
+    auto picking =
+        QtConcurrent::run([&] { return screen.areas.pickOnStill(AspectRatioPreset::free, {}); });
     RegionSelectionView* view = screen.openPicker();
     ASSERT_NE(view, nullptr) << "no picker over the still";
     const QColor corner = view->grab().toImage().pixelColor(8, 8);
