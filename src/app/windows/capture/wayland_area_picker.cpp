@@ -54,9 +54,9 @@ WaylandAreaPicker::pick(AspectRatioPreset ratioPreset, RegionSelectionPurpose pu
         m_desktop->close();
         return std::unexpected(stillRefused(still.error()));
     }
-    auto picked =
-        m_pickers->selectRegionOverStill(monitorPartOfStill(*still, monitor), monitor, ratioPreset,
-                                         purpose, std::move(onCaptureOutputSwitchRequested));
+    const QImage shown = monitorPartOfStill(*still, monitor);
+    auto picked = m_pickers->selectRegionOverStill(shown, monitor, ratioPreset, purpose,
+                                                   std::move(onCaptureOutputSwitchRequested));
     if (!picked) {
         m_desktop->close();
         return std::unexpected(CaptureStepError::of(picked.error()));
@@ -70,7 +70,8 @@ WaylandAreaPicker::pick(AspectRatioPreset ratioPreset, RegionSelectionPurpose pu
     auto cropped = m_desktop->crop(area);
     if (!cropped)
         return std::unexpected(stepError(cropped.error()));
-    return Picked{picked->region, *cropped};
+    return Picked{picked->region, *cropped,
+                  shown.copy(scaledArea(picked->onMonitor, monitor.size(), shown.size()))};
 }
 
 CaptureStep<WaylandAreaPicker::PickedStill> WaylandAreaPicker::pickOnStill(

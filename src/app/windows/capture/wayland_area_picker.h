@@ -30,6 +30,7 @@ public:
     struct Picked {
         RegionSelectionResult region; // screen space, as the region picker gives it
         WaylandScreenCapture capture; // the cropped stream, open until the screen is closed
+        QImage still; // the part of the still under the area: a screenshot chosen there
     };
 
     WaylandAreaPicker(std::shared_ptr<WaylandDesktopScreen> desktop,
