@@ -210,8 +210,8 @@ public:
         const std::optional<PickedShot> shot = std::exchange(m_pickedShot, std::nullopt);
         if (shot && options.mode == CaptureMode::region &&
             options.selectedRegionOnScreen == shot->area)
-            return captured(m_service.saveScreenshot(shot->picture, options, outputDirectory,
-                                                     std::nullopt));
+            return captured(
+                m_service.saveScreenshot(shot->picture, options, outputDirectory, std::nullopt));
         // An area not chosen yet is picked over the desktop's still, and cut from that still.
         if (m_areas && options.mode == CaptureMode::region && !options.selectedRegionOnScreen) {
             auto picked = m_areas->pickOnStill(options.ratioPreset,
