@@ -13,8 +13,11 @@
 // recorded second of our process beside the reference's (gst-launch's own, its threads
 // included), and the ratio; each beside its goal (0 frames lost idle, <= 0.5 % busy, CPU <= 1.0x
 // the reference). The desktop's processes (compositor, PipeWire, the backend) are in neither
-// side's time. FRAMBOLT_BENCH_RECORDING_SECONDS sets the length (default 10). Needs the
-// Wayland test desktop's packages, gst-launch-1.0 with pipewiresrc and x264enc, and ffprobe.
+// side's time. A reference that records nothing (gst-launch ending early or failing, such as
+// for a missing element) is said in words with no CPU figure against it, and the bench ends
+// with status 1. FRAMBOLT_BENCH_RECORDING_SECONDS sets the length (default 10). Needs the
+// Wayland test desktop's packages, gst-launch-1.0 with pipewiresrc, x264enc and mp4mux, and
+// ffprobe.
 #include "capture/recording/recording_disk_space.h"
 #include "capture/screen/screen_capture_stream.h"
 #include "capture/wayland/wayland_screen_capture.h"
@@ -30,6 +33,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -62,7 +67,32 @@ struct Side {
     int slotsWithPicture = 0;
     double cpu = -1;
     std::int64_t dropped = -1;
+    std::string failure; // why the side recorded nothing to measure; empty when it did
 };
+
+// The last line the program wrote to its standard error (its own words for a failure).
+std::string lastLine(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    return lines.isEmpty() ? std::string() : lines.back().trimmed().toStdString();
+}
+
+// What went wrong with gst-launch from its end (`status` of waitpid) and its standard error.
+std::string referenceFailure(int status, bool endedEarly, const QString& errors)
+{
+    std::string why = "gst-launch-1.0 ";
+    if (endedEarly)
+        why += "ended before the recording did";
+    else if (WIFSIGNALED(status))
+        why += "was ended by signal " + std::to_string(WTERMSIG(status));
+    else
+        why += "ended with status " + std::to_string(WEXITSTATUS(status));
+    const std::string said = lastLine(errors);
+    return said.empty() ? why : why + ": " + said;
+}
 
 // The slots of `fps` over the file that hold a picture of their own.
 int slotsWithPicture(const QString& path)
@@ -112,6 +142,7 @@ Side recordReference(const frambolt::ScreenCastSession& session, const QString& 
     const std::int64_t bitRate =
         std::int64_t(double(width) * height * fps *
                      frambolt::recordingBitsPerPixel(frambolt::RecordingQuality::balanced));
+    const QString errors = path + QStringLiteral(".log");
     const pid_t pid =
         frambolt::bench::spawnChild({"gst-launch-1.0",
                                      "-q",
@@ -138,19 +169,34 @@ Side recordReference(const frambolt::ScreenCastSession& session, const QString& 
                                      "mp4mux",
                                      "!",
                                      "filesink",
-                                     "location=" + path.toStdString()});
+                                     "location=" + path.toStdString()},
+                                    {}, errors.toStdString());
     close(fd);
-    if (pid <= 0)
+    if (pid <= 0) {
+        side.failure = "gst-launch-1.0 could not be started (is gstreamer1.0-tools installed?)";
         return side;
+    }
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    kill(pid, SIGINT); // -e: the end of the stream goes through, the file is completed
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
+    // A pipeline that did not build (a missing element) or broke has ended by now.
+    const bool endedEarly = wait4(pid, &status, WNOHANG, &usage) == pid;
+    if (!endedEarly) {
+        kill(pid, SIGINT); // -e: the end of the stream goes through, the file is completed
+        if (wait4(pid, &status, 0, &usage) != pid) {
+            side.failure = "gst-launch-1.0 could not be waited for";
+            return side;
+        }
+    }
+    if (endedEarly || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        side.failure = referenceFailure(status, endedEarly, errors);
         return side;
+    }
     side.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     side.slotsWithPicture = slotsWithPicture(path);
+    if (side.slotsWithPicture == 0)
+        side.failure = "the reference's file holds no picture (" + lastLine(errors) + ")";
     return side;
 }
 
@@ -190,6 +236,7 @@ int main(int argc, char** argv)
                 seconds, cores);
     std::printf("%-8s %-10s %12s %12s %10s %10s %7s  goals\n", "case", "", "kept ours", "kept ref",
                 "cpu/s ours", "cpu/s ref", "ratio");
+    bool referenceFailed = false;
     for (const bool busy : {false, true}) {
         pid_t load = 0;
         if (busy)
@@ -206,11 +253,20 @@ int main(int argc, char** argv)
             waitpid(load, nullptr, 0);
         }
         const int expected = seconds * fps;
-        std::printf("1080p60 %-10s %6d/%-5d %6d/%-5d %10.3f %10.3f %7.2f  lost %s, cpu <= 1.0x"
+        const bool measured = theirs.failure.empty();
+        const std::string reference =
+            measured ? std::to_string(theirs.slotsWithPicture) + "/" + std::to_string(expected)
+                     : std::string("failed");
+        char cpuRef[32] = "-";
+        char ratio[32] = "-";
+        if (measured && theirs.cpu > 0) {
+            std::snprintf(cpuRef, sizeof cpuRef, "%.3f", theirs.cpu / seconds);
+            std::snprintf(ratio, sizeof ratio, "%.2f", ours.cpu / theirs.cpu);
+        }
+        std::printf("1080p60 %-10s %6d/%-5d %12s %10.3f %10s %7s  lost %s, cpu <= 1.0x"
                     " (ours dropped %lld)\n",
-                    qPrintable(name), ours.slotsWithPicture, expected, theirs.slotsWithPicture,
-                    expected, ours.cpu / seconds, theirs.cpu / seconds,
-                    theirs.cpu > 0 ? ours.cpu / theirs.cpu : 0.0, busy ? "<= 0.5 %" : "0",
+                    qPrintable(name), ours.slotsWithPicture, expected, reference.c_str(),
+                    ours.cpu / seconds, cpuRef, ratio, busy ? "<= 0.5 %" : "0",
                     static_cast<long long>(ours.dropped));
         const std::string label = "1080p60 " + name.toStdString();
         // Lost: the slots of the rate that hold no picture (a longer file loses none).
@@ -218,12 +274,24 @@ int main(int argc, char** argv)
             100.0 * std::max(0, expected - ours.slotsWithPicture) / double(expected);
         frambolt::bench::printGoal(label + " frames lost through the portal", lost,
                                    frambolt::bench::GoalOp::atMost, busy ? 0.5 : 0.0, "%", 2);
-        if (theirs.cpu > 0)
+        // A reference that recorded nothing is no figure to hold ours against.
+        if (!measured) {
+            std::printf("%s CPU against pipewiresrc + x264enc: not measured, the reference "
+                        "failed: %s\n",
+                        label.c_str(), theirs.failure.c_str());
+            referenceFailed = true;
+        } else if (theirs.cpu > 0) {
             frambolt::bench::printGoal(label + " CPU against pipewiresrc + x264enc",
                                        ours.cpu / theirs.cpu, frambolt::bench::GoalOp::atMost, 1.0);
+        }
         double load1 = 0;
         getloadavg(&load1, 1);
         std::printf("load average %.1f\n", load1);
+    }
+    if (referenceFailed) {
+        std::printf("The reference did not record, so the CPU was not compared (scripts/setup "
+                    "system installs GStreamer's elements).\n");
+        return 1;
     }
     return 0;
 }

@@ -21,10 +21,12 @@
 
 namespace frambolt::bench {
 
-// Starts a program with its output discarded and `extraEnv` ("NAME=value") over this
-// process's environment; gives its process id, 0 when it could not be started.
+// Starts a program with its output discarded (its standard error into `errorFile` when one is
+// named) and `extraEnv` ("NAME=value") over this process's environment; gives its process id, 0
+// when it could not be started.
 inline pid_t spawnChild(const std::vector<std::string>& args,
-                        const std::vector<std::string>& extraEnv = {})
+                        const std::vector<std::string>& extraEnv = {},
+                        const std::string& errorFile = {})
 {
     std::vector<char*> argv;
     for (const std::string& a : args)
@@ -47,7 +49,11 @@ inline pid_t spawnChild(const std::vector<std::string>& args,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (errorFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);

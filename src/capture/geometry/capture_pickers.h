@@ -2,6 +2,7 @@
 
 #include "capture/capture_options.h"
 
+#include <QImage>
 #include <QRectF>
 #include <QSet>
 #include <QString>
@@ -89,7 +90,11 @@ class CaptureSelectionPickers {
 public:
     virtual ~CaptureSelectionPickers() = default;
 
-    virtual std::expected<DisplayCaptureSelectionResult, PickerError> selectDisplayAction() = 0;
+    // `desktopStill`, when not null, is a still of the whole desktop from the desktop itself,
+    // drawn beneath the display picker in place of the screen (a Wayland desktop's, whose
+    // screen an X client cannot grab).
+    virtual std::expected<DisplayCaptureSelectionResult, PickerError>
+    selectDisplayAction(const QImage& desktopStill) = 0;
     virtual std::expected<WindowSelectionServiceResult, PickerError>
     selectWindow(const QSet<std::int32_t>& excludingPIDs, WindowSelectionPurpose purpose) = 0;
     virtual std::expected<RegionSelectionResult, PickerError>

@@ -2,6 +2,7 @@
 #include "capture/screen/screen_capture_service.h"
 
 #include "capture/capture_file_names.h"
+#include "capture/capture_log.h"
 #include "capture/screen/capture_targets.h"
 #include "capture/geometry/screen_geometry.h"
 #include "capture/screen/screenshot_image.h"
@@ -67,7 +68,23 @@ ScreenCaptureService::selectDisplayCaptureAction()
         return std::unexpected(Error::of(Code::permissionDenied));
     if (!m_pickers)
         return std::unexpected(Error::of(Code::noDisplayAvailable));
-    auto picked = m_pickers->selectDisplayAction();
+    std::function<std::expected<QImage, QString>()> desktopStill;
+    {
+        std::lock_guard lock(m_mutex);
+        desktopStill = m_desktopStill;
+    }
+    // The display as the desktop shows it beneath the picker; a desktop that takes no still
+    // leaves the plain picker, since a missing picture is no reason to refuse the display.
+    QImage still;
+    if (desktopStill) {
+        auto taken = desktopStill();
+        if (taken)
+            still = std::move(*taken);
+        else
+            qCInfo(lcCapture).noquote()
+                << "The display picker shows no still of the screen:" << taken.error();
+    }
+    auto picked = m_pickers->selectDisplayAction(still);
     if (picked)
         return *picked;
     switch (picked.error().kind) {
@@ -163,10 +180,9 @@ ScreenCaptureService::desktopScreenshot(
         return std::unexpected(QStringLiteral(
             "A screenshot of one window is not available on this Wayland desktop. Take the "
             "display, or an area of it, instead."));
+    // The owner picks an area not chosen yet over the desktop's still itself.
     if (options.mode == CaptureMode::region && !options.selectedRegionOnScreen)
-        return std::unexpected(QStringLiteral(
-            "Choose the area in the recording bar first: this Wayland desktop shows no area "
-            "picker over its screen yet."));
+        return std::unexpected(QStringLiteral("Choose the area in the recording bar first."));
     auto image = still();
     if (!image)
         return std::unexpected(image.error());
@@ -178,6 +194,14 @@ ScreenCaptureService::desktopScreenshot(
         *image = std::move(*cropped);
     }
     return writeScreenshot(*image, options, outputDirectory, std::nullopt);
+}
+
+std::expected<ScreenshotResult, std::variant<ScreenCaptureServiceError, PickerError, QString>>
+ScreenCaptureService::saveScreenshot(const QImage& image, const CaptureOptions& options,
+                                     const QString& outputDirectory,
+                                     std::optional<AspectRatioPreset> pickedRatio)
+{
+    return writeScreenshot(image, options, outputDirectory, pickedRatio);
 }
 
 std::expected<ScreenshotResult, std::variant<ScreenCaptureServiceError, PickerError, QString>>

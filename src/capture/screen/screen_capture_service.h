@@ -83,7 +83,8 @@ public:
     void useDesktopScreenStream(std::shared_ptr<ScreenFrameSource> source, QRect frame);
 
     // On a Wayland desktop screenshots are stills the owner takes through the desktop's
-    // Screenshot portal (blocking); null: the X server again.
+    // Screenshot portal (blocking), and the display picker is drawn over one; null: the X
+    // server again.
     void useDesktopStills(std::function<std::expected<QImage, QString>()> still);
 
     // Recording lifecycle.
@@ -114,6 +115,11 @@ public:
     void cancelPendingInteractiveSelection();
     std::expected<ScreenshotResult, std::variant<ScreenCaptureServiceError, PickerError, QString>>
     captureScreenshot(const CaptureOptions& options, const QString& outputDirectory);
+    // A picture the owner took itself (an area of a Wayland desktop's still, cut where the
+    // picker over it was drawn), scaled, encoded and written as a screenshot is.
+    std::expected<ScreenshotResult, std::variant<ScreenCaptureServiceError, PickerError, QString>>
+    saveScreenshot(const QImage& image, const CaptureOptions& options,
+                   const QString& outputDirectory, std::optional<AspectRatioPreset> pickedRatio);
 
     // The size a recording with `options` would encode at on the displays and windows as they
     // are now, asking the user nothing: a region not picked yet counts as the largest display

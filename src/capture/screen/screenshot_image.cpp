@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -52,6 +53,23 @@ std::optional<QImage> cropToScreenSelection(const QImage& image, const QRectF& s
     if (rect.width() <= 2 || rect.height() <= 2)
         return std::nullopt;
     return image.copy(rect);
+}
+
+QImage monitorPartOfStill(const QImage& desktopStill, QRect monitor)
+{
+    const QRect part = monitor.intersected(desktopStill.rect());
+    if (part.isEmpty() || part == desktopStill.rect())
+        return desktopStill;
+    return desktopStill.copy(part);
+}
+
+QRect scaledArea(const QRectF& area, QSize from, QSize to)
+{
+    const double sx = double(to.width()) / std::max(from.width(), 1);
+    const double sy = double(to.height()) / std::max(from.height(), 1);
+    const QRect scaled(int(std::lround(area.x() * sx)), int(std::lround(area.y() * sy)),
+                       int(std::lround(area.width() * sx)), int(std::lround(area.height() * sy)));
+    return scaled.intersected(QRect(QPoint(0, 0), to));
 }
 
 QImage resizedImageIfNeeded(const QImage& image, double scale)

@@ -29,9 +29,11 @@
 #include "support/private_wayland_desktop.h"
 #include "support/temp_home.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonObject>
 #include <QScreen>
 
@@ -185,7 +187,11 @@ TEST_F(WaylandRecordingBarJourney, AnAreaOverTheStillThenADisplayStoppedFromItsS
     test::clickAt(centreOf(bar.modeButton(CaptureMode::display)));
     DisplaySelectionView* display = openedPicker<DisplaySelectionView>();
     ASSERT_NE(display, nullptr);
-    test::saveScreenshot(QStringLiteral("wayland-journey-6-display-picker"));
+    test::spinEventLoop(150); // first paint
+    // Over the desktop's still (its blue, lightly dimmed), not the X server's screen.
+    const QColor beneath = display->grab().toImage().pixelColor(8, 8);
+    EXPECT_NEAR(beneath.blue(), 0xc0 * 0.76, 8) << beneath.name().toStdString();
+    test::saveScreenshot(QStringLiteral("wayland-journey-6-display-picker-over-still"));
     test::clickAt(centreOf(display->recordButton()));
     ASSERT_TRUE(test::waitFor([&] { return isRecording(); }, 20000)) << logText();
     ASSERT_TRUE(test::waitFor([&] { return (strip = visibleTopLevel<RecordingHUDControls>()); }))
@@ -194,6 +200,55 @@ TEST_F(WaylandRecordingBarJourney, AnAreaOverTheStillThenADisplayStoppedFromItsS
     recordFor(1.5);
     test::saveScreenshot(QStringLiteral("wayland-journey-7-display-recording-stop-strip"));
     ASSERT_NE(stopFromTheStrip(*strip), nullptr);
+}
+
+TEST_F(WaylandRecordingBarJourney, AnAreaScreenshotIsThePartOfTheStillItWasChosenOn)
+{
+    // Drags 480x360 of the screen (the bar's ratio is 4:3) in the open area picker.
+    const auto dragTheArea = [] {
+        test::xdotool({"mousemove", "300", "240", "mousedown", "1"});
+        ASSERT_TRUE(
+            test::waitFor([] { return QGuiApplication::mouseButtons() == Qt::LeftButton; }));
+        test::xdotool({"mousemove", "600", "480", "mousemove", "900", "600", "mouseup", "1"});
+        ASSERT_TRUE(test::waitFor([] { return QGuiApplication::mouseButtons() == Qt::NoButton; }));
+    };
+    // The `n`th screenshot, on its card: 320x240 of the 1280x720 still, all the desktop's blue.
+    // Its file is the log's (the card it replaced keeps the last capture's place).
+    const auto expectTheStillsPart = [&](int n, const QString& shotName) {
+        const QString said = QStringLiteral("Saved screenshot: ");
+        const auto saved = [&] { return shell->model().appLog().logs().filter(said); };
+        ASSERT_TRUE(test::waitFor([&] { return saved().size() == n; }, 30000)) << logText();
+        CapturePreviewPanel& card = shell->navigator().capturePreviewPanel();
+        ASSERT_TRUE(test::waitFor([&] { return card.card() && card.panel()->isVisible(); }, 30000))
+            << logText();
+        test::spinEventLoop(300);
+        test::saveScreenshot(shotName);
+        const QString line = saved().front(); // the newest
+        const QString path = line.mid(line.indexOf(said) + said.size()).section(" [", 0, 0);
+        const QImage shot(path);
+        EXPECT_NEAR(shot.width(), 320, 2) << line.toStdString();
+        EXPECT_NEAR(shot.height(), 240, 2) << line.toStdString();
+        EXPECT_EQ(shot.pixel(shot.width() / 2, shot.height() / 2), qRgb(0x20, 0x50, 0xc0));
+    };
+
+    // From the screenshot shortcut, no area chosen: the picker over the still, no stream.
+    shell->model().preferences().setCapturePreference(&CapturePreferences::captureMode,
+                                                      CaptureMode::region);
+    flows().recordingOrchestrator().captureScreenshot(); // what the screenshot shortcut runs
+    ASSERT_NE(openedPicker<RegionSelectionView>(), nullptr);
+    EXPECT_EQ(desktop.chooserShown(), 0) << "a screenshot asked for a screen-cast stream";
+    dragTheArea();
+    test::pressKeys(QStringLiteral("Return"));
+    expectTheStillsPart(1, QStringLiteral("wayland-journey-8-area-screenshot-card"));
+
+    // From the bar's Area and the picker's Capture, on the area it offers again.
+    ASSERT_TRUE(test::waitFor([&] { return panel->isVisible(); }, 30000)) << logText();
+    test::clickAt(centreOf(panel->bar()->modeButton(CaptureMode::region)));
+    RegionSelectionView* area = openedPicker<RegionSelectionView>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_NEAR(area->selectionRect().width(), 480, 2);
+    test::clickAt(centreOf(area->captureButton()));
+    expectTheStillsPart(2, QStringLiteral("wayland-journey-9-area-capture-card"));
 }
 
 } // namespace

@@ -34,7 +34,8 @@ public:
         std::unexpected(PickerError::regionCancelled());
     QStringList calls;
 
-    std::expected<DisplayCaptureSelectionResult, PickerError> selectDisplayAction() override
+    std::expected<DisplayCaptureSelectionResult, PickerError>
+    selectDisplayAction(const QImage&) override
     {
         calls << QStringLiteral("display");
         return display;

@@ -4,9 +4,11 @@
 #include "app/windows/capture/display_selection_service.h"
 #include "app/windows/capture/region_selection_service.h"
 #include "app/windows/capture/window_selection_service.h"
+#include "capture/screen/screenshot_image.h"
 #include "core/main_thread_check.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
@@ -68,11 +70,11 @@ WidgetCaptureSelectionPickers::~WidgetCaptureSelectionPickers()
 }
 
 std::expected<DisplayCaptureSelectionResult, PickerError>
-WidgetCaptureSelectionPickers::selectDisplayAction()
+WidgetCaptureSelectionPickers::selectDisplayAction(const QImage& desktopStill)
 {
     using Result = DisplaySelectionService::Result;
-    return waitForPicker<Result>([this](std::function<void(Result)> done) {
-        m_display->selectDisplayAction(std::move(done));
+    return waitForPicker<Result>([this, desktopStill](std::function<void(Result)> done) {
+        m_display->selectDisplayAction(std::move(done), desktopStill);
     });
 }
 
@@ -111,28 +113,66 @@ WidgetCaptureSelectionPickers::selectRegionOverStill(
             QScreen* screen = QGuiApplication::screenAt(monitor.center());
             if (!screen)
                 screen = QGuiApplication::primaryScreen();
-            if (!screen)
-                return done(std::unexpected(PickerError::regionNoScreen()));
-            // The still fills the screen, so the region's share of the screen is its share of the
-            // monitor, whatever their sizes.
-            const QRect shown = screen->geometry();
-            const auto placed = [shown, monitor](RegionSelectionService::Result picked) -> Result {
-                if (!picked)
-                    return std::unexpected(picked.error());
-                const QRectF global = capture_screen_space::globalRectFromScreen(picked->rect)
-                                          .translated(-shown.topLeft());
-                const double sx = double(monitor.width()) / std::max(shown.width(), 1);
-                const double sy = double(monitor.height()) / std::max(shown.height(), 1);
-                return RegionOverStill{*picked, QRectF(global.x() * sx, global.y() * sy,
-                                                       global.width() * sx, global.height() * sy)};
-            };
-            m_region->selectRegion(
-                ratioPreset, purpose, onCaptureOutputSwitchRequested,
-                [done, placed](RegionSelectionService::Result picked) {
-                    done(placed(std::move(picked)));
-                },
-                RegionPickerBackdrop{screen, still});
+            pickOverStill(screen, still, monitor, ratioPreset, purpose,
+                          onCaptureOutputSwitchRequested, std::move(done));
         });
+}
+
+std::expected<WidgetCaptureSelectionPickers::RegionOfStill, PickerError>
+WidgetCaptureSelectionPickers::selectRegionOfDesktopStill(
+    const QImage& desktopStill, AspectRatioPreset ratioPreset, RegionSelectionPurpose purpose,
+    std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested)
+{
+    using Result = std::expected<RegionOfStill, PickerError>;
+    return waitForPicker<Result>([this, desktopStill, ratioPreset, purpose,
+                                  onCaptureOutputSwitchRequested](
+                                     std::function<void(Result)> done) {
+        QScreen* screen = m_region->preferredScreen(QCursor::pos());
+        if (!screen)
+            return done(std::unexpected(PickerError::regionNoScreen()));
+        const QRect monitor = screen->geometry();
+        const QImage still = monitorPartOfStill(desktopStill, monitor);
+        pickOverStill(screen, still, monitor, ratioPreset, purpose, onCaptureOutputSwitchRequested,
+                      [done, still, monitor](std::expected<RegionOverStill, PickerError> picked) {
+                          if (!picked)
+                              return done(std::unexpected(picked.error()));
+                          const QRect area =
+                              scaledArea(picked->onMonitor, monitor.size(), still.size());
+                          if (area.width() <= 2 || area.height() <= 2)
+                              return done(std::unexpected(PickerError::regionCancelled()));
+                          done(RegionOfStill{picked->region, still.copy(area)});
+                      });
+    });
+}
+
+void WidgetCaptureSelectionPickers::pickOverStill(
+    QScreen* screen, const QImage& still, QRect monitor, AspectRatioPreset ratioPreset,
+    RegionSelectionPurpose purpose,
+    std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested,
+    std::function<void(std::expected<RegionOverStill, PickerError>)> done)
+{
+    using Result = std::expected<RegionOverStill, PickerError>;
+    if (!screen)
+        return done(std::unexpected(PickerError::regionNoScreen()));
+    // The still fills the screen, so the region's share of the screen is its share of the
+    // monitor, whatever their sizes.
+    const QRect shown = screen->geometry();
+    const auto placed = [shown, monitor](RegionSelectionService::Result picked) -> Result {
+        if (!picked)
+            return std::unexpected(picked.error());
+        const QRectF global =
+            capture_screen_space::globalRectFromScreen(picked->rect).translated(-shown.topLeft());
+        const double sx = double(monitor.width()) / std::max(shown.width(), 1);
+        const double sy = double(monitor.height()) / std::max(shown.height(), 1);
+        return RegionOverStill{*picked, QRectF(global.x() * sx, global.y() * sy,
+                                               global.width() * sx, global.height() * sy)};
+    };
+    m_region->selectRegion(
+        ratioPreset, purpose, std::move(onCaptureOutputSwitchRequested),
+        [done = std::move(done), placed](RegionSelectionService::Result picked) {
+            done(placed(std::move(picked)));
+        },
+        RegionPickerBackdrop{screen, still});
 }
 
 void WidgetCaptureSelectionPickers::finishDisplay(const PickerError& error)

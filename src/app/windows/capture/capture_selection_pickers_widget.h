@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QScreen;
+
 namespace frambolt {
 
 class DisplaySelectionService;
@@ -27,7 +29,8 @@ public:
                                            std::shared_ptr<WindowStackProvider> windowStack = {});
     ~WidgetCaptureSelectionPickers() override;
 
-    std::expected<DisplayCaptureSelectionResult, PickerError> selectDisplayAction() override;
+    std::expected<DisplayCaptureSelectionResult, PickerError>
+    selectDisplayAction(const QImage& desktopStill) override;
     std::expected<WindowSelectionServiceResult, PickerError>
     selectWindow(const QSet<std::int32_t>& excludingPIDs, WindowSelectionPurpose purpose) override;
     std::expected<RegionSelectionResult, PickerError>
@@ -46,6 +49,16 @@ public:
     selectRegionOverStill(const QImage& still, QRect monitor, AspectRatioPreset ratioPreset,
                           RegionSelectionPurpose purpose,
                           std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested);
+    // The region picker over the part of a still of the whole desktop (see monitorPartOfStill)
+    // that shows the screen it opens on, the one under the last region, else under the
+    // pointer: the region, and the part of the still it covers.
+    struct RegionOfStill {
+        RegionSelectionResult region;
+        QImage picture;
+    };
+    std::expected<RegionOfStill, PickerError> selectRegionOfDesktopStill(
+        const QImage& desktopStill, AspectRatioPreset ratioPreset, RegionSelectionPurpose purpose,
+        std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested);
 
     void finishDisplay(const PickerError& error) override;
     void finishWindow(const PickerError& error) override;
@@ -57,6 +70,12 @@ public:
     WindowSelectionService& windowSelectionService() { return *m_window; }
 
 private:
+    // The region picker over `still` on `screen`, which shows `monitor`; main thread.
+    void pickOverStill(QScreen* screen, const QImage& still, QRect monitor,
+                       AspectRatioPreset ratioPreset, RegionSelectionPurpose purpose,
+                       std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested,
+                       std::function<void(std::expected<RegionOverStill, PickerError>)> done);
+
     std::unique_ptr<DisplaySelectionService> m_display;
     std::unique_ptr<RegionSelectionService> m_region;
     std::unique_ptr<WindowSelectionService> m_window;

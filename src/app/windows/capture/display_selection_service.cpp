@@ -1,6 +1,7 @@
 #include "app/windows/capture/display_selection_service.h"
 
 #include "app/windows/capture/display_selection_view.h"
+#include "capture/screen/screenshot_image.h"
 #include "capture/x11/x11_session.h"
 #include "core/main_thread_check.h"
 
@@ -45,7 +46,7 @@ QScreen* DisplaySelectionService::screenAt(QPointF pointerGlobal)
     return QGuiApplication::primaryScreen();
 }
 
-void DisplaySelectionService::selectDisplayAction(Completion completion)
+void DisplaySelectionService::selectDisplayAction(Completion completion, const QImage& desktopStill)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     if (m_completion) {
@@ -60,11 +61,15 @@ void DisplaySelectionService::selectDisplayAction(Completion completion)
     }
     m_completion = std::move(completion);
     std::weak_ptr<bool> alive = m_alive;
-    m_view = std::make_unique<DisplaySelectionView>(screen, *id,
-                                                    [this, alive](DisplaySelectionView::Result r) {
-                                                        if (!alive.expired())
-                                                            finish(std::move(r));
-                                                    });
+    const QImage backdrop =
+        desktopStill.isNull() ? QImage() : monitorPartOfStill(desktopStill, screen->geometry());
+    m_view = std::make_unique<DisplaySelectionView>(
+        screen, *id,
+        [this, alive](DisplaySelectionView::Result r) {
+            if (!alive.expired())
+                finish(std::move(r));
+        },
+        backdrop);
     m_view->showAndGrab(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "capture/geometry/capture_pickers.h"
 
+#include <QImage>
 #include <QPointF>
 
 #include <cstdint>
@@ -32,8 +33,9 @@ public:
     ~DisplaySelectionService();
 
     // `completion` runs exactly once; a request while one is open fails at once with
-    // "Display selection cancelled.".
-    void selectDisplayAction(Completion completion);
+    // "Display selection cancelled.". `desktopStill`, when not null, is a still of the whole
+    // desktop (see monitorPartOfStill): the screen's part of it is drawn beneath the picker.
+    void selectDisplayAction(Completion completion, const QImage& desktopStill = {});
     void finish(Result result);
 
     // The first screen containing the pointer (Qt global coordinates), else the primary one.

@@ -27,9 +27,9 @@ QFont mediumFont(int pixels)
 } // namespace
 
 DisplaySelectionView::DisplaySelectionView(QScreen* screen, std::uint32_t displayID,
-                                           Completion completion)
-    : PickerOverlay(screen), m_displayID(displayID), m_completion(std::move(completion)),
-      m_captureButton(new SelectionActionButton(this)),
+                                           Completion completion, const QImage& backdrop)
+    : PickerOverlay(screen, nullptr, backdrop), m_displayID(displayID),
+      m_completion(std::move(completion)), m_captureButton(new SelectionActionButton(this)),
       m_recordButton(new SelectionActionButton(this)),
       m_cancelButton(new SelectionActionButton(this))
 {

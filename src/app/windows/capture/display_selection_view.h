@@ -25,7 +25,9 @@ public:
     using Result = std::expected<DisplayCaptureSelectionResult, PickerError>;
     using Completion = std::function<void(Result)>;
 
-    DisplaySelectionView(QScreen* screen, std::uint32_t displayID, Completion completion);
+    // `backdrop`, when not null, is drawn in place of a grab of the screen (see PickerOverlay).
+    DisplaySelectionView(QScreen* screen, std::uint32_t displayID, Completion completion,
+                         const QImage& backdrop = {});
 
     std::uint32_t displayID() const { return m_displayID; }
     SelectionActionButton& captureButton() const { return *m_captureButton; }

@@ -1,13 +1,11 @@
 #include "app/windows/capture/wayland_area_picker.h"
 
 #include "app/windows/capture/capture_selection_pickers_widget.h"
+#include "capture/screen/screenshot_image.h"
 #include "capture/wayland/wayland_desktop_screen.h"
 
 #include <QImage>
 #include <QRect>
-
-#include <algorithm>
-#include <cmath>
 
 namespace frambolt {
 namespace {
@@ -19,25 +17,15 @@ CaptureStepError stepError(const ScreenCastFailure& failure)
     return CaptureStepError::failed(failure.message);
 }
 
-// The monitor's part of a still of the whole desktop (its logical pixels, as the monitor's
-// frame); the whole still when it does not reach the monitor (a desktop that says no place).
-QImage monitorStill(const QImage& desktop, QRect monitor)
+// The desktop's answer when it gives no still to pick the area on.
+CaptureStepError stillRefused(const ScreenCastFailure& failure)
 {
-    const QRect part = monitor.intersected(desktop.rect());
-    if (part.isEmpty() || part == desktop.rect())
-        return desktop;
-    return desktop.copy(part);
-}
-
-// An area of the monitor's frame (its logical pixels) in the stream's own pixels.
-QRect streamArea(const QRectF& onMonitor, QSize monitor, QSize stream)
-{
-    const double sx = double(stream.width()) / std::max(monitor.width(), 1);
-    const double sy = double(stream.height()) / std::max(monitor.height(), 1);
-    const QRect area(int(std::lround(onMonitor.x() * sx)), int(std::lround(onMonitor.y() * sy)),
-                     int(std::lround(onMonitor.width() * sx)),
-                     int(std::lround(onMonitor.height() * sy)));
-    return area.intersected(QRect(QPoint(0, 0), stream));
+    if (failure.kind == ScreenCastFailure::Kind::cancelled)
+        return stepError(failure);
+    return CaptureStepError::failed(
+        QStringLiteral("Frambolt needs a still of the screen to choose the area on, and the "
+                       "desktop gave none: %1")
+            .arg(failure.message));
 }
 
 } // namespace
@@ -64,21 +52,16 @@ WaylandAreaPicker::pick(AspectRatioPreset ratioPreset, RegionSelectionPurpose pu
     auto still = m_desktop->still();
     if (!still) {
         m_desktop->close();
-        if (still.error().kind == ScreenCastFailure::Kind::cancelled)
-            return std::unexpected(stepError(still.error()));
-        return std::unexpected(CaptureStepError::failed(
-            QStringLiteral("Frambolt needs a still of the screen to choose the area on, and "
-                           "the desktop gave none: %1")
-                .arg(still.error().message)));
+        return std::unexpected(stillRefused(still.error()));
     }
-    auto picked =
-        m_pickers->selectRegionOverStill(monitorStill(*still, monitor), monitor, ratioPreset,
-                                         purpose, std::move(onCaptureOutputSwitchRequested));
+    const QImage shown = monitorPartOfStill(*still, monitor);
+    auto picked = m_pickers->selectRegionOverStill(shown, monitor, ratioPreset, purpose,
+                                                   std::move(onCaptureOutputSwitchRequested));
     if (!picked) {
         m_desktop->close();
         return std::unexpected(CaptureStepError::of(picked.error()));
     }
-    const QRect area = streamArea(picked->onMonitor, monitor.size(), streamSize);
+    const QRect area = scaledArea(picked->onMonitor, monitor.size(), streamSize);
     if (area.isEmpty()) {
         m_desktop->close();
         return std::unexpected(CaptureStepError::failed(
@@ -87,7 +70,23 @@ WaylandAreaPicker::pick(AspectRatioPreset ratioPreset, RegionSelectionPurpose pu
     auto cropped = m_desktop->crop(area);
     if (!cropped)
         return std::unexpected(stepError(cropped.error()));
-    return Picked{picked->region, *cropped};
+    return Picked{picked->region, *cropped,
+                  shown.copy(scaledArea(picked->onMonitor, monitor.size(), shown.size()))};
+}
+
+CaptureStep<WaylandAreaPicker::PickedStill> WaylandAreaPicker::pickOnStill(
+    AspectRatioPreset ratioPreset,
+    std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested)
+{
+    auto still = m_desktop->still();
+    if (!still)
+        return std::unexpected(stillRefused(still.error()));
+    auto picked = m_pickers->selectRegionOfDesktopStill(*still, ratioPreset,
+                                                        RegionSelectionPurpose::screenshot,
+                                                        std::move(onCaptureOutputSwitchRequested));
+    if (!picked)
+        return std::unexpected(CaptureStepError::of(picked.error()));
+    return PickedStill{picked->region, picked->picture};
 }
 
 } // namespace frambolt

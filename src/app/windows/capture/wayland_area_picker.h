@@ -5,7 +5,8 @@
 // Screenshot portal gives a still of that monitor, the region picker is drawn over the still
 // (an X client through XWayland cannot grab the screen itself), and the monitor's stream is
 // opened again cropped to the chosen area. A cancel anywhere is a cancelled start; a refusal is
-// said in words; either way the desktop's session is closed and nothing records.
+// said in words; either way the desktop's session is closed and nothing records. A screenshot's
+// area is picked over the still alone (pickOnStill).
 //
 // Thread contract: pick() blocks and is called from a worker (or the main thread, which then
 // runs the event loop meanwhile), as the pickers' calls are; construct on the main thread.
@@ -13,6 +14,8 @@
 #include "app/model/services/capture_step.h"
 #include "capture/geometry/capture_pickers.h"
 #include "capture/wayland/wayland_screen_capture.h"
+
+#include <QImage>
 
 #include <functional>
 #include <memory>
@@ -27,6 +30,7 @@ public:
     struct Picked {
         RegionSelectionResult region; // screen space, as the region picker gives it
         WaylandScreenCapture capture; // the cropped stream, open until the screen is closed
+        QImage still; // the part of the still under the area: a screenshot chosen there
     };
 
     WaylandAreaPicker(std::shared_ptr<WaylandDesktopScreen> desktop,
@@ -34,6 +38,17 @@ public:
 
     CaptureStep<Picked> pick(AspectRatioPreset ratioPreset, RegionSelectionPurpose purpose,
                              std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested);
+
+    // An area for a screenshot, which needs no stream: the region picker over a still of the
+    // desktop, on the screen under the last area (else the pointer), and the part of that still
+    // under the chosen area, the very picture the user chose on. Cancels and refusals as pick().
+    struct PickedStill {
+        RegionSelectionResult region;
+        QImage picture;
+    };
+    CaptureStep<PickedStill>
+    pickOnStill(AspectRatioPreset ratioPreset,
+                std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested);
 
 private:
     std::shared_ptr<WaylandDesktopScreen> m_desktop;

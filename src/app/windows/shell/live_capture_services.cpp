@@ -22,6 +22,10 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QImage>
+
+#include <optional>
+#include <utility>
 
 namespace frambolt {
 
@@ -131,9 +135,13 @@ public:
             auto picked = pickDesktopArea(preset, RegionSelectionPurpose::captureAction);
             if (!picked)
                 return std::unexpected(picked.error());
-            // A screenshot of the area is the Screenshot portal's: the stream is not wanted.
-            if (picked->outputKind.value_or(CaptureOutputKind::image) != CaptureOutputKind::video)
+            // A screenshot of the area is the part of the still it was chosen on: the stream is
+            // not wanted.
+            if (picked->outputKind.value_or(CaptureOutputKind::image) != CaptureOutputKind::video) {
+                const QImage chosenOn = m_heldStill;
                 releaseChosenSource();
+                m_pickedShot = PickedShot{picked->rect, chosenOn};
+            }
             return *picked;
         }
         auto result = m_service.selectRegionCaptureAction(preset);
@@ -199,11 +207,21 @@ public:
                                                       const QString& outputDirectory) override
     {
         releaseChosenSource();
-        auto result = m_service.captureScreenshot(options, outputDirectory);
-        if (!result)
-            return std::unexpected(stepError(result.error()));
-        return CapturedScreenshot{QUrl::fromLocalFile(result->path), result->size.width,
-                                  result->size.height, result->regionRatioPreset, result->image};
+        const std::optional<PickedShot> shot = std::exchange(m_pickedShot, std::nullopt);
+        if (shot && options.mode == CaptureMode::region &&
+            options.selectedRegionOnScreen == shot->area)
+            return captured(
+                m_service.saveScreenshot(shot->picture, options, outputDirectory, std::nullopt));
+        // An area not chosen yet is picked over the desktop's still, and cut from that still.
+        if (m_areas && options.mode == CaptureMode::region && !options.selectedRegionOnScreen) {
+            auto picked = m_areas->pickOnStill(options.ratioPreset,
+                                               onInteractiveCaptureOutputSwitchRequested);
+            if (!picked)
+                return std::unexpected(picked.error());
+            return captured(m_service.saveScreenshot(picked->picture, options, outputDirectory,
+                                                     picked->region.ratioPreset));
+        }
+        return captured(m_service.captureScreenshot(options, outputDirectory));
     }
     void focusWindow(std::uint32_t windowID) override { m_service.focusWindow(windowID); }
     std::vector<CaptureWindow> availableWindows() override
@@ -224,7 +242,19 @@ private:
         m_areaHeld = true;
         m_heldArea = picked->region.rect;
         m_heldRatio = picked->region.ratioPreset;
+        m_heldStill = picked->still;
         return picked->region;
+    }
+
+    static CaptureStep<CapturedScreenshot>
+    captured(std::expected<ScreenshotResult,
+                           std::variant<ScreenCaptureServiceError, PickerError, QString>>
+                 result)
+    {
+        if (!result)
+            return std::unexpected(stepError(result.error()));
+        return CapturedScreenshot{QUrl::fromLocalFile(result->path), result->size.width,
+                                  result->size.height, result->regionRatioPreset, result->image};
     }
 
     // On a Wayland desktop the recording's pictures come from the desktop's portal: the desktop
@@ -266,6 +296,7 @@ private:
     void releaseDesktopScreen()
     {
         m_areaHeld = false;
+        m_heldStill = QImage();
         m_service.useDesktopScreenStream(nullptr, {});
         m_desktop->close();
     }
@@ -285,6 +316,14 @@ private:
     bool m_areaHeld = false;
     QRectF m_heldArea;
     AspectRatioPreset m_heldRatio = AspectRatioPreset::free;
+    QImage m_heldStill;
+    // An area the picker's Capture chose, with the part of the still it was chosen on, for the
+    // screenshot that follows.
+    struct PickedShot {
+        QRectF area;
+        QImage picture;
+    };
+    std::optional<PickedShot> m_pickedShot;
 };
 
 class LiveCameraRecorder final : public CameraRecorder {

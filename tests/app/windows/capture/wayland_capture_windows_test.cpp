@@ -1,4 +1,5 @@
-// The area picker over a still and the stop strip of a display recording on a Wayland desktop.
+// The area and display pickers over a still, a screenshot's area cut from the still it was
+// picked on, and the stop strip of a display recording on a Wayland desktop.
 // The desktop is the tests' headless one with the tests' own portal backend (see
 // tests/capture/wayland/wayland_recording_test.cpp for why): its chooser, its Screenshot
 // portal and its PipeWire stream are real. The windows are on the test's Xvfb, which stands in
@@ -8,6 +9,7 @@
 
 #include "app/windows/capture/capture_screen_space.h"
 #include "app/windows/capture/capture_selection_pickers_widget.h"
+#include "app/windows/capture/display_selection_service.h"
 #include "app/windows/capture/display_selection_view.h"
 #include "app/windows/capture/recording_hud_controls.h"
 #include "app/windows/capture/recording_selection_hud_service.h"
@@ -182,6 +184,108 @@ TEST(WaylandAreaPicker, ACancelIsACancelledStartAndARefusedStillIsSaidWithNothin
     EXPECT_EQ(chooserCancelled.error().kind, CaptureStepError::Kind::cancelled);
     EXPECT_FALSE(screen.pickers->regionSelectionService().isOpen());
     EXPECT_FALSE(screen.desktop->current());
+}
+
+TEST(WaylandAreaPicker, AScreenshotsAreaIsPickedOverTheStillAndCutFromIt)
+{
+    START_DESKTOP(desktop);
+    WaylandScreen screen(desktop);
+    auto picking =
+        QtConcurrent::run([&] { return screen.areas.pickOnStill(AspectRatioPreset::free, {}); });
+    RegionSelectionView* view = screen.openPicker();
+    ASSERT_NE(view, nullptr) << "no picker over the still";
+    const QColor corner = view->grab().toImage().pixelColor(8, 8);
+    EXPECT_NEAR(corner.blue(), 0xc0 * 0.66, 8) << corner.name().toStdString();
+    dragPointer({60, 60}, {360, 300});
+    ASSERT_TRUE(waitFor([&] { return std::abs(view->selectionRect().width() - 300) < 3; }));
+    pressKeys(QStringLiteral("Return"));
+    ASSERT_TRUE(waitFor([&] { return picking.isFinished(); }, 30000));
+    const auto picked = picking.result();
+    ASSERT_TRUE(picked) << picked.error().description.toStdString();
+    EXPECT_FALSE(screen.desktop->current()) << "a screenshot needs no screen-cast session";
+
+    // The still's own pixels under the area (the still is drawn stretched over the screen),
+    // the desktop's blue undimmed, no part of the picker.
+    const double scale = 1280.0 / QGuiApplication::primaryScreen()->geometry().width();
+    const QImage& picture = picked->picture;
+    EXPECT_NEAR(picture.width(), 300 * scale, 1.5);
+    EXPECT_NEAR(picture.height(), 240 * scale, 1.5);
+    int other = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            other += picture.pixel(x, y) != qRgb(0x20, 0x50, 0xc0);
+    EXPECT_EQ(other, 0) << "pixels that are not the still's";
+
+    // Written as a screenshot is, at the still's size.
+    ScreenCaptureService service;
+    const QTemporaryDir folder;
+    CaptureOptions options;
+    options.mode = CaptureMode::region;
+    options.imageFormat = ImageExportFormat::png;
+    options.quality = CaptureQuality::best;
+    const auto saved =
+        service.saveScreenshot(picture, options, folder.path(), picked->region.ratioPreset);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(QImage(saved->path).size(), picture.size());
+
+    // A refused still is said in words, and no picker shows.
+    ASSERT_TRUE(desktop.setScreenshotAnswer(QStringLiteral("refuse")));
+    const auto refused = screen.areas.pickOnStill(AspectRatioPreset::free, {});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, CaptureStepError::Kind::failed);
+    EXPECT_TRUE(refused.error().description.contains("still of the screen"));
+    EXPECT_FALSE(screen.pickers->regionSelectionService().isOpen());
+}
+
+TEST(WaylandDisplayPicker, IsDrawnOverTheDesktopsStillAndShowsPlainWhenTheDesktopTakesNone)
+{
+    START_DESKTOP(desktop);
+    // The session the picker's lines are written for.
+    struct Session {
+        QByteArray before = qgetenv("XDG_SESSION_TYPE");
+        Session() { qputenv("XDG_SESSION_TYPE", "wayland"); }
+        ~Session() { qputenv("XDG_SESSION_TYPE", before); }
+    } session;
+    WaylandScreen screen(desktop);
+    ScreenCaptureService service(screen.pickers);
+    service.useDesktopStills([desktop = screen.desktop]() -> std::expected<QImage, QString> {
+        auto still = desktop->still();
+        if (!still)
+            return std::unexpected(still.error().message);
+        return std::move(*still);
+    });
+    DisplaySelectionService& pickers = screen.pickers->displaySelectionService();
+    const auto openPicker = [&]() -> DisplaySelectionView* {
+        if (!waitFor([&] { return pickers.view() && pickers.view()->holdsKeyboard(); }, 30000))
+            return nullptr;
+        spinEventLoop(150); // first paint
+        return pickers.view();
+    };
+
+    // Beneath it the desktop's still (its blue, lightly dimmed), not the X server's screen.
+    auto choosing = QtConcurrent::run([&] { return service.selectDisplayCaptureAction(); });
+    DisplaySelectionView* view = openPicker();
+    ASSERT_NE(view, nullptr) << "no display picker";
+    const QColor corner = view->grab().toImage().pixelColor(8, 8);
+    EXPECT_NEAR(corner.blue(), 0xc0 * 0.76, 8) << corner.name().toStdString();
+    EXPECT_NEAR(corner.red(), 0x20 * 0.76, 8) << corner.name().toStdString();
+    saveScreenshot(QStringLiteral("wayland-display-picker-over-still"));
+    pressKeys(QStringLiteral("shift+Return"));
+    ASSERT_TRUE(waitFor([&] { return choosing.isFinished(); }, 30000));
+    const auto chosen = choosing.result();
+    ASSERT_TRUE(chosen) << chosen.error().description().toStdString();
+    EXPECT_EQ(chosen->outputKind, CaptureOutputKind::video);
+
+    // A desktop that takes no still leaves the plain picker, and a choice all the same.
+    ASSERT_TRUE(desktop.setScreenshotAnswer(QStringLiteral("refuse")));
+    choosing = QtConcurrent::run([&] { return service.selectDisplayCaptureAction(); });
+    view = openPicker();
+    ASSERT_NE(view, nullptr) << "a refused still refused the display picker";
+    EXPECT_NE(view->grab().toImage().pixelColor(8, 8).blue(), corner.blue());
+    pressKeys(QStringLiteral("Return"));
+    ASSERT_TRUE(waitFor([&] { return choosing.isFinished(); }, 30000));
+    ASSERT_TRUE(choosing.result());
+    EXPECT_EQ(choosing.result()->outputKind, CaptureOutputKind::image);
 }
 
 TEST(WaylandRecordingHUD, ADisplayRecordingOnOneScreenShowsAStopStripThatStopsIt)
