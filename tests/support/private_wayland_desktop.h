@@ -8,6 +8,8 @@
 
 #include <optional>
 
+#include <gtest/gtest.h>
+
 namespace frambolt::test {
 
 // A headless Wayland desktop of the test's own (support/wayland_desktop.sh): sway, PipeWire,
@@ -69,3 +71,11 @@ private:
 };
 
 } // namespace frambolt::test
+
+// Skips the test where the headless desktop's programs are missing here, and fails it where the
+// desktop did not start; `desktop` is a PrivateWaylandDesktop.
+#define FRAMBOLT_REQUIRE_WAYLAND_DESKTOP(desktop)                                                  \
+    if ((desktop).isMissingProgram())                                                              \
+        GTEST_SKIP() << "the headless Wayland desktop cannot run here: "                           \
+                     << (desktop).error().toStdString();                                           \
+    ASSERT_TRUE((desktop).isRunning()) << (desktop).error().toStdString()

@@ -49,10 +49,7 @@ class WaylandRecordingBarJourney : public test::TempHomeTest {
 protected:
     void SetUp() override
     {
-        if (desktop.isMissingProgram())
-            GTEST_SKIP() << "the headless Wayland desktop cannot run here: "
-                         << desktop.error().toStdString();
-        ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
+        FRAMBOLT_REQUIRE_WAYLAND_DESKTOP(desktop);
         if (!sound.isRunning())
             GTEST_SKIP() << "pulseaudio could not be started";
         // The session the application sees; the desktop's bus is handed in below.

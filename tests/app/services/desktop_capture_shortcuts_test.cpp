@@ -42,10 +42,7 @@ TEST(DesktopCaptureShortcuts, AskForTheStoredCombinationsInTheDesktopsFormat)
 TEST(WaylandDesktopCaptureShortcuts, APressRunsTheBoundActionAndAChangedCombinationIsBoundAfresh)
 {
     PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::testService);
-    if (desktop.isMissingProgram())
-        GTEST_SKIP() << "the headless Wayland desktop cannot run here: "
-                     << desktop.error().toStdString();
-    ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
+    FRAMBOLT_REQUIRE_WAYLAND_DESKTOP(desktop);
 
     DesktopCaptureShortcuts shortcuts(desktop.bus());
     int display = 0, capture = 0, recording = 0;

@@ -35,10 +35,7 @@ Opened openFromWorker(WaylandDesktopScreen& screen, ScreenCastSourceKind kind)
 TEST(WaylandDesktopScreen, KeepsTheTokenSoTheNextRecordingDoesNotAskAndACancelIsSaid)
 {
     PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::testService);
-    if (desktop.isMissingProgram())
-        GTEST_SKIP() << "the headless Wayland desktop cannot run here: "
-                     << desktop.error().toStdString();
-    ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
+    FRAMBOLT_REQUIRE_WAYLAND_DESKTOP(desktop);
     auto screen = std::make_shared<WaylandDesktopScreen>([&] { return desktop.bus(); });
     std::map<ScreenCastSourceKind, QString> stored;
     screen->setTokenStore(
@@ -74,10 +71,7 @@ TEST(WaylandDesktopScreen, KeepsTheTokenSoTheNextRecordingDoesNotAskAndACancelIs
 TEST(WaylandDesktopScreen, StoppingTheSharingOnTheDesktopEndsTheRecordingAndKeepsItsFile)
 {
     PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::testService);
-    if (desktop.isMissingProgram())
-        GTEST_SKIP() << "the headless Wayland desktop cannot run here: "
-                     << desktop.error().toStdString();
-    ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
+    FRAMBOLT_REQUIRE_WAYLAND_DESKTOP(desktop);
     auto screen = std::make_shared<WaylandDesktopScreen>([&] { return desktop.bus(); });
     const Opened opened = openFromWorker(*screen, ScreenCastSourceKind::monitor);
     ASSERT_TRUE(opened) << opened.error().message.toStdString();
@@ -109,10 +103,7 @@ TEST(WaylandDesktopScreen, StoppingTheSharingOnTheDesktopEndsTheRecordingAndKeep
 TEST(WaylandDesktopScreen, ScreenshotsAreTheDesktopsStillsWholeOrCropped)
 {
     PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::testService);
-    if (desktop.isMissingProgram())
-        GTEST_SKIP() << "the headless Wayland desktop cannot run here: "
-                     << desktop.error().toStdString();
-    ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
+    FRAMBOLT_REQUIRE_WAYLAND_DESKTOP(desktop);
     auto screen = std::make_shared<WaylandDesktopScreen>([&] { return desktop.bus(); });
     ScreenCaptureService service;
     service.useDesktopStills([screen]() -> std::expected<QImage, QString> {

@@ -55,10 +55,7 @@ protected:
     {
         m_desktop =
             std::make_unique<PrivateWaylandDesktop>(PrivateWaylandDesktop::Backend::testService);
-        if (m_desktop->isMissingProgram())
-            GTEST_SKIP() << "the headless Wayland desktop cannot run here: "
-                         << m_desktop->error().toStdString();
-        ASSERT_TRUE(m_desktop->isRunning()) << m_desktop->error().toStdString();
+        FRAMBOLT_REQUIRE_WAYLAND_DESKTOP(*m_desktop);
         m_portal = std::make_unique<ScreenCastPortal>(m_desktop->bus());
         auto session = startSession(*m_portal);
         ASSERT_TRUE(session) << session.error().toStdString();

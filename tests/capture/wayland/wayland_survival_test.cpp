@@ -60,10 +60,7 @@ TEST(WaylandRecordingSurvival, AKilledRecordingIsRecoveredAtTheNextStartWithItsT
 {
     test::TempHome home;
     PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::testService);
-    if (desktop.isMissingProgram())
-        GTEST_SKIP() << "the headless Wayland desktop cannot run here: "
-                     << desktop.error().toStdString();
-    ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
+    FRAMBOLT_REQUIRE_WAYLAND_DESKTOP(desktop);
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -44,10 +44,7 @@ BindOutcome bindAndWait(GlobalShortcutsPortal& portal, std::vector<GlobalShortcu
 
 #define START_DESKTOP(name, backend)                                                               \
     PrivateWaylandDesktop name(backend);                                                           \
-    if (name.isMissingProgram())                                                                   \
-        GTEST_SKIP() << "the headless Wayland desktop cannot run here: "                           \
-                     << name.error().toStdString();                                                \
-    ASSERT_TRUE(name.isRunning()) << name.error().toStdString()
+    FRAMBOLT_REQUIRE_WAYLAND_DESKTOP(name)
 
 const std::vector<GlobalShortcut> captureShortcuts = {
     {QStringLiteral("display"), QStringLiteral("Select display"),

@@ -40,10 +40,7 @@ StartOutcome startAndWait(ScreenCastPortal& portal, const ScreenCastRequest& req
 
 #define START_DESKTOP(name, backend)                                                               \
     PrivateWaylandDesktop name(backend);                                                           \
-    if (name.isMissingProgram())                                                                   \
-        GTEST_SKIP() << "the headless Wayland desktop cannot run here: "                           \
-                     << name.error().toStdString();                                                \
-    ASSERT_TRUE(name.isRunning()) << name.error().toStdString()
+    FRAMBOLT_REQUIRE_WAYLAND_DESKTOP(name)
 
 // Through the real xdg-desktop-portal to the tests' own backend (the desktop's own cannot hand
 // out a stream here: see helpers/test_screen_cast_portal.cpp).

@@ -24,10 +24,7 @@ std::optional<std::expected<QImage, ScreenCastFailure>> takeAndWait(ScreenshotPo
 TEST(WaylandScreenshotPortal, TheDesktopsOwnBackendHandsOverAStillOfTheScreen)
 {
     PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::desktop);
-    if (desktop.isMissingProgram())
-        GTEST_SKIP() << "the headless Wayland desktop cannot run here: "
-                     << desktop.error().toStdString();
-    ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
+    FRAMBOLT_REQUIRE_WAYLAND_DESKTOP(desktop);
     ScreenshotPortal portal(desktop.bus());
     const auto taken = takeAndWait(portal);
     ASSERT_TRUE(taken) << "the portal never answered";
@@ -41,10 +38,7 @@ TEST(WaylandScreenshotPortal, TheDesktopsOwnBackendHandsOverAStillOfTheScreen)
 TEST(WaylandScreenshotPortal, AStillShowsWhatTheScreenShows)
 {
     PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::testService);
-    if (desktop.isMissingProgram())
-        GTEST_SKIP() << "the headless Wayland desktop cannot run here: "
-                     << desktop.error().toStdString();
-    ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
+    FRAMBOLT_REQUIRE_WAYLAND_DESKTOP(desktop);
     ScreenshotPortal portal(desktop.bus());
     const auto taken = takeAndWait(portal);
     ASSERT_TRUE(taken && *taken) << (taken ? taken->error().message.toStdString() : "no answer");

@@ -8,6 +8,7 @@
 #include "app/windows/main_window/main_window.h"
 #include "app/windows/shell/application_shell.h"
 #include "app/support/app_model_test_support.h"
+#include "app/support/capture_settings_popover_controls.h"
 #include "app/support/model_and_flows.h"
 
 #include "support/temp_home.h"
@@ -39,43 +40,16 @@ protected:
 
     void SetUp() override
     {
-        CaptureSettingsCommands commands;
-        commands.refreshWindows = [] {
-            return std::vector<CaptureWindow>{{101, "Terminal", "bash"}, {202, "Editor", ""}};
-        };
-        commands.toggleCamera = [this] { ++cameraToggles; }; // the flow declines
-        commands.captureScreenshot = [] {};
-        commands.startRecording = [] {};
-        commands.stopRecording = [] {};
-        commands.pauseOrResumeRecording = [] {};
-        popover.setCommands(commands);
+        popover.setCommands(test::countingCaptureSettingsCommands(cameraToggles));
     }
 
     template <typename W>
     W* find(const QString& name)
     {
-        for (W* widget : popover.findChildren<W*>())
-            if (widget->accessibleName() == name)
-                return widget;
-        ADD_FAILURE() << "no control " << name.toStdString();
-        return nullptr;
+        return test::popoverControl<W>(popover, name);
     }
-    QStringList options(const QString& name)
-    {
-        QStringList list;
-        QComboBox* combo = find<QComboBox>(name);
-        for (int i = 0; combo && i < combo->count(); ++i)
-            list << combo->itemText(i);
-        return list;
-    }
-    // Hidden by itself or by the row that holds it.
-    bool shown(const QString& name)
-    {
-        for (const QWidget* w = find<QWidget>(name); w && w != &popover; w = w->parentWidget())
-            if (w->isHidden())
-                return false;
-        return true;
-    }
+    QStringList options(const QString& name) { return test::popoverChoices(popover, name); }
+    bool shown(const QString& name) { return test::popoverControlShown(popover, name); }
 };
 
 TEST_F(CaptureSettingsPopoverJourneyTest, SetupGuideClosesThePopover)

@@ -84,10 +84,7 @@ CaptureStep<WaylandAreaPicker::Picked> outcome(WaylandScreen& screen, Picking& p
 
 #define START_DESKTOP(desktop)                                                                     \
     PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::testService);                    \
-    if (desktop.isMissingProgram())                                                                \
-        GTEST_SKIP() << "the headless Wayland desktop cannot run here: "                           \
-                     << desktop.error().toStdString();                                             \
-    ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString()
+    FRAMBOLT_REQUIRE_WAYLAND_DESKTOP(desktop)
 
 } // namespace
 
