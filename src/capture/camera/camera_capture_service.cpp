@@ -88,7 +88,7 @@ struct CameraCaptureService::State {
     void extendLostTracks(double stoppedAt)
     {
         camera_recording::Core& c = core;
-        const double frame = 1.0 / std::max(1.0, devices.camera().frameRate());
+        const double frame = c.frameInterval;
         if (c.cameraLost && c.lastPicture.owner && stoppedAt - frame > c.lastVideoTime) {
             c.lastVideoTime = stoppedAt - frame;
             c.queue.push_back({c.lastPicture, {}, c.lastVideoTime, false});
@@ -207,9 +207,9 @@ CameraCaptureService::startRecording(const QDir& outputDirectory, VideoExportFor
     settings.path = recorded;
     settings.container = kCameraRecordingContainer;
     settings.growing = true;
-    settings.video =
-        cameraVideoSettings(s.devices.camera().frameSize(), s.devices.camera().frameRate(),
-                            s.devices.camera().pictureColours());
+    const double frameRate = s.devices.camera().frameRate();
+    settings.video = cameraVideoSettings(s.devices.camera().frameSize(), frameRate,
+                                         s.devices.camera().pictureColours());
     if (s.devices.hasMicrophone())
         settings.audio =
             AudioEncoderSettings{audioRate, audioChannels, 128'000, QStringLiteral("Microphone")};
@@ -226,6 +226,7 @@ CameraCaptureService::startRecording(const QDir& outputDirectory, VideoExportFor
         std::lock_guard lock(s.core.mutex);
         s.core.encoder = std::move(*encoder);
         s.core.withAudio = s.devices.hasMicrophone();
+        s.core.frameInterval = 1.0 / std::max(1.0, frameRate);
         s.core.stats = {};
         s.core.requestedRecordingStartedAt = now;
         s.core.requestedAt = Clock::now();
@@ -285,8 +286,7 @@ std::expected<QUrl, CameraCaptureServiceError> CameraCaptureService::stopRecordi
             // Sound reaches the recorder a little (some sources: seconds) after it was
             // captured: wait for what was captured before the stop, at most a few seconds.
             s.core.draining = true;
-            s.core.audioUntil =
-                s.core.lastVideoTime + 1.0 / std::max(1.0, s.devices.camera().frameRate());
+            s.core.audioUntil = s.core.lastVideoTime + s.core.frameInterval;
             s.core.changed.wait_for(lock, std::chrono::milliseconds(2500), [&] {
                 return s.core.coveredUntil >= stoppedAt || s.core.microphoneLost ||
                        s.core.writingError.has_value();

@@ -47,7 +47,9 @@ struct Item {
 //
 // Thread contract: every field is guarded by `mutex`, and `changed` is notified whenever one
 // changes that a thread may wait for; `encoder` is used by the encode thread without the lock
-// while that runs, and handed over under it before and after.
+// while that runs, and handed over under it before and after. The camera source holds its own
+// lock while it hands a picture to the intake, which then takes `mutex`: so nothing holding
+// `mutex` calls into the camera source (the frame rate is read once, into `frameInterval`).
 struct Core {
     mutable std::mutex mutex;
     std::condition_variable changed;
@@ -74,6 +76,7 @@ struct Core {
     CameraRecordingStats stats;
     std::unique_ptr<Encoder> encoder;
     bool withAudio = false;
+    double frameInterval = 1.0 / 30; // seconds between the camera's pictures, read at the start
     // Gone during this recording: the camera's picture holds `lastPicture`, the microphone's
     // track is silent, each from then to the end.
     bool cameraLost = false;

@@ -23,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -207,6 +210,55 @@ TEST_F(CameraCapture, MissingDevicesFailTheStartAndLeaveNoFile)
     EXPECT_FALSE(service.isRecording());
     EXPECT_TRUE(filesIn(dir).isEmpty());
     EXPECT_FALSE(camera->isRunning()); // the failed preparation let the camera go
+}
+
+// The camera source holds its lock while it hands a picture to each of its watchers. A stop
+// that asked the camera for its frame rate under the recording's own lock waited for the
+// camera thread, which in turn waited for that lock to give the recording its next picture:
+// now and then a take never ended.
+TEST_F(CameraCapture, AStopEndsWhileTheCameraIsHandingOverAPicture)
+{
+    CameraCaptureService service(camera);
+    const auto started = service.startRecording(QDir(dir.path()), VideoExportFormat::mov, false,
+                                                std::nullopt, std::nullopt);
+    ASSERT_TRUE(started) << started.error().description().toStdString();
+    ASSERT_TRUE(waitForFrames(service, 10));
+
+    // A second watcher, handed each picture after the recording, keeps the camera thread (and
+    // the camera's lock) in its handler until it is let go.
+    std::mutex gateMutex;
+    std::condition_variable gateChanged;
+    bool holding = false;
+    bool letGo = false;
+    const auto ticket = camera->subscribe(
+        std::nullopt, CameraProfile::recording,
+        {[&](const CameraFrame&) {
+             std::unique_lock lock(gateMutex);
+             holding = !letGo;
+             gateChanged.notify_all();
+             gateChanged.wait(lock, [&] { return letGo; });
+         },
+         {}});
+    ASSERT_TRUE(ticket);
+    {
+        std::unique_lock lock(gateMutex);
+        ASSERT_TRUE(gateChanged.wait_for(lock, std::chrono::seconds(10), [&] { return holding; }));
+    }
+
+    // The application stops a recording off its main thread.
+    auto stopped = std::async(std::launch::async, [&] { return service.stopRecording(); });
+    const bool endedWhileHeld =
+        stopped.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    {
+        std::lock_guard lock(gateMutex);
+        letGo = true;
+    }
+    gateChanged.notify_all();
+    EXPECT_TRUE(endedWhileHeld);
+    const auto result = stopped.get();
+    ASSERT_TRUE(result) << result.error().description().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(result->toLocalFile()));
+    camera->unsubscribe(*ticket);
 }
 
 TEST_F(CameraCapture, PreparingKeepsTheCameraWhileTheDevicesStayTheSame)
