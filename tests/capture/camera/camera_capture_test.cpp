@@ -230,15 +230,14 @@ TEST_F(CameraCapture, AStopEndsWhileTheCameraIsHandingOverAPicture)
     std::condition_variable gateChanged;
     bool holding = false;
     bool letGo = false;
-    const auto ticket = camera->subscribe(
-        std::nullopt, CameraProfile::recording,
-        {[&](const CameraFrame&) {
-             std::unique_lock lock(gateMutex);
-             holding = !letGo;
-             gateChanged.notify_all();
-             gateChanged.wait(lock, [&] { return letGo; });
-         },
-         {}});
+    const auto ticket = camera->subscribe(std::nullopt, CameraProfile::recording,
+                                          {[&](const CameraFrame&) {
+                                               std::unique_lock lock(gateMutex);
+                                               holding = !letGo;
+                                               gateChanged.notify_all();
+                                               gateChanged.wait(lock, [&] { return letGo; });
+                                           },
+                                           {}});
     ASSERT_TRUE(ticket);
     {
         std::unique_lock lock(gateMutex);
