@@ -42,6 +42,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,12 +120,12 @@ void feedPictures(int fd, const GeneratedCameraSettings& camera)
 }
 
 // The CPU seconds one run of the ffmpeg tool took; with `camera` it reads that camera's
-// pictures from its standard input.
-double ffmpegCpu(const Arguments& arguments, const GeneratedCameraSettings* camera)
+// pictures from its standard input. Nothing when the run failed.
+std::optional<double> ffmpegCpu(const Arguments& arguments, const GeneratedCameraSettings* camera)
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
-        return 0;
+        return std::nullopt;
     // A wide pipe, so that a picture goes over in a few reads.
     (void)fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
     Arguments all{"ffmpeg", "-nostdin", "-y", "-loglevel", "error"};
@@ -143,7 +144,7 @@ double ffmpegCpu(const Arguments& arguments, const GeneratedCameraSettings* came
     close(fds[0]);
     if (spawned != 0) {
         close(fds[1]);
-        return 0;
+        return std::nullopt;
     }
     // A tool that ended early makes the writes fail instead of ending this process.
     std::signal(SIGPIPE, SIG_IGN);
@@ -153,7 +154,7 @@ double ffmpegCpu(const Arguments& arguments, const GeneratedCameraSettings* came
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return 0;
+        return std::nullopt;
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
@@ -163,9 +164,10 @@ struct ReferenceSplit {
 };
 
 // The ffmpeg tool recording the generated camera's pictures and the microphone `microphone`
-// into `path` as the recorder does, and the runs that split it.
-ReferenceSplit measureReference(const GeneratedCameraSettings& camera,
-                                const std::string& microphone, const std::string& path)
+// into `path` as the recorder does, and the runs that split it; nothing when a run failed.
+std::optional<ReferenceSplit> measureReference(const GeneratedCameraSettings& camera,
+                                               const std::string& microphone,
+                                               const std::string& path)
 {
     const QSize size = camera.size;
     const Arguments picture{
@@ -200,12 +202,77 @@ ReferenceSplit measureReference(const GeneratedCameraSettings& camera,
                           "tv"};
     const Arguments sound{"-c:a", "aac", "-b:a", "128k", "-ac", "1", "-ar", "48000"};
     const Arguments nowhere{"-f", "null", "-"};
+    const auto total =
+        ffmpegCpu(picture + tone + length + video + sound + Arguments{path}, &camera);
+    const auto source = ffmpegCpu(picture + length + nowhere, &camera);
+    const auto sourceAndVideo = ffmpegCpu(picture + length + video + nowhere, &camera);
+    const auto soundAlone = ffmpegCpu(tone + length + sound + nowhere, nullptr);
+    if (!total || !source || !sourceAndVideo || !soundAlone)
+        return std::nullopt;
     ReferenceSplit split;
-    split.total = ffmpegCpu(picture + tone + length + video + sound + Arguments{path}, &camera);
-    split.source = ffmpegCpu(picture + length + nowhere, &camera);
-    split.videoEncoding = ffmpegCpu(picture + length + video + nowhere, &camera) - split.source;
-    split.sound = ffmpegCpu(tone + length + sound + nowhere, nullptr);
+    split.total = *total;
+    split.source = *source;
+    split.videoEncoding = *sourceAndVideo - *source;
+    split.sound = *soundAlone;
     return split;
+}
+
+double perSecond(double cpu)
+{
+    return cpu / seconds;
+}
+
+// Where the recorder's CPU time went, in seconds.
+struct OursSplit {
+    double total = 0, source = 0, conversion = 0, encodeThreadVideo = 0, encoderThreads = 0,
+           microphone = 0, aac = 0, muxing = 0, queues = 0, stop = 0, other = 0;
+};
+
+// From the threads' CPU time while it recorded, the encoder's own account, the process's CPU
+// time while it recorded (`running`) and in all, the stop included (`total`).
+OursSplit oursSplit(const std::map<std::string, double>& threads, const EncoderWorkTimes& work,
+                    double running, double total)
+{
+    const auto of = [&](const char* thread) {
+        const auto found = threads.find(thread);
+        return found == threads.end() ? 0.0 : found->second;
+    };
+    OursSplit split;
+    split.total = total;
+    split.source = of("camera-source");
+    split.conversion = work.pictureConversion;
+    split.encodeThreadVideo = work.videoEncoding;
+    split.encoderThreads = of("video-encoder");
+    split.microphone = of("threaded-ml");
+    split.aac = work.audioEncoding;
+    split.muxing = work.muxing;
+    // The encode thread's own share of each stage; what is left of it is its queue work.
+    const double encodeThread = of("camera-encode");
+    split.queues = encodeThread - work.pictureConversion - work.videoEncoding - work.audioEncoding -
+                   work.muxing;
+    split.stop = total - running;
+    split.other = running - split.source - encodeThread - split.encoderThreads - split.microphone;
+    return split;
+}
+
+// Both sides' time, per recorded second, by stage.
+void printSplits(const OursSplit& ours, const ReferenceSplit& theirs)
+{
+    std::printf("  ours, CPU s per s: source %.4f, conversion %.4f, video encoding %.4f "
+                "(encode thread %.4f, encoder threads %.4f), sound %.4f (microphone stream "
+                "%.4f, AAC %.4f), muxing %.4f, queues %.4f, stop (flush, file layout) %.4f, "
+                "other %.4f\n",
+                perSecond(ours.source), perSecond(ours.conversion),
+                perSecond(ours.encodeThreadVideo + ours.encoderThreads),
+                perSecond(ours.encodeThreadVideo), perSecond(ours.encoderThreads),
+                perSecond(ours.microphone + ours.aac), perSecond(ours.microphone),
+                perSecond(ours.aac), perSecond(ours.muxing), perSecond(ours.queues),
+                perSecond(ours.stop), perSecond(ours.other));
+    std::printf("  ffmpeg, CPU s per s: source (the pictures from the pipe) %.4f, video "
+                "encoding %.4f, sound (microphone stream, AAC) %.4f, muxing and the rest "
+                "%.4f\n",
+                perSecond(theirs.source), perSecond(theirs.videoEncoding), perSecond(theirs.sound),
+                perSecond(theirs.total - theirs.source - theirs.videoEncoding - theirs.sound));
 }
 
 void recordCamera(benchmark::State& state, QSize size)
@@ -249,31 +316,21 @@ void recordCamera(benchmark::State& state, QSize size)
             return;
         }
         const CameraRecordingStats stats = service.stats();
-        const ReferenceSplit theirs = measureReference(
+        const auto theirs = measureReference(
             camera, "bench_mic",
             QDir(dir.path()).filePath(QStringLiteral("reference.mov")).toStdString());
-
-        const auto of = [&](const char* thread) {
-            const auto found = threads.find(thread);
-            return found == threads.end() ? 0.0 : found->second;
-        };
-        // The encode thread's own share of each stage; what is left of it is its queue work.
-        const EncoderWorkTimes& work = stats.encoderTimes;
-        const double encodeThread = of("camera-encode");
-        const double encodeRest = encodeThread - work.pictureConversion - work.videoEncoding -
-                                  work.audioEncoding - work.muxing;
-        const double sourceThread = of("camera-source");
-        const double encoderThreads = of("video-encoder");
-        const double microphone = of("threaded-ml");
-        const double stop = oursCpu - (cpuBeforeStop - cpuBefore);
-        const double other =
-            (cpuBeforeStop - cpuBefore) - sourceThread - encodeThread - encoderThreads - microphone;
-        const auto perSecond = [](double cpu) { return cpu / seconds; };
+        // A reference that failed or measured nothing gives no figure, not one that looks met.
+        if (!theirs || theirs->total - theirs->source <= 0) {
+            state.SkipWithError("a run of the ffmpeg tool failed");
+            return;
+        }
+        const OursSplit ours =
+            oursSplit(threads, stats.encoderTimes, cpuBeforeStop - cpuBefore, oursCpu);
         // Both sides without their source: the camera's drawing here, the pictures' reading
         // from the pipe there (a way of handing them over that a camera does not have).
-        const double oursWithout = oursCpu - sourceThread;
-        const double theirsWithout = theirs.total - theirs.source;
-        const double ratio = theirsWithout > 0 ? oursWithout / theirsWithout : 0.0;
+        const double oursWithout = ours.total - ours.source;
+        const double theirsWithout = theirs->total - theirs->source;
+        const double ratio = oursWithout / theirsWithout;
 
         state.SetIterationTime(seconds);
         state.counters["frames_expected"] = seconds * fps;
@@ -284,23 +341,9 @@ void recordCamera(benchmark::State& state, QSize size)
         state.counters["cpu_ratio_vs_reference"] = ratio;
         std::printf("%s %dx%d: %.3f CPU s per s, ffmpeg %.3f, both with their source; %lld of "
                     "%d frames written\n",
-                    name.c_str(), size.width(), size.height(), perSecond(oursCpu),
-                    perSecond(theirs.total), (long long)stats.framesWritten, seconds * fps);
-        std::printf("  ours, CPU s per s: source %.4f, conversion %.4f, video encoding %.4f "
-                    "(encode thread %.4f, encoder threads %.4f), sound %.4f (microphone stream "
-                    "%.4f, AAC %.4f), muxing %.4f, queues %.4f, stop (flush, file layout) %.4f, "
-                    "other %.4f\n",
-                    perSecond(sourceThread), perSecond(work.pictureConversion),
-                    perSecond(work.videoEncoding + encoderThreads), perSecond(work.videoEncoding),
-                    perSecond(encoderThreads), perSecond(microphone + work.audioEncoding),
-                    perSecond(microphone), perSecond(work.audioEncoding), perSecond(work.muxing),
-                    perSecond(encodeRest), perSecond(stop), perSecond(other));
-        std::printf("  ffmpeg, CPU s per s: source (the pictures from the pipe) %.4f, video "
-                    "encoding %.4f, sound (microphone stream, AAC) %.4f, muxing and the rest "
-                    "%.4f\n",
-                    perSecond(theirs.source), perSecond(theirs.videoEncoding),
-                    perSecond(theirs.sound),
-                    perSecond(theirs.total - theirs.source - theirs.videoEncoding - theirs.sound));
+                    name.c_str(), size.width(), size.height(), perSecond(ours.total),
+                    perSecond(theirs->total), (long long)stats.framesWritten, seconds * fps);
+        printSplits(ours, *theirs);
         std::printf("  without the sources: ours %.3f, ffmpeg %.3f CPU s per s\n",
                     perSecond(oursWithout), perSecond(theirsWithout));
         printGoal(name + " / ffmpeg on the same pictures and sound, CPU without the sources", ratio,
