@@ -49,7 +49,8 @@ void AppFlows::createFlows()
         services.get<ScreenCaptureHooks>(), services.get<CameraRecorder>(),
         services.get<MediaDeviceCatalog>(), services.get<DesktopIcons>(),
         services.get<PointerTrace>(),       services.get<RecordingSelectionHUD>(),
-        services.get<SoundCues>(),          services.get<ToastPresenter>()};
+        services.get<SoundCues>(),          services.get<ToastPresenter>(),
+        services};
     m_recording = std::make_unique<RecordingOrchestrator>(RecordingOrchestrator::Collaborators{
         recordingServices, *m_gate, *m_capture, parts.preferences, parts.log, parts.dialogs,
         parts.activeProject, presentAlert});
