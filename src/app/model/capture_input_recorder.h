@@ -62,6 +62,12 @@ public:
         Q_UNUSED(folder);
         return std::unexpected(CaptureStepError::failed(QStringLiteral("Nothing to start.")));
     }
+    // A recorder of its own pauses and resumes with the screen recorder: pause() fails when it
+    // no longer records; resume() fails when it cannot go on. The flow rolls a failed step
+    // back by resuming (pausing) it again, as far as it can.
+    virtual CaptureStep<void> pause() const { return {}; }
+    virtual CaptureStep<void> resume() const { return {}; }
+    virtual void pauseAgain() const {}
     // Worker: a recorder of its own stops; its finished file.
     virtual CaptureStep<QUrl> stop() const
     {

@@ -63,6 +63,21 @@ public:
             return std::unexpected(started.error());
         return CaptureInputFileStart{started->outputURL, started->startedAt};
     }
+    CaptureStep<void> pause() const override
+    {
+        if (!m_camera.isRecording())
+            return std::unexpected(
+                CaptureStepError::failed(QStringLiteral("Camera recording is not active.")));
+        if (!m_camera.isPaused())
+            (void)m_camera.pauseRecording(); // the recorder is running and not paused
+        return {};
+    }
+    CaptureStep<void> resume() const override { return m_camera.resumeRecording(); }
+    void pauseAgain() const override
+    {
+        if (m_camera.isRecording() && !m_camera.isPaused())
+            (void)m_camera.pauseRecording();
+    }
     CaptureStep<QUrl> stop() const override { return m_camera.stopRecording(); }
 
 private:
