@@ -57,6 +57,9 @@ struct CaptureInputRecord {
     // (with the camera on, the microphone is recorded with the camera, never twice).
     std::unique_ptr<CaptureInputRecorder> (*makeRecorder)(const CaptureInputRecord& record,
                                                           const CaptureInputTake& take) = nullptr;
+    // The name in its stored choice's keys: "Camera" stores "includeCamera",
+    // "selectedCameraDeviceID" and "selectedCameraDisplayName".
+    const char* storedName = "";
 };
 
 // Camera, microphone, system audio: the order the pickers and the start's question use.

@@ -118,7 +118,7 @@ std::vector<CaptureInputRecord> makeRecords()
          QStringLiteral("No camera input devices are currently available."),
          QStringLiteral("Camera enabled: "), QStringLiteral("Camera disabled"),
          QStringLiteral("camera"), std::nullopt, &recordingInputRecord(RecordingDevice::camera),
-         &makeCameraRecorder},
+         &makeCameraRecorder, "Camera"},
         {RecordingDevice::microphone, &MediaDeviceCatalog::microphoneOptions,
          &AttachedCaptureDevices::microphones, &CapturePreferences::includeMicrophone,
          &CapturePreferences::selectedMicrophoneDeviceID,
@@ -128,7 +128,8 @@ std::vector<CaptureInputRecord> makeRecords()
          QStringLiteral("No microphone input devices are currently available."),
          QStringLiteral("Microphone enabled: "), QStringLiteral("Microphone disabled"),
          QStringLiteral("microphone"), std::nullopt,
-         &recordingInputRecord(RecordingDevice::microphone), &makeMicrophoneRecorder},
+         &recordingInputRecord(RecordingDevice::microphone), &makeMicrophoneRecorder,
+         "Microphone"},
         {RecordingDevice::systemAudio, &MediaDeviceCatalog::audioOutputOptions,
          &AttachedCaptureDevices::audioOutputs, &CapturePreferences::includeSystemAudio,
          &CapturePreferences::selectedSystemAudioDeviceID,
@@ -138,7 +139,7 @@ std::vector<CaptureInputRecord> makeRecords()
          QString(), QString(), QStringLiteral("System audio enabled: "),
          QStringLiteral("System audio disabled"), QStringLiteral("audio output"),
          MediaDeviceService::defaultOutputID, &recordingInputRecord(RecordingDevice::systemAudio),
-         &makeScreenTrackRecorder},
+         &makeScreenTrackRecorder, "SystemAudio"},
     };
 }
 
