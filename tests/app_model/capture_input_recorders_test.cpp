@@ -76,8 +76,8 @@ TEST(CaptureInputRecords, ATakeMakesTheRecordersOfTheChosenInputsOnly)
     preferences.setCapturePreference(&CapturePreferences::selectedSystemAudioDeviceID,
                                      std::optional<QString>(QStringLiteral("out-1")));
     for (const Choice& c : choices) {
-        SCOPED_TRACE(testing::Message() << "camera " << c.camera << ", microphone "
-                                        << c.microphone << ", system audio " << c.systemAudio);
+        SCOPED_TRACE(testing::Message() << "camera " << c.camera << ", microphone " << c.microphone
+                                        << ", system audio " << c.systemAudio);
         preferences.setCapturePreference(&CapturePreferences::includeCamera, c.camera);
         preferences.setCapturePreference(&CapturePreferences::includeMicrophone, c.microphone);
         preferences.setCapturePreference(&CapturePreferences::includeSystemAudio, c.systemAudio);

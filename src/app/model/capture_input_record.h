@@ -68,7 +68,8 @@ const CaptureInputRecord& captureInputRecord(RecordingDevice device);
 
 // The recorders of a take of the switched-on inputs, in the records' order (the camera's first,
 // so that it runs before the screen recorder begins its work).
-std::vector<std::shared_ptr<CaptureInputRecorder>> chosenInputRecorders(const CaptureInputTake& take);
+std::vector<std::shared_ptr<CaptureInputRecorder>>
+chosenInputRecorders(const CaptureInputTake& take);
 
 // The devices of every input attached now, from the catalog.
 AttachedCaptureDevices attachedCaptureDevices(MediaDeviceCatalog& catalog);

@@ -56,9 +56,9 @@ public:
     CaptureStep<CaptureInputFileStart> start(const QString& folder) const override
     {
         const CapturePreferences& p = m_preferences.capturePreferences();
-        auto started = m_camera.startRecording(folder, p.videoFormat, m_withMicrophone,
-                                               p.selectedCameraDeviceID,
-                                               p.selectedMicrophoneDeviceID);
+        auto started =
+            m_camera.startRecording(folder, p.videoFormat, m_withMicrophone,
+                                    p.selectedCameraDeviceID, p.selectedMicrophoneDeviceID);
         if (!started)
             return std::unexpected(started.error());
         return CaptureInputFileStart{started->outputURL, started->startedAt};
@@ -128,8 +128,7 @@ std::vector<CaptureInputRecord> makeRecords()
          QStringLiteral("No microphone input devices are currently available."),
          QStringLiteral("Microphone enabled: "), QStringLiteral("Microphone disabled"),
          QStringLiteral("microphone"), std::nullopt,
-         &recordingInputRecord(RecordingDevice::microphone), &makeMicrophoneRecorder,
-         "Microphone"},
+         &recordingInputRecord(RecordingDevice::microphone), &makeMicrophoneRecorder, "Microphone"},
         {RecordingDevice::systemAudio, &MediaDeviceCatalog::audioOutputOptions,
          &AttachedCaptureDevices::audioOutputs, &CapturePreferences::includeSystemAudio,
          &CapturePreferences::selectedSystemAudioDeviceID,
@@ -160,7 +159,8 @@ const CaptureInputRecord& captureInputRecord(RecordingDevice device)
     return records.front();
 }
 
-std::vector<std::shared_ptr<CaptureInputRecorder>> chosenInputRecorders(const CaptureInputTake& take)
+std::vector<std::shared_ptr<CaptureInputRecorder>>
+chosenInputRecorders(const CaptureInputTake& take)
 {
     std::vector<std::shared_ptr<CaptureInputRecorder>> recorders;
     const CapturePreferences& chosen = take.preferences.capturePreferences();

@@ -199,11 +199,11 @@ CameraCaptureService::startRecording(const QDir& outputDirectory, VideoExportFor
     // container once the recording ends.
     const ContainerProfile& profile = containerProfile(exportFormat);
     const bool converted = profile.container != kCameraRecordingContainer;
-    const QString requested = converted
-                                  ? freeCaptureFilePath(outputDirectory, footprint.fileKind,
-                                                        profile.extension, {sourceSuffix}, now)
-                                  : freeCaptureFilePath(outputDirectory, footprint.fileKind,
-                                                        profile.extension, now);
+    const QString requested =
+        converted
+            ? freeCaptureFilePath(outputDirectory, footprint.fileKind, profile.extension,
+                                  {sourceSuffix}, now)
+            : freeCaptureFilePath(outputDirectory, footprint.fileKind, profile.extension, now);
     const QString recorded = converted ? companionCapturePath(requested, sourceSuffix) : requested;
 
     EncoderSettings settings;

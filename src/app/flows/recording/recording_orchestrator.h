@@ -248,9 +248,9 @@ private:
     void failStart(const std::shared_ptr<StartAttempt>& attempt, const CaptureStepError& error,
                    bool stopScreenRecording);
     bool startWasCancelled(const StartAttempt& attempt) const;
-    void cleanUpFailedRecordingStart(
-        bool stopScreenRecording, std::vector<std::shared_ptr<CaptureInputRecorder>> inputFiles,
-        Done then);
+    void cleanUpFailedRecordingStart(bool stopScreenRecording,
+                                     std::vector<std::shared_ptr<CaptureInputRecorder>> inputFiles,
+                                     Done then);
     void clearActiveRecording();
     void restoreHiddenWindowsAfterRecordingIfNeeded();
     void restoreDesktopIconsIfNeeded();
