@@ -48,11 +48,6 @@ void writeOptionalText(SettingsStore& store, const QString& key, const std::opti
         store.remove(key);
 }
 
-void writeOptionalText(SettingsStore& store, const char* name, const std::optional<QString>& text)
-{
-    writeOptionalText(store, prefKey(name), text);
-}
-
 // The key of a capture input's stored choice: `pattern` with its stored name for "%1".
 QString inputKey(const CaptureInputRecord& input, const char* pattern)
 {
