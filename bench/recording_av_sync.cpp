@@ -323,8 +323,7 @@ Round recordOnce(const SyncCase& c, int flashes, const std::string& display, con
         firstFrameAt = at.toUTC();
     };
     frambolt::CaptureAudioSources audio;
-    audio.microphone = true;
-    audio.microphoneSource = QStringLiteral("bench_mic");
+    audio.sources.push_back({frambolt::RecordingDevice::microphone, QStringLiteral("bench_mic")});
     auto stream = frambolt::ScreenCaptureStream::create(source, QSize(c.width, c.height), c.fps,
                                                         std::move(events), audio);
     if (!stream) {

@@ -45,11 +45,15 @@ void AppFlows::createFlows()
         services, parts.preferences, parts.log, parts.dialogs, presentAlert});
     m_cursorImage = std::make_unique<RecordingCursorImage>(RecordingCursorImage::Collaborators{
         *m_capture, parts.preferences, parts.log, parts.dialogs, presentAlert});
-    const RecordingServices recordingServices{
-        services.get<ScreenCaptureHooks>(), services.get<CameraRecorder>(),
-        services.get<MediaDeviceCatalog>(), services.get<DesktopIcons>(),
-        services.get<PointerTrace>(),       services.get<RecordingSelectionHUD>(),
-        services.get<SoundCues>(),          services.get<ToastPresenter>()};
+    const RecordingServices recordingServices{services.get<ScreenCaptureHooks>(),
+                                              services.get<CameraRecorder>(),
+                                              services.get<MediaDeviceCatalog>(),
+                                              services.get<DesktopIcons>(),
+                                              services.get<PointerTrace>(),
+                                              services.get<RecordingSelectionHUD>(),
+                                              services.get<SoundCues>(),
+                                              services.get<ToastPresenter>(),
+                                              services};
     m_recording = std::make_unique<RecordingOrchestrator>(RecordingOrchestrator::Collaborators{
         recordingServices, *m_gate, *m_capture, parts.preferences, parts.log, parts.dialogs,
         parts.activeProject, presentAlert});

@@ -2,6 +2,7 @@
 // mirror into the older "Frambolt" domain.
 #include "app/model/app_preferences.h"
 
+#include "app/model/capture_input_record.h"
 #include "core/main_thread_check.h"
 #include "project/file_system.h"
 
@@ -39,12 +40,18 @@ void loadRaw(const SettingsStore& store, const char* name, T& field)
             field = *parsed;
 }
 
-void writeOptionalText(SettingsStore& store, const char* name, const std::optional<QString>& text)
+void writeOptionalText(SettingsStore& store, const QString& key, const std::optional<QString>& text)
 {
     if (text)
-        store.setValue(prefKey(name), *text);
+        store.setValue(key, *text);
     else
-        store.remove(prefKey(name));
+        store.remove(key);
+}
+
+// The key of a capture input's stored choice: `pattern` with its stored name for "%1".
+QString inputKey(const CaptureInputRecord& input, const char* pattern)
+{
+    return prefKey(pattern).arg(QLatin1String(input.storedName));
 }
 
 // Texts of the mirrored subset, in the order they are written. Secrets are not among them.
@@ -166,15 +173,13 @@ void AppPreferences::persistPreferencesIfNeeded()
                    c.autoGenerateCaptionsAfterRecording);
     store.setValue(prefKey("autoCleanMicAudioAfterRecording"), c.autoCleanMicAudioAfterRecording);
     store.setValue(prefKey("autoOpenCapturePreview"), c.autoOpenCapturePreview);
-    store.setValue(prefKey("includeCamera"), c.includeCamera);
-    store.setValue(prefKey("includeMicrophone"), c.includeMicrophone);
-    store.setValue(prefKey("includeSystemAudio"), c.includeSystemAudio);
-    writeOptionalText(store, "selectedCameraDeviceID", c.selectedCameraDeviceID);
-    writeOptionalText(store, "selectedMicrophoneDeviceID", c.selectedMicrophoneDeviceID);
-    writeOptionalText(store, "selectedSystemAudioDeviceID", c.selectedSystemAudioDeviceID);
-    store.setValue(prefKey("selectedCameraDisplayName"), c.selectedCameraDisplayName);
-    store.setValue(prefKey("selectedMicrophoneDisplayName"), c.selectedMicrophoneDisplayName);
-    store.setValue(prefKey("selectedSystemAudioDisplayName"), c.selectedSystemAudioDisplayName);
+    const auto inputs = captureInputRecords();
+    for (const CaptureInputRecord& input : inputs)
+        store.setValue(inputKey(input, "include%1"), c.*input.isOn);
+    for (const CaptureInputRecord& input : inputs)
+        writeOptionalText(store, inputKey(input, "selected%1DeviceID"), c.*input.deviceID);
+    for (const CaptureInputRecord& input : inputs)
+        store.setValue(inputKey(input, "selected%1DisplayName"), c.*input.displayName);
     store.setValue(prefKey("hideDesktopIcons"), c.hideDesktopIcons);
     store.setValue(prefKey("overlayBarOffsetX"), c.overlayBarOffsetX);
     store.setValue(prefKey("overlayBarOffsetY"), c.overlayBarOffsetY);
@@ -249,18 +254,13 @@ void AppPreferences::loadPersistedPreferences()
     loadBool("autoGenerateCaptionsAfterRecording", c.autoGenerateCaptionsAfterRecording);
     loadBool("autoCleanMicAudioAfterRecording", c.autoCleanMicAudioAfterRecording);
     loadBool("autoOpenCapturePreview", c.autoOpenCapturePreview);
-    loadBool("includeCamera", c.includeCamera);
-    loadBool("includeMicrophone", c.includeMicrophone);
-    loadBool("includeSystemAudio", c.includeSystemAudio);
-    c.selectedCameraDeviceID = storedText(store, prefKey("selectedCameraDeviceID"));
-    c.selectedMicrophoneDeviceID = storedText(store, prefKey("selectedMicrophoneDeviceID"));
-    c.selectedSystemAudioDeviceID = storedText(store, prefKey("selectedSystemAudioDeviceID"));
-    c.selectedCameraDisplayName =
-        storedText(store, prefKey("selectedCameraDisplayName")).value_or(QString());
-    c.selectedMicrophoneDisplayName =
-        storedText(store, prefKey("selectedMicrophoneDisplayName")).value_or(QString());
-    c.selectedSystemAudioDisplayName =
-        storedText(store, prefKey("selectedSystemAudioDisplayName")).value_or(QString());
+    for (const CaptureInputRecord& input : captureInputRecords()) {
+        if (const QString isOn = inputKey(input, "include%1"); store.contains(isOn))
+            c.*input.isOn = boolReading(store.value(isOn));
+        c.*input.deviceID = storedText(store, inputKey(input, "selected%1DeviceID"));
+        c.*input.displayName =
+            storedText(store, inputKey(input, "selected%1DisplayName")).value_or(QString());
+    }
     loadBool("hideDesktopIcons", c.hideDesktopIcons);
     if (const QVariant id = store.value(prefKey("selectedWindowID")); isNumber(id)) {
         const double number = id.toDouble();

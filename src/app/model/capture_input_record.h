@@ -2,19 +2,22 @@
 
 // The three capture inputs beside the screen (camera, microphone, system audio), one record
 // each: how its devices are listed, the stored preference fields that hold its choice, the
-// source picker's texts and the log lines of a change, and how the start names its chosen
-// device when that is not attached. The source pickers (CaptureSources) and the recording's
-// device check read them.
+// source picker's texts and the log lines of a change, how the start names its chosen device
+// when that is not attached, how a take's recorder of it is made and, through the capture
+// module's record, what it leaves on disk. The source pickers (CaptureSources), the recording's
+// device check and the recording start read them.
 //
 // Thread contract: the records are immutable; any thread.
 
 #include "app/model/app_model_state.h"
+#include "app/model/capture_input_recorder.h"
 #include "app/model/services/media_device_catalog.h"
 #include "capture/capture_device.h"
-#include "capture/recording/recording_device_loss.h"
+#include "capture/recording/recording_input_records.h"
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -48,11 +51,25 @@ struct CaptureInputRecord {
     QString missingNoun;
     // The chosen ID that follows the system's default, which is never missing.
     std::optional<QString> defaultDeviceID;
+    // How the recording takes it: what it leaves on disk, how the start plan records it.
+    const RecordingInputRecord* recorded = nullptr;
+    // The recorder of a take that includes it; none when another input's recorder records it
+    // (with the camera on, the microphone is recorded with the camera, never twice).
+    std::unique_ptr<CaptureInputRecorder> (*makeRecorder)(const CaptureInputRecord& record,
+                                                          const CaptureInputTake& take) = nullptr;
+    // The name in its stored choice's keys: "Camera" stores "includeCamera",
+    // "selectedCameraDeviceID" and "selectedCameraDisplayName".
+    const char* storedName = "";
 };
 
 // Camera, microphone, system audio: the order the pickers and the start's question use.
 std::span<const CaptureInputRecord> captureInputRecords();
 const CaptureInputRecord& captureInputRecord(RecordingDevice device);
+
+// The recorders of a take of the switched-on inputs, in the records' order (the camera's first,
+// so that it runs before the screen recorder begins its work).
+std::vector<std::shared_ptr<CaptureInputRecorder>>
+chosenInputRecorders(const CaptureInputTake& take);
 
 // The devices of every input attached now, from the catalog.
 AttachedCaptureDevices attachedCaptureDevices(MediaDeviceCatalog& catalog);

@@ -1,11 +1,110 @@
 // The capture inputs beside the screen, one record each (capture_input_record.h).
 #include "app/model/capture_input_record.h"
 
+#include "app/model/app_preferences.h"
+#include "app/model/app_services.h"
+#include "app/model/services/camera_recorder.h"
 #include "capture/devices/media_device_service.h"
 
 namespace frambolt {
 
 namespace {
+
+// A sound input recorded as a track of the screen file: its switch and chosen device in the
+// screen recorder's options.
+class ScreenTrackRecorder final : public CaptureInputRecorder {
+public:
+    ScreenTrackRecorder(const CaptureInputRecord& record, const AppPreferences& preferences)
+        : CaptureInputRecorder(*record.recorded), m_record(record), m_preferences(preferences)
+    {
+    }
+
+    void joinScreenRecording(RecordingOptions& options) const override
+    {
+        options.*input().included = true;
+        options.*input().deviceID = m_preferences.capturePreferences().*m_record.deviceID;
+    }
+
+private:
+    const CaptureInputRecord& m_record;
+    const AppPreferences& m_preferences;
+};
+
+// The camera's own recorder and file, with the microphone recorded beside the picture when it
+// is switched on as well.
+class CameraInputRecorder final : public CaptureInputRecorder {
+public:
+    CameraInputRecorder(const CaptureInputRecord& record, const CaptureInputTake& take)
+        : CaptureInputRecorder(*record.recorded), m_preferences(take.preferences),
+          m_camera(take.services.get<CameraRecorder>()),
+          m_withMicrophone(take.preferences.capturePreferences().includeMicrophone)
+    {
+    }
+
+    std::function<CaptureStep<void>()> preparation() const override
+    {
+        const CapturePreferences& p = m_preferences.capturePreferences();
+        return [camera = &m_camera, microphone = m_withMicrophone,
+                cameraID = p.selectedCameraDeviceID, microphoneID = p.selectedMicrophoneDeviceID] {
+            return camera->prepareRecording(microphone, cameraID, microphoneID);
+        };
+    }
+    void joinScreenRecording(RecordingOptions& options) const override
+    {
+        options.includeCamera = true;
+    }
+    CaptureStep<CaptureInputFileStart> start(const QString& folder) const override
+    {
+        const CapturePreferences& p = m_preferences.capturePreferences();
+        auto started =
+            m_camera.startRecording(folder, p.videoFormat, m_withMicrophone,
+                                    p.selectedCameraDeviceID, p.selectedMicrophoneDeviceID);
+        if (!started)
+            return std::unexpected(started.error());
+        return CaptureInputFileStart{started->outputURL, started->startedAt};
+    }
+    CaptureStep<void> pause() const override
+    {
+        if (!m_camera.isRecording())
+            return std::unexpected(
+                CaptureStepError::failed(QStringLiteral("Camera recording is not active.")));
+        if (!m_camera.isPaused())
+            (void)m_camera.pauseRecording(); // the recorder is running and not paused
+        return {};
+    }
+    CaptureStep<void> resume() const override { return m_camera.resumeRecording(); }
+    void pauseAgain() const override
+    {
+        if (m_camera.isRecording() && !m_camera.isPaused())
+            (void)m_camera.pauseRecording();
+    }
+    CaptureStep<QUrl> stop() const override { return m_camera.stopRecording(); }
+
+private:
+    const AppPreferences& m_preferences;
+    CameraRecorder& m_camera;
+    const bool m_withMicrophone;
+};
+
+std::unique_ptr<CaptureInputRecorder> makeCameraRecorder(const CaptureInputRecord& record,
+                                                         const CaptureInputTake& take)
+{
+    return std::make_unique<CameraInputRecorder>(record, take);
+}
+
+std::unique_ptr<CaptureInputRecorder> makeMicrophoneRecorder(const CaptureInputRecord& record,
+                                                             const CaptureInputTake& take)
+{
+    if (take.preferences.capturePreferences().includeCamera)
+        return nullptr; // the camera's recorder records it
+    return std::make_unique<ScreenTrackRecorder>(record, take.preferences);
+}
+
+std::unique_ptr<CaptureInputRecorder> makeScreenTrackRecorder(const CaptureInputRecord& record,
+                                                              const CaptureInputTake& take)
+{
+    return std::make_unique<ScreenTrackRecorder>(record, take.preferences);
+}
 
 std::vector<CaptureInputRecord> makeRecords()
 {
@@ -18,7 +117,8 @@ std::vector<CaptureInputRecord> makeRecords()
          QStringLiteral("No Camera Found"),
          QStringLiteral("No camera input devices are currently available."),
          QStringLiteral("Camera enabled: "), QStringLiteral("Camera disabled"),
-         QStringLiteral("camera"), std::nullopt},
+         QStringLiteral("camera"), std::nullopt, &recordingInputRecord(RecordingDevice::camera),
+         &makeCameraRecorder, "Camera"},
         {RecordingDevice::microphone, &MediaDeviceCatalog::microphoneOptions,
          &AttachedCaptureDevices::microphones, &CapturePreferences::includeMicrophone,
          &CapturePreferences::selectedMicrophoneDeviceID,
@@ -27,7 +127,8 @@ std::vector<CaptureInputRecord> makeRecords()
          QStringLiteral("No Microphone Found"),
          QStringLiteral("No microphone input devices are currently available."),
          QStringLiteral("Microphone enabled: "), QStringLiteral("Microphone disabled"),
-         QStringLiteral("microphone"), std::nullopt},
+         QStringLiteral("microphone"), std::nullopt,
+         &recordingInputRecord(RecordingDevice::microphone), &makeMicrophoneRecorder, "Microphone"},
         {RecordingDevice::systemAudio, &MediaDeviceCatalog::audioOutputOptions,
          &AttachedCaptureDevices::audioOutputs, &CapturePreferences::includeSystemAudio,
          &CapturePreferences::selectedSystemAudioDeviceID,
@@ -36,7 +137,8 @@ std::vector<CaptureInputRecord> makeRecords()
          QStringLiteral("Choose the output channel to monitor while capturing system audio."),
          QString(), QString(), QStringLiteral("System audio enabled: "),
          QStringLiteral("System audio disabled"), QStringLiteral("audio output"),
-         MediaDeviceService::defaultOutputID},
+         MediaDeviceService::defaultOutputID, &recordingInputRecord(RecordingDevice::systemAudio),
+         &makeScreenTrackRecorder, "SystemAudio"},
     };
 }
 
@@ -55,6 +157,18 @@ const CaptureInputRecord& captureInputRecord(RecordingDevice device)
         if (record.device == device)
             return record;
     return records.front();
+}
+
+std::vector<std::shared_ptr<CaptureInputRecorder>>
+chosenInputRecorders(const CaptureInputTake& take)
+{
+    std::vector<std::shared_ptr<CaptureInputRecorder>> recorders;
+    const CapturePreferences& chosen = take.preferences.capturePreferences();
+    for (const CaptureInputRecord& record : captureInputRecords())
+        if (chosen.*record.isOn)
+            if (auto recorder = record.makeRecorder(record, take))
+                recorders.push_back(std::move(recorder));
+    return recorders;
 }
 
 AttachedCaptureDevices attachedCaptureDevices(MediaDeviceCatalog& catalog)

@@ -7,6 +7,7 @@
 #include "capture/capture_file_names.h"
 #include "capture/capture_log.h"
 #include "capture/real_time_encoder.h"
+#include "capture/recording/recording_input_records.h"
 #include "media/records/container_profile.h"
 #include "media/encoder.h"
 
@@ -188,7 +189,9 @@ CameraCaptureService::startRecording(const QDir& outputDirectory, VideoExportFor
 
     if (!outputDirectory.exists())
         QDir().mkpath(outputDirectory.absolutePath());
-    const QString sourceSuffix = QStringLiteral("-source.mov");
+    const RecordingInputFootprint& footprint =
+        recordingInputRecord(RecordingDevice::camera).footprint;
+    const QString& sourceSuffix = footprint.companionSuffix;
     const QDateTime now = QDateTime::currentDateTime();
     // Both the final name and, for MP4, its source file are free, so no earlier capture is
     // replaced and a source kept after a failed conversion stays where it was.
@@ -196,11 +199,11 @@ CameraCaptureService::startRecording(const QDir& outputDirectory, VideoExportFor
     // container once the recording ends.
     const ContainerProfile& profile = containerProfile(exportFormat);
     const bool converted = profile.container != kCameraRecordingContainer;
-    const QString requested = converted
-                                  ? freeCaptureFilePath(outputDirectory, QStringLiteral("camera"),
-                                                        profile.extension, {sourceSuffix}, now)
-                                  : freeCaptureFilePath(outputDirectory, QStringLiteral("camera"),
-                                                        profile.extension, now);
+    const QString requested =
+        converted
+            ? freeCaptureFilePath(outputDirectory, footprint.fileKind, profile.extension,
+                                  {sourceSuffix}, now)
+            : freeCaptureFilePath(outputDirectory, footprint.fileKind, profile.extension, now);
     const QString recorded = converted ? companionCapturePath(requested, sourceSuffix) : requested;
 
     EncoderSettings settings;

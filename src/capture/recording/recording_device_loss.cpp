@@ -25,12 +25,7 @@ QString clockText(double seconds)
 
 QString recordingDeviceTitle(RecordingDevice device)
 {
-    switch (device) {
-    case RecordingDevice::microphone: return QStringLiteral("Microphone");
-    case RecordingDevice::systemAudio: return QStringLiteral("System audio");
-    case RecordingDevice::camera: return QStringLiteral("Camera");
-    }
-    return QStringLiteral("Microphone");
+    return recordingInputRecord(device).title;
 }
 
 QString recordingDeviceLostNotice(RecordingDevice device)

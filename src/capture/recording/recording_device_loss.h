@@ -1,14 +1,13 @@
 #pragma once
 
+#include "capture/recording/recording_input_records.h"
+
 #include <QString>
 
 #include <optional>
 #include <vector>
 
 namespace frambolt {
-
-// The inputs a recording can lose while it runs.
-enum class RecordingDevice { microphone, systemAudio, camera };
 
 // An input that went away during a recording. The recording goes on without it: its sound
 // track is silent from `at` on, a camera's picture ends there.

@@ -1,9 +1,8 @@
 #include "capture/screen/recording_start_plan.h"
 
-#include "capture/devices/capture_device_resolver.h"
-#include "capture/screen/capture_targets.h"
-#include "capture/devices/media_device_service.h"
 #include "capture/geometry/screen_geometry.h"
+#include "capture/recording/recording_input_records.h"
+#include "capture/screen/capture_targets.h"
 
 namespace frambolt {
 
@@ -78,13 +77,8 @@ QSize recordingOutputSize(const RecordingTarget& target, RecordingResolution res
 CaptureAudioSources recordingAudioSources(const RecordingOptions& options)
 {
     CaptureAudioSources audio;
-    if (options.includeSystemAudio)
-        audio.systemAudio =
-            MediaDeviceService::systemAudioMonitorSource(options.systemAudioDeviceID);
-    audio.microphone = options.includeMicrophone;
-    if (options.includeMicrophone)
-        audio.microphoneSource =
-            CaptureDeviceResolver::microphoneSource(options.microphoneDeviceID);
+    for (const RecordingInputRecord* input : screenSoundTrackInputs(options))
+        audio.sources.push_back({input->device, input->soundSource(options.*input->deviceID)});
     return audio;
 }
 

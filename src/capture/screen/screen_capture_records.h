@@ -35,13 +35,15 @@ struct RecordingOutputConfig {
     bool includeMicrophone = false;
 };
 
-// The sound server sources a stream records beside the picture.
+// A sound server source a stream records beside the picture, as the track of `device`.
+struct CaptureSoundSource {
+    RecordingDevice device = RecordingDevice::microphone;
+    std::optional<QString> source; // none: the server's default source
+};
+
+// The sound sources a stream records, source i for audio track i.
 struct CaptureAudioSources {
-    // The source whose sound is the system audio (a sink's monitor); none: no system audio.
-    std::optional<QString> systemAudio;
-    // Whether the microphone is recorded, and from which source (none: the default one).
-    bool microphone = false;
-    std::optional<QString> microphoneSource;
+    std::vector<CaptureSoundSource> sources;
 };
 
 // Reported by the stream's threads (capture or encode thread, never the caller's).

@@ -2,6 +2,7 @@
 
 #include "capture/real_time_encoder.h"
 #include "capture/recording/recording_disk_space.h"
+#include "capture/recording/recording_input_records.h"
 #include "capture/screen/screen_frame_encoder.h"
 #include "capture/screen/screen_frame_grabber.h"
 #include "capture/screen/screen_frame_pool.h"
@@ -196,22 +197,15 @@ ScreenCaptureStream::create(std::shared_ptr<ScreenFrameSource> source, QSize out
     auto state =
         std::make_unique<State>(std::move(source), outputSize, framesPerSecond, std::move(events));
     screen_stream::SoundSources& sounds = state->sounds;
-    sounds.reserve(std::size_t(audio.systemAudio.has_value()) + std::size_t(audio.microphone));
+    sounds.reserve(audio.sources.size());
     // A stream that failed leaves the opened ones to the state's end (the stream's destructor).
     auto stream = std::unique_ptr<ScreenCaptureStream>(new ScreenCaptureStream(std::move(state)));
-    if (audio.systemAudio) {
-        if (const QString error = sounds.open(*audio.systemAudio, RecordingDevice::systemAudio,
-                                              QStringLiteral("System Audio"));
+    for (const CaptureSoundSource& sound : audio.sources) {
+        const RecordingInputRecord& input = recordingInputRecord(sound.device);
+        if (const QString error =
+                sounds.open(sound.source, sound.device, input.footprint.trackTitle);
             !error.isEmpty())
-            return std::unexpected(
-                QStringLiteral("System audio could not be recorded: %1").arg(error));
-    }
-    if (audio.microphone) {
-        if (const QString error = sounds.open(audio.microphoneSource, RecordingDevice::microphone,
-                                              QStringLiteral("Microphone"));
-            !error.isEmpty())
-            return std::unexpected(
-                QStringLiteral("The microphone could not be recorded: %1").arg(error));
+            return std::unexpected(input.openFailure.arg(error));
     }
     return stream;
 }

@@ -87,11 +87,8 @@ void RecordingOrchestrator::handleRecordingDeviceLost(const RecordingDeviceLoss&
     if (!services.recordingSelectionHUDService.showNotice(notice))
         services.toastService.showWarning(notice, 4.0);
 
-    const CapturePreferences& p = m_preferences.capturePreferences();
     const QString name =
-        loss.device == RecordingDevice::microphone ? p.selectedMicrophoneDisplayName
-        : loss.device == RecordingDevice::camera   ? p.selectedCameraDisplayName
-                                                   : p.selectedSystemAudioDisplayName;
+        m_preferences.capturePreferences().*captureInputRecord(loss.device).displayName;
     if (!isDeviceMissing(loss.device)) {
         std::vector<MissingRecordingDevice> missing = m_missingDevices;
         missing.push_back({loss.device, name});

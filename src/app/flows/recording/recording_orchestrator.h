@@ -43,8 +43,10 @@ class ActiveProject;
 class AppLog;
 class AppModelDialogs;
 class AppPreferences;
+class AppServices;
 class CameraRecorder;
 class CaptureFlow;
+class CaptureInputRecorder;
 class DesktopIcons;
 class MediaDeviceCatalog;
 class PointerTrace;
@@ -62,6 +64,8 @@ struct RecordingServices {
     RecordingSelectionHUD& recordingSelectionHUDService;
     SoundCues& soundCueService;
     ToastPresenter& toastService;
+    // Every service, for the recorders the capture inputs' records make.
+    const AppServices& all;
 };
 
 // What the start noted about the running recording; read by pause, resume and the stop.
@@ -70,6 +74,8 @@ struct ActiveRecording {
     std::optional<QDateTime> timelineStartedAt;
     std::optional<QDateTime> screenRecordingStartedAt;
     std::optional<QDateTime> cameraRecordingStartedAt;
+    // The inputs' recorders of their own files that started, in their start order.
+    std::vector<std::shared_ptr<CaptureInputRecorder>> inputFileRecorders;
     bool includesCamera = false;
     bool includesMicrophone = false;
     std::optional<QDateTime> mouseTraceStartedAt;
@@ -228,7 +234,7 @@ private:
     void handleSelectionFailure(CaptureMode mode, const CaptureStepError& error);
 
     void continueStartAfterWindowTarget(const std::shared_ptr<StartAttempt>& attempt);
-    void continueStartAfterCameraPreflight(const std::shared_ptr<StartAttempt>& attempt);
+    void continueStartAfterInputPreparation(const std::shared_ptr<StartAttempt>& attempt);
     void waitForStartDeadline(const std::shared_ptr<StartAttempt>& attempt);
     // Asks before a start with too little disk space for a take of `plannedSize` (none: not
     // known); true when the start goes on.
@@ -237,10 +243,14 @@ private:
     void commitStart(const std::shared_ptr<StartAttempt>& attempt);
     void publishStart(const std::shared_ptr<StartAttempt>& attempt,
                       const RecordingStartResult& result);
+    // Stops and discards what did start: the screen recorder when `stopScreenRecording`, and
+    // every input recorder of its own file that started.
     void failStart(const std::shared_ptr<StartAttempt>& attempt, const CaptureStepError& error,
-                   bool stopScreenRecording, bool stopCameraRecording);
+                   bool stopScreenRecording);
     bool startWasCancelled(const StartAttempt& attempt) const;
-    void cleanUpFailedRecordingStart(bool stopScreenRecording, bool stopCameraRecording, Done then);
+    void cleanUpFailedRecordingStart(bool stopScreenRecording,
+                                     std::vector<std::shared_ptr<CaptureInputRecorder>> inputFiles,
+                                     Done then);
     void clearActiveRecording();
     void restoreHiddenWindowsAfterRecordingIfNeeded();
     void restoreDesktopIconsIfNeeded();

@@ -1,13 +1,13 @@
-// Pause and resume of the screen recorder, the camera recorder and the pointer trace together,
-// rolled back when one of them fails. A pause or resume that finishes after its recording
-// was stopped changes nothing: the stop has already settled the flags.
+// Pause and resume of the screen recorder, the inputs' own recorders (the camera's) and the
+// pointer trace together, rolled back when one of them fails. A pause or resume that finishes
+// after its recording was stopped changes nothing: the stop has already settled the flags.
 #include "app/flows/recording/recording_orchestrator.h"
 
 #include "app/flows/account/account_gate.h"
 #include "app/flows/capture/capture_flow.h"
 
 #include "app/model/log/app_log.h"
-#include "app/model/services/camera_recorder.h"
+#include "app/model/capture_input_recorder.h"
 #include "app/model/services/pointer_trace.h"
 #include "app/model/services/recording_selection_hud.h"
 #include "core/main_thread_check.h"
@@ -26,28 +26,22 @@ void RecordingOrchestrator::pauseRecording(Done done)
     m_capture.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, true);
     const RecordingServices& services = m_services;
     services.mouseTraceRecorder.pause(QDateTime::currentDateTimeUtc());
-    const bool withCamera = m_active.cameraRecordingStartedAt.has_value();
+    const auto inputs = m_active.inputFileRecorders;
     const quint64 run = m_recordingRun;
 
-    auto fail = [this, withCamera, done](const CaptureStepError& error) {
-        const RecordingServices& s = m_services;
-        s.mouseTraceRecorder.resume(QDateTime::currentDateTimeUtc());
-        if (withCamera)
-            (void)s.cameraCaptureService.resumeRecording(); // best effort: the pause failed
+    auto fail = [this, inputs, done](const CaptureStepError& error) {
+        m_services.mouseTraceRecorder.resume(QDateTime::currentDateTimeUtc());
+        for (const auto& input : inputs)
+            (void)input->resume(); // best effort: the pause failed
         m_log.appendLog(QStringLiteral("Pause recording failed: ") + error.description);
         m_presentAlert(
             FramboltAlert::make(QStringLiteral("Pause Recording Failed"), error.description));
         m_capture.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
         finish(done);
     };
-    if (withCamera) {
-        CameraRecorder& camera = services.cameraCaptureService;
-        if (!camera.isRecording())
-            return fail(
-                CaptureStepError::failed(QStringLiteral("Camera recording is not active.")));
-        if (!camera.isPaused())
-            (void)camera.pauseRecording(); // the recorder is running and not paused
-    }
+    for (const auto& input : inputs)
+        if (auto paused = input->pause(); !paused)
+            return fail(paused.error());
     ScreenCaptureHooks* screen = &services.screenCaptureService;
     onWorker(
         m_screenPool, [screen] { return screen->pauseRecording(); },
@@ -83,23 +77,25 @@ void RecordingOrchestrator::resumeRecording(Done done)
         m_capture.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
         finish(done);
     };
-    const bool withCamera = m_active.cameraRecordingStartedAt.has_value();
-    if (withCamera) {
-        if (auto resumed = services.cameraCaptureService.resumeRecording(); !resumed)
+    const auto inputs = m_active.inputFileRecorders;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (auto resumed = inputs[i]->resume(); !resumed) {
+            for (std::size_t before = 0; before < i; ++before)
+                inputs[before]->pauseAgain();
             return fail(resumed.error());
+        }
     }
     const quint64 run = m_recordingRun;
     ScreenCaptureHooks* screen = &services.screenCaptureService;
     onWorker(
         m_screenPool, [screen] { return screen->resumeRecording(); },
-        [this, run, withCamera, fail, done](CaptureStep<QDateTime> startedAt) {
+        [this, run, inputs, fail, done](CaptureStep<QDateTime> startedAt) {
             if (run != m_recordingRun || !m_capture.recordingState().isRecording)
                 return finish(done); // stopped meanwhile
             const RecordingServices& s = m_services;
             if (!startedAt) {
-                CameraRecorder& camera = s.cameraCaptureService;
-                if (withCamera && camera.isRecording() && !camera.isPaused())
-                    (void)camera.pauseRecording();
+                for (const auto& input : inputs)
+                    input->pauseAgain();
                 return fail(startedAt.error());
             }
             // The trace's pause ends when the new video segment starts.

@@ -6,9 +6,9 @@
 #include "app/flows/capture/capture_flow.h"
 
 #include "app/model/app_preferences.h"
+#include "app/model/capture_input_record.h"
 #include "app/model/log/app_log.h"
 #include "app/model/services/app_model_dialogs.h"
-#include "app/model/services/camera_recorder.h"
 #include "app/model/services/capture_feedback.h"
 #include "app/model/services/pointer_trace.h"
 #include "app/model/services/recording_selection_hud.h"
@@ -23,6 +23,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace frambolt {
 
@@ -42,9 +44,13 @@ struct RecordingOrchestrator::StartAttempt {
     QString capturesFolder;
     bool includeCamera = false;
     bool includeMicrophone = false;
+    // The recorders of the switched-on inputs, and those of them with a file of their own
+    // that started, with their files.
+    std::vector<std::shared_ptr<CaptureInputRecorder>> inputs;
+    std::vector<std::shared_ptr<CaptureInputRecorder>> startedInputFiles;
+    std::vector<CaptureInputFileStart> inputFileStarts;
     RecordingOptions options;
     QDateTime deadline;
-    std::optional<CameraRecordingStartResult> camera;
 };
 
 bool RecordingOrchestrator::startWasCancelled(const StartAttempt& attempt) const
@@ -79,7 +85,7 @@ void RecordingOrchestrator::startRecording(std::optional<std::uint32_t> selected
 
     const auto folder = FileSystem::framboltOutputDirectory();
     if (!folder) {
-        failStart(attempt, CaptureStepError::failed(folder.error().description()), false, false);
+        failStart(attempt, CaptureStepError::failed(folder.error().description()), false);
         return;
     }
     attempt->capturesFolder = folder->toLocalFile();
@@ -90,7 +96,7 @@ void RecordingOrchestrator::startRecording(std::optional<std::uint32_t> selected
     prepareWindowTargetIfNeeded(forceSelection,
                                 [this, attempt](std::optional<CaptureStepError> error) {
                                     if (error)
-                                        return failStart(attempt, *error, false, false);
+                                        return failStart(attempt, *error, false);
                                     continueStartAfterWindowTarget(attempt);
                                 });
 }
@@ -99,32 +105,37 @@ void RecordingOrchestrator::continueStartAfterWindowTarget(
     const std::shared_ptr<StartAttempt>& attempt)
 {
     if (startWasCancelled(*attempt))
-        return failStart(attempt, CaptureStepError::cancelled(), false, false);
+        return failStart(attempt, CaptureStepError::cancelled(), false);
     if (!confirmMissingDevicesBeforeStart() || startWasCancelled(*attempt))
-        return failStart(attempt, CaptureStepError::cancelled(), false, false);
+        return failStart(attempt, CaptureStepError::cancelled(), false);
     const CapturePreferences& preferences = m_preferences.capturePreferences();
     attempt->includeCamera = preferences.includeCamera;
     attempt->includeMicrophone = preferences.includeMicrophone;
-    if (!attempt->includeCamera)
-        return continueStartAfterCameraPreflight(attempt);
-    CameraRecorder* camera = &m_services.cameraCaptureService;
+    attempt->inputs = chosenInputRecorders(CaptureInputTake{m_preferences, m_services.all});
+    std::vector<std::function<CaptureStep<void>()>> preparations;
+    for (const auto& input : attempt->inputs)
+        if (auto preparation = input->preparation())
+            preparations.push_back(std::move(preparation));
+    if (preparations.empty())
+        return continueStartAfterInputPreparation(attempt);
     onWorker(
         m_workerPool,
-        [camera, microphone = attempt->includeMicrophone,
-         cameraID = preferences.selectedCameraDeviceID,
-         microphoneID = preferences.selectedMicrophoneDeviceID] {
-            return camera->prepareRecording(microphone, cameraID, microphoneID);
+        [preparations = std::move(preparations)]() -> CaptureStep<void> {
+            for (const auto& prepare : preparations)
+                if (auto prepared = prepare(); !prepared)
+                    return prepared;
+            return {};
         },
         [this, attempt](CaptureStep<void> prepared) {
             if (!prepared)
-                return failStart(attempt, prepared.error(), false, false);
+                return failStart(attempt, prepared.error(), false);
             if (startWasCancelled(*attempt))
-                return failStart(attempt, CaptureStepError::cancelled(), false, false);
-            continueStartAfterCameraPreflight(attempt);
+                return failStart(attempt, CaptureStepError::cancelled(), false);
+            continueStartAfterInputPreparation(attempt);
         });
 }
 
-void RecordingOrchestrator::continueStartAfterCameraPreflight(
+void RecordingOrchestrator::continueStartAfterInputPreparation(
     const std::shared_ptr<StartAttempt>& attempt)
 {
     const CapturePreferences& p = m_preferences.capturePreferences();
@@ -135,10 +146,6 @@ void RecordingOrchestrator::continueStartAfterCameraPreflight(
     options.selectedRegionOnScreen = attempt->selectedRegionOnScreen;
     options.ratioPreset = p.ratioPreset;
     options.hideDesktopIcons = p.hideDesktopIcons;
-    options.includeCamera = attempt->includeCamera;
-    // With the camera on, the microphone is recorded with the camera, never twice.
-    options.includeMicrophone = attempt->includeMicrophone && !attempt->includeCamera;
-    options.includeSystemAudio = p.includeSystemAudio;
     options.frameRate = p.frameRate;
     options.resolution = p.recordingResolution;
     options.exportFormat = p.videoFormat;
@@ -146,11 +153,11 @@ void RecordingOrchestrator::continueStartAfterCameraPreflight(
     options.cursorStyle = p.recordingCursorStyle;
     options.cursorSize = p.recordingCursorSize;
     options.cursorCustomImageURL = p.recordingCursorCustomImageURL;
-    options.microphoneDeviceID = p.selectedMicrophoneDeviceID;
-    options.systemAudioDeviceID = p.selectedSystemAudioDeviceID;
+    for (const auto& input : attempt->inputs)
+        input->joinScreenRecording(options);
 
     if (startWasCancelled(*attempt))
-        return failStart(attempt, CaptureStepError::cancelled(), false, false);
+        return failStart(attempt, CaptureStepError::cancelled(), false);
     // The size the take will have, for the disk-space estimate, asks the X server.
     ScreenCaptureHooks* screen = &m_services.screenCaptureService;
     onWorker(
@@ -158,7 +165,7 @@ void RecordingOrchestrator::continueStartAfterCameraPreflight(
         [this, attempt](std::optional<QSize> size) {
             if (startWasCancelled(*attempt) || !confirmLowDiskSpaceBeforeStart(*attempt, size) ||
                 startWasCancelled(*attempt))
-                return failStart(attempt, CaptureStepError::cancelled(), false, false);
+                return failStart(attempt, CaptureStepError::cancelled(), false);
             m_services.soundCueService.play(SoundCue::recordingStart);
             attempt->deadline = QDateTime::currentDateTimeUtc().addMSecs(kStartWaitMs);
             waitForStartDeadline(attempt);
@@ -176,7 +183,7 @@ bool RecordingOrchestrator::confirmLowDiskSpaceBeforeStart(const StartAttempt& a
     const QSize size = plannedSize && !plannedSize->isEmpty()
                            ? *plannedSize
                            : recordingSize(QSizeF(3840, 2160), options.resolution);
-    const int audioTracks = int(options.includeMicrophone) + int(options.includeSystemAudio);
+    const int audioTracks = int(screenSoundTrackInputs(options).size());
     const auto warning = lowDiskSpaceWarning(
         attempt.capturesFolder, size, rawValue(options.frameRate), options.quality, audioTracks);
     if (!warning)
@@ -193,7 +200,7 @@ bool RecordingOrchestrator::confirmLowDiskSpaceBeforeStart(const StartAttempt& a
 void RecordingOrchestrator::waitForStartDeadline(const std::shared_ptr<StartAttempt>& attempt)
 {
     if (startWasCancelled(*attempt))
-        return failStart(attempt, CaptureStepError::cancelled(), false, false);
+        return failStart(attempt, CaptureStepError::cancelled(), false);
     const qint64 left = QDateTime::currentDateTimeUtc().msecsTo(attempt->deadline);
     if (left <= 0)
         return commitStart(attempt);
@@ -213,17 +220,19 @@ void RecordingOrchestrator::commitStart(const std::shared_ptr<StartAttempt>& att
     m_active.cameraRecordingStartedAt.reset();
     m_captureHiddenWindows = m_presentation->hideWindowsForCapture(attempt->options.mode);
 
-    // The camera is issued first so that it runs before the screen recorder begins its work.
-    std::optional<CaptureStepError> cameraError;
-    if (attempt->includeCamera) {
-        const CapturePreferences& p = m_preferences.capturePreferences();
-        auto camera = services.cameraCaptureService.startRecording(
-            attempt->capturesFolder, p.videoFormat, attempt->includeMicrophone,
-            p.selectedCameraDeviceID, p.selectedMicrophoneDeviceID);
-        if (camera)
-            attempt->camera = *camera;
-        else
-            cameraError = camera.error();
+    // The inputs' own recorders (the camera) are issued first, so that they run before the
+    // screen recorder begins its work; the first that fails ends the start.
+    std::optional<CaptureStepError> inputError;
+    for (const auto& input : attempt->inputs) {
+        if (!input->hasOwnFile())
+            continue;
+        auto started = input->start(attempt->capturesFolder);
+        if (!started) {
+            inputError = started.error();
+            break;
+        }
+        attempt->startedInputFiles.push_back(input);
+        attempt->inputFileStarts.push_back(*started);
     }
     ScreenCaptureHooks* screen = &services.screenCaptureService;
     onWorker(
@@ -231,14 +240,14 @@ void RecordingOrchestrator::commitStart(const std::shared_ptr<StartAttempt>& att
         [screen, options = attempt->options, folder = attempt->capturesFolder] {
             return screen->startRecording(options, folder);
         },
-        [this, attempt, cameraError](CaptureStep<RecordingStartResult> result) {
-            if (cameraError) {
+        [this, attempt, inputError](CaptureStep<RecordingStartResult> result) {
+            if (inputError) {
                 if (result)
                     m_active.screenRecordingStartedAt = result->startedAt;
-                return failStart(attempt, *cameraError, result.has_value(), false);
+                return failStart(attempt, *inputError, result.has_value());
             }
             if (!result)
-                return failStart(attempt, result.error(), false, attempt->includeCamera);
+                return failStart(attempt, result.error(), false);
             publishStart(attempt, *result);
         });
 }
@@ -272,11 +281,15 @@ void RecordingOrchestrator::publishStart(const std::shared_ptr<StartAttempt>& at
     if (attempt->includeCamera && attempt->includeMicrophone)
         m_log.appendLog(QStringLiteral("Microphone source routed to camera track to avoid "
                                        "duplicate audio in the screen recording"));
-    if (attempt->camera) {
-        m_active.cameraRecordingStartedAt = attempt->camera->startedAt;
-        m_log.appendLog(QStringLiteral("Started camera recording -> ") +
-                        attempt->camera->outputURL.fileName());
+    for (std::size_t i = 0; i < attempt->startedInputFiles.size(); ++i) {
+        const RecordingInputRecord& input = attempt->startedInputFiles[i]->input();
+        const CaptureInputFileStart& started = attempt->inputFileStarts[i];
+        if (input.device == RecordingDevice::camera)
+            m_active.cameraRecordingStartedAt = started.startedAt;
+        m_log.appendLog(QStringLiteral("Started %1 recording -> ").arg(input.footprint.label) +
+                        started.outputURL.fileName());
     }
+    m_active.inputFileRecorders = attempt->startedInputFiles;
     m_active.timelineStartedAt = attempt->deadline;
     m_active.includesCamera = attempt->includeCamera;
     m_active.includesMicrophone = attempt->includeMicrophone;
@@ -314,10 +327,10 @@ void RecordingOrchestrator::presentRecordingHUD(std::optional<QRectF> hudFrameOn
 }
 
 void RecordingOrchestrator::failStart(const std::shared_ptr<StartAttempt>& attempt,
-                                      const CaptureStepError& error, bool stopScreenRecording,
-                                      bool stopCameraRecording)
+                                      const CaptureStepError& error, bool stopScreenRecording)
 {
-    cleanUpFailedRecordingStart(stopScreenRecording, stopCameraRecording, [this, attempt, error] {
+    auto inputFiles = std::exchange(attempt->startedInputFiles, {});
+    cleanUpFailedRecordingStart(stopScreenRecording, std::move(inputFiles), [this, attempt, error] {
         switch (error.kind) {
         case CaptureStepError::Kind::cancelled:
             m_log.appendLog(QStringLiteral("Recording start cancelled"));
@@ -338,8 +351,9 @@ void RecordingOrchestrator::failStart(const std::shared_ptr<StartAttempt>& attem
     });
 }
 
-void RecordingOrchestrator::cleanUpFailedRecordingStart(bool stopScreenRecording,
-                                                        bool stopCameraRecording, Done then)
+void RecordingOrchestrator::cleanUpFailedRecordingStart(
+    bool stopScreenRecording, std::vector<std::shared_ptr<CaptureInputRecorder>> inputFiles,
+    Done then)
 {
     const RecordingServices& services = m_services;
     services.recordingSelectionHUDService.dismiss();
@@ -361,14 +375,21 @@ void RecordingOrchestrator::cleanUpFailedRecordingStart(bool stopScreenRecording
             m_log.appendLog(QStringLiteral("Partial %1 recording cleanup failed: %2")
                                 .arg(what, stopped.error().description));
     };
-    CameraRecorder* camera = &services.cameraCaptureService;
-    auto discardCamera = [this, camera, stopCameraRecording, discarded, rest] {
-        if (!stopCameraRecording)
+    // The inputs' own files after the screen's, in their start order.
+    auto discardRest = [this, inputs = std::move(inputFiles), discarded, rest] {
+        if (inputs.empty())
             return rest();
         onWorker(
-            m_workerPool, [camera] { return camera->stopRecording(); },
-            [discarded, rest](CaptureStep<QUrl> stopped) {
-                discarded(QStringLiteral("camera"), std::move(stopped));
+            m_workerPool,
+            [inputs] {
+                std::vector<CaptureStep<QUrl>> stopped;
+                for (const auto& input : inputs)
+                    stopped.push_back(input->stop());
+                return stopped;
+            },
+            [inputs, discarded, rest](std::vector<CaptureStep<QUrl>> stopped) {
+                for (std::size_t i = 0; i < inputs.size(); ++i)
+                    discarded(inputs[i]->input().footprint.label, std::move(stopped[i]));
                 rest();
             });
     };
@@ -377,14 +398,14 @@ void RecordingOrchestrator::cleanUpFailedRecordingStart(bool stopScreenRecording
         // The screen recorder never started: a source its selection held is let go.
         onWorker(
             m_screenPool, [screen] { screen->releaseChosenSource(); },
-            [discardCamera] { discardCamera(); });
+            [discardRest] { discardRest(); });
         return;
     }
     onWorker(
         m_screenPool, [screen] { return screen->stopRecording(); },
-        [discarded, discardCamera](CaptureStep<QUrl> stopped) {
+        [discarded, discardRest](CaptureStep<QUrl> stopped) {
             discarded(QStringLiteral("screen"), std::move(stopped));
-            discardCamera();
+            discardRest();
         });
 }
 

@@ -9,7 +9,7 @@
 
 #include "app/model/app_preferences.h"
 #include "app/model/log/app_log.h"
-#include "app/model/services/camera_recorder.h"
+#include "app/model/capture_input_recorder.h"
 #include "app/model/services/pointer_trace.h"
 #include "app/model/services/recording_selection_hud.h"
 #include "capture/recording/recording_timeline_assembly.h"
@@ -161,13 +161,14 @@ struct RecordingOrchestrator::StopOutcome {
     ActiveRecording snapshot;
     QDateTime endedAt;
     std::optional<ScreenStopResult> screen;
-    bool cameraStopped = false; // the camera recorded and was asked to stop
-    bool cameraFinished = false;
-    std::optional<CaptureStep<CameraRecordingArtifact>> camera;
+    // The inputs' own files, each measured once its recorder stopped, in their start order.
+    std::vector<std::shared_ptr<CaptureInputRecorder>> inputs;
+    bool inputsFinished = false;
+    std::vector<CaptureStep<CameraRecordingArtifact>> inputFiles;
     // The room kept for the trace's save, held until both recorders have finished their files.
     std::shared_ptr<MouseTraceReserve> traceReserve;
 
-    bool isComplete() const { return screen && cameraFinished; }
+    bool isComplete() const { return screen && inputsFinished; }
 };
 
 void RecordingOrchestrator::stopRecording(Done done)
@@ -236,23 +237,27 @@ void RecordingOrchestrator::stopRecording(Done done)
             if (stop->isComplete())
                 saveStopTrace(stop);
         });
-    stop->cameraStopped = stop->snapshot.cameraRecordingStartedAt.has_value();
-    if (!stop->cameraStopped) {
-        stop->cameraFinished = true;
+    stop->inputs = stop->snapshot.inputFileRecorders;
+    if (stop->inputs.empty()) {
+        stop->inputsFinished = true;
         return;
     }
-    CameraRecorder* camera = &services.cameraCaptureService;
     onWorker(
         m_workerPool,
-        [camera]() -> CaptureStep<CameraRecordingArtifact> {
-            auto stopped = camera->stopRecording();
-            if (!stopped)
-                return std::unexpected(stopped.error());
-            return CameraRecordingArtifact::measured(*stopped);
+        [inputs = stop->inputs] {
+            std::vector<CaptureStep<CameraRecordingArtifact>> files;
+            for (const auto& input : inputs) {
+                auto stopped = input->stop();
+                if (stopped)
+                    files.emplace_back(CameraRecordingArtifact::measured(*stopped));
+                else
+                    files.emplace_back(std::unexpected(stopped.error()));
+            }
+            return files;
         },
-        [this, stop](CaptureStep<CameraRecordingArtifact> result) {
-            stop->camera = std::move(result);
-            stop->cameraFinished = true;
+        [this, stop](std::vector<CaptureStep<CameraRecordingArtifact>> files) {
+            stop->inputFiles = std::move(files);
+            stop->inputsFinished = true;
             if (stop->isComplete())
                 saveStopTrace(stop);
         });
@@ -301,17 +306,22 @@ void RecordingOrchestrator::finishStop(const std::shared_ptr<StopOutcome>& stop)
                             screen->mouseTraceSidecarURL->fileName());
         targets.push_back({screen->url, QStringLiteral("screen")});
     }
+    // The timeline puts the camera's file on its camera track.
     std::optional<CameraRecordingArtifact> camera;
-    if (stop->camera) {
-        if (!*stop->camera) {
-            m_log.appendLog(QStringLiteral("Stopping camera recording failed: ") +
-                            stop->camera->error().description);
-        } else {
-            camera = **stop->camera;
-            m_log.appendLog(QStringLiteral("Stopped camera recording: ") +
-                            camera->url.toLocalFile());
-            targets.push_back({camera->url, QStringLiteral("camera")});
+    for (std::size_t i = 0; i < stop->inputFiles.size(); ++i) {
+        const RecordingInputRecord& input = stop->inputs[i]->input();
+        const QString& label = input.footprint.label;
+        const CaptureStep<CameraRecordingArtifact>& file = stop->inputFiles[i];
+        if (!file) {
+            m_log.appendLog(QStringLiteral("Stopping %1 recording failed: ").arg(label) +
+                            file.error().description);
+            continue;
         }
+        m_log.appendLog(QStringLiteral("Stopped %1 recording: ").arg(label) +
+                        file->url.toLocalFile());
+        targets.push_back({file->url, label});
+        if (input.device == RecordingDevice::camera)
+            camera = *file;
     }
 
     if (screen) {

@@ -1,5 +1,6 @@
 #include "app/windows/menus/recent_files.h"
 
+#include "capture/recording/recording_input_records.h"
 #include "project/file_system.h"
 
 #include <QDir>
@@ -69,8 +70,13 @@ bool isCaptureFile(const QUrl& url)
     if (!isVideoExtension(suffix) && !isImageExtension(suffix))
         return false;
     const QString name = QFileInfo(url.toLocalFile()).fileName().toLower();
-    for (const char* prefix : {"recording-", "camera-", "screenshot-", "nano-banana-", "export-"})
+    for (const char* prefix : {"recording-", "screenshot-", "nano-banana-", "export-"})
         if (name.startsWith(QLatin1String(prefix)))
+            return true;
+    // The files of their own the recording's inputs leave ("camera-").
+    for (const RecordingInputRecord& input : recordingInputRecords())
+        if (input.footprint.kind == RecordingInputFootprint::Kind::ownFile &&
+            name.startsWith(input.footprint.fileKind + QLatin1Char('-')))
             return true;
     return false;
 }
