@@ -177,8 +177,8 @@ TEST_F(X11Capture, ScreenshotsOfDisplayWindowAndRegionShowTheirPixels)
 // display's area of the root alone, at its own size.
 TEST_F(X11Capture, ADisplayScreenshotOnTwoMonitorsIsThatDisplaysAreaOnly)
 {
-    ASSERT_TRUE(server.setMonitors({{"LEFT", QRect(0, 0, 1280, 1080), true},
-                                    {"RIGHT", QRect(1280, 0, 640, 480)}}));
+    ASSERT_TRUE(server.setMonitors(
+        {{"LEFT", QRect(0, 0, 1280, 1080), true}, {"RIGHT", QRect(1280, 0, 640, 480)}}));
     server.fill(0, QRect(0, 0, 1280, 1080), Qt::red);
     server.fill(0, QRect(1280, 0, 640, 480), Qt::green);
     server.fill(0, QRect(1280, 480, 640, 600), Qt::blue); // off both displays
@@ -198,9 +198,9 @@ TEST_F(X11Capture, ADisplayScreenshotOnTwoMonitorsIsThatDisplaysAreaOnly)
         QColor color;
     };
     ScreenCaptureService service;
-    for (const Case& c : {Case{"the chosen one", right, QSize(640, 480), Qt::green},
-                          Case{"none chosen: the primary", std::nullopt, QSize(1280, 1080),
-                               Qt::red}}) {
+    for (const Case& c :
+         {Case{"the chosen one", right, QSize(640, 480), Qt::green},
+          Case{"none chosen: the primary", std::nullopt, QSize(1280, 1080), Qt::red}}) {
         SCOPED_TRACE(c.name);
         CaptureOptions options;
         options.mode = CaptureMode::display;
@@ -210,9 +210,9 @@ TEST_F(X11Capture, ADisplayScreenshotOnTwoMonitorsIsThatDisplaysAreaOnly)
         EXPECT_EQ(shot->size, (FrameSizeInfo{c.size.width(), c.size.height()}));
         const QImage image(shot->path);
         ASSERT_EQ(image.size(), c.size);
-        for (const QPoint corner : {QPoint(0, 0), QPoint(c.size.width() - 1, 0),
-                                    QPoint(0, c.size.height() - 1),
-                                    QPoint(c.size.width() - 1, c.size.height() - 1)})
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(c.size.width() - 1, 0), QPoint(0, c.size.height() - 1),
+              QPoint(c.size.width() - 1, c.size.height() - 1)})
             EXPECT_EQ(image.pixelColor(corner), c.color) << corner.x() << "," << corner.y();
     }
 }
@@ -223,8 +223,8 @@ TEST_F(X11Capture, ADisplayScreenshotOnTwoMonitorsIsThatDisplaysAreaOnly)
 // portal's (whose test picture is one colour, which cannot show which part was cut).
 TEST_F(X11Capture, ADisplayScreenshotFromTheDesktopsStillIsThatDisplaysShareOfIt)
 {
-    ASSERT_TRUE(server.setMonitors({{"LEFT", QRect(0, 0, 1280, 1080), true},
-                                    {"RIGHT", QRect(1280, 0, 640, 480)}}));
+    ASSERT_TRUE(server.setMonitors(
+        {{"LEFT", QRect(0, 0, 1280, 1080), true}, {"RIGHT", QRect(1280, 0, 640, 480)}}));
     auto session = X11Session::open();
     ASSERT_TRUE(session);
     std::map<QString, std::uint32_t> ids;
@@ -266,9 +266,9 @@ TEST_F(X11Capture, ADisplayScreenshotFromTheDesktopsStillIsThatDisplaysShareOfIt
         ASSERT_EQ(image.size(), c.size);
         if (!c.color.isValid())
             continue;
-        for (const QPoint corner : {QPoint(0, 0), QPoint(c.size.width() - 1, 0),
-                                    QPoint(0, c.size.height() - 1),
-                                    QPoint(c.size.width() - 1, c.size.height() - 1)})
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(c.size.width() - 1, 0), QPoint(0, c.size.height() - 1),
+              QPoint(c.size.width() - 1, c.size.height() - 1)})
             EXPECT_EQ(image.pixelColor(corner), c.color) << corner.x() << "," << corner.y();
     }
 }

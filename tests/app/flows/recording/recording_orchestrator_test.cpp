@@ -837,8 +837,8 @@ TEST_F(RecordingFlowTest, TheOlderCardsSaveLeavesTheLatestCaptureAtTheNewOne)
         const QUrl file = writeFile(capturesFolder() + "/" + name);
         screen->screenshot = CapturedScreenshot{file, 64, 48, std::nullopt, picture};
         run([&](auto done) {
-            app->recordingOrchestrator().captureScreenshot(std::nullopt, std::nullopt,
-                                                           std::nullopt, done);
+            app->recordingOrchestrator().captureScreenshot(std::nullopt, std::nullopt, std::nullopt,
+                                                           done);
         });
         return file;
     };

@@ -175,11 +175,11 @@ TEST_F(DisplayPickerTest, CaptureOnTheSecondOfTwoDisplaysSavesThatDisplayOnly)
         ASSERT_TRUE(shot);
         const QImage image(shot->path);
         ASSERT_EQ(image.size(), right.size());
-        for (const QPoint at : {QPoint(20, 20), QPoint(620, 20), QPoint(20, 460),
-                                QPoint(620, 460), QPoint(320, 240)})
+        for (const QPoint at :
+             {QPoint(20, 20), QPoint(620, 20), QPoint(20, 460), QPoint(620, 460), QPoint(320, 240)})
             EXPECT_EQ(image.pixelColor(at), QColor(Qt::green)) << at.x() << "," << at.y();
     }
-    // The split ends with its connection, and the one display comes back for the next tests.
+    // With the split gone the one display is back, for the tests that follow.
     EXPECT_TRUE(waitFor([] { return QGuiApplication::screens().size() == 1; }));
 }
 
