@@ -157,6 +157,13 @@ void PrivateXServer::destroyWindow(std::uint32_t window)
     sync();
 }
 
+bool PrivateXServer::setMonitors(const std::vector<XMonitor>& monitors)
+{
+    const bool set = setXMonitors(m_connection, monitors);
+    sync();
+    return set;
+}
+
 void PrivateXServer::sync()
 {
     std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/x_monitors.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QRect>
@@ -7,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -42,6 +45,8 @@ public:
     void grabServer();
     void ungrabServer();
     void destroyWindow(std::uint32_t window);
+    // Splits the root into monitors (see setXMonitors), for as long as this object lasts.
+    bool setMonitors(const std::vector<XMonitor>& monitors);
     void sync();
 
 private:

@@ -169,8 +169,8 @@ void ScreenCaptureService::useDesktopStills(std::function<std::expected<QImage, 
     m_desktopStill = std::move(still);
 }
 
-// A still of the desktop from its portal: the whole screen, or the given area of it (screen
-// space, the still's top-left at the desktop's).
+// A still of the desktop from its portal: the whole screen, the chosen display's part of it, or
+// the given area of it (screen space, the still's top-left at the desktop's).
 std::expected<ScreenshotResult, std::variant<ScreenCaptureServiceError, PickerError, QString>>
 ScreenCaptureService::desktopScreenshot(
     const std::function<std::expected<QImage, QString>()>& still, const CaptureOptions& options,
@@ -186,6 +186,22 @@ ScreenCaptureService::desktopScreenshot(
     auto image = still();
     if (!image)
         return std::unexpected(image.error());
+    if (options.mode == CaptureMode::display && options.selectedDisplayID) {
+        // The still shows every display: the chosen one is its frame in the X screen the
+        // picker named it in, taken at the same share of the still, whatever the still's scale.
+        // A chosen display that is gone is an error, never a picture of the others.
+        auto x = session();
+        if (!x)
+            return std::unexpected(x.error());
+        const auto display = resolvedDisplay((*x)->displays(), options.selectedDisplayID);
+        if (!display)
+            return std::unexpected(Error::of(Code::noDisplayAvailable));
+        const QRect part =
+            scaledArea(QRectF(display->frame), (*x)->rootBounds().size(), image->size());
+        if (part.isEmpty())
+            return std::unexpected(Error::of(Code::noDisplayAvailable));
+        *image = image->copy(part);
+    }
     if (options.mode == CaptureMode::region) {
         const QRectF whole(0, 0, image->width(), image->height());
         auto cropped = cropToScreenSelection(*image, *options.selectedRegionOnScreen, whole);

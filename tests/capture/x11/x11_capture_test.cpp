@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <vector>
 
 using namespace frambolt;
@@ -170,6 +171,106 @@ TEST_F(X11Capture, ScreenshotsOfDisplayWindowAndRegionShowTheirPixels)
     ASSERT_FALSE(off);
     EXPECT_EQ(describe(off.error()), QStringLiteral("Capture cancelled."));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
+}
+
+// A desktop of two displays side by side, the second smaller: a display's screenshot is that
+// display's area of the root alone, at its own size.
+TEST_F(X11Capture, ADisplayScreenshotOnTwoMonitorsIsThatDisplaysAreaOnly)
+{
+    ASSERT_TRUE(server.setMonitors(
+        {{"LEFT", QRect(0, 0, 1280, 1080), true}, {"RIGHT", QRect(1280, 0, 640, 480)}}));
+    server.fill(0, QRect(0, 0, 1280, 1080), Qt::red);
+    server.fill(0, QRect(1280, 0, 640, 480), Qt::green);
+    server.fill(0, QRect(1280, 480, 640, 600), Qt::blue); // off both displays
+
+    auto session = X11Session::open();
+    ASSERT_TRUE(session);
+    std::optional<std::uint32_t> right;
+    for (const DisplayInfo& display : (*session)->displays())
+        if (display.name == QStringLiteral("RIGHT"))
+            right = display.id;
+    ASSERT_TRUE(right) << "the server lists no second monitor";
+
+    struct Case {
+        const char* name;
+        std::optional<std::uint32_t> display;
+        QSize size;
+        QColor color;
+    };
+    ScreenCaptureService service;
+    for (const Case& c :
+         {Case{"the chosen one", right, QSize(640, 480), Qt::green},
+          Case{"none chosen: the primary", std::nullopt, QSize(1280, 1080), Qt::red}}) {
+        SCOPED_TRACE(c.name);
+        CaptureOptions options;
+        options.mode = CaptureMode::display;
+        options.selectedDisplayID = c.display;
+        auto shot = service.captureScreenshot(options, folder.path());
+        ASSERT_TRUE(shot) << describe(shot.error()).toStdString();
+        EXPECT_EQ(shot->size, (FrameSizeInfo{c.size.width(), c.size.height()}));
+        const QImage image(shot->path);
+        ASSERT_EQ(image.size(), c.size);
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(c.size.width() - 1, 0), QPoint(0, c.size.height() - 1),
+              QPoint(c.size.width() - 1, c.size.height() - 1)})
+            EXPECT_EQ(image.pixelColor(corner), c.color) << corner.x() << "," << corner.y();
+    }
+}
+
+// On a Wayland desktop the screenshot is cut from the desktop's still of every display, and the
+// picker names the display in the X screen (XWayland's, here the private Xvfb). The still here
+// is drawn by the test at half the X screen's scale, one colour per display, in place of the
+// portal's (whose test picture is one colour, which cannot show which part was cut).
+TEST_F(X11Capture, ADisplayScreenshotFromTheDesktopsStillIsThatDisplaysShareOfIt)
+{
+    ASSERT_TRUE(server.setMonitors(
+        {{"LEFT", QRect(0, 0, 1280, 1080), true}, {"RIGHT", QRect(1280, 0, 640, 480)}}));
+    auto session = X11Session::open();
+    ASSERT_TRUE(session);
+    std::map<QString, std::uint32_t> ids;
+    for (const DisplayInfo& display : (*session)->displays())
+        ids[display.name] = display.id;
+    ASSERT_TRUE(ids.contains("LEFT") && ids.contains("RIGHT"));
+
+    QImage still(960, 540, QImage::Format_RGB32);
+    still.fill(Qt::red);
+    for (int y = 0; y < 540; ++y)
+        for (int x = 640; x < 960; ++x)
+            still.setPixelColor(x, y, y < 240 ? QColor(Qt::green) : QColor(Qt::blue));
+    ScreenCaptureService service;
+    service.useDesktopStills([still]() -> std::expected<QImage, QString> { return still; });
+
+    struct Case {
+        const char* name;
+        std::optional<std::uint32_t> display;
+        QSize size; // empty: refused
+        QColor color;
+    };
+    for (const Case& c : {Case{"RIGHT", ids["RIGHT"], QSize(320, 240), Qt::green},
+                          Case{"LEFT", ids["LEFT"], QSize(640, 540), Qt::red},
+                          Case{"none chosen: the whole still", std::nullopt, QSize(960, 540), {}},
+                          Case{"gone", 0x7fff0000u, QSize(), {}}}) {
+        SCOPED_TRACE(c.name);
+        CaptureOptions options;
+        options.mode = CaptureMode::display;
+        options.selectedDisplayID = c.display;
+        auto shot = service.captureScreenshot(options, folder.path());
+        if (c.size.isEmpty()) {
+            ASSERT_FALSE(shot);
+            EXPECT_EQ(describe(shot.error()),
+                      ScreenCaptureServiceError::of(Code::noDisplayAvailable).description());
+            continue;
+        }
+        ASSERT_TRUE(shot) << describe(shot.error()).toStdString();
+        const QImage image(shot->path);
+        ASSERT_EQ(image.size(), c.size);
+        if (!c.color.isValid())
+            continue;
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(c.size.width() - 1, 0), QPoint(0, c.size.height() - 1),
+              QPoint(c.size.width() - 1, c.size.height() - 1)})
+            EXPECT_EQ(image.pixelColor(corner), c.color) << corner.x() << "," << corner.y();
+    }
 }
 
 // A steady capture's grabs land in memory shared with the server: a spent frame handed back is

@@ -117,7 +117,8 @@ public:
     void optimizeRecordedVideoIfNeeded(const QUrl& url, const QString& label);
     // The capture preview card's save-to-Desktop action. It holds this object weakly and does
     // nothing once it is gone; otherwise it saves the capture, points latestCaptureURL at the
-    // saved file and schedules the optimisation targets of the result.
+    // saved file when it was this capture or there was none (a newer capture stays the
+    // latest), and schedules the optimisation targets of the result.
     std::function<void()>
     saveCaptureToDesktopAction(QUrl primaryURL, std::vector<QUrl> auxiliaryArtifactURLs,
                                std::optional<QUrl> mouseTraceSidecarURL,

@@ -449,9 +449,12 @@ std::function<void()> CaptureFlow::saveCaptureToDesktopAction(
             mouseTraceSidecarURL, optimizationTargets] {
         if (!flow)
             return;
+        // The save moves the latest capture along with the file when it was this capture; a
+        // newer capture that replaced this card stays the latest.
         const DesktopCapturePersistenceResult result = flow->persistCaptureArtifactsToDesktop(
             primaryURL, auxiliaryArtifactURLs, mouseTraceSidecarURL, optimizationTargets);
-        flow->setLatestCaptureURL(result.primaryURL);
+        if (!flow->recordingState().latestCaptureURL)
+            flow->setLatestCaptureURL(result.primaryURL);
         flow->scheduleBackgroundRecordingOptimizations(result.optimizationTargets);
     };
 }

@@ -137,6 +137,32 @@ TEST_F(CaptureArtifactsTest, AScreenshotGoesToTheImagesFolderWithoutAToast)
     EXPECT_TRUE(toasts().shown.empty());
 }
 
+// Two captures' cards saving in either order: the latest capture is the newer one, at the
+// place its own save moved it to, never the older file.
+TEST_F(CaptureArtifactsTest, TheLatestCaptureStaysTheNewerOneWhateverOrderTheSavesRunIn)
+{
+    for (const bool olderFirst : {true, false}) {
+        SCOPED_TRACE(olderFirst ? "older saved first" : "newer saved first");
+        const QString tag = olderFirst ? "a" : "b";
+        const QUrl older = recorded("older-" + tag + ".png");
+        const QUrl newer = recorded("newer-" + tag + ".png");
+        app->captureFlow().setLatestCaptureURL(older);
+        app->captureFlow().setLatestCaptureURL(newer);
+        const auto saveOlder =
+            app->captureFlow().saveCaptureToDesktopAction(older, {}, std::nullopt, {});
+        const auto saveNewer =
+            app->captureFlow().saveCaptureToDesktopAction(newer, {}, std::nullopt, {});
+        const QUrl savedNewer = QUrl::fromLocalFile(desktop() + "/newer-" + tag + ".png");
+
+        (olderFirst ? saveOlder : saveNewer)();
+        EXPECT_EQ(app->captureFlow().recordingState().latestCaptureURL,
+                  olderFirst ? newer : savedNewer);
+        (olderFirst ? saveNewer : saveOlder)();
+        EXPECT_EQ(app->captureFlow().recordingState().latestCaptureURL, savedNewer);
+        EXPECT_TRUE(QFile::exists(desktop() + "/older-" + tag + ".png"));
+    }
+}
+
 TEST_F(CaptureArtifactsTest, DiscardMovesToTheTrashOnlyWhatIsInsideTheCapturesFolder)
 {
     struct Case {

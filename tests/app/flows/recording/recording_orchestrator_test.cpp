@@ -824,5 +824,36 @@ TEST_P(ScreenshotClipboardTest, CopiesThePictureHeldAndSaysWhenNothingWasCopied)
 
 INSTANTIATE_TEST_SUITE_P(HeldOrNot, ScreenshotClipboardTest, ::testing::Bool());
 
+// A new screenshot replaces the card of the one before it, whose save then moves that older
+// picture to the Desktop: the latest capture stays the new one, and follows it when its own
+// card saves it.
+TEST_F(RecordingFlowTest, TheOlderCardsSaveLeavesTheLatestCaptureAtTheNewOne)
+{
+    model->preferences().setCapturePreference(&CapturePreferences::captureMode,
+                                              CaptureMode::display);
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const auto shoot = [&](const QString& name) {
+        const QUrl file = writeFile(capturesFolder() + "/" + name);
+        screen->screenshot = CapturedScreenshot{file, 64, 48, std::nullopt, picture};
+        run([&](auto done) {
+            app->recordingOrchestrator().captureScreenshot(std::nullopt, std::nullopt, std::nullopt,
+                                                           done);
+        });
+        return file;
+    };
+    const QString desktop = FileSystem::userDesktopDirectory().toLocalFile();
+    const QUrl older = shoot("screenshot-older.png");
+    EXPECT_EQ(app->captureFlow().recordingState().latestCaptureURL, older);
+    const QUrl newer = shoot("screenshot-newer.png");
+    EXPECT_TRUE(QFile::exists(desktop + "/screenshot-older.png")) << "the older card saved";
+    EXPECT_EQ(app->captureFlow().recordingState().latestCaptureURL, newer);
+
+    ASSERT_TRUE(presentation->previewHandlers);
+    presentation->previewHandlers->saveToDesktop();
+    EXPECT_EQ(app->captureFlow().recordingState().latestCaptureURL,
+              QUrl::fromLocalFile(desktop + "/screenshot-newer.png"));
+}
+
 } // namespace
 } // namespace frambolt

@@ -1,16 +1,22 @@
 // The display and window pickers on the test's X server, driven with xdotool.
+#include "app/windows/capture/capture_selection_pickers_widget.h"
 #include "app/windows/capture/display_selection_service.h"
 #include "app/windows/capture/display_selection_view.h"
 #include "app/windows/capture/picker_beep.h"
 #include "app/windows/capture/selection_action_button.h"
 #include "app/windows/capture/window_selection_service.h"
 #include "app/windows/capture/window_selection_view.h"
+#include "capture/screen/screen_capture_service.h"
 #include "capture/x11/x11_window_stack.h"
+#include "platform/settings_store.h"
 #include "app/support/capture_ui_test_support.h"
 #include "support/event_loop_waits.h"
+#include "support/x_monitors.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -129,6 +135,52 @@ TEST_F(DisplayPickerTest, NoDisplayIDFailsBeforeShowingAnything)
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->error().description(), "No active display is available for selection.");
     EXPECT_EQ(service.view(), nullptr);
+}
+
+// The picker's Capture on a desktop of two displays, through the capture service as the
+// application runs it: the picker opens on the display under the pointer, and the screenshot
+// is that display's area at its own size.
+TEST_F(DisplayPickerTest, CaptureOnTheSecondOfTwoDisplaysSavesThatDisplayOnly)
+{
+    const QRect left(0, 0, 1280, 1080);
+    const QRect right(1280, 0, 640, 480);
+    {
+        XMonitorSplit split({{"LEFT", left, true}, {"RIGHT", right}});
+        ASSERT_TRUE(split.isSet());
+        ASSERT_TRUE(waitFor([] { return QGuiApplication::screens().size() == 2; }));
+        const auto leftWindow = colouredWindow(left, Qt::red);
+        const auto rightWindow = colouredWindow(right, Qt::green);
+        spinEventLoop(200);
+
+        auto pickers = std::make_shared<WidgetCaptureSelectionPickers>(SettingsStore::isolated());
+        ScreenCaptureService service(pickers);
+        movePointer(right.center());
+        auto choosing = QtConcurrent::run([&] { return service.selectDisplayCaptureAction(); });
+        DisplaySelectionService& display = pickers->displaySelectionService();
+        ASSERT_TRUE(waitFor([&] { return display.view() && display.view()->holdsKeyboard(); }));
+        EXPECT_EQ(display.view()->geometry(), right);
+        pressKeys(QStringLiteral("Return"));
+        ASSERT_TRUE(waitFor([&] { return choosing.isFinished(); }));
+        const auto chosen = choosing.result();
+        ASSERT_TRUE(chosen) << chosen.error().description().toStdString();
+        EXPECT_EQ(chosen->outputKind, CaptureOutputKind::image);
+        ASSERT_TRUE(waitFor([&] { return display.view() == nullptr; }));
+        spinEventLoop(200); // the picker's window gone from the screen
+
+        const QTemporaryDir folder;
+        CaptureOptions options;
+        options.mode = CaptureMode::display;
+        options.selectedDisplayID = chosen->displayID;
+        const auto shot = service.captureScreenshot(options, folder.path());
+        ASSERT_TRUE(shot);
+        const QImage image(shot->path);
+        ASSERT_EQ(image.size(), right.size());
+        for (const QPoint at :
+             {QPoint(20, 20), QPoint(620, 20), QPoint(20, 460), QPoint(620, 460), QPoint(320, 240)})
+            EXPECT_EQ(image.pixelColor(at), QColor(Qt::green)) << at.x() << "," << at.y();
+    }
+    // With the split gone the one display is back, for the tests that follow.
+    EXPECT_TRUE(waitFor([] { return QGuiApplication::screens().size() == 1; }));
 }
 
 TEST_F(WindowPickerTest, HoverFramesTheTopWindowAndReturnPicksIt)
