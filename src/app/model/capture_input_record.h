@@ -43,7 +43,7 @@ struct CaptureInputRecord {
     // The source picker.
     QString pickerTitle;
     QString pickerMessage;
-    QString noDeviceTitle; // empty: the input never runs out of devices
+    QString noDeviceTitle; // the alert when it lists none and has no fallback device
     QString noDeviceMessage;
     QString enabledLog; // followed by the device name
     QString disabledLog;
@@ -60,6 +60,30 @@ struct CaptureInputRecord {
     // The name in its stored choice's keys: "Camera" stores "includeCamera",
     // "selectedCameraDeviceID" and "selectedCameraDisplayName".
     const char* storedName = "";
+    // The one device offered when its listing has none (system audio's "Default System
+    // Output"); none when the input says it has no devices instead.
+    std::optional<MediaSourceOption> fallbackDevice;
+
+    // Its switch in the capture settings popover ("Include Camera").
+    QString includeTitle;
+    // Its toggle in the recording bar: the hover ID ("source_camera"), the icons while on and
+    // off, the title while off ("No Cam") and while on when its device has no name ("Camera"),
+    // the noun of "Turn the camera off" and the tool tip that offers to choose one.
+    struct BarToggle {
+        QString hoverID;
+        QString onIcon;
+        QString offIcon;
+        QString offTitle;
+        QString unnamedTitle;
+        QString noun;
+        QString chooseToolTip;
+    } barToggle;
+    // Its device list in the settings window: the tab that shows it, the row's title and
+    // description, and the title of the row that switches it off ("No Camera").
+    FramboltSettingsTab settingsTab = FramboltSettingsTab::sound;
+    QString listTitle;
+    QString listDescription;
+    QString listNoneTitle;
 };
 
 // Camera, microphone, system audio: the order the pickers and the start's question use.

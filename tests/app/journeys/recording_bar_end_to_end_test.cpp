@@ -63,7 +63,6 @@
 namespace frambolt {
 namespace {
 
-using recording_bar::SourceKind;
 
 using test::centreOf;
 using test::visibleTopLevel;
@@ -322,7 +321,7 @@ TEST_F(RecordingBarEndToEndTest, AnAreaThenADisplayWithTheCameraOpenInTheEditor)
 
     // The camera from the bar's toggle: the bubble shows the generated pictures.
     ASSERT_TRUE(test::waitFor([&] { return panel->isVisible(); })) << logText();
-    test::clickAt(centreOf(bar.sourceToggle(SourceKind::camera)));
+    test::clickAt(centreOf(bar.sourceToggle(RecordingDevice::camera)));
     ASSERT_TRUE(test::waitFor([&] {
         return model().preferences().capturePreferences().includeCamera;
     })) << logText();

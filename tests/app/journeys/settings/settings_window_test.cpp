@@ -671,7 +671,7 @@ TEST_F(SettingsWindowTest, DeviceListsMarkOnlyAListedIdentifier)
     setPreference(*model, &CapturePreferences::selectedCameraDeviceID,
                   std::optional<QString>("CAM-B"));
     FramboltSettingsView& camera = open(FramboltSettingsTab::camera);
-    SourceSelectionListControl& cameras = tab<DeviceSettingsTab>(camera).cameraList();
+    SourceSelectionListControl& cameras = tab<DeviceSettingsTab>(camera).list(RecordingDevice::camera);
     ASSERT_TRUE(test::waitFor([&] { return cameras.hasOptions(); }));
     EXPECT_EQ(cameras.rowTitles(), QStringList({"No Camera", "Desk Camera", "Desk Camera"}));
     // Letter case counts: nothing is marked but the none row, and nothing is written.
@@ -685,12 +685,12 @@ TEST_F(SettingsWindowTest, DeviceListsMarkOnlyAListedIdentifier)
 
     FramboltSettingsView& sound = open(FramboltSettingsTab::sound);
     auto& devices = tab<DeviceSettingsTab>(sound);
-    ASSERT_TRUE(test::waitFor([&] { return devices.systemAudioList().hasOptions(); }));
+    ASSERT_TRUE(test::waitFor([&] { return devices.list(RecordingDevice::systemAudio).hasOptions(); }));
     // Without a readable output the default output is offered, never the notice.
-    EXPECT_EQ(devices.systemAudioList().rowTitles(),
+    EXPECT_EQ(devices.list(RecordingDevice::systemAudio).rowTitles(),
               QStringList({"No System Audio", "Default System Output"}));
-    EXPECT_FALSE(devices.systemAudioList().showsNotice());
-    EXPECT_FALSE(devices.microphoneList().showsNotice());
+    EXPECT_FALSE(devices.list(RecordingDevice::systemAudio).showsNotice());
+    EXPECT_FALSE(devices.list(RecordingDevice::microphone).showsNotice());
 }
 
 // This machine's catalog, as the app has it: the tab lists the devices off the GUI thread, which
@@ -702,8 +702,8 @@ TEST_F(SettingsWindowTest, TheSoundTabListsThisMachinesDevicesOffTheGUIThread)
         [] { return std::make_unique<LiveMediaDeviceCatalog>(); });
     attach(std::make_unique<test::ModelAndFlows>(std::move(options)));
     auto& devices = tab<DeviceSettingsTab>(open(FramboltSettingsTab::sound));
-    ASSERT_TRUE(test::waitFor([&] { return devices.systemAudioList().hasOptions(); }));
-    EXPECT_TRUE(devices.microphoneList().hasOptions());
+    ASSERT_TRUE(test::waitFor([&] { return devices.list(RecordingDevice::systemAudio).hasOptions(); }));
+    EXPECT_TRUE(devices.list(RecordingDevice::microphone).hasOptions());
 }
 
 TEST(SettingsOptionTabs, SeparatorsSitBetweenOptionsAndOnlyAnOfferedValueIsMarked)
