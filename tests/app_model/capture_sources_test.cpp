@@ -21,9 +21,15 @@ using test::modelOptions;
 class FixedDevices final : public MediaDeviceCatalog {
 public:
     std::vector<MediaSourceOption> cameras, microphones, outputs;
-    std::vector<MediaSourceOption> cameraOptions() override { return cameras; }
-    std::vector<MediaSourceOption> microphoneOptions() override { return microphones; }
-    std::vector<MediaSourceOption> audioOutputOptions() override { return outputs; }
+    std::vector<MediaSourceOption> options(RecordingDevice device) override
+    {
+        switch (device) {
+        case RecordingDevice::camera: return cameras;
+        case RecordingDevice::microphone: return microphones;
+        case RecordingDevice::systemAudio: return outputs;
+        }
+        return {};
+    }
 };
 
 // Answers the source picker without a window and remembers what it was asked.

@@ -17,6 +17,7 @@
 
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -24,18 +25,12 @@
 
 namespace frambolt {
 
-// The devices attached now, as the source pickers list them.
-struct AttachedCaptureDevices {
-    std::vector<MediaSourceOption> cameras;
-    std::vector<MediaSourceOption> microphones;
-    std::vector<MediaSourceOption> audioOutputs;
-};
+// The devices attached now of each input, as the source pickers list them; an input without
+// an entry has none attached.
+using AttachedCaptureDevices = std::map<RecordingDevice, std::vector<MediaSourceOption>>;
 
 struct CaptureInputRecord {
-    RecordingDevice device;
-    // Its devices as the catalog lists them now, and where the attached ones are kept.
-    std::vector<MediaSourceOption> (MediaDeviceCatalog::*listing)();
-    std::vector<MediaSourceOption> AttachedCaptureDevices::*attached;
+    RecordingDevice device; // the catalog lists its devices by it
     // The stored choice.
     bool CapturePreferences::*isOn;
     std::optional<QString> CapturePreferences::*deviceID;

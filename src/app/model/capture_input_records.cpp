@@ -110,8 +110,6 @@ std::vector<CaptureInputRecord> makeRecords()
 {
     return {
         {.device = RecordingDevice::camera,
-         .listing = &MediaDeviceCatalog::cameraOptions,
-         .attached = &AttachedCaptureDevices::cameras,
          .isOn = &CapturePreferences::includeCamera,
          .deviceID = &CapturePreferences::selectedCameraDeviceID,
          .displayName = &CapturePreferences::selectedCameraDisplayName,
@@ -140,8 +138,6 @@ std::vector<CaptureInputRecord> makeRecords()
          .listDescription = QStringLiteral("Choose the facecam source used for recordings."),
          .listNoneTitle = QStringLiteral("No Camera")},
         {.device = RecordingDevice::microphone,
-         .listing = &MediaDeviceCatalog::microphoneOptions,
-         .attached = &AttachedCaptureDevices::microphones,
          .isOn = &CapturePreferences::includeMicrophone,
          .deviceID = &CapturePreferences::selectedMicrophoneDeviceID,
          .displayName = &CapturePreferences::selectedMicrophoneDisplayName,
@@ -171,8 +167,6 @@ std::vector<CaptureInputRecord> makeRecords()
          .listDescription = QStringLiteral("Choose the microphone input used for recordings."),
          .listNoneTitle = QStringLiteral("No Microphone")},
         {.device = RecordingDevice::systemAudio,
-         .listing = &MediaDeviceCatalog::audioOutputOptions,
-         .attached = &AttachedCaptureDevices::audioOutputs,
          .isOn = &CapturePreferences::includeSystemAudio,
          .deviceID = &CapturePreferences::selectedSystemAudioDeviceID,
          .displayName = &CapturePreferences::selectedSystemAudioDisplayName,
@@ -239,7 +233,7 @@ AttachedCaptureDevices attachedCaptureDevices(MediaDeviceCatalog& catalog)
 {
     AttachedCaptureDevices attached;
     for (const CaptureInputRecord& record : captureInputRecords())
-        attached.*record.attached = (catalog.*record.listing)();
+        attached[record.device] = catalog.options(record.device);
     return attached;
 }
 

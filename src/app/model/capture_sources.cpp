@@ -44,8 +44,7 @@ void CaptureSources::toggleSource(RecordingDevice device)
         selectSource(device, std::nullopt);
         return;
     }
-    std::vector<MediaSourceOption> options =
-        (m_services.get<MediaDeviceCatalog>().*input.listing)();
+    std::vector<MediaSourceOption> options = m_services.get<MediaDeviceCatalog>().options(device);
     if (options.empty()) {
         if (!input.fallbackDevice) {
             m_presentAlert(FramboltAlert::make(input.noDeviceTitle, input.noDeviceMessage,

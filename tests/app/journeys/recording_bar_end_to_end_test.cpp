@@ -70,8 +70,10 @@ using test::visibleTopLevel;
 // The cameras on offer: the generated one; the microphones and outputs are this machine's.
 class GeneratedCameraCatalog final : public LiveMediaDeviceCatalog {
 public:
-    std::vector<MediaSourceOption> cameraOptions() override
+    std::vector<MediaSourceOption> options(RecordingDevice device) override
     {
+        if (device != RecordingDevice::camera)
+            return LiveMediaDeviceCatalog::options(device);
         const GeneratedCameraSettings camera;
         return {{camera.deviceID, camera.name}};
     }

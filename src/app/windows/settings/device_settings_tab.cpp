@@ -57,7 +57,7 @@ DeviceSettingsTab::DeviceSettingsTab(FramboltSettingsTab tab, AppPreferences& pr
             if (!*devices)
                 return listed;
             for (std::size_t i = 0; i < inputs.size(); ++i)
-                listed[i] = ((*devices)->*inputs[i]->listing)();
+                listed[i] = (*devices)->options(inputs[i]->device);
             return listed;
         }));
     connect(&m_preferences, &AppPreferences::capturePreferencesChanged, this,

@@ -54,12 +54,15 @@ using settings::SettingsShortcutRecorder;
 // known. The device discovery itself is tested in the capture tests.
 class FixedDevices final : public MediaDeviceCatalog {
 public:
-    std::vector<MediaSourceOption> cameraOptions() override
+    std::vector<MediaSourceOption> options(RecordingDevice device) override
     {
-        return {{"cam-a", "Desk Camera"}, {"cam-b", "Desk Camera"}};
+        switch (device) {
+        case RecordingDevice::camera: return {{"cam-a", "Desk Camera"}, {"cam-b", "Desk Camera"}};
+        case RecordingDevice::microphone: return {{"mic-1", "Headset"}};
+        case RecordingDevice::systemAudio: return {};
+        }
+        return {};
     }
-    std::vector<MediaSourceOption> microphoneOptions() override { return {{"mic-1", "Headset"}}; }
-    std::vector<MediaSourceOption> audioOutputOptions() override { return {}; }
 };
 
 class SettingsWindowTest : public test::TempHomeTest {
