@@ -1,11 +1,13 @@
 #pragma once
 
 // The three capture inputs beside the screen (camera, microphone, system audio), one record
-// each: how its devices are listed, the stored preference fields that hold its choice, the
-// source picker's texts and the log lines of a change, how the start names its chosen device
-// when that is not attached, how a take's recorder of it is made and, through the capture
-// module's record, what it leaves on disk. The source pickers (CaptureSources), the recording's
-// device check and the recording start read them.
+// each: the stored preference fields that hold its choice, the source picker's texts and the
+// log lines of a change, how the start names its chosen device when that is not attached, how
+// a take's recorder of it is made, its switch in the capture settings popover, its toggle in
+// the recording bar and its list in the settings window and, through the capture module's
+// record, how its devices are listed and what it leaves on disk. The source pickers
+// (CaptureSources), the device catalog, the recording's device check, the recording start and
+// those windows read them, one row per record.
 //
 // Thread contract: the records are immutable; any thread.
 
