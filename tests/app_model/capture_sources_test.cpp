@@ -73,14 +73,12 @@ struct Input {
 };
 
 const Input inputs[] = {
-    {"camera", RecordingDevice::camera,
-     &FixedDevices::cameras, &CapturePreferences::includeCamera,
+    {"camera", RecordingDevice::camera, &FixedDevices::cameras, &CapturePreferences::includeCamera,
      &CapturePreferences::selectedCameraDeviceID, &CapturePreferences::selectedCameraDisplayName,
      "Camera", "Select Camera", "Choose the camera source for preview and recording.",
      "Camera enabled: ", "Camera disabled"},
-    {"microphone", RecordingDevice::microphone,
-     &FixedDevices::microphones, &CapturePreferences::includeMicrophone,
-     &CapturePreferences::selectedMicrophoneDeviceID,
+    {"microphone", RecordingDevice::microphone, &FixedDevices::microphones,
+     &CapturePreferences::includeMicrophone, &CapturePreferences::selectedMicrophoneDeviceID,
      &CapturePreferences::selectedMicrophoneDisplayName, "Microphone", "Select Microphone",
      "Choose the microphone source for recording.", "Microphone enabled: ", "Microphone disabled"},
     {"system audio", RecordingDevice::systemAudio, &FixedDevices::outputs,

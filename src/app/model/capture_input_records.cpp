@@ -144,8 +144,7 @@ std::vector<CaptureInputRecord> makeRecords()
          .pickerTitle = QStringLiteral("Select Microphone"),
          .pickerMessage = QStringLiteral("Choose the microphone source for recording."),
          .noDeviceTitle = QStringLiteral("No Microphone Found"),
-         .noDeviceMessage =
-             QStringLiteral("No microphone input devices are currently available."),
+         .noDeviceMessage = QStringLiteral("No microphone input devices are currently available."),
          .enabledLog = QStringLiteral("Microphone enabled: "),
          .disabledLog = QStringLiteral("Microphone disabled"),
          .missingNoun = QStringLiteral("microphone"),

@@ -18,8 +18,9 @@ class AppLog;
 class AppPreferences;
 
 // The capture inputs beside the screen (camera, microphone, system audio), each by its record
-// (capture_input_record.h): switching them on through the source picker, switching them off, and remembering the device in the
-// stored capture preferences, whose change signal announces every change.
+// (capture_input_record.h): switching them on through the source picker, switching them off, and
+// remembering the device in the stored capture preferences, whose change signal announces every
+// change.
 //
 // Thread contract: main thread only. Every collaborator outlives this object.
 class CaptureSources {

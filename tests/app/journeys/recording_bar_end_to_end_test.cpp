@@ -63,7 +63,6 @@
 namespace frambolt {
 namespace {
 
-
 using test::centreOf;
 using test::visibleTopLevel;
 

@@ -202,12 +202,14 @@ void RecordingBarPanel::connectStateChanges()
             &RecordingBarPanel::refreshControls);
     connect(m_levels.get(), &AudioLevelMonitor::microphoneLevelChanged, m_bar,
             [this](double level) {
-                m_bar->sourceToggle(RecordingDevice::microphone).setMeter(level, MeterStyle::monochrome);
+                m_bar->sourceToggle(RecordingDevice::microphone)
+                    .setMeter(level, MeterStyle::monochrome);
             });
-    connect(
-        m_levels.get(), &AudioLevelMonitor::systemAudioLevelChanged, m_bar, [this](double level) {
-            m_bar->sourceToggle(RecordingDevice::systemAudio).setMeter(level, MeterStyle::monochrome);
-        });
+    connect(m_levels.get(), &AudioLevelMonitor::systemAudioLevelChanged, m_bar,
+            [this](double level) {
+                m_bar->sourceToggle(RecordingDevice::systemAudio)
+                    .setMeter(level, MeterStyle::monochrome);
+            });
     if (QScreen* screen = QGuiApplication::primaryScreen())
         connect(screen, &QScreen::geometryChanged, this, &RecordingBarPanel::screenChanged);
 }

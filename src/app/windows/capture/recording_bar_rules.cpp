@@ -137,16 +137,13 @@ QString shortcutTitle(const ShortcutSettings& settings, CaptureMode mode)
     return selectionKeySequence(settings, mode).toString(QKeySequence::PortableText);
 }
 
-QString sourceToggleTitle(RecordingDevice device, bool on, const QString& deviceName,
-                          bool missing)
+QString sourceToggleTitle(RecordingDevice device, bool on, const QString& deviceName, bool missing)
 {
     // The mark goes first: a long name is cut short at the end.
     if (on && missing)
         return QStringLiteral("Missing: ") + sourceToggleTitle(device, on, deviceName);
     const CaptureInputRecord::BarToggle& toggle = captureInputRecord(device).barToggle;
-    return !on                    ? toggle.offTitle
-           : deviceName.isEmpty() ? toggle.unnamedTitle
-                                  : deviceName;
+    return !on ? toggle.offTitle : deviceName.isEmpty() ? toggle.unnamedTitle : deviceName;
 }
 
 QString sourceToggleToolTip(RecordingDevice device, bool on, bool missing)

@@ -269,7 +269,8 @@ BarControl& RecordingBarWidget::modeButton(CaptureMode mode) const
 BarControl& RecordingBarWidget::sourceToggle(RecordingDevice device) const
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    const auto found = std::ranges::find(m_sources, device, &decltype(m_sources)::value_type::first);
+    const auto found =
+        std::ranges::find(m_sources, device, &decltype(m_sources)::value_type::first);
     return *(found != m_sources.end() ? found : m_sources.begin())->second;
 }
 

@@ -50,16 +50,16 @@ DeviceSettingsTab::DeviceSettingsTab(FramboltSettingsTab tab, AppPreferences& pr
             m_lists[i].list->setOptions(std::move(options));
         }
     });
-    m_listing.setFuture(
-        runOnPool(*QThreadPool::globalInstance(), [catalog = m_catalog, inputs = std::move(inputs)] {
-            Listed listed(inputs.size());
-            const auto devices = catalog->lock();
-            if (!*devices)
-                return listed;
-            for (std::size_t i = 0; i < inputs.size(); ++i)
-                listed[i] = (*devices)->options(inputs[i]->device);
-            return listed;
-        }));
+    m_listing.setFuture(runOnPool(*QThreadPool::globalInstance(),
+                                  [catalog = m_catalog, inputs = std::move(inputs)] {
+                                      Listed listed(inputs.size());
+                                      const auto devices = catalog->lock();
+                                      if (!*devices)
+                                          return listed;
+                                      for (std::size_t i = 0; i < inputs.size(); ++i)
+                                          listed[i] = (*devices)->options(inputs[i]->device);
+                                      return listed;
+                                  }));
     connect(&m_preferences, &AppPreferences::capturePreferencesChanged, this,
             &DeviceSettingsTab::refresh);
     refresh();

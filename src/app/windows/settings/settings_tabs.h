@@ -188,8 +188,8 @@ private:
 class DeviceSettingsTab : public QWidget {
     Q_OBJECT
 public:
-    DeviceSettingsTab(FramboltSettingsTab tab, AppPreferences& preferences,
-                      CaptureSources& sources, MediaDeviceCatalog* devices);
+    DeviceSettingsTab(FramboltSettingsTab tab, AppPreferences& preferences, CaptureSources& sources,
+                      MediaDeviceCatalog* devices);
     ~DeviceSettingsTab() override;
     void refresh();
     bool isListing() const { return m_listing.isRunning(); }

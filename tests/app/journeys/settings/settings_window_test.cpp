@@ -674,7 +674,8 @@ TEST_F(SettingsWindowTest, DeviceListsMarkOnlyAListedIdentifier)
     setPreference(*model, &CapturePreferences::selectedCameraDeviceID,
                   std::optional<QString>("CAM-B"));
     FramboltSettingsView& camera = open(FramboltSettingsTab::camera);
-    SourceSelectionListControl& cameras = tab<DeviceSettingsTab>(camera).list(RecordingDevice::camera);
+    SourceSelectionListControl& cameras =
+        tab<DeviceSettingsTab>(camera).list(RecordingDevice::camera);
     ASSERT_TRUE(test::waitFor([&] { return cameras.hasOptions(); }));
     EXPECT_EQ(cameras.rowTitles(), QStringList({"No Camera", "Desk Camera", "Desk Camera"}));
     // Letter case counts: nothing is marked but the none row, and nothing is written.
@@ -688,7 +689,8 @@ TEST_F(SettingsWindowTest, DeviceListsMarkOnlyAListedIdentifier)
 
     FramboltSettingsView& sound = open(FramboltSettingsTab::sound);
     auto& devices = tab<DeviceSettingsTab>(sound);
-    ASSERT_TRUE(test::waitFor([&] { return devices.list(RecordingDevice::systemAudio).hasOptions(); }));
+    ASSERT_TRUE(
+        test::waitFor([&] { return devices.list(RecordingDevice::systemAudio).hasOptions(); }));
     // Without a readable output the default output is offered, never the notice.
     EXPECT_EQ(devices.list(RecordingDevice::systemAudio).rowTitles(),
               QStringList({"No System Audio", "Default System Output"}));
@@ -705,7 +707,8 @@ TEST_F(SettingsWindowTest, TheSoundTabListsThisMachinesDevicesOffTheGUIThread)
         [] { return std::make_unique<LiveMediaDeviceCatalog>(); });
     attach(std::make_unique<test::ModelAndFlows>(std::move(options)));
     auto& devices = tab<DeviceSettingsTab>(open(FramboltSettingsTab::sound));
-    ASSERT_TRUE(test::waitFor([&] { return devices.list(RecordingDevice::systemAudio).hasOptions(); }));
+    ASSERT_TRUE(
+        test::waitFor([&] { return devices.list(RecordingDevice::systemAudio).hasOptions(); }));
     EXPECT_TRUE(devices.list(RecordingDevice::microphone).hasOptions());
 }
 

@@ -177,7 +177,8 @@ TEST(RecordingBarRulesTest, ControlTexts)
     EXPECT_EQ(sourceToggleTitle(RecordingDevice::systemAudio, true, {}), "System audio");
     EXPECT_EQ(sourceToggleTitle(RecordingDevice::systemAudio, false, {}), "No Audio");
     // A chosen device that is not attached is marked, not shown as if it were there.
-    EXPECT_EQ(sourceToggleTitle(RecordingDevice::microphone, true, "TestMic", true), "Missing: TestMic");
+    EXPECT_EQ(sourceToggleTitle(RecordingDevice::microphone, true, "TestMic", true),
+              "Missing: TestMic");
     EXPECT_EQ(sourceToggleTitle(RecordingDevice::camera, true, {}, true), "Missing: Camera");
     EXPECT_EQ(sourceToggleTitle(RecordingDevice::microphone, false, "TestMic", true), "No Mic");
     EXPECT_EQ(sourceToggleToolTip(RecordingDevice::microphone, true, true),
