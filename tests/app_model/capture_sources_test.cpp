@@ -21,9 +21,15 @@ using test::modelOptions;
 class FixedDevices final : public MediaDeviceCatalog {
 public:
     std::vector<MediaSourceOption> cameras, microphones, outputs;
-    std::vector<MediaSourceOption> cameraOptions() override { return cameras; }
-    std::vector<MediaSourceOption> microphoneOptions() override { return microphones; }
-    std::vector<MediaSourceOption> audioOutputOptions() override { return outputs; }
+    std::vector<MediaSourceOption> options(RecordingDevice device) override
+    {
+        switch (device) {
+        case RecordingDevice::camera: return cameras;
+        case RecordingDevice::microphone: return microphones;
+        case RecordingDevice::systemAudio: return outputs;
+        }
+        return {};
+    }
 };
 
 // Answers the source picker without a window and remembers what it was asked.
@@ -57,8 +63,7 @@ public:
 // One input's operations, fields, keys and texts.
 struct Input {
     const char* name;
-    void (CaptureSources::*toggle)();
-    void (CaptureSources::*select)(const std::optional<MediaSourceOption>&);
+    RecordingDevice device;
     std::vector<MediaSourceOption> FixedDevices::*devices;
     bool CapturePreferences::*isOn;
     std::optional<QString> CapturePreferences::*deviceID;
@@ -68,18 +73,15 @@ struct Input {
 };
 
 const Input inputs[] = {
-    {"camera", &CaptureSources::toggleCameraSource, &CaptureSources::selectCameraSource,
-     &FixedDevices::cameras, &CapturePreferences::includeCamera,
+    {"camera", RecordingDevice::camera, &FixedDevices::cameras, &CapturePreferences::includeCamera,
      &CapturePreferences::selectedCameraDeviceID, &CapturePreferences::selectedCameraDisplayName,
      "Camera", "Select Camera", "Choose the camera source for preview and recording.",
      "Camera enabled: ", "Camera disabled"},
-    {"microphone", &CaptureSources::toggleMicrophoneSource, &CaptureSources::selectMicrophoneSource,
-     &FixedDevices::microphones, &CapturePreferences::includeMicrophone,
-     &CapturePreferences::selectedMicrophoneDeviceID,
+    {"microphone", RecordingDevice::microphone, &FixedDevices::microphones,
+     &CapturePreferences::includeMicrophone, &CapturePreferences::selectedMicrophoneDeviceID,
      &CapturePreferences::selectedMicrophoneDisplayName, "Microphone", "Select Microphone",
      "Choose the microphone source for recording.", "Microphone enabled: ", "Microphone disabled"},
-    {"system audio", &CaptureSources::toggleSystemAudioSource,
-     &CaptureSources::selectSystemAudioSource, &FixedDevices::outputs,
+    {"system audio", RecordingDevice::systemAudio, &FixedDevices::outputs,
      &CapturePreferences::includeSystemAudio, &CapturePreferences::selectedSystemAudioDeviceID,
      &CapturePreferences::selectedSystemAudioDisplayName, "SystemAudio",
      "Select System Audio Output",
@@ -124,7 +126,7 @@ TEST_F(CaptureSourcesTest, ChoosingADeviceSwitchesTheInputOnAndStoresIt)
         devices->*input.devices = twoDevices;
         picker->asked.clear();
         picker->answer = [](const AnsweredPicker::Question&) { return 1; };
-        (model->captureSources().*input.toggle)();
+        model->captureSources().toggleSource(input.device);
 
         ASSERT_EQ(picker->asked.size(), 1u);
         EXPECT_EQ(picker->asked[0].title, input.pickerTitle);
@@ -153,9 +155,9 @@ TEST_F(CaptureSourcesTest, TogglingAnInputThatIsOnSwitchesItOffWithoutAsking)
 {
     for (const Input& input : inputs) {
         SCOPED_TRACE(input.name);
-        (model->captureSources().*input.select)(twoDevices[0]);
+        model->captureSources().selectSource(input.device, twoDevices[0]);
         picker->asked.clear();
-        (model->captureSources().*input.toggle)();
+        model->captureSources().toggleSource(input.device);
         EXPECT_TRUE(picker->asked.empty());
         const CapturePreferences& c = model->preferences().capturePreferences();
         EXPECT_FALSE(c.*input.isOn);
@@ -183,7 +185,7 @@ TEST_F(CaptureSourcesTest, ThePickerStartsOnTheStoredDeviceAndCancellingChangesN
             const auto logCount = model->appLog().logs().size();
             picker->asked.clear();
             picker->answer = [](const AnsweredPicker::Question&) { return std::nullopt; };
-            (model->captureSources().*input.toggle)();
+            model->captureSources().toggleSource(input.device);
             ASSERT_EQ(picker->asked.size(), 1u);
             EXPECT_EQ(picker->asked[0].selectedIndex, c.selectedRow);
             EXPECT_EQ(model->preferences().capturePreferences(), before);
@@ -203,7 +205,7 @@ TEST_F(CaptureSourcesTest, WithoutDevicesCameraAndMicrophoneAlertAndSystemAudioO
     for (const auto& c : alerting) {
         SCOPED_TRACE(c.input.name);
         const CapturePreferences before = model->preferences().capturePreferences();
-        (model->captureSources().*c.input.toggle)();
+        model->captureSources().toggleSource(c.input.device);
         EXPECT_TRUE(picker->asked.empty());
         ASSERT_TRUE(model->activeAlert());
         EXPECT_EQ(model->activeAlert()->title, c.title);
@@ -214,7 +216,7 @@ TEST_F(CaptureSourcesTest, WithoutDevicesCameraAndMicrophoneAlertAndSystemAudioO
     }
 
     picker->answer = [](const AnsweredPicker::Question&) { return 0; };
-    model->captureSources().toggleSystemAudioSource();
+    model->captureSources().toggleSource(RecordingDevice::systemAudio);
     ASSERT_EQ(picker->asked.size(), 1u);
     EXPECT_EQ(picker->asked[0].options,
               (std::vector<MediaSourceOption>{{"default", "Default System Output"}}));
@@ -243,21 +245,21 @@ TEST(CaptureSourcesOnThisMachine, TheSoundServersDevicesAreOffered)
         [] { return std::make_unique<LiveMediaDeviceCatalog>(); });
     AppModel model(std::move(options));
 
-    model.captureSources().toggleSystemAudioSource();
+    model.captureSources().toggleSource(RecordingDevice::systemAudio);
     ASSERT_EQ(picker->asked.size(), 1u);
     EXPECT_EQ(picker->asked[0].options,
               (std::vector<MediaSourceOption>{{"frambolt_null", "Null_Output"}}));
     EXPECT_EQ(model.preferences().capturePreferences().selectedSystemAudioDeviceID,
               "frambolt_null");
 
-    model.captureSources().toggleMicrophoneSource();
+    model.captureSources().toggleSource(RecordingDevice::microphone);
     ASSERT_TRUE(model.activeAlert());
     EXPECT_EQ(model.activeAlert()->title, "No Microphone Found");
     model.setActiveAlert(std::nullopt);
 
     if (!listV4L2Cameras().empty())
         GTEST_SKIP() << "this machine has a camera; the no-camera alert cannot be shown";
-    model.captureSources().toggleCameraSource();
+    model.captureSources().toggleSource(RecordingDevice::camera);
     ASSERT_TRUE(model.activeAlert());
     EXPECT_EQ(model.activeAlert()->title, "No Camera Found");
     EXPECT_EQ(picker->asked.size(), 1u);

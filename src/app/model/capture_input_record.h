@@ -1,11 +1,13 @@
 #pragma once
 
 // The three capture inputs beside the screen (camera, microphone, system audio), one record
-// each: how its devices are listed, the stored preference fields that hold its choice, the
-// source picker's texts and the log lines of a change, how the start names its chosen device
-// when that is not attached, how a take's recorder of it is made and, through the capture
-// module's record, what it leaves on disk. The source pickers (CaptureSources), the recording's
-// device check and the recording start read them.
+// each: the stored preference fields that hold its choice, the source picker's texts and the
+// log lines of a change, how the start names its chosen device when that is not attached, how
+// a take's recorder of it is made, its switch in the capture settings popover, its toggle in
+// the recording bar and its list in the settings window and, through the capture module's
+// record, how its devices are listed and what it leaves on disk. The source pickers
+// (CaptureSources), the device catalog, the recording's device check, the recording start and
+// those windows read them, one row per record.
 //
 // Thread contract: the records are immutable; any thread.
 
@@ -17,6 +19,7 @@
 
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -24,18 +27,12 @@
 
 namespace frambolt {
 
-// The devices attached now, as the source pickers list them.
-struct AttachedCaptureDevices {
-    std::vector<MediaSourceOption> cameras;
-    std::vector<MediaSourceOption> microphones;
-    std::vector<MediaSourceOption> audioOutputs;
-};
+// The devices attached now of each input, as the source pickers list them; an input without
+// an entry has none attached.
+using AttachedCaptureDevices = std::map<RecordingDevice, std::vector<MediaSourceOption>>;
 
 struct CaptureInputRecord {
-    RecordingDevice device;
-    // Its devices as the catalog lists them now, and where the attached ones are kept.
-    std::vector<MediaSourceOption> (MediaDeviceCatalog::*listing)();
-    std::vector<MediaSourceOption> AttachedCaptureDevices::*attached;
+    RecordingDevice device; // the catalog lists its devices by it
     // The stored choice.
     bool CapturePreferences::*isOn;
     std::optional<QString> CapturePreferences::*deviceID;
@@ -43,7 +40,7 @@ struct CaptureInputRecord {
     // The source picker.
     QString pickerTitle;
     QString pickerMessage;
-    QString noDeviceTitle; // empty: the input never runs out of devices
+    QString noDeviceTitle; // the alert when it lists none and has no fallback device
     QString noDeviceMessage;
     QString enabledLog; // followed by the device name
     QString disabledLog;
@@ -60,6 +57,30 @@ struct CaptureInputRecord {
     // The name in its stored choice's keys: "Camera" stores "includeCamera",
     // "selectedCameraDeviceID" and "selectedCameraDisplayName".
     const char* storedName = "";
+    // The one device offered when its listing has none (system audio's "Default System
+    // Output"); none when the input says it has no devices instead.
+    std::optional<MediaSourceOption> fallbackDevice;
+
+    // Its switch in the capture settings popover ("Include Camera").
+    QString includeTitle;
+    // Its toggle in the recording bar: the hover ID ("source_camera"), the icons while on and
+    // off, the title while off ("No Cam") and while on when its device has no name ("Camera"),
+    // the noun of "Turn the camera off" and the tool tip that offers to choose one.
+    struct BarToggle {
+        QString hoverID;
+        QString onIcon;
+        QString offIcon;
+        QString offTitle;
+        QString unnamedTitle;
+        QString noun;
+        QString chooseToolTip;
+    } barToggle;
+    // Its device list in the settings window: the tab that shows it, the row's title and
+    // description, and the title of the row that switches it off ("No Camera").
+    FramboltSettingsTab settingsTab = FramboltSettingsTab::sound;
+    QString listTitle;
+    QString listDescription;
+    QString listNoneTitle;
 };
 
 // Camera, microphone, system audio: the order the pickers and the start's question use.

@@ -4,7 +4,6 @@
 
 #include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
-#include "capture/devices/media_device_service.h"
 #include "core/main_thread_check.h"
 
 #include <algorithm>
@@ -18,20 +17,11 @@ CaptureSources::CaptureSources(Collaborators collaborators)
 {
 }
 
-namespace {
-
-// What the system-audio picker offers when the machine lists no output.
-MediaSourceOption defaultSystemOutputOption()
-{
-    return {MediaDeviceService::defaultOutputID, QStringLiteral("Default System Output")};
-}
-
-} // namespace
-
-// One input's select, on the stored preferences.
-void CaptureSources::selectSource(const CaptureInputRecord& kind,
+void CaptureSources::selectSource(RecordingDevice device,
                                   const std::optional<MediaSourceOption>& option)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    const CaptureInputRecord& kind = captureInputRecord(device);
     if (option) {
         m_preferences.setCapturePreference(kind.deviceID, std::optional<QString>(option->id));
         m_preferences.setCapturePreference(kind.displayName, option->name);
@@ -45,27 +35,28 @@ void CaptureSources::selectSource(const CaptureInputRecord& kind,
     }
 }
 
-// One input's toggle: off without asking, else the picker over its devices, then the select.
-void CaptureSources::toggleSource(const CaptureInputRecord& input)
+// Off without asking, else the picker over its devices, then the select.
+void CaptureSources::toggleSource(RecordingDevice device)
 {
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    const CaptureInputRecord& input = captureInputRecord(device);
     if (m_preferences.capturePreferences().*input.isOn) {
-        selectSource(input, std::nullopt);
+        selectSource(device, std::nullopt);
         return;
     }
-    std::vector<MediaSourceOption> options =
-        (m_services.get<MediaDeviceCatalog>().*input.listing)();
+    std::vector<MediaSourceOption> options = m_services.get<MediaDeviceCatalog>().options(device);
     if (options.empty()) {
-        if (!input.noDeviceTitle.isEmpty()) {
+        if (!input.fallbackDevice) {
             m_presentAlert(FramboltAlert::make(input.noDeviceTitle, input.noDeviceMessage,
                                                FramboltAlert::Kind::info));
             return;
         }
-        options.push_back(defaultSystemOutputOption());
+        options.push_back(*input.fallbackDevice);
     }
     const auto chosen = presentSourcePicker(input.pickerTitle, input.pickerMessage, options,
                                             m_preferences.capturePreferences().*input.deviceID);
     if (chosen)
-        selectSource(input, chosen);
+        selectSource(device, chosen);
 }
 
 std::optional<MediaSourceOption>
@@ -88,42 +79,6 @@ CaptureSources::presentSourcePicker(const QString& title, const QString& message
     if (!chosen || *chosen < 0 || *chosen >= int(options.size()))
         return std::nullopt;
     return options[*chosen];
-}
-
-void CaptureSources::selectCameraSource(const std::optional<MediaSourceOption>& option)
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    selectSource(captureInputRecord(RecordingDevice::camera), option);
-}
-
-void CaptureSources::selectMicrophoneSource(const std::optional<MediaSourceOption>& option)
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    selectSource(captureInputRecord(RecordingDevice::microphone), option);
-}
-
-void CaptureSources::selectSystemAudioSource(const std::optional<MediaSourceOption>& option)
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    selectSource(captureInputRecord(RecordingDevice::systemAudio), option);
-}
-
-void CaptureSources::toggleCameraSource()
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    toggleSource(captureInputRecord(RecordingDevice::camera));
-}
-
-void CaptureSources::toggleMicrophoneSource()
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    toggleSource(captureInputRecord(RecordingDevice::microphone));
-}
-
-void CaptureSources::toggleSystemAudioSource()
-{
-    FRAMBOLT_ASSERT_MAIN_THREAD();
-    toggleSource(captureInputRecord(RecordingDevice::systemAudio));
 }
 
 } // namespace frambolt

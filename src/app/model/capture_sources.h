@@ -17,9 +17,10 @@ namespace frambolt {
 class AppLog;
 class AppPreferences;
 
-// The three capture inputs beside the screen (camera, microphone, system audio): switching
-// them on through the source picker, switching them off, and remembering the device in the
-// stored capture preferences, whose change signal announces every change.
+// The capture inputs beside the screen (camera, microphone, system audio), each by its record
+// (capture_input_record.h): switching them on through the source picker, switching them off, and
+// remembering the device in the stored capture preferences, whose change signal announces every
+// change.
 //
 // Thread contract: main thread only. Every collaborator outlives this object.
 class CaptureSources {
@@ -41,25 +42,17 @@ public:
     presentSourcePicker(const QString& title, const QString& message,
                         const std::vector<MediaSourceOption>& options,
                         const std::optional<QString>& selectedID);
-    // With a device: remembers it, switches the input on and logs "... enabled: <name>".
-    // Without: switches the input off, forgets the device and logs "... disabled". Every
-    // change is stored at once. Nothing is started or stopped here.
-    void selectCameraSource(const std::optional<MediaSourceOption>& option);
-    void selectMicrophoneSource(const std::optional<MediaSourceOption>& option);
-    void selectSystemAudioSource(const std::optional<MediaSourceOption>& option);
+    // With a device: remembers it as `device`'s, switches that input on and logs
+    // "... enabled: <name>". Without: switches the input off, forgets the device and logs
+    // "... disabled". Every change is stored at once. Nothing is started or stopped here.
+    void selectSource(RecordingDevice device, const std::optional<MediaSourceOption>& option);
     // An input that is on is switched off without asking. One that is off offers its devices
     // in the source picker and is switched on with the chosen one; cancelling changes
-    // nothing. Without a camera or microphone an info alert says so; without an audio output
-    // the picker offers "Default System Output".
-    void toggleCameraSource();
-    void toggleMicrophoneSource();
-    void toggleSystemAudioSource();
+    // nothing. Without a device an info alert says so (a camera or microphone), or the
+    // picker offers the record's fallback device ("Default System Output").
+    void toggleSource(RecordingDevice device);
 
 private:
-    void selectSource(const CaptureInputRecord& input,
-                      const std::optional<MediaSourceOption>& option);
-    void toggleSource(const CaptureInputRecord& input);
-
     AppServices& m_services;
     AppPreferences& m_preferences;
     AppLog& m_log;

@@ -1,25 +1,11 @@
 #include "app/services/live_media_device_catalog.h"
 
-#include "capture/devices/capture_device_resolver.h"
-#include "capture/devices/media_device_service.h"
-
 namespace frambolt {
 
-std::vector<MediaSourceOption> LiveMediaDeviceCatalog::cameraOptions()
+std::vector<MediaSourceOption> LiveMediaDeviceCatalog::options(RecordingDevice device)
 {
-    return CaptureDeviceResolver::mediaSourceOptions(
-        CaptureDeviceResolver::availableDevices(CaptureMediaType::video));
-}
-
-std::vector<MediaSourceOption> LiveMediaDeviceCatalog::microphoneOptions()
-{
-    return CaptureDeviceResolver::mediaSourceOptions(
-        CaptureDeviceResolver::availableDevices(CaptureMediaType::audio));
-}
-
-std::vector<MediaSourceOption> LiveMediaDeviceCatalog::audioOutputOptions()
-{
-    return MediaDeviceService::availableAudioOutputs();
+    const RecordingInputRecord& input = recordingInputRecord(device);
+    return input.attachedDevices ? input.attachedDevices() : std::vector<MediaSourceOption>{};
 }
 
 } // namespace frambolt

@@ -9,14 +9,12 @@
 
 namespace frambolt {
 
-// This machine's cameras (V4L2 capture nodes), microphones (the sound server's sources) and
-// audio outputs (its sinks).
+// This machine's devices of each capture input, as its record lists them: cameras (V4L2
+// capture nodes), microphones (the sound server's sources), audio outputs (its sinks).
 class LiveMediaDeviceCatalog : public MediaDeviceCatalog {
 public:
     bool isInert() const override { return false; }
-    std::vector<MediaSourceOption> cameraOptions() override;
-    std::vector<MediaSourceOption> microphoneOptions() override;
-    std::vector<MediaSourceOption> audioOutputOptions() override;
+    std::vector<MediaSourceOption> options(RecordingDevice device) override;
 };
 
 } // namespace frambolt

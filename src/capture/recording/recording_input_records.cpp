@@ -20,12 +20,30 @@ std::optional<QString> microphoneSource(const std::optional<QString>& sourceID)
     return CaptureDeviceResolver::microphoneSource(sourceID);
 }
 
+std::vector<MediaSourceOption> attachedAudioOutputs()
+{
+    return MediaDeviceService::availableAudioOutputs();
+}
+
+std::vector<MediaSourceOption> attachedMicrophones()
+{
+    return CaptureDeviceResolver::mediaSourceOptions(
+        CaptureDeviceResolver::availableDevices(CaptureMediaType::audio));
+}
+
+std::vector<MediaSourceOption> attachedCameras()
+{
+    return CaptureDeviceResolver::mediaSourceOptions(
+        CaptureDeviceResolver::availableDevices(CaptureMediaType::video));
+}
+
 std::vector<RecordingInputRecord> makeRecords()
 {
     using Kind = RecordingInputFootprint::Kind;
     return {
         {.device = RecordingDevice::systemAudio,
          .title = QStringLiteral("System audio"),
+         .attachedDevices = &attachedAudioOutputs,
          .footprint = {.kind = Kind::screenTrack,
                        .trackTitle = QStringLiteral("System Audio"),
                        .label = QStringLiteral("system audio")},
@@ -35,6 +53,7 @@ std::vector<RecordingInputRecord> makeRecords()
          .openFailure = QStringLiteral("System audio could not be recorded: %1")},
         {.device = RecordingDevice::microphone,
          .title = QStringLiteral("Microphone"),
+         .attachedDevices = &attachedMicrophones,
          .footprint = {.kind = Kind::screenTrack,
                        .trackTitle = QStringLiteral("Microphone"),
                        .label = QStringLiteral("microphone")},
@@ -44,6 +63,7 @@ std::vector<RecordingInputRecord> makeRecords()
          .openFailure = QStringLiteral("The microphone could not be recorded: %1")},
         {.device = RecordingDevice::camera,
          .title = QStringLiteral("Camera"),
+         .attachedDevices = &attachedCameras,
          .footprint = {.kind = Kind::ownFile,
                        .fileKind = QStringLiteral("camera"),
                        .companionSuffix = QStringLiteral("-source.mov"),

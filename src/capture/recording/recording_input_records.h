@@ -7,8 +7,10 @@
 // stream, the camera's file names, the disk-space estimate and the device-loss texts read
 // them; the application's input records (app/model/capture_input_record.h) point at them.
 //
-// Thread contract: the records are immutable; any thread. soundSource asks the sound server.
+// Thread contract: the records are immutable; any thread. attachedDevices and soundSource ask
+// the system (the camera nodes, the sound server).
 
+#include "capture/capture_device.h"
 #include "capture/capture_options.h"
 
 #include <QString>
@@ -39,6 +41,8 @@ struct RecordingInputFootprint {
 struct RecordingInputRecord {
     RecordingDevice device = RecordingDevice::microphone;
     QString title; // "Microphone": the HUD's notice and the preview card's lines
+    // This machine's devices of it, as the source pickers offer them (asks the system).
+    std::vector<MediaSourceOption> (*attachedDevices)() = nullptr;
     RecordingInputFootprint footprint;
     // A track of the screen file: the options' switch and chosen device, the sound server
     // source the device records (none: the default one) and why the start failed when the

@@ -63,16 +63,16 @@
 namespace frambolt {
 namespace {
 
-using recording_bar::SourceKind;
-
 using test::centreOf;
 using test::visibleTopLevel;
 
 // The cameras on offer: the generated one; the microphones and outputs are this machine's.
 class GeneratedCameraCatalog final : public LiveMediaDeviceCatalog {
 public:
-    std::vector<MediaSourceOption> cameraOptions() override
+    std::vector<MediaSourceOption> options(RecordingDevice device) override
     {
+        if (device != RecordingDevice::camera)
+            return LiveMediaDeviceCatalog::options(device);
         const GeneratedCameraSettings camera;
         return {{camera.deviceID, camera.name}};
     }
@@ -322,7 +322,7 @@ TEST_F(RecordingBarEndToEndTest, AnAreaThenADisplayWithTheCameraOpenInTheEditor)
 
     // The camera from the bar's toggle: the bubble shows the generated pictures.
     ASSERT_TRUE(test::waitFor([&] { return panel->isVisible(); })) << logText();
-    test::clickAt(centreOf(bar.sourceToggle(SourceKind::camera)));
+    test::clickAt(centreOf(bar.sourceToggle(RecordingDevice::camera)));
     ASSERT_TRUE(test::waitFor([&] {
         return model().preferences().capturePreferences().includeCamera;
     })) << logText();

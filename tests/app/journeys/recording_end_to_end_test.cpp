@@ -298,9 +298,9 @@ TEST_F(RecordingEndToEndTest, ALostMicrophoneIsSaidAndNeverReplacedByAnotherSour
     auto* panel = dynamic_cast<RecordingBarPanel*>(&shell->recordingBar());
     ASSERT_TRUE(panel && panel->bar());
     ASSERT_TRUE(test::waitFor([&] {
-        return panel->bar()->sourceToggle(recording_bar::SourceKind::microphone).text() ==
+        return panel->bar()->sourceToggle(RecordingDevice::microphone).text() ==
                QStringLiteral("Missing: TestMic");
-    })) << panel->bar()->sourceToggle(recording_bar::SourceKind::microphone).text().toStdString();
+    })) << panel->bar()->sourceToggle(RecordingDevice::microphone).text().toStdString();
     QString asked;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {

@@ -24,7 +24,10 @@ inline CaptureSettingsCommands countingCaptureSettingsCommands(int& cameraToggle
     commands.refreshWindows = [] {
         return std::vector<CaptureWindow>{{101, "Terminal", "bash"}, {202, "Editor", ""}};
     };
-    commands.toggleCamera = [&cameraToggles] { ++cameraToggles; };
+    commands.toggleSource = [&cameraToggles](RecordingDevice device) {
+        if (device == RecordingDevice::camera)
+            ++cameraToggles;
+    };
     commands.captureScreenshot = [] {};
     commands.startRecording = [] {};
     commands.stopRecording = [] {};

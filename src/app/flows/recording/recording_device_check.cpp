@@ -8,9 +8,11 @@ namespace frambolt {
 
 namespace {
 
-bool isAttached(const std::vector<MediaSourceOption>& options, const QString& id)
+bool isAttached(const AttachedCaptureDevices& attached, RecordingDevice device, const QString& id)
 {
-    return std::any_of(options.begin(), options.end(),
+    const auto options = attached.find(device);
+    return options != attached.end() &&
+           std::any_of(options->second.begin(), options->second.end(),
                        [&](const MediaSourceOption& option) { return option.id == id; });
 }
 
@@ -23,7 +25,7 @@ std::vector<MissingRecordingDevice> missingChosenDevices(const CapturePreference
     for (const CaptureInputRecord& input : captureInputRecords()) {
         const std::optional<QString>& id = p.*input.deviceID;
         if (!(p.*input.isOn) || !id || id->isEmpty() || id == input.defaultDeviceID ||
-            isAttached(attached.*input.attached, *id))
+            isAttached(attached, input.device, *id))
             continue;
         const QString& name = p.*input.displayName;
         missing.push_back({input.device, name.isEmpty() ? *id : name});

@@ -7,6 +7,7 @@
 
 #include "app/model/services/app_service.h"
 #include "capture/capture_device.h"
+#include "capture/recording/recording_input_records.h"
 
 #include <QString>
 
@@ -14,16 +15,18 @@
 
 namespace frambolt {
 
-// The devices the capture source pickers offer: cameras, microphones and audio outputs. The
-// inert default lists none; the shell installs this machine's (app/services'
-// LiveMediaDeviceCatalog).
+// The devices the capture source pickers offer for each capture input (cameras, microphones,
+// audio outputs). The inert default lists none; the shell installs this machine's
+// (app/services' LiveMediaDeviceCatalog).
 class MediaDeviceCatalog : public AppService {
 public:
     QString name() const override { return QStringLiteral("MediaDeviceService"); }
     bool isInert() const override { return true; }
-    virtual std::vector<MediaSourceOption> cameraOptions() { return {}; }
-    virtual std::vector<MediaSourceOption> microphoneOptions() { return {}; }
-    virtual std::vector<MediaSourceOption> audioOutputOptions() { return {}; }
+    virtual std::vector<MediaSourceOption> options(RecordingDevice device)
+    {
+        (void)device;
+        return {};
+    }
 };
 
 } // namespace frambolt

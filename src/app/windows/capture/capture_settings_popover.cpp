@@ -4,6 +4,7 @@
 #include "app/flows/capture/capture_control.h"
 #include "app/flows/permissions/permission_status.h"
 #include "app/model/app_preferences.h"
+#include "app/model/capture_input_record.h"
 #include "app/flows/capture/capture_settings_rules.h"
 #include "capture/desktop_icons_service.h"
 #include "core/main_thread_check.h"
@@ -356,21 +357,14 @@ void CaptureSettingsPopover::addRecordingToggles(QFormLayout* form)
     bindToggle(m_optimize, [this](bool on) {
         m_preferences.setCapturePreference(&CapturePreferences::optimizeVideoAfterRecording, on);
     });
-    m_camera = toggle(QStringLiteral("Include Camera"));
-    bindToggle(m_camera, [this](bool) {
-        if (m_commands.toggleCamera)
-            m_commands.toggleCamera();
-    });
-    m_microphone = toggle(QStringLiteral("Include Microphone"));
-    bindToggle(m_microphone, [this](bool) {
-        if (m_commands.toggleMicrophone)
-            m_commands.toggleMicrophone();
-    });
-    m_systemAudio = toggle(QStringLiteral("Include System Audio"));
-    bindToggle(m_systemAudio, [this](bool) {
-        if (m_commands.toggleSystemAudio)
-            m_commands.toggleSystemAudio();
-    });
+    for (const CaptureInputRecord& input : captureInputRecords()) {
+        QCheckBox* box = toggle(input.includeTitle);
+        bindToggle(box, [this, device = input.device](bool) {
+            if (m_commands.toggleSource)
+                m_commands.toggleSource(device);
+        });
+        m_inputSwitches.push_back({&input, box});
+    }
     m_hideDesktopIcons = toggle(QStringLiteral("Hide Desktop Icons While Capturing"));
     bindToggle(m_hideDesktopIcons, [this](bool on) {
         m_preferences.setCapturePreference(&CapturePreferences::hideDesktopIcons, on);
@@ -501,12 +495,10 @@ void CaptureSettingsPopover::refreshRecording()
     m_cursorSize->setValue(static_cast<int>(c.recordingCursorSize.percent));
     m_cursorSizeText->setText(cs::cursorSizeText(c.recordingCursorSize));
     m_optimize->setChecked(c.optimizeVideoAfterRecording);
-    m_camera->setChecked(c.includeCamera);
-    m_camera->setEnabled(static_cast<bool>(m_commands.toggleCamera));
-    m_microphone->setChecked(c.includeMicrophone);
-    m_microphone->setEnabled(static_cast<bool>(m_commands.toggleMicrophone));
-    m_systemAudio->setChecked(c.includeSystemAudio);
-    m_systemAudio->setEnabled(static_cast<bool>(m_commands.toggleSystemAudio));
+    for (const InputSwitch& input : m_inputSwitches) {
+        input.box->setChecked(c.*input.input->isOn);
+        input.box->setEnabled(static_cast<bool>(m_commands.toggleSource));
+    }
     m_hideDesktopIcons->setChecked(c.hideDesktopIcons);
 
     const cs::RecordingControls controls = cs::recordingControls(m_capture.recordingState());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/capture_options.h"
+#include "capture/recording/recording_input_records.h"
 
 #include <QFrame>
 
@@ -19,6 +20,7 @@ class QWidget;
 namespace frambolt {
 
 class AppPreferences;
+struct CaptureInputRecord;
 class CaptureControl;
 class PermissionGuide;
 class PermissionStatus;
@@ -35,9 +37,7 @@ struct CaptureSettingsCommands {
     std::function<void()> openCapturesFolder;
     // The source toggles ask the recording flow, which decides; the toggle then shows the
     // model's value.
-    std::function<void()> toggleCamera;
-    std::function<void()> toggleMicrophone;
-    std::function<void()> toggleSystemAudio;
+    std::function<void(RecordingDevice)> toggleSource;
     std::function<void()> startRecording;
     std::function<void()> pauseOrResumeRecording;
     std::function<void()> stopRecording;
@@ -113,9 +113,12 @@ private:
     QSlider* m_cursorSize = nullptr;
     QLabel* m_cursorSizeText = nullptr;
     QCheckBox* m_optimize = nullptr;
-    QCheckBox* m_camera = nullptr;
-    QCheckBox* m_microphone = nullptr;
-    QCheckBox* m_systemAudio = nullptr;
+    // One switch per capture input, in the records' order.
+    struct InputSwitch {
+        const CaptureInputRecord* input = nullptr;
+        QCheckBox* box = nullptr;
+    };
+    std::vector<InputSwitch> m_inputSwitches;
     QCheckBox* m_hideDesktopIcons = nullptr;
     QWidget* m_recordingRow = nullptr;
     QPushButton* m_pauseButton = nullptr;

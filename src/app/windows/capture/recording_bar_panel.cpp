@@ -7,6 +7,7 @@
 #include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "app/model/updates/app_updates.h"
+#include "app/model/capture_input_record.h"
 #include "app/model/capture_sources.h"
 #include "app/windows/capture/audio_level_monitor.h"
 #include "app/windows/capture/camera_bubble_widget.h"
@@ -201,12 +202,14 @@ void RecordingBarPanel::connectStateChanges()
             &RecordingBarPanel::refreshControls);
     connect(m_levels.get(), &AudioLevelMonitor::microphoneLevelChanged, m_bar,
             [this](double level) {
-                m_bar->sourceToggle(SourceKind::microphone).setMeter(level, MeterStyle::monochrome);
+                m_bar->sourceToggle(RecordingDevice::microphone)
+                    .setMeter(level, MeterStyle::monochrome);
             });
-    connect(
-        m_levels.get(), &AudioLevelMonitor::systemAudioLevelChanged, m_bar, [this](double level) {
-            m_bar->sourceToggle(SourceKind::systemAudio).setMeter(level, MeterStyle::monochrome);
-        });
+    connect(m_levels.get(), &AudioLevelMonitor::systemAudioLevelChanged, m_bar,
+            [this](double level) {
+                m_bar->sourceToggle(RecordingDevice::systemAudio)
+                    .setMeter(level, MeterStyle::monochrome);
+            });
     if (QScreen* screen = QGuiApplication::primaryScreen())
         connect(screen, &QScreen::geometryChanged, this, &RecordingBarPanel::screenChanged);
 }
@@ -369,35 +372,20 @@ void RecordingBarPanel::refreshControls()
     for (CaptureMode mode : {CaptureMode::display, CaptureMode::window, CaptureMode::region})
         m_bar->modeButton(mode).setSubtitle(shortcutTitle(shortcuts, mode));
 
-    struct Source {
-        SourceKind kind;
-        RecordingDevice device;
-        bool on;
-        const QString& name;
-        const char* onIcon;
-        const char* offIcon;
-    };
-    const Source sources[] = {
-        {SourceKind::camera, RecordingDevice::camera, prefs.includeCamera,
-         prefs.selectedCameraDisplayName, "video", "video.slash"},
-        {SourceKind::microphone, RecordingDevice::microphone, prefs.includeMicrophone,
-         prefs.selectedMicrophoneDisplayName, "mic", "mic.slash"},
-        {SourceKind::systemAudio, RecordingDevice::systemAudio, prefs.includeSystemAudio,
-         prefs.selectedSystemAudioDisplayName, "speaker.wave.2", "speaker.slash"},
-    };
     const RecordingControl& recorder = m_parts.recording;
-    for (const Source& source : sources) {
-        BarControl& toggle = m_bar->sourceToggle(source.kind);
-        const bool missing = recorder.isDeviceMissing(source.device);
-        toggle.setText(sourceToggleTitle(source.kind, source.on, source.name, missing));
-        toggle.setToolTip(sourceToggleToolTip(source.kind, source.on, missing));
-        toggle.setIconName(QString::fromLatin1(source.on ? source.onIcon : source.offIcon));
-        toggle.setSourceOn(source.on);
+    for (const CaptureInputRecord& input : captureInputRecords()) {
+        BarControl& toggle = m_bar->sourceToggle(input.device);
+        const bool on = prefs.*input.isOn;
+        const bool missing = recorder.isDeviceMissing(input.device);
+        toggle.setText(sourceToggleTitle(input.device, on, prefs.*input.displayName, missing));
+        toggle.setToolTip(sourceToggleToolTip(input.device, on, missing));
+        toggle.setIconName(on ? input.barToggle.onIcon : input.barToggle.offIcon);
+        toggle.setSourceOn(on);
     }
-    m_bar->sourceToggle(SourceKind::camera).setMeter(1.0, MeterStyle::cameraStatus);
-    m_bar->sourceToggle(SourceKind::microphone)
+    m_bar->sourceToggle(RecordingDevice::camera).setMeter(1.0, MeterStyle::cameraStatus);
+    m_bar->sourceToggle(RecordingDevice::microphone)
         .setMeter(m_levels->microphoneLevel(), MeterStyle::monochrome);
-    m_bar->sourceToggle(SourceKind::systemAudio)
+    m_bar->sourceToggle(RecordingDevice::systemAudio)
         .setMeter(m_levels->systemAudioLevel(), MeterStyle::monochrome);
     m_bar->setOfferedRelease(m_parts.updates.visibleOverlayUpdateRelease());
     if (m_bubble)
@@ -459,13 +447,9 @@ void RecordingBarPanel::performHidingOverlayForSelection(
     });
 }
 
-void RecordingBarPanel::onSource(SourceKind kind)
+void RecordingBarPanel::onSource(RecordingDevice device)
 {
-    switch (kind) {
-    case SourceKind::camera: m_parts.sources.toggleCameraSource(); return;
-    case SourceKind::microphone: m_parts.sources.toggleMicrophoneSource(); return;
-    case SourceKind::systemAudio: m_parts.sources.toggleSystemAudioSource(); return;
-    }
+    m_parts.sources.toggleSource(device);
 }
 
 void RecordingBarPanel::onDrag(bool bar, QPointF delta, bool finished)

@@ -123,7 +123,7 @@ private:
     bool shouldShowCameraPreview() const;
     void onClose();
     void onMode(CaptureMode mode);
-    void onSource(recording_bar::SourceKind kind);
+    void onSource(RecordingDevice device);
     void onDrag(bool bar, QPointF delta, bool finished);
     void persistOffsets();
     void screenChanged();

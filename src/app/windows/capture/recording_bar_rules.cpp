@@ -1,5 +1,6 @@
 #include "app/windows/capture/recording_bar_rules.h"
 
+#include "app/model/capture_input_record.h"
 #include "app/services/global_hot_key_registration.h"
 
 #include <QKeySequence>
@@ -136,40 +137,24 @@ QString shortcutTitle(const ShortcutSettings& settings, CaptureMode mode)
     return selectionKeySequence(settings, mode).toString(QKeySequence::PortableText);
 }
 
-QString sourceToggleTitle(SourceKind kind, bool on, const QString& deviceName, bool missing)
+QString sourceToggleTitle(RecordingDevice device, bool on, const QString& deviceName, bool missing)
 {
     // The mark goes first: a long name is cut short at the end.
     if (on && missing)
-        return QStringLiteral("Missing: ") + sourceToggleTitle(kind, on, deviceName);
-    switch (kind) {
-    case SourceKind::camera:
-        return !on                    ? QStringLiteral("No Cam")
-               : deviceName.isEmpty() ? QStringLiteral("Camera")
-                                      : deviceName;
-    case SourceKind::microphone:
-        return !on                    ? QStringLiteral("No Mic")
-               : deviceName.isEmpty() ? QStringLiteral("Microphone")
-                                      : deviceName;
-    case SourceKind::systemAudio: break;
-    }
-    return !on                    ? QStringLiteral("No Audio")
-           : deviceName.isEmpty() ? QStringLiteral("System audio")
-                                  : deviceName;
+        return QStringLiteral("Missing: ") + sourceToggleTitle(device, on, deviceName);
+    const CaptureInputRecord::BarToggle& toggle = captureInputRecord(device).barToggle;
+    return !on ? toggle.offTitle : deviceName.isEmpty() ? toggle.unnamedTitle : deviceName;
 }
 
-QString sourceToggleToolTip(SourceKind kind, bool on, bool missing)
+QString sourceToggleToolTip(RecordingDevice device, bool on, bool missing)
 {
-    const QString device = kind == SourceKind::camera       ? QStringLiteral("camera")
-                           : kind == SourceKind::microphone ? QStringLiteral("microphone")
-                                                            : QStringLiteral("system audio");
+    const CaptureInputRecord& input = captureInputRecord(device);
     if (on && missing)
         return QStringLiteral("The chosen %1 is not connected. Turn the %1 off")
-            .arg(kind == SourceKind::systemAudio ? QStringLiteral("audio output") : device);
+            .arg(input.missingNoun);
     if (on)
-        return QStringLiteral("Turn the %1 off").arg(device);
-    return kind == SourceKind::systemAudio
-               ? QStringLiteral("Choose the system audio and turn it on")
-               : QStringLiteral("Choose a %1 and turn it on").arg(device);
+        return QStringLiteral("Turn the %1 off").arg(input.barToggle.noun);
+    return input.barToggle.chooseToolTip;
 }
 
 QString openButtonToolTip()

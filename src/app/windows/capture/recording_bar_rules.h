@@ -8,6 +8,7 @@
 
 #include "app/model/app_model_state.h"
 #include "capture/capture_options.h"
+#include "capture/recording/recording_input_records.h"
 #include "cloud/app_version.h"
 
 #include <QPointF>
@@ -111,15 +112,15 @@ QString modeHoverID(CaptureMode mode);
 // The shortcut hint under a mode button, in this desktop's names: "Ctrl+Shift+2".
 QString shortcutTitle(const ShortcutSettings& settings, CaptureMode mode);
 
-// The source toggles' titles: the chosen device's name (its fallback when empty) while on,
-// the off text otherwise; a chosen device that is not attached (or was lost by the running
-// recording) is marked, ahead of its name since a long title is cut short: "Missing: TestMic".
-enum class SourceKind { camera, microphone, systemAudio };
-QString sourceToggleTitle(SourceKind kind, bool on, const QString& deviceName,
+// The source toggles' titles, from the input's record: the chosen device's name (its
+// unnamed title when empty) while on, the off title otherwise; a chosen device that is not
+// attached (or was lost by the running recording) is marked, ahead of its name since a long
+// title is cut short: "Missing: TestMic".
+QString sourceToggleTitle(RecordingDevice device, bool on, const QString& deviceName,
                           bool missing = false);
 // The source toggles' tool tips: what a click does ("Turn the camera off", "Choose a camera
 // and turn it on", …), and for a missing device that it is not connected.
-QString sourceToggleToolTip(SourceKind kind, bool on, bool missing = false);
+QString sourceToggleToolTip(RecordingDevice device, bool on, bool missing = false);
 // The tool tips of the open and options buttons, and of the application menu's button (a bar
 // on a desktop without a tray).
 QString openButtonToolTip();

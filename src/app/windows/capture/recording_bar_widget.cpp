@@ -1,5 +1,6 @@
 #include "app/windows/capture/recording_bar_widget.h"
 
+#include "app/model/capture_input_record.h"
 #include "app/windows/capture/every_workspace_window.h"
 #include "core/main_thread_check.h"
 
@@ -179,15 +180,11 @@ RecordingBarWidget::RecordingBarWidget(QSizeF barSize, bool translucent, QWidget
         row->addWidget(mode);
     }
     divider();
-    const QString sourceIDs[] = {QStringLiteral("source_camera"), QStringLiteral("source_mic"),
-                                 QStringLiteral("source_audio")};
-    const SourceKind kinds[] = {SourceKind::camera, SourceKind::microphone,
-                                SourceKind::systemAudio};
-    for (int i = 0; i < 3; ++i) {
-        BarControl* source = addControl(BarControl::Kind::source, sourceIDs[i]);
+    for (const CaptureInputRecord& input : captureInputRecords()) {
+        BarControl* source = addControl(BarControl::Kind::source, input.barToggle.hoverID);
         connect(source, &QAbstractButton::clicked, this,
-                [this, kind = kinds[i]] { emit sourceClicked(kind); });
-        m_sources[i] = source;
+                [this, device = input.device] { emit sourceClicked(device); });
+        m_sources.emplace_back(input.device, source);
         row->addWidget(source);
     }
     row->addStretch(1);
@@ -269,10 +266,12 @@ BarControl& RecordingBarWidget::modeButton(CaptureMode mode) const
     return *m_modes[mode == CaptureMode::display ? 0 : mode == CaptureMode::window ? 1 : 2];
 }
 
-BarControl& RecordingBarWidget::sourceToggle(SourceKind kind) const
+BarControl& RecordingBarWidget::sourceToggle(RecordingDevice device) const
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    return *m_sources[kind == SourceKind::camera ? 0 : kind == SourceKind::microphone ? 1 : 2];
+    const auto found =
+        std::ranges::find(m_sources, device, &decltype(m_sources)::value_type::first);
+    return *(found != m_sources.end() ? found : m_sources.begin())->second;
 }
 
 void RecordingBarWidget::setOfferedRelease(const std::optional<FramboltAppRelease>& release)

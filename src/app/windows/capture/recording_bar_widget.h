@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QMenu;
@@ -64,7 +65,7 @@ public:
 
     BarControl& closeButton() const { return *m_close; }
     BarControl& modeButton(CaptureMode mode) const;
-    BarControl& sourceToggle(recording_bar::SourceKind kind) const;
+    BarControl& sourceToggle(RecordingDevice device) const;
     BarControl& openButton() const { return *m_open; }
     BarControl& optionsButton() const { return *m_options; }
     // The application menu's button: hidden until `setAppMenu` gives it a menu.
@@ -84,7 +85,7 @@ public:
 signals:
     void closeClicked();
     void modeClicked(CaptureMode mode);
-    void sourceClicked(recording_bar::SourceKind kind);
+    void sourceClicked(RecordingDevice device);
     void optionsClicked();
     void openMenuAboutToShow();
     // The application menu is about to open from the bar.
@@ -116,7 +117,8 @@ private:
     QWidget* m_row = nullptr;
     BarControl* m_close = nullptr;
     std::array<BarControl*, 3> m_modes{};
-    std::array<BarControl*, 3> m_sources{};
+    // The source toggles, one per capture input in the records' order.
+    std::vector<std::pair<RecordingDevice, BarControl*>> m_sources;
     BarControl* m_open = nullptr;
     BarControl* m_options = nullptr;
     BarControl* m_appMenuButton = nullptr;

@@ -1,4 +1,5 @@
 #include "app/model/app_preferences.h"
+#include "app/model/capture_input_record.h"
 #include "app/model/capture_sources.h"
 #include "app/model/services/media_device_catalog.h"
 #include "app/windows/settings/setting_row.h"
@@ -10,36 +11,29 @@
 #include <QVBoxLayout>
 #include <QThreadPool>
 
+#include <vector>
+
 namespace frambolt {
 
-DeviceSettingsTab::DeviceSettingsTab(Kind kind, AppPreferences& preferences,
+DeviceSettingsTab::DeviceSettingsTab(FramboltSettingsTab tab, AppPreferences& preferences,
                                      CaptureSources& sources, MediaDeviceCatalog* devices)
-    : m_preferences(preferences), m_kind(kind)
+    : m_preferences(preferences)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 12, 20, 16);
     column->setSpacing(0);
-    const auto addList =
-        [&](int index, const QString& title, const QString& description, const QString& noneTitle,
-            void (CaptureSources::*select)(const std::optional<MediaSourceOption>&)) {
-            auto* list = new SourceSelectionListControl(
-                noneTitle, 300, [&sources, select](const std::optional<MediaSourceOption>& option) {
-                    (sources.*select)(option);
-                });
-            m_lists[index] = list;
-            column->addWidget(new SettingRow(title, description, list));
-        };
-    if (kind == Kind::camera) {
-        addList(0, QStringLiteral("Camera source"),
-                QStringLiteral("Choose the facecam source used for recordings."),
-                QStringLiteral("No Camera"), &CaptureSources::selectCameraSource);
-    } else {
-        addList(1, QStringLiteral("Microphone source"),
-                QStringLiteral("Choose the microphone input used for recordings."),
-                QStringLiteral("No Microphone"), &CaptureSources::selectMicrophoneSource);
-        addList(2, QStringLiteral("System audio source"),
-                QStringLiteral("Choose the output source monitored for system audio capture."),
-                QStringLiteral("No System Audio"), &CaptureSources::selectSystemAudioSource);
+    std::vector<const CaptureInputRecord*> inputs;
+    for (const CaptureInputRecord& input : captureInputRecords()) {
+        if (input.settingsTab != tab)
+            continue;
+        auto* list = new SourceSelectionListControl(
+            input.listNoneTitle, 300,
+            [&sources, device = input.device](const std::optional<MediaSourceOption>& option) {
+                sources.selectSource(device, option);
+            });
+        m_lists.push_back({&input, list});
+        inputs.push_back(&input);
+        column->addWidget(new SettingRow(input.listTitle, input.listDescription, list));
     }
     column->addStretch();
 
@@ -47,32 +41,25 @@ DeviceSettingsTab::DeviceSettingsTab(Kind kind, AppPreferences& preferences,
     // may take a while); the lists show their none row until the answer arrives.
     m_catalog = std::make_shared<Guarded<MediaDeviceCatalog*>>(devices);
     connect(&m_listing, &QFutureWatcher<Listed>::finished, this, [this] {
-        const Listed listed = m_listing.result();
-        if (m_kind == Kind::camera) {
-            m_lists[0]->setOptions(listed.cameras);
-        } else {
-            m_lists[1]->setOptions(listed.microphones);
-            std::vector<MediaSourceOption> outputs = listed.outputs;
-            // Without a readable output, the default output is still offered.
-            if (outputs.empty())
-                outputs.push_back(
-                    {QStringLiteral("default"), QStringLiteral("Default System Output")});
-            m_lists[2]->setOptions(std::move(outputs));
+        Listed listed = m_listing.result();
+        for (std::size_t i = 0; i < m_lists.size() && i < listed.size(); ++i) {
+            std::vector<MediaSourceOption>& options = listed[i];
+            // Without a readable device, an input with a fallback still offers it.
+            if (options.empty() && m_lists[i].input->fallbackDevice)
+                options.push_back(*m_lists[i].input->fallbackDevice);
+            m_lists[i].list->setOptions(std::move(options));
         }
     });
-    m_listing.setFuture(runOnPool(*QThreadPool::globalInstance(), [catalog = m_catalog, kind] {
-        Listed listed;
-        const auto devices = catalog->lock();
-        if (!*devices)
-            return listed;
-        if (kind == Kind::camera) {
-            listed.cameras = (*devices)->cameraOptions();
-        } else {
-            listed.microphones = (*devices)->microphoneOptions();
-            listed.outputs = (*devices)->audioOutputOptions();
-        }
-        return listed;
-    }));
+    m_listing.setFuture(runOnPool(*QThreadPool::globalInstance(),
+                                  [catalog = m_catalog, inputs = std::move(inputs)] {
+                                      Listed listed(inputs.size());
+                                      const auto devices = catalog->lock();
+                                      if (!*devices)
+                                          return listed;
+                                      for (std::size_t i = 0; i < inputs.size(); ++i)
+                                          listed[i] = (*devices)->options(inputs[i]->device);
+                                      return listed;
+                                  }));
     connect(&m_preferences, &AppPreferences::capturePreferencesChanged, this,
             &DeviceSettingsTab::refresh);
     refresh();
@@ -90,15 +77,16 @@ void DeviceSettingsTab::refresh()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     const CapturePreferences& c = m_preferences.capturePreferences();
-    const auto selected = [](bool on, const std::optional<QString>& id) {
-        return on ? id : std::nullopt;
-    };
-    if (m_kind == Kind::camera) {
-        m_lists[0]->setSelectedID(selected(c.includeCamera, c.selectedCameraDeviceID));
-    } else {
-        m_lists[1]->setSelectedID(selected(c.includeMicrophone, c.selectedMicrophoneDeviceID));
-        m_lists[2]->setSelectedID(selected(c.includeSystemAudio, c.selectedSystemAudioDeviceID));
-    }
+    for (const InputList& list : m_lists)
+        list.list->setSelectedID(c.*list.input->isOn ? c.*list.input->deviceID : std::nullopt);
+}
+
+SourceSelectionListControl& DeviceSettingsTab::list(RecordingDevice device) const
+{
+    for (const InputList& list : m_lists)
+        if (list.input->device == device)
+            return *list.list;
+    return *m_lists.front().list;
 }
 
 } // namespace frambolt

@@ -154,10 +154,7 @@ void FramboltSettingsView::showSelectedTab()
     case FramboltSettingsTab::exportTab: content = new ExportSettingsTab(preferences); break;
     case FramboltSettingsTab::camera:
     case FramboltSettingsTab::sound:
-        content = new DeviceSettingsTab(tab == FramboltSettingsTab::camera
-                                            ? DeviceSettingsTab::Kind::camera
-                                            : DeviceSettingsTab::Kind::sound,
-                                        preferences, m_parts.sources, m_parts.devices);
+        content = new DeviceSettingsTab(tab, preferences, m_parts.sources, m_parts.devices);
         break;
     case FramboltSettingsTab::shortcuts:
         content = new ShortcutsSettingsTab(*this, m_parts.settings);

@@ -9,6 +9,7 @@
 #include "app/windows/settings/settings_rules.h"
 #include "capture/capture_device.h"
 #include "capture/capture_options.h"
+#include "capture/recording/recording_input_records.h"
 #include "core/guarded.h"
 
 #include <QFutureWatcher>
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -28,6 +30,7 @@ namespace frambolt {
 
 class AccountSession;
 class AppPreferences;
+struct CaptureInputRecord;
 class CaptureSources;
 class CursorImageChoice;
 class FramboltSettingsView;
@@ -179,33 +182,31 @@ private:
     QCheckBox* m_preview = nullptr;
 };
 
-// A tab of device lists: the Camera tab (one list) and the Sound tab (microphone and system
-// audio). The devices are listed off the main thread each time the tab shows; a null
-// `devices` lists none.
+// A tab of device lists, one per capture input whose record names this tab: the Camera tab
+// (the camera) and the Sound tab (microphone and system audio). The devices are listed off the
+// main thread each time the tab shows; a null `devices` lists none.
 class DeviceSettingsTab : public QWidget {
     Q_OBJECT
 public:
-    enum class Kind { camera, sound };
-    DeviceSettingsTab(Kind kind, AppPreferences& preferences, CaptureSources& sources,
+    DeviceSettingsTab(FramboltSettingsTab tab, AppPreferences& preferences, CaptureSources& sources,
                       MediaDeviceCatalog* devices);
     ~DeviceSettingsTab() override;
     void refresh();
     bool isListing() const { return m_listing.isRunning(); }
 
-    SourceSelectionListControl& cameraList() const { return *m_lists[0]; }
-    SourceSelectionListControl& microphoneList() const { return *m_lists[1]; }
-    SourceSelectionListControl& systemAudioList() const { return *m_lists[2]; }
+    // The list of `device`'s input; the tab's first list when it shows none of it.
+    SourceSelectionListControl& list(RecordingDevice device) const;
 
 private:
-    struct Listed {
-        std::vector<MediaSourceOption> cameras;
-        std::vector<MediaSourceOption> microphones;
-        std::vector<MediaSourceOption> outputs;
+    struct InputList {
+        const CaptureInputRecord* input = nullptr;
+        SourceSelectionListControl* list = nullptr;
     };
+    // The devices of each list, in the lists' order.
+    using Listed = std::vector<std::vector<MediaSourceOption>>;
 
     AppPreferences& m_preferences;
-    Kind m_kind;
-    std::array<SourceSelectionListControl*, 3> m_lists{};
+    std::vector<InputList> m_lists;
     // The catalog as the listing reaches it: the tab takes it back under the lock as it goes,
     // so a listing still running ends its call first and one that starts later finds none.
     std::shared_ptr<Guarded<MediaDeviceCatalog*>> m_catalog;

@@ -48,15 +48,10 @@ CaptureSettingsCommands captureSettingsCommands(AppModel& model, AppFlows& flows
             m->appLog().appendLog(QStringLiteral("Failed to open captures folder: ") +
                                   folder.error().description());
     };
-    const auto toggle = [m](void (CaptureSources::*operation)()) {
-        return [m, operation] {
-            if (m)
-                (m->captureSources().*operation)();
-        };
+    c.toggleSource = [m](RecordingDevice device) {
+        if (m)
+            m->captureSources().toggleSource(device);
     };
-    c.toggleCamera = toggle(&CaptureSources::toggleCameraSource);
-    c.toggleMicrophone = toggle(&CaptureSources::toggleMicrophoneSource);
-    c.toggleSystemAudio = toggle(&CaptureSources::toggleSystemAudioSource);
     return c;
 }
 

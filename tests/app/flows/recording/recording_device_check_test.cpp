@@ -10,8 +10,9 @@ namespace {
 
 TEST(RecordingDeviceCheck, OnlySwitchedOnChosenDevicesThatAreNotAttachedAreMissing)
 {
-    const AttachedCaptureDevices attached{
-        {{"cam-1", "Studio Cam"}}, {{"mic-1", "USB Mic"}}, {{"sink-1", "Speakers"}}};
+    const AttachedCaptureDevices attached{{RecordingDevice::camera, {{"cam-1", "Studio Cam"}}},
+                                          {RecordingDevice::microphone, {{"mic-1", "USB Mic"}}},
+                                          {RecordingDevice::systemAudio, {{"sink-1", "Speakers"}}}};
     struct Case {
         const char* name;
         std::function<void(CapturePreferences&)> choose;
@@ -59,19 +60,22 @@ TEST(RecordingDeviceCheck, OnlySwitchedOnChosenDevicesThatAreNotAttachedAreMissi
 TEST(RecordingDeviceCheck, EachInputsDevicesComeFromItsOwnListing)
 {
     struct Catalog final : MediaDeviceCatalog {
-        std::vector<MediaSourceOption> cameraOptions() override { return {{"cam-1", "Cam"}}; }
-        std::vector<MediaSourceOption> microphoneOptions() override
+        std::vector<MediaSourceOption> options(RecordingDevice device) override
         {
-            return {{"mic-1", "Mic"}, {"mic-2", "Headset"}};
+            switch (device) {
+            case RecordingDevice::camera: return {{"cam-1", "Cam"}};
+            case RecordingDevice::microphone: return {{"mic-1", "Mic"}, {"mic-2", "Headset"}};
+            case RecordingDevice::systemAudio: return {};
+            }
+            return {};
         }
-        std::vector<MediaSourceOption> audioOutputOptions() override { return {}; }
     } catalog;
     const AttachedCaptureDevices attached = attachedCaptureDevices(catalog);
-    ASSERT_EQ(attached.cameras.size(), 1u);
-    EXPECT_EQ(attached.cameras.front().id, "cam-1");
-    ASSERT_EQ(attached.microphones.size(), 2u);
-    EXPECT_EQ(attached.microphones.back().id, "mic-2");
-    EXPECT_TRUE(attached.audioOutputs.empty());
+    ASSERT_EQ(attached.at(RecordingDevice::camera).size(), 1u);
+    EXPECT_EQ(attached.at(RecordingDevice::camera).front().id, "cam-1");
+    ASSERT_EQ(attached.at(RecordingDevice::microphone).size(), 2u);
+    EXPECT_EQ(attached.at(RecordingDevice::microphone).back().id, "mic-2");
+    EXPECT_TRUE(attached.at(RecordingDevice::systemAudio).empty());
     // One record per input, in the order the start's question names them.
     const auto inputs = captureInputRecords();
     ASSERT_EQ(inputs.size(), 3u);

@@ -54,12 +54,15 @@ using settings::SettingsShortcutRecorder;
 // known. The device discovery itself is tested in the capture tests.
 class FixedDevices final : public MediaDeviceCatalog {
 public:
-    std::vector<MediaSourceOption> cameraOptions() override
+    std::vector<MediaSourceOption> options(RecordingDevice device) override
     {
-        return {{"cam-a", "Desk Camera"}, {"cam-b", "Desk Camera"}};
+        switch (device) {
+        case RecordingDevice::camera: return {{"cam-a", "Desk Camera"}, {"cam-b", "Desk Camera"}};
+        case RecordingDevice::microphone: return {{"mic-1", "Headset"}};
+        case RecordingDevice::systemAudio: return {};
+        }
+        return {};
     }
-    std::vector<MediaSourceOption> microphoneOptions() override { return {{"mic-1", "Headset"}}; }
-    std::vector<MediaSourceOption> audioOutputOptions() override { return {}; }
 };
 
 class SettingsWindowTest : public test::TempHomeTest {
@@ -671,7 +674,8 @@ TEST_F(SettingsWindowTest, DeviceListsMarkOnlyAListedIdentifier)
     setPreference(*model, &CapturePreferences::selectedCameraDeviceID,
                   std::optional<QString>("CAM-B"));
     FramboltSettingsView& camera = open(FramboltSettingsTab::camera);
-    SourceSelectionListControl& cameras = tab<DeviceSettingsTab>(camera).cameraList();
+    SourceSelectionListControl& cameras =
+        tab<DeviceSettingsTab>(camera).list(RecordingDevice::camera);
     ASSERT_TRUE(test::waitFor([&] { return cameras.hasOptions(); }));
     EXPECT_EQ(cameras.rowTitles(), QStringList({"No Camera", "Desk Camera", "Desk Camera"}));
     // Letter case counts: nothing is marked but the none row, and nothing is written.
@@ -685,12 +689,13 @@ TEST_F(SettingsWindowTest, DeviceListsMarkOnlyAListedIdentifier)
 
     FramboltSettingsView& sound = open(FramboltSettingsTab::sound);
     auto& devices = tab<DeviceSettingsTab>(sound);
-    ASSERT_TRUE(test::waitFor([&] { return devices.systemAudioList().hasOptions(); }));
+    ASSERT_TRUE(
+        test::waitFor([&] { return devices.list(RecordingDevice::systemAudio).hasOptions(); }));
     // Without a readable output the default output is offered, never the notice.
-    EXPECT_EQ(devices.systemAudioList().rowTitles(),
+    EXPECT_EQ(devices.list(RecordingDevice::systemAudio).rowTitles(),
               QStringList({"No System Audio", "Default System Output"}));
-    EXPECT_FALSE(devices.systemAudioList().showsNotice());
-    EXPECT_FALSE(devices.microphoneList().showsNotice());
+    EXPECT_FALSE(devices.list(RecordingDevice::systemAudio).showsNotice());
+    EXPECT_FALSE(devices.list(RecordingDevice::microphone).showsNotice());
 }
 
 // This machine's catalog, as the app has it: the tab lists the devices off the GUI thread, which
@@ -702,8 +707,9 @@ TEST_F(SettingsWindowTest, TheSoundTabListsThisMachinesDevicesOffTheGUIThread)
         [] { return std::make_unique<LiveMediaDeviceCatalog>(); });
     attach(std::make_unique<test::ModelAndFlows>(std::move(options)));
     auto& devices = tab<DeviceSettingsTab>(open(FramboltSettingsTab::sound));
-    ASSERT_TRUE(test::waitFor([&] { return devices.systemAudioList().hasOptions(); }));
-    EXPECT_TRUE(devices.microphoneList().hasOptions());
+    ASSERT_TRUE(
+        test::waitFor([&] { return devices.list(RecordingDevice::systemAudio).hasOptions(); }));
+    EXPECT_TRUE(devices.list(RecordingDevice::microphone).hasOptions());
 }
 
 TEST(SettingsOptionTabs, SeparatorsSitBetweenOptionsAndOnlyAnOfferedValueIsMarked)

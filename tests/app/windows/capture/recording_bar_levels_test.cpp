@@ -148,12 +148,11 @@ TEST_F(LevelMeterTest, TheBarStartsSystemAudioOnlyWhenItIsSwitchedOn)
     model.preferences().setCapturePreference(&CapturePreferences::includeMicrophone, true);
     settleDevices(levels, 2);
     RecordingBarWidget& bar = *panel.bar();
-    using recording_bar::SourceKind;
     ASSERT_TRUE(test::waitFor([&] {
-        return bar.sourceToggle(SourceKind::microphone).meterLevel() > 0.5 &&
-               bar.sourceToggle(SourceKind::systemAudio).meterLevel() > 0.5;
+        return bar.sourceToggle(RecordingDevice::microphone).meterLevel() > 0.5 &&
+               bar.sourceToggle(RecordingDevice::systemAudio).meterLevel() > 0.5;
     }));
-    EXPECT_EQ(bar.sourceToggle(SourceKind::microphone).text(), "Microphone");
+    EXPECT_EQ(bar.sourceToggle(RecordingDevice::microphone).text(), "Microphone");
     // The picture to look at: the bubble with the generated camera above both lit meters.
     model.preferences().setCapturePreference(&CapturePreferences::includeCamera, true);
     ASSERT_TRUE(test::waitFor(
@@ -190,8 +189,7 @@ TEST_F(LevelMeterTest,
     // A level that moves within one dot's shade (a microphone's noise from chunk to chunk)
     // redraws nothing; one that lights another dot redraws the toggle.
     using recording_bar::MeterStyle;
-    using recording_bar::SourceKind;
-    BarControl& toggle = panel.bar()->sourceToggle(SourceKind::microphone);
+    BarControl& toggle = panel.bar()->sourceToggle(RecordingDevice::microphone);
     toggle.setMeter(0.5, MeterStyle::monochrome);
     test::spinEventLoop(1000);
     struct Counter : QObject {

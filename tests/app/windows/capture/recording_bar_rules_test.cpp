@@ -170,24 +170,25 @@ TEST(RecordingBarRulesTest, ControlTexts)
     EXPECT_EQ(modeButtonTitle(CaptureMode::region), "Area");
     EXPECT_EQ(modeButtonToolTip(CaptureMode::region), "Select area");
     EXPECT_EQ(modeHoverID(CaptureMode::region), "mode_Region");
-    EXPECT_EQ(sourceToggleTitle(SourceKind::camera, true, {}), "Camera");
-    EXPECT_EQ(sourceToggleTitle(SourceKind::camera, false, "Studio Cam"), "No Cam");
-    EXPECT_EQ(sourceToggleTitle(SourceKind::microphone, true, "USB Mic"), "USB Mic");
-    EXPECT_EQ(sourceToggleTitle(SourceKind::microphone, false, {}), "No Mic");
-    EXPECT_EQ(sourceToggleTitle(SourceKind::systemAudio, true, {}), "System audio");
-    EXPECT_EQ(sourceToggleTitle(SourceKind::systemAudio, false, {}), "No Audio");
+    EXPECT_EQ(sourceToggleTitle(RecordingDevice::camera, true, {}), "Camera");
+    EXPECT_EQ(sourceToggleTitle(RecordingDevice::camera, false, "Studio Cam"), "No Cam");
+    EXPECT_EQ(sourceToggleTitle(RecordingDevice::microphone, true, "USB Mic"), "USB Mic");
+    EXPECT_EQ(sourceToggleTitle(RecordingDevice::microphone, false, {}), "No Mic");
+    EXPECT_EQ(sourceToggleTitle(RecordingDevice::systemAudio, true, {}), "System audio");
+    EXPECT_EQ(sourceToggleTitle(RecordingDevice::systemAudio, false, {}), "No Audio");
     // A chosen device that is not attached is marked, not shown as if it were there.
-    EXPECT_EQ(sourceToggleTitle(SourceKind::microphone, true, "TestMic", true), "Missing: TestMic");
-    EXPECT_EQ(sourceToggleTitle(SourceKind::camera, true, {}, true), "Missing: Camera");
-    EXPECT_EQ(sourceToggleTitle(SourceKind::microphone, false, "TestMic", true), "No Mic");
-    EXPECT_EQ(sourceToggleToolTip(SourceKind::microphone, true, true),
+    EXPECT_EQ(sourceToggleTitle(RecordingDevice::microphone, true, "TestMic", true),
+              "Missing: TestMic");
+    EXPECT_EQ(sourceToggleTitle(RecordingDevice::camera, true, {}, true), "Missing: Camera");
+    EXPECT_EQ(sourceToggleTitle(RecordingDevice::microphone, false, "TestMic", true), "No Mic");
+    EXPECT_EQ(sourceToggleToolTip(RecordingDevice::microphone, true, true),
               "The chosen microphone is not connected. Turn the microphone off");
     EXPECT_EQ(cameraBubbleTitle({}), "Camera");
     // The toggles, which show only a device name or "No Mic", say what a click does.
-    EXPECT_EQ(sourceToggleToolTip(SourceKind::camera, true), "Turn the camera off");
-    EXPECT_EQ(sourceToggleToolTip(SourceKind::microphone, false),
+    EXPECT_EQ(sourceToggleToolTip(RecordingDevice::camera, true), "Turn the camera off");
+    EXPECT_EQ(sourceToggleToolTip(RecordingDevice::microphone, false),
               "Choose a microphone and turn it on");
-    EXPECT_EQ(sourceToggleToolTip(SourceKind::systemAudio, false),
+    EXPECT_EQ(sourceToggleToolTip(RecordingDevice::systemAudio, false),
               "Choose the system audio and turn it on");
 
     FramboltAppRelease release{"r5", "2.0", 5, {}};
