@@ -1,11 +1,14 @@
 // Switching the camera, microphone and system audio on and off through the source picker.
 #include "app/model/app_model.h"
+#include "app/model/app_preferences.h"
 #include "app/services/live_media_device_catalog.h"
 #include "app/support/app_model_test_support.h"
 
 #include "capture/devices/v4l2_camera_devices.h"
 #include "support/private_sound_server.h"
 #include "support/temp_home.h"
+
+#include <QObject>
 
 #include <gtest/gtest.h>
 
@@ -126,7 +129,13 @@ TEST_F(CaptureSourcesTest, ChoosingADeviceSwitchesTheInputOnAndStoresIt)
         devices->*input.devices = twoDevices;
         picker->asked.clear();
         picker->answer = [](const AnsweredPicker::Question&) { return 1; };
+        int changes = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(&model->preferences(), &AppPreferences::capturePreferencesChanged,
+                             [&changes] { ++changes; });
         model->captureSources().toggleSource(input.device);
+        QObject::disconnect(counting);
+        EXPECT_EQ(changes, 1); // the device, its name and the switch change as one
 
         ASSERT_EQ(picker->asked.size(), 1u);
         EXPECT_EQ(picker->asked[0].title, input.pickerTitle);

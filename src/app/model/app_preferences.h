@@ -43,6 +43,16 @@ public:
         persistPreferencesIfNeeded();
     }
 
+    // Sets several stored capture preferences that belong together (a device and its switch):
+    // one change and one rewrite, so neither a listener nor the stored file sees half of them.
+    template <typename Change>
+    void changeCapturePreferences(Change&& change)
+    {
+        change(m_capture);
+        emit capturePreferencesChanged();
+        persistPreferencesIfNeeded();
+    }
+
     // --- AI preferences ---------------------------------------------------------------
     void setOpenAIAPIKey(const QString& key);
     void setCaptionDictionary(const QString& dictionary);

@@ -22,17 +22,12 @@ void CaptureSources::selectSource(RecordingDevice device,
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     const CaptureInputRecord& kind = captureInputRecord(device);
-    if (option) {
-        m_preferences.setCapturePreference(kind.deviceID, std::optional<QString>(option->id));
-        m_preferences.setCapturePreference(kind.displayName, option->name);
-        m_preferences.setCapturePreference(kind.isOn, true);
-        m_log.appendLog(kind.enabledLog + option->name);
-    } else {
-        m_preferences.setCapturePreference(kind.isOn, false);
-        m_preferences.setCapturePreference(kind.deviceID, std::optional<QString>());
-        m_preferences.setCapturePreference(kind.displayName, QString());
-        m_log.appendLog(kind.disabledLog);
-    }
+    m_preferences.changeCapturePreferences([&](CapturePreferences& preferences) {
+        preferences.*kind.isOn = option.has_value();
+        preferences.*kind.deviceID = option ? std::optional<QString>(option->id) : std::nullopt;
+        preferences.*kind.displayName = option ? option->name : QString();
+    });
+    m_log.appendLog(option ? kind.enabledLog + option->name : kind.disabledLog);
 }
 
 // Off without asking, else the picker over its devices, then the select.
