@@ -64,7 +64,7 @@ set(frambolt_long_tests
 # emulators' host (started once, see tests/CMakeLists.txt) instead of starting the emulator.
 set(frambolt_emulator_tests
     "^cloud\\.(AuthServiceEmulatorTest|GoogleSignInTest)(\\.|$)"
-    "^app\\.(LocalAccountsFlowTest|SignInDialogTest|GoogleSignInFlowTest|FirstHourJourneyTest|CaptionWindowTest|QuitAfterExportTest|KilledExportTest|SecondLaunchRefusalsOfTheApplicationTest)(\\.|$)")
+    "^app\\.(LocalAccountsFlowTest|SignInDialogTest|SignInServiceWaitTest|GoogleSignInFlowTest|FirstHourJourneyTest|CaptionWindowTest|QuitAfterExportTest|KilledExportTest|SecondLaunchRefusalsOfTheApplicationTest)(\\.|$)")
 # Cases of a program that runs a suite per process (support/discover_suites.cmake) that still
 # need a process of their own: Qt's sound output stays with the first sound server a process
 # reached, so a case that starts a private one cannot follow another that did.
