@@ -12,6 +12,24 @@
 # With FRAMBOLT_UNITY_BUILD on, the module compiles in batches of
 # FRAMBOLT_MODULE_UNITY_BATCH_SIZE files, or of UNITY_BATCH_SIZE files where a module names its
 # own.
+# The library headers nearly every translation unit reads, precompiled once per tree when
+# FRAMBOLT_PRECOMPILED_HEADERS is on: the standard library's (about half of what a batch parses),
+# Qt's core and GUI classes, JSON. Qt Test's headers stay out: they differ with the Qt modules a
+# program links (QT_WIDGETS_LIB), and gcc takes a precompiled header only where those agree.
+set(FRAMBOLT_PRECOMPILED_LIBRARY_HEADERS
+    <algorithm> <any> <array> <atomic> <chrono> <cmath> <compare> <concepts>
+    <condition_variable> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <expected> <filesystem>
+    <functional> <future> <limits> <list> <map> <memory> <mutex> <numeric> <optional> <ranges>
+    <set> <span> <sstream> <string> <string_view> <thread> <tuple> <unordered_map> <utility>
+    <variant> <vector>
+    <QtCore/QByteArray> <QtCore/QCoreApplication> <QtCore/QDateTime> <QtCore/QDir>
+    <QtCore/QElapsedTimer> <QtCore/QFile> <QtCore/QFileInfo> <QtCore/QHash> <QtCore/QJsonArray>
+    <QtCore/QJsonDocument> <QtCore/QJsonObject> <QtCore/QList> <QtCore/QMap> <QtCore/QMutex>
+    <QtCore/QObject> <QtCore/QPointer> <QtCore/QRegularExpression> <QtCore/QSet>
+    <QtCore/QString> <QtCore/QStringList> <QtCore/QThread> <QtCore/QTimer> <QtCore/QUrl>
+    <QtCore/QUuid> <QtCore/QVariant> <QtGui/QColor> <QtGui/QFont> <QtGui/QImage>
+    <QtGui/QPainter> <QtGui/QPainterPath> <nlohmann/json.hpp>)
+
 function(frambolt_module name)
     cmake_parse_arguments(ARG "" "UNITY_BATCH_SIZE;FOLDER" "DEPS;LIBS;PCH;EXCLUDE" ${ARGN})
     if(NOT ARG_FOLDER)
@@ -43,12 +61,10 @@ function(frambolt_module name)
         # Every module without headers of its own to precompile reuses the lowest module's
         # precompiled header, so it is compiled once per build instead of once per module.
         if(NOT FRAMBOLT_PRECOMPILED_HEADERS)
-            # Without precompiled headers, ccache can share objects between build trees.
+            # Each source then reads the library headers itself.
         elseif(ARG_PCH OR name STREQUAL "core")
-            target_precompile_headers(${target} PRIVATE
-                <QtCore/QString> <QtCore/QObject> <QtCore/QUrl> <QtCore/QUuid>
-                <QtCore/QDateTime> <nlohmann/json.hpp> <vector> <optional> <expected> <string>
-                <memory> <functional> ${ARG_PCH})
+            target_precompile_headers(${target} PRIVATE ${FRAMBOLT_PRECOMPILED_LIBRARY_HEADERS}
+                ${ARG_PCH})
         else()
             target_precompile_headers(${target} REUSE_FROM frambolt_core)
         endif()
@@ -90,15 +106,26 @@ function(_frambolt_module_include_root folder link excluded)
 endfunction()
 
 # frambolt_unity_build(<target> [<files per batch>])
-# Compiles `target` in batches when FRAMBOLT_UNITY_BUILD is on.
+# Compiles `target` in batches of at most that many files when FRAMBOLT_UNITY_BUILD is on.
+# The batches share the target's files evenly: each batch parses the same headers and compiles
+# their inline code again whatever its size, so 82 files in batches of at most 64 make two
+# batches of 41, not one of 64 and one of 18 that costs two thirds of a full one.
 function(frambolt_unity_build target)
     set(batch ${FRAMBOLT_UNITY_BATCH_SIZE})
     if(ARGC GREATER 1)
         set(batch ${ARGV1})
     endif()
-    if(FRAMBOLT_UNITY_BUILD)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    if(NOT FRAMBOLT_UNITY_BUILD)
+        return()
     endif()
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
+    list(LENGTH sources count)
+    if(batch GREATER 0 AND count GREATER batch)
+        math(EXPR batches "(${count} + ${batch} - 1) / ${batch}")
+        math(EXPR batch "(${count} + ${batches} - 1) / ${batches}")
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
 endfunction()
 
 # frambolt_unoptimised_in_debug(<target> [NO_DEBUG_INFO])
@@ -141,9 +168,10 @@ function(frambolt_tests module)
         frambolt_test_checkout GTest::gmock GTest::gtest ${ARG_LIBS})
     frambolt_unity_build(${target})
     frambolt_unoptimised_in_debug(${target})
-    # One precompiled header (the test support's) serves every test executable.
+    # One precompiled header, made at the test programs' own optimisation level, serves every
+    # test executable (tests/CMakeLists.txt).
     if(FRAMBOLT_PRECOMPILED_HEADERS)
-        target_precompile_headers(${target} REUSE_FROM frambolt_test_support)
+        target_precompile_headers(${target} REUSE_FROM frambolt_test_precompiled)
     endif()
     if(NOT ARG_LABELS)
         set(ARG_LABELS unit)
