@@ -169,6 +169,11 @@ void ExportRenderPipeline::abortAll()
 
 void ExportRenderPipeline::planFrames()
 {
+    // Decoding runs in idle time like the drawing (see drawFrames): with frames in flight to
+    // spare it keeps ahead of the workers, and the encoder's frame threads, which set the pace,
+    // never wait for a processor it holds. In the encoder's time a 1080p30 export took about
+    // 5 % longer.
+    runCurrentThreadInIdleTime();
     for (int64_t index = 0; index < m_count; ++index) {
         if (!waitForSlot() || !planFrame(index))
             return;
