@@ -23,8 +23,9 @@
 // FRAMBOLT_BENCH_EXPORT_CASE=2160p60-hevc exports instead what a new user's first export is: a
 // 1080p60 recording as MP4 at 3840x2160 and 60 fps, which is HEVC, for 10 s in 3 rounds, beside
 // x265 alone and the tool from a pipe at the same settings (the x264 names below then stand
-// for x265). FRAMBOLT_BENCH_EXPORT_LOG=1 prints the first round's export log on the standard
-// error: its stages, presets and the compositor's counters.
+// for x265); its goals are those against x265 alone, the fair floor and times real time being
+// printed as plain figures. FRAMBOLT_BENCH_EXPORT_LOG=1 prints the first round's export log on the
+// standard error: its stages, presets and the compositor's counters.
 
 #include "bench_support.h"
 #include "support/checkout_directory.h"
@@ -423,7 +424,14 @@ int main(int argc, char** argv)
                 "floor %.1f s, x264 alone %.1f s (medians)\n",
                 median(exportStolen), median(floorStolen), median(x264Stolen));
     std::printf("export / fair floor, CPU = %.2fx\n", median(exportCpu) / median(floorCpu));
-    printGoal("export / fair floor, real", exportWall / floorWall, GoalOp::atMost, 0.6);
+    // The fair-floor and real-time goals were set for the 1080p30 H.264 export; the 4K60 HEVC
+    // export's own goal is its ratio to x265 alone, so there they are figures to compare runs by.
+    const bool h264Goals = !exportCase.hevc;
+    if (h264Goals)
+        printGoal("export / fair floor, real", exportWall / floorWall, GoalOp::atMost, 0.6);
+    else
+        std::printf("export / fair floor, real = %.2fx (its goal is set for the 1080p30 export)\n",
+                    exportWall / floorWall);
     // The export encodes with the same settings, so it cannot take less time than x264 alone:
     // its ratio to the fair floor is read against this bound.
     std::printf("the least export / fair floor this machine allows (x264 alone / fair floor) = "
@@ -446,10 +454,10 @@ int main(int argc, char** argv)
     sched_getaffinity(0, sizeof(cores), &cores);
     // The real-time goal is set for 8 cores; on fewer it is a figure to compare runs by.
     std::printf("%d render workers on %d cores\n", defaultExportWorkerCount(), CPU_COUNT(&cores));
-    if (CPU_COUNT(&cores) >= 8)
+    if (h264Goals && CPU_COUNT(&cores) >= 8)
         printGoal("times real time", seconds / exportWall, GoalOp::atLeast, 5);
     else
-        std::printf("times real time = %.2fx (its goal is set for 8 cores)\n",
+        std::printf("times real time = %.2fx (its goal is set for the 1080p30 export on 8 cores)\n",
                     seconds / exportWall);
     // The least time the export's processor time allows on these cores, however well its
     // stages overlap: the drawing, decoding and sound come on top of the encoder's work.
