@@ -23,6 +23,7 @@
 #include "support/thread_cpu.h"
 
 #include "bench_support.h"
+#include "core/process_allocator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -369,6 +370,7 @@ BENCHMARK(CameraRecording1080p30)->Iterations(1)->UseManualTime()->Unit(benchmar
 
 int main(int argc, char** argv)
 {
+    frambolt::configureProcessAllocator(); // as the application runs its recordings
     return frambolt::bench::runBenchmarks(argc, argv, {},
                                           [](const frambolt::bench::TimesReporter&) {});
 }

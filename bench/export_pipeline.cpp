@@ -30,6 +30,7 @@
 #include "bench_support.h"
 #include "support/checkout_directory.h"
 #include "support/vector_level_line.h"
+#include "core/process_allocator.h"
 #include "export/annotations/annotation_picture_source.h"
 #include "export/audio/audio_only_export.h"
 #include "export/formats/encoder_profiles.h"
@@ -192,6 +193,7 @@ TimelineClip clip(const QString& path, double duration)
 
 int main(int argc, char** argv)
 {
+    frambolt::configureProcessAllocator(); // as the application runs its exports
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen"); // draws off screen; needs no display
     QGuiApplication app(argc, argv);

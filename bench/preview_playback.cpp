@@ -21,6 +21,7 @@
 //   press; goal <= 33 ms) and the frames presented per second against 30 fps (goal 1.00).
 // No stream of silence is kept flowing: every case meets the sound server as a desktop
 // does. Run it under Xvfb; it starts its own sound server.
+#include "core/process_allocator.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/preview/preview_transition_player.h"
@@ -484,6 +485,7 @@ BENCHMARK(SeekToExactFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMi
 
 int main(int argc, char** argv)
 {
+    frambolt::configureProcessAllocator(); // as the application runs its editors
     test::PrivateSoundServer sound; // before the application looks for sound devices
     g_sound = &sound;
     QApplication app(argc, argv);

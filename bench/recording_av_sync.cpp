@@ -32,6 +32,7 @@
 
 #include "bench_support.h"
 #include "support/child_processes.h"
+#include "core/process_allocator.h"
 
 #include <pulse/simple.h>
 #include <xcb/xcb.h>
@@ -482,6 +483,7 @@ int runBench(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    frambolt::configureProcessAllocator(); // as the application runs its recordings
     if (argc == 3 && std::string(argv[1]) == "--busy")
         return frambolt::bench::runBusyThreads(std::max(1, std::atoi(argv[2])), false);
     return runBench(argc, argv);

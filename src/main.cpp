@@ -3,10 +3,10 @@
 #include "app/windows/shell/application_shell.h"
 #include "app/windows/shell/first_window_log.h"
 #include "app/windows/shell/leftover_work_files.h"
-#include "app/windows/shell/process_memory.h"
 #include "app/windows/shell/single_instance.h"
 #include "cloud/updates/update_installation.h"
 #include "core/log_file.h"
+#include "core/process_allocator.h"
 #include "core/process_exit.h"
 #include "media/audio_reader.h"
 #include "project/timeline_waveform_cache.h"
@@ -25,9 +25,9 @@ int runApplication(int argc, char* argv[], const QElapsedTimer& sinceStart)
     auto instanceLock = std::make_unique<frambolt::InstanceLock>(
         frambolt::InstanceLock::pathFor(frambolt::SingleInstance::defaultServerName()));
     instanceLock->tryLock();
-    // Before any thread starts: a few allocator arenas, so what an editor freed can go back to
-    // the system when it closes.
-    frambolt::configureApplicationAllocator();
+    // Before any thread starts: one allocator arena, so what an editor or a recording freed can
+    // go back to the system when it ends.
+    frambolt::configureProcessAllocator();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Frambolt"));
     QApplication::setOrganizationName(QStringLiteral("Frambolt"));

@@ -53,6 +53,7 @@
 #include "editor/timing/layer_timing_controller.h"
 #include "capture/audio/audio_only_capture_service.h"
 #include "core/main_thread_check.h"
+#include "core/process_allocator.h"
 #include "export/reporting/export_error_description.h"
 #include "export/progress/export_estimates.h"
 #include "export/reporting/export_progress_update.h"
@@ -83,8 +84,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTimer>
-
-#include <malloc.h>
 
 namespace frambolt {
 
@@ -225,7 +224,7 @@ FramboltEditorView::~FramboltEditorView()
     // A closed editor's frames, decoders and caches were freed into the allocator's arenas;
     // once the rest of this object is gone, hand what is free back to the system so closing
     // an editor lowers the process's resident memory.
-    QTimer::singleShot(0, [] { malloc_trim(0); });
+    QTimer::singleShot(0, &releaseFreedMemory);
 }
 
 const EditorSession& FramboltEditorView::session() const

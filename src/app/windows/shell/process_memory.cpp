@@ -1,10 +1,10 @@
 #include "app/windows/shell/process_memory.h"
 
+#include "core/process_allocator.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
-
-#include <malloc.h>
 
 namespace frambolt {
 
@@ -16,16 +16,6 @@ namespace {
 constexpr int kReleaseDelayMs = 3000;
 
 } // namespace
-
-void configureApplicationAllocator()
-{
-    mallopt(M_ARENA_MAX, kApplicationArenas);
-}
-
-void releaseFreedMemory()
-{
-    malloc_trim(0);
-}
 
 void releaseFreedMemoryLater()
 {
