@@ -5,8 +5,9 @@
 // and serves frame-sized blocks from them once the first such block was freed. Trimming gives
 // back the free blocks inside every arena, but not the free stretch at the end of an arena
 // other than the first: its threads hand that back only once it grows past twice the largest
-// block freed so far (tens of megabytes for frames). A 12 s 1440p60 recording's encoder left
-// 45 to 75 MB resident that way, after its card closed, with four arenas; with one, about 15.
+// block freed so far (tens of megabytes for frames). With four arenas, a 12 s 1440p60
+// recording left 60 to 90 MB more resident after its card closed than before it, most of it its
+// encoder's freed buffers; with one, about 15.
 //
 // So the process keeps one arena. Its threads still take their small blocks from caches of
 // their own, and the frame-sized blocks they meet on its lock for are a few per frame (an
