@@ -1,12 +1,17 @@
 #include "app/windows/capture/audio_level_monitor.h"
 
+#include "app/windows/capture/recording_bar_rules.h"
 #include "capture/audio/audio_level.h"
 #include "capture/devices/media_device_service.h"
 #include "capture/audio/pulse_audio_record_stream.h"
 #include "core/main_thread_check.h"
 #include "core/thread_hand_off.h"
 
+#include <algorithm>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 
 namespace frambolt {
 
@@ -17,11 +22,35 @@ constexpr int kSampleRate = 48000;
 // delivers: what a meter shows, without waking the main thread for every chunk.
 constexpr int kBlockFrames = kSampleRate / 25;
 
+// One stream's smoothed level and the last one published. Touched on the stream's thread only.
+class PublishedLevel {
+public:
+    explicit PublishedLevel(double shown) : m_smoothed(shown), m_published(shown) {}
+
+    // Smooths in one block's level. Returns the new level when a monochrome meter of `dots`
+    // dots (0: every value) draws it differently from the last one returned.
+    std::optional<double> add(double sample, int dots)
+    {
+        m_smoothed = smoothedAudioLevel(m_smoothed, sample);
+        if (dots > 0 && !recording_bar::meterLooksDifferent(m_published, m_smoothed, dots,
+                                                            recording_bar::MeterStyle::monochrome))
+            return std::nullopt;
+        m_published = m_smoothed;
+        return m_smoothed;
+    }
+
+private:
+    double m_smoothed;
+    double m_published;
+};
+
 } // namespace
 
 struct AudioLevelMonitor::Channel {
     // Raised on the main thread by every start and stop; read by the worker and the stream.
     std::atomic<quint64> generation{0};
+    // Set on the main thread, read by the stream.
+    std::atomic<int> meterDots{0};
     // Touched on the worker thread only.
     std::unique_ptr<PulseAudioRecordStream> stream;
     double* level = nullptr; // the published value on the monitor
@@ -100,25 +129,44 @@ void AudioLevelMonitor::stopSystemAudio()
     close(*m_system);
 }
 
+void AudioLevelMonitor::setMeterDots(int microphoneDots, int systemAudioDots)
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    m_microphone->meterDots.store(std::max(microphoneDots, 0), std::memory_order_relaxed);
+    m_system->meterDots.store(std::max(systemAudioDots, 0), std::memory_order_relaxed);
+}
+
+int AudioLevelMonitor::microphoneMeterDots() const
+{
+    return m_microphone->meterDots.load(std::memory_order_relaxed);
+}
+
 void AudioLevelMonitor::open(Channel& channel, std::optional<QString> source, bool isSystem)
 {
     const quint64 generation = ++channel.generation;
     Channel* target = &channel;
-    runOnWorker([this, target, generation, source = std::move(source), isSystem] {
+    // Another device replacing a metered one goes on from the level shown.
+    const double shown = *channel.level;
+    runOnWorker([this, target, generation, source = std::move(source), isSystem, shown] {
         target->stream.reset();
         if (target->generation.load() != generation)
             return;
         const int channels = isSystem ? 2 : 1;
         // Touched on the stream's thread only.
         auto blocks = std::make_shared<AudioLevelBlocks>(kBlockFrames, channels);
-        auto onSamples = [this, target, generation, channels,
-                          blocks](const float* samples, int frames,
-                                  std::chrono::steady_clock::time_point) {
+        auto level = std::make_shared<PublishedLevel>(shown);
+        auto onSamples = [this, target, generation, channels, blocks,
+                          level](const float* samples, int frames,
+                                 std::chrono::steady_clock::time_point) {
             blocks->append(
                 std::span<const float>(samples, std::size_t(frames) * std::size_t(channels)),
-                [&](double level) {
-                    invokeOnThreadOf(this, [this, target, generation, level] {
-                        publish(*target, generation, level);
+                [&](double sample) {
+                    const auto published =
+                        level->add(sample, target->meterDots.load(std::memory_order_relaxed));
+                    if (!published)
+                        return;
+                    invokeOnThreadOf(this, [this, target, generation, value = *published] {
+                        publish(*target, generation, value);
                     });
                 });
         };
@@ -168,12 +216,12 @@ void AudioLevelMonitor::close(Channel& channel)
     reset(channel);
 }
 
-void AudioLevelMonitor::publish(Channel& channel, quint64 generation, double sample)
+void AudioLevelMonitor::publish(Channel& channel, quint64 generation, double level)
 {
     if (channel.generation.load() != generation)
         return;
-    *channel.level = smoothedAudioLevel(*channel.level, sample);
-    emit(this->*channel.changed)(*channel.level);
+    *channel.level = level;
+    emit(this->*channel.changed)(level);
 }
 
 void AudioLevelMonitor::reset(Channel& channel)

@@ -15,8 +15,11 @@ class PulseAudioRecordStream;
 // The recording bar's two live levels: a sound-server record stream on the chosen
 // microphone and one on the monitor of the chosen output (what the system plays). The streams
 // ask the server for 40 ms fragments without timing; each 40 ms of delivered sound, however
-// the server cut it, becomes a meter value on the stream's thread; the smoothing and the
-// published levels live on the main thread. Failures show as a level of 0.
+// the server cut it, becomes a meter value on the stream's thread, smoothed there. Given the dot
+// counts of the meters the levels are drawn on, a smoothed level reaches the main thread only
+// when such a meter would draw it differently from the last one published: a steady or quiet
+// source wakes the main thread for what the user can see, not 25 times a second. Failures
+// show as a level of 0.
 //
 // Streams open and close on one worker thread of the monitor's, in the order asked, so the
 // main thread never waits for the sound server. Every start carries a generation: a stop
@@ -44,6 +47,11 @@ public:
                                      const std::optional<QString>& outputID = std::nullopt);
     void stopSystemAudio();
 
+    // The dot counts of the monochrome meters drawing the two levels (recording_bar::
+    // meterDotCount); 0, the default, publishes every value.
+    void setMeterDots(int microphoneDots, int systemAudioDots);
+    int microphoneMeterDots() const;
+
     bool isMicrophoneMetering() const { return m_microphoneActive; }
     bool isSystemAudioMetering() const { return m_systemActive; }
     // Opens and closes still queued or running on the worker; for tests that wait for the
@@ -59,7 +67,7 @@ private:
 
     void open(Channel& channel, std::optional<QString> source, bool isSystem);
     void close(Channel& channel);
-    void publish(Channel& channel, quint64 generation, double sample);
+    void publish(Channel& channel, quint64 generation, double level);
     void reset(Channel& channel);
     void runOnWorker(std::function<void()> work);
 

@@ -5,6 +5,7 @@
 #include "editor/ui/editor_palette.h"
 
 #include <QEnterEvent>
+#include <QResizeEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -103,13 +104,26 @@ void BarControl::setMeter(double level, MeterStyle style)
     m_level = level;
     m_style = style;
     const QRectF meter = meterArea();
-    if (style == m_paintedStyle &&
-        !meterLooksDifferent(m_paintedLevel, level, meterDotCount(meter.width()), style))
+    if (style == m_paintedStyle && !meterLooksDifferent(m_paintedLevel, level, meterDots(), style))
         return;
     m_paintedLevel = level;
     m_paintedStyle = style;
     // Only the meter's strip: the icon and the title stay as they were drawn.
     update(meter.toAlignedRect());
+}
+
+int BarControl::meterDots() const
+{
+    return meterDotCount(meterArea().width());
+}
+
+void BarControl::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    if (const int dots = meterDots(); dots != m_announcedMeterDots) {
+        m_announcedMeterDots = dots;
+        emit meterDotsChanged();
+    }
 }
 
 QRectF BarControl::meterArea() const

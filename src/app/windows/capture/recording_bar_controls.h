@@ -9,6 +9,7 @@
 #include <optional>
 
 class QPainter;
+class QResizeEvent;
 
 namespace frambolt {
 
@@ -59,14 +60,18 @@ public:
     bool isSourceOn() const { return m_sourceOn; }
     void setMeter(double level, recording_bar::MeterStyle style);
     double meterLevel() const { return m_level; }
+    // How many dots the meter has at the control's width.
+    int meterDots() const;
 
     QSize sizeHint() const override;
 
 signals:
     void hoverChanged();
+    void meterDotsChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
@@ -87,6 +92,7 @@ private:
     // The meter as last asked to be drawn.
     double m_paintedLevel = 0;
     recording_bar::MeterStyle m_paintedStyle = recording_bar::MeterStyle::monochrome;
+    int m_announcedMeterDots = -1;
 };
 
 } // namespace frambolt

@@ -13,6 +13,7 @@
 #include "app/windows/capture/camera_bubble_widget.h"
 #include "app/windows/capture/camera_preview_controller.h"
 #include "app/windows/capture/capture_options_panel.h"
+#include "app/windows/capture/recording_bar_controls.h"
 #include "app/windows/capture/recording_bar_widget.h"
 #include "app/services/global_hot_key_registration.h"
 #include "app/windows/menus/recent_files_menu.h"
@@ -210,6 +211,14 @@ void RecordingBarPanel::connectStateChanges()
                 m_bar->sourceToggle(RecordingDevice::systemAudio)
                     .setMeter(level, MeterStyle::monochrome);
             });
+    // The monitor wakes this thread only for levels the toggles' meters draw differently.
+    const auto meterDots = [this] {
+        m_levels->setMeterDots(m_bar->sourceToggle(RecordingDevice::microphone).meterDots(),
+                               m_bar->sourceToggle(RecordingDevice::systemAudio).meterDots());
+    };
+    for (RecordingDevice device : {RecordingDevice::microphone, RecordingDevice::systemAudio})
+        connect(&m_bar->sourceToggle(device), &BarControl::meterDotsChanged, this, meterDots);
+    meterDots();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         connect(screen, &QScreen::geometryChanged, this, &RecordingBarPanel::screenChanged);
 }

@@ -105,6 +105,36 @@ TEST_F(LevelMeterTest, BothMetersFollowTheRealSoundAndFallToZeroWhenSwitchedOff)
     EXPECT_EQ(monitor.systemAudioLevel(), 0);
 }
 
+TEST_F(LevelMeterTest, ASteadyMicrophoneIsPublishedOnlyWhileItsMeterStillMoves)
+{
+    using recording_bar::MeterStyle;
+    constexpr int kDots = 12;
+    AudioLevelMonitor monitor;
+    monitor.setMeterDots(kDots, kDots);
+    std::vector<double> published;
+    QObject::connect(&monitor, &AudioLevelMonitor::microphoneLevelChanged,
+                     [&](double level) { published.push_back(level); });
+    monitor.startMicrophone(std::nullopt);
+    ASSERT_TRUE(test::waitFor([&] { return monitor.microphoneLevel() > 0.5; }))
+        << monitor.microphoneLevel();
+    // Every 40 ms of the sine has the same level: the smoothed level closes in on it in steps
+    // that soon stop showing on the meter, and from then on nothing is published.
+    test::spinEventLoop(2000);
+    const std::size_t settled = published.size();
+    test::spinEventLoop(1500);
+    EXPECT_LE(published.size() - settled, 1U);
+    ASSERT_GE(published.size(), 2U);
+    EXPECT_LT(published.front(), 0.23);
+    for (std::size_t i = 1; i < published.size(); ++i)
+        EXPECT_TRUE(recording_bar::meterLooksDifferent(published[i - 1], published[i], kDots,
+                                                       MeterStyle::monochrome))
+            << published[i - 1] << " then " << published[i];
+    EXPECT_EQ(monitor.microphoneLevel(), published.back());
+    monitor.stopMicrophone();
+    EXPECT_EQ(monitor.microphoneLevel(), 0);
+    settleDevices(monitor, 0);
+}
+
 TEST_F(LevelMeterTest, SystemAudioSwitchedOffWhileItsStreamOpensLeavesNoStream)
 {
     AudioLevelMonitor monitor;
@@ -221,10 +251,13 @@ TEST_F(LevelMeterTest,
     settleDevices(levels, 0);
     EXPECT_FALSE(levels.isMicrophoneMetering());
 
-    // Shown with the microphone on it is metered, until the bar hides.
+    // Shown with the microphone on it is metered, at the resolution of its toggle's meter,
+    // until the bar hides.
     panel.show();
     settleDevices(levels, 1);
     EXPECT_TRUE(levels.isMicrophoneMetering());
+    EXPECT_GE(toggle.meterDots(), 10);
+    EXPECT_EQ(levels.microphoneMeterDots(), toggle.meterDots());
     panel.hide();
     settleDevices(levels, 0);
     EXPECT_FALSE(levels.isMicrophoneMetering());
