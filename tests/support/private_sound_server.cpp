@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 
 namespace frambolt::test {
@@ -74,17 +75,54 @@ PrivateSoundServer::~PrivateSoundServer()
         qunsetenv("PULSE_SERVER");
 }
 
+namespace {
+
+// pactl's output; none when it fails.
+std::optional<QString> runPactl(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("pactl"), arguments);
+    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The lines of `pactl list short <what>`, tab-separated columns.
+std::optional<QList<QStringList>> listed(const QString& what)
+{
+    const auto output = runPactl({QStringLiteral("list"), QStringLiteral("short"), what});
+    if (!output)
+        return std::nullopt;
+    QList<QStringList> lines;
+    for (const QString& line : output->split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        lines << line.split(QLatin1Char('\t'));
+    return lines;
+}
+
+} // namespace
+
+int PrivateSoundServer::recordStreamCount() const
+{
+    const auto outputs = listed(QStringLiteral("source-outputs"));
+    if (!outputs)
+        return -1;
+    // "index<TAB>source<TAB>client<TAB>driver<TAB>format": a program's stream has a client.
+    return int(std::ranges::count_if(*outputs, [](const QStringList& columns) {
+        return columns.value(2) != QStringLiteral("-");
+    }));
+}
+
+bool PrivateSoundServer::loadModule(const QString& moduleWithArguments) const
+{
+    return m_running && runPactl(QStringList{QStringLiteral("load-module")} +
+                                 moduleWithArguments.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                            .has_value();
+}
+
 bool PrivateSoundServer::unloadModuleWith(const QString& argument) const
 {
-    const auto run = [](const QStringList& arguments) -> std::optional<QString> {
-        QProcess p;
-        p.start(QStringLiteral("pactl"), arguments);
-        if (!p.waitForFinished(10000) || p.exitCode() != 0)
-            return std::nullopt;
-        return QString::fromUtf8(p.readAllStandardOutput());
-    };
     const auto modules =
-        run({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")});
+        runPactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")});
     if (!m_running || !modules)
         return false;
     // "index<TAB>name<TAB>arguments<TAB>…"
@@ -95,7 +133,7 @@ bool PrivateSoundServer::unloadModuleWith(const QString& argument) const
         const QStringList arguments =
             match.captured(2).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         if (arguments.contains(argument))
-            return run({QStringLiteral("unload-module"), match.captured(1)}).has_value();
+            return runPactl({QStringLiteral("unload-module"), match.captured(1)}).has_value();
     }
     return false;
 }

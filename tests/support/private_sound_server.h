@@ -27,6 +27,12 @@ public:
     // Unloads the module loaded with the argument `argument` ("source_name=capx_mic"), as a
     // device that goes away; false when no such module is loaded or pactl fails.
     bool unloadModuleWith(const QString& argument) const;
+    // The record streams programs opened on the server (pactl's source outputs, without the
+    // server's own modules' such as a remapped source's); -1 when pactl fails.
+    int recordStreamCount() const;
+    // Loads a module ("module-sine-source source_name=capx_mic"), as a device plugged in;
+    // false when pactl fails.
+    bool loadModule(const QString& moduleWithArguments) const;
 
 private:
     QTemporaryDir m_dir;

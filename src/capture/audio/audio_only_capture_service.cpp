@@ -3,7 +3,7 @@
 #include "capture/devices/capture_device_resolver.h"
 #include "capture/capture_file_names.h"
 #include "capture/capture_log.h"
-#include "capture/audio/pulse_audio_record_stream.h"
+#include "capture/audio/shared_microphone_stream.h"
 #include "media/encoder.h"
 
 #include <QFile>
@@ -32,7 +32,7 @@ struct AudioOnlyCaptureService::State {
     // Configuration; main thread.
     bool isConfigured = false;
     std::optional<QString> configuredMicrophoneDeviceID;
-    std::unique_ptr<PulseAudioRecordStream> microphone;
+    std::unique_ptr<SharedMicrophoneStream> microphone; // shared with the other windows' recorders
 
     // The running recording; guarded by mutex.
     mutable std::mutex mutex;
@@ -138,8 +138,8 @@ struct AudioOnlyCaptureService::State {
         }
         // Kept ready in long fragments until a recording starts: a microphone armed for a
         // voice-over holds neither itself nor the sink it may monitor to short chunks while
-        // the editor waits.
-        auto opened = PulseAudioRecordStream::openMicrophone(
+        // the editor waits. Every editor window keeps one armed: they share its stream.
+        auto opened = SharedMicrophoneStream::openMicrophone(
             microphoneDeviceID, sampleRate, channels,
             [this](const float* samples, int frames, Clock::time_point at) {
                 samplesArrived(samples, frames, at);

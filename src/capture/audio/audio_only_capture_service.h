@@ -69,10 +69,11 @@ struct AudioOnlyRecordingArtifact {
 
 // Records the microphone alone into "audio-<stamp>.m4a" (AAC, mono, 44.1 kHz, 128 kbit/s)
 // for a voice-over. The microphone stays open between recordings while the voice-over mode
-// is armed, asking its source for long fragments until a recording starts;
-// the file's sound starts with the first sound the microphone delivers. A microphone that goes
-// away while recording ends nothing: the file keeps what was recorded and is silent from then
-// to the stop, and no other microphone is taken in its place.
+// is armed, asking its source for long fragments until a recording starts (the recorders of
+// all windows that keep one microphone armed share its stream); the file's sound starts with
+// the first sound the microphone delivers. A microphone that goes away while recording ends
+// nothing: the file keeps what was recorded and is silent from then to the stop, and no other
+// microphone is taken in its place.
 //
 // Thread contract: one thread at a time (the main thread, or a worker that makes every call,
 // as stopRecording() completes the file and may take a while). The sound arrives on the sound

@@ -125,6 +125,52 @@ TEST(AudioOnlyCapture, ALostMicrophoneKeepsTheFileSilentToTheStop)
     EXPECT_EQ(service.configuredMicrophoneDeviceID(), "capx_mic2");
 }
 
+// Two editor windows keep a voice-over recorder armed on one microphone: they share its record
+// stream, and each records its own voice-over, also at the same time as the other.
+TEST(AudioOnlyCapture, RecordersOfTwoWindowsShareTheMicrophoneAndRecordAtOnce)
+{
+    PrivateSoundServer sound({QStringLiteral("module-null-sink sink_name=capx_null"),
+                              QStringLiteral("module-sine-source source_name=capx_mic "
+                                             "rate=48000 frequency=440")},
+                             QStringLiteral("capx_mic"));
+    if (!sound.isRunning())
+        GTEST_SKIP() << "pulseaudio could not be started";
+    QTemporaryDir dir;
+    AudioOnlyCaptureService first;
+    AudioOnlyCaptureService second;
+    ASSERT_TRUE(first.prepareRecording(std::nullopt));
+    ASSERT_TRUE(second.prepareRecording(std::nullopt));
+    EXPECT_TRUE(test::waitFor([&] { return sound.recordStreamCount() == 1; }))
+        << sound.recordStreamCount();
+
+    const auto one = first.startRecording(QDir(dir.path()), std::nullopt);
+    ASSERT_TRUE(one) << one.error().description().toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return first.writtenSeconds() >= 0.3; }));
+    const auto two = second.startRecording(QDir(dir.path()), std::nullopt);
+    ASSERT_TRUE(two) << two.error().description().toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return second.writtenSeconds() >= 0.5; }));
+    const auto firstDone = first.stopRecording();
+    ASSERT_TRUE(firstDone) << firstDone.error().description().toStdString();
+    // The other recording goes on after the first one's stop.
+    const double secondAtStop = second.writtenSeconds();
+    ASSERT_TRUE(test::waitFor([&] { return second.writtenSeconds() >= secondAtStop + 0.3; }));
+    const auto secondDone = second.stopRecording();
+    ASSERT_TRUE(secondDone) << secondDone.error().description().toStdString();
+    EXPECT_NE(firstDone->url, secondDone->url);
+    for (const auto& artifact : {*firstDone, *secondDone}) {
+        const auto samples = test::decodeStereo48k(artifact.url.toLocalFile());
+        EXPECT_GT(test::rmsLevel(samples, 0.05, artifact.duration - 0.1), 0.01)
+            << artifact.url.toLocalFile().toStdString();
+    }
+
+    // The microphone closes when the last window lets it go.
+    first.stopPreparedSession();
+    EXPECT_EQ(sound.recordStreamCount(), 1);
+    second.stopPreparedSession();
+    EXPECT_TRUE(test::waitFor([&] { return sound.recordStreamCount() == 0; }))
+        << sound.recordStreamCount();
+}
+
 TEST(AudioOnlyCapture, AStopBeforeAnySoundLeavesNoFile)
 {
     QTemporaryDir fifoDir;

@@ -18,26 +18,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace frambolt {
 namespace {
-
-// Record streams open on the sound server.
-int sourceOutputCount()
-{
-    QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
-                                          QStringLiteral("source-outputs")});
-    if (!pactl.waitForFinished(5000))
-        return -1;
-    return int(QString::fromUtf8(pactl.readAllStandardOutput())
-                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                   .size());
-}
 
 class LevelMeterTest : public test::TempHomeTest {
 protected:
@@ -50,8 +36,8 @@ protected:
     void settleDevices(AudioLevelMonitor& monitor, int expectedOutputs)
     {
         ASSERT_TRUE(test::waitFor([&] { return monitor.pendingDeviceWork() == 0; }));
-        EXPECT_TRUE(test::waitFor([&] { return sourceOutputCount() == expectedOutputs; }))
-            << sourceOutputCount() << " source outputs, expected " << expectedOutputs;
+        EXPECT_TRUE(test::waitFor([&] { return sound.recordStreamCount() == expectedOutputs; }))
+            << sound.recordStreamCount() << " source outputs, expected " << expectedOutputs;
     }
 
     test::PrivateSoundServer sound{
