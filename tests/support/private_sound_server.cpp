@@ -42,12 +42,8 @@ PrivateSoundServer::PrivateSoundServer(const QStringList& modules,
     m_running = p.waitForFinished(20000) && p.exitCode() == 0;
     if (m_running)
         qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_dir.path()) + "/pulse/native");
-    if (m_running && defaultSource) {
-        QProcess pactl;
-        pactl.start(QStringLiteral("pactl"),
-                    {QStringLiteral("set-default-source"), *defaultSource});
-        m_running = pactl.waitForFinished(10000) && pactl.exitCode() == 0;
-    }
+    if (m_running && defaultSource)
+        m_running = pactl({QStringLiteral("set-default-source"), *defaultSource}).has_value();
 }
 
 PrivateSoundServer::~PrivateSoundServer()
@@ -75,10 +71,7 @@ PrivateSoundServer::~PrivateSoundServer()
         qunsetenv("PULSE_SERVER");
 }
 
-namespace {
-
-// pactl's output; none when it fails.
-std::optional<QString> runPactl(const QStringList& arguments)
+std::optional<QString> pactl(const QStringList& arguments)
 {
     QProcess p;
     p.start(QStringLiteral("pactl"), arguments);
@@ -87,10 +80,12 @@ std::optional<QString> runPactl(const QStringList& arguments)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+namespace {
+
 // The lines of `pactl list short <what>`, tab-separated columns.
 std::optional<QList<QStringList>> listed(const QString& what)
 {
-    const auto output = runPactl({QStringLiteral("list"), QStringLiteral("short"), what});
+    const auto output = pactl({QStringLiteral("list"), QStringLiteral("short"), what});
     if (!output)
         return std::nullopt;
     QList<QStringList> lines;
@@ -114,15 +109,15 @@ int PrivateSoundServer::recordStreamCount() const
 
 bool PrivateSoundServer::loadModule(const QString& moduleWithArguments) const
 {
-    return m_running && runPactl(QStringList{QStringLiteral("load-module")} +
-                                 moduleWithArguments.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    return m_running && pactl(QStringList{QStringLiteral("load-module")} +
+                              moduleWithArguments.split(QLatin1Char(' '), Qt::SkipEmptyParts))
                             .has_value();
 }
 
 bool PrivateSoundServer::unloadModuleWith(const QString& argument) const
 {
     const auto modules =
-        runPactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")});
+        pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")});
     if (!m_running || !modules)
         return false;
     // "index<TAB>name<TAB>arguments<TAB>…"
@@ -133,7 +128,7 @@ bool PrivateSoundServer::unloadModuleWith(const QString& argument) const
         const QStringList arguments =
             match.captured(2).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         if (arguments.contains(argument))
-            return runPactl({QStringLiteral("unload-module"), match.captured(1)}).has_value();
+            return pactl({QStringLiteral("unload-module"), match.captured(1)}).has_value();
     }
     return false;
 }

@@ -9,6 +9,9 @@
 
 namespace frambolt::test {
 
+// The output of pactl with `arguments` (against $PULSE_SERVER); none when it fails.
+std::optional<QString> pactl(const QStringList& arguments);
+
 // A private PulseAudio server reached through PULSE_SERVER for the life of the object (the
 // previous value comes back afterwards). It loads the native protocol and then `modules`,
 // each a module name with its arguments; `defaultSource` is made the default source.

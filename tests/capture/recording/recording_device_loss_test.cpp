@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -29,16 +28,6 @@ using frambolt::test::TonePlayer;
 namespace {
 
 constexpr double kAacFrameSeconds = 1024.0 / 48000;
-
-// The output of pactl with `arguments`; none when it fails.
-std::optional<QString> pactl(const QStringList& arguments)
-{
-    QProcess p;
-    p.start(QStringLiteral("pactl"), arguments);
-    if (!p.waitForFinished(10000) || p.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // The stream's duration in seconds as ffprobe reads it; none without such a stream.
 std::optional<double> streamDuration(const QJsonObject& probe, const QString& type)
@@ -118,7 +107,7 @@ TEST_P(RecordingDeviceLossTest, ALostSourceLeavesItsTrackSilentToTheEndAndIsRepo
     if (!sound.isRunning())
         GTEST_SKIP() << "pulseaudio could not be started";
     if (!microphone)
-        ASSERT_TRUE(pactl({QStringLiteral("set-default-sink"), QStringLiteral("capx_null")}));
+        ASSERT_TRUE(test::pactl({QStringLiteral("set-default-sink"), QStringLiteral("capx_null")}));
     QTemporaryDir folder;
     std::optional<TonePlayer> player;
     if (!microphone) {
