@@ -23,12 +23,18 @@ namespace {
 using test::PrivateSoundServer;
 using AudioOnlyCode = AudioOnlyCaptureServiceError::Code;
 
+// A server whose default source is a sine-wave microphone "capx_mic".
+PrivateSoundServer sineMicrophone()
+{
+    return PrivateSoundServer({QStringLiteral("module-null-sink sink_name=capx_null"),
+                               QStringLiteral("module-sine-source source_name=capx_mic "
+                                              "rate=48000 frequency=440")},
+                              QStringLiteral("capx_mic"));
+}
+
 TEST(AudioOnlyCapture, RecordsTheMicrophoneAsMonoAacM4a)
 {
-    PrivateSoundServer sound({QStringLiteral("module-null-sink sink_name=capx_null"),
-                              QStringLiteral("module-sine-source source_name=capx_mic "
-                                             "rate=48000 frequency=440")},
-                             QStringLiteral("capx_mic"));
+    const PrivateSoundServer sound = sineMicrophone();
     if (!sound.isRunning())
         GTEST_SKIP() << "pulseaudio could not be started";
     QTemporaryDir dir;
@@ -129,10 +135,7 @@ TEST(AudioOnlyCapture, ALostMicrophoneKeepsTheFileSilentToTheStop)
 // stream, and each records its own voice-over, also at the same time as the other.
 TEST(AudioOnlyCapture, RecordersOfTwoWindowsShareTheMicrophoneAndRecordAtOnce)
 {
-    PrivateSoundServer sound({QStringLiteral("module-null-sink sink_name=capx_null"),
-                              QStringLiteral("module-sine-source source_name=capx_mic "
-                                             "rate=48000 frequency=440")},
-                             QStringLiteral("capx_mic"));
+    const PrivateSoundServer sound = sineMicrophone();
     if (!sound.isRunning())
         GTEST_SKIP() << "pulseaudio could not be started";
     QTemporaryDir dir;
