@@ -116,19 +116,15 @@ bool PrivateSoundServer::loadModule(const QString& moduleWithArguments) const
 
 bool PrivateSoundServer::unloadModuleWith(const QString& argument) const
 {
-    const auto modules =
-        pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")});
+    const auto modules = listed(QStringLiteral("modules"));
     if (!m_running || !modules)
         return false;
     // "index<TAB>name<TAB>arguments<TAB>…"
-    const QRegularExpression line(QStringLiteral("^(\\d+)\\t\\S+\\t(.*)$"),
-                                  QRegularExpression::MultilineOption);
-    for (auto it = line.globalMatch(*modules); it.hasNext();) {
-        const auto match = it.next();
+    for (const QStringList& columns : *modules) {
         const QStringList arguments =
-            match.captured(2).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            columns.value(2).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         if (arguments.contains(argument))
-            return pactl({QStringLiteral("unload-module"), match.captured(1)}).has_value();
+            return pactl({QStringLiteral("unload-module"), columns.value(0)}).has_value();
     }
     return false;
 }

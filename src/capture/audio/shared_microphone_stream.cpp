@@ -65,7 +65,7 @@ struct SharedMicrophoneStream::Source {
                 wanted = wanted == 0 ? asked : std::min(wanted, asked);
             }
         }
-        if (wanted <= 0 || wanted == appliedFragment || !stream)
+        if (wanted <= 0 || wanted == appliedFragment)
             return;
         // Outside the listeners' lock: the change waits for the stream's own lock, which its
         // thread holds while it waits for the listeners' to hand a chunk over.
