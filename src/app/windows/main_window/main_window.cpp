@@ -2,6 +2,7 @@
 
 #include "app/windows/alerts/alert_presenter.h"
 #include "app/flows/account/account_gate.h"
+#include "app/flows/permissions/permissions_flow.h"
 #include "app/model/active_project.h"
 #include "app/model/log/app_log.h"
 #include "app/windows/capture/capture_settings_popover.h"
