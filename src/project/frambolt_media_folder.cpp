@@ -92,12 +92,24 @@ QString deletingPathExtension(const QString& fileName)
     return fileName.left(fileName.size() - extension.size() - 1);
 }
 
+bool isProjectFileName(const QString& fileName)
+{
+    const QString extension = pathExtension(fileName).toLower();
+    return extension == QLatin1String("zel") || extension == QLatin1String("frambolt");
+}
+
+bool isProjectFile(const QUrl& url)
+{
+    const QString path = localFilePath(url);
+    return isProjectFileName(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+}
+
 std::optional<FramboltMediaFolder> folder(const QUrl& url)
 {
     const QString path = localFilePath(url);
-    const QString extension =
-        pathExtension(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)).toLower();
-    if (extension.isEmpty())
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString extension = pathExtension(name).toLower();
+    if (extension.isEmpty() || isProjectFileName(name))
         return std::nullopt;
     if (imageExtensions().contains(extension))
         return FramboltMediaFolder::images;

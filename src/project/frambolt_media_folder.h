@@ -32,8 +32,15 @@ const QSet<QString>& jsonExtensions();
 
 // The kind of a file by its last extension: the extension sets in kind order first, then the
 // content type the MIME database assigns to that extension (image, video, audio, JSON, in that
-// order). None when neither decides.
+// order). None when neither decides, and always none for a project file: a project is edited
+// where it lies, never taken into the library, whatever the MIME database says of its type
+// (once the project type is installed it is known as a kind of JSON).
 std::optional<FramboltMediaFolder> folder(const QUrl& url);
+
+// Whether a file name or URL names a project document: a .zel or a .frambolt file, by its
+// extension in any case.
+bool isProjectFileName(const QString& fileName);
+bool isProjectFile(const QUrl& url);
 
 // The text after the last dot of a file name, or empty when the name has none (a leading dot
 // of a hidden file does not start an extension).

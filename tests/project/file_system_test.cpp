@@ -1,5 +1,7 @@
 #include "project/file_system.h"
 
+#include "project/frambolt_media_folder.h"
+#include "support/installed_project_type.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 
 namespace frambolt {
 namespace {
@@ -175,6 +178,30 @@ TEST(FramboltMediaFolderKinds, ClassifiesByExtensionThenContentType)
         const QUrl url = QUrl::fromLocalFile(QStringLiteral("/tmp/") + QString::fromUtf8(c.name));
         EXPECT_EQ(FramboltMediaFolders::folder(url), c.kind) << c.name;
     }
+}
+
+// Once the project type is installed, the MIME database knows a project as a kind of JSON; a
+// project is still no media of the library, so it is never copied into it.
+class InstalledProjectTypeTest : public test::TempHomeTest {};
+
+TEST_F(InstalledProjectTypeTest, AProjectFileIsNoLibraryKindWhateverTheMimeDatabaseSays)
+{
+    const QString installed = test::installProjectFileType();
+    ASSERT_TRUE(installed.isEmpty()) << installed.toStdString();
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("/tmp/take.zel"),
+                                                           QMimeDatabase::MatchExtension);
+    ASSERT_EQ(type.name(), QStringLiteral("application/x-frambolt-project"));
+    ASSERT_TRUE(type.inherits(QStringLiteral("application/json")));
+
+    for (const char* name :
+         {"take.zel", "Take.ZEL", "edit-recording-2.zel", "old.frambolt", "OLD.Frambolt"}) {
+        const QUrl url = QUrl::fromLocalFile(QStringLiteral("/tmp/") + QString::fromUtf8(name));
+        EXPECT_EQ(FramboltMediaFolders::folder(url), std::nullopt) << name;
+        EXPECT_TRUE(FramboltMediaFolders::isProjectFile(url)) << name;
+    }
+    EXPECT_EQ(FramboltMediaFolders::folder(QUrl::fromLocalFile("/tmp/data.json")),
+              FramboltMediaFolder::json);
+    EXPECT_FALSE(FramboltMediaFolders::isProjectFile(QUrl::fromLocalFile("/tmp/zel")));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "capture/recording/recording_input_records.h"
 #include "project/file_system.h"
+#include "project/frambolt_media_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,8 +84,7 @@ bool isCaptureFile(const QUrl& url)
 
 bool isProjectFile(const QUrl& url)
 {
-    const QString suffix = lowerSuffix(url);
-    return suffix == QLatin1String("zel") || suffix == QLatin1String("frambolt");
+    return FramboltMediaFolders::isProjectFile(url);
 }
 
 std::vector<RecentFileEntry> recentFiles(const std::vector<QUrl>& folders, int limit,

@@ -12,6 +12,7 @@
 #include "core/main_thread_check.h"
 #include "media/decodable_media.h"
 #include "project/file_system.h"
+#include "project/frambolt_media_folder.h"
 #include "project/loaded_project_repair.h"
 #include "project/mouse_trace_zoom_service.h"
 #include "project/zel_project_service.h"
@@ -93,8 +94,7 @@ QString panelNameFilter()
 
 bool isProjectAssetFile(const QUrl& url)
 {
-    const QString extension = FramboltMediaFolders::pathExtension(fileName(url)).toLower();
-    return extension == QLatin1String("zel") || extension == QLatin1String("frambolt");
+    return FramboltMediaFolders::isProjectFile(url);
 }
 
 ProjectAssetOpener::ProjectAssetOpener(ProjectAssetOpenerParts parts, WindowNavigator& navigator)
