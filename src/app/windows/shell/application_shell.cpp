@@ -19,6 +19,7 @@
 #include "app/windows/shell/interrupted_exports.h"
 #include "app/flows/recording/recording_orchestrator.h"
 #include "app/flows/recording/interrupted_recordings.h"
+#include "app/flows/projects/stranded_projects_return.h"
 #include "app/windows/shell/shell_capture_presentation.h"
 #include "app/windows/shell/process_memory.h"
 #include "app/windows/shell/project_asset_opener.h"
@@ -428,6 +429,11 @@ void ApplicationShell::start()
         this);
     // Exports such a cut-off left unfinished are named.
     reportInterruptedExportsInBackground(*m_model, this);
+    // Projects that earlier builds edited as copies in the media library go back to Projects.
+    returnStrandedLibraryProjectsInBackground(
+        m_model->appLog(),
+        [model = m_model.get()](FramboltAlert alert) { model->setActiveAlert(std::move(alert)); },
+        this);
     // The three capture shortcuts run the menu's selection commands from any application.
     if (!m_hotKeys)
         m_hotKeys = std::make_unique<CaptureHotKeys>(

@@ -13,6 +13,7 @@
 #include "project/zel_project_service.h"
 #include "support/event_loop_waits.h"
 #include "support/fixtures.h"
+#include "support/installed_project_type.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
 
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace frambolt {
 namespace {
@@ -431,6 +433,142 @@ TEST_F(ProjectAssetOpenerTest, SignedOutHandOverIsRememberedBehindTheGate)
         PendingUsageIntent::OpenExternal{{QUrl::fromLocalFile(image)}}};
     EXPECT_EQ(flows().accountGate().pendingUsageIntent(), expected);
     EXPECT_TRUE(shell->navigator().editorWindows().empty());
+}
+
+// As a user meets it once the project type is installed (scripts/install-desktop-entry, the
+// package): the MIME database then knows a project as a kind of JSON, and every way of opening
+// one must still edit the file itself, never a copy in the media library.
+class InstalledProjectTypeOpenerTest : public ProjectAssetOpenerTest {
+protected:
+    void SetUp() override
+    {
+        const QString installed = test::installProjectFileType();
+        ASSERT_TRUE(installed.isEmpty()) << installed.toStdString();
+        ProjectAssetOpenerTest::SetUp();
+    }
+    QStringList projectsInLibrary() const
+    {
+        return QDir(media + "/JSON").entryList({"*.zel", "*.frambolt"}, QDir::Files);
+    }
+    // A project of a picture, saved by its editor in Projects, its window closed.
+    QString closedProject()
+    {
+        const QString image = media + "/Images/" + kScreenshot;
+        EXPECT_TRUE(makeImage(image));
+        shell->openFiles({image});
+        processEvents();
+        const QString path = projects + "/edit-screenshot-2026-12-14-at-10-01-00-am.zel";
+        delete windowFor(path);
+        return path;
+    }
+};
+
+TEST_F(InstalledProjectTypeOpenerTest, EveryWayOfOpeningAProjectEditsTheFileItself)
+{
+    const QString projectPath = closedProject();
+    ASSERT_TRUE(QFileInfo::exists(projectPath)) << allLogs().toStdString();
+    ASSERT_TRUE(shell->navigator().editorWindows().empty());
+    const QUuid projectID = readProject(projectPath).projectID;
+
+    const struct {
+        const char* way;
+        std::function<void()> open;
+    } ways[] = {
+        {"handed over (a double-click, xdg-open, a second launch)",
+         [&] { shell->openFiles({projectPath}); }},
+        {"the open panel",
+         [&] {
+             dialogs->chosen = QUrl::fromLocalFile(projectPath);
+             shell->opener().openProjectFromPanel();
+         }},
+        {"Recent Projects", [&] { chooseRecentCapture(QFileInfo(projectPath).fileName()); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        way.open();
+        processEvents();
+        EditorWindow* window = windowFor(projectPath);
+        ASSERT_NE(window, nullptr) << allLogs().toStdString();
+        EXPECT_EQ(window->projectFileURL(), QUrl::fromLocalFile(projectPath));
+        EXPECT_EQ(window->session().projectID, projectID);
+        EXPECT_EQ(shell->navigator().editorWindows().size(), 1u);
+        delete window;
+    }
+    EXPECT_EQ(projectsInLibrary(), QStringList{});
+    EXPECT_FALSE(allLogs().contains("Imported dropped media into shared library"))
+        << allLogs().toStdString();
+    EXPECT_EQ(QDir(projects).entryList({"*.zel"}, QDir::Files),
+              QStringList{QFileInfo(projectPath).fileName()});
+}
+
+TEST_F(InstalledProjectTypeOpenerTest, ADamagedProjectIsRefusedByItsOwnNameAndNotCopied)
+{
+    const QString damaged = home.filePath("in/truncated.zel");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(damaged).absolutePath()));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"editorState\": {\"cut off");
+    file.close();
+
+    shell->openFiles({damaged});
+    processEvents();
+
+    EXPECT_EQ(shownAlerts, QStringList{"Open Project Failed: Frambolt could not open "
+                                       "truncated.zel: Invalid .zel file."});
+    EXPECT_EQ(projectsInLibrary(), QStringList{});
+    EXPECT_TRUE(shell->navigator().editorWindows().empty());
+}
+
+// What earlier builds left: the latest edits of a project in copies in Media/JSON. The first
+// start puts them beside the original in Projects and says so once; what is no project stays.
+TEST_F(InstalledProjectTypeOpenerTest, EditsLeftInLibraryCopiesAreMovedIntoProjectsOnceAtStart)
+{
+    const QString original = closedProject();
+    ASSERT_TRUE(QFileInfo::exists(original)) << allLogs().toStdString();
+    const QString json = media + "/JSON/";
+    ASSERT_TRUE(QDir().mkpath(json));
+    ASSERT_TRUE(QFile::copy(original, json + "edit-screenshot-2026-12-14-at-10-01-00-am-2.zel"));
+    // A copy whose name is taken in Projects already.
+    ASSERT_TRUE(QFile::copy(original, json + "edit-screenshot-2026-12-14-at-10-01-00-am.zel"));
+    QFile broken(json + "truncated-2.zel");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{\"editorState\"");
+    broken.close();
+    const QString trace = json + "take.mouse-trace.json";
+    ASSERT_TRUE(QFile::copy(test::fixturePath("mouse_trace/golden.mouse-trace.json"), trace));
+    const QByteArray originalBytes = [&] {
+        QFile file(original);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    shell->start();
+    ASSERT_TRUE(test::waitFor([&] { return !shownAlerts.isEmpty(); }));
+
+    const QStringList expected{"edit-screenshot-2026-12-14-at-10-01-00-am 2.zel",
+                               "edit-screenshot-2026-12-14-at-10-01-00-am-2.zel",
+                               "edit-screenshot-2026-12-14-at-10-01-00-am.zel"};
+    QStringList inProjects = QDir(projects).entryList({"*.zel"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(inProjects, expected);
+    EXPECT_EQ(projectsInLibrary(), QStringList{"truncated-2.zel"});
+    EXPECT_TRUE(QFileInfo::exists(trace));
+    QFile kept(original);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), originalBytes);
+    ASSERT_EQ(shownAlerts.size(), 1);
+    EXPECT_TRUE(shownAlerts.first().startsWith("Projects Moved: "))
+        << shownAlerts.first().toStdString();
+    EXPECT_TRUE(shownAlerts.first().contains("edit-screenshot-2026-12-14-at-10-01-00-am-2.zel"));
+    EXPECT_TRUE(shownAlerts.first().contains(projects));
+    EXPECT_TRUE(allLogs().contains("Moved a project edited in the media library into Projects"));
+
+    // Once: a second start has nothing more to move or say.
+    shell.reset();
+    shownAlerts.clear();
+    ProjectAssetOpenerTest::SetUp();
+    shell->start();
+    test::spinEventLoop(500);
+    EXPECT_EQ(shownAlerts, QStringList{});
+    EXPECT_EQ(QDir(projects).entryList({"*.zel"}, QDir::Files, QDir::Name), expected);
 }
 
 } // namespace
