@@ -4,6 +4,7 @@
 #include "app/model/app_model.h"
 #include "app/model/app_preferences.h"
 #include "app/model/capture_input_record.h"
+#include "app/model/services/camera_recorder.h"
 #include "app/support/app_model_test_support.h"
 
 #include "capture/recording/recording_device_loss.h"
@@ -82,7 +83,7 @@ TEST(CaptureInputRecords, ATakeMakesTheRecordersOfTheChosenInputsOnly)
         preferences.setCapturePreference(&CapturePreferences::includeMicrophone, c.microphone);
         preferences.setCapturePreference(&CapturePreferences::includeSystemAudio, c.systemAudio);
 
-        const auto recorders = chosenInputRecorders({preferences, model.services()});
+        const auto recorders = chosenInputRecorders({preferences, model.services().get<CameraRecorder>()});
         std::vector<RecordingDevice> made;
         RecordingOptions options;
         int ownFiles = 0;

@@ -3,6 +3,11 @@
 #include "app/model/account_session.h"
 #include "app/model/app_alert.h"
 #include "app/model/app_services.h"
+#include "app/model/services/capture_feedback.h"
+#include "app/model/services/escape_hot_key.h"
+#include "app/model/services/recording_selection_hud.h"
+#include "app/model/services/screen_capture_hooks.h"
+#include "app/model/services/video_optimizer.h"
 
 namespace frambolt {
 
@@ -39,21 +44,19 @@ void AppFlows::createFlows()
         PermissionsFlow::Collaborators{services.get<PermissionsProbe>(), parts.settingsStore,
                                        parts.preferences, parts.log, presentAlert});
     m_gate = std::make_unique<AccountGate>(
-        AccountGate::Collaborators{services, parts.settingsStore, parts.log, *m_permissions,
+        AccountGate::Collaborators{parts.settingsStore, parts.log, *m_permissions,
                                    parts.preferences, parts.accountSession, presentAlert});
     m_capture = std::make_unique<CaptureFlow>(CaptureFlow::Collaborators{
-        services, parts.preferences, parts.log, parts.dialogs, presentAlert});
+        services.get<ScreenCaptureHooks>(), services.get<RecordingSelectionHUD>(),
+        services.get<EscapeHotKey>(), services.get<ToastPresenter>(),
+        services.get<VideoOptimizer>(), parts.preferences, parts.log, parts.dialogs, presentAlert});
     m_cursorImage = std::make_unique<RecordingCursorImage>(RecordingCursorImage::Collaborators{
         *m_capture, parts.preferences, parts.log, parts.dialogs, presentAlert});
-    const RecordingServices recordingServices{services.get<ScreenCaptureHooks>(),
-                                              services.get<CameraRecorder>(),
-                                              services.get<MediaDeviceCatalog>(),
-                                              services.get<DesktopIcons>(),
-                                              services.get<PointerTrace>(),
-                                              services.get<RecordingSelectionHUD>(),
-                                              services.get<SoundCues>(),
-                                              services.get<ToastPresenter>(),
-                                              services};
+    const RecordingServices recordingServices{
+        services.get<ScreenCaptureHooks>(), services.get<CameraRecorder>(),
+        services.get<MediaDeviceCatalog>(), services.get<DesktopIcons>(),
+        services.get<PointerTrace>(),       services.get<RecordingSelectionHUD>(),
+        services.get<SoundCues>(),          services.get<ToastPresenter>()};
     m_recording = std::make_unique<RecordingOrchestrator>(RecordingOrchestrator::Collaborators{
         recordingServices, *m_gate, *m_capture, parts.preferences, parts.log, parts.dialogs,
         parts.activeProject, presentAlert});

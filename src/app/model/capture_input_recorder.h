@@ -23,13 +23,13 @@
 namespace frambolt {
 
 class AppPreferences;
-class AppServices;
+class CameraRecorder;
 
 // What a recorder is made over: the stored choices, read when each step runs (as the start
 // reads them), and the services a recorder drives.
 struct CaptureInputTake {
     const AppPreferences& preferences;
-    const AppServices& services;
+    CameraRecorder& camera;
 };
 
 // The file a recorder of its own started.

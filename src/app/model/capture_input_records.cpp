@@ -2,7 +2,6 @@
 #include "app/model/capture_input_record.h"
 
 #include "app/model/app_preferences.h"
-#include "app/model/app_services.h"
 #include "app/model/services/camera_recorder.h"
 #include "capture/devices/media_device_service.h"
 
@@ -36,7 +35,7 @@ class CameraInputRecorder final : public CaptureInputRecorder {
 public:
     CameraInputRecorder(const CaptureInputRecord& record, const CaptureInputTake& take)
         : CaptureInputRecorder(*record.recorded), m_preferences(take.preferences),
-          m_camera(take.services.get<CameraRecorder>()),
+          m_camera(take.camera),
           m_withMicrophone(take.preferences.capturePreferences().includeMicrophone)
     {
     }

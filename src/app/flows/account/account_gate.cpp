@@ -13,10 +13,9 @@
 namespace frambolt {
 
 AccountGate::AccountGate(Collaborators collaborators, QObject* parent)
-    : QObject(parent), m_services(collaborators.services), m_settings(collaborators.settings),
-      m_log(collaborators.log), m_permissions(collaborators.permissions),
-      m_preferences(collaborators.preferences), m_session(collaborators.session),
-      m_presentAlert(std::move(collaborators.presentAlert))
+    : QObject(parent), m_settings(collaborators.settings), m_log(collaborators.log),
+      m_permissions(collaborators.permissions), m_preferences(collaborators.preferences),
+      m_session(collaborators.session), m_presentAlert(std::move(collaborators.presentAlert))
 {
 }
 

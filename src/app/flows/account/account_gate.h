@@ -3,7 +3,6 @@
 #include "app/flows/account/permission_guide.h"
 #include "app/flows/account/usage_access.h"
 #include "app/model/app_model_state.h"
-#include "app/model/app_services.h"
 #include "platform/settings_store.h"
 
 #include <QList>
@@ -29,7 +28,6 @@ class AccountGate : public QObject, public UsageAccess, public PermissionGuide {
     Q_OBJECT
 public:
     struct Collaborators {
-        const AppServices& services;
         SettingsStore& settings;
         AppLog& log;
         PermissionsFlow& permissions;
@@ -86,7 +84,6 @@ signals:
     void openLastProjectRequested();
 
 private:
-    const AppServices& m_services;
     SettingsStore& m_settings;
     AppLog& m_log;
     PermissionsFlow& m_permissions;

@@ -5,6 +5,9 @@
 
 #include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
+#include "app/model/services/escape_hot_key.h"
+#include "app/model/services/recording_selection_hud.h"
+#include "app/model/services/screen_capture_hooks.h"
 #include "capture/recording/recording_disk_space.h"
 #include "core/main_thread_check.h"
 #include "core/thread_hand_off.h"
@@ -50,7 +53,9 @@ private:
 } // namespace
 
 CaptureFlow::CaptureFlow(Collaborators collaborators, QObject* parent)
-    : CaptureControl(parent), m_services(collaborators.services),
+    : CaptureControl(parent), m_screenCapture(collaborators.screenCapture),
+      m_selectionHUD(collaborators.selectionHUD), m_escapeHotKey(collaborators.escapeHotKey),
+      m_toasts(collaborators.toasts), m_optimizer(collaborators.optimizer),
       m_preferences(collaborators.preferences), m_log(collaborators.log),
       m_dialogs(collaborators.dialogs), m_presentAlert(std::move(collaborators.presentAlert))
 {
@@ -64,7 +69,7 @@ CaptureFlow::~CaptureFlow()
 void CaptureFlow::installScreenCaptureCallbacks()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    ScreenCaptureHooks& capture = m_services.get<ScreenCaptureHooks>();
+    ScreenCaptureHooks& capture = m_screenCapture;
     QPointer<CaptureFlow> self(this);
     // Each callback may come from service code; it re-enters the main thread and does
     // nothing once the flow is gone.
@@ -153,8 +158,8 @@ void CaptureFlow::switchCaptureOutputDuringActiveFlow(CaptureOutputKind kind,
     m_preferences.setCapturePreference(&CapturePreferences::captureOutputKind, kind);
     if (shouldCancelPendingCapturePreparation()) {
         ++m_pendingPreflightCancellationGeneration;
-        m_services.get<RecordingSelectionHUD>().dismiss();
-        m_services.get<ScreenCaptureHooks>().cancelPendingInteractiveSelection();
+        m_selectionHUD.dismiss();
+        m_screenCapture.cancelPendingInteractiveSelection();
     }
     if (!wasCapturing && !wasPreparing) {
         done();
@@ -236,8 +241,8 @@ void CaptureFlow::handleEscapeKeyPress()
     }
     if (shouldCancelPendingCapturePreparation()) {
         ++m_pendingPreflightCancellationGeneration;
-        m_services.get<RecordingSelectionHUD>().dismiss();
-        m_services.get<ScreenCaptureHooks>().cancelPendingInteractiveSelection();
+        m_selectionHUD.dismiss();
+        m_screenCapture.cancelPendingInteractiveSelection();
     }
 }
 
@@ -253,7 +258,7 @@ void CaptureFlow::installEscapeKeyMonitor()
 void CaptureFlow::updateEscapeCancellationHandling()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    EscapeHotKey& hotKey = m_services.get<EscapeHotKey>();
+    EscapeHotKey& hotKey = m_escapeHotKey;
     if (hasActiveEscapeCancellationAction()) {
         QPointer<CaptureFlow> self(this);
         hotKey.arm([self] {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/flows/capture/capture_control.h"
+#include "app/model/services/video_optimization.h"
 #include "app/model/services/app_model_dialogs.h"
 #include "app/model/app_model_state.h"
-#include "app/model/app_services.h"
 #include "capture/recording/recording_artifacts.h"
 
 #include <QObject>
@@ -22,6 +22,11 @@ namespace frambolt {
 
 class AppLog;
 class AppPreferences;
+class EscapeHotKey;
+class RecordingSelectionHUD;
+class ScreenCaptureHooks;
+class ToastPresenter;
+class VideoOptimizer;
 
 // A free name for `file` in `folder`: its own name, else "stem 2.ext", "stem 3.ext", …
 QUrl uniqueDesktopFileURL(const QUrl& file, const QUrl& folder);
@@ -39,7 +44,11 @@ class CaptureFlow : public CaptureControl {
     Q_OBJECT
 public:
     struct Collaborators {
-        const AppServices& services;
+        ScreenCaptureHooks& screenCapture;
+        RecordingSelectionHUD& selectionHUD;
+        EscapeHotKey& escapeHotKey;
+        ToastPresenter& toasts;
+        VideoOptimizer& optimizer;
         AppPreferences& preferences;
         AppLog& log;
         AppModelDialogs& dialogs;
@@ -148,7 +157,11 @@ private:
     // Asks before deleting for good the files the Trash refused; the number deleted.
     int deleteRefusedArtifactsIfConfirmed(const QStringList& paths);
 
-    const AppServices& m_services;
+    ScreenCaptureHooks& m_screenCapture;
+    RecordingSelectionHUD& m_selectionHUD;
+    EscapeHotKey& m_escapeHotKey;
+    ToastPresenter& m_toasts;
+    VideoOptimizer& m_optimizer;
     AppPreferences& m_preferences;
     AppLog& m_log;
     AppModelDialogs& m_dialogs;

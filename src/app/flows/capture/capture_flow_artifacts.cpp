@@ -6,6 +6,8 @@
 
 #include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
+#include "app/model/services/capture_feedback.h"
+#include "app/model/services/video_optimizer.h"
 
 #include "core/main_thread_check.h"
 #include "platform/file_trash.h"
@@ -273,7 +275,7 @@ DesktopCapturePersistenceResult CaptureFlow::persistCaptureArtifactsToDesktop(
             m_log.appendLog(QStringLiteral("Added unattended capture to Media: ") +
                             copy->second.toLocalFile());
         if (isVideoFile(savedPrimary))
-            m_services.get<ToastPresenter>().show(QStringLiteral("Saved to Desktop"),
+            m_toasts.show(QStringLiteral("Saved to Desktop"),
                                                   kToastDuration);
     }
     return result;
@@ -407,7 +409,7 @@ void CaptureFlow::optimizeRecordedVideoIfNeeded(const QUrl& url, const QString& 
     const CapturePreferences& preferences = m_preferences.capturePreferences();
     if (!preferences.optimizeVideoAfterRecording)
         return;
-    VideoOptimizer* optimizer = &m_services.get<VideoOptimizer>();
+    VideoOptimizer* optimizer = &m_optimizer;
     runOnPoolThen(
         m_optimizationPool,
         [optimizer, url, format = preferences.videoFormat, quality = preferences.recordingQuality] {

@@ -43,7 +43,6 @@ class ActiveProject;
 class AppLog;
 class AppModelDialogs;
 class AppPreferences;
-class AppServices;
 class CameraRecorder;
 class CaptureFlow;
 class CaptureInputRecorder;
@@ -64,8 +63,6 @@ struct RecordingServices {
     RecordingSelectionHUD& recordingSelectionHUDService;
     SoundCues& soundCueService;
     ToastPresenter& toastService;
-    // Every service, for the recorders the capture inputs' records make.
-    const AppServices& all;
 };
 
 // What the start noted about the running recording; read by pause, resume and the stop.

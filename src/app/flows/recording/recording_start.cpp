@@ -111,7 +111,8 @@ void RecordingOrchestrator::continueStartAfterWindowTarget(
     const CapturePreferences& preferences = m_preferences.capturePreferences();
     attempt->includeCamera = preferences.includeCamera;
     attempt->includeMicrophone = preferences.includeMicrophone;
-    attempt->inputs = chosenInputRecorders(CaptureInputTake{m_preferences, m_services.all});
+    attempt->inputs =
+        chosenInputRecorders(CaptureInputTake{m_preferences, m_services.cameraCaptureService});
     std::vector<std::function<CaptureStep<void>()>> preparations;
     for (const auto& input : attempt->inputs)
         if (auto preparation = input->preparation())
