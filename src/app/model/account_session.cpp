@@ -1,4 +1,7 @@
 #include "app/model/account_session.h"
+#include "app/model/services/ai_usage_observation.h"
+#include "app/model/services/auth_state_source.h"
+#include "app/model/services/release_observation.h"
 
 #include "app/model/log/app_log.h"
 #include "app/model/updates/app_updates.h"
@@ -42,8 +45,9 @@ CloudEnvironment toCloudEnvironment(const QProcessEnvironment& environment)
 
 AccountSession::AccountSession(Collaborators collaborators, CloudConfigurationSource cloud,
                                QObject* parent)
-    : QObject(parent), m_services(collaborators.services), m_log(collaborators.log),
-      m_updates(collaborators.updates), m_cloud(std::move(cloud))
+    : QObject(parent), m_usage(collaborators.usage), m_releases(collaborators.releases),
+      m_auth(collaborators.auth), m_log(collaborators.log), m_updates(collaborators.updates),
+      m_cloud(std::move(cloud))
 {
 }
 
@@ -86,7 +90,7 @@ void AccountSession::applyAuthState(const AuthStateUpdate& update)
 
     if (!update.profile) {
         // The user is known, the plan not yet: the profile follows in a second report.
-        m_services.get<AIUsageObservation>().stopObserving();
+        m_usage.stopObserving();
         clearPublishedUsage();
         m_log.appendLog(QStringLiteral("Loading Frambolt account plan"));
         return;
@@ -136,8 +140,8 @@ void AccountSession::applyAuthenticatedResult(const FramboltAuthenticatedUser& u
 void AccountSession::applySignOut()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
-    m_services.get<AIUsageObservation>().stopObserving();
-    m_services.get<ReleaseObservation>().stopObserving();
+    m_usage.stopObserving();
+    m_releases.stopObserving();
     m_user.reset();
     m_profile.reset();
     clearPublishedUsage();
@@ -156,16 +160,15 @@ void AccountSession::refreshAIUsageObservation()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     if (!hasAuthenticatedSession()) {
-        m_services.get<AIUsageObservation>().stopObserving();
+        m_usage.stopObserving();
         clearPublishedUsage();
         return;
     }
     QPointer<AccountSession> self(this);
-    m_services.get<AIUsageObservation>().startObserving(
-        m_user->uid, m_profile, [self](const FramboltAIUsageSummary& summary) {
-            if (self)
-                self->setAIUsageSummary(summary);
-        });
+    m_usage.startObserving(m_user->uid, m_profile, [self](const FramboltAIUsageSummary& summary) {
+        if (self)
+            self->setAIUsageSummary(summary);
+    });
 }
 
 void AccountSession::startObservingAuthState()
@@ -175,11 +178,10 @@ void AccountSession::startObservingAuthState()
         return;
     m_hasStartedObservingAuthState = true;
     QPointer<AccountSession> self(this);
-    m_services.get<AuthStateSource>().startObservingAuthState(
-        [self](const AuthStateUpdate& update) {
-            if (self)
-                self->applyAuthState(update);
-        });
+    m_auth.startObservingAuthState([self](const AuthStateUpdate& update) {
+        if (self)
+            self->applyAuthState(update);
+    });
 }
 
 bool AccountSession::hasAuthenticatedSession() const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/app_model_state.h"
-#include "app/model/app_services.h"
+#include "app/model/services/auth_state_source.h"
 #include "cloud/account_model.h"
 #include "cloud/ai_usage_summary.h"
 #include "cloud/firebase_configuration.h"
@@ -17,8 +17,10 @@
 
 namespace frambolt {
 
+class AIUsageObservation;
 class AppLog;
 class AppUpdates;
+class ReleaseObservation;
 
 // What the cloud configuration is read from.
 struct CloudConfigurationSource {
@@ -39,7 +41,9 @@ class AccountSession : public QObject {
     Q_OBJECT
 public:
     struct Collaborators {
-        AppServices& services;
+        AIUsageObservation& usage;
+        ReleaseObservation& releases;
+        AuthStateSource& auth;
         AppLog& log;
         AppUpdates& updates;
     };
@@ -112,7 +116,9 @@ signals:
 private:
     void clearPublishedUsage();
 
-    AppServices& m_services;
+    AIUsageObservation& m_usage;
+    ReleaseObservation& m_releases;
+    AuthStateSource& m_auth;
     AppLog& m_log;
     AppUpdates& m_updates;
     CloudConfigurationSource m_cloud;

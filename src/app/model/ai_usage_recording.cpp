@@ -1,4 +1,5 @@
 #include "app/model/ai_usage_recording.h"
+#include "app/model/services/ai_usage_observation.h"
 
 #include "app/model/account_session.h"
 #include "app/model/log/app_log.h"
@@ -12,7 +13,7 @@ namespace frambolt {
 
 AIUsageRecording::AIUsageRecording(Collaborators collaborators, QString pendingFilePath,
                                    QObject* parent)
-    : QObject(parent), m_services(collaborators.services), m_session(collaborators.session),
+    : QObject(parent), m_usage(collaborators.usage), m_session(collaborators.session),
       m_log(collaborators.log), m_pending(std::move(pendingFilePath))
 {
     // Reports left by an earlier run or an earlier failure go out as soon as their account
@@ -69,7 +70,7 @@ void AIUsageRecording::record(const QString& bucket, std::int64_t tokenCount)
     }
     const auto& user = m_session.authenticatedUser();
     if (!m_session.hasAuthenticatedSession() || !user || tokenCount <= 0 ||
-        !m_session.userProfile() || !m_services.get<AIUsageObservation>().isConfigured())
+        !m_session.userProfile() || !m_usage.isConfigured())
         return;
     const AIUsageReport report{AIUsageReport::newRequestID(), user->uid, bucket, tokenCount};
     if (auto dropped = m_pending.add(report))
@@ -100,20 +101,19 @@ void AIUsageRecording::sendPending(std::function<void()> settled)
     QPointer<AIUsageRecording> self(this);
     for (const AIUsageReport& report : due) {
         m_inFlight.insert(report.requestID);
-        m_services.get<AIUsageObservation>().recordUsage(
-            report, profile, [self, report, outstanding, settled](auto recorded) {
-                if (!self)
-                    return;
-                self->m_inFlight.erase(report.requestID);
-                if (recorded) {
-                    self->m_pending.remove(report.requestID);
-                } else {
-                    self->m_log.appendLog(failureLogPrefix(report.bucket) + recorded.error());
-                }
-                emit self->pendingReportsChanged();
-                if (--*outstanding == 0 && settled)
-                    settled();
-            });
+        m_usage.recordUsage(report, profile, [self, report, outstanding, settled](auto recorded) {
+            if (!self)
+                return;
+            self->m_inFlight.erase(report.requestID);
+            if (recorded) {
+                self->m_pending.remove(report.requestID);
+            } else {
+                self->m_log.appendLog(failureLogPrefix(report.bucket) + recorded.error());
+            }
+            emit self->pendingReportsChanged();
+            if (--*outstanding == 0 && settled)
+                settled();
+        });
     }
 }
 
@@ -131,28 +131,27 @@ void AIUsageRecording::refreshAIUsageSummaryFromServer(
     sendPending([self, userID, profile, done] {
         if (!self)
             return;
-        self->m_services.get<AIUsageObservation>().fetchCurrentSummary(
-            userID, profile, [self, userID, done](auto summary) {
-                if (!self)
-                    return;
-                // A summary read for an account that has since signed out is not published.
-                const auto& current = self->m_session.authenticatedUser();
-                if (!current || current->uid != userID) {
-                    if (done)
-                        done(self->m_session.effectiveUsageSummary());
-                    return;
-                }
-                if (summary) {
-                    self->m_session.setAIUsageSummary(*summary);
-                    if (done)
-                        done(*summary);
-                    return;
-                }
-                self->m_log.appendLog(QStringLiteral("Frambolt AI usage refresh failed: ") +
-                                      summary.error());
+        self->m_usage.fetchCurrentSummary(userID, profile, [self, userID, done](auto summary) {
+            if (!self)
+                return;
+            // A summary read for an account that has since signed out is not published.
+            const auto& current = self->m_session.authenticatedUser();
+            if (!current || current->uid != userID) {
                 if (done)
                     done(self->m_session.effectiveUsageSummary());
-            });
+                return;
+            }
+            if (summary) {
+                self->m_session.setAIUsageSummary(*summary);
+                if (done)
+                    done(*summary);
+                return;
+            }
+            self->m_log.appendLog(QStringLiteral("Frambolt AI usage refresh failed: ") +
+                                  summary.error());
+            if (done)
+                done(self->m_session.effectiveUsageSummary());
+        });
     });
 }
 

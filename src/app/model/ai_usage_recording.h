@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/model/app_services.h"
 #include "cloud/ai_usage_pending_reports.h"
 #include "cloud/ai_usage_summary.h"
 
@@ -13,6 +12,7 @@
 
 namespace frambolt {
 
+class AIUsageObservation;
 class AccountSession;
 class AppLog;
 
@@ -29,7 +29,7 @@ class AIUsageRecording : public QObject {
     Q_OBJECT
 public:
     struct Collaborators {
-        AppServices& services;
+        AIUsageObservation& usage;
         AccountSession& session;
         AppLog& log;
     };
@@ -69,7 +69,7 @@ private:
     // Sends the signed-in user's pending reports; `settled` runs once each has an answer.
     void sendPending(std::function<void()> settled);
 
-    AppServices& m_services;
+    AIUsageObservation& m_usage;
     AccountSession& m_session;
     AppLog& m_log;
     AIUsagePendingReports m_pending;

@@ -78,17 +78,19 @@ void AppModel::createParts(const AppModelOptions& options)
                                      FramboltAppVersion::from(options.infoDictionary),
                                      options.previewAuthConfigurationIssue.has_value());
     m_session = std::make_unique<AccountSession>(
-        AccountSession::Collaborators{m_services, *m_log, *m_updates},
+        AccountSession::Collaborators{m_services.get<AIUsageObservation>(),
+                                      m_services.get<ReleaseObservation>(),
+                                      m_services.get<AuthStateSource>(), *m_log, *m_updates},
         CloudConfigurationSource{options.infoDictionary, options.environment,
                                  options.previewGoogleSignInAvailability});
     // A preview instance keeps unsent usage reports in memory only.
     m_usageRecording = std::make_unique<AIUsageRecording>(
-        AIUsageRecording::Collaborators{m_services, *m_session, *m_log},
+        AIUsageRecording::Collaborators{m_services.get<AIUsageObservation>(), *m_session, *m_log},
         options.previewMode ? QString()
                             : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                                   QStringLiteral("/ai-usage-pending.json"));
     m_sources = std::make_unique<CaptureSources>(CaptureSources::Collaborators{
-        m_services, *m_preferences, *m_log, *m_dialogs, presentAlert});
+        m_services.get<MediaDeviceCatalog>(), *m_preferences, *m_log, *m_dialogs, presentAlert});
     m_editorWindowNotices = std::make_unique<EditorWindowNotices>();
 }
 

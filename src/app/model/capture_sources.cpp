@@ -1,6 +1,7 @@
 // The three capture inputs beside the screen (camera, microphone, system audio): switching
 // them on through the source picker, switching them off, and remembering the device.
 #include "app/model/capture_sources.h"
+#include "app/model/services/media_device_catalog.h"
 
 #include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
@@ -11,7 +12,7 @@
 namespace frambolt {
 
 CaptureSources::CaptureSources(Collaborators collaborators)
-    : m_services(collaborators.services), m_preferences(collaborators.preferences),
+    : m_devices(collaborators.devices), m_preferences(collaborators.preferences),
       m_log(collaborators.log), m_dialogs(collaborators.dialogs),
       m_presentAlert(std::move(collaborators.presentAlert))
 {
@@ -39,7 +40,7 @@ void CaptureSources::toggleSource(RecordingDevice device)
         selectSource(device, std::nullopt);
         return;
     }
-    std::vector<MediaSourceOption> options = m_services.get<MediaDeviceCatalog>().options(device);
+    std::vector<MediaSourceOption> options = m_devices.options(device);
     if (options.empty()) {
         if (!input.fallbackDevice) {
             m_presentAlert(FramboltAlert::make(input.noDeviceTitle, input.noDeviceMessage,

@@ -2,7 +2,6 @@
 
 #include "app/model/services/app_model_dialogs.h"
 #include "app/model/app_model_state.h"
-#include "app/model/app_services.h"
 #include "app/model/capture_input_record.h"
 #include "capture/capture_device.h"
 
@@ -16,6 +15,7 @@ namespace frambolt {
 
 class AppLog;
 class AppPreferences;
+class MediaDeviceCatalog;
 
 // The capture inputs beside the screen (camera, microphone, system audio), each by its record
 // (capture_input_record.h): switching them on through the source picker, switching them off, and
@@ -26,7 +26,7 @@ class AppPreferences;
 class CaptureSources {
 public:
     struct Collaborators {
-        AppServices& services;
+        MediaDeviceCatalog& devices;
         AppPreferences& preferences;
         AppLog& log;
         AppModelDialogs& dialogs;
@@ -53,7 +53,7 @@ public:
     void toggleSource(RecordingDevice device);
 
 private:
-    AppServices& m_services;
+    MediaDeviceCatalog& m_devices;
     AppPreferences& m_preferences;
     AppLog& m_log;
     AppModelDialogs& m_dialogs;

@@ -1,4 +1,7 @@
 #include "app/windows/shell/application_shell.h"
+#include "app/model/services/auth_state_source.h"
+#include "app/model/services/capture_feedback.h"
+#include "app/model/services/release_observation.h"
 
 #include "app/model/app_model.h"
 #include "app/model/ai_access_port.h"
@@ -401,7 +404,9 @@ void ApplicationShell::attachSettingsAndUpdatesWindows()
             m_releasePublishing = std::make_unique<ReleasePublishingHost>(
                 ReleasePublishingParts{m_model->appUpdates(), m_model->accountSession(),
                                        m_model->appLog(), m_model->secretStore(),
-                                       m_model->services()},
+                                       m_model->services().get<AuthStateSource>(),
+                                       m_model->services().get<ReleaseObservation>(),
+                                       m_model->services().get<ToastPresenter>()},
                 [this] { return m_installFlow->isInstallingUpdate(); });
         window->setPublishingSection(m_releasePublishing->makeSection());
         connect(m_installFlow.get(), &UpdateInstallFlow::installingChanged, window,

@@ -2,7 +2,9 @@
 
 #include "app/model/account_session.h"
 #include "app/model/log/app_log.h"
-#include "app/model/app_services.h"
+#include "app/model/services/auth_state_source.h"
+#include "app/model/services/capture_feedback.h"
+#include "app/model/services/release_observation.h"
 #include "app/model/updates/app_updates.h"
 #include "app/services/cloud_auth_state_source.h"
 #include "app/windows/updates/publishing/release_publishing_form.h"
@@ -17,21 +19,18 @@ ReleasePublishingHost::ReleasePublishingHost(ReleasePublishingParts parts,
                                              QObject* parent)
     : QObject(parent), m_parts(parts), m_isInstallingUpdate(std::move(isInstallingUpdate))
 {
-    const AppServices& services = parts.services;
     AccountSession& session = parts.session;
-    if (AuthService* auth = services.get<AuthStateSource>().cloudAuthService()) {
+    if (AuthService* auth = parts.auth.cloudAuthService()) {
         const QString config = CloudAuthStateSource::shippedConfigurationPath();
         m_cloud = std::make_unique<CloudReleasePublisher>(*auth, loadCloudInfoDictionary(config),
                                                           currentProcessEnvironment(), config);
     }
     m_publishing = std::make_unique<ReleasePublishing>(ReleasePublishing::Collaborators{
-        parts.updates, services.get<ReleaseObservation>(), parts.log, parts.secrets,
+        parts.updates, parts.releases, parts.log, parts.secrets,
         [&session] { return session.hasAdminAccess(); },
         [&session] { return session.authenticatedUser(); },
         [this]() -> ReleasePublisher* { return m_cloud ? m_cloud->publisher() : nullptr; },
-        [&services](const QString& message) {
-            services.get<ToastPresenter>().show(message, 1.6);
-        }});
+        [toasts = &parts.toasts](const QString& message) { toasts->show(message, 1.6); }});
 }
 
 ReleasePublishingHost::~ReleasePublishingHost() = default;

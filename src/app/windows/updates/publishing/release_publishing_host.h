@@ -22,7 +22,9 @@ class AccountSession;
 class AppLog;
 class AppUpdates;
 class SecretStore;
-struct AppServices;
+class AuthStateSource;
+class ReleaseObservation;
+class ToastPresenter;
 
 // What publishing reads and drives: the running version and the releases on offer, the
 // signed-in admin, the log, the stored signing key, and the services (the cloud sign-in the
@@ -32,7 +34,9 @@ struct ReleasePublishingParts {
     AccountSession& session;
     AppLog& log;
     SecretStore& secrets;
-    const AppServices& services;
+    AuthStateSource& auth;
+    ReleaseObservation& releases;
+    ToastPresenter& toasts;
 };
 
 class ReleasePublishingHost : public QObject {
