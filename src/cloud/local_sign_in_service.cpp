@@ -72,8 +72,10 @@ LocalServiceState readLocalServiceState(const QString& folder, const QString& ho
     state.isServiceFolder = QFileInfo::exists(dir.filePath(QStringLiteral("service.lock")));
     if (!state.isServiceFolder)
         return state;
+    // A service that is promised on the host (next.env) has not ended: it has not started.
     state.ended =
-        !serviceEnvNamesHost(readSmallFile(dir.filePath(QStringLiteral("service.env"))), host);
+        !serviceEnvNamesHost(readSmallFile(dir.filePath(QStringLiteral("service.env"))), host) &&
+        !serviceEnvNamesHost(readSmallFile(dir.filePath(QStringLiteral("next.env"))), host);
     state.notice =
         localServiceText(QString::fromUtf8(readSmallFile(dir.filePath(QStringLiteral("notice")))));
     return state;

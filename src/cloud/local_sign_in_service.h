@@ -6,6 +6,8 @@
 //   service.lock  held by the service while it runs; its presence marks the folder as one
 //   service.env   among its lines "host=<host:port>" while the service takes runs; gone, or
 //                 naming another host, once the service that the application uses has ended
+//   next.env      "host=<host:port>" while the service to come on that host waits for the one
+//                 before it to end: the wrapper started the application on that host at once
 //   notice        a sentence for the user when something needs saying: a kept accounts file
 //                 that could not be read and was kept aside, an emulator that would not start
 // The wrapper that could not start a service at all says why in

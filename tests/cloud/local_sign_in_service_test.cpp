@@ -70,6 +70,13 @@ TEST(LocalSignInService, TheServiceHasEndedOnceItsFileNoLongerNamesTheHost)
     ASSERT_TRUE(QFile::remove(dir.filePath("service.env")));
     EXPECT_TRUE(readLocalServiceState(folder.path(), host).ended);
 
+    // A service promised on the host, while the one before it ends, has not ended; a promise
+    // of another host is no promise of this one.
+    write("next.env", "host=127.0.0.1:9099\nstart=44-1\n");
+    EXPECT_FALSE(readLocalServiceState(folder.path(), host).ended);
+    write("next.env", "host=127.0.0.1:9101\nstart=45-1\n");
+    EXPECT_TRUE(readLocalServiceState(folder.path(), host).ended);
+
     EXPECT_FALSE(serviceEnvNamesHost("host=127.0.0.1:90991\n", host));
     EXPECT_FALSE(serviceEnvNamesHost("xhost=127.0.0.1:9099\n", host));
     EXPECT_FALSE(serviceEnvNamesHost("host=\n", ""));
