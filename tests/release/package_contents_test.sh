@@ -55,7 +55,7 @@ grep -q '<sub-class-of type="application/json"/>' "$extracted/usr/share/mime/pac
 depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)
 grep -q 'nodejs' <<<"$depends" || { echo "the package does not depend on nodejs: $depends"; failures=$((failures + 1)); }
-for p in ffmpeg chromium; do
+for p in ffmpeg chromium libfile-mimeinfo-perl; do
     grep -q "$p" <<<"$recommends" || { echo "the package does not recommend $p: $recommends"; failures=$((failures + 1)); }
 done
 [ "$failures" = 0 ] || exit 1
