@@ -31,7 +31,7 @@ private_apt "$scratch/apt"
 set_package_state xdotool absent
 fail() {
     echo "FAIL: $*"
-    for f in "$scratch"/*.log "$scratch"/state-*/frambolt/run.log; do
+    for f in "$scratch"/*.log "$scratch"/state-*/Frambolt/run.log; do
         [ -f "$f" ] && { echo "== $f"; cat "$f"; }
     done
     exit 1
@@ -63,7 +63,7 @@ for run in 1 2; do
         bash "$source_dir/scripts/run" &
     runs+=($!)
 done
-says() { grep -q "$2" "$scratch/state-$1/frambolt/run.log" 2>/dev/null; }
+says() { grep -q "$2" "$scratch/state-$1/Frambolt/run.log" 2>/dev/null; }
 waiting() {
     says 1 "setup: waiting for" && says 2 "setup: waiting for"
 }
@@ -84,11 +84,11 @@ for run in 1 2; do
     wait "${runs[$((run - 1))]}" || status=$?
     [ "$status" != 0 ] || fail "run $run ended well though its apt-get could install nothing"
     says "$run" "E: Unable to locate package xdotool" || fail "run $run did not go on to apt-get"
-    says "$run" "What it did is in $scratch/state-$run/frambolt/run.log" ||
+    says "$run" "What it did is in $scratch/state-$run/Frambolt/run.log" ||
         fail "run $run's failure does not name its log"
 done
 runs=()
 windows() { [ "$(xdotool search --name '^Frambolt could not start$' 2>/dev/null | wc -l)" -ge 2 ]; }
 wait_for 30 windows || fail "the runs did not show two windows"
-[ -z "${FRAMBOLT_TEST_SHOW_LOGS:-}" ] || cat "$scratch"/state-*/frambolt/run.log
+[ -z "${FRAMBOLT_TEST_SHOW_LOGS:-}" ] || cat "$scratch"/state-*/Frambolt/run.log
 echo "PASS"
