@@ -33,6 +33,7 @@ expect "the desktop entry" /usr/share/applications/frambolt.desktop
 expect "the project file type" /usr/share/mime/packages/frambolt.xml
 expect "the icon" /usr/share/icons/hicolor/scalable/apps/frambolt.svg
 expect "the copyright" /usr/share/doc/frambolt/copyright
+expect "the manual page" /usr/share/man/man1/frambolt.1.gz
 expect "the launcher" /opt/frambolt/scripts/launch
 expect "the local sign-in service" /opt/frambolt/scripts/with-local-accounts
 expect "the local sign-in service" /opt/frambolt/scripts/local-accounts-service
