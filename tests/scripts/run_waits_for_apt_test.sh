@@ -64,13 +64,14 @@ for run in 1 2; do
     runs+=($!)
 done
 says() { grep -q "$2" "$scratch/state-$1/Frambolt/run.log" 2>/dev/null; }
+# One waits for the apt-get, naming it; the other for that one's set-up (or for the apt-get too).
 waiting() {
-    says 1 "setup: waiting for" && says 2 "setup: waiting for"
+    says 1 "setup: waiting for" && says 2 "setup: waiting for" && {
+        says 1 "waiting for apt-get (process $holder) to finish: it holds $lock" ||
+            says 2 "waiting for apt-get (process $holder) to finish: it holds $lock"
+    }
 }
-wait_for 120 waiting || fail "the runs do not both say that they wait"
-says 1 "waiting for apt-get (process $holder) to finish: it holds $lock" ||
-    says 2 "waiting for apt-get (process $holder) to finish: it holds $lock" ||
-    fail "no run names the apt-get that holds the lock"
+wait_for 120 waiting || fail "the runs do not both say that they wait, one of them for the apt-get"
 for run in 1 2; do
     kill -0 "${runs[$((run - 1))]}" 2>/dev/null || fail "run $run ended while the lock was held"
     ! says "$run" "Unable to locate" || fail "run $run started apt-get while the lock was held"
