@@ -1,5 +1,6 @@
 # Run by CPack's Debian generator once it has installed the tree under opt/frambolt in its
-# staging folder: adds the files the package puts outside /opt/frambolt. They are the package's
+# staging folder: adds the files the package puts outside /opt/frambolt (the command, its manual
+# page, the desktop entry, the file type, the icon, the copyright). They are the package's
 # own files, so dpkg knows who owns them and removes them with it; the desktop, file type and
 # icon indexes follow through the triggers of the packages that keep them.
 set(stage "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
@@ -21,6 +22,14 @@ file(COPY "${tree}/share/mime/packages/frambolt.xml"
 file(COPY "${tree}/share/icons/hicolor/scalable/apps/frambolt.svg"
     DESTINATION "${stage}/usr/share/icons/hicolor/scalable/apps")
 file(COPY "${source}/packaging/linux/copyright" DESTINATION "${stage}/usr/share/doc/frambolt")
+
+# The command's manual page, compressed as Debian's tools expect (gzip -9n: no name or time in it).
+file(MAKE_DIRECTORY "${stage}/usr/share/man/man1")
+execute_process(COMMAND gzip -9nc "${source}/packaging/linux/frambolt.1"
+    OUTPUT_FILE "${stage}/usr/share/man/man1/frambolt.1.gz" RESULT_VARIABLE zipped)
+if(NOT zipped EQUAL 0)
+    message(FATAL_ERROR "could not compress the manual page")
+endif()
 
 # The change log Debian's tools look for, naming this release.
 string(TIMESTAMP released "%a, %d %b %Y %H:%M:%S +0000" UTC)

@@ -33,6 +33,7 @@ expect "the desktop entry" /usr/share/applications/frambolt.desktop
 expect "the project file type" /usr/share/mime/packages/frambolt.xml
 expect "the icon" /usr/share/icons/hicolor/scalable/apps/frambolt.svg
 expect "the copyright" /usr/share/doc/frambolt/copyright
+expect "the manual page" /usr/share/man/man1/frambolt.1.gz
 expect "the launcher" /opt/frambolt/scripts/launch
 expect "the local sign-in service" /opt/frambolt/scripts/with-local-accounts
 expect "the local sign-in service" /opt/frambolt/scripts/local-accounts-service
@@ -55,7 +56,7 @@ grep -q '<sub-class-of type="application/json"/>' "$extracted/usr/share/mime/pac
 depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)
 grep -q 'nodejs' <<<"$depends" || { echo "the package does not depend on nodejs: $depends"; failures=$((failures + 1)); }
-for p in ffmpeg chromium; do
+for p in ffmpeg chromium libfile-mimeinfo-perl; do
     grep -q "$p" <<<"$recommends" || { echo "the package does not recommend $p: $recommends"; failures=$((failures + 1)); }
 done
 [ "$failures" = 0 ] || exit 1

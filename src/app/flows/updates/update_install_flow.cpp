@@ -2,6 +2,7 @@
 
 #include "core/main_thread_check.h"
 #include "core/process_runner.h"
+#include "platform/desktop_entry_exec.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,10 +73,10 @@ bool writeUserDesktopEntry(const QString& homeFolder, const QString& target)
     // project file type, without which project files would no longer open in Frambolt.
     const QByteArray text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Frambolt\n"
                                            "Comment=Record the screen and edit the recording\n"
-                                           "Exec=\"%1\" %F\nIcon=frambolt\nTerminal=false\n"
+                                           "Exec=%1 %F\nIcon=frambolt\nTerminal=false\n"
                                            "Categories=AudioVideo;Video;Recorder;\n"
                                            "MimeType=application/x-frambolt-project;\n")
-                                .arg(program)
+                                .arg(desktopEntryExecProgram(program))
                                 .toUtf8();
     if (entry.write(text) != text.size() || !entry.flush())
         return false;

@@ -1,5 +1,7 @@
 #include "app/windows/settings/autostart_entry.h"
 
+#include "platform/desktop_entry_exec.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,27 +19,7 @@ QString filePath()
 
 QString execValue(const QString& executable)
 {
-    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-    bool needsQuotes = executable.isEmpty();
-    for (const QChar c : executable)
-        needsQuotes = needsQuotes || reserved.contains(c) || c == QLatin1Char('=');
-    QString argument;
-    for (const QChar c : executable) {
-        // Field codes start with a percent sign; a literal one is doubled.
-        if (c == QLatin1Char('%')) {
-            argument += QStringLiteral("%%");
-            continue;
-        }
-        if (needsQuotes && (c == QLatin1Char('"') || c == QLatin1Char('`') ||
-                            c == QLatin1Char('$') || c == QLatin1Char('\\')))
-            argument += QLatin1Char('\\');
-        argument += c;
-    }
-    if (needsQuotes)
-        argument = QLatin1Char('"') + argument + QLatin1Char('"');
-    // The value itself is a string value, whose backslashes are escaped once more.
-    argument.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    return argument;
+    return desktopEntryExecProgram(executable);
 }
 
 QByteArray contents(const QString& executable)

@@ -14,8 +14,8 @@ namespace frambolt::autostart_entry {
 // $XDG_CONFIG_HOME/autostart/frambolt.desktop (~/.config when the variable is unset),
 // resolved when called so a test's temporary home applies.
 QString filePath();
-// The Exec value that starts `executable` with no arguments, quoted and escaped as desktop
-// entries require (a path with spaces, quotes, dollars or backslashes stays one argument).
+// The Exec value that starts `executable` with no arguments (desktopEntryExecProgram): a path
+// with spaces, quotes, dollars or backslashes stays one argument.
 QString execValue(const QString& executable);
 // The whole entry for `executable`.
 QByteArray contents(const QString& executable);

@@ -34,7 +34,9 @@
 #include "app/flows/updates/feed_release_service.h"
 #include "app/windows/updates/publishing/release_publishing_host.h"
 #include "app/windows/updates/updates_window.h"
+#include "cloud/release/release_assets.h"
 #include "cloud/updates/release_signature.h"
+#include "cloud/updates/update_installation.h"
 #include "capture/camera/camera_source.h"
 #include "cloud/firebase_configuration.h"
 #include "core/main_thread_check.h"
@@ -398,6 +400,12 @@ void ApplicationShell::attachSettingsAndUpdatesWindows()
         };
         commands.isInstallingUpdate = [this] { return m_installFlow->isInstallingUpdate(); };
         commands.hasAdminAccess = [this] { return m_model->accountSession().hasAdminAccess(); };
+        const QString installation =
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+        commands.installedVersion = [installation] { return installedTreeVersion(installation); };
+        commands.isPackageManaged = [installation] {
+            return isPackageManagedInstallation(installation);
+        };
         auto* window =
             new UpdatesWindow(m_model->appUpdates(), *m_updateCheck, std::move(commands));
         if (!m_releasePublishing)

@@ -190,13 +190,27 @@ QString shortRelativeTime(const QDateTime& when, const QDateTime& now)
     return seconds > 0 ? amount + QStringLiteral(" ago") : QStringLiteral("in ") + amount;
 }
 
-QString updatesHeroSubtitle(const std::optional<FramboltAppRelease>& available)
+QString updatesHeroSubtitle(const std::optional<FramboltAppRelease>& available, bool packageManaged)
 {
+    if (!available && packageManaged)
+        return QStringLiteral("Your package manager keeps this computer in step with the latest "
+                              "published release.");
     if (!available)
         return QStringLiteral("Frambolt keeps this computer in step with the latest published "
                               "release.");
     return QStringLiteral("Frambolt %1 is published and ready to install.")
         .arg(releaseLabel(*available));
+}
+
+QString restartHint(const FramboltAppVersion& running,
+                    const std::optional<FramboltAppVersion>& installed)
+{
+    if (!installed || *installed == running)
+        return {};
+    return QStringLiteral("Frambolt v%1 (%2) has been installed since this copy started: restart "
+                          "Frambolt to use build %2.")
+        .arg(installed->shortVersion)
+        .arg(installed->buildNumber);
 }
 
 QString latestReleaseDetail(const std::optional<FramboltAppRelease>& latest, const QDateTime& now)
@@ -292,9 +306,57 @@ void UpdatesWindow::setPublishingSection(QWidget* section)
     refresh();
 }
 
+namespace {
+
+// The yellow line that asks for a restart, as wide as the card.
+QWidget* restartHintBox(const QString& text)
+{
+    auto* hint = static_cast<QLabel*>(messageBox(text, QStringLiteral("rgba(255,204,0,0.92)"),
+                                                 QStringLiteral("rgba(255,204,0,0.1)")));
+    hint->setObjectName(QStringLiteral("restartHint"));
+    hint->setWordWrap(true);
+    hint->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    return hint;
+}
+
+// The running version, the newest release and the last check, side by side.
+QHBoxLayout* metricsRow(const FramboltAppVersion& running, bool restartPending,
+                        const std::optional<FramboltAppRelease>& latest,
+                        const std::optional<QDateTime>& lastCheck, const QDateTime& now)
+{
+    auto* metrics = new QHBoxLayout;
+    metrics->setSpacing(12);
+    metrics->addWidget(metricCard(QStringLiteral("Current"), runningLabel(running),
+                                  restartPending ? QStringLiteral("Running until a restart")
+                                                 : QStringLiteral("Installed on this computer")),
+                       1);
+    metrics->addWidget(
+        metricCard(QStringLiteral("Latest"),
+                   latest ? releaseLabel(*latest) : QStringLiteral("No releases yet"),
+                   latestReleaseDetail(latest, now)),
+        1);
+    metrics->addWidget(metricCard(QStringLiteral("Last check"),
+                                  lastUpdateCheckValue(lastCheck, now),
+                                  QStringLiteral("Manual and at start")),
+                       1);
+    return metrics;
+}
+
+} // namespace
+
 QWidget* UpdatesWindow::heroCard()
 {
-    const std::optional<FramboltAppRelease> available = m_updates.availableUpdateRelease();
+    std::optional<FramboltAppRelease> available = m_updates.availableUpdateRelease();
+    const std::optional<FramboltAppVersion> installed =
+        m_commands.installedVersion ? m_commands.installedVersion() : std::nullopt;
+    const QString restart = restartHint(m_updates.currentAppVersion(), installed);
+    // A release whose files are installed already waits for a restart, not for an update (nor
+    // for the check's "ready to install").
+    const bool installedAvailable =
+        available && installed &&
+        *installed == FramboltAppVersion{available->version, available->buildNumber};
+    if (installedAvailable)
+        available.reset();
     const std::optional<FramboltAppRelease>& latest = m_updates.latestPublishedRelease();
     const bool installing = m_commands.isInstallingUpdate && m_commands.isInstallingUpdate();
     const bool busy = installing || m_check.isCheckingForUpdates();
@@ -310,7 +372,8 @@ QWidget* UpdatesWindow::heroCard()
     heading->setSpacing(6);
     heading->addWidget(label(QStringLiteral("App Updates"),
                              QStringLiteral("color: white; font-weight: 600; font-size: 20px;")));
-    auto* subtitle = label(updatesHeroSubtitle(available),
+    const bool packageManaged = m_commands.isPackageManaged && m_commands.isPackageManaged();
+    auto* subtitle = label(updatesHeroSubtitle(available, packageManaged),
                            QStringLiteral("color: rgba(255,255,255,0.66); font-size: 12px;"), true);
     subtitle->setObjectName(QStringLiteral("heroSubtitle"));
     heading->addWidget(subtitle);
@@ -345,23 +408,10 @@ QWidget* UpdatesWindow::heroCard()
     }
     column->addLayout(top);
 
-    auto* metrics = new QHBoxLayout;
-    metrics->setSpacing(12);
-    metrics->addWidget(metricCard(QStringLiteral("Current"),
-                                  runningLabel(m_updates.currentAppVersion()),
-                                  QStringLiteral("Installed on this computer")),
-                       1);
-    metrics->addWidget(
-        metricCard(QStringLiteral("Latest"),
-                   latest ? releaseLabel(*latest) : QStringLiteral("No releases yet"),
-                   latestReleaseDetail(latest, now)),
-        1);
-    metrics->addWidget(metricCard(QStringLiteral("Last check"),
-                                  lastUpdateCheckValue(m_check.lastUpdateCheckDate(), now),
-                                  QStringLiteral("Manual and at start")),
-                       1);
-    column->addLayout(metrics);
-
+    column->addLayout(metricsRow(m_updates.currentAppVersion(), !restart.isEmpty(), latest,
+                                 m_check.lastUpdateCheckDate(), now));
+    if (!restart.isEmpty())
+        column->addWidget(restartHintBox(restart));
     if (available)
         column->addWidget(releaseHighlight(*available));
     else if (!latest)
@@ -377,7 +427,8 @@ QWidget* UpdatesWindow::heroCard()
                                      QStringLiteral("rgba(52,199,89,0.1)")),
                           0, Qt::AlignLeft);
 
-    if (const auto& status = m_check.statusMessage(); status && !status->isEmpty())
+    if (const auto& status = m_check.statusMessage();
+        status && !status->isEmpty() && !(installedAvailable && !m_check.statusIsError()))
         column->addWidget(statusBanner(*status, m_check.statusIsError()));
     return hero;
 }

@@ -32,10 +32,20 @@ struct UpdatesWindowCommands {
     std::function<bool()> isInstallingUpdate;
     // Whether the signed-in account may publish releases (the publishing section shows).
     std::function<bool()> hasAdminAccess;
+    // The version the installation's files hold now (its VERSION file), read when the window is
+    // rebuilt: the package manager or an update may have replaced them since this copy started.
+    std::function<std::optional<FramboltAppVersion>()> installedVersion;
+    // Whether the system's package manager installed this copy (and so updates it).
+    std::function<bool()> isPackageManaged;
 };
 
 // The texts the window computes. `now` is read when the window is rebuilt.
-QString updatesHeroSubtitle(const std::optional<FramboltAppRelease>& available);
+QString updatesHeroSubtitle(const std::optional<FramboltAppRelease>& available,
+                            bool packageManaged = false);
+// "Frambolt v0.3.0 (20) has been installed since this copy started: restart Frambolt to use
+// build 20."; empty while the installed build is the running one, or is not known.
+QString restartHint(const FramboltAppVersion& running,
+                    const std::optional<FramboltAppVersion>& installed);
 QString latestReleaseDetail(const std::optional<FramboltAppRelease>& latest, const QDateTime& now);
 QString lastUpdateCheckValue(const std::optional<QDateTime>& lastCheck, const QDateTime& now);
 // "<publisher> • <size>", either alone, or empty without both.

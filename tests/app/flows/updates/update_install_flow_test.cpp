@@ -247,8 +247,7 @@ TEST_F(UpdateInstallFlowTest, TheTargetIsTheRunningInstallationOrTheUsersOwnCopy
     EXPECT_EQ(quits, 1);
     QFile entry(home.filePath(QStringLiteral(".local/share/applications/frambolt.desktop")));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(
-        entry.readAll().contains(("Exec=\"" + stagedTarget + "/bin/frambolt\" %F").toUtf8()));
+    EXPECT_TRUE(entry.readAll().contains(("Exec=" + stagedTarget + "/bin/frambolt %F").toUtf8()));
 }
 
 // The desktop's answer to "which application opens a project file", from a tool of its own.
@@ -333,7 +332,9 @@ TEST_F(UpdateInstallFlowTest, TheUsersOwnCopyStaysTheApplicationForProjectFiles)
     const QSettings::SettingsMap package = desktopEntry(system + "/applications/frambolt.desktop");
     for (const char* key : {"MimeType", "Icon", "Name"})
         EXPECT_EQ(user.value(key), package.value(key)) << key;
-    EXPECT_EQ(user.value("Exec").toString(), "\"" + stagedTarget + "/bin/frambolt\" %F");
+    // A plain path stays bare: xdg-open without a desktop environment takes quotes for part of
+    // the program's name.
+    EXPECT_EQ(user.value("Exec").toString(), stagedTarget + "/bin/frambolt %F");
 }
 
 TEST_F(UpdateInstallFlowTest, ARolledBackInstallIsToldOnceAtTheNextStart)

@@ -68,6 +68,8 @@ protected:
         };
         commands.installAvailableUpdate = [this] { ++installRequests; };
         commands.isInstallingUpdate = [this] { return installing; };
+        commands.installedVersion = [this] { return installed; };
+        commands.isPackageManaged = [this] { return packageManaged; };
         window = std::make_unique<UpdatesWindow>(model->appUpdates(), *check, commands);
         window->show();
     }
@@ -106,6 +108,8 @@ protected:
     std::unique_ptr<UpdatesWindow> window;
     int installRequests = 0;
     bool installing = false;
+    std::optional<FramboltAppVersion> installed;
+    bool packageManaged = false;
 
 private:
     QTemporaryDir m_scratch;
@@ -129,6 +133,7 @@ TEST_F(UpdatesWindowTest, FollowsTheCheckFromNoReleaseToAnOfferedOneBeingInstall
     EXPECT_EQ(service.reads, 1);
     texts = labelTexts(*window);
     EXPECT_TRUE(texts.contains("Frambolt is already on the latest published release."));
+    EXPECT_FALSE(texts.contains("Frambolt v0.2.5 (13) is ready to install."));
     EXPECT_TRUE(texts.contains("Frambolt is already up to date."));
     EXPECT_TRUE(texts.contains("just now"));
     EXPECT_FALSE(button("updateNowButton"));
@@ -168,6 +173,51 @@ TEST_F(UpdatesWindowTest, FollowsTheCheckFromNoReleaseToAnOfferedOneBeingInstall
     EXPECT_FALSE(button("updateNowButton")->isEnabled());
     EXPECT_FALSE(button("checkForUpdatesButton")->isEnabled());
     shoot("84-updates-installing.png");
+}
+
+TEST_F(UpdatesWindowTest, APackageInstalledWhileThisCopyRunsAsksForARestart)
+{
+    packageManaged = true;
+    installed = FramboltAppVersion{"0.2.4", 12}; // the running build's own files
+    window->refresh();
+    QStringList texts = labelTexts(*window);
+    EXPECT_TRUE(texts.contains("Your package manager keeps this computer in step with the latest "
+                               "published release."));
+    EXPECT_FALSE(window->findChild<QLabel*>("restartHint"));
+
+    // apt installed build 13 under the running copy.
+    installed = FramboltAppVersion{"0.2.5", 13};
+    service.next = std::vector<FramboltAppRelease>{publishedRelease("0.2.5", 13)};
+    button("checkForUpdatesButton")->click();
+    texts = labelTexts(*window);
+    EXPECT_TRUE(texts.contains("v0.2.4 (12)"));
+    EXPECT_TRUE(texts.contains("Running until a restart"));
+    const auto* hint = window->findChild<QLabel*>("restartHint");
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->isVisibleTo(window.get()));
+    EXPECT_EQ(hint->text(), "Frambolt v0.2.5 (13) has been installed since this copy started: "
+                            "restart Frambolt to use build 13.");
+    // The published build is the installed one: nothing is left to update.
+    EXPECT_FALSE(button("updateNowButton"));
+    EXPECT_TRUE(texts.contains("Frambolt is already on the latest published release."));
+    shoot("84-updates-restart-hint.png");
+
+    // A newer release than the installed one is still offered.
+    service.next = std::vector<FramboltAppRelease>{publishedRelease("0.2.6", 14),
+                                                   publishedRelease("0.2.5", 13)};
+    button("checkForUpdatesButton")->click();
+    labelTexts(*window);
+    EXPECT_TRUE(window->findChild<QLabel*>("restartHint"));
+    EXPECT_TRUE(button("updateNowButton"));
+
+    // Files that cannot be read, or the same build again: no hint.
+    for (const std::optional<FramboltAppVersion>& files :
+         {std::optional<FramboltAppVersion>{}, std::optional(FramboltAppVersion{"0.2.4", 12})}) {
+        installed = files;
+        window->refresh();
+        labelTexts(*window);
+        EXPECT_FALSE(window->findChild<QLabel*>("restartHint"));
+    }
 }
 
 TEST(UpdatesWindowTexts, FooterAndRelativeTimes)
