@@ -1,7 +1,9 @@
 #include "app/services/video_optimization_service.h"
 
 #include "core/process_runner.h"
+#include "core/thread_confinement.h"
 #include "media/hidden_output_file.h"
+#include "media/threads/x265_thread_pools.h"
 #include "project/file_system.h"
 
 #include <QFileInfo>
@@ -16,6 +18,10 @@ namespace {
 
 // A long recording may take a while to encode; a hung tool is still ended eventually.
 constexpr std::chrono::hours kEncodeTimeout{6};
+// The lowest nice level: the shrink takes only the processor time nothing else wants.
+constexpr int kEncoderNiceness = 19;
+// How often the encoder's threads are held back to this process's processors.
+constexpr std::chrono::milliseconds kConfinementInterval{200};
 
 std::optional<std::int64_t> fileSize(const QString& path)
 {
@@ -56,7 +62,8 @@ VideoOptimizationProfile videoOptimizationProfile(RecordingQuality quality)
 }
 
 QStringList videoOptimizationArguments(const QString& input, const QString& output,
-                                       const VideoOptimizationProfile& profile)
+                                       const VideoOptimizationProfile& profile,
+                                       const QString& x265Parameters)
 {
     QStringList arguments{QStringLiteral("-y"),
                           QStringLiteral("-i"),
@@ -87,6 +94,8 @@ QStringList videoOptimizationArguments(const QString& input, const QString& outp
                           QStringLiteral("48000")};
     if (profile.videoTag)
         arguments << QStringLiteral("-tag:v") << *profile.videoTag;
+    if (!x265Parameters.isEmpty() && profile.videoCodec == QStringLiteral("libx265"))
+        arguments << QStringLiteral("-x265-params") << x265Parameters;
     arguments << output;
     return arguments;
 }
@@ -106,7 +115,7 @@ std::optional<QString> VideoOptimizationService::installedFFmpeg()
 
 std::expected<VideoOptimizationResult, VideoOptimizationError>
 VideoOptimizationService::optimizeVideo(const QUrl& url, VideoExportFormat outputFormat,
-                                        RecordingQuality quality) const
+                                        RecordingQuality quality, std::stop_token stop) const
 {
     const QUrl source = FileSystem::standardizedFileURL(url);
     const QString original = source.toLocalFile();
@@ -126,11 +135,21 @@ VideoOptimizationService::optimizeVideo(const QUrl& url, VideoExportFormat outpu
     const HiddenOutputFile candidate(original, rawValue(outputFormat).toLower());
     ProcessRequest request;
     request.program = *ffmpeg;
-    request.arguments =
-        videoOptimizationArguments(original, candidate.path(), videoOptimizationProfile(quality));
+    request.arguments = videoOptimizationArguments(
+        original, candidate.path(), videoOptimizationProfile(quality), x265PoolParameter());
     request.environment = ProcessRunner::minimalEnvironment();
     request.timeout = kEncodeTimeout;
+    request.stop = std::move(stop);
+    request.niceness = kEncoderNiceness;
+    std::optional<ThreadConfinement> threads;
+    request.whileRunning = [&threads](qint64 processId) {
+        if (!threads)
+            threads = ThreadConfinement::ofProcess(processId);
+        threads->confineAtMostEvery(kConfinementInterval);
+    };
     const auto run = ProcessRunner::run(request);
+    if (!run && run.error() == ProcessRunnerError::stopped)
+        return std::unexpected(VideoOptimizationError{VideoOptimizationError::Code::stopped});
     if (!run || run->crashed || run->exitCode != 0)
         return untouched;
     const auto finalized = finalizeOptimizationIfSmaller(original, candidate.path(), *originalSize);
