@@ -7,6 +7,7 @@
 #include "project/file_system.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include <chrono>
 #include <filesystem>
@@ -22,6 +23,30 @@ constexpr std::chrono::hours kEncodeTimeout{6};
 constexpr int kEncoderNiceness = 19;
 // How often the encoder's threads are held back to this process's processors.
 constexpr std::chrono::milliseconds kConfinementInterval{200};
+
+VideoOptimizationError failure(const QString& message)
+{
+    return VideoOptimizationError{VideoOptimizationError::Code::exportFailed, message};
+}
+
+// Why ffmpeg ended in an error: a full disk by name, else the last line it wrote that is not
+// its closing "Conversion failed!", else the exit status.
+QString encoderFailure(const ProcessResult& run)
+{
+    const QString text = QString::fromUtf8(run.standardError);
+    if (text.contains(QStringLiteral("No space left on device")))
+        return QStringLiteral("The disk is full: ffmpeg had no room for the smaller copy.");
+    // Progress lines end in a carriage return, messages in a newline.
+    const QStringList lines =
+        QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n'));
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        const QString trimmed = line->trimmed();
+        if (!trimmed.isEmpty() && trimmed != QStringLiteral("Conversion failed!"))
+            return QStringLiteral("ffmpeg failed: ") + trimmed.left(300);
+    }
+    return run.crashed ? QStringLiteral("ffmpeg crashed.")
+                       : QStringLiteral("ffmpeg failed with exit status %1.").arg(run.exitCode);
+}
 
 std::optional<std::int64_t> fileSize(const QString& path)
 {
@@ -127,8 +152,8 @@ VideoOptimizationService::optimizeVideo(const QUrl& url, VideoExportFormat outpu
     const VideoOptimizationResult untouched{source, *originalSize, *originalSize, false,
                                             VideoOptimizationMethod::skipped};
     const auto ffmpeg = m_ffmpeg();
-    if (!ffmpeg)
-        return untouched; // no other encoder here: nothing smaller can be made
+    if (!ffmpeg) // no other encoder here: nothing smaller can be made
+        return std::unexpected(failure(QStringLiteral("The ffmpeg tool is not installed.")));
 
     // Hidden in the original's folder, so the final rename never crosses file systems; a
     // candidate that is not kept is removed, and the original stays.
@@ -150,8 +175,12 @@ VideoOptimizationService::optimizeVideo(const QUrl& url, VideoExportFormat outpu
     const auto run = ProcessRunner::run(request);
     if (!run && run.error() == ProcessRunnerError::stopped)
         return std::unexpected(VideoOptimizationError{VideoOptimizationError::Code::stopped});
-    if (!run || run->crashed || run->exitCode != 0)
-        return untouched;
+    if (!run && run.error() == ProcessRunnerError::failedToStart)
+        return std::unexpected(failure(QStringLiteral("The ffmpeg tool could not be started.")));
+    if (!run)
+        return std::unexpected(failure(QStringLiteral("ffmpeg did not finish in time.")));
+    if (run->crashed || run->exitCode != 0)
+        return std::unexpected(failure(encoderFailure(*run)));
     const auto finalized = finalizeOptimizationIfSmaller(original, candidate.path(), *originalSize);
     if (!finalized)
         return std::unexpected(finalized.error());

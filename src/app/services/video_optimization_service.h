@@ -52,6 +52,8 @@ public:
                                       ExecutableLookup ffmpeg = {}, Replacement replace = {});
 
     // A stop request ends ffmpeg at once and answers the error `stopped`; the original stays.
+    // Fails with the reason when ffmpeg is missing, cannot start, or ends in an error (a full
+    // disk named as such); answers `skipped` only when the new file saves too little.
     std::expected<VideoOptimizationResult, VideoOptimizationError>
     optimizeVideo(const QUrl& url, VideoExportFormat outputFormat, RecordingQuality quality,
                   std::stop_token stop = {}) const;

@@ -231,6 +231,45 @@ TEST_F(VideoOptimizationTest, AHeldShrinkKeepsToItsProcessorsRunsLowAndStopsAtOn
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
+// An optimisation that makes nothing says why: no ffmpeg, or the error ffmpeg ended with (a
+// full disk by name); "no smaller output" is only for a copy that saved too little.
+TEST_F(VideoOptimizationTest, AFailedShrinkSaysWhy)
+{
+    const QString path = writeBytes("recording.mov", 100000);
+    const auto failingEncoder = [&](const QString& name, const QString& lines) {
+        const QString script = folder.filePath(name);
+        QFile file(script);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\nprintf '%1' >&2\nexit 1\n").arg(lines).toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return script;
+    };
+    struct Case {
+        std::optional<QString> encoder;
+        QString reason;
+    };
+    const Case cases[] = {
+        {std::nullopt, "The ffmpeg tool is not installed."},
+        {failingEncoder("full.sh", "frame=  10 fps=0.0\\rav_interleaved_write_frame(): No space "
+                                   "left on device\\nConversion failed!\\n"),
+         "The disk is full: ffmpeg had no room for the smaller copy."},
+        {failingEncoder("bad.sh", "in.mov: Invalid data found when processing input\\n"),
+         "ffmpeg failed: in.mov: Invalid data found when processing input"},
+        {folder.filePath("not-there"), "The ffmpeg tool could not be started."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        VideoOptimizationService service(16384, [&c] { return c.encoder; });
+        const auto result = service.optimizeVideo(QUrl::fromLocalFile(path), VideoExportFormat::mov,
+                                                  RecordingQuality::high);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().description(), c.reason);
+        EXPECT_EQ(QFileInfo(path).size(), 100000);
+        EXPECT_TRUE(leftovers().isEmpty());
+    }
+}
+
 TEST(VideoOptimizationLog, OutcomeLinesShowSizesAndSaving)
 {
     const QUrl file = QUrl::fromLocalFile("/tmp/recording.mov");
