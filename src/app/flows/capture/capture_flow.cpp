@@ -58,6 +58,11 @@ CaptureFlow::CaptureFlow(Collaborators collaborators, QObject* parent)
 
 CaptureFlow::~CaptureFlow()
 {
+    m_optimizationStop.request_stop();
+    if (m_optimizationsRunning > 0)
+        m_log.appendLog(QStringLiteral("Stopped %1 background optimization(s) at quit; the "
+                                       "recordings are kept as recorded")
+                            .arg(m_optimizationsRunning));
     m_optimizationPool.waitForDone();
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace frambolt {
@@ -48,7 +49,8 @@ public:
     };
 
     explicit CaptureFlow(Collaborators collaborators, QObject* parent = nullptr);
-    // Waits for the optimisations still running.
+    // Stops the optimisations still running (each recording stays as recorded, its ffmpeg
+    // ended) and waits the moment they take to end, so a quit is never held up by them.
     ~CaptureFlow() override;
 
     // --- recording state ----------------------------------------------------------------
@@ -161,6 +163,8 @@ private:
 
     QObject* m_escapeKeyMonitor = nullptr;
     QThreadPool m_optimizationPool;
+    std::stop_source m_optimizationStop; // requested when this object goes
+    int m_optimizationsRunning = 0;
 };
 
 } // namespace frambolt

@@ -408,13 +408,16 @@ void CaptureFlow::optimizeRecordedVideoIfNeeded(const QUrl& url, const QString& 
     if (!preferences.optimizeVideoAfterRecording)
         return;
     VideoOptimizer* optimizer = &m_services.get<VideoOptimizer>();
+    ++m_optimizationsRunning;
     runOnPoolThen(
         m_optimizationPool,
-        [optimizer, url, format = preferences.videoFormat, quality = preferences.recordingQuality] {
-            return optimizer->optimizeVideo(url, format, quality);
+        [optimizer, url, format = preferences.videoFormat, quality = preferences.recordingQuality,
+         stop = m_optimizationStop.get_token()] {
+            return optimizer->optimizeVideo(url, format, quality, stop);
         },
         this,
         [this, label](std::expected<VideoOptimizationResult, VideoOptimizationError> outcome) {
+            --m_optimizationsRunning;
             if (!outcome) {
                 m_log.appendLog(QStringLiteral("Video optimization skipped for %1: %2")
                                     .arg(label, outcome.error().description()));
