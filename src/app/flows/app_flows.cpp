@@ -42,7 +42,7 @@ void AppFlows::createFlows()
         AccountGate::Collaborators{services, parts.settingsStore, parts.log, *m_permissions,
                                    parts.preferences, parts.accountSession, presentAlert});
     m_capture = std::make_unique<CaptureFlow>(CaptureFlow::Collaborators{
-        services, parts.preferences, parts.log, parts.dialogs, presentAlert});
+        services, parts.preferences, parts.settingsStore, parts.log, parts.dialogs, presentAlert});
     m_cursorImage = std::make_unique<RecordingCursorImage>(RecordingCursorImage::Collaborators{
         *m_capture, parts.preferences, parts.log, parts.dialogs, presentAlert});
     const RecordingServices recordingServices{services.get<ScreenCaptureHooks>(),

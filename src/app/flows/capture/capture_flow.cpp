@@ -52,7 +52,8 @@ private:
 CaptureFlow::CaptureFlow(Collaborators collaborators, QObject* parent)
     : CaptureControl(parent), m_services(collaborators.services),
       m_preferences(collaborators.preferences), m_log(collaborators.log),
-      m_dialogs(collaborators.dialogs), m_presentAlert(std::move(collaborators.presentAlert))
+      m_dialogs(collaborators.dialogs), m_presentAlert(std::move(collaborators.presentAlert)),
+      m_unfinished(collaborators.settings)
 {
 }
 
@@ -61,7 +62,7 @@ CaptureFlow::~CaptureFlow()
     m_optimizationStop.request_stop();
     if (m_optimizationsRunning > 0)
         m_log.appendLog(QStringLiteral("Stopped %1 background optimization(s) at quit; the "
-                                       "recordings are kept as recorded")
+                                       "recordings are kept as recorded until the next start")
                             .arg(m_optimizationsRunning));
     m_optimizationPool.waitForDone();
 }

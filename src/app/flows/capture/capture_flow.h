@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/flows/capture/capture_control.h"
+#include "app/flows/capture/unfinished_optimizations.h"
 #include "app/model/services/app_model_dialogs.h"
 #include "app/model/app_model_state.h"
 #include "app/model/app_services.h"
@@ -23,6 +24,7 @@ namespace frambolt {
 
 class AppLog;
 class AppPreferences;
+class SettingsStore;
 
 // A free name for `file` in `folder`: its own name, else "stem 2.ext", "stem 3.ext", …
 QUrl uniqueDesktopFileURL(const QUrl& file, const QUrl& folder);
@@ -42,6 +44,7 @@ public:
     struct Collaborators {
         const AppServices& services;
         AppPreferences& preferences;
+        SettingsStore& settings; // where the unfinished optimisations are kept
         AppLog& log;
         AppModelDialogs& dialogs;
         // Shows an alert in the main window.
@@ -117,6 +120,10 @@ public:
     void scheduleBackgroundRecordingOptimizations(
         const std::vector<RecordingOptimizationTarget>& targets);
     void optimizeRecordedVideoIfNeeded(const QUrl& url, const QString& label);
+    // At the start: the optimisations a quit stopped, or a kill or a crash cut off, begin again
+    // ("Resuming background optimization for <label> recording: <name>") for the files still
+    // there, when the preference is on; otherwise they are forgotten.
+    void resumeUnfinishedOptimizations();
     // The capture preview card's save-to-Desktop action. It holds this object weakly and does
     // nothing once it is gone; otherwise it saves the capture, points latestCaptureURL at the
     // saved file when it was this capture or there was none (a newer capture stays the
@@ -165,6 +172,7 @@ private:
     QThreadPool m_optimizationPool;
     std::stop_source m_optimizationStop; // requested when this object goes
     int m_optimizationsRunning = 0;
+    UnfinishedOptimizations m_unfinished;
 };
 
 } // namespace frambolt

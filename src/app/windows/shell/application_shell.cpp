@@ -428,6 +428,8 @@ void ApplicationShell::start()
         this);
     // Exports such a cut-off left unfinished are named.
     reportInterruptedExportsInBackground(*m_model, this);
+    // Optimisations a quit stopped, or such a cut-off ended early, begin again.
+    m_flows->captureFlow().resumeUnfinishedOptimizations();
     // The three capture shortcuts run the menu's selection commands from any application.
     if (!m_hotKeys)
         m_hotKeys = std::make_unique<CaptureHotKeys>(
