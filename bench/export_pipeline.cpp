@@ -31,6 +31,7 @@
 #include "support/checkout_directory.h"
 #include "support/vector_level_line.h"
 #include "core/process_allocator.h"
+#include "core/thread_confinement.h"
 #include "export/annotations/annotation_picture_source.h"
 #include "export/audio/audio_only_export.h"
 #include "export/formats/encoder_profiles.h"
@@ -44,6 +45,7 @@
 #include "export/video/video_export.h"
 #include "media/audio_mixer.h"
 #include "media/detail/yuv_rows.h"
+#include "media/threads/x265_thread_pools.h"
 #include "render/compositor/planar_projection.h"
 #include "render/compositor/projected_image.h"
 #include "project/file_system.h"
@@ -59,6 +61,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -102,12 +105,24 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Holds the x265 threads of a running reference to this process's processors, as the export
+// holds its own (x265 pins them to the whole NUMA node), so a run under `taskset` compares like
+// with like.
+constexpr int kConfinementMs = 200;
+
 bool ffmpeg(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("ffmpeg"),
                   QStringList{"-y", "-hide_banner", "-loglevel", "error"} + arguments);
-    return process.waitForFinished(-1) && process.exitCode() == 0;
+    if (!process.waitForStarted(-1))
+        return false;
+    ThreadConfinement threads = ThreadConfinement::ofProcess(process.processId());
+    while (process.state() != QProcess::NotRunning) {
+        threads.confine();
+        process.waitForFinished(kConfinementMs);
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 double peakMegabytes()
@@ -219,13 +234,12 @@ int main(int argc, char** argv)
             .arg(length);
     const QString rate = QString::number(kFps);
     if (!ffmpeg({"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=" + rate + ":d=" + length, "-f",
-                 "lavfi", "-i",
-                 recordedSound, "-c:v", "libx264", "-preset", "ultrafast", "-g", QString::number(2 * kFps), "-c:a",
-                 "aac", "-shortest", screen}) ||
+                 "lavfi", "-i", recordedSound, "-c:v", "libx264", "-preset", "ultrafast", "-g",
+                 QString::number(2 * kFps), "-c:a", "aac", "-shortest", screen}) ||
         // The camera in 4:2:0, as every camera recording of ours and nearly every camera's is;
         // left to itself the tool would keep its RGB test picture's full chroma (4:4:4).
-        !ffmpeg({"-f", "lavfi", "-i", "testsrc=s=320x240:r=" + rate + ":d=" + length, "-c:v", "libx264",
-                 "-preset", "ultrafast", "-pix_fmt", "yuv420p", camera})) {
+        !ffmpeg({"-f", "lavfi", "-i", "testsrc=s=320x240:r=" + rate + ":d=" + length, "-c:v",
+                 "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", camera})) {
         std::fprintf(stderr, "could not generate the project's media\n");
         return 1;
     }
@@ -284,24 +298,29 @@ int main(int argc, char** argv)
     const AudioEncoderSettings sound = readerWriterAudioSettings(EditorExportSoundQuality::high);
     const QString size = QStringLiteral("%1x%2").arg(kStage.width()).arg(kStage.height());
     // The export's video settings, as the tool spells them.
-    const QStringList x264 = {"-c:v",
-                              exportCase.hevc ? "libx265" : "libx264",
-                              "-preset",
-                              settings.preset,
-                              "-profile:v",
-                              settings.profile,
-                              "-b:v",
-                              QString::number(settings.bitRate),
-                              "-g",
-                              QString::number(settings.keyFrameInterval),
-                              "-pix_fmt",
-                              "yuv420p",
-                              "-colorspace",
-                              "bt709",
-                              "-color_primaries",
-                              "bt709",
-                              "-color_trc",
-                              "bt709"};
+    const QStringList x264Settings = {"-c:v",
+                                      exportCase.hevc ? "libx265" : "libx264",
+                                      "-preset",
+                                      settings.preset,
+                                      "-profile:v",
+                                      settings.profile,
+                                      "-b:v",
+                                      QString::number(settings.bitRate),
+                                      "-g",
+                                      QString::number(settings.keyFrameInterval),
+                                      "-pix_fmt",
+                                      "yuv420p",
+                                      "-colorspace",
+                                      "bt709",
+                                      "-color_primaries",
+                                      "bt709",
+                                      "-color_trc",
+                                      "bt709"};
+    // x265's pool sized to the processors this process may use (its threads are held to them
+    // while it runs), as the export's encoder is.
+    const QStringList x264 = exportCase.hevc && !x265PoolParameter().isEmpty()
+                                 ? x264Settings + QStringList{"-x265-params", x265PoolParameter()}
+                                 : x264Settings;
     const QString converted = dir.filePath("held.yuv");
     VideoExportHooks hooks;
     hooks.planarFrames = !qEnvironmentVariableIsSet("FRAMBOLT_BENCH_EXPORT_PIXELS");
@@ -332,10 +351,9 @@ int main(int argc, char** argv)
 
         if (composed.empty()) {
             for (int i = 0; i < held; ++i) {
-                auto frame = composeStillImage(planning.frames, double(i) / kFps,
-                                               std::make_shared<ReaderFrameSource>(),
-                                               pictures.backgroundPictures,
-                                               FrameAnnotationServices{});
+                auto frame = composeStillImage(
+                    planning.frames, double(i) / kFps, std::make_shared<ReaderFrameSource>(),
+                    pictures.backgroundPictures, FrameAnnotationServices{});
                 composed.push_back(frame ? frame->convertToFormat(QImage::Format_ARGB32)
                                          : QImage());
             }
@@ -381,16 +399,20 @@ int main(int argc, char** argv)
         timer.restart();
         QProcess tool;
         tool.start(QStringLiteral("ffmpeg"),
-                   QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo",
-                               "-pix_fmt", "bgra", "-s", size, "-r", QString::number(kFps), "-i",
-                               "-", "-i", screen, "-map", "0:v", "-map", "1:a"} +
+                   QStringList{"-hide_banner", "-loglevel", "error",    "-y",
+                               "-f",           "rawvideo",  "-pix_fmt", "bgra",
+                               "-s",           size,        "-r",       QString::number(kFps),
+                               "-i",           "-",         "-i",       screen,
+                               "-map",         "0:v",       "-map",     "1:a"} +
                        x264 +
                        QStringList{"-c:a", "aac", "-b:a", QString::number(sound.bitRate), "-ar",
                                    QString::number(kAudioMixSampleRate), "-ac",
                                    QString::number(kAudioMixChannels), "-shortest",
                                    dir.filePath("floor.mp4")});
         tool.waitForStarted();
+        ThreadConfinement toolThreads = ThreadConfinement::ofProcess(tool.processId());
         for (int n = 0; n < total; ++n) {
+            toolThreads.confineAtMostEvery(std::chrono::milliseconds(kConfinementMs));
             const QImage& frame = composed[size_t(n % held)];
             tool.write(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes());
             while (tool.bytesToWrite() > 0)

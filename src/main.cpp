@@ -4,6 +4,7 @@
 #include "app/windows/shell/first_window_log.h"
 #include "app/windows/shell/leftover_work_files.h"
 #include "app/windows/shell/single_instance.h"
+#include "app/windows/shell/still_running_notice.h"
 #include "cloud/updates/update_installation.h"
 #include "core/log_file.h"
 #include "core/process_allocator.h"
@@ -45,6 +46,7 @@ int runApplication(int argc, char* argv[], const QElapsedTimer& sinceStart)
     case frambolt::SingleInstance::Role::secondary: return 0;
     case frambolt::SingleInstance::Role::unanswered:
         qCWarning(frambolt::lcApp, "Frambolt: another copy is running but took no files; exiting");
+        frambolt::showAnotherCopyStillRunning();
         return 1;
     case frambolt::SingleInstance::Role::failed:
         qCWarning(frambolt::lcApp,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace frambolt {
@@ -14,6 +15,7 @@ QString description(ProcessRunnerError error)
     case ProcessRunnerError::failedToStart:
         return QStringLiteral("The process could not be started.");
     case ProcessRunnerError::timedOut: return QStringLiteral("The process did not finish in time.");
+    case ProcessRunnerError::stopped: return QStringLiteral("The process was stopped.");
     }
     return {};
 }
@@ -47,7 +49,11 @@ std::expected<ProcessResult, ProcessRunnerError> run(const ProcessRequest& reque
     process.setProcessEnvironment(request.environment);
     if (request.workingDirectory)
         process.setWorkingDirectory(*request.workingDirectory);
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.setChildProcessModifier([niceness = request.niceness] {
+        ::setpgid(0, 0);
+        if (niceness > 0)
+            ::setpriority(PRIO_PROCESS, 0, niceness); // refused: the child runs at normal level
+    });
     process.start(QIODevice::ReadWrite);
     if (!process.waitForStarted(std::max(remaining(), 1000)))
         return std::unexpected(ProcessRunnerError::failedToStart);
@@ -57,7 +63,7 @@ std::expected<ProcessResult, ProcessRunnerError> run(const ProcessRequest& reque
     if (!request.standardInput.isEmpty()) {
         process.write(request.standardInput);
         while (process.bytesToWrite() > 0 && process.state() == QProcess::Running &&
-               remaining() > 0)
+               remaining() > 0 && !request.stop.stop_requested())
             process.waitForBytesWritten(std::min(remaining(), 100));
     }
     process.closeWriteChannel();
@@ -74,12 +80,16 @@ std::expected<ProcessResult, ProcessRunnerError> run(const ProcessRequest& reque
     };
     while (process.state() != QProcess::NotRunning) {
         passOnStandardError();
-        if (remaining() <= 0) {
+        const bool stopped = request.stop.stop_requested();
+        if (stopped || remaining() <= 0) {
             killProcessGroup(groupID);
             process.kill();
             process.waitForFinished(5000);
-            return std::unexpected(ProcessRunnerError::timedOut);
+            return std::unexpected(stopped ? ProcessRunnerError::stopped
+                                           : ProcessRunnerError::timedOut);
         }
+        if (request.whileRunning)
+            request.whileRunning(groupID);
         process.waitForFinished(std::min(remaining(), 100));
     }
 

@@ -2,8 +2,8 @@
 
 // Runs one child process to completion: no shell, an explicit argument list and environment,
 // the whole standard input written up front, standard output and error drained while it
-// runs (a large reply never stalls the child), and a deadline after which the child and
-// every process it started are killed.
+// runs (a large reply never stalls the child), and a deadline or a stop request after which
+// the child and every process it started are killed.
 //
 // Thread contract: `run` blocks its calling thread and needs no event loop; any thread.
 
@@ -16,6 +16,7 @@
 #include <expected>
 #include <functional>
 #include <optional>
+#include <stop_token>
 
 namespace frambolt {
 
@@ -29,6 +30,13 @@ struct ProcessRequest {
     // When set, called on the calling thread with each piece of standard error as it arrives
     // (for progress); the whole text is still returned in the result.
     std::function<void(const QByteArray& piece)> standardErrorPiece;
+    // A stop request ends the child (and what it started) within about 100 ms.
+    std::stop_token stop;
+    // The child's nice level, 0 (normal) to 19 (only what others leave); its threads inherit it.
+    int niceness = 0;
+    // When set, called on the calling thread about every 100 ms while the child runs, with its
+    // process id (to watch or adjust the running child).
+    std::function<void(qint64 processId)> whileRunning;
 };
 
 struct ProcessResult {
@@ -38,7 +46,7 @@ struct ProcessResult {
     QByteArray standardError;
 };
 
-enum class ProcessRunnerError { failedToStart, timedOut };
+enum class ProcessRunnerError { failedToStart, timedOut, stopped };
 QString description(ProcessRunnerError error);
 
 namespace ProcessRunner {

@@ -1,12 +1,14 @@
 #include "media/encoder.h"
 
 #include "core/file_claim.h"
+#include "core/thread_confinement.h"
 #include "media/records/container_profile.h"
 #include "media/detail/ffmpeg_handles.h"
 #include "media/detail/output_file.h"
 #include "media/hidden_output_file.h"
 #include "media/media_log.h"
 #include "media/media_probe.h"
+#include "media/threads/x265_thread_pools.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -18,7 +20,9 @@ extern "C" {
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 namespace frambolt {
@@ -29,6 +33,9 @@ namespace {
 
 // Video timestamps are kept in 1/90000 s: exact for 24, 25, 30, 50, 60 and the NTSC rates.
 constexpr AVRational videoTimeBase{1, 90000};
+// How often the threads x265 pinned to its NUMA node are held back to this process's
+// processors while frames go in (each look is one affinity call per thread).
+constexpr std::chrono::milliseconds kConfinementInterval{200};
 
 const char* encoderName(VideoCodec codec)
 {
@@ -116,6 +123,9 @@ struct Encoder::State {
     bool diskFull = false;
     int64_t packetsWritten = 0;
     EncoderWorkTimes times;
+    // The threads the video encoder started, when it pins them itself (x265) and this process
+    // may run on some processors only.
+    std::optional<ThreadConfinement> encoderThreads;
 
     ~State() { discard(); }
 
@@ -201,6 +211,8 @@ struct Encoder::State {
 
     std::expected<void, MediaError> send(AVCodecContext* codec, AVStream* stream, AVFrame* frame)
     {
+        if (encoderThreads && codec == video.get())
+            encoderThreads->confineAtMostEvery(kConfinementInterval);
         const int result = avcodec_send_frame(codec, frame);
         if (result < 0 && !(frame == nullptr && result == AVERROR_EOF))
             return fail(encodeError(
@@ -349,11 +361,18 @@ std::expected<void, MediaError> Encoder::State::addVideoTrack(const VideoEncoder
     av_dict_set(&options, "preset", v.preset.toUtf8().constData(), 0);
     if (!v.profile.isEmpty())
         av_dict_set(&options, "profile", v.profile.toUtf8().constData(), 0);
-    if (v.codec == VideoCodec::hevc)
-        av_dict_set(&options, "x265-params", "log-level=error", 0);
+    if (v.codec == VideoCodec::hevc) {
+        av_dict_set(&options, "x265-params",
+                    withX265PoolParameter(QStringLiteral("log-level=error")).toUtf8().constData(),
+                    0);
+        if (auto threads = ThreadConfinement::ofThreadsStartedFromNow(); threads.isNeeded())
+            encoderThreads = std::move(threads);
+    }
     holdFfmpegToCpuLevel();
     const int result = avcodec_open2(context.get(), codec, &options);
     av_dict_free(&options);
+    if (encoderThreads)
+        encoderThreads->confine();
     if (result < 0)
         return std::unexpected(
             makeError(MediaErrorCode::encoderUnavailable,

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <stop_token>
 #include <csignal>
 #include <thread>
 
@@ -80,6 +82,36 @@ TEST(ProcessRunner, TheDeadlineEndsTheChildAndWhatItStarted)
             std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(gone);
+}
+
+// A stop request from another thread ends a child that would run for long, at once; the child
+// ran at the nice level asked for, and the watcher saw it running under its own id.
+TEST(ProcessRunner, AStopRequestEndsALowPriorityChildAtOnce)
+{
+    QTemporaryDir dir;
+    const QString niceFile = dir.filePath(QStringLiteral("nice"));
+    ProcessRequest request = shell(
+        QStringLiteral("cut -d' ' -f19 /proc/$$/stat > '%1.new' && mv '%1.new' '%1'; sleep 60")
+            .arg(niceFile),
+        120s);
+    request.niceness = 19;
+    std::stop_source stop;
+    request.stop = stop.get_token();
+    std::atomic<qint64> watched = 0;
+    request.whileRunning = [&](qint64 processId) {
+        watched = processId;
+        if (QFile::exists(niceFile))
+            stop.request_stop();
+    };
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = ProcessRunner::run(request);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), ProcessRunnerError::stopped);
+    EXPECT_GT(watched.load(), 0);
+    QFile nice(niceFile);
+    ASSERT_TRUE(nice.open(QIODevice::ReadOnly));
+    EXPECT_EQ(nice.readAll().trimmed(), "19");
 }
 
 TEST(ProcessRunner, AMissingProgramDoesNotStart)

@@ -49,7 +49,8 @@ void AppFlows::createFlows()
     m_capture = std::make_unique<CaptureFlow>(CaptureFlow::Collaborators{
         services.get<ScreenCaptureHooks>(), services.get<RecordingSelectionHUD>(),
         services.get<EscapeHotKey>(), services.get<ToastPresenter>(),
-        services.get<VideoOptimizer>(), parts.preferences, parts.log, parts.dialogs, presentAlert});
+        services.get<VideoOptimizer>(), parts.preferences, parts.settingsStore, parts.log,
+        parts.dialogs, presentAlert});
     m_cursorImage = std::make_unique<RecordingCursorImage>(RecordingCursorImage::Collaborators{
         *m_capture, parts.preferences, parts.log, parts.dialogs, presentAlert});
     const RecordingServices recordingServices{

@@ -3,7 +3,9 @@
 // Shrinks a finished recording in place with the ffmpeg command-line tool. The new encode is
 // written as a hidden file beside the original and renamed over it only when it is smaller by
 // more than `minimumImprovementBytes`; the original is never removed first, so a failure at
-// any step leaves it as it was.
+// any step leaves it as it was. ffmpeg runs at the lowest priority, so the editor and a
+// recording keep the processors they want, and its encoder's threads keep to the processors
+// this process may use.
 //
 // Thread contract: `optimizeVideo` blocks while ffmpeg runs and belongs on a worker thread;
 // the service keeps no state between calls, so calls on different files may overlap.
@@ -19,6 +21,7 @@
 #include <expected>
 #include <functional>
 #include <optional>
+#include <stop_token>
 
 namespace frambolt {
 
@@ -31,9 +34,11 @@ struct VideoOptimizationProfile {
     QString audioBitrate;
 };
 VideoOptimizationProfile videoOptimizationProfile(RecordingQuality quality);
-// The ffmpeg arguments that encode `input` into `output` with the profile.
+// The ffmpeg arguments that encode `input` into `output` with the profile. `x265Parameters`
+// (an x265-params list, for the libx265 profile only) goes before the output when not empty.
 QStringList videoOptimizationArguments(const QString& input, const QString& output,
-                                       const VideoOptimizationProfile& profile);
+                                       const VideoOptimizationProfile& profile,
+                                       const QString& x265Parameters = {});
 
 class VideoOptimizationService {
 public:
@@ -46,8 +51,12 @@ public:
     explicit VideoOptimizationService(std::int64_t minimumImprovementBytes = 16384,
                                       ExecutableLookup ffmpeg = {}, Replacement replace = {});
 
+    // A stop request ends ffmpeg at once and answers the error `stopped`; the original stays.
+    // Fails with the reason when ffmpeg is missing, cannot start, or ends in an error (a full
+    // disk named as such); answers `skipped` only when the new file saves too little.
     std::expected<VideoOptimizationResult, VideoOptimizationError>
-    optimizeVideo(const QUrl& url, VideoExportFormat outputFormat, RecordingQuality quality) const;
+    optimizeVideo(const QUrl& url, VideoExportFormat outputFormat, RecordingQuality quality,
+                  std::stop_token stop = {}) const;
 
     std::int64_t minimumImprovementBytes() const { return m_minimumImprovementBytes; }
 

@@ -1,7 +1,10 @@
 // The real application binary started twice at once, as a user double-clicking does: exactly
 // one copy stays, the other hands over and exits; the copy that stays cleans up what an
-// earlier, killed copy left behind.
+// earlier, killed copy left behind. A start that finds a copy holding on without answering
+// says so on screen.
 #include "app/windows/shell/single_instance.h"
+#include "app/windows/shell/still_running_notice.h"
+#include "platform/instance_lock.h"
 
 #include "support/event_loop_waits.h"
 #include "support/fixtures.h"
@@ -133,6 +136,40 @@ TEST_F(SimultaneousLaunchTest, TwoLaunchesAtOnceLeaveExactlyOneCopy)
     }
     EXPECT_EQ(oneCopy, pairs);
     std::printf("one copy in %d of %d simultaneous launch pairs\n", oneCopy, pairs);
+}
+
+// A copy that holds the lock but does not answer (one still ending after its quit, here this
+// test holding the lock itself): the new start waits its while, then says so in a window of
+// its own, not only on the standard error, and ends once the notice is closed.
+TEST_F(SimultaneousLaunchTest, AStartThatFindsACopyNotAnsweringSaysSoOnScreen)
+{
+    InstanceLock held(InstanceLock::pathFor(SingleInstance::defaultServerName()));
+    ASSERT_TRUE(held.tryLock());
+    auto start = launch();
+    ASSERT_TRUE(start->waitForStarted(10000));
+    QString notice;
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            QProcess search;
+            search.start(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--name"), anotherCopyStillRunningTitle()});
+            search.waitForFinished(5000);
+            notice = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0);
+            return !notice.isEmpty() || start->state() == QProcess::NotRunning;
+        },
+        SingleInstance::kHandOverWaitMs + 20000));
+    ASSERT_FALSE(notice.isEmpty()) << "no notice on screen\n" << start->readAll().toStdString();
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowfocus"), QStringLiteral("--sync"), notice});
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(test::waitFor([&] { return start->state() == QProcess::NotRunning; }, 10000));
+    EXPECT_EQ(start->exitCode(), 1);
+    EXPECT_TRUE(start->readAll().contains("another copy is running but took no files"));
+    if (start->state() != QProcess::NotRunning) {
+        start->kill();
+        start->waitForFinished(5000);
+    }
 }
 
 } // namespace

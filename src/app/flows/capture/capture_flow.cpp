@@ -57,12 +57,18 @@ CaptureFlow::CaptureFlow(Collaborators collaborators, QObject* parent)
       m_selectionHUD(collaborators.selectionHUD), m_escapeHotKey(collaborators.escapeHotKey),
       m_toasts(collaborators.toasts), m_optimizer(collaborators.optimizer),
       m_preferences(collaborators.preferences), m_log(collaborators.log),
-      m_dialogs(collaborators.dialogs), m_presentAlert(std::move(collaborators.presentAlert))
+      m_dialogs(collaborators.dialogs), m_presentAlert(std::move(collaborators.presentAlert)),
+      m_unfinished(collaborators.settings)
 {
 }
 
 CaptureFlow::~CaptureFlow()
 {
+    m_optimizationStop.request_stop();
+    if (m_optimizationsRunning > 0)
+        m_log.appendLog(QStringLiteral("Stopped %1 background optimization(s) at quit; the "
+                                       "recordings are kept as recorded until the next start")
+                            .arg(m_optimizationsRunning));
     m_optimizationPool.waitForDone();
 }
 

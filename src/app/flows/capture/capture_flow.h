@@ -2,6 +2,7 @@
 
 #include "app/flows/capture/capture_control.h"
 #include "app/model/services/video_optimization.h"
+#include "app/flows/capture/unfinished_optimizations.h"
 #include "app/model/services/app_model_dialogs.h"
 #include "app/model/app_model_state.h"
 #include "capture/recording/recording_artifacts.h"
@@ -16,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace frambolt {
@@ -27,6 +29,7 @@ class RecordingSelectionHUD;
 class ScreenCaptureHooks;
 class ToastPresenter;
 class VideoOptimizer;
+class SettingsStore;
 
 // A free name for `file` in `folder`: its own name, else "stem 2.ext", "stem 3.ext", …
 QUrl uniqueDesktopFileURL(const QUrl& file, const QUrl& folder);
@@ -50,6 +53,7 @@ public:
         ToastPresenter& toasts;
         VideoOptimizer& optimizer;
         AppPreferences& preferences;
+        SettingsStore& settings; // where the unfinished optimisations are kept
         AppLog& log;
         AppModelDialogs& dialogs;
         // Shows an alert in the main window.
@@ -57,7 +61,8 @@ public:
     };
 
     explicit CaptureFlow(Collaborators collaborators, QObject* parent = nullptr);
-    // Waits for the optimisations still running.
+    // Stops the optimisations still running (each recording stays as recorded, its ffmpeg
+    // ended) and waits the moment they take to end, so a quit is never held up by them.
     ~CaptureFlow() override;
 
     // --- recording state ----------------------------------------------------------------
@@ -124,6 +129,10 @@ public:
     void scheduleBackgroundRecordingOptimizations(
         const std::vector<RecordingOptimizationTarget>& targets);
     void optimizeRecordedVideoIfNeeded(const QUrl& url, const QString& label);
+    // At the start: the optimisations a quit stopped, or a kill or a crash cut off, begin again
+    // ("Resuming background optimization for <label> recording: <name>") for the files still
+    // there, when the preference is on; otherwise they are forgotten.
+    void resumeUnfinishedOptimizations();
     // The capture preview card's save-to-Desktop action. It holds this object weakly and does
     // nothing once it is gone; otherwise it saves the capture, points latestCaptureURL at the
     // saved file when it was this capture or there was none (a newer capture stays the
@@ -174,6 +183,9 @@ private:
 
     QObject* m_escapeKeyMonitor = nullptr;
     QThreadPool m_optimizationPool;
+    std::stop_source m_optimizationStop; // requested when this object goes
+    int m_optimizationsRunning = 0;
+    UnfinishedOptimizations m_unfinished;
 };
 
 } // namespace frambolt

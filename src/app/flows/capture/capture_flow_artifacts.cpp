@@ -410,13 +410,19 @@ void CaptureFlow::optimizeRecordedVideoIfNeeded(const QUrl& url, const QString& 
     if (!preferences.optimizeVideoAfterRecording)
         return;
     VideoOptimizer* optimizer = &m_optimizer;
+    m_unfinished.add({url, label});
+    ++m_optimizationsRunning;
     runOnPoolThen(
         m_optimizationPool,
-        [optimizer, url, format = preferences.videoFormat, quality = preferences.recordingQuality] {
-            return optimizer->optimizeVideo(url, format, quality);
+        [optimizer, url, format = preferences.videoFormat, quality = preferences.recordingQuality,
+         stop = m_optimizationStop.get_token()] {
+            return optimizer->optimizeVideo(url, format, quality, stop);
         },
         this,
-        [this, label](std::expected<VideoOptimizationResult, VideoOptimizationError> outcome) {
+        [this, url, label](std::expected<VideoOptimizationResult, VideoOptimizationError> outcome) {
+            --m_optimizationsRunning;
+            if (outcome || outcome.error().code != VideoOptimizationError::Code::stopped)
+                m_unfinished.remove(url);
             if (!outcome) {
                 m_log.appendLog(QStringLiteral("Video optimization skipped for %1: %2")
                                     .arg(label, outcome.error().description()));
@@ -425,6 +431,22 @@ void CaptureFlow::optimizeRecordedVideoIfNeeded(const QUrl& url, const QString& 
             }
             emit optimizationFinished();
         });
+}
+
+void CaptureFlow::resumeUnfinishedOptimizations()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    const auto targets = m_unfinished.list();
+    m_unfinished.clear();
+    if (!m_preferences.capturePreferences().optimizeVideoAfterRecording)
+        return;
+    for (const RecordingOptimizationTarget& target : targets) {
+        if (!exists(target.url))
+            continue;
+        m_log.appendLog(QStringLiteral("Resuming background optimization for %1 recording: %2")
+                            .arg(target.label, target.url.fileName()));
+        optimizeRecordedVideoIfNeeded(target.url, target.label);
+    }
 }
 
 QString optimizationOutcomeLine(const VideoOptimizationResult& result, const QString& label)

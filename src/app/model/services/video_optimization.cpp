@@ -24,6 +24,8 @@ QString VideoOptimizationError::description() const
         return QStringLiteral("No compatible export preset available for this video.");
     case Code::noSupportedFileType:
         return QStringLiteral("No supported output format for optimized video.");
+    case Code::stopped:
+        return QStringLiteral("It was stopped before it ended; the recording is kept as recorded.");
     }
     return {};
 }

@@ -32,6 +32,7 @@ struct VideoOptimizationError {
         exportSessionUnavailable,
         noCompatiblePreset,
         noSupportedFileType,
+        stopped, // the run was asked to stop (the application quit) before it ended
     };
     Code code = Code::exportFailed;
     QString message; // only read for exportFailed

@@ -15,6 +15,7 @@
 
 #include <expected>
 #include <mutex>
+#include <stop_token>
 #include <vector>
 
 namespace frambolt {
@@ -25,12 +26,15 @@ class VideoOptimizer : public AppService {
 public:
     QString name() const override { return QStringLiteral("VideoOptimizationService"); }
     bool isInert() const override { return true; }
-    // Worker; calls on different files may overlap.
+    // Worker; calls on different files may overlap. A stop request ends the run at once with
+    // the error `stopped`, the file left as it was.
     virtual std::expected<VideoOptimizationResult, VideoOptimizationError>
-    optimizeVideo(const QUrl& file, VideoExportFormat format, RecordingQuality quality)
+    optimizeVideo(const QUrl& file, VideoExportFormat format, RecordingQuality quality,
+                  std::stop_token stop)
     {
         Q_UNUSED(format);
         Q_UNUSED(quality);
+        Q_UNUSED(stop);
         std::lock_guard lock(m_mutex);
         m_requested.push_back(file);
         return VideoOptimizationResult{file, 0, 0, false, VideoOptimizationMethod::skipped};

@@ -447,6 +447,8 @@ void ApplicationShell::start()
         m_model->appLog(),
         [model = m_model.get()](FramboltAlert alert) { model->setActiveAlert(std::move(alert)); },
         this);
+    // Optimisations a quit stopped, or such a cut-off ended early, begin again.
+    m_flows->captureFlow().resumeUnfinishedOptimizations();
     // The three capture shortcuts run the menu's selection commands from any application.
     if (!m_hotKeys)
         m_hotKeys = std::make_unique<CaptureHotKeys>(

@@ -513,9 +513,10 @@ class LiveVideoOptimizer final : public VideoOptimizer {
 public:
     bool isInert() const override { return false; }
     std::expected<VideoOptimizationResult, VideoOptimizationError>
-    optimizeVideo(const QUrl& file, VideoExportFormat format, RecordingQuality quality) override
+    optimizeVideo(const QUrl& file, VideoExportFormat format, RecordingQuality quality,
+                  std::stop_token stop) override
     {
-        return m_service.optimizeVideo(file, format, quality);
+        return m_service.optimizeVideo(file, format, quality, std::move(stop));
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "app/flows/app_flows.h"
+#include "app/flows/capture/unfinished_optimizations.h"
 #include "app/model/app_model.h"
 #include "app/support/app_model_test_support.h"
 #include "app/support/model_and_flows.h"
@@ -246,6 +247,37 @@ TEST_F(CaptureArtifactsTest, OptimisationFollowsThePreference)
     test::settle();
     EXPECT_TRUE(optimizer().requested().empty());
     EXPECT_FALSE(logged("Starting background optimization for screen recording: a.mp4"));
+}
+
+// An optimisation is listed while it runs and forgotten once it has ended. The start takes up
+// what a quit left listed, for the files still there, and forgets the rest; with the
+// preference off it forgets them all.
+TEST_F(CaptureArtifactsTest, UnfinishedOptimisationsAreTakenUpAtTheStart)
+{
+    UnfinishedOptimizations unfinished(model->settingsStore());
+    const QUrl a = recorded("a.mp4");
+    app->captureFlow().scheduleBackgroundRecordingOptimizations({{a, "screen"}});
+    EXPECT_EQ(unfinished.list(), (std::vector<RecordingOptimizationTarget>{{a, "screen"}}));
+    EXPECT_TRUE(test::waitFor([&] { return unfinished.list().empty(); }));
+
+    const QUrl b = recorded("b.mp4");
+    unfinished.add({b, "camera"});
+    unfinished.add({QUrl::fromLocalFile(desktop() + "/gone.mp4"), "screen"});
+    unfinished.add({b, "camera"});
+    EXPECT_EQ(unfinished.list().size(), 2u);
+    app->captureFlow().resumeUnfinishedOptimizations();
+    EXPECT_EQ(optimised(2), sorted({a, b}));
+    EXPECT_TRUE(logged("Resuming background optimization for camera recording: b.mp4"));
+    EXPECT_FALSE(logged("Resuming background optimization for screen recording: gone.mp4"));
+    EXPECT_TRUE(test::waitFor([&] { return unfinished.list().empty(); }));
+
+    unfinished.add({b, "camera"});
+    model->preferences().setCapturePreference(&CapturePreferences::optimizeVideoAfterRecording,
+                                              false);
+    app->captureFlow().resumeUnfinishedOptimizations();
+    test::settle();
+    EXPECT_TRUE(unfinished.list().empty());
+    EXPECT_EQ(optimizer().requested().size(), 2u);
 }
 
 TEST_F(CaptureArtifactsTest, TheActionDoesNothingOnceTheModelIsGone)
