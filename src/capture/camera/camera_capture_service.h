@@ -31,7 +31,7 @@ namespace frambolt {
 // threads of their own; encoding runs on the service's encode thread.
 class CameraCaptureService {
 public:
-    explicit CameraCaptureService(std::shared_ptr<CameraSource> camera = CameraSource::shared());
+    explicit CameraCaptureService(std::shared_ptr<CameraSource> camera);
     ~CameraCaptureService();
     CameraCaptureService(const CameraCaptureService&) = delete;
     CameraCaptureService& operator=(const CameraCaptureService&) = delete;

@@ -33,11 +33,9 @@ CameraSource::~CameraSource()
     close();
 }
 
-std::shared_ptr<CameraSource> CameraSource::shared()
+std::shared_ptr<CameraSource> makeSystemCameraSource()
 {
-    static const std::shared_ptr<CameraSource> source =
-        std::make_shared<CameraSource>(v4l2CameraLister(), v4l2CameraOpener());
-    return source;
+    return std::make_shared<CameraSource>(v4l2CameraLister(), v4l2CameraOpener());
 }
 
 std::expected<int, CameraSourceError>

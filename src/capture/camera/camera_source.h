@@ -64,9 +64,6 @@ public:
     CameraSource(const CameraSource&) = delete;
     CameraSource& operator=(const CameraSource&) = delete;
 
-    // The process-wide source over the system's V4L2 cameras.
-    static std::shared_ptr<CameraSource> shared();
-
     // Starts or keeps the camera running for a new subscriber and returns its ticket. The
     // camera is the preferred one while attached (kept when none is preferred), else the
     // default one, else any other that opens.
@@ -107,5 +104,9 @@ private:
     bool m_closing = false;                   // guarded by m_mutex
     std::thread m_thread;
 };
+
+// A source over the system's V4L2 cameras. The application makes one and hands it to every
+// reader (the bar's preview, the recorder, the editors' lane recordings).
+std::shared_ptr<CameraSource> makeSystemCameraSource();
 
 } // namespace frambolt

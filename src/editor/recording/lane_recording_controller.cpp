@@ -45,9 +45,11 @@ void LaneRecordingController::setTimelineQuickRecordingHooks(TimelineQuickRecord
 TimelineLaneRecorder& LaneRecordingController::laneRecorder()
 {
     if (!m_laneRecorder) {
+        // A window the application made has its camera handed in; one on its own reads the
+        // system's cameras through a source of its own.
         std::shared_ptr<CameraSource> camera = m_quickRecordingHooks.camera;
         m_laneRecorder =
-            std::make_unique<TimelineLaneRecorder>(camera ? camera : CameraSource::shared());
+            std::make_unique<TimelineLaneRecorder>(camera ? camera : makeSystemCameraSource());
     }
     return *m_laneRecorder;
 }

@@ -140,7 +140,8 @@ inline EditorWindowParts editorWindowParts(AppModel& model, EditorWindowFlows& f
             makeAIAccess(model),
             model.settingsStore(),
             flows.capture,
-            flows.guide};
+            flows.guide,
+            nullptr};
 }
 
 } // namespace frambolt::test

@@ -107,6 +107,7 @@ LaneRecordingController::TimelineQuickRecordingHooks
 quickRecordingHooks(const std::optional<EditorWindowParts>& parts)
 {
     LaneRecordingController::TimelineQuickRecordingHooks hooks;
+    hooks.camera = parts ? parts->camera : nullptr;
     const QPointer<AppLog> log(parts ? &parts->account.log : nullptr);
     const QPointer<AppPreferences> preferences(parts ? &parts->account.preferences : nullptr);
     PermissionGuide* guide = parts ? &parts->guide : nullptr;

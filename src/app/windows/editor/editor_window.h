@@ -18,6 +18,7 @@ class QSettings;
 
 namespace frambolt {
 
+class CameraSource;
 class CaptureControl;
 class EditorCaptionServices;
 class EditorEventMonitors;
@@ -41,6 +42,9 @@ struct EditorWindowParts {
     const CaptureControl& capture;
     // The permission guide a quick recording opens.
     PermissionGuide& guide;
+    // The application's camera reader, which the lane recordings share; none for a window on
+    // its own, whose lane recordings read the cameras themselves.
+    std::shared_ptr<CameraSource> camera;
 };
 
 // What to do with a closing window whose project could not be saved.

@@ -138,14 +138,15 @@ void useBuildVersionUnlessGiven(AppModelOptions& options)
 
 // The services and the settings store the application runs with, unless the caller (a test)
 // hands in its own.
-void useStandardServicesUnlessGiven(AppModelOptions& options)
+void useStandardServicesUnlessGiven(AppModelOptions& options, std::shared_ptr<CameraSource> camera)
 {
     useCloudAccountsUnlessGiven(options);
     useBuildVersionUnlessGiven(options);
     // The pickers and the model share one settings store.
     if (!options.storage.settings)
         options.storage.settings = SettingsStore::openStandard();
-    useLiveCaptureServicesUnlessGiven(options.services, options.storage.settings);
+    useLiveCaptureServicesUnlessGiven(options.services, options.storage.settings,
+                                      std::move(camera));
 }
 
 } // namespace
@@ -186,19 +187,21 @@ MainWindowParts mainWindowParts(AppModel& model, AppFlows& flows)
             .alert = model.appAlert()};
 }
 
-EditorWindowParts editorWindowParts(AppModel& model, AppFlows& flows)
+EditorWindowParts editorWindowParts(AppModel& model, AppFlows& flows,
+                                    std::shared_ptr<CameraSource> camera)
 {
     return {{model.accountSession(), model.aiUsageRecording(), model.preferences(), model.appLog()},
             makeAIAccess(model),
             model.settingsStore(),
             flows.captureFlow(),
-            flows.accountGate()};
+            flows.accountGate(),
+            std::move(camera)};
 }
 
 ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
-    : QObject(parent), m_menu(std::make_unique<QMenu>())
+    : QObject(parent), m_camera(makeSystemCameraSource()), m_menu(std::make_unique<QMenu>())
 {
-    useStandardServicesUnlessGiven(options);
+    useStandardServicesUnlessGiven(options, m_camera);
     m_model = std::make_unique<AppModel>(std::move(options));
     m_flows = std::make_unique<AppFlows>(m_model->parts());
     // The same figure as the menu's version item.
@@ -248,7 +251,7 @@ void ApplicationShell::createRecordingBar()
         barCommands.appMenu = m_menu.get();
     barCommands.hiddenByUser = [this] { barHiddenByUser(); };
     m_overlay = std::make_unique<RecordingBarPanel>(recordingBarParts(*m_model, *m_flows),
-                                                    barCommands, CameraSource::shared());
+                                                    barCommands, m_camera);
     m_startup = std::make_unique<ApplicationStartup>(startupParts(*m_model, *m_flows), *m_overlay);
 }
 
@@ -326,7 +329,7 @@ void ApplicationShell::attachCaptureSettingsPopover()
 void ApplicationShell::createWindowNavigator()
 {
     m_navigator = std::make_unique<WindowNavigator>([this](const EditorSession& session) {
-        const EditorWindowParts parts = editorWindowParts(*m_model, *m_flows);
+        const EditorWindowParts parts = editorWindowParts(*m_model, *m_flows, m_camera);
         auto* window = new EditorWindow(session, &parts, m_model->editorWindowNotices(),
                                         menuCommands(), editorSettings(), m_sleepMonitor);
         placeEditorWindow(*window);

@@ -29,6 +29,7 @@ namespace frambolt {
 class ApplicationQuit;
 class CaptureOverlayPanelManager;
 class CaptureHotKeys;
+class CameraSource;
 struct EditorWindowParts;
 class GeneralSettingsEffects;
 class ProjectAssetOpener;
@@ -43,7 +44,8 @@ StartupParts startupParts(AppModel& model, AppFlows& flows);
 // The parts of `model` and the flows over it the main window shows and drives.
 MainWindowParts mainWindowParts(AppModel& model, AppFlows& flows);
 // The parts of `model` and the flows over it an editor window shows and reaches.
-EditorWindowParts editorWindowParts(AppModel& model, AppFlows& flows);
+EditorWindowParts editorWindowParts(AppModel& model, AppFlows& flows,
+                                    std::shared_ptr<CameraSource> camera = nullptr);
 
 // The running application: the one app model, the main window, the tray menu (or the main
 // window's menu button where the desktop has no tray), the editor windows and the
@@ -146,6 +148,9 @@ private:
     // whose settings live in memory only.
     QSettings& editorSettings();
 
+    // The one reader of the system's cameras: the bar's preview, the recorder and the editors'
+    // lane recordings share it.
+    std::shared_ptr<CameraSource> m_camera;
     // The model, then the flows made from its parts; they go in reverse.
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<AppFlows> m_flows;

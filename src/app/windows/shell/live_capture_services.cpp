@@ -328,8 +328,7 @@ private:
 
 class LiveCameraRecorder final : public CameraRecorder {
 public:
-    explicit LiveCameraRecorder(std::shared_ptr<CameraSource> camera = CameraSource::shared())
-        : m_camera(std::move(camera))
+    explicit LiveCameraRecorder(std::shared_ptr<CameraSource> camera) : m_camera(std::move(camera))
     {
         // The service reports on its devices' threads; the hook is called on the main thread,
         // and not at all once this recorder is gone.
@@ -560,12 +559,13 @@ std::unique_ptr<CameraRecorder> makeLiveCameraRecorder(std::shared_ptr<CameraSou
 }
 
 void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
-                                       std::shared_ptr<SettingsStore> settings)
+                                       std::shared_ptr<SettingsStore> settings,
+                                       std::shared_ptr<CameraSource> camera)
 {
     // The installation list: one line per service this machine provides.
     factories.giveUnlessGiven<ScreenCaptureHooks>(
         [settings] { return makeLiveScreenCapture(settings); });
-    unlessGiven<CameraRecorder, LiveCameraRecorder>(factories);
+    factories.giveUnlessGiven<CameraRecorder>([camera] { return makeLiveCameraRecorder(camera); });
     unlessGiven<VideoOptimizer, LiveVideoOptimizer>(factories);
     unlessGiven<MediaDeviceCatalog, LiveMediaDeviceCatalog>(factories);
     unlessGiven<DesktopIcons, LiveDesktopIcons>(factories);

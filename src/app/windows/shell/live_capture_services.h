@@ -21,7 +21,8 @@ class WaylandDesktopScreen;
 // Gives each of these services the caller did not give. The pickers remember
 // their choices in `settings`.
 void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
-                                       std::shared_ptr<SettingsStore> settings);
+                                       std::shared_ptr<SettingsStore> settings,
+                                       std::shared_ptr<CameraSource> camera);
 
 // The screen recorder with the widget pickers; on a Wayland desktop through `desktop`'s portal
 // (null: the process's own on a Wayland session, none on X11), the pointer trace from its
