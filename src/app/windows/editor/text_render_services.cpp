@@ -35,6 +35,7 @@ std::shared_ptr<HTMLSnapshotCache> sharedHTMLSnapshotCache()
         });
         made->setMissingHelperNotice(
             [] { return sharedChromiumHTMLRenderer().missingHelperNotice(); });
+        made->setFailureReason([] { return sharedChromiumHTMLRenderer().failureReason(); });
         return made;
     }();
     return cache;
