@@ -16,8 +16,8 @@ constexpr int kConcurrentRenders = 2;
 
 } // namespace
 
-HTMLSnapshotCache::HTMLSnapshotCache(Renderer renderer, QObject* parent)
-    : QObject(parent), m_renderer(std::move(renderer))
+HTMLSnapshotCache::HTMLSnapshotCache(Renderer renderer, QObject* parent, std::size_t byteLimit)
+    : QObject(parent), m_renderer(std::move(renderer)), m_done(0, byteLimit)
 {
     m_pool.setMaxThreadCount(kConcurrentRenders);
 }
@@ -47,8 +47,7 @@ std::optional<QImage> HTMLSnapshotCache::lookup(const QString& html, QSizeF size
 {
     const Key key = renderOf(html, size, scale).key;
     const std::lock_guard lock(m_mutex);
-    const auto found = m_done.find(key);
-    return found == m_done.end() ? std::nullopt : found->second;
+    return m_done.object(key).value_or(std::nullopt);
 }
 
 void HTMLSnapshotCache::request(const QUuid& box, const QString& html, QSizeF size, double scale)
@@ -56,7 +55,7 @@ void HTMLSnapshotCache::request(const QUuid& box, const QString& html, QSizeF si
     Render render = renderOf(html, size, scale);
     const std::lock_guard lock(m_mutex);
     const auto running = m_boxes.find(box);
-    if (m_done.contains(render.key) || m_rendering.contains(render.key)) {
+    if (m_done.object(render.key) || m_rendering.contains(render.key)) {
         // The latest request has (or will have) its picture: nothing waits behind the render.
         if (running != m_boxes.end())
             running->second.reset();
@@ -86,7 +85,7 @@ void HTMLSnapshotCache::startLocked(const QUuid& box, Render render)
                 entry == m_boxes.end() ? std::nullopt : std::move(entry->second);
             if (entry != m_boxes.end())
                 m_boxes.erase(entry);
-            if (next && !m_done.contains(next->key) && !m_rendering.contains(next->key))
+            if (next && !m_done.object(next->key) && !m_rendering.contains(next->key))
                 startLocked(box, std::move(*next));
         }
         if (drawn)
@@ -99,7 +98,9 @@ bool HTMLSnapshotCache::storeLocked(const Key& key, std::optional<QImage> pictur
 {
     const bool drawn = picture && !picture->isNull();
     m_rendering.erase(key);
-    m_done.insert_or_assign(key, drawn ? std::move(picture) : std::nullopt);
+    const std::size_t bytes = std::size_t(key.second.size()) * sizeof(QChar) +
+                              (drawn ? std::size_t(picture->sizeInBytes()) : 0);
+    m_done.setObject(key, drawn ? std::move(picture) : std::nullopt, bytes);
     m_rendered.notify_all();
     return drawn;
 }
@@ -113,9 +114,8 @@ std::optional<QImage> HTMLSnapshotCache::waitForPicture(const QString& html, QSi
         // A render that ran when this call came is as recent as one started now.
         const bool waited = m_rendering.contains(render.key);
         m_rendered.wait(lock, [&] { return !m_rendering.contains(render.key); });
-        if (const auto found = m_done.find(render.key);
-            found != m_done.end() && (found->second || waited))
-            return found->second;
+        if (const auto found = m_done.object(render.key); found && (*found || waited))
+            return *found;
         m_rendering.insert(render.key);
         ++m_rendersStarted;
     }

@@ -2,7 +2,8 @@
 
 // The snapshots of HTML annotations: pictures of normalised documents at a size in points and
 // a scale, shared by everything that shows HTML (the preview's canvas, the HTML view, exports).
-// A key (document, size, scale) is rendered once.
+// A key (document, size, scale) is rendered once while its picture is kept: the least
+// recently used pictures go once they hold more than the cache's byte limit.
 //
 // Live drawers ask with request(): the render runs off their thread, and a render that gives
 // nothing is not repeated (the drawers keep their text fallback). Each box (an annotation)
@@ -17,8 +18,10 @@
 // Thread contract: every function may be called from any thread; snapshotReady() is emitted on
 // the thread the cache lives on. The destructor waits for the renders in flight.
 
+#include "core/lru_cache.h"
 #include "render/text/annotation_painter.h"
 
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QSizeF>
@@ -27,6 +30,7 @@
 #include <QUuid>
 
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,7 +49,11 @@ public:
     using Renderer =
         std::function<std::optional<QImage>(const QString& document, QSizeF size, double scale)>;
 
-    explicit HTMLSnapshotCache(Renderer renderer, QObject* parent = nullptr);
+    // Every edit of a box's code brings a new picture: 256 MiB hold a few hundred boxes.
+    static constexpr std::size_t kDefaultByteLimit = std::size_t(256) << 20;
+
+    explicit HTMLSnapshotCache(Renderer renderer, QObject* parent = nullptr,
+                               std::size_t byteLimit = kDefaultByteLimit);
     ~HTMLSnapshotCache() override;
 
     // The picture of `html` (a fragment or a document, normalised here); never blocks.
@@ -80,6 +88,12 @@ signals:
 
 private:
     using Key = std::pair<QString, QString>; // size and scale, document
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const
+        {
+            return qHash(key.first) ^ (qHash(key.second) * 31);
+        }
+    };
     struct Render {
         Key key;
         QString document;
@@ -96,9 +110,12 @@ private:
     MissingHelperNotice m_notice;
     FailureReason m_failureReason;
     mutable std::mutex m_mutex;
-    std::condition_variable m_rendered;          // a render ended (m_rendering shrank)
-    std::map<Key, std::optional<QImage>> m_done; // guarded; none: the render gave nothing
-    std::set<Key> m_rendering;                   // guarded
+    std::condition_variable m_rendered; // a render ended (m_rendering shrank)
+    // What renders gave, costing their pictures' and documents' bytes; none: the render gave
+    // nothing (a lookup counts as a use). Used with m_mutex held (it has a lock of its own,
+    // always taken after m_mutex).
+    mutable LruCache<Key, std::optional<QImage>, KeyHash> m_done;
+    std::set<Key> m_rendering; // guarded
     // The boxes whose render runs on the pool, with the request that follows it. Guarded.
     std::map<QUuid, std::optional<Render>> m_boxes;
     int m_rendersStarted = 0; // guarded

@@ -113,5 +113,24 @@ TEST(HTMLSnapshotCacheTest, EachBoxRendersOnePageAtATimeAndTheLatestRequestFollo
     EXPECT_EQ(cache.rendersStarted(), 5);
 }
 
+// The pictures kept stay within the cache's bytes: the least recently used goes first.
+TEST(HTMLSnapshotCacheTest, KeepsItsPicturesWithinItsByteLimit)
+{
+    if (!GatedRenders::available())
+        GTEST_SKIP() << "Chromium or the pinned playwright-core is missing: run scripts/setup";
+    const auto gate = std::make_shared<GatedRenders>();
+    gate->open();
+    const QSizeF size(40, 20); // 3,200 bytes a picture, about 1,200 its page
+    HTMLSnapshotCache cache(GatedRenders::renderer(gate), nullptr, 12000); // two
+    ASSERT_TRUE(cache.waitForPicture(page("#ff0000"), size, 1));
+    ASSERT_TRUE(cache.waitForPicture(page("#00ff00"), size, 1));
+    EXPECT_TRUE(cache.lookup(page("#ff0000"), size, 1)); // now the more recently used
+    ASSERT_TRUE(cache.waitForPicture(page("#0000ff"), size, 1));
+    EXPECT_TRUE(cache.lookup(page("#ff0000"), size, 1));
+    EXPECT_FALSE(cache.lookup(page("#00ff00"), size, 1));
+    EXPECT_TRUE(cache.lookup(page("#0000ff"), size, 1));
+    EXPECT_EQ(cache.rendersStarted(), 3);
+}
+
 } // namespace
 } // namespace frambolt
