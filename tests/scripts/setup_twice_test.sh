@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two `scripts/setup node` started together, as two scripts/run started at once start them:
 #   setup_twice_test.sh <source dir>
-# Both end well, and the typefaces' notices file is whole with no copy of it left half-made.
+# Both end well, the typefaces' notices file is whole with no copy of it left half-made, and
+# the browser driver is linked beside the renderer script.
 # Exits 77 (skipped) when the npm packages were never set up (the step then installs them).
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
@@ -28,6 +29,9 @@ for licence in resources/Fonts/*/LICENSE; do
     grep -qx "## $(basename "$(dirname "$licence")")" "$notices" ||
         fail "the notices file lacks $(dirname "$licence")"
 done
+# The renderer script finds the pinned driver beside itself, where an installation has it.
+[ -f resources/scripts/node_modules/playwright-core/index.mjs ] ||
+    fail "the browser driver is not linked beside the renderer script"
 leftovers=$(find resources/Notices resources/Fonts -name '*.??????' -newer "$scratch" -o -name '*.partial')
 [ -z "$leftovers" ] || fail "copies left behind: $leftovers"
 echo "PASS"

@@ -36,6 +36,8 @@
 
 namespace frambolt {
 
+class HTMLSnapshotCache;
+
 struct EditorExportJobRun;
 struct ExportJobWork;
 
@@ -92,6 +94,9 @@ public:
         std::shared_ptr<PowerInhibitor> powerInhibitor; // unset: none is taken
         std::shared_ptr<BackgroundPictures> backgroundPictures;
         FrameAnnotationServices annotations;
+        // The HTML boxes' pages as the preview draws them, which the export waits for; unset:
+        // HTML boxes are drawn as plain text.
+        std::shared_ptr<HTMLSnapshotCache> htmlSnapshots;
         // A video longer than the threshold is rendered in segments of this length.
         double segmentThresholdSeconds = 600;
         double segmentSeconds = 120;

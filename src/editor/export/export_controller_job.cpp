@@ -5,6 +5,7 @@
 
 #include "core/long_running_work.h"
 #include "core/main_thread_check.h"
+#include "export/annotations/export_html_snapshots.h"
 #include "export/jobs/export_job_work.h"
 #include "export/jobs/export_journal.h"
 #include "export/jobs/export_output_file.h"
@@ -287,6 +288,20 @@ ExportJobWork ExportController::exportJobWork(const EditorExportJobRun& run, con
     work.imageQuality = m_editor.settings().exportImageQuality();
     work.backgroundPictures = m_exportJobServices.backgroundPictures;
     work.annotations = m_exportJobServices.annotations;
+    if (m_exportJobServices.htmlSnapshots) {
+        // A box the export cannot draw as the preview does is told of while the export runs.
+        const auto appendLog = m_exportJobServices.appendLog;
+        const auto showToast = m_exportJobServices.showToast;
+        work.annotations.htmlSnapshot = exportHTMLSnapshotProvider(
+            m_exportJobServices.htmlSnapshots, [appendLog, showToast](const QString& message) {
+                postToMainThread([appendLog, showToast, message] {
+                    if (appendLog)
+                        appendLog(kEditorLogPrefix + message);
+                    if (showToast)
+                        showToast(message, kExportWhereToastSeconds);
+                });
+            });
+    }
     work.segmentation.plan = {m_exportJobServices.segmentThresholdSeconds,
                               m_exportJobServices.segmentSeconds};
     work.segmentation.tempRoot = m_exportJobServices.segmentTempRoot;

@@ -120,8 +120,10 @@ std::optional<QImage> htmlPicture(const ZelAnnotation& annotation, const QRectF&
     const QString key = htmlSnapshotCacheKey(html, rect.size(), scale);
     if (const auto cached = caches.html.find(key); cached != caches.html.end())
         return cached->second;
-    if (context.htmlSnapshot) {
-        if (auto snapshot = context.htmlSnapshot(html, rect.size(), scale)) {
+    // The page is laid out at the box's size in the preview's points and drawn at the scale,
+    // so every stage shows the same layout the editor does, only sharper or coarser.
+    if (context.htmlSnapshot && scale > 0) {
+        if (auto snapshot = context.htmlSnapshot(annotation.id, html, rect.size() / scale, scale)) {
             caches.html[key] = *snapshot;
             return snapshot;
         }

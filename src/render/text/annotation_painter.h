@@ -25,6 +25,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <map>
@@ -35,9 +36,10 @@ class QPainter;
 
 namespace frambolt {
 
-// The page picture of an HTML fragment at a size in points and a scale, or nothing.
-using HTMLSnapshotProvider =
-    std::function<std::optional<QImage>(const QString& html, const QSizeF& size, double scale)>;
+// The page picture of an HTML box (`box`: the annotation's id) showing `html`, laid out at
+// `size` points and drawn at `scale` pixels per point, or nothing.
+using HTMLSnapshotProvider = std::function<std::optional<QImage>(
+    const QUuid& box, const QString& html, const QSizeF& size, double scale)>;
 
 // The picture a rectangle's image or video fill shows at a time.
 struct AnnotationRectFillRequest {

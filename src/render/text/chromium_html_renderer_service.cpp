@@ -126,16 +126,32 @@ ChromiumHTMLRendererService::resolvedRenderer()
     return available;
 }
 
-std::optional<QString> ChromiumHTMLRendererService::missingHelperNotice()
+std::optional<QString> ChromiumHTMLRendererService::missingHelper()
 {
     resolvedRenderer();
     std::lock_guard lock(m_mutex);
     const auto* unavailable = std::get_if<Unavailable>(&m_availability);
     if (!unavailable || unavailable->missingPackage.isEmpty())
         return std::nullopt;
-    return QStringLiteral("HTML boxes draw as plain text: %1 is not installed. ")
-               .arg(unavailable->missingProgram) +
+    return QStringLiteral("%1 is not installed. ").arg(unavailable->missingProgram) +
            installHelperAdvice(unavailable->missingPackage, QStringLiteral("start Frambolt again"));
+}
+
+std::optional<QString> ChromiumHTMLRendererService::missingHelperNotice()
+{
+    const std::optional<QString> missing = missingHelper();
+    return missing ? std::optional(QStringLiteral("HTML boxes draw as plain text: ") + *missing)
+                   : std::nullopt;
+}
+
+QString ChromiumHTMLRendererService::failureReason()
+{
+    if (std::optional<QString> missing = missingHelper())
+        return *missing;
+    std::lock_guard lock(m_mutex);
+    if (const auto* unavailable = std::get_if<Unavailable>(&m_availability))
+        return unavailable->reason;
+    return m_lastFailure;
 }
 
 void ChromiumHTMLRendererService::markUnavailableIfMissingDependency(const QString& errorText)
@@ -183,8 +199,12 @@ std::optional<QImage> ChromiumHTMLRendererService::renderSnapshot(const QString&
     QString outputText;
     bool failed = false;
     if (!result) {
-        if (result.error() == ProcessRunnerError::failedToStart)
+        if (result.error() == ProcessRunnerError::failedToStart) {
+            std::lock_guard lock(m_mutex);
+            m_lastFailure =
+                QStringLiteral("Node.js could not be started at %1").arg(renderer->nodePath);
             return std::nullopt;
+        }
         errorText = QStringLiteral("Chromium HTML renderer timed out");
         failed = true;
     } else if (result->crashed || result->exitCode != 0) {
@@ -198,6 +218,11 @@ std::optional<QImage> ChromiumHTMLRendererService::renderSnapshot(const QString&
             if (!part.isEmpty())
                 parts.append(part);
         const QString message = parts.join(QLatin1Char('\n'));
+        {
+            std::lock_guard lock(m_mutex);
+            m_lastFailure = QStringLiteral("Chromium HTML renderer failed: %1")
+                                .arg(message.isEmpty() ? QStringLiteral("no picture") : message);
+        }
         markUnavailableIfMissingDependency(message);
         if (!message.isEmpty())
             log(QStringLiteral("Chromium HTML renderer failed: %1").arg(message));
@@ -206,8 +231,11 @@ std::optional<QImage> ChromiumHTMLRendererService::renderSnapshot(const QString&
 
     const auto reply = nlohmann::json::parse(result->standardOutput.begin(),
                                              result->standardOutput.end(), nullptr, false);
-    if (reply.is_discarded())
+    if (reply.is_discarded()) {
+        std::lock_guard lock(m_mutex);
+        m_lastFailure = QStringLiteral("the Chromium HTML renderer replied without a picture");
         return std::nullopt;
+    }
     if (reply.is_object()) {
         const auto ok = reply.find("ok");
         const auto png = reply.find("pngBase64");
@@ -222,6 +250,10 @@ std::optional<QImage> ChromiumHTMLRendererService::renderSnapshot(const QString&
                     return image;
             }
         }
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_lastFailure = QStringLiteral("the Chromium HTML renderer replied without a picture");
     }
     markUnavailableIfMissingDependency(QString::fromUtf8(result->standardError));
     return std::nullopt;

@@ -72,9 +72,14 @@ public:
     // draws as plain text and how to install the program; none otherwise. Looks the pieces up
     // on the first call.
     std::optional<QString> missingHelperNotice();
+    // Why renders give no picture, for a user: the missing helper's notice, the reason the
+    // renderer is unavailable, or the last failed run's error; empty when nothing failed.
+    QString failureReason();
 
 private:
     std::optional<Available> resolvedRenderer();
+    // "<program> is not installed. <how to install it>" where a helper program is missing.
+    std::optional<QString> missingHelper();
     void markUnavailableIfMissingDependency(const QString& errorText);
     void log(const QString& message) const;
 
@@ -82,6 +87,7 @@ private:
     LogSink m_log;
     mutable std::mutex m_mutex;
     Availability m_availability; // guarded by m_mutex
+    QString m_lastFailure;       // guarded by m_mutex
 };
 
 } // namespace frambolt

@@ -213,7 +213,7 @@ TEST(AnnotationLayers, HtmlElementsUseTheirSnapshotOnceElseWrappedText)
     html.htmlContent = "<p>Some words for the element</p>";
     AnnotationLayerInputs in = inputs(0);
     int snapshots = 0;
-    in.htmlSnapshot = [&](const QString&, const QSizeF& size, double scale) {
+    in.htmlSnapshot = [&](const QUuid&, const QString&, const QSizeF& size, double scale) {
         ++snapshots;
         EXPECT_EQ(size, QSizeF(200, 100));
         EXPECT_EQ(scale, 1);
@@ -226,7 +226,9 @@ TEST(AnnotationLayers, HtmlElementsUseTheirSnapshotOnceElseWrappedText)
     EXPECT_EQ(QColor(two.picture.pixel(200, 150)), QColor(Qt::green));
 
     // A snapshot that times out: the fragment as text inside the insets.
-    in.htmlSnapshot = [](const QString&, const QSizeF&, double) { return std::optional<QImage>(); };
+    in.htmlSnapshot = [](const QUuid&, const QString&, const QSizeF&, double) {
+        return std::optional<QImage>();
+    };
     const QImage text = annotationLayersForExport({html}, in).picture;
     ASSERT_FALSE(text.isNull());
     const QRect bounds = drawnBounds(text);

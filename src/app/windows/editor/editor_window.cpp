@@ -98,6 +98,7 @@ ExportController::ExportJobServices exportJobServices(const std::optional<Editor
     services.powerInhibitor = *inhibitor;
     services.backgroundPictures = applicationBackgroundPictures();
     services.annotations.textEnvironment.resolveFont = catalogTextFontResolver();
+    services.htmlSnapshots = sharedHTMLSnapshotCache();
     return services;
 }
 

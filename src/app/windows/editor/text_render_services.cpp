@@ -13,16 +13,21 @@ TextFontResolver catalogTextFontResolver()
     };
 }
 
+ChromiumHTMLRendererLocations applicationHTMLRendererLocations()
+{
+    const ResourceSearchContext context = ResourceSearchContext::current();
+    // Only a developer build also loads the driver from the checkout it was built from.
+    const std::optional<QString> sourceTree =
+        context.developerBuild && !context.sourceTreeDir.isEmpty()
+            ? std::optional(context.sourceTreeDir)
+            : std::nullopt;
+    return chromiumHTMLRendererLocations(FramboltResourceLocator::resourceRoots(context),
+                                         sourceTree);
+}
+
 ChromiumHTMLRendererService& sharedChromiumHTMLRenderer()
 {
-    static ChromiumHTMLRendererService service([] {
-        const ResourceSearchContext context = ResourceSearchContext::current();
-        // Only a developer build also loads the driver from the checkout it was built from.
-        const std::optional<QString> sourceTree =
-            context.developerBuild ? std::optional(context.sourceTreeDir) : std::nullopt;
-        return chromiumHTMLRendererLocations(FramboltResourceLocator::resourceRoots(context),
-                                             sourceTree);
-    }());
+    static ChromiumHTMLRendererService service(applicationHTMLRendererLocations());
     return service;
 }
 
@@ -35,6 +40,7 @@ std::shared_ptr<HTMLSnapshotCache> sharedHTMLSnapshotCache()
         });
         made->setMissingHelperNotice(
             [] { return sharedChromiumHTMLRenderer().missingHelperNotice(); });
+        made->setFailureReason([] { return sharedChromiumHTMLRenderer().failureReason(); });
         return made;
     }();
     return cache;

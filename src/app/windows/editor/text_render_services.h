@@ -15,6 +15,11 @@ namespace frambolt {
 // Families through FramboltFontCatalog (shipped and installed fonts).
 TextFontResolver catalogTextFontResolver();
 
+// Where this program finds the HTML renderer's script and browser driver: in its resource
+// folders, which an installation and a build tree (staging the checkout's resources, where
+// scripts/setup links the pinned driver) lay out alike.
+ChromiumHTMLRendererLocations applicationHTMLRendererLocations();
+
 // The process's one HTML snapshot renderer, created on first use.
 ChromiumHTMLRendererService& sharedChromiumHTMLRenderer();
 

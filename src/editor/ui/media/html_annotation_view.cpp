@@ -5,6 +5,7 @@
 #include "render/text/html_snapshot_cache.h"
 
 #include <QPainter>
+#include <QUuid>
 
 namespace frambolt {
 
@@ -74,12 +75,14 @@ void useSharedSnapshotCache(HTMLAnnotationView& view, std::shared_ptr<HTMLSnapsh
 {
     QObject::connect(cache.get(), &HTMLSnapshotCache::snapshotReady, &view,
                      &HTMLAnnotationView::snapshotReady);
-    view.setSnapshotCache({[cache](const QString& document, QSizeF size, double scale) {
-                               return cache->lookup(document, size, scale);
-                           },
-                           [cache](const QString& document, QSizeF size, double scale) {
-                               cache->request(document, size, scale);
-                           }});
+    // The view is one box: its renders follow one another, the latest document winning.
+    view.setSnapshotCache(
+        {[cache](const QString& document, QSizeF size, double scale) {
+             return cache->lookup(document, size, scale);
+         },
+         [cache, box = QUuid::createUuid()](const QString& document, QSizeF size, double scale) {
+             cache->request(box, document, size, scale);
+         }});
 }
 
 } // namespace frambolt

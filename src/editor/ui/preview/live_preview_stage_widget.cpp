@@ -225,9 +225,14 @@ void LivePreviewStageWidget::refreshSnapshot(const QSize& pixels)
     frames.motionEffects = settings.preview().editorPreviewMotionEffectsEnabled();
     frames.backgroundBlur = settings.preview().editorPreviewBackgroundBlurEnabled();
     frames.sceneTransitions = settings.preview().editorPreviewSceneTransitionsEnabled();
+    // Annotations are sized against the stage the editor recorded; before the first record,
+    // against this stage in points, so the first frames already draw them at their size (an
+    // HTML box's page rendered at another size would be rendered again).
     const QSizeF recorded = m_view.state().livePreview.livePreviewStageSize;
     if (recorded.width() > 0 && recorded.height() > 0)
         frames.previewStageSize = recorded;
+    else if (const QSizeF stage = stageRect().size(); !stage.isEmpty())
+        frames.previewStageSize = stage; // what the first record will hold
     // The pointer's picture has the screen's detail only at the sharp quality.
     frames.cursorBackingScale =
         settings.preview().editorPreviewQualityRawValue() == u"sharp"
