@@ -59,8 +59,9 @@ ProjectVersionError folderError(const FileSystemError& error)
     return {ProjectVersionError::Code::folderUnavailable, error.description()};
 }
 
-// Renames a damaged version file out of the listing; its new path, none when it stays.
-std::optional<QString> setDamagedVersionAside(const QFileInfo& info)
+// Renames a damaged version file out of the listing: its new path, or the errno of the
+// rename (ENOENT: another window of the project set it aside first).
+std::expected<QString, int> setDamagedVersionAside(const QFileInfo& info)
 {
     constexpr int kAttempts = 100;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
@@ -71,9 +72,9 @@ std::optional<QString> setDamagedVersionAside(const QFileInfo& info)
         if (renamed)
             return kept;
         if (renamed.error() != EEXIST)
-            return std::nullopt;
+            return std::unexpected(renamed.error());
     }
-    return std::nullopt;
+    return std::unexpected(EEXIST);
 }
 
 } // namespace
@@ -330,6 +331,8 @@ ProjectVersionService::listVersions(const QUuid& projectID, const QString& prefe
         auto project = m_zelProjectService.decodeProject(*bytes);
         if (!project && damaged && !Json::accept(bytes->begin(), bytes->end())) {
             const auto kept = setDamagedVersionAside(info);
+            if (!kept && kept.error() == ENOENT)
+                continue; // reported by the lister that moved it
             damaged->push_back(
                 {FileSystem::standardizedFileURL(QUrl::fromLocalFile(path)),
                  kept ? std::optional(FileSystem::standardizedFileURL(QUrl::fromLocalFile(*kept)))
