@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string_view>
@@ -56,6 +57,24 @@ void appendAnnotationIDs(const ZelEditorState& state, std::set<QUuid>& ids)
 ProjectVersionError folderError(const FileSystemError& error)
 {
     return {ProjectVersionError::Code::folderUnavailable, error.description()};
+}
+
+// Renames a damaged version file out of the listing: its new path, or the errno of the
+// rename (ENOENT: another window of the project set it aside first).
+std::expected<QString, int> setDamagedVersionAside(const QFileInfo& info)
+{
+    constexpr int kAttempts = 100;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        const QString kept =
+            info.absolutePath() + QLatin1Char('/') +
+            ProjectVersionService::damagedVersionFileName(info.fileName(), attempt);
+        const auto renamed = renameWithoutReplacing(info.filePath(), kept);
+        if (renamed)
+            return kept;
+        if (renamed.error() != EEXIST)
+            return std::unexpected(renamed.error());
+    }
+    return std::unexpected(EEXIST);
 }
 
 } // namespace
@@ -272,9 +291,16 @@ void ProjectVersionListingCache::retainOnly(const std::vector<QString>& paths)
     std::erase_if(m_entries, [&](const auto& item) { return !kept.contains(item.first); });
 }
 
+QString ProjectVersionService::damagedVersionFileName(const QString& fileName, int attempt)
+{
+    return fileName + (attempt == 1 ? QString() : QLatin1Char('-') + QString::number(attempt)) +
+           QStringLiteral(".damaged");
+}
+
 std::expected<std::vector<ProjectVersionEntry>, ProjectVersionError>
 ProjectVersionService::listVersions(const QUuid& projectID, const QString& preferredTitle,
-                                    ProjectVersionListingCache* cache) const
+                                    ProjectVersionListingCache* cache,
+                                    std::vector<DamagedProjectVersion>* damaged) const
 {
     const auto directory = versionsDirectory(projectID, preferredTitle);
     if (!directory)
@@ -303,6 +329,17 @@ ProjectVersionService::listVersions(const QUuid& projectID, const QString& prefe
         if (!bytes)
             continue;
         auto project = m_zelProjectService.decodeProject(*bytes);
+        if (!project && damaged && !Json::accept(bytes->begin(), bytes->end())) {
+            const auto kept = setDamagedVersionAside(info);
+            if (!kept && kept.error() == ENOENT)
+                continue; // reported by the lister that moved it
+            damaged->push_back(
+                {FileSystem::standardizedFileURL(QUrl::fromLocalFile(path)),
+                 kept ? std::optional(FileSystem::standardizedFileURL(QUrl::fromLocalFile(*kept)))
+                      : std::nullopt,
+                 bytes->size()});
+            continue;
+        }
         if (!project || project->projectID != projectID)
             continue;
         // Our own files hash from their bytes; others through their encoding.

@@ -67,6 +67,16 @@ struct ProjectVersionError {
     bool operator==(const ProjectVersionError&) const = default;
 };
 
+// A version file that holds no whole document: cut short, empty, or not JSON at all. It is
+// renamed so that no listing counts it again, and its bytes are kept under the new name.
+struct DamagedProjectVersion {
+    QUrl url;                    // where the version file was, standardized
+    std::optional<QUrl> keptURL; // its bytes now; none when it could not be renamed (still at url)
+    qint64 fileSizeBytes = 0;
+
+    bool operator==(const DamagedProjectVersion&) const = default;
+};
+
 // Version entries already read, by file: an entry is reused while its file keeps its path,
 // size and modification time, so listing again after one new version reads one file.
 // Not thread-safe; owned by the one lister that uses it.
@@ -109,12 +119,20 @@ public:
     saveVersion(const ZelProjectFile& project, const QString& preferredTitle) const;
 
     // Every readable version of the project, newest first (equal save times: file names
-    // descending). Unreadable, undecodable and foreign files are left out silently; a folder
-    // that cannot be listed yields an empty list. Fails only when the folder cannot be had.
-    // With a cache, files unchanged since they were last read are not read again.
+    // descending). Unreadable, undecodable and foreign files are left out; a folder that cannot
+    // be listed yields an empty list. Fails only when the folder cannot be had. With a cache,
+    // files unchanged since they were last read are not read again.
+    // With `damaged`, every version file that is not well-formed JSON (a file of another
+    // project or writer always is) is renamed to "<file name>.damaged" (then "-2.damaged", ...;
+    // never replacing a file) and reported there; without it such files stay where they are.
     std::expected<std::vector<ProjectVersionEntry>, ProjectVersionError>
     listVersions(const QUuid& projectID, const QString& preferredTitle,
-                 ProjectVersionListingCache* cache = nullptr) const;
+                 ProjectVersionListingCache* cache = nullptr,
+                 std::vector<DamagedProjectVersion>* damaged = nullptr) const;
+
+    // The name a damaged version file is kept under: "<file name>.damaged", or with "-n" before
+    // ".damaged" from the second attempt on.
+    static QString damagedVersionFileName(const QString& fileName, int attempt);
 
     ProjectVersionMetadata metadata(const ZelProjectFile& project) const;
 

@@ -1,4 +1,5 @@
-// The note of a recording in progress, read back at the next start.
+// The note of a recording in progress, and the announcement of a recovered one, both read back
+// at the next start from the same folder.
 
 #include "fuzz_check.h"
 
@@ -7,7 +8,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace frambolt;
-    const auto entry = decodeRecordingJournal(fuzz::bytesOf(data, size));
+    const QByteArray bytes = fuzz::bytesOf(data, size);
+    if (const auto announcement = decodeRecoveryAnnouncement(bytes)) {
+        fuzz::check(!announcement->path.isEmpty(), "a decoded announcement names a recording");
+        const auto again = decodeRecoveryAnnouncement(encodeRecoveryAnnouncement(*announcement));
+        fuzz::check(again.has_value(), "an encoded announcement decodes");
+        fuzz::check(*again == *announcement, "the announcement survives a round trip");
+    }
+    const auto entry = decodeRecordingJournal(bytes);
     if (!entry)
         return 0;
     fuzz::check(!entry->files.isEmpty(), "a decoded note names a file");

@@ -397,6 +397,7 @@ int main(int argc, char** argv)
             print(recoveredRecordingMessage(recording));
         for (const EmptyInterruptedRecording& recording : outcome.empty)
             print(emptyRecordingMessage(recording));
+        forgetAnnouncedRecoveries(outcome.recovered);
         return 0;
     }
     return 2;

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace frambolt {
@@ -119,6 +120,72 @@ TEST_F(ProjectVersionStoreTest, ListingSkipsForeignAndUnreadableFiles)
     // Equal save times: file names descending as text.
     EXPECT_EQ(names, (QStringList{QStringLiteral("CAPITAL.ZEL"),
                                   QStringLiteral("2026-03-14-09-05-07.zel")}));
+}
+
+// Three restore points written by the store, the middle one then cut to 3,000 bytes: the
+// listing keeps the other two, renames the cut file out of the list with its bytes, and says
+// so once. Files that are whole JSON (another project's, another writer's) are not touched.
+TEST_F(ProjectVersionStoreTest, ACutVersionIsSetAsideWithItsBytesAndReportedOnce)
+{
+    std::string annotations = "[";
+    for (const char digit : std::string("012345")) {
+        annotations +=
+            (digit == '0' ? "" : ",") +
+            annotationJson((std::string(1, digit) + "F6C2B3A-0000-4F5A-8B6C-7D8E9F0A1B2C").c_str());
+    }
+    ZelProjectFile project = baseProject(annotations + "]");
+    std::vector<ProjectVersionEntry> saved;
+    for (int minute = 0; minute < 3; ++minute) {
+        project.savedAt = baseProject().savedAt.addSecs(60 * minute);
+        saved.push_back(*service.saveVersion(project, QStringLiteral("Demo.zel")));
+    }
+    const QString cut = saved[1].url.toLocalFile();
+    const QString folder = QFileInfo(cut).absolutePath();
+    ASSERT_GT(QFileInfo(cut).size(), 3000);
+    ASSERT_TRUE(QFile::resize(cut, 3000));
+    QFile cutFile(cut);
+    ASSERT_TRUE(cutFile.open(QIODevice::ReadOnly));
+    const QByteArray cutBytes = cutFile.readAll();
+    cutFile.close();
+    // A file already holds the first kept name: the next free one is taken.
+    QFile blocker(cut + QStringLiteral(".damaged"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QFile empty(folder + QStringLiteral("/empty.zel"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QFile wrongShape(folder + QStringLiteral("/other-writer.zel"));
+    ASSERT_TRUE(wrongShape.open(QIODevice::WriteOnly));
+    wrongShape.write(R"({"version": 3, "title": 7})");
+    wrongShape.close();
+
+    std::vector<DamagedProjectVersion> damaged;
+    const auto listed =
+        service.listVersions(kProjectID, QStringLiteral("Demo.zel"), nullptr, &damaged);
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_EQ(*listed, (std::vector<ProjectVersionEntry>{saved[2], saved[0]}));
+    std::sort(damaged.begin(), damaged.end(),
+              [](const auto& a, const auto& b) { return a.url.fileName() < b.url.fileName(); });
+    ASSERT_EQ(damaged.size(), 2u);
+    EXPECT_EQ(damaged[0].url, saved[1].url);
+    EXPECT_EQ(damaged[0].fileSizeBytes, 3000);
+    ASSERT_TRUE(damaged[0].keptURL);
+    EXPECT_EQ(damaged[0].keptURL->toLocalFile(), cut + QStringLiteral("-2.damaged"));
+    QFile kept(damaged[0].keptURL->toLocalFile());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), cutBytes);
+    EXPECT_FALSE(QFileInfo::exists(cut));
+    EXPECT_EQ(QFileInfo(cut + QStringLiteral(".damaged")).size(), 0); // the blocker, untouched
+    EXPECT_EQ(damaged[1].url.fileName(), QStringLiteral("empty.zel"));
+    ASSERT_TRUE(damaged[1].keptURL);
+    EXPECT_EQ(damaged[1].keptURL->fileName(), QStringLiteral("empty.zel.damaged"));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/other-writer.zel")));
+
+    // Said once: the next listing finds nothing damaged and lists the same two.
+    damaged.clear();
+    EXPECT_EQ(*service.listVersions(kProjectID, QStringLiteral("Demo.zel"), nullptr, &damaged),
+              *listed);
+    EXPECT_TRUE(damaged.empty());
 }
 
 TEST_F(ProjectVersionStoreTest, RenamingAProjectMovesItsHistory)

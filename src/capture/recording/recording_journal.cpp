@@ -50,6 +50,40 @@ std::expected<RecordingJournalEntry, QString> decodeRecordingJournal(const QByte
     return entry;
 }
 
+namespace {
+
+const QString kAnnouncementSuffix = QStringLiteral(".recovered");
+
+// The first MiB of a file: notes and announcements are a few hundred bytes.
+std::expected<QByteArray, QString> readSmallFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::unexpected(file.errorString());
+    return file.read(1 << 20);
+}
+
+} // namespace
+
+QByteArray encodeRecoveryAnnouncement(const RecoveryAnnouncement& announcement)
+{
+    QJsonObject fields;
+    fields.insert(QStringLiteral("recovered"), announcement.path);
+    return encodeProcessNote(announcement.processID, QDateTime::currentDateTimeUtc(),
+                             std::move(fields));
+}
+
+std::expected<RecoveryAnnouncement, QString> decodeRecoveryAnnouncement(const QByteArray& bytes)
+{
+    auto note = decodeProcessNote(bytes);
+    if (!note)
+        return std::unexpected(note.error());
+    const QJsonValue path = note->object.value(QStringLiteral("recovered"));
+    if (!path.isString() || path.toString().isEmpty())
+        return std::unexpected(QStringLiteral("The announcement names no recording."));
+    return RecoveryAnnouncement{note->processID, path.toString()};
+}
+
 bool isRecordingProcessRunning(qint64 processID)
 {
     if (processID <= 0 || processID == QCoreApplication::applicationPid())
@@ -107,13 +141,41 @@ std::vector<RecordingJournal::Note> RecordingJournal::notes() const
     for (const QString& name :
          folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         const QString path = folder.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            found.push_back({path, std::unexpected(file.errorString())});
-            continue;
-        }
-        // A note is a few hundred bytes; anything far larger is not one.
-        found.push_back({path, decodeRecordingJournal(file.read(1 << 20))});
+        const auto bytes = readSmallFile(path);
+        found.push_back(
+            {path, bytes ? decodeRecordingJournal(*bytes) : std::unexpected(bytes.error())});
+    }
+    return found;
+}
+
+QString RecordingJournal::announcementPath(const QString& notePath) const
+{
+    QString name = QFileInfo(notePath).fileName();
+    if (name.endsWith(QLatin1String(".json")))
+        name.chop(5);
+    return QDir(m_folder).filePath(name + kAnnouncementSuffix);
+}
+
+std::expected<void, QString>
+RecordingJournal::writeAnnouncement(const QString& notePath,
+                                    const RecoveryAnnouncement& announcement) const
+{
+    if (!QDir().mkpath(m_folder))
+        return std::unexpected(QStringLiteral("Could not create the folder %1.").arg(m_folder));
+    return writeFileAtomically(announcementPath(notePath),
+                               encodeRecoveryAnnouncement(announcement));
+}
+
+std::vector<RecordingJournal::Announcement> RecordingJournal::announcements() const
+{
+    std::vector<Announcement> found;
+    const QDir folder(m_folder);
+    for (const QString& name :
+         folder.entryList({QLatin1Char('*') + kAnnouncementSuffix}, QDir::Files, QDir::Name)) {
+        const QString path = folder.filePath(name);
+        const auto bytes = readSmallFile(path);
+        found.push_back(
+            {path, bytes ? decodeRecoveryAnnouncement(*bytes) : std::unexpected(bytes.error())});
     }
     return found;
 }

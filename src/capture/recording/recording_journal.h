@@ -40,6 +40,20 @@ std::expected<RecordingJournalEntry, QString> decodeRecordingJournal(const QByte
 // "frambolt"), other than the caller: such a process still holds its recordings.
 bool isRecordingProcessRunning(qint64 processID);
 
+// A take that a start recovered but has not announced yet: written before the take's own note
+// is removed and removed once the start said so, so that a start that ends in between (killed,
+// crashed) leaves the announcement to the next one.
+struct RecoveryAnnouncement {
+    qint64 processID = 0; // the process that recovered the take
+    QString path;         // the finished take
+
+    bool operator==(const RecoveryAnnouncement&) const = default;
+};
+
+// Compact UTF-8 JSON: {"processID", "recovered", "startedAt"}.
+QByteArray encodeRecoveryAnnouncement(const RecoveryAnnouncement& announcement);
+std::expected<RecoveryAnnouncement, QString> decodeRecoveryAnnouncement(const QByteArray& bytes);
+
 class RecordingJournal {
 public:
     // <data>/Frambolt/Recordings in Progress
@@ -59,6 +73,18 @@ public:
     };
     // Every note in the folder, by name.
     std::vector<Note> notes() const;
+
+    // The announcement kept for the take of the note at `notePath` (a name no note has).
+    QString announcementPath(const QString& notePath) const;
+    // Writes it atomically (created or replaced); the reason when that fails.
+    std::expected<void, QString> writeAnnouncement(const QString& notePath,
+                                                   const RecoveryAnnouncement& announcement) const;
+    struct Announcement {
+        QString path;
+        std::expected<RecoveryAnnouncement, QString> announcement;
+    };
+    // Every announcement in the folder, by name.
+    std::vector<Announcement> announcements() const;
 
 private:
     QString m_folder;

@@ -10,10 +10,13 @@
 #include "platform/file_trash.h"
 #include "project/mouse_trace_zoom_service.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QUrl>
+
+#include <set>
 
 namespace frambolt {
 namespace {
@@ -157,11 +160,51 @@ void layOutHandedOverTake(const RecordingJournalEntry& entry, const QString& not
     QFile::remove(notePath);
 }
 
+// A take recovered by an earlier start that ended before it said so, read from the kept file.
+std::optional<RecoveredRecording> announcedTake(const RecordingJournal::Announcement& kept)
+{
+    if (!kept.announcement || !QFileInfo(kept.announcement->path).isFile()) {
+        qCInfo(lcCapture).noquote() << "A recovery announcement names no recording any more and "
+                                       "is removed:"
+                                    << kept.path;
+        QFile::remove(kept.path);
+        return std::nullopt;
+    }
+    RecoveredRecording recording;
+    recording.path = kept.announcement->path;
+    auto probed = MediaProbe::probe(recording.path);
+    recording.durationSeconds = probed ? probed->durationSeconds : 0;
+    if (const auto sidecar =
+            MouseTraceZoomService::exactSidecarURL(QUrl::fromLocalFile(recording.path)))
+        recording.mouseTracePath = sidecar->toLocalFile();
+    recording.announcementPath = kept.path;
+    qCInfo(lcCapture).noquote() << "An interrupted recording recovered earlier is yet to be "
+                                   "announced:"
+                                << recording.path;
+    return recording;
+}
+
+// Keeps the announcement of a take just recovered; its path, empty when it could not be kept
+// (the take is then announced by this start only).
+QString keepAnnouncement(const RecordingJournal& journal, const QString& notePath,
+                         const QString& take)
+{
+    const auto written = journal.writeAnnouncement(
+        notePath, RecoveryAnnouncement{QCoreApplication::applicationPid(), take});
+    if (!written) {
+        qCWarning(lcCapture).noquote()
+            << "The announcement of a recovered recording could not be kept:" << written.error();
+        return {};
+    }
+    return journal.announcementPath(notePath);
+}
+
 } // namespace
 
 InterruptedRecordingsRecovery recoverInterruptedRecordings(const RecordingJournal& journal)
 {
     InterruptedRecordingsRecovery outcome;
+    std::set<QString> announced; // the announcements of this run's own recoveries
     for (const RecordingJournal::Note& note : journal.notes()) {
         if (!note.entry) {
             qCWarning(lcCapture).noquote()
@@ -185,13 +228,32 @@ InterruptedRecordingsRecovery recoverInterruptedRecordings(const RecordingJourna
             recording.durationSeconds = probed ? probed->durationSeconds : 0;
             recording.mouseTracePath = recoverMouseTrace(*finished, recording.durationSeconds);
             qCInfo(lcCapture).noquote() << "Recovered an interrupted recording:" << recording.path;
+            // Before the note goes: from here on the take is whole and only its announcement
+            // is left to do.
+            recording.announcementPath = keepAnnouncement(journal, note.path, recording.path);
+            announced.insert(recording.announcementPath);
             outcome.recovered.push_back(std::move(recording));
         } else if (auto empty = trashEmptyTake(*note.entry)) {
             outcome.empty.push_back(std::move(*empty));
         }
         QFile::remove(note.path);
     }
+    for (const RecordingJournal::Announcement& kept : journal.announcements()) {
+        if (announced.contains(kept.path))
+            continue;
+        if (kept.announcement && isRecordingProcessRunning(kept.announcement->processID))
+            continue;
+        if (auto take = announcedTake(kept))
+            outcome.recovered.push_back(std::move(*take));
+    }
     return outcome;
+}
+
+void forgetAnnouncedRecoveries(const std::vector<RecoveredRecording>& recovered)
+{
+    for (const RecoveredRecording& recording : recovered)
+        if (!recording.announcementPath.isEmpty())
+            QFile::remove(recording.announcementPath);
 }
 
 QString recoveredRecordingMessage(const RecoveredRecording& recording)

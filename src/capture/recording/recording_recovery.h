@@ -5,7 +5,10 @@
 // growing (in fragments, each of which plays). Each is laid out as a finished recording by a
 // stream copy, its segments joined into the first file as a normal stop joins them, its
 // pointer trace (saved beside it while it recorded) given the recording's length; it stays
-// in the captures folder, stored and listed once; then the note is removed. The room its
+// in the captures folder, stored and listed once; then an announcement of it is kept and the
+// note is removed. The announcement goes once the start said so (forgetAnnouncedRecoveries):
+// a start that ends before it could leaves the take to be announced, from the kept file, by
+// the next one. The room its
 // process kept for the trace's last save (MouseTraceReserve) is removed first. A take that
 // holds no whole picture (killed in its first second) is no recording: its files and trace go
 // to the Trash, never deleted, so nothing lists it, and the caller says so.
@@ -26,6 +29,9 @@ struct RecoveredRecording {
     QString path; // the finished recording in the captures folder
     double durationSeconds = 0;
     std::optional<QString> mouseTracePath; // its sidecar beside it, when one was saved
+    // The journal's announcement of it, until forgetAnnouncedRecoveries; empty when none could
+    // be written.
+    QString announcementPath;
     bool operator==(const RecoveredRecording&) const = default;
 };
 
@@ -43,11 +49,16 @@ struct InterruptedRecordingsRecovery {
     bool operator==(const InterruptedRecordingsRecovery&) const = default;
 };
 
-// Recovers every interrupted recording of `journal`; notes held by a running copy of the
-// application are left alone. A note whose files are gone is removed; one whose files hold
-// nothing that plays is removed once they are in the Trash.
+// Recovers every interrupted recording of `journal`, and gives again every take recovered
+// before but not announced; notes and announcements held by a running copy of the application
+// are left alone. A note whose files are gone is removed, as is an announcement whose take is;
+// a note whose files hold nothing that plays is removed once they are in the Trash.
 InterruptedRecordingsRecovery
 recoverInterruptedRecordings(const RecordingJournal& journal = RecordingJournal());
+
+// After the recovered takes were announced: their announcements are removed, so no later
+// start announces them again.
+void forgetAnnouncedRecoveries(const std::vector<RecoveredRecording>& recovered);
 
 // "Recovered an interrupted recording: <file name>, 14.8 s"
 QString recoveredRecordingMessage(const RecoveredRecording& recording);

@@ -123,10 +123,12 @@ public:
                                              const std::optional<QUrl>& preferredTraceURL);
     void importDroppedMouseTraceJSONs(const std::vector<QUrl>& urls);
     // The zoom list's "Import Trace": the selected screen clip, else the one at the playhead,
-    // else the first; `chooseTrace` picks the file for it (starting in the clip's folder) and
-    // gives none when cancelled, which changes nothing. The outcome goes to the status
-    // message: the focus zooms made (one undo step, one save) or why none were.
-    using MouseTraceChooser = std::function<std::optional<QUrl>(const TimelineClip& clip)>;
+    // else the first; `chooseTrace` picks the file for it, starting in `startFolder` (the media
+    // library's JSON folder, where traces are kept; the clip's folder when that cannot be
+    // made), and gives none when cancelled, which changes nothing. The outcome goes to the
+    // status message: the focus zooms made (one undo step, one save) or why none were.
+    using MouseTraceChooser =
+        std::function<std::optional<QUrl>(const TimelineClip& clip, const QUrl& startFolder)>;
     void importMouseTraceJSON(const MouseTraceChooser& chooseTrace);
 
     // --- drops with one purpose -------------------------------------------------------------

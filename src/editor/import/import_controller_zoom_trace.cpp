@@ -6,6 +6,7 @@
 #include "editor/editing_context/timeline_editing_context.h"
 #include "core/main_thread_check.h"
 #include "project/file_system.h"
+#include "project/frambolt_media_folder.h"
 #include "project/timeline_queries.h"
 
 namespace frambolt {
@@ -32,7 +33,9 @@ void ImportController::importMouseTraceJSON(const MouseTraceChooser& chooseTrace
         m_editor.announceStateChanged();
         return;
     }
-    const std::optional<QUrl> chosen = chooseTrace ? chooseTrace(*clip) : std::nullopt;
+    const auto traces = FileSystem::framboltMediaDirectory(FramboltMediaFolder::json);
+    const QUrl startFolder = traces ? *traces : clip->sourceURL.adjusted(QUrl::RemoveFilename);
+    const std::optional<QUrl> chosen = chooseTrace ? chooseTrace(*clip, startFolder) : std::nullopt;
     if (!chosen || chosen->isEmpty())
         return;
     const auto imported = applyMouseTraceImport(FileSystem::standardizedFileURL(*chosen), clip->id,

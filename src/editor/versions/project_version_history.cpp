@@ -51,9 +51,33 @@ void ProjectVersionHistory::clearStatusIfError()
         setStatus(std::nullopt, false);
 }
 
+void ProjectVersionHistory::noteDamagedVersions(const std::vector<DamagedProjectVersion>& damaged)
+{
+    for (const DamagedProjectVersion& file : damaged) {
+        // A file that could not be renamed is found again by every listing: told once.
+        if (std::ranges::any_of(m_state.damagedProjectVersions,
+                                [&](const auto& known) { return known.url == file.url; }))
+            continue;
+        m_versions.write()->damagedProjectVersions.push_back(file);
+        if (!m_log)
+            continue;
+        const QString where = file.keptURL
+                                  ? QStringLiteral("kept as ") + file.keptURL->toLocalFile()
+                                  : QStringLiteral("it could not be renamed and stays");
+        m_log(QStringLiteral("Version history: damaged restore point %1 (%2 bytes) is not a whole "
+                             "project and is not listed; %3")
+                  .arg(file.url.toLocalFile())
+                  .arg(file.fileSizeBytes)
+                  .arg(where));
+    }
+}
+
 bool ProjectVersionHistory::listVersions()
 {
-    auto listed = m_service.listVersions(m_document.projectID(), preferredTitle(), &m_listingCache);
+    std::vector<DamagedProjectVersion> damaged;
+    auto listed =
+        m_service.listVersions(m_document.projectID(), preferredTitle(), &m_listingCache, &damaged);
+    noteDamagedVersions(damaged);
     m_versions.write()->projectVersionEntries =
         listed ? std::move(*listed) : std::vector<ProjectVersionEntry>();
     pruneProjectVersionPreviewCache();

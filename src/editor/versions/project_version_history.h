@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace frambolt {
 
@@ -78,6 +79,9 @@ public:
     const QString& lastVersionSaveFailure() const { return m_lastFailure; }
 
     void setStatus(std::optional<QString> message, bool isError);
+    // Where a damaged version file that a listing set aside is told, once per file; unset:
+    // nowhere.
+    void setLog(std::function<void(const QString& line)> log) { m_log = std::move(log); }
     // Keeps the pictures, loading marks and chosen ratio tab of listed versions only.
     void pruneProjectVersionPreviewCache();
 
@@ -94,6 +98,8 @@ signals:
 private:
     // Lists the versions into the state; on failure an empty list and the error shown.
     bool listVersions();
+    // Adds the damaged files not seen before to the state and the log.
+    void noteDamagedVersions(const std::vector<DamagedProjectVersion>& damaged);
     void clearStatusIfError();
 
     EditorStateWriter<VersionHistoryState>& m_versions;
@@ -103,6 +109,7 @@ private:
     ProjectVersionService m_service;
     ProjectVersionListingCache m_listingCache;
     QString m_lastFailure;
+    std::function<void(const QString& line)> m_log;
     QTimer m_timer;
 };
 

@@ -168,6 +168,7 @@ VersionsController::applyLoadedProjectSnapshot(const ZelProjectFile& project,
     if (project.projectID != m_editor.state().currentProjectID) {
         // Another project's history: listed afresh with the next write.
         m_versions.write()->projectVersionEntries.clear();
+        m_versions.write()->damagedProjectVersions.clear();
         m_versions.write()->versionDirtySince.reset();
         m_versionHistory->pruneProjectVersionPreviewCache();
     }

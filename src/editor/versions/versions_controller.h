@@ -38,6 +38,11 @@ public:
     ~VersionsController() override;
 
     ProjectVersionHistory& versionHistory() { return *m_versionHistory; }
+    // The application's log, told of damaged version files once each; unset: nowhere.
+    void setVersionHistoryLog(std::function<void(const QString& line)> log)
+    {
+        m_versionHistory->setLog(std::move(log));
+    }
 
     // --- the versions panel ---
 

@@ -209,8 +209,9 @@ TEST_F(RecordingSurvivalTest, AKilledRecordingPlaysAndTheNextStartFinishesItWith
             copies += file.fileName() == QFileInfo(take.path).fileName() ? 1 : 0;
     EXPECT_EQ(copies, 1);
 
-    // Recovered once: its note is gone.
+    // Recovered once: its note is gone, and once it was announced its announcement is too.
     EXPECT_TRUE(journal.notes().empty());
+    forgetAnnouncedRecoveries(recovered);
     EXPECT_EQ(recoverInterruptedRecordings(journal), InterruptedRecordingsRecovery{});
 }
 
@@ -261,6 +262,7 @@ TEST_F(RecordingSurvivalTest, ATakeKilledInItsFirstSecondsIsTrashedOrKeepsItsTra
         const qint64 bytes = QFileInfo(*path).size();
 
         const InterruptedRecordingsRecovery next = recoverInterruptedRecordings(journal);
+        forgetAnnouncedRecoveries(next.recovered); // as the start does once it said so
         EXPECT_TRUE(journal.notes().empty());
         int listed = 0;
         for (const QUrl& folder : FileSystem::recentCaptureSearchDirectories())

@@ -183,10 +183,11 @@ TEST_F(VersionHistoryTest, VersionFilesOfTheSameSecondNeverReplaceEachOther)
     auto view = openEditor();
     editPadding(*view, 64);
     view->controllers().versions().saveProjectVersionFromPanel();
-    // Another window took the next free name in the meantime: it stays as it was.
+    // Another window took the next free name in the meantime: it stays as it was. (A whole
+    // document that is not this project's: listings leave it alone.)
     const QString stem = ProjectVersionService().versionFileStem(now);
     const QString taken = QDir(versionsFolder(*view)).filePath(stem + QStringLiteral("-3.zel"));
-    ASSERT_TRUE(writeFileAtomically(taken, "not ours"));
+    ASSERT_TRUE(writeFileAtomically(taken, R"({"writer": "not ours"})"));
     editPadding(*view, 65);
     view->controllers().versions().saveProjectVersionFromPanel();
 
@@ -194,7 +195,7 @@ TEST_F(VersionHistoryTest, VersionFilesOfTheSameSecondNeverReplaceEachOther)
         QDir(versionsFolder(*view)).entryList({"*.zel"}, QDir::Files, QDir::Time | QDir::Reversed);
     EXPECT_EQ(names,
               QStringList({stem + ".zel", stem + "-2.zel", stem + "-3.zel", stem + "-4.zel"}));
-    EXPECT_EQ(*readWholeFile(taken), "not ours");
+    EXPECT_EQ(*readWholeFile(taken), R"({"writer": "not ours"})");
     EXPECT_EQ(view->state().versions.projectVersionEntries.size(), 3u);
 }
 

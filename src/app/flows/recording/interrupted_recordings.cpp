@@ -42,6 +42,8 @@ void recoverInterruptedRecordingsInBackground(AppLog& log,
         for (const QString& message : messages)
             log.appendLog(message);
         presentAlert(FramboltAlert::make(alertTitle(outcome), messages.join(QLatin1Char('\n'))));
+        // Said: no later start says it again.
+        forgetAnnouncedRecoveries(outcome.recovered);
     };
     QObject::connect(watcher, &QFutureWatcherBase::finished, context, report);
     watcher->setFuture(

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cmath>
 #include <vector>
 
 namespace frambolt::capture_screen_space {
@@ -35,6 +36,14 @@ QPointF screenPointFromGlobal(QPointF globalPoint)
 QRectF screenFrame(const QScreen* screen)
 {
     return screen ? screenRectFromGlobal(QRectF(screen->geometry())) : QRectF();
+}
+
+QSize screenPixelSize(const QScreen* screen)
+{
+    if (!screen)
+        return {};
+    const QSizeF pixels = QSizeF(screen->geometry().size()) * screen->devicePixelRatio();
+    return {int(std::lround(pixels.width())), int(std::lround(pixels.height()))};
 }
 
 QRectF flipped(const QRectF& rect, double height)

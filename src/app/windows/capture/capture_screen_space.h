@@ -2,6 +2,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 
 class QScreen;
 
@@ -20,6 +21,10 @@ QPointF screenPointFromGlobal(QPointF globalPoint);
 
 // A screen's frame in screen space.
 QRectF screenFrame(const QScreen* screen);
+// A screen's size in device pixels, the pixels a capture of it holds: its points times its
+// device pixel ratio (a 3840 x 2160 display scaled x2 shows 1920 x 1080 points). Empty for
+// none.
+QSize screenPixelSize(const QScreen* screen);
 
 // Between a widget's own y-down coordinates and the same area's y-up coordinates, for a
 // widget `height` high.

@@ -1,5 +1,6 @@
 #include "app/windows/capture/display_selection_view.h"
 
+#include "app/windows/capture/capture_screen_space.h"
 #include "app/windows/capture/selection_action_button.h"
 #include "capture/geometry/region_selection_geometry.h"
 #include "capture/geometry/selection_action_row.h"
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include <cmath>
 
@@ -58,6 +60,13 @@ QString DisplaySelectionView::stopNote(std::size_t screens, bool globalStopKey)
                               "records, and is recorded with it.");
     return QStringLiteral("A recording of this display shows no stop button: press Esc to stop "
                           "it.");
+}
+
+QString DisplaySelectionView::sizeText() const
+{
+    const QScreen* shown = overlayScreen();
+    return region_selection::sizeText(shown ? QSizeF(capture_screen_space::screenPixelSize(shown))
+                                            : upBounds().size());
 }
 
 void DisplaySelectionView::choose(CaptureOutputKind kind)
@@ -130,7 +139,7 @@ void DisplaySelectionView::paintEvent(QPaintEvent*)
     }
 
     // The size label 8 above the buttons, centred.
-    const QString size = region_selection::sizeText(upBounds().size());
+    const QString size = sizeText();
     const QFont sizeFont = mediumFont(11);
     const QFontMetricsF sizeMetrics(sizeFont);
     const double textWidth = sizeMetrics.horizontalAdvance(size);

@@ -37,6 +37,9 @@ public:
     // on another screen. Without a global stop key (a Wayland desktop) the button shows over
     // the display itself, and the line says it is recorded.
     static QString stopNote(std::size_t screens, bool globalStopKey = true);
+    // The size label above the buttons: the display's size in pixels, as a capture of it holds
+    // them ("3840 x 2160" on such a display scaled x2), not in points.
+    QString sizeText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -324,6 +324,14 @@ void EditorWindow::connectProjectMenuCommands()
     project.openDuplicatedProject = [this](const EditorSession& session) {
         emit openEditorWindowRequested(session);
     };
+    // Damaged restore points the listing sets aside are in the application's log, once each.
+    if (m_parts) {
+        const QPointer<AppLog> log(&m_parts->account.log);
+        m_editor->controllers().versions().setVersionHistoryLog([log](const QString& line) {
+            if (log)
+                log->appendEditorLog(line);
+        });
+    }
     // After the command that set the message has returned.
     connect(m_editor, &FramboltEditorView::changed, this, [this](EditorChange change) {
         if (change.beyondTime())

@@ -18,6 +18,7 @@
 #include "app/windows/google_sign_in/window_google_sign_in_presenter.h"
 #include "app/services/global_hot_key_registration.h"
 #include "app/windows/alerts/file_manager_feedback.h"
+#include "app/windows/alerts/toast_service.h"
 #include "app/windows/shell/live_capture_services.h"
 #include "app/windows/shell/interrupted_exports.h"
 #include "app/flows/recording/recording_orchestrator.h"
@@ -40,6 +41,7 @@
 #include "capture/camera/camera_source.h"
 #include "cloud/firebase_configuration.h"
 #include "core/main_thread_check.h"
+#include "project/file_system.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -660,9 +662,13 @@ MenuCommands ApplicationShell::menuCommands()
             [this, model] { m_navigator->openManageUsersWindow(*model); });
     };
     c.showPermissionsSetup = [flows] { flows->accountGate().showPermissionSetupGuide(); };
+    // The folder of the project documents, made when missing.
     c.showPreviousProjects = [] {
-        openFolderOrSayWhere(
-            QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+        const auto projects = FileSystem::framboltProjectsDirectory();
+        if (projects)
+            openFolderOrSayWhere(*projects);
+        else
+            ToastService::shared().show(projects.error().description(), 4.0);
     };
     c.openProject = [this] { m_opener->openProjectFromPanel(); };
     c.openLastProject = [this] { m_opener->openLastProject(); };

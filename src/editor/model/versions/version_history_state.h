@@ -32,6 +32,8 @@ struct VersionHistoryState {
     std::optional<QDateTime> versionDirtySince;
     std::optional<QString> versionsStatusMessage;
     bool versionsStatusIsError = false;
+    // Damaged version files this window's listings set aside, each once, in the order found.
+    std::vector<DamagedProjectVersion> damagedProjectVersions;
 };
 
 } // namespace frambolt

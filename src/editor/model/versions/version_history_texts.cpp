@@ -3,6 +3,7 @@
 #include "project/project_version_groups.h"
 
 #include <QLocale>
+#include <QStringList>
 
 #include <cmath>
 
@@ -119,6 +120,25 @@ QString currentVersionStatusText(const CurrentVersionStatusInput& input, const Q
     if (!input.newestSavedAt)
         return QStringLiteral("No saved versions yet");
     return QStringLiteral("Latest snapshot ") + relativeTimeText(*input.newestSavedAt, now);
+}
+
+QString damagedVersionsNoticeText(const std::vector<DamagedProjectVersion>& damaged)
+{
+    if (damaged.empty())
+        return {};
+    QStringList files;
+    for (const DamagedProjectVersion& file : damaged) {
+        files << file.url.fileName() +
+                     (file.keptURL ? QStringLiteral(", kept as ") + file.keptURL->fileName()
+                                   : QStringLiteral(", left where it is"));
+    }
+    const QString head =
+        damaged.size() == 1
+            ? QStringLiteral("A damaged restore point could not be read and is not listed: ")
+            : QStringLiteral("%1 damaged restore points could not be read and are not listed: ")
+                  .arg(damaged.size());
+    return head + files.join(QStringLiteral("; ")) +
+           QStringLiteral(" in the versions folder. The other restore points are listed.");
 }
 
 QString loadedProjectVersionFooterText(const std::optional<ProjectVersionEntry>& loadedEntry)

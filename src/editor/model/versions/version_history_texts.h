@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace frambolt {
 
@@ -47,5 +48,9 @@ QString currentVersionStatusText(const CurrentVersionStatusInput& input, const Q
 
 // The footer during a review.
 QString loadedProjectVersionFooterText(const std::optional<ProjectVersionEntry>& loadedEntry);
+
+// What the panel says of damaged version files left out of the list: each file's name and the
+// name its bytes are kept under. Empty without damaged files.
+QString damagedVersionsNoticeText(const std::vector<DamagedProjectVersion>& damaged);
 
 } // namespace frambolt

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace frambolt {
 
 namespace palette = editor_palette;
@@ -29,6 +31,17 @@ QString TimelineScrubStrip::readoutText() const
 {
     return formattedLayerTime(m_frame.playbackTime) + QStringLiteral(" / ") +
            formattedLayerTime(m_frame.duration);
+}
+
+double TimelineScrubStrip::visibleTrackEnd() const
+{
+    return std::min(std::max(m_frame.trackWidth, 1.0), m_follower.origin().x() + width());
+}
+
+QRectF TimelineScrubStrip::readoutRect() const
+{
+    const double right = visibleTrackEnd() - 8 - m_follower.origin().x();
+    return {right - 200, 0, 200, 24};
 }
 
 void TimelineScrubStrip::paintEvent(QPaintEvent*)
@@ -57,11 +70,14 @@ void TimelineScrubStrip::paintEvent(QPaintEvent*)
                 p.fillRect(QRectF(tick.x, 16, 1, 8), palette::white(0.08));
         }
         p.setFont(timelineFont(10, QFont::Medium, true));
+        // Labels keep clear of the readout, wherever it is drawn.
+        const double readoutEnd = visibleTrackEnd();
         for (const TimelineRulerTick& tick : m_frame.ruler.majorTicks) {
             if (tick.x < left - 60 || tick.x > right + 60)
                 continue;
             p.fillRect(QRectF(tick.x, 12, 1, 12), palette::white(0.15));
-            if (tick.label && isTimelineRulerLabelDrawn(tick.x, w)) {
+            if (tick.label && isTimelineRulerLabelDrawn(tick.x, w) &&
+                isTimelineRulerLabelDrawn(tick.x, readoutEnd)) {
                 p.setPen(palette::white(0.34));
                 p.drawText(QRectF(timelineRulerLabelLeft(tick.x, w), 0, 54, 12), Qt::AlignCenter,
                            *tick.label);
@@ -75,15 +91,10 @@ void TimelineScrubStrip::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.drawImage(0, 0, backdrop);
     p.drawImage(0, 0, m_ruler);
-    p.translate(-ox, 0);
-    p.fillRect(QRectF(m_frame.playheadX(), 0, 1, 24), palette::white(0.74));
-    const double readoutRight = w - 8;
-    if (readoutRight > ox && readoutRight - 140 < ox + width()) {
-        p.setFont(timelineFont(10, QFont::Medium, true));
-        p.setPen(palette::white(0.65));
-        p.drawText(QRectF(readoutRight - 200, 0, 200, 24), Qt::AlignVCenter | Qt::AlignRight,
-                   readoutText());
-    }
+    p.fillRect(QRectF(m_frame.playheadX() - ox, 0, 1, 24), palette::white(0.74));
+    p.setFont(timelineFont(10, QFont::Medium, true));
+    p.setPen(palette::white(0.65));
+    p.drawText(readoutRect(), Qt::AlignVCenter | Qt::AlignRight, readoutText());
 }
 
 QPointF TimelineScrubStrip::toTrack(QPointF widgetPoint) const

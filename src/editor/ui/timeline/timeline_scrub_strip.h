@@ -1,7 +1,8 @@
 #pragma once
 
 // The 24 pt strip above the tracks: the time ruler with its labelled and minor ticks, the
-// playhead and the time readout at the track's end, scrolling with the tracks. Dragging on it
+// playhead and the time readout at the track's end (at the strip's right edge while a zoomed
+// track's end is scrolled out of view), scrolling with the tracks. Dragging on it
 // moves the playhead (the ruler scrub tool); playback pauses for the drag and resumes
 // afterwards when it ran.
 
@@ -24,6 +25,10 @@ public:
 
     // "0:12.40 / 1:03.00".
     QString readoutText() const;
+    // The box the readout is right-aligned in, in this widget's coordinates: it ends 8 pt before
+    // the track's end, or before the strip's right edge when the end lies beyond it, so the
+    // readout is in view at every zoom.
+    QRectF readoutRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,6 +39,8 @@ protected:
 
 private:
     QPointF toTrack(QPointF widgetPoint) const;
+    // Where the visible part of the track ends, in track coordinates.
+    double visibleTrackEnd() const;
 
     const TimelineBarFrame& m_frame;
     HorizontalScrollFollower& m_follower;

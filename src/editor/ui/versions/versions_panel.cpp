@@ -20,6 +20,7 @@ namespace frambolt {
 namespace {
 
 constexpr double kPointScale = 0.75; // design points at 96 dpi
+const QColor kWarningColor = QColor::fromRgbF(1, 0.76, 0.3, 0.92);
 
 QFont panelFont(const QFont& base, double points, QFont::Weight weight)
 {
@@ -335,6 +336,11 @@ QWidget* VersionsPanel::buildBody()
     m_status->setWordWrap(true);
     column->addWidget(m_status);
 
+    m_damagedNotice = panelLabel({}, 11, QFont::Medium, kWarningColor);
+    m_damagedNotice->setObjectName(QStringLiteral("versions_damaged_notice"));
+    m_damagedNotice->setWordWrap(true);
+    column->addWidget(m_damagedNotice);
+
     m_list = new QWidget;
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
@@ -420,6 +426,9 @@ void VersionsPanel::refresh()
     p.setColor(QPalette::WindowText, v.versionsStatusIsError ? QColor::fromRgbF(1, 0.27, 0.23, 0.92)
                                                              : editor_palette::white(0.72));
     m_status->setPalette(p);
+    const QString damaged = damagedVersionsNoticeText(v.damagedProjectVersions);
+    m_damagedNotice->setVisible(!damaged.isEmpty());
+    m_damagedNotice->setText(damaged);
     m_footer->setVisible(v.isPreviewingProjectVersion);
     m_footerText->setText(
         loadedProjectVersionFooterText(m_versions.versionHistory().loadedProjectVersionEntry()));

@@ -47,6 +47,7 @@ private:
     QLabel* m_cardStatus = nullptr;
     QLabel* m_cardSummary = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_damagedNotice = nullptr;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listLayout = nullptr;
     QWidget* m_footer = nullptr;

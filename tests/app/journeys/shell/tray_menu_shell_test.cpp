@@ -1,4 +1,5 @@
-// The running shell's tray menu: the version it names and the administration window it opens.
+// The running shell's tray menu: the version it names, the administration window it opens and
+// the folder of previous projects it shows.
 
 #include "app/model/services/auth_state_source.h"
 #include "app/model/updates/build_version.h"
@@ -6,11 +7,16 @@
 #include "app/windows/shell/application_shell.h"
 #include "app/support/app_model_test_support.h"
 #include "app/support/menu_test_support.h"
+#include "app/windows/alerts/toast_service.h"
+#include "project/file_system.h"
 
+#include "support/event_loop_waits.h"
 #include "support/temp_home.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -70,6 +76,32 @@ TEST_F(TrayMenuShellTest, ManageUsersOpensTheAdministrationWindow)
             view = found;
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->window()->size(), QSize(960, 680));
+}
+
+// "Show previous projects" on a desktop with no file manager: the toast names the folder the
+// project documents are in, and that folder is there.
+TEST_F(TrayMenuShellTest, ShowPreviousProjectsNamesTheProjectsFolder)
+{
+    // No folder handler anywhere: the folder can only be named.
+    qputenv("XDG_DATA_DIRS", home.path().toUtf8());
+    qputenv("XDG_CONFIG_DIRS", home.path().toUtf8());
+    ApplicationShell shell(test::modelOptions(std::make_shared<MemorySecretStore>()));
+    emit shell.menu().aboutToShow();
+    QAction* show = nullptr;
+    for (QAction* action : shell.menu().findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Show previous projects"))
+            show = action;
+    ASSERT_NE(show, nullptr);
+    ToastService::shared().show(QStringLiteral("Before"), 30);
+    show->trigger();
+
+    const QString projects = QDir::toNativeSeparators(
+        QDir::cleanPath(home.path() + QStringLiteral("/.local/share/Frambolt/Projects")));
+    EXPECT_EQ(FileSystem::framboltProjectsDirectory()->toLocalFile(), projects);
+    const QString where = QStringLiteral("No file manager to show it: it is in ") + projects;
+    EXPECT_TRUE(test::waitFor([&] { return ToastService::shared().message() == where; }))
+        << ToastService::shared().message().toStdString();
+    EXPECT_TRUE(QFileInfo(projects).isDir());
 }
 
 } // namespace

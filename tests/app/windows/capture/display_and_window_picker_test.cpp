@@ -11,13 +11,16 @@
 #include "platform/settings_store.h"
 #include "app/support/capture_ui_test_support.h"
 #include "support/event_loop_waits.h"
+#include "support/fixtures.h"
 #include "support/x_monitors.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +100,42 @@ TEST_F(DisplayPickerTest, SaysHowARecordingStopsWhereNoStopButtonWillShow)
 {
     EXPECT_TRUE(DisplaySelectionView::stopNote(1).contains("press Esc to stop"));
     EXPECT_EQ(DisplaySelectionView::stopNote(2), QString());
+}
+
+// A 3840 x 2160 display scaled x2, which Qt shows as 1920 x 1080 points: the picker names the
+// pixels a capture of it holds. The scale is read once when an application starts, so the
+// picker runs in a process of its own, on an X server of that size.
+TEST_F(DisplayPickerTest, TheSizeLabelOfADisplayScaledTwiceNamesItsPixels)
+{
+    QProcess server;
+    server.start(QStringLiteral("Xvfb"),
+                 {"-displayfd", "1", "-screen", "0", "3840x2160x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(server.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        server.terminate();
+        server.waitForFinished();
+    });
+    QByteArray number;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            server.waitForReadyRead(20);
+            number += server.readAllStandardOutput();
+            return number.contains('\n');
+        },
+        20'000));
+
+    QProcess picker;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), ':' + QString::fromLatin1(number.trimmed()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    picker.setProcessEnvironment(environment);
+    picker.start(helperProgram(QStringLiteral("display_picker_child")));
+    ASSERT_TRUE(picker.waitForFinished(60'000));
+    const QString said = QString::fromUtf8(picker.readAllStandardOutput());
+    EXPECT_EQ(picker.exitCode(), 0) << picker.readAllStandardError().toStdString();
+    EXPECT_TRUE(said.contains("points 1920x1080\n")) << said.toStdString();
+    EXPECT_TRUE(said.contains("size 3840 x 2160\n")) << said.toStdString();
 }
 
 TEST_F(DisplayPickerTest, ButtonsSecondRequestAndOutsideCancel)

@@ -159,6 +159,51 @@ TEST_F(TimelineBarWindowTest, AScrubWhilePlayingPausesAndResumesAndWhilePausedSt
     EXPECT_EQ(strip->readoutText(), "0:01.00 / 0:10.00");
 }
 
+// How many pixels of a strip's box are drawn as bright as the readout's text (white at 0.65
+// over the dark bar); the ruler's labels (white at 0.34) and ticks stay below.
+int readoutBrightPixels(QWidget& strip, const QRect& box)
+{
+    const QImage image = strip.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = image.devicePixelRatio();
+    int bright = 0;
+    for (int y = int(box.top() * ratio); y < int(box.bottom() * ratio); ++y)
+        for (int x = int(box.left() * ratio); x < int(box.right() * ratio); ++x)
+            bright += qGray(image.pixel(x, y)) > 140 ? 1 : 0;
+    return bright;
+}
+
+// The readout in view at every zoom: at the track's end while it is in view, else at the
+// strip's right edge, over no ruler label.
+TEST_F(TimelineBarWindowTest, TheTimeReadoutStaysInViewAtEveryZoom)
+{
+    open();
+    TimelineScrubStrip* strip = bar()->scrubStrip();
+    ASSERT_TRUE(test::waitFor([&] { return strip->width() > 300; }));
+    editor().setPlaybackTime(0, true);
+    const struct {
+        double zoom;
+        bool toTheEnd;
+    } cases[] = {{100, false}, {300, false}, {300, true}, {800, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.zoom << " %" << (c.toTheEnd ? ", at the end" : ""));
+        editor().controllers().timeline().view().setTimelineZoomPercent(c.zoom);
+        QScrollBar* scroll = bar()->horizontalScrollBar();
+        if (c.zoom > 100)
+            ASSERT_TRUE(test::waitFor([&] { return scroll->maximum() > 0; }));
+        scroll->setValue(c.toTheEnd ? scroll->maximum() : 0);
+        test::settle();
+        const QRect box = strip->readoutRect().toAlignedRect();
+        EXPECT_TRUE(strip->rect().contains(box)) << box.x() << "+" << box.width();
+        EXPECT_EQ(box.right() + 1, strip->width() - 8);
+        // The text's right part: clear of the playhead at 0 s.
+        const QRect text(strip->width() - 8 - 90, 4, 90, 16);
+        EXPECT_GT(readoutBrightPixels(*strip, text), 20);
+        if (c.zoom == 300 && !c.toTheEnd)
+            test::saveWidgetScreenshot(*bar(), QStringLiteral("timeline-readout-300"));
+    }
+    EXPECT_EQ(strip->readoutText(), "0:00.00 / 0:10.00");
+}
+
 TEST_F(TimelineBarWindowTest, TheResizeHandleStopsAtTheLimitsAndHoverWaitsMeanwhile)
 {
     open();

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSettings>
@@ -95,6 +96,11 @@ protected:
 
     std::unique_ptr<FramboltEditorView> openEditor(double sourceStart)
     {
+        return openSession(sessionOf(sourceStart));
+    }
+
+    EditorSession sessionOf(double sourceStart) const
+    {
         EditorSession session;
         session.id = QUuid::createUuid();
         session.projectID = QUuid::createUuid();
@@ -105,6 +111,13 @@ protected:
         clip.sourceURL = QUrl::fromLocalFile(movie);
         clip.sourceStartOffset = sourceStart;
         session.timeline.tracks[0].clips.push_back(clip);
+        return session;
+    }
+
+    // The editor as a window opens it: its log wired first, then the project file opened.
+    std::unique_ptr<FramboltEditorView> openSession(const EditorSession& session,
+                                                    QStringList* log = nullptr)
+    {
         FramboltEditorView::Options o;
         o.projectsDirectory = [this]() -> std::expected<QUrl, QString> {
             QDir().mkpath(home.filePath("Projects"));
@@ -112,6 +125,9 @@ protected:
         };
         o.versionClock = [this] { return now; };
         auto view = std::make_unique<FramboltEditorView>(session, settings, o);
+        if (log)
+            view->controllers().versions().setVersionHistoryLog(
+                [log](const QString& line) { log->push_back(line); });
         view->openProjectFileOnAppear();
         return view;
     }
@@ -134,6 +150,16 @@ protected:
     static T* child(QWidget& panel, const QString& name)
     {
         return panel.findChild<T*>(name);
+    }
+
+    // The rows of the shown tab that are on screen (rebuilt rows leave with the next turn).
+    static int rowsShown(QWidget& panel)
+    {
+        QCoreApplication::processEvents();
+        int shown = 0;
+        for (auto* row : panel.findChildren<QAbstractButton*>(QRegularExpression("^version_row_")))
+            shown += row->isVisibleTo(&panel) ? 1 : 0;
+        return shown;
     }
 
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
@@ -236,6 +262,71 @@ TEST_F(VersionsPanelTest, PicturesShowTheMoviesFrameAtTheStoredTimeAndLeaveWithT
         view->controllers().versions().refreshProjectVersionEntries();
         EXPECT_EQ(cache.count(entry.url), 0u);
     }
+}
+
+// Three restore points of a project, one of them cut to 3,000 bytes, then the project opened
+// again: the panel lists the other two and names the damaged one and the file its bytes are
+// kept in, the log has one line, and the next opening says nothing more.
+TEST_F(VersionsPanelTest, ACutRestorePointIsNamedOnceAndKeptWhileTheOthersAreListed)
+{
+    EditorSession session = sessionOf(0.5);
+    QString cut;
+    {
+        auto view = openSession(session);
+        for (const double padding : {20.0, 40.0}) {
+            now = now.addSecs(90);
+            view->commitLook([&](EditorLookEdit& edit) { edit.look().paddingAmount = padding; });
+            view->waitForPendingWrites();
+            view->controllers().versions().saveProjectVersionFromPanel();
+        }
+        const auto& entries = view->state().versions.projectVersionEntries;
+        ASSERT_EQ(entries.size(), 3u);
+        cut = entries[1].url.toLocalFile();
+        session.projectFileURL = view->document().projectFileURL();
+        ASSERT_TRUE(session.projectFileURL);
+    }
+    ASSERT_GT(QFileInfo(cut).size(), 3000);
+    ASSERT_TRUE(QFile::resize(cut, 3000));
+
+    QStringList log;
+    session.id = QUuid::createUuid();
+    auto view = openSession(session, &log);
+    VersionsPanel panel(*view, view->controllers().versions());
+    panel.resize(308, 720);
+    panel.setPalette(editor_palette::darkPalette());
+    panel.setAutoFillBackground(true);
+    panel.show();
+    view->controllers().versions().refreshProjectVersionEntries(); // as the panel opening does
+    EXPECT_EQ(view->state().versions.projectVersionEntries.size(), 2u);
+    EXPECT_EQ(rowsShown(panel), 2);
+    auto* notice = child<QLabel>(panel, "versions_damaged_notice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    const QString name = QFileInfo(cut).fileName();
+    EXPECT_EQ(notice->text(),
+              QStringLiteral("A damaged restore point could not be read and is not listed: ") +
+                  name + QStringLiteral(", kept as ") + name +
+                  QStringLiteral(".damaged in the versions folder. The other restore points are "
+                                 "listed."));
+    EXPECT_EQ(QFileInfo(cut + QStringLiteral(".damaged")).size(), 3000);
+    EXPECT_FALSE(QFileInfo::exists(cut));
+    ASSERT_EQ(log.size(), 1) << log.join('\n').toStdString();
+    EXPECT_TRUE(log[0].contains(cut)) << log[0].toStdString();
+    EXPECT_TRUE(log[0].contains(cut + QStringLiteral(".damaged"))) << log[0].toStdString();
+    screenshot(panel, QStringLiteral("versions_panel_damaged.png"));
+
+    // Said once: more listings, and the next opening of the project, add nothing.
+    view->controllers().versions().refreshProjectVersionEntries();
+    EXPECT_EQ(log.size(), 1);
+    panel.hide();
+    view.reset();
+    QStringList laterLog;
+    session.id = QUuid::createUuid();
+    auto later = openSession(session, &laterLog);
+    later->controllers().versions().refreshProjectVersionEntries();
+    EXPECT_EQ(later->state().versions.projectVersionEntries.size(), 2u);
+    EXPECT_TRUE(later->state().versions.damagedProjectVersions.empty());
+    EXPECT_TRUE(laterLog.isEmpty()) << laterLog.join('\n').toStdString();
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 
 #include <QBoxLayout>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -167,23 +166,21 @@ ZoomChipStrip::ZoomChipStrip(const EditorReadPort& reads, InspectorBindingsContr
     connect(m_add, &QPushButton::clicked, this, [&zoom] { zoom.addZoomKeyframeAtCurrentTime(); });
     connect(m_delete, &QPushButton::clicked, this, [&zoom] { zoom.removeSelectedZoomKeyframe(); });
     connect(m_import, &QPushButton::clicked, this, [this] {
-        m_imports.importMouseTraceJSON([this](const TimelineClip& clip) {
-            return m_chooser ? m_chooser(clip) : chooseTraceWithDialog(clip);
+        m_imports.importMouseTraceJSON([this](const TimelineClip& clip, const QUrl& startFolder) {
+            return m_chooser ? m_chooser(clip, startFolder) : chooseTraceWithDialog(startFolder);
         });
     });
     refresh();
 }
 
-std::optional<QUrl> ZoomChipStrip::chooseTraceWithDialog(const TimelineClip& clip)
+std::optional<QUrl> ZoomChipStrip::chooseTraceWithDialog(const QUrl& startFolder)
 {
-    const QString folder = clip.sourceURL.isLocalFile()
-                               ? QFileInfo(clip.sourceURL.toLocalFile()).absolutePath()
-                               : QString();
-    const QUrl url = QFileDialog::getOpenFileUrl(this, {}, QUrl::fromLocalFile(folder),
-                                                 QStringLiteral("JSON (*.json)"));
-    if (url.isEmpty())
+    QFileDialog dialog(this, {}, startFolder.toLocalFile(), QStringLiteral("JSON (*.json)"));
+    dialog.setObjectName(QStringLiteral("mouseTraceOpenPanel"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty())
         return std::nullopt;
-    return url;
+    return dialog.selectedUrls().first();
 }
 
 bool ZoomChipStrip::eventFilter(QObject* watched, QEvent* event)

@@ -34,7 +34,7 @@ public:
                   ImportController& imports, QWidget* parent = nullptr);
 
     // What "Import Trace" asks for the file; unset: a file dialog for JSON files opened in the
-    // clip's folder.
+    // folder the import starts in.
     void setMouseTraceChooser(ImportController::MouseTraceChooser chooser)
     {
         m_chooser = std::move(chooser);
@@ -55,7 +55,7 @@ protected:
 private:
     void rebuildChips();
     void scrollSelectedIntoView(bool animated);
-    std::optional<QUrl> chooseTraceWithDialog(const TimelineClip& clip);
+    std::optional<QUrl> chooseTraceWithDialog(const QUrl& startFolder);
 
     const EditorReadPort& m_reads;
     InspectorBindingsController& m_bindings;

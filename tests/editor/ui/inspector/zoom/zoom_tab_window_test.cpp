@@ -25,6 +25,8 @@
 #include "editor/ui/shell/editor_workspace.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"
+#include "project/file_system.h"
+#include "project/frambolt_media_folder.h"
 #include "project/mouse_trace_file.h"
 #include "project/timeline_queries.h"
 #include "project/zel_project_service.h"
@@ -39,6 +41,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -48,6 +51,7 @@
 #include <QSettings>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -407,8 +411,8 @@ TEST_F(ZoomTabWindowTest, TraceImportReportsFocusZoomsAndFailuresLeaveTheProject
     ASSERT_TRUE(writeFileAtomically(broken, "{ not json"));
     std::optional<QUrl> pick;
     QUrl askedFolder;
-    chips.setMouseTraceChooser([&](const TimelineClip& clip) {
-        askedFolder = clip.sourceURL.adjusted(QUrl::RemoveFilename);
+    chips.setMouseTraceChooser([&](const TimelineClip&, const QUrl& startFolder) {
+        askedFolder = startFolder;
         return pick;
     });
 
@@ -416,7 +420,7 @@ TEST_F(ZoomTabWindowTest, TraceImportReportsFocusZoomsAndFailuresLeaveTheProject
     const std::optional<QString> message = view->state().exportMessage;
     QTest::mouseClick(&chips.importButton(), Qt::LeftButton);
     EXPECT_EQ(view->state().exportMessage, message);
-    EXPECT_EQ(askedFolder, QUrl::fromLocalFile(home.path() + QLatin1Char('/')));
+    EXPECT_EQ(askedFolder, FileSystem::framboltMediaDirectory(FramboltMediaFolder::json));
 
     // Broken JSON: the reason, the timeline and the file unchanged.
     const QByteArray before = savedBytes();
@@ -443,6 +447,43 @@ TEST_F(ZoomTabWindowTest, TraceImportReportsFocusZoomsAndFailuresLeaveTheProject
     EXPECT_TRUE(savedKeyframes().empty());
 }
 
+// A take in the media library's Videos folder and its trace in the JSON folder, as a recording
+// leaves them: "Import Trace" opens its panel where the traces are.
+TEST_F(ZoomTabWindowTest, TheTracePanelOpensInTheLibrarysJSONFolder)
+{
+    const QString videos =
+        FileSystem::framboltMediaDirectory(FramboltMediaFolder::videos)->toLocalFile();
+    const QString libraryTake = videos + QStringLiteral("/take.mp4");
+    ASSERT_TRUE(QFile::copy(movie, libraryTake));
+    movie = libraryTake;
+    open({segment(10)});
+    showInspector();
+    selectScreenClip(0);
+    const QString traces =
+        FileSystem::framboltMediaDirectory(FramboltMediaFolder::json)->toLocalFile();
+    ASSERT_TRUE(writeFileAtomically(traces + QStringLiteral("/take.mouse-trace.json"),
+                                    jumpingTraceJson(10)));
+
+    QString shownFolder;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* panel = nullptr;
+        EXPECT_TRUE(test::waitFor([&] {
+            panel = window->findChild<QFileDialog*>();
+            return panel && panel->isVisible();
+        }));
+        if (panel) {
+            shownFolder = panel->directory().absolutePath();
+            panel->reject();
+        } else if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    });
+    const std::optional<QString> message = view->state().exportMessage;
+    QTest::mouseClick(&tab().chipStrip().importButton(), Qt::LeftButton);
+    EXPECT_EQ(shownFolder.toStdString(), traces.toStdString());
+    EXPECT_EQ(view->state().exportMessage, message); // cancelled: nothing changed
+}
+
 TEST_F(ZoomTabWindowTest, TraceImportWithoutAScreenClipSaysSo)
 {
     open({});
@@ -450,7 +491,7 @@ TEST_F(ZoomTabWindowTest, TraceImportWithoutAScreenClipSaysSo)
     // The general pane shows; the zoom tab's command is reached the same way.
     ZoomChipStrip strip(*view, view->controllers().inspectorBindings(),
                         view->controllers().imports());
-    strip.setMouseTraceChooser([](const TimelineClip&) -> std::optional<QUrl> {
+    strip.setMouseTraceChooser([](const TimelineClip&, const QUrl&) -> std::optional<QUrl> {
         ADD_FAILURE() << "no file is asked for without a clip";
         return std::nullopt;
     });
