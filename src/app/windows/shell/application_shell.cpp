@@ -663,13 +663,8 @@ MenuCommands ApplicationShell::menuCommands()
     };
     c.showPermissionsSetup = [flows] { flows->accountGate().showPermissionSetupGuide(); };
     // The folder of the project documents, made when missing.
-    c.showPreviousProjects = [] {
-        const auto projects = FileSystem::framboltProjectsDirectory();
-        if (projects)
-            openFolderOrSayWhere(*projects);
-        else
-            ToastService::shared().show(projects.error().description(), 4.0);
-    };
+    // The media library's root, where the captures and their projects' media are kept.
+    c.showPreviousProjects = [flows] { flows->captureFlow().openCapturesFolder(); };
     c.openProject = [this] { m_opener->openProjectFromPanel(); };
     c.openLastProject = [this] { m_opener->openLastProject(); };
     if (m_accounts)

@@ -80,7 +80,7 @@ TEST_F(TrayMenuShellTest, ManageUsersOpensTheAdministrationWindow)
 
 // "Show previous projects" on a desktop with no file manager: the toast names the folder the
 // project documents are in, and that folder is there.
-TEST_F(TrayMenuShellTest, ShowPreviousProjectsNamesTheProjectsFolder)
+TEST_F(TrayMenuShellTest, ShowPreviousProjectsNamesTheMediaLibrarysFolder)
 {
     // No folder handler anywhere: the folder can only be named.
     qputenv("XDG_DATA_DIRS", home.path().toUtf8());
@@ -95,13 +95,13 @@ TEST_F(TrayMenuShellTest, ShowPreviousProjectsNamesTheProjectsFolder)
     ToastService::shared().show(QStringLiteral("Before"), 30);
     show->trigger();
 
-    const QString projects = QDir::toNativeSeparators(
-        QDir::cleanPath(home.path() + QStringLiteral("/.local/share/Frambolt/Projects")));
-    EXPECT_EQ(FileSystem::framboltProjectsDirectory()->toLocalFile(), projects);
-    const QString where = QStringLiteral("No file manager to show it: it is in ") + projects;
+    const QString media = QDir::toNativeSeparators(
+        QDir::cleanPath(home.path() + QStringLiteral("/.local/share/Frambolt/Projects/Media")));
+    EXPECT_EQ(FileSystem::framboltMediaDirectory()->toLocalFile(), media);
+    const QString where = QStringLiteral("No file manager to show it: it is in ") + media;
     EXPECT_TRUE(test::waitFor([&] { return ToastService::shared().message() == where; }))
         << ToastService::shared().message().toStdString();
-    EXPECT_TRUE(QFileInfo(projects).isDir());
+    EXPECT_TRUE(QFileInfo(media).isDir());
 }
 
 } // namespace
