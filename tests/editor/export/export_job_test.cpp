@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace frambolt {
 namespace {
@@ -124,8 +126,12 @@ protected:
             return; // (a closed editor's job still logs its end)
         const auto& e = editor->state().exportProgress;
         progress.push_back(e.exportProgress);
-        if (e.exportProgressSnapshot)
+        if (e.exportProgressSnapshot) {
             phases << e.exportProgressSnapshot->phase;
+            if (e.exportProgressSnapshot->hasConfirmedFrameProgress)
+                shownFrames.emplace_back(e.exportProgressSnapshot->completedFrames,
+                                         e.exportProgressSnapshot->totalFrames);
+        }
         if (e.exportProgress < 0.985) {
             const QDir dir(folder());
             for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
@@ -155,6 +161,7 @@ protected:
     QStringList log, toasts, revealed, phases, folderWhileRunning;
     QMap<QString, QList<qint64>> sizesWhileRunning;
     std::vector<double> progress;
+    std::vector<std::pair<int, int>> shownFrames; // (completed, total) once frames are counted
 };
 
 TEST_F(ExportJobTest, VideoExportTakesTheNextFreeNameAndEndsIdle)
@@ -227,6 +234,26 @@ TEST_F(ExportJobTest, VideoExportTakesTheNextFreeNameAndEndsIdle)
     EXPECT_FALSE(e.exportProgressSnapshot);
     EXPECT_FALSE(e.exportSleepResumeOutputURL);
     EXPECT_FALSE(editor->state().playback.isPlaybackActive);
+}
+
+// A timeline that ends inside a frame (2.01 s is 48.24 frames at 24 fps): the counter's total
+// is the frames the file holds, and its last count reaches it.
+TEST_F(ExportJobTest, TheFrameCounterCountsTheFramesTheFileHolds)
+{
+    makeEditor(source, 2.01);
+    editor->controllers().exports().startExport(false);
+    ASSERT_TRUE(waitUntilIdle()) << log.join('\n').toStdString();
+    const QString output = QDir(folder()).filePath(QStringLiteral("Demo.mp4"));
+    const int written = test::ffprobeStream(test::probeWithFfprobe(output), "video")["nb_frames"]
+                            .toString()
+                            .toInt();
+    ASSERT_GT(written, 0) << log.join('\n').toStdString();
+    ASSERT_FALSE(shownFrames.empty());
+    for (const auto& [completed, total] : shownFrames) {
+        EXPECT_EQ(total, written) << completed;
+        EXPECT_LE(completed, total);
+    }
+    EXPECT_EQ(shownFrames.back().first, written);
 }
 
 TEST_F(ExportJobTest, AudioOnlyAndImageExportsWriteTheirFormats)
