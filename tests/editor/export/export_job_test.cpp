@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -557,6 +558,66 @@ TEST_F(ExportJobTest, ARemovedExportFolderIsMadeAgainOrNamed)
     EXPECT_LE(log.filter(QStringLiteral("Stage 2: Encoder failed")).size(), 1);
     EXPECT_FALSE(QFileInfo::exists(folder()));
     EXPECT_TRUE(toasts.filter(QStringLiteral("Export complete")).size() == 1);
+}
+
+// The export folder removed after the export began: before its frames are drawn, nothing is
+// drawn; while they are drawn, the drawing stops within a few frames instead of at the end.
+// Either way no file is left or said to be done, and the alert names the folder.
+TEST_F(ExportJobTest, AFolderRemovedDuringTheExportStopsItAtOnce)
+{
+    const QString longer = home.filePath(QStringLiteral("Long.mov"));
+    ASSERT_TRUE(test::generateVideo(longer, {320, 180, 24, 20, true}));
+    makeEditor(longer, 20); // 480 frames
+    const QString named =
+        QStringLiteral("The folder “%1” no longer exists.").arg(QDir::toNativeSeparators(folder()));
+    bool removeAtFirstFrames = false;
+    std::optional<int> shownAtRemoval;
+    QObject::connect(editor.get(), &FramboltEditorView::changed, [&](EditorChange) {
+        const auto& snapshot = editor->state().exportProgress.exportProgressSnapshot;
+        if (removeAtFirstFrames && !shownAtRemoval && snapshot &&
+            snapshot->hasConfirmedFrameProgress) {
+            shownAtRemoval = snapshot->completedFrames;
+            QDir(folder()).removeRecursively();
+        }
+    });
+    const auto finishedFrames = [&]() -> std::optional<int> {
+        const QStringList summary = log.filter(QStringLiteral("Compositor telemetry summary: "));
+        if (summary.isEmpty())
+            return std::nullopt;
+        const QString after = summary.last().section(QStringLiteral("finishedFrames="), 1);
+        return after.section(QLatin1Char(' '), 0, 0).toInt();
+    };
+    const auto expectNamedFailure = [&] {
+        EXPECT_EQ(editor->state().exportMessage, QStringLiteral("Export failed: ") + named)
+            << log.join('\n').toStdString();
+        EXPECT_TRUE(toasts.filter(QStringLiteral("Export complete")).isEmpty());
+        EXPECT_TRUE(log.filter(QStringLiteral("Export complete: ")).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(folder()));
+    };
+
+    {
+        SCOPED_TRACE("removed before the frames");
+        editor->controllers().exports().startExport(false);
+        ASSERT_TRUE(QFileInfo(folder()).isDir()); // made for the export
+        ASSERT_TRUE(QDir(folder()).removeRecursively());
+        ASSERT_TRUE(waitUntilIdle()) << log.join('\n').toStdString();
+        expectNamedFailure();
+        EXPECT_TRUE(log.filter(QStringLiteral("Starting encoder")).isEmpty())
+            << log.join('\n').toStdString();
+    }
+    {
+        SCOPED_TRACE("removed while the frames are drawn");
+        log.clear();
+        removeAtFirstFrames = true;
+        editor->controllers().exports().startExport(false);
+        ASSERT_TRUE(waitUntilIdle()) << log.join('\n').toStdString();
+        ASSERT_TRUE(shownAtRemoval);
+        expectNamedFailure();
+        const std::optional<int> finished = finishedFrames();
+        ASSERT_TRUE(finished) << log.join('\n').toStdString();
+        // The frames in flight when the folder went, and no more: far from the 480.
+        EXPECT_LE(*finished, *shownAtRemoval + 48) << *shownAtRemoval;
+    }
 }
 
 } // namespace
