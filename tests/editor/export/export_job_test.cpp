@@ -9,6 +9,7 @@
 #include "support/event_loop_waits.h"
 #include "support/ffprobe_json.h"
 #include "support/media_generator.h"
+#include "support/silent_file_manager.h"
 #include "support/temp_home.h"
 #include "project/zel_project_service.h"
 #include "editor/export/export_controller.h"
@@ -283,8 +284,10 @@ TEST_F(ExportJobTest, AudioOnlyAndImageExportsWriteTheirFormats)
     editor->controllers().exports().setExportJobServices(unrevealed);
     editor->controllers().exports().startExport(true);
     ASSERT_TRUE(waitUntilIdle());
-    EXPECT_EQ(toasts.last(), "Export complete: Demo-2.m4a (no file manager to show it: it is in " +
-                                 QDir::toNativeSeparators(folder()) + ")");
+    EXPECT_EQ(toasts.last(),
+              "Export complete: Demo-2.m4a (no file manager to show it: it is at " +
+                  QDir::toNativeSeparators(QDir(folder()).filePath(QStringLiteral("Demo-2.m4a"))) +
+                  ")");
 }
 
 // A still decoded for the preview's transitions may show a file as it was before an edit the
@@ -618,6 +621,45 @@ TEST_F(ExportJobTest, AFolderRemovedDuringTheExportStopsItAtOnce)
         // The frames in flight when the folder went, and no more: far from the 480.
         EXPECT_LE(*finished, *shownAtRemoval + 48) << *shownAtRemoval;
     }
+}
+
+// A desktop where no file manager shows anything: the session bus's file manager never answers
+// (a real private bus; no file manager is installed here) and no application opens folders.
+// Its own suite: the bus must be there before anything in the process connects.
+class ExportRevealTest : public ExportJobTest {
+protected:
+    static void SetUpTestSuite() { bus = std::make_unique<test::SilentFileManagerBus>(); }
+    static void TearDownTestSuite() { bus.reset(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(bus->isRunning()) << bus->error().toStdString();
+        for (const char* name :
+             {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"})
+            qputenv(name, home.filePath(QStringLiteral("no-desktop")).toUtf8());
+        ExportJobTest::SetUp();
+        // The real reveal, as the application asks it.
+        ExportController::ExportJobServices real = services();
+        real.reveal = {};
+        editor->controllers().exports().setExportJobServices(real);
+    }
+
+    static inline std::unique_ptr<test::SilentFileManagerBus> bus;
+};
+
+// The export's end is told at once, while the file manager is still asked; once its silence
+// has run out, the toast names the file's path.
+TEST_F(ExportRevealTest, AFinishedExportThatNothingShowsSaysWhereItIs)
+{
+    editor->controllers().exports().startExport(false);
+    ASSERT_TRUE(waitUntilIdle()) << log.join('\n').toStdString();
+    const QString output = QDir(folder()).filePath(QStringLiteral("Demo.mp4"));
+    ASSERT_TRUE(QFileInfo::exists(output)) << log.join('\n').toStdString();
+    EXPECT_EQ(toasts, QStringList{"Export complete: Demo.mp4"});
+    const QString where = "Export complete: Demo.mp4 (no file manager to show it: it is at " +
+                          QDir::toNativeSeparators(output) + ")";
+    EXPECT_TRUE(test::waitFor([&] { return toasts.last() == where; }, 30000))
+        << toasts.join('|').toStdString();
+    EXPECT_EQ(bus->fileManager().calls(), (QStringList{"ShowItems", "ShowFolders"}));
 }
 
 } // namespace
