@@ -214,7 +214,7 @@ TEST_F(ExportJobTest, VideoExportTakesTheNextFreeNameAndEndsIdle)
     // Without a publish panel the file is attached and the share answers "not configured".
     EXPECT_EQ(editor->publishForm().attachedVideoURL, QUrl::fromLocalFile(output));
     EXPECT_EQ(editor->controllers().exports().framboltShareStatus().message,
-              "Exported locally. Frambolt sharing is not configured for this build.");
+              kFramboltSharingNotConfigured);
     EXPECT_FALSE(editor->controllers().exports().framboltShareStatus().messageIsError);
 
     // Progress only rises; exporters stop at 0.995 and the job's own last step reaches 1.
