@@ -10,6 +10,7 @@
 #include "export/jobs/export_output_file.h"
 #include "export/options/export_option_values.h"
 #include "export/progress/export_progress_model.h"
+#include "export/reporting/export_errors.h"
 #include "export/formats/export_stage_size.h"
 #include "media/records/container_profile.h"
 #include "platform/file_manager_reveal.h"
@@ -182,10 +183,10 @@ void ExportController::runExportAfterYield(std::shared_ptr<EditorExportJobRun> r
     // 10. A file left at the destination (a restart after wake) goes first.
     if (QFileInfo::exists(output)) {
         if (!QFile::remove(output)) {
-            finishExport(run, std::unexpected(FeatureError{
-                                  QStringLiteral("Frambolt.Export"), 10,
+            finishExport(run, std::unexpected(exportError(
+                                  ExportErrorCode::destinationNotWritable,
                                   QStringLiteral("The existing file at the destination could "
-                                                 "not be removed.")}));
+                                                 "not be removed."))));
             return;
         }
         appendExportLog(QStringLiteral("Removed existing export file at destination"));

@@ -96,7 +96,7 @@ std::optional<FeatureError> goneFolderError(const QString& desired)
 {
     if (exportFolderExists(desired))
         return std::nullopt;
-    return exportError(kOutputFolderGoneErrorCode,
+    return exportError(ExportErrorCode::outputFolderGone,
                        missingFolderMessage(QFileInfo(desired).absolutePath()));
 }
 
@@ -132,7 +132,8 @@ exportAtFreeName(const QString& desired,
     if (auto gone = goneFolderError(desired))
         return std::unexpected(*gone);
     return std::unexpected(exportError(
-        10, QStringLiteral("Unable to save the export as %1.").arg(QFileInfo(desired).fileName())));
+        ExportErrorCode::destinationNotWritable,
+        QStringLiteral("Unable to save the export as %1.").arg(QFileInfo(desired).fileName())));
 }
 
 } // namespace frambolt

@@ -73,7 +73,7 @@ std::optional<FeatureError> undrawableBackgroundError(const FrameProjectSnapshot
         const QUrl& url = *look->uploadedBackgroundURL;
         const QString path = FileSystem::standardizedFileURL(url).toLocalFile();
         if (QFileInfo(path).isFile() && pictures->uploadedImage(url).isNull())
-            return exportError(kUndrawableLayerErrorCode,
+            return exportError(ExportErrorCode::undrawableLayer,
                                QStringLiteral("The background picture “%1” could not be drawn: "
                                               "it can't be decoded.")
                                    .arg(QFileInfo(path).fileName()));
