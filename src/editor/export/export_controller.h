@@ -158,15 +158,18 @@ private:
     // The video follow-up: the file attached to the publish panel, then the automatic share,
     // waited for at 0.985; `done` is told whether a share link was made.
     void runExportPublishFollowUp(const QUrl& output, std::function<void(bool shared)> done);
-    // The finished export's toast, once the reveal has answered and the share follow-up has
-    // ended (a share link tells of itself instead).
+    // The finished export's toast, once the share follow-up has ended (a share link tells of
+    // itself instead): at once, without waiting for a file manager that may be slow to answer,
+    // and again naming the file's path when the file manager could not show it.
     struct CompletionToast {
         QString path;
-        // The file manager showed the file; where not, the toast names its folder.
+        // The file manager showed the file; where not, the toast says where it is.
         std::optional<bool> revealed;
         std::optional<bool> shareLinkMade;
+        bool completionShown = false; // "Export complete: <name>"
+        bool whereShown = false;      // … and where it is
     };
-    void showCompletionToastWhenKnown(const CompletionToast& toast) const;
+    void showCompletionToastWhenKnown(CompletionToast& toast) const;
     void completeExport(const QString& path, bool shareLinkMade,
                         const std::shared_ptr<CompletionToast>& toast);
     void failExport(const ExportError& error, bool& restart);

@@ -11,6 +11,7 @@
 #include "export/jobs/export_output_file.h"
 #include "export/options/export_option_values.h"
 #include "export/progress/export_progress_model.h"
+#include "export/reporting/export_errors.h"
 #include "export/formats/export_stage_size.h"
 #include "media/records/container_profile.h"
 #include "platform/file_manager_reveal.h"
@@ -183,10 +184,10 @@ void ExportController::runExportAfterYield(std::shared_ptr<EditorExportJobRun> r
     // 10. A file left at the destination (a restart after wake) goes first.
     if (QFileInfo::exists(output)) {
         if (!QFile::remove(output)) {
-            finishExport(run, std::unexpected(FeatureError{
-                                  QStringLiteral("Frambolt.Export"), 10,
+            finishExport(run, std::unexpected(exportError(
+                                  ExportErrorCode::destinationNotWritable,
                                   QStringLiteral("The existing file at the destination could "
-                                                 "not be removed.")}));
+                                                 "not be removed."))));
             return;
         }
         appendExportLog(QStringLiteral("Removed existing export file at destination"));
@@ -239,25 +240,24 @@ void ExportController::runExportAfterYield(std::shared_ptr<EditorExportJobRun> r
     const std::stop_token stop = run->stop.get_token();
     // The export holds its thread to the end: a thread of its own, so that the pool keeps the
     // threads Qt's image scaling in its drawing waits for.
-    startLongRunningWork(
-        [self, run, work = std::move(work), output, progress, log, appendLog, stop, notePath] {
-            auto result = runExportJobWork(work, output, progress, log, stop);
-            postToMainThread([self, run, appendLog, notePath,
-                              result = std::move(result)]() mutable {
-                // Finished, failed or cancelled: the export did end.
-                ExportJournal::remove(notePath);
-                if (self) {
-                    self->finishExport(run, std::move(result));
-                    return;
-                }
-                // The window went away meanwhile: the file is in place, only the log hears of it.
-                if (!appendLog)
-                    return;
-                appendLog(result ? kEditorLogPrefix + QStringLiteral("Export complete: ") + *result
-                                 : kEditorLogPrefix + QStringLiteral("Export failed: ") +
-                                       detailedExportErrorDescription(result.error()));
-            });
+    startLongRunningWork([self, run, work = std::move(work), output, progress, log, appendLog, stop,
+                          notePath] {
+        auto result = runExportJobWork(work, output, progress, log, stop);
+        postToMainThread([self, run, appendLog, notePath, result = std::move(result)]() mutable {
+            // Finished, failed or cancelled: the export did end.
+            ExportJournal::remove(notePath);
+            if (self) {
+                self->finishExport(run, std::move(result));
+                return;
+            }
+            // The window went away meanwhile: the file is in place, only the log hears of it.
+            if (!appendLog)
+                return;
+            appendLog(result ? kEditorLogPrefix + QStringLiteral("Export complete: ") + *result
+                             : kEditorLogPrefix + QStringLiteral("Export failed: ") +
+                                   detailedExportErrorDescription(result.error()));
         });
+    });
 }
 
 // The snapshot the worker renders: the project, the settings and the services it reads.
@@ -400,20 +400,27 @@ void ExportController::finishExport(const std::shared_ptr<EditorExportJobRun>& r
     });
 }
 
-void ExportController::showCompletionToastWhenKnown(const CompletionToast& toast) const
+void ExportController::showCompletionToastWhenKnown(CompletionToast& toast) const
 {
-    // Shown once: when the second of the two answers arrives.
-    if (!toast.revealed || !toast.shareLinkMade || *toast.shareLinkMade ||
-        !m_exportJobServices.showToast)
+    if (!toast.shareLinkMade || *toast.shareLinkMade || !m_exportJobServices.showToast)
         return;
-    // Where no file manager could show the file, the toast says where it is, for longer.
     const QFileInfo file(toast.path);
-    m_exportJobServices.showToast(
-        *toast.revealed
-            ? QStringLiteral("Export complete: ") + file.fileName()
-            : QStringLiteral("Export complete: %1 (no file manager to show it: it is in %2)")
-                  .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())),
-        *toast.revealed ? kExportToastSeconds : kExportWhereToastSeconds);
+    // Where no file manager could show the file, the toast says where it is, for longer.
+    if (toast.revealed == false) {
+        if (toast.whereShown)
+            return;
+        toast.whereShown = toast.completionShown = true;
+        m_exportJobServices.showToast(
+            QStringLiteral("Export complete: %1 (no file manager to show it: it is at %2)")
+                .arg(file.fileName(), QDir::toNativeSeparators(file.absoluteFilePath())),
+            kExportWhereToastSeconds);
+        return;
+    }
+    if (toast.completionShown)
+        return;
+    toast.completionShown = true;
+    m_exportJobServices.showToast(QStringLiteral("Export complete: ") + file.fileName(),
+                                  kExportToastSeconds);
 }
 
 void ExportController::runExportPublishFollowUp(const QUrl& output,

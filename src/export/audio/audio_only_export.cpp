@@ -131,9 +131,9 @@ writeAudioOnlyMix(const AudioMixPlan& plan, const QString& path, EditorExportAud
         switch (error.code) {
         case MediaErrorCode::cancelled: return std::unexpected(audioExportError(11));
         case MediaErrorCode::diskFull:
-            return std::unexpected(exportError(kDiskFullErrorCode, error.message));
+            return std::unexpected(exportError(ExportErrorCode::diskFull, error.message));
         case MediaErrorCode::folderMissing:
-            return std::unexpected(exportError(kOutputFolderGoneErrorCode, error.message));
+            return std::unexpected(exportError(ExportErrorCode::outputFolderGone, error.message));
         case MediaErrorCode::decodeFailed:
             return std::unexpected(audioExportError(10, error.message));
         default: return std::unexpected(audioExportError(12, error.message));

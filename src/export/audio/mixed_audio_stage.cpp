@@ -61,9 +61,10 @@ std::expected<std::optional<QString>, FeatureError> exportMixedAudioRange(
     if (!written) {
         discardWorkFile(path);
         if (written.error().code == MediaErrorCode::cancelled)
-            return std::unexpected(exportError(52, QStringLiteral("Audio mix was cancelled.")));
-        return std::unexpected(
-            exportError(53, QStringLiteral("Audio mix did not finish writing.")));
+            return std::unexpected(exportError(ExportErrorCode::audioMixCancelled,
+                                               QStringLiteral("Audio mix was cancelled.")));
+        return std::unexpected(exportError(ExportErrorCode::audioMixNotFinished,
+                                           QStringLiteral("Audio mix did not finish writing.")));
     }
     run.report(update(hi, texts.completionPhase, texts.completionDetail));
     run.log(texts.completionPhase + QStringLiteral(": ") + path);

@@ -30,7 +30,7 @@ int audioTrackCount(const ExportComposition& composition);
 
 // Mixes the range's sound into one AAC M4A file at `path`; none when the sound is off or there
 // is nothing to mix. With `ahead` (mixing that range into `path` already) it waits for that mix
-// instead. Errors 46–55 of the audio mix.
+// instead. Errors: the audio mix's (ExportErrorCode::audioMixCancelled, audioMixNotFinished).
 std::expected<std::optional<QString>, FeatureError>
 exportMixedAudioRange(const VideoExportContext& context, VideoExportRun& run,
                       const ExportTimeRange& range, const QString& path, double progressStart,

@@ -54,6 +54,9 @@ std::expected<void, FeatureError> exportVideoFile(const ExportJobWork& work, con
         annotationServices(work), frameTimelineDuration(planning.frames.timeline),
         planning.frames.settings.previewStageSize);
     VideoExportRun run(progress, log);
+    // A folder removed while the frames are drawn ends the export within a frame, not after
+    // the whole render (exportAtFreeName names the folder).
+    run.setFrameCheck([path] { return exportFolderExists(path); });
     const std::stop_callback cancel(stop, [&run] { run.cancel(); });
     return exportVideo(planning, pictures, work.video, path, run, {}, work.segmentation);
 }

@@ -94,18 +94,25 @@ namespace {
 // is what the user is told.
 std::optional<FeatureError> goneFolderError(const QString& desired)
 {
-    const QString folder = QFileInfo(desired).absolutePath();
-    if (QFileInfo(folder).isDir())
+    if (exportFolderExists(desired))
         return std::nullopt;
-    return exportError(kOutputFolderGoneErrorCode, missingFolderMessage(folder));
+    return exportError(ExportErrorCode::outputFolderGone,
+                       missingFolderMessage(QFileInfo(desired).absolutePath()));
 }
 
 } // namespace
+
+bool exportFolderExists(const QString& path)
+{
+    return QFileInfo(QFileInfo(path).absolutePath()).isDir();
+}
 
 std::expected<QString, FeatureError>
 exportAtFreeName(const QString& desired,
                  const std::function<std::expected<void, FeatureError>(const QString&)>& exporter)
 {
+    if (auto gone = goneFolderError(desired))
+        return std::unexpected(*gone);
     removeStalePartialExports(QFileInfo(desired).absolutePath());
     const QString partial = partialExportPath(desired);
     const ActivePartial active(partial);
@@ -125,7 +132,8 @@ exportAtFreeName(const QString& desired,
     if (auto gone = goneFolderError(desired))
         return std::unexpected(*gone);
     return std::unexpected(exportError(
-        10, QStringLiteral("Unable to save the export as %1.").arg(QFileInfo(desired).fileName())));
+        ExportErrorCode::destinationNotWritable,
+        QStringLiteral("Unable to save the export as %1.").arg(QFileInfo(desired).fileName())));
 }
 
 } // namespace frambolt

@@ -25,8 +25,15 @@ QString partialExportPath(const QString& finalPath);
 // killed process left). Gives how many went.
 int removeStalePartialExports(const QString& folder);
 
+// Whether the folder that holds `path` is there (one look at the disk: cheap enough to ask
+// after every frame).
+bool exportFolderExists(const QString& path);
+
 // Runs `exporter` on a partial file beside `desired` and renames the result onto the first free
 // name, which it returns. On failure the partial file is removed and the exporter's error given.
+// A folder of `desired` that is gone, before the exporter starts or when it failed, is the
+// error instead ("The folder … no longer exists."): nothing is rendered for a folder that
+// cannot take the file.
 std::expected<QString, FeatureError>
 exportAtFreeName(const QString& desired,
                  const std::function<std::expected<void, FeatureError>(const QString&)>& exporter);

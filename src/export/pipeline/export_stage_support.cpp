@@ -13,15 +13,15 @@ namespace frambolt {
 
 FeatureError cancelledExportError()
 {
-    return exportError(8, QStringLiteral("Video export cancelled."));
+    return exportError(ExportErrorCode::cancelled, QStringLiteral("Video export cancelled."));
 }
 
 FeatureError mediaFeatureError(const MediaError& error)
 {
     if (error.code == MediaErrorCode::diskFull)
-        return exportError(kDiskFullErrorCode, error.message);
+        return exportError(ExportErrorCode::diskFull, error.message);
     if (error.code == MediaErrorCode::folderMissing)
-        return exportError(kOutputFolderGoneErrorCode, error.message);
+        return exportError(ExportErrorCode::outputFolderGone, error.message);
     return FeatureError{QStringLiteral("Frambolt.Media"), int(error.code), error.message};
 }
 
@@ -68,7 +68,7 @@ FeatureError attemptError(const QString& label, const QString& preset,
     switch (failure.kind) {
     case Kind::create:
         return exportError(
-            21,
+            ExportErrorCode::encoderNotCreated,
             QStringLiteral("%1: Unable to create the encoder with preset %2.").arg(label, preset));
     case Kind::cancelled: return cancelledExportError();
     default: return mediaFeatureError(failure.error);

@@ -23,7 +23,7 @@
 
 namespace frambolt {
 
-// Error 8 "Video export cancelled.".
+// ExportErrorCode::cancelled, "Video export cancelled.".
 FeatureError cancelledExportError();
 // A media error as an export failure's detail; a full disk's as kDiskFullErrorCode, a gone
 // output folder's as kOutputFolderGoneErrorCode.
@@ -87,8 +87,8 @@ QStringList orderedCompatiblePresets(VideoExportRun& run, const QString& label,
 
 // One profile attempt of a stage goes between these two: the log lines and progress report
 // before it, and after it those of how it went; a stage labelled "… Stage 1" also logs the
-// renderer's telemetry. The attempt's error as the export's: 21 when the encoder cannot be made,
-// 8 when cancelled, else the media error.
+// renderer's telemetry. The attempt's error as the export's: encoderNotCreated when the encoder
+// cannot be made, cancelled when cancelled, else the media error.
 void startPresetAttempt(VideoExportRun& run, const QString& label, const QString& preset,
                         ContainerFormat outputType, const QString& timeRange,
                         const StageSpan& span);

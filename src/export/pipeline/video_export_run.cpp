@@ -150,6 +150,10 @@ void VideoExportRun::countCancelled()
 
 void VideoExportRun::recordFinishedFrame()
 {
+    if (m_frameCheck && !m_frameCheck()) {
+        cancel();
+        return;
+    }
     std::unique_lock lock(m_mutex);
     const int64_t finished = ++m_telemetry.finishedFrames;
     const int64_t expected = std::max<int64_t>(m_stage.expectedFrameCount, 1);

@@ -96,8 +96,13 @@ public:
     void countMissingMainSource(const QString& trackName);
     void countFinishError();
     void countCancelled();
+    // Asked after every finished frame, on the thread that finished it: false cancels the run
+    // at once (its output's folder is gone, say). Set before the run starts; cheap, as it runs
+    // once a frame.
+    void setFrameCheck(std::function<bool()> check) { m_frameCheck = std::move(check); }
     // One more frame finished (encoded); reports progress for frames 1–3, every 30th, the
-    // expected last one, and whenever 0.5 s have passed since the last report.
+    // expected last one, and whenever 0.5 s have passed since the last report. Cancels the run
+    // instead when the frame check fails.
     void recordFinishedFrame();
     RendererTelemetry telemetry() const;
     QString telemetrySummary() const;
@@ -111,6 +116,7 @@ public:
 private:
     EditorExportProgressHandler m_progress;
     ExportLogSink m_log;
+    std::function<bool()> m_frameCheck; // set before the run starts, read-only after
     QString m_tag;
     std::atomic<int64_t> m_totalFrames;
 

@@ -1,5 +1,6 @@
 #include "export/planning/export_composition_builder.h"
 
+#include "export/reporting/export_errors.h"
 #include "export/reporting/export_log.h"
 #include "export/planning/export_time.h"
 #include "export/sources/frame_source_probe.h"
@@ -144,8 +145,8 @@ std::expected<ExportComposition, FeatureError> CompositionAssembly::run()
                          .arg(m_composition.mainSegments.size())
                          .arg(formatExportTime(m_composition.duration)));
     if (m_composition.duration <= MediaTime::zero() || m_composition.mainSegments.empty())
-        return std::unexpected(FeatureError{kExportErrorDomain, 4,
-                                            QStringLiteral("No exportable media clips found.")});
+        return std::unexpected(exportError(ExportErrorCode::nothingToExport,
+                                           QStringLiteral("No exportable media clips found.")));
 
     if (m_snapshot.soundEnabled)
         addOverlayAudio();

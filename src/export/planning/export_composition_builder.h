@@ -15,8 +15,8 @@
 
 namespace frambolt {
 
-// Errors: "Frambolt.Export" 4 "No exportable media clips found." when no screen clip could be
-// placed; a screen video that cannot be read ends the export with the media error.
+// Errors: ExportErrorCode::nothingToExport "No exportable media clips found." when no screen
+// clip could be placed; a screen video that cannot be read ends the export with the media error.
 std::expected<ExportComposition, FeatureError>
 buildExportComposition(const ExportPlanningSnapshot& snapshot,
                        const ExportPlanningReporter& reporter = {});

@@ -1,5 +1,6 @@
 #include "export/planning/export_instruction_planner.h"
 
+#include "export/reporting/export_errors.h"
 #include "export/planning/export_instruction_boundaries.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
@@ -171,8 +172,9 @@ std::expected<ExportInstructionPlan, FeatureError> InstructionPlanner::run()
                            .arg(formatExportTimeRange(m_request.range)),
                        m_request.currentSegment, m_request.totalSegments, std::nullopt});
     if (m_plan.instructions.empty())
-        return std::unexpected(FeatureError{
-            kExportErrorDomain, 4, QStringLiteral("No valid export instructions available.")});
+        return std::unexpected(
+            exportError(ExportErrorCode::nothingToExport,
+                        QStringLiteral("No valid export instructions available.")));
     const bool valid =
         instructionsCoverRange(m_plan.instructions, m_request.range, m_snapshot.rate.timescale());
     m_reporter.write(QStringLiteral("Video composition validation valid=%1")

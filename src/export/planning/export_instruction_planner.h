@@ -48,8 +48,8 @@ struct ExportInstructionPlan {
     qsizetype heldPictureBytes() const;
 };
 
-// Errors: "Frambolt.Export" 4 "No valid export instructions available." when no segment lies
-// in the range.
+// Errors: ExportErrorCode::nothingToExport "No valid export instructions available." when no
+// segment lies in the range.
 std::expected<ExportInstructionPlan, FeatureError>
 planExportInstructions(const ExportPlanningSnapshot& snapshot, const ExportComposition& composition,
                        const ExportInstructionPlanRequest& request,

@@ -108,7 +108,8 @@ temporarySegmentDirectory(const QString& outputPath, const QString& root, const 
 {
     auto failed = [](const QString& path) {
         return std::unexpected(
-            exportError(513, QStringLiteral("Unable to create the folder %1.").arg(path)));
+            exportError(ExportErrorCode::segmentFolderNotCreated,
+                        QStringLiteral("Unable to create the folder %1.").arg(path)));
     };
     if (!QDir().mkpath(root))
         return failed(root);

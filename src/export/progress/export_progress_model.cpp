@@ -206,6 +206,10 @@ void applyExportProgressUpdate(EditorExportProgressSnapshot& s,
                                const EditorExportProgressUpdate& update, double value,
                                std::optional<int> confirmedFrames)
 {
+    if (update.totalFrames && s.totalFrames >= 2) {
+        s.totalFrames = std::max(*update.totalFrames, 1);
+        s.completedFrames = std::min(s.completedFrames, s.totalFrames);
+    }
     applyProgressAndFrames(s, value, confirmedFrames);
     if (update.currentSegment)
         s.currentSegment = update.currentSegment;

@@ -24,7 +24,8 @@ namespace frambolt {
 // The progress an exporter reports at most; only the job's last step reaches 1.
 inline constexpr double kExportProgressFinishing = 0.995;
 
-// The first snapshot of an export writing `outputURL`: titles, estimates, frame count, the
+// The first snapshot of an export writing `outputURL`: titles, estimates, frame count (for a
+// video, planned from the timeline's length until the exporter reports its own), the
 // render window of the progress scale and the setting rows of an audio-only export, else of
 // the pending export's target.
 EditorExportProgressSnapshot makeExportProgressSnapshot(const PendingExport& pending,
@@ -42,7 +43,8 @@ QString exportProgressDetail(double progress, const EditorExportProgressSnapshot
 void applyExportProgressStep(EditorExportProgressSnapshot& snapshot, double value,
                              const QString& phase, const std::optional<QString>& detail);
 // An exporter's update. `value` is the progress the job takes from it and
-// `confirmedFrames` the frame count it takes (the count never goes down). Segments follow
+// `confirmedFrames` the frame count it takes (the count never goes down). A video export's
+// frame total becomes the one the update carries, the frames the exporter writes. Segments follow
 // the update where it carries them; a phase travels with its detail (an absent detail clears
 // the old one); without a phase both come from the progress.
 void applyExportProgressUpdate(EditorExportProgressSnapshot& snapshot,

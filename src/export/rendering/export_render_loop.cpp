@@ -75,7 +75,7 @@ std::optional<FeatureError> undrawableLayerError(const FrameProjectSnapshot& sna
             for (const TimelineClip& clip : track.clips)
                 if (clipID && clip.id == *clipID && !clip.name.isEmpty())
                     layer = clip.name;
-        return exportError(kUndrawableLayerErrorCode,
+        return exportError(ExportErrorCode::undrawableLayer,
                            QStringLiteral("The layer “%1” could not be drawn: %2")
                                .arg(layer, failure.error.message));
     }

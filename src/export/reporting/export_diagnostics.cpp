@@ -34,10 +34,12 @@ std::expected<ExportedVideoDiagnostics, FeatureError> exportedVideoDiagnostics(c
     auto statistics = videoPacketStatistics(path);
     if (!statistics) {
         if (statistics.error().code == MediaErrorCode::noVideo)
-            return std::unexpected(exportError(
-                25, QStringLiteral("Exported video has no video track for diagnostics.")));
-        return std::unexpected(exportError(
-            26, QStringLiteral("Unable to read exported video samples for diagnostics.")));
+            return std::unexpected(
+                exportError(ExportErrorCode::diagnosticsWithoutVideo,
+                            QStringLiteral("Exported video has no video track for diagnostics.")));
+        return std::unexpected(
+            exportError(ExportErrorCode::diagnosticsUnreadable,
+                        QStringLiteral("Unable to read exported video samples for diagnostics.")));
     }
     ExportedVideoDiagnostics d;
     d.nominalFPS = finiteOrZero(statistics->nominalFrameRate);

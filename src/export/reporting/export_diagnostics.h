@@ -22,8 +22,9 @@ struct ExportedVideoDiagnostics {
     double durationSeconds = 0.000001;
 };
 
-// Errors "Frambolt.Export" 25 "Exported video has no video track for diagnostics.", 26 "Unable
-// to read exported video samples for diagnostics." (the file cannot be opened or read).
+// Errors: ExportErrorCode::diagnosticsWithoutVideo "Exported video has no video track for
+// diagnostics.", diagnosticsUnreadable "Unable to read exported video samples for
+// diagnostics." (the file cannot be opened or read).
 // Blocks while it reads the file.
 std::expected<ExportedVideoDiagnostics, FeatureError> exportedVideoDiagnostics(const QString& path);
 

@@ -16,6 +16,9 @@ struct EditorExportProgressUpdate {
     std::optional<int> currentSegment;
     std::optional<int> totalSegments;
     std::optional<QString> savedSegmentFileName;
+    // The frames the export writes, once it has planned them: the progress counts up to this
+    // number rather than to the estimate it began with.
+    std::optional<int> totalFrames = std::nullopt;
 
     bool operator==(const EditorExportProgressUpdate&) const = default;
 };

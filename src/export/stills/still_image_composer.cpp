@@ -1,5 +1,6 @@
 #include "export/stills/still_image_composer.h"
 
+#include "export/reporting/export_errors.h"
 #include "export/stills/still_image_pictures.h"
 
 namespace frambolt {
@@ -25,13 +26,14 @@ std::expected<QImage, FeatureError> StillImageComposer::compose(FrameProjectSnap
         rendered = m_renderer.compose(snapshot, std::move(*fetched));
     m_renderer.setAnnotationPainter({}); // its services go with this still
     if (!rendered || rendered->image.isNull())
-        return std::unexpected(stillImageExportError(2));
+        return std::unexpected(stillImageExportError(ExportErrorCode::stillImageNotComposed));
     for (const SourceFrameFailure& failure : rendered->failures) {
         if (failure.need.role == SourceFrameRole::main) {
             const FrameSourceFacts* facts = snapshot.facts(failure.need.sourceURL);
             const bool video = !facts || facts->isVideo;
             return std::unexpected(
-                stillImageExportError(1, video ? failure.error.message : QString()));
+                stillImageExportError(ExportErrorCode::stillImageSourceUnreadable,
+                                      video ? failure.error.message : QString()));
         }
     }
     // An incoming scene whose recording could not be read is left out: the transition blends

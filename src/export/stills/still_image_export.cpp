@@ -1,5 +1,6 @@
 #include "export/stills/still_image_export.h"
 
+#include "export/reporting/export_errors.h"
 #include "export/stills/still_image_composer.h"
 
 #include "export/formats/export_stage_size.h"
@@ -56,12 +57,12 @@ std::expected<void, FeatureError> exportCompositeImage(const StillImageExportReq
     const auto data =
         encodedImageData(*picture, request.format, compressionQuality(request.quality));
     if (!data)
-        return std::unexpected(stillImageExportError(3));
+        return std::unexpected(stillImageExportError(ExportErrorCode::stillImageNotEncoded));
     QSaveFile file(request.path);
     if (!file.open(QIODevice::WriteOnly) || file.write(*data) != data->size() || !file.commit())
-        return std::unexpected(FeatureError{kExportErrorDomain, 0,
-                                            QStringLiteral("“%1” could not be written (%2).")
-                                                .arg(request.path, file.errorString())});
+        return std::unexpected(exportError(ExportErrorCode::stillImageNotWritten,
+                                           QStringLiteral("“%1” could not be written (%2).")
+                                               .arg(request.path, file.errorString())));
     return {};
 }
 

@@ -41,7 +41,7 @@ QSize scaledExportStageSize(EditorCanvasRatio ratio, EditorImagePixelDensity den
 // The composed picture of `time` at the snapshot's stage size, annotations included: the
 // outgoing scene over the incoming one during a scene transition (only the outgoing one when
 // the next clip's picture cannot be read). A main source that cannot be read fails with
-// code 1. Unset fill pictures are read from the files.
+// ExportErrorCode::stillImageSourceUnreadable. Unset fill pictures are read from the files.
 std::expected<QImage, FeatureError> composeStillImage(FrameProjectSnapshot snapshot, double time,
                                                       std::shared_ptr<FrameSource> source,
                                                       std::shared_ptr<BackgroundPictures> pictures,

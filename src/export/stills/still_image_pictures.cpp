@@ -17,16 +17,22 @@ constexpr std::size_t kFillPictureCacheCount = 16;
 
 } // namespace
 
-FeatureError stillImageExportError(int code, const QString& ownMessage)
+FeatureError stillImageExportError(ExportErrorCode code, const QString& ownMessage)
 {
     QString sentence;
     switch (code) {
-    case 1: sentence = QStringLiteral("Unable to load source image."); break;
-    case 2: sentence = QStringLiteral("Failed to create export context."); break;
-    case 3: sentence = QStringLiteral("Failed to encode image."); break;
+    case ExportErrorCode::stillImageSourceUnreadable:
+        sentence = QStringLiteral("Unable to load source image.");
+        break;
+    case ExportErrorCode::stillImageNotComposed:
+        sentence = QStringLiteral("Failed to create export context.");
+        break;
+    case ExportErrorCode::stillImageNotEncoded:
+        sentence = QStringLiteral("Failed to encode image.");
+        break;
     default: break;
     }
-    return {kExportErrorDomain, code, ownMessage.isEmpty() ? sentence : ownMessage};
+    return exportError(code, ownMessage.isEmpty() ? sentence : ownMessage);
 }
 
 std::expected<QImage, MediaError> generatedVideoFrameImage(const QString& path, double seconds)

@@ -6,6 +6,7 @@
 //
 // Thread contract: pure functions; a fill picture provider is used by one thread at a time.
 
+#include "export/reporting/export_errors.h"
 #include "core/feature_error.h"
 #include "media/records/media_error.h"
 #include "render/text/frame_annotations.h"
@@ -17,9 +18,10 @@
 
 namespace frambolt {
 
-// 1 "Unable to load source image.", 2 "Failed to create export context.", 3 "Failed to
-// encode image."; `ownMessage` stands in for the sentence when given.
-FeatureError stillImageExportError(int code, const QString& ownMessage = {});
+// The still image export's error `code` with its sentence: "Unable to load source image.",
+// "Failed to create export context.", "Failed to encode image."; `ownMessage` stands in for
+// the sentence when given.
+FeatureError stillImageExportError(ExportErrorCode code, const QString& ownMessage = {});
 
 // The frame of a video file showing at `seconds` (at least 0); past the end the one 0.001 s
 // before the end; when that cannot be read, the first frame.

@@ -83,8 +83,9 @@ std::expected<void, FeatureError> EncodeStage::run(FramesStage& frames)
     const QStringList presets = orderedCompatiblePresets(m_run, label, m_plan.encodeCandidates,
                                                          ExportStageSource::composedFrames);
     if (presets.isEmpty())
-        return std::unexpected(exportError(
-            23, label + QStringLiteral(": No compatible presets available for asset.")));
+        return std::unexpected(
+            exportError(ExportErrorCode::noCompatiblePresets,
+                        label + QStringLiteral(": No compatible presets available for asset.")));
     auto encoded = encodeWithProfiles(frames, presets);
     if (!encoded && !m_plan.throughIntermediate)
         discardWorkFile(m_plan.moviePath);
@@ -200,12 +201,13 @@ EncodeStage::attempt(FramesStage& frames, const VideoEncoderSettings& video,
 std::expected<void, FeatureError> EncodeStage::readerWriterPass(FramesStage& frames)
 {
     const QString& label = m_plan.encodeLabel;
-    auto coded = [&](int code, const char* text) {
+    auto coded = [&](ExportErrorCode code, const char* text) {
         return exportError(code, label + QLatin1String(text));
     };
     discardWorkFile(m_plan.moviePath);
     if (m_context.composition.mainSegments.empty())
-        return std::unexpected(coded(28, ": Reader/writer export found no video tracks."));
+        return std::unexpected(coded(ExportErrorCode::readerWriterWithoutVideo,
+                                     ": Reader/writer export found no video tracks."));
     const VideoExportJob& job = m_context.job;
     const VideoEncoderSettings video =
         readerWriterVideoSettings(QSizeF(job.size()), job.rate(), job.quality());
@@ -230,20 +232,26 @@ std::expected<void, FeatureError> EncodeStage::readerWriterPass(FramesStage& fra
     using Kind = StageAttemptFailure::Kind;
     switch (done.error().kind) {
     case Kind::create:
-        return std::unexpected(coded(31, ": Reader/writer export could not add video input."));
+        return std::unexpected(coded(ExportErrorCode::readerWriterInputRefused,
+                                     ": Reader/writer export could not add video input."));
     case Kind::videoAppend:
-        return std::unexpected(coded(35, ": Reader/writer export could not append a video frame."));
+        return std::unexpected(coded(ExportErrorCode::readerWriterVideoNotAppended,
+                                     ": Reader/writer export could not append a video frame."));
     case Kind::audioAppend:
-        return std::unexpected(coded(36, ": Reader/writer export could not append audio."));
+        return std::unexpected(coded(ExportErrorCode::readerWriterAudioNotAppended,
+                                     ": Reader/writer export could not append audio."));
     case Kind::read:
-        return std::unexpected(coded(37, ": Reader/writer export failed while reading media."));
+        return std::unexpected(coded(ExportErrorCode::readerWriterReadFailed,
+                                     ": Reader/writer export failed while reading media."));
     case Kind::cancelled:
-        return std::unexpected(
-            coded(38, ": Reader/writer export was cancelled while reading media."));
+        return std::unexpected(coded(ExportErrorCode::readerWriterReadCancelled,
+                                     ": Reader/writer export was cancelled while reading media."));
     case Kind::finish:
-        return std::unexpected(coded(40, ": Reader/writer export did not finish writing."));
+        return std::unexpected(coded(ExportErrorCode::readerWriterNotFinished,
+                                     ": Reader/writer export did not finish writing."));
     }
-    return std::unexpected(coded(42, ": Reader/writer export ended unexpectedly."));
+    return std::unexpected(coded(ExportErrorCode::readerWriterEndedUnexpectedly,
+                                 ": Reader/writer export ended unexpectedly."));
 }
 
 } // namespace frambolt

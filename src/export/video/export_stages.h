@@ -104,7 +104,7 @@ public:
         : m_context(context), m_run(run)
     {
     }
-    // Errors: the planner's, 8 when the run is cancelled.
+    // Errors: the planner's, cancelled when the run is cancelled.
     std::expected<RangePlan, FeatureError> run(const RangeExportRequest& request);
 
 private:
@@ -133,8 +133,9 @@ public:
         : m_context(context), m_run(run), m_plan(plan)
     {
     }
-    // Encodes `frames` into the plan's movie. Errors: 23 when no candidate is usable, 8 when
-    // the run is cancelled, the reader/writer pass's 28–42; the movie is gone after a failure.
+    // Encodes `frames` into the plan's movie. Errors (ExportErrorCode): noCompatiblePresets when
+    // no candidate is usable, cancelled when the run is, the reader/writer pass's readerWriter…;
+    // the movie is gone after a failure.
     std::expected<void, FeatureError> run(FramesStage& frames);
 
 private:
@@ -155,8 +156,9 @@ public:
     // Starts mixing the range's sound, for a plan that renders through an intermediate movie,
     // so that it runs while the frames are drawn and encoded.
     MuxStage(const VideoExportContext& context, VideoExportRun& run, const RangePlan& plan);
-    // Joins the encoded movie and the mixed sound into the output. Errors: 56 when the movie
-    // cannot be read, the sound mix's 46–55, 23 when no profile is usable, 8 when cancelled,
+    // Joins the encoded movie and the mixed sound into the output. Errors (ExportErrorCode):
+    // renderedVideoNotJoinable when the movie cannot be read, the sound mix's audioMix…,
+    // noCompatiblePresets when no profile is usable, cancelled when cancelled,
     // else the last profile's; the output is gone after a failure.
     std::expected<void, FeatureError> run();
 

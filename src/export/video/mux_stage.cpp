@@ -82,8 +82,9 @@ MuxStage::joinableSound(const QString& mixedPath)
     auto movie = MediaProbe::probe(plan.moviePath);
     if (!movie || !movie->hasVideo)
         return std::unexpected(
-            exportError(56, plan.muxLabel + QStringLiteral(": unable to prepare rendered video for "
-                                                           "mixed-audio encoding.")));
+            exportError(ExportErrorCode::renderedVideoNotJoinable,
+                        plan.muxLabel + QStringLiteral(": unable to prepare rendered video for "
+                                                       "mixed-audio encoding.")));
     auto sound = MediaProbe::probe(mixedPath);
     if (!sound || !sound->hasAudio)
         return std::nullopt;

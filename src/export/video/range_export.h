@@ -14,9 +14,10 @@
 
 namespace frambolt {
 
-// Renders one range into `request.outputPath`. Errors: 23 when a stage has no usable profile,
-// 56 when the rendered movie cannot be joined with its sound, the reader/writer pass's 28–42,
-// 8 "Video export cancelled." when the run is cancelled; the output and every
+// Renders one range into `request.outputPath`. Errors (ExportErrorCode): noCompatiblePresets
+// when a stage has no usable profile, renderedVideoNotJoinable when the rendered movie cannot
+// be joined with its sound, the reader/writer pass's readerWriter…, cancelled ("Video export
+// cancelled.") when the run is cancelled; the output and every
 // "frambolt-export-*" temporary are gone after a failure.
 std::expected<void, FeatureError> exportRange(const VideoExportContext& context,
                                               VideoExportRun& run,

@@ -154,15 +154,17 @@ std::expected<void, FeatureError> mergeExportedSegments(const VideoExportContext
             continue;
         if (!info->hasVideo)
             return std::unexpected(
-                exportError(44, QStringLiteral("Unable to merge %1: no video track found.")
-                                    .arg(QFileInfo(path).fileName())));
+                exportError(ExportErrorCode::segmentWithoutVideo,
+                            QStringLiteral("Unable to merge %1: no video track found.")
+                                .arg(QFileInfo(path).fileName())));
         kept << path;
         pictureSeconds += info->durationSeconds;
     }
     if (kept.isEmpty())
         return std::unexpected(
-            exportError(45, QStringLiteral("No completed segments were available for final "
-                                           "merge.")));
+            exportError(ExportErrorCode::noSegmentsToMerge,
+                        QStringLiteral("No completed segments were available for final "
+                                       "merge.")));
 
     const QString audioPath =
         QFileInfo(kept.first())

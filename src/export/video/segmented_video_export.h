@@ -51,8 +51,9 @@ exportSegmentFiles(const VideoExportContext& context, VideoExportRun& run,
 // Joins the segment files, in order, into `outputPath` by copying their pictures, with one
 // sound track mixed afresh over `wholeRange` into "<stem> merged audio.m4a" beside the segments
 // and cut at the end of the picture. The stream copy is tried first, then the encoding
-// profiles. Errors: 44 a segment without video, 45 nothing to join, 23 no usable profile, the
-// audio mix's 46–55, else the last profile's error.
+// profiles. Errors (ExportErrorCode): segmentWithoutVideo, noSegmentsToMerge,
+// noCompatiblePresets when no profile is usable, the audio mix's audioMix…, else the last
+// profile's error.
 std::expected<void, FeatureError> mergeExportedSegments(const VideoExportContext& context,
                                                         VideoExportRun& run,
                                                         const QStringList& segmentPaths,

@@ -141,8 +141,9 @@ transcodeStage(const VideoExportContext& context, VideoExportRun& run, const QSt
     const QStringList presets =
         orderedCompatiblePresets(run, label, candidates, ExportStageSource::renderedMovie);
     if (presets.isEmpty())
-        return std::unexpected(exportError(
-            23, label + QStringLiteral(": No compatible presets available for asset.")));
+        return std::unexpected(
+            exportError(ExportErrorCode::noCompatiblePresets,
+                        label + QStringLiteral(": No compatible presets available for asset.")));
     std::optional<FeatureError> last;
     for (qsizetype i = 0; i < presets.size(); ++i) {
         const QString& preset = presets[i];

@@ -25,8 +25,8 @@ namespace frambolt {
 QStringList transcodeStageCandidates(const VideoExportContext& context);
 
 // Writes `outputPath` from `moviePath` (and `audioPath`) with the first candidate that works.
-// Errors: 23 when no candidate is usable, 8 when the run is cancelled, else the last
-// candidate's error; the output is gone after a failure.
+// Errors (ExportErrorCode): noCompatiblePresets when no candidate is usable, cancelled when
+// the run is cancelled, else the last candidate's error; the output is gone after a failure.
 std::expected<void, FeatureError>
 transcodeStage(const VideoExportContext& context, VideoExportRun& run, const QString& label,
                const QString& moviePath, const std::optional<QString>& audioPath,

@@ -73,7 +73,7 @@ std::optional<FeatureError> undrawableBackgroundError(const FrameProjectSnapshot
         const QUrl& url = *look->uploadedBackgroundURL;
         const QString path = FileSystem::standardizedFileURL(url).toLocalFile();
         if (QFileInfo(path).isFile() && pictures->uploadedImage(url).isNull())
-            return exportError(kUndrawableLayerErrorCode,
+            return exportError(ExportErrorCode::undrawableLayer,
                                QStringLiteral("The background picture “%1” could not be drawn: "
                                               "it can't be decoded.")
                                    .arg(QFileInfo(path).fileName()));
@@ -114,12 +114,17 @@ std::expected<void, FeatureError> exportVideo(const ExportPlanningSnapshot& plan
             undrawableBackgroundError(context.planning.frames, pictures.backgroundPictures.get()))
         return std::unexpected(*background);
 
-    run.report({0.13, std::nullopt, QStringLiteral("Preparing layers"),
-                QStringLiteral("Resolving camera overlays, backgrounds, annotations, "
-                               "transitions, and cursor traces."),
-                std::nullopt, std::nullopt, std::nullopt});
+    // The frames the file will hold, from the composition as built: the count the progress
+    // shows from now on.
     const ExportTimeRange range = wholeTimeline(context);
     run.setTotalFrames(wholeFrameCount(range, job.rate()));
+    EditorExportProgressUpdate layers;
+    layers.progress = 0.13;
+    layers.phase = QStringLiteral("Preparing layers");
+    layers.detail = QStringLiteral("Resolving camera overlays, backgrounds, annotations, "
+                                   "transitions, and cursor traces.");
+    layers.totalFrames = int(run.totalFrames());
+    run.report(layers);
     const auto ranges = segmentRanges(range, job.rate(), segmentation.plan);
 
     // 2a. A long timeline: the segments, then their merge.

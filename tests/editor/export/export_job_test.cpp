@@ -9,6 +9,7 @@
 #include "support/event_loop_waits.h"
 #include "support/ffprobe_json.h"
 #include "support/media_generator.h"
+#include "support/silent_file_manager.h"
 #include "support/temp_home.h"
 #include "project/zel_project_service.h"
 #include "editor/export/export_controller.h"
@@ -24,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace frambolt {
 namespace {
@@ -124,8 +128,12 @@ protected:
             return; // (a closed editor's job still logs its end)
         const auto& e = editor->state().exportProgress;
         progress.push_back(e.exportProgress);
-        if (e.exportProgressSnapshot)
+        if (e.exportProgressSnapshot) {
             phases << e.exportProgressSnapshot->phase;
+            if (e.exportProgressSnapshot->hasConfirmedFrameProgress)
+                shownFrames.emplace_back(e.exportProgressSnapshot->completedFrames,
+                                         e.exportProgressSnapshot->totalFrames);
+        }
         if (e.exportProgress < 0.985) {
             const QDir dir(folder());
             for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
@@ -155,6 +163,7 @@ protected:
     QStringList log, toasts, revealed, phases, folderWhileRunning;
     QMap<QString, QList<qint64>> sizesWhileRunning;
     std::vector<double> progress;
+    std::vector<std::pair<int, int>> shownFrames; // (completed, total) once frames are counted
 };
 
 TEST_F(ExportJobTest, VideoExportTakesTheNextFreeNameAndEndsIdle)
@@ -205,7 +214,7 @@ TEST_F(ExportJobTest, VideoExportTakesTheNextFreeNameAndEndsIdle)
     // Without a publish panel the file is attached and the share answers "not configured".
     EXPECT_EQ(editor->publishForm().attachedVideoURL, QUrl::fromLocalFile(output));
     EXPECT_EQ(editor->controllers().exports().framboltShareStatus().message,
-              "Exported locally. Frambolt sharing is not configured for this build.");
+              kFramboltSharingNotConfigured);
     EXPECT_FALSE(editor->controllers().exports().framboltShareStatus().messageIsError);
 
     // Progress only rises; exporters stop at 0.995 and the job's own last step reaches 1.
@@ -227,6 +236,26 @@ TEST_F(ExportJobTest, VideoExportTakesTheNextFreeNameAndEndsIdle)
     EXPECT_FALSE(e.exportProgressSnapshot);
     EXPECT_FALSE(e.exportSleepResumeOutputURL);
     EXPECT_FALSE(editor->state().playback.isPlaybackActive);
+}
+
+// A timeline that ends inside a frame (2.01 s is 48.24 frames at 24 fps): the counter's total
+// is the frames the file holds, and its last count reaches it.
+TEST_F(ExportJobTest, TheFrameCounterCountsTheFramesTheFileHolds)
+{
+    makeEditor(source, 2.01);
+    editor->controllers().exports().startExport(false);
+    ASSERT_TRUE(waitUntilIdle()) << log.join('\n').toStdString();
+    const QString output = QDir(folder()).filePath(QStringLiteral("Demo.mp4"));
+    const int written = test::ffprobeStream(test::probeWithFfprobe(output), "video")["nb_frames"]
+                            .toString()
+                            .toInt();
+    ASSERT_GT(written, 0) << log.join('\n').toStdString();
+    ASSERT_FALSE(shownFrames.empty());
+    for (const auto& [completed, total] : shownFrames) {
+        EXPECT_EQ(total, written) << completed;
+        EXPECT_LE(completed, total);
+    }
+    EXPECT_EQ(shownFrames.back().first, written);
 }
 
 TEST_F(ExportJobTest, AudioOnlyAndImageExportsWriteTheirFormats)
@@ -255,8 +284,10 @@ TEST_F(ExportJobTest, AudioOnlyAndImageExportsWriteTheirFormats)
     editor->controllers().exports().setExportJobServices(unrevealed);
     editor->controllers().exports().startExport(true);
     ASSERT_TRUE(waitUntilIdle());
-    EXPECT_EQ(toasts.last(), "Export complete: Demo-2.m4a (no file manager to show it: it is in " +
-                                 QDir::toNativeSeparators(folder()) + ")");
+    EXPECT_EQ(toasts.last(),
+              "Export complete: Demo-2.m4a (no file manager to show it: it is at " +
+                  QDir::toNativeSeparators(QDir(folder()).filePath(QStringLiteral("Demo-2.m4a"))) +
+                  ")");
 }
 
 // A still decoded for the preview's transitions may show a file as it was before an edit the
@@ -530,6 +561,105 @@ TEST_F(ExportJobTest, ARemovedExportFolderIsMadeAgainOrNamed)
     EXPECT_LE(log.filter(QStringLiteral("Stage 2: Encoder failed")).size(), 1);
     EXPECT_FALSE(QFileInfo::exists(folder()));
     EXPECT_TRUE(toasts.filter(QStringLiteral("Export complete")).size() == 1);
+}
+
+// The export folder removed after the export began: before its frames are drawn, nothing is
+// drawn; while they are drawn, the drawing stops within a few frames instead of at the end.
+// Either way no file is left or said to be done, and the alert names the folder.
+TEST_F(ExportJobTest, AFolderRemovedDuringTheExportStopsItAtOnce)
+{
+    const QString longer = home.filePath(QStringLiteral("Long.mov"));
+    ASSERT_TRUE(test::generateVideo(longer, {320, 180, 24, 20, true}));
+    makeEditor(longer, 20); // 480 frames
+    const QString named =
+        QStringLiteral("The folder “%1” no longer exists.").arg(QDir::toNativeSeparators(folder()));
+    bool removeAtFirstFrames = false;
+    std::optional<int> shownAtRemoval;
+    QObject::connect(editor.get(), &FramboltEditorView::changed, [&](EditorChange) {
+        const auto& snapshot = editor->state().exportProgress.exportProgressSnapshot;
+        if (removeAtFirstFrames && !shownAtRemoval && snapshot &&
+            snapshot->hasConfirmedFrameProgress) {
+            shownAtRemoval = snapshot->completedFrames;
+            QDir(folder()).removeRecursively();
+        }
+    });
+    const auto finishedFrames = [&]() -> std::optional<int> {
+        const QStringList summary = log.filter(QStringLiteral("Compositor telemetry summary: "));
+        if (summary.isEmpty())
+            return std::nullopt;
+        const QString after = summary.last().section(QStringLiteral("finishedFrames="), 1);
+        return after.section(QLatin1Char(' '), 0, 0).toInt();
+    };
+    const auto expectNamedFailure = [&] {
+        EXPECT_EQ(editor->state().exportMessage, QStringLiteral("Export failed: ") + named)
+            << log.join('\n').toStdString();
+        EXPECT_TRUE(toasts.filter(QStringLiteral("Export complete")).isEmpty());
+        EXPECT_TRUE(log.filter(QStringLiteral("Export complete: ")).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(folder()));
+    };
+
+    {
+        SCOPED_TRACE("removed before the frames");
+        editor->controllers().exports().startExport(false);
+        ASSERT_TRUE(QFileInfo(folder()).isDir()); // made for the export
+        ASSERT_TRUE(QDir(folder()).removeRecursively());
+        ASSERT_TRUE(waitUntilIdle()) << log.join('\n').toStdString();
+        expectNamedFailure();
+        EXPECT_TRUE(log.filter(QStringLiteral("Starting encoder")).isEmpty())
+            << log.join('\n').toStdString();
+    }
+    {
+        SCOPED_TRACE("removed while the frames are drawn");
+        log.clear();
+        removeAtFirstFrames = true;
+        editor->controllers().exports().startExport(false);
+        ASSERT_TRUE(waitUntilIdle()) << log.join('\n').toStdString();
+        ASSERT_TRUE(shownAtRemoval);
+        expectNamedFailure();
+        const std::optional<int> finished = finishedFrames();
+        ASSERT_TRUE(finished) << log.join('\n').toStdString();
+        // The frames in flight when the folder went, and no more: far from the 480.
+        EXPECT_LE(*finished, *shownAtRemoval + 48) << *shownAtRemoval;
+    }
+}
+
+// A desktop where no file manager shows anything: the session bus's file manager never answers
+// (a real private bus; no file manager is installed here) and no application opens folders.
+// Its own suite: the bus must be there before anything in the process connects.
+class ExportRevealTest : public ExportJobTest {
+protected:
+    static void SetUpTestSuite() { bus = std::make_unique<test::SilentFileManagerBus>(); }
+    static void TearDownTestSuite() { bus.reset(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(bus->isRunning()) << bus->error().toStdString();
+        for (const char* name :
+             {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"})
+            qputenv(name, home.filePath(QStringLiteral("no-desktop")).toUtf8());
+        ExportJobTest::SetUp();
+        // The real reveal, as the application asks it.
+        ExportController::ExportJobServices real = services();
+        real.reveal = {};
+        editor->controllers().exports().setExportJobServices(real);
+    }
+
+    static inline std::unique_ptr<test::SilentFileManagerBus> bus;
+};
+
+// The export's end is told at once, while the file manager is still asked; once its silence
+// has run out, the toast names the file's path.
+TEST_F(ExportRevealTest, AFinishedExportThatNothingShowsSaysWhereItIs)
+{
+    editor->controllers().exports().startExport(false);
+    ASSERT_TRUE(waitUntilIdle()) << log.join('\n').toStdString();
+    const QString output = QDir(folder()).filePath(QStringLiteral("Demo.mp4"));
+    ASSERT_TRUE(QFileInfo::exists(output)) << log.join('\n').toStdString();
+    EXPECT_EQ(toasts, QStringList{"Export complete: Demo.mp4"});
+    const QString where = "Export complete: Demo.mp4 (no file manager to show it: it is at " +
+                          QDir::toNativeSeparators(output) + ")";
+    EXPECT_TRUE(test::waitFor([&] { return toasts.last() == where; }, 30000))
+        << toasts.join('|').toStdString();
+    EXPECT_EQ(bus->fileManager().calls(), (QStringList{"ShowItems", "ShowFolders"}));
 }
 
 } // namespace

@@ -397,8 +397,13 @@ TEST_F(ProjectPublishControllerTest, ShareRefusalsSayWhyAndSendNothing)
     signedIn = true;
     configured = false;
     publish().submitProjectPublishToFramboltShare(video, true, done);
-    EXPECT_EQ(panel().statusMessage, kFramboltSharingNotConfigured);
-    EXPECT_EQ(publish().shareStatus().message, kFramboltSharingNotConfigured);
+    // Said with what to do about it, as the YouTube and X posts are.
+    const QString unconfigured = QStringLiteral(
+        "Exported locally. Frambolt sharing is not configured for this build. It needs a cloud "
+        "project: set one up as \u201cAccounts and the cloud\u201d in the README describes, "
+        "then start Frambolt again.");
+    EXPECT_EQ(panel().statusMessage, unconfigured);
+    EXPECT_EQ(publish().shareStatus().message, unconfigured);
     EXPECT_FALSE(publish().shareStatus().messageIsError);
     EXPECT_FALSE(panel().statusIsError);
     publish().submitProjectPublishToFramboltShare(video, false, done);

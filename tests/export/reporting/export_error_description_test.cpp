@@ -1,9 +1,13 @@
-// The diagnostic line of an export error and the log form of media times.
+// The diagnostic line of an export error, the numbers of the export's error codes and the log
+// form of media times.
 
 #include "export/reporting/export_error_description.h"
 #include "export/planning/export_time.h"
+#include "export/reporting/export_errors.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace frambolt {
 namespace {
@@ -33,6 +37,56 @@ TEST(ExportErrorDescription, JoinsThePartsThatArePresent)
     const FeatureError feature{QStringLiteral("Frambolt.AudioExport"), 3, QStringLiteral("x")};
     EXPECT_EQ(detailedExportErrorDescription(ExportError(feature)),
               "domain=Frambolt.AudioExport | code=3 | message=x");
+}
+
+// The codes are logged and may be stored with a failure: each keeps the number it was first
+// given, and the log line shows that number.
+TEST(ExportErrorCodes, KeepTheirNumbers)
+{
+    using enum ExportErrorCode;
+    const std::pair<ExportErrorCode, int> numbers[] = {
+        {stillImageNotWritten, 0},
+        {stillImageSourceUnreadable, 1},
+        {stillImageNotComposed, 2},
+        {stillImageNotEncoded, 3},
+        {nothingToExport, 4},
+        {cancelled, 8},
+        {destinationNotWritable, 10},
+        {encoderNotCreated, 21},
+        {noCompatiblePresets, 23},
+        {diagnosticsWithoutVideo, 25},
+        {diagnosticsUnreadable, 26},
+        {readerWriterWithoutVideo, 28},
+        {readerWriterInputRefused, 31},
+        {readerWriterVideoNotAppended, 35},
+        {readerWriterAudioNotAppended, 36},
+        {readerWriterReadFailed, 37},
+        {readerWriterReadCancelled, 38},
+        {readerWriterNotFinished, 40},
+        {readerWriterEndedUnexpectedly, 42},
+        {segmentWithoutVideo, 44},
+        {noSegmentsToMerge, 45},
+        {audioMixCancelled, 52},
+        {audioMixNotFinished, 53},
+        {renderedVideoNotJoinable, 56},
+        {undrawableLayer, 61},
+        {diskFull, 62},
+        {outputFolderGone, 63},
+        {segmentFolderNotCreated, 513},
+    };
+    for (const auto& [code, number] : numbers) {
+        const FeatureError error = exportError(code, QStringLiteral("x"));
+        EXPECT_EQ(error.code, number);
+        EXPECT_TRUE(isExportError(error, code));
+        EXPECT_EQ(detailedExportErrorDescription(error),
+                  QStringLiteral("domain=Frambolt.Export | code=%1 | message=x").arg(number));
+    }
+    // Only the three that no other profile can mend end an export at once.
+    for (const auto& [code, number] : numbers)
+        EXPECT_EQ(endsTheExport(exportError(code, {})),
+                  code == undrawableLayer || code == diskFull || code == outputFolderGone)
+            << number;
+    EXPECT_FALSE(endsTheExport({QStringLiteral("Frambolt.Media"), 62, {}}));
 }
 
 TEST(ExportTime, LogFormOfMediaTimes)

@@ -1,5 +1,6 @@
 #include "export/stills/still_image_export.h"
 
+#include "export/reporting/export_errors.h"
 #include "export/stills/still_image_composer.h"
 
 #include "export/sources/frame_source_probe.h"
@@ -246,7 +247,7 @@ TEST_F(StillImageExportTest, PicksTheClipAndLeavesHiddenMediaOut)
     const auto failed = run(request(3.0, StillImageFormat::png, "gone-out.png"));
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().domain, "Frambolt.Export");
-    EXPECT_EQ(failed.error().code, 1);
+    EXPECT_EQ(failed.error().code, int(ExportErrorCode::stillImageSourceUnreadable));
     EXPECT_FALSE(QFile::exists(path("gone-out.png")));
 }
 

@@ -71,7 +71,7 @@ TEST_F(FullDiskExportTest, FailsNamingTheFullDiskAndLeavesNothingOfItsOwn)
         qputenv("TMPDIR", oldTemporary);
 
         ASSERT_FALSE(exported);
-        EXPECT_EQ(exported.error().code, kDiskFullErrorCode)
+        EXPECT_EQ(exported.error().code, int(ExportErrorCode::diskFull))
             << exported.error().message.toStdString();
         EXPECT_EQ(exported.error().message, diskFullMessage(small));
         EXPECT_EQ(exported.error().message.toStdString(),

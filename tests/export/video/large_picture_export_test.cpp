@@ -166,7 +166,7 @@ TEST_F(LargePictureExportTest, APictureThatCannotBeReadEndsTheExportNamingItsLay
     const QString output = m_dir.filePath("pictures.mp4");
     auto exported = exportTimeline(snapshot, output);
     ASSERT_FALSE(exported);
-    EXPECT_EQ(exported.error().code, kUndrawableLayerErrorCode);
+    EXPECT_EQ(exported.error().code, int(ExportErrorCode::undrawableLayer));
     EXPECT_TRUE(exported.error().message.startsWith("The layer “damaged” could not be drawn: "))
         << exported.error().message.toStdString();
     EXPECT_TRUE(exported.error().message.contains("damaged.png"));
@@ -205,7 +205,7 @@ TEST_F(LargePictureExportTest, ABackgroundPictureShowsOrEndsTheExportNamingIt)
         auto exported = exportTimeline(snapshot, output);
         if (background == damaged) {
             ASSERT_FALSE(exported);
-            EXPECT_EQ(exported.error().code, kUndrawableLayerErrorCode);
+            EXPECT_EQ(exported.error().code, int(ExportErrorCode::undrawableLayer));
             EXPECT_TRUE(exported.error().message.contains("“backdrop.png”"))
                 << exported.error().message.toStdString();
             EXPECT_FALSE(QFile::exists(output));

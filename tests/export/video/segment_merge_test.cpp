@@ -1,5 +1,6 @@
 #include "export/video/video_export.h"
 
+#include "export/reporting/export_errors.h"
 #include "export/jobs/export_output_file.h"
 #include "media/media_probe.h"
 
@@ -83,14 +84,14 @@ TEST_F(SegmentMerge, NothingToJoinAndSegmentsWithoutPictureAreErrors)
     const QString output = m_dir.filePath("out.mp4");
     auto empty = merge({}, output);
     ASSERT_FALSE(empty);
-    EXPECT_EQ(empty.error().code, 45);
+    EXPECT_EQ(empty.error().code, int(ExportErrorCode::noSegmentsToMerge));
     EXPECT_EQ(empty.error().message, "No completed segments were available for final merge.");
 
     const QString sound = m_dir.filePath("sound only.mp4");
     ASSERT_TRUE(test::generateTone(sound, 0.5));
     auto soundOnly = merge({segment("a.mp4", 0.5), sound}, output);
     ASSERT_FALSE(soundOnly);
-    EXPECT_EQ(soundOnly.error().code, 44);
+    EXPECT_EQ(soundOnly.error().code, int(ExportErrorCode::segmentWithoutVideo));
     EXPECT_EQ(soundOnly.error().message, "Unable to merge sound only.mp4: no video track found.");
     EXPECT_FALSE(QFile::exists(output));
 }
@@ -162,7 +163,7 @@ TEST(ExportOutputFile, FreeNamesPartialsAndFailures)
             return std::unexpected(FeatureError{"Frambolt.Export", 8, "Video export cancelled."});
         });
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error().code, 8);
+    EXPECT_EQ(failed.error().code, int(ExportErrorCode::cancelled));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 

@@ -1,4 +1,5 @@
 #include "export/formats/encoder_profiles.h"
+#include "export/reporting/export_errors.h"
 #include "export/planning/export_composition_builder.h"
 #include "export/reporting/export_diagnostics.h"
 #include "export/video/video_export.h"
@@ -115,7 +116,7 @@ TEST_F(ExportLadder, ACancelledAttemptEndsTheStageWithoutAnotherTry)
         m_tried.clear();
         auto exported = exportWith(run, format, failing({"*"}, [&run] { run.cancel(); }));
         ASSERT_FALSE(exported);
-        EXPECT_EQ(exported.error().code, 8);
+        EXPECT_EQ(exported.error().code, int(ExportErrorCode::cancelled));
         EXPECT_EQ(exported.error().message, "Video export cancelled.");
         EXPECT_EQ(m_tried.size(), 1) << m_tried.join(", ").toStdString();
         EXPECT_FALSE(QFile::exists(m_output));
@@ -133,7 +134,7 @@ TEST_F(ExportLadder, CancellingWhileFramesRenderRemovesTheOutput)
         {});
     auto exported = exportWith(run, VideoExportFormat::mov, {});
     ASSERT_FALSE(exported);
-    EXPECT_EQ(exported.error().code, 8);
+    EXPECT_EQ(exported.error().code, int(ExportErrorCode::cancelled));
     EXPECT_FALSE(QFile::exists(m_output));
 }
 
@@ -162,7 +163,7 @@ TEST_F(ExportLadder, AStageWithoutAUsableProfileFailsWithoutTheReaderWriterPass)
     context.composition = composition;
     auto exported = exportRange(context, run, request);
     ASSERT_FALSE(exported);
-    EXPECT_EQ(exported.error().code, 23);
+    EXPECT_EQ(exported.error().code, int(ExportErrorCode::noCompatiblePresets));
     EXPECT_EQ(exported.error().message, "Stage 1: No compatible presets available for asset.");
     EXPECT_TRUE(m_tried.isEmpty());
     EXPECT_TRUE(m_recorded.logged("Editor: Stage 1: Candidate presets="));
@@ -408,7 +409,7 @@ TEST_F(ExportDiagnostics, AFileWithoutPictureHasNoDiagnostics)
     ASSERT_TRUE(test::generateTone(path));
     auto diagnostics = exportedVideoDiagnostics(path);
     ASSERT_FALSE(diagnostics);
-    EXPECT_EQ(diagnostics.error().code, 25);
+    EXPECT_EQ(diagnostics.error().code, int(ExportErrorCode::diagnosticsWithoutVideo));
     EXPECT_EQ(diagnostics.error().message, "Exported video has no video track for diagnostics.");
 }
 

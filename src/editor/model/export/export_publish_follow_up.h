@@ -9,6 +9,7 @@
 // before the call returns.
 
 #include "editor/model/export/export_share_history.h"
+#include "cloud/cloud_project_setup_hint.h"
 #include "project/project_publish_state.h"
 
 #include <QString>
@@ -35,8 +36,11 @@ public:
     virtual void submitAutomaticShare(const QUrl& video, ShareCompletion completion) = 0;
 };
 
+// Why no share link is made where this copy of Frambolt has no backend functions, and what
+// the user does about it.
 inline const QString kFramboltSharingNotConfigured =
-    QStringLiteral("Exported locally. Frambolt sharing is not configured for this build.");
+    QStringLiteral("Exported locally. Frambolt sharing is not configured for this build. ") +
+    cloudProjectSetupHint();
 
 // No publish panel and no share service: no cover, and every share answers "not configured".
 class UnconfiguredExportPublishFollowUp : public ExportPublishFollowUp {

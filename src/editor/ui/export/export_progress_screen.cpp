@@ -10,6 +10,7 @@
 
 #include <QBoxLayout>
 #include <QEasingCurve>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
@@ -67,6 +68,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override { place(); }
+    // The content's size changed (a text that wraps onto another line): the layout holding
+    // this wrapper asks again.
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QWidget::event(event);
+    }
 
 private:
     void place() { m_content->setGeometry(0, m_offset, width(), height()); }
@@ -273,11 +282,12 @@ QWidget* ExportProgressScreen::buildProgress()
     phaseColumn->setSpacing(3);
     m_phase = new ExportTextLabel(12, QFont::Medium, palette::white(0.86));
     m_phase->setObjectName(QStringLiteral("exportProgressPhase"));
-    m_phase->setElideMode(Qt::ElideRight);
+    m_phase->setWordWrap(true);
     phaseColumn->addWidget(m_phase);
     m_detail = new ExportTextLabel(10, QFont::Normal, palette::white(0.5));
     m_detail->setObjectName(QStringLiteral("exportProgressPhaseDetail"));
-    m_detail->setElideMode(Qt::ElideMiddle);
+    // One sentence that explains the stage: read whole, on as many lines as it needs.
+    m_detail->setWordWrap(true);
     phaseColumn->addWidget(m_detail);
     phaseRow->addLayout(phaseColumn, 1);
     m_activity = new ExportTextLabel(12, QFont::Normal, palette::white(0.7));
@@ -461,6 +471,14 @@ void ExportProgressScreen::placeCard()
                                                    : layout->totalSizeHint().height();
     m_card->setGeometry((this->width() - width) / 2, std::max((this->height() - height) / 2, 0),
                         width, height);
+}
+
+bool ExportProgressScreen::event(QEvent* event)
+{
+    // The card's content asks for another height: the card is placed again.
+    if (event->type() == QEvent::LayoutRequest)
+        placeCard();
+    return QWidget::event(event);
 }
 
 void ExportProgressScreen::resizeEvent(QResizeEvent* event)

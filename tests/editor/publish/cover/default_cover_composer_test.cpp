@@ -1,5 +1,6 @@
 #include "editor/model/publish/cover/default_cover_composer.h"
 
+#include "export/reporting/export_errors.h"
 #include "export/sources/reader_frame_source.h"
 #include "export/stills/still_image_export.h"
 
@@ -134,7 +135,7 @@ TEST_F(DefaultCoverComposerTest, AFailedCoverIsNotKept)
     m_source.failNext = true;
     const auto failed = m_covers.compose(snapshot(), 0.5, m_source);
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error().code, 1); // the source picture could not be read
+    EXPECT_EQ(failed.error().code, int(ExportErrorCode::stillImageSourceUnreadable));
 
     // The same inputs again: read and composed this time.
     const auto cover = m_covers.compose(snapshot(), 0.5, m_source);

@@ -12,8 +12,11 @@
 #include "editor/workspace/workspace_controller.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace frambolt {
 namespace {
@@ -109,6 +112,55 @@ TEST_F(ExportProgressScreenTest, ShowsTheSnapshotAndMovesOnEverySecond)
     EXPECT_EQ(text(screen, "exportProgressPhaseDetail"), "");
     EXPECT_EQ(text(screen, "exportProgressPercent"), "100%");
     EXPECT_EQ(stat(screen, "exportStatCompletion", "subtitle"), "Almost done");
+}
+
+// The phase and its detail read whole in the narrowest card as in the widest: broken between
+// words onto the lines they need, each within the label's width, none cut off below.
+TEST_F(ExportProgressScreenTest, ThePhaseAndItsDetailShowWhole)
+{
+    ExportProgressScreen screen(*editor, editor->controllers().exports());
+    screen.show();
+    EditorExportProgressSnapshot s = snapshot(EditorExportTarget::video);
+    s.totalFrames = 5400;
+    EditorExportProgressUpdate update;
+    update.phase = QStringLiteral("Rendering segment 2 of 7");
+    update.detail =
+        QStringLiteral("Compositing this segment before saving it to Documents/Frambolt/Temp.");
+    update.currentSegment = 2;
+    update.totalSegments = 7;
+    applyExportProgressUpdate(s, update, 0.4, 1204);
+    editor->controllers().exports().setExportProgressSnapshot(s);
+
+    for (const int window : {300, 1200}) {
+        screen.resize(window, 760);
+        ASSERT_TRUE(test::waitFor(
+            [&] { return screen.card()->width() == exportProgressCardWidth(window); }));
+        for (const char* name : {"exportProgressPhase", "exportProgressPhaseDetail"}) {
+            SCOPED_TRACE(std::to_string(window) + " " + name);
+            auto* label = screen.findChild<ExportTextLabel*>(QString::fromLatin1(name));
+            ASSERT_NE(label, nullptr);
+            // The lines are all shown, none cut off below: the layout gives them their height.
+            ASSERT_TRUE(test::waitFor([&] {
+                return label->height() >= label->heightForWidth(label->width());
+            })) << label->height();
+            const QStringList lines = label->shownText().split(QLatin1Char('\n'));
+            // Broken after a blank or a slash only, never inside a word.
+            QString rejoined;
+            for (const QString& line : lines)
+                rejoined += rejoined.isEmpty() || rejoined.endsWith(QLatin1Char('/'))
+                                ? line
+                                : QLatin1Char(' ') + line;
+            EXPECT_EQ(rejoined.toStdString(), label->text().toStdString());
+            const QFontMetricsF metrics(label->font());
+            for (const QString& line : lines)
+                EXPECT_LE(metrics.horizontalAdvance(line), label->width()) << line.toStdString();
+            const QRect inCard(label->mapTo(screen.card(), QPoint(0, 0)), label->size());
+            EXPECT_TRUE(screen.card()->rect().contains(inCard));
+        }
+        ASSERT_TRUE(test::waitFor(
+            [&] { return !screen.isEntranceRunning() && screen.entranceOpacity(8) == 1; }));
+        screenshot(screen, QStringLiteral("export_progress_segment_detail_%1").arg(window));
+    }
 }
 
 TEST_F(ExportProgressScreenTest, AnImageExportShowsFiveCellsThatEnterInTurn)
