@@ -82,7 +82,8 @@ AlertDialog::AlertDialog(const FramboltAlert& alert, QWidget* parent)
     if (alert.kind == FramboltAlert::Kind::relaunch) {
         connect(addButton(QStringLiteral("Later"), false), &QPushButton::clicked, this,
                 &QDialog::reject);
-        connect(addButton(QStringLiteral("Quit & Reopen"), true), &QPushButton::clicked, this,
+        // "&&" shows as "&"; a lone one would mark the letter after it for Alt, and vanish.
+        connect(addButton(QStringLiteral("Quit && Reopen"), true), &QPushButton::clicked, this,
                 [this] {
                     m_relaunchChosen = true;
                     accept();

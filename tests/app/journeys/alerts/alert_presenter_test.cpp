@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -205,4 +206,40 @@ TEST_F(AlertPresenterTest, AnAlertTheModelClearsIsTakenDown)
 }
 
 } // namespace
+
+// Named, not anonymous: the unity build compiles this file with other app tests.
+namespace alert_answers {
+
+// A button's text as it shows: "&&" shows as "&", and a lone "&" marks the next letter as the
+// one to type with Alt.
+QString shownText(const QPushButton& button)
+{
+    return QString(button.text())
+        .replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+}
+
+// The buttons of each kind, as they read on screen, the default one last.
+TEST_F(AlertPresenterTest, EachKindOfAlertShowsItsButtons)
+{
+    const std::vector<std::pair<FramboltAlert::Kind, QStringList>> kinds{
+        {FramboltAlert::Kind::info, {"OK"}},
+        {FramboltAlert::Kind::relaunch, {"Later", "Quit & Reopen"}},
+    };
+    for (const auto& [kind, expected] : kinds) {
+        SCOPED_TRACE(expected.join(", ").toStdString());
+        model->setActiveAlert(FramboltAlert::make("Permissions Updated", "Reopen.", kind));
+        QDialog* shown = waitForAlert();
+        ASSERT_NE(shown, nullptr);
+        QStringList texts;
+        for (const QPushButton* button : shown->findChildren<QPushButton*>())
+            texts << shownText(*button) + (button->isDefault() ? " (default)" : "");
+        QStringList wanted = expected;
+        wanted.back() += " (default)";
+        EXPECT_EQ(texts.join(", ").toStdString(), wanted.join(", ").toStdString());
+        shown->reject();
+        ASSERT_TRUE(test::waitFor([] { return test::shownDialog() == nullptr; }));
+    }
+}
+
+} // namespace alert_answers
 } // namespace frambolt
