@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -32,6 +33,17 @@ QLabel* textLabel(const QString& text, const char* role)
     label->setWordWrap(true);
     label->setProperty("role", role);
     return label;
+}
+
+// The keys that answer an alert, as a dialog takes them: Return, or Enter on the keypad, and
+// Escape, without other modifiers.
+bool isAnswerKey(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier)
+        return false;
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter ||
+           event.key() == Qt::Key_Escape;
 }
 
 QRect availableArea(const QWidget* parent)
@@ -62,6 +74,8 @@ AlertDialog::AlertDialog(const FramboltAlert& alert, QWidget* parent)
     m_message->setObjectName(QStringLiteral("alertMessage"));
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_message->setVisible(!alert.message.isEmpty());
+    // Clicked, it takes the focus, and the keys that answer go to it first.
+    m_message->installEventFilter(this);
     column->addWidget(m_title);
     column->addWidget(m_message);
     column->addSpacing(6);
@@ -71,10 +85,13 @@ AlertDialog::AlertDialog(const FramboltAlert& alert, QWidget* parent)
     const auto addButton = [&](const QString& text, bool primary) {
         auto* button = new QPushButton(text);
         button->setAutoDefault(false);
+        // A focused button would answer Return on its press.
+        button->installEventFilter(this);
         if (primary) {
             button->setProperty("role", "primary");
             button->setDefault(true);
             button->setFocus();
+            m_default = button;
         }
         buttons->addWidget(button);
         return button;
@@ -82,7 +99,8 @@ AlertDialog::AlertDialog(const FramboltAlert& alert, QWidget* parent)
     if (alert.kind == FramboltAlert::Kind::relaunch) {
         connect(addButton(QStringLiteral("Later"), false), &QPushButton::clicked, this,
                 &QDialog::reject);
-        connect(addButton(QStringLiteral("Quit & Reopen"), true), &QPushButton::clicked, this,
+        // "&&" shows as "&"; a lone one would mark the letter after it for Alt, and vanish.
+        connect(addButton(QStringLiteral("Quit && Reopen"), true), &QPushButton::clicked, this,
                 [this] {
                     m_relaunchChosen = true;
                     accept();
@@ -93,6 +111,49 @@ AlertDialog::AlertDialog(const FramboltAlert& alert, QWidget* parent)
     }
     column->addLayout(buttons);
     fitToText();
+}
+
+bool AlertDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        answerKey(*static_cast<QKeyEvent*>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void AlertDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (!answerKey(*event))
+        QDialog::keyPressEvent(event);
+}
+
+void AlertDialog::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!answerKey(*event))
+        QDialog::keyReleaseEvent(event);
+}
+
+bool AlertDialog::answerKey(QKeyEvent& event)
+{
+    if (!isAnswerKey(event))
+        return false;
+    event.accept();
+    // The repeats of a held key come as releases and presses; only the key's own press and
+    // release count.
+    if (event.isAutoRepeat())
+        return true;
+    if (event.type() == QEvent::KeyPress) {
+        m_pressedKey = event.key();
+        return true;
+    }
+    if (m_pressedKey != event.key())
+        return true;
+    m_pressedKey.reset();
+    if (event.key() == Qt::Key_Escape)
+        reject();
+    else if (m_default)
+        m_default->click();
+    return true;
 }
 
 int AlertDialog::widthForTitle(const QString& title, const QFont& font)

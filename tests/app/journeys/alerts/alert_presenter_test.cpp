@@ -3,6 +3,7 @@
 #include "app/windows/main_window/main_window.h"
 
 #include "app/support/alert_test_support.h"
+#include "app/support/capture_ui_test_support.h"
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
 #include "app/windows/shell/application_shell.h"
@@ -18,7 +19,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QWindow>
+
+#include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +79,20 @@ protected:
         QDialog* shown = nullptr;
         test::waitFor([&] { return (shown = test::shownDialog()) != nullptr; });
         return shown;
+    }
+
+    // The alert on screen once it has the keyboard, as it must for the keys a user types.
+    QDialog* waitForFocusedAlert()
+    {
+        QDialog* shown = waitForAlert();
+        if (!shown ||
+            !test::waitFor([&] { return QGuiApplication::focusWindow() == shown->windowHandle(); }))
+            return nullptr;
+        return shown;
+    }
+    int relaunches() const
+    {
+        return int(model->appLog().logs().filter(QStringLiteral("Relaunching Frambolt")).size());
     }
 
     test::WindowManager manager;
@@ -205,4 +227,204 @@ TEST_F(AlertPresenterTest, AnAlertTheModelClearsIsTakenDown)
 }
 
 } // namespace
+
+// Named, not anonymous: the unity build compiles this file with other app tests.
+namespace alert_answers {
+
+// xdotool with these arguments, while the application goes on taking events as a user's
+// application does (a key pressed is handled before it is released); whether it ran to its
+// end.
+bool xdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    return test::waitFor([&] { return process.state() == QProcess::NotRunning; }) &&
+           process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// What `program arguments` prints, for a program that answers at once.
+QString outputOf(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A button's text as it shows: "&&" shows as "&", and a lone "&" marks the next letter as the
+// one to type with Alt.
+QString shownText(const QPushButton& button)
+{
+    return QString(button.text())
+        .replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+}
+
+// The centre of the close button the window manager puts at the right end of the window's
+// title bar (openbox's title layout ends with it), or nothing before the frame is drawn. The
+// frame's sizes are the window manager's own (_NET_FRAME_EXTENTS: left, right, top, bottom).
+std::optional<QPoint> closeButtonOf(const QWidget& window)
+{
+    const QRegularExpressionMatch extents =
+        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
+            .match(outputOf(QStringLiteral("xprop"),
+                            {QStringLiteral("-id"), QString::number(window.winId()),
+                             QStringLiteral("_NET_FRAME_EXTENTS")}));
+    if (!extents.hasMatch() || extents.captured(3).toInt() == 0)
+        return std::nullopt;
+    const int right = extents.captured(2).toInt();
+    const int top = extents.captured(3).toInt();
+    // The button is about as wide as the title bar is high.
+    const QRect area = window.geometry();
+    return QPoint(area.right() + right - top / 2, area.top() - top / 2);
+}
+
+// The buttons of each kind, as they read on screen, the default one last.
+TEST_F(AlertPresenterTest, EachKindOfAlertShowsItsButtons)
+{
+    const std::vector<std::pair<FramboltAlert::Kind, QStringList>> kinds{
+        {FramboltAlert::Kind::info, {"OK"}},
+        {FramboltAlert::Kind::relaunch, {"Later", "Quit & Reopen"}},
+    };
+    for (const auto& [kind, expected] : kinds) {
+        SCOPED_TRACE(expected.join(", ").toStdString());
+        model->setActiveAlert(FramboltAlert::make("Permissions Updated", "Reopen.", kind));
+        QDialog* shown = waitForAlert();
+        ASSERT_NE(shown, nullptr);
+        QStringList texts;
+        for (const QPushButton* button : shown->findChildren<QPushButton*>())
+            texts << shownText(*button) + (button->isDefault() ? " (default)" : "");
+        QStringList wanted = expected;
+        wanted.back() += " (default)";
+        EXPECT_EQ(texts.join(", ").toStdString(), wanted.join(", ").toStdString());
+        shown->reject();
+        ASSERT_TRUE(test::waitFor([] { return test::shownDialog() == nullptr; }));
+    }
+}
+
+// However the user closes an alert, it is answered (a relaunch only by "Quit & Reopen", or
+// Return, its default), and the alert that waited for it shows and stays until it is answered
+// in turn: here by Return typed on the keyboard. Keys come as a user's do, from the X server to
+// the focused window, or sent to the alert's own window; the buttons are clicked; the window
+// manager closes the window with its frame's button and with Alt+F4.
+TEST_F(AlertPresenterTest, EveryWayOfClosingAnAlertAnswersItAndTheNextOneShows)
+{
+    using Kind = FramboltAlert::Kind;
+    const auto clickButton = [](const QString& text) {
+        return [text](QDialog& shown) {
+            for (QPushButton* button : shown.findChildren<QPushButton*>())
+                if (shownText(*button) == text)
+                    return test::clickAt(test::centreOf(*button));
+            ADD_FAILURE() << "no button shows " << text.toStdString();
+        };
+    };
+    const auto type = [](const QString& keys) {
+        return [keys](QDialog&) { EXPECT_TRUE(xdotool({QStringLiteral("key"), keys})); };
+    };
+    // xdotool sends the release to the window too, which fails when the window is gone.
+    const auto sendToItsWindow = [](const QString& keys) {
+        return [keys](QDialog& shown) {
+            EXPECT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--window"),
+                                 QString::number(shown.winId()), keys}));
+        };
+    };
+    // The alert that waits must not take the key's repeats for presses of its own.
+    const auto holdReturn = [](QDialog&) {
+        EXPECT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("Return")}));
+        test::spinEventLoop(1500);
+        EXPECT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("Return")}));
+    };
+    const auto closeWithTheFrame = [](QDialog& shown) {
+        std::optional<QPoint> button;
+        ASSERT_TRUE(test::waitFor([&] { return (button = closeButtonOf(shown)).has_value(); }));
+        EXPECT_TRUE(
+            xdotool({QStringLiteral("mousemove"), QString::number(button->x()),
+                     QString::number(button->y()), QStringLiteral("click"), QStringLiteral("1")}));
+    };
+    struct Way {
+        const char* name;
+        Kind kind;
+        std::function<void(QDialog&)> close;
+        bool relaunches;
+    };
+    const std::vector<Way> ways{
+        {"OK clicked", Kind::info, clickButton("OK"), false},
+        {"Quit & Reopen clicked", Kind::relaunch, clickButton("Quit & Reopen"), true},
+        {"Later clicked", Kind::relaunch, clickButton("Later"), false},
+        {"Return typed", Kind::info, type("Return"), false},
+        {"Return typed to a relaunch", Kind::relaunch, type("Return"), true},
+        {"Return held past its repeat", Kind::info, holdReturn, false},
+        {"Return sent to its window", Kind::info, sendToItsWindow("Return"), false},
+        {"Return sent to a relaunch's window", Kind::relaunch, sendToItsWindow("Return"), true},
+        {"Escape typed", Kind::info, type("Escape"), false},
+        {"Escape typed to a relaunch", Kind::relaunch, type("Escape"), false},
+        {"Escape sent to its window", Kind::info, sendToItsWindow("Escape"), false},
+        {"the frame's close button", Kind::info, closeWithTheFrame, false},
+        {"a relaunch's frame's close button", Kind::relaunch, closeWithTheFrame, false},
+        {"Alt+F4", Kind::info, type("alt+F4"), false},
+        {"Alt+F4 to a relaunch", Kind::relaunch, type("alt+F4"), false},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const int relaunchesBefore = relaunches();
+        model->setActiveAlert(
+            FramboltAlert::make("Permissions Updated", "Reopen to use them.", way.kind));
+        QPointer<QDialog> first = waitForFocusedAlert();
+        ASSERT_NE(first, nullptr) << "the alert never had the keyboard";
+        // The next one comes while the first is up, and waits for it.
+        const FramboltAlert next =
+            alert("Cannot Open File", "notes.txt is not a Frambolt project.");
+        model->setActiveAlert(next);
+        way.close(*first);
+        EXPECT_TRUE(test::waitFor([&] { return !first || !first->isVisible(); }))
+            << "still up after " << way.name;
+        EXPECT_EQ(relaunches() - relaunchesBefore, way.relaunches ? 1 : 0);
+
+        QDialog* second = waitForFocusedAlert();
+        EXPECT_NE(second, nullptr) << "the next alert never showed with the keyboard";
+        if (second) {
+            EXPECT_EQ(test::shownText(*second).toStdString(),
+                      (next.title + ": " + next.message).toStdString());
+            // Up for longer than a key held down takes to repeat (660 ms on the X server).
+            test::spinEventLoop(1000);
+            EXPECT_EQ(test::shownDialog(), second) << "the next alert went by itself";
+            EXPECT_TRUE(model->activeAlert() == next) << "the next alert was answered unseen";
+        }
+        if (second && test::shownDialog() == second) {
+            EXPECT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+            EXPECT_TRUE(test::waitFor([] { return test::shownDialog() == nullptr; }))
+                << "Return did not answer the next alert";
+        }
+        // A key left down by a failed case must not answer the next case's alerts.
+        xdotool({QStringLiteral("keyup"), QStringLiteral("Return"), QStringLiteral("Escape"),
+                 QStringLiteral("F4"), QStringLiteral("alt")});
+        while (QDialog* left = test::shownDialog()) {
+            left->reject();
+            test::waitFor([&] { return test::shownDialog() != left; });
+        }
+        EXPECT_FALSE(model->activeAlert());
+    }
+}
+
+// A key that went down before the alert showed answers nothing when it comes up on the alert
+// (the Return that published it, typed in another window): the alert stays for the user to
+// read.
+TEST_F(AlertPresenterTest, AKeyPressedBeforeAnAlertShowedDoesNotAnswerIt)
+{
+    for (const QString key : {QStringLiteral("Return"), QStringLiteral("Escape")}) {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(xdotool({QStringLiteral("keydown"), key}));
+        model->setActiveAlert(alert("Export Failed", "The disk is full."));
+        QDialog* shown = waitForFocusedAlert();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(xdotool({QStringLiteral("keyup"), key}));
+        test::settle();
+        EXPECT_EQ(test::shownDialog(), shown);
+        EXPECT_TRUE(model->activeAlert());
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), key}));
+        EXPECT_TRUE(test::waitFor([] { return test::shownDialog() == nullptr; }));
+        EXPECT_FALSE(model->activeAlert());
+    }
+}
+
+} // namespace alert_answers
 } // namespace frambolt
