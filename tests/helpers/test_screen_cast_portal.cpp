@@ -17,7 +17,9 @@
 // SetPointer(x, y) moves the pointer the metadata reports; SetCursorShape("arrow" | "crosshair" |
 // a cursor name) changes its shape (a 16x16 black triangle with its hotspot at (1, 1), a 24x24
 // black cross with it at (11, 11), or the cursor theme's picture of that name at 24 pixels, false
-// when the theme has none), whose bitmap the next three frames carry; Selections() counts the
+// when the theme has none), whose bitmap the next three frames carry; SetCursorTheme(name) names
+// the theme those pictures come from (empty, at first: the machine's default); Selections()
+// counts the
 // SelectSources calls and ChooserShown() how many showed the chooser; StopSharing() ends every
 // open session as a desktop's "stop sharing" control does.
 //
@@ -167,6 +169,9 @@ constexpr int squareSide = 160;
 std::atomic<int> pointerX = 100;
 std::atomic<int> pointerY = 100;
 
+std::mutex cursorMutex;
+QByteArray cursorTheme; // the pointer's pictures' theme, guarded by cursorMutex; empty: default
+
 // The pointer's shape: straight-alpha BGRA words, as a desktop sends its bitmap.
 struct CursorPicture {
     int width = 0;
@@ -194,7 +199,12 @@ CursorPicture drawnCursor(bool crosshair)
 // The cursor theme's picture of `name` at 24 pixels, as the desktop's compositor draws it.
 std::optional<CursorPicture> themeCursor(const QString& name)
 {
-    const auto loaded = loadThemeCursor(name.toUtf8().constData(), 24);
+    QByteArray theme;
+    {
+        std::lock_guard lock(cursorMutex);
+        theme = cursorTheme;
+    }
+    const auto loaded = loadThemeCursor(name.toUtf8().constData(), 24, theme.constData());
     if (!loaded || loaded->width <= 0 || loaded->height <= 0 || loaded->width > cursorSide ||
         loaded->height > cursorSide)
         return std::nullopt;
@@ -208,7 +218,6 @@ std::optional<CursorPicture> themeCursor(const QString& name)
     return picture;
 }
 
-std::mutex cursorMutex;
 CursorPicture cursorPicture = drawnCursor(false); // guarded by cursorMutex
 int cursorSerial = 0;                             // its changes; guarded by cursorMutex
 
@@ -465,6 +474,11 @@ public slots:
         cursorPicture = std::move(*picture);
         ++cursorSerial;
         return true;
+    }
+    void SetCursorTheme(const QString& theme)
+    {
+        std::lock_guard lock(cursorMutex);
+        cursorTheme = theme.toUtf8();
     }
     int Selections() const { return selections; }
     void StopSharing();

@@ -144,6 +144,13 @@ bool PrivateWaylandDesktop::setCursorShape(const QString& shape) const
     return bus().call(call).type() == QDBusMessage::ReplyMessage;
 }
 
+bool PrivateWaylandDesktop::setCursorTheme(const QString& theme) const
+{
+    QDBusMessage call = controlCall(QStringLiteral("SetCursorTheme"));
+    call << theme;
+    return bus().call(call).type() == QDBusMessage::ReplyMessage;
+}
+
 bool PrivateWaylandDesktop::stopSharing() const
 {
     return bus().call(controlCall(QStringLiteral("StopSharing"))).type() ==

@@ -51,6 +51,7 @@ public:
     bool setScreenshotAnswer(const QString& answer) const;
     bool setPointer(int x, int y) const;
     bool setCursorShape(const QString& shape) const;
+    bool setCursorTheme(const QString& theme) const;
     std::optional<int> chooserShown() const;
     bool stopSharing() const;
     bool activateShortcut(const QString& id) const;

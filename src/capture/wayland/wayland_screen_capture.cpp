@@ -2,6 +2,7 @@
 
 #include "capture/geometry/screen_geometry.h"
 #include "capture/wayland/desktop_cursor_theme.h"
+#include "capture/wayland/desktop_cursor_theme_name.h"
 
 #include <algorithm>
 
@@ -62,9 +63,11 @@ public:
             m_toldShape = cursor->shape.cacheKey();
             m_toldHotspot = cursor->hotspot;
             const int side = std::max(cursor->shape.width(), cursor->shape.height());
+            if (!m_themeName)
+                m_themeName = chosenCursorTheme(readCursorThemeSettings());
             if (side != m_themeSide) {
                 m_themeSide = side;
-                m_theme = desktopCursorThemeSignatures(side);
+                m_theme = desktopCursorThemeSignatures(side, *m_themeName);
             }
             m_toldKind =
                 desktopCursorKind(LiveCursorImage{cursor->shape, cursor->hotspot, {}}, m_theme);
@@ -86,7 +89,8 @@ private:
     qint64 m_toldShape = 0;
     QPoint m_toldHotspot;
     MouseTraceCursorKind m_toldKind = MouseTraceCursorKind::arrow;
-    // The theme's pictures at the side they were read for.
+    // The desktop's cursor theme (read once), its pictures at the side they were read for.
+    std::optional<QString> m_themeName;
     int m_themeSide = 0;
     std::vector<std::pair<CursorSignature, MouseTraceCursorKind>> m_theme;
 };

@@ -18,7 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace frambolt {
 namespace {
@@ -48,6 +52,30 @@ std::optional<int> squareLeft(const QImage& frame)
             return x;
     return std::nullopt;
 }
+
+// Sets variables of this process's environment for a scope.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values)
+    {
+        for (const auto& [name, value] : values) {
+            m_saved.emplace_back(name, qEnvironmentVariableIsSet(name)
+                                           ? std::optional<QByteArray>(qgetenv(name))
+                                           : std::nullopt);
+            qputenv(name, value);
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        for (const auto& [name, value] : m_saved)
+            value ? qputenv(name, *value) : qunsetenv(name);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> m_saved;
+};
 
 class WaylandRecording : public ::testing::Test {
 protected:
@@ -127,8 +155,13 @@ TEST_F(WaylandRecording, ATakeShowsTheMovingPictureAtTheRecordingsOwnFrameRate)
     EXPECT_GT(positions.size(), std::size_t(pictures / 2)) << "the square did not move";
 }
 
+// The backend draws its shapes from a theme it names; the desktop here is sway, whose theme is
+// the one XCURSOR_THEME names.
 TEST_F(WaylandRecording, ThePointerTraceFollowsTheStreamsCursorMetadata)
 {
+    const ScopedEnvironment desktopTheme{{"XDG_CURRENT_DESKTOP", "sway"},
+                                         {"XCURSOR_THEME", "Adwaita"}};
+    ASSERT_TRUE(m_desktop->setCursorTheme(QStringLiteral("Adwaita")));
     ASSERT_EQ(m_session.cursorMode, ScreenCastCursorMode::metadata);
     auto capture = openWaylandScreenCapture(m_session);
     ASSERT_TRUE(capture) << capture.error().toStdString();
