@@ -8,7 +8,10 @@
 // crossing a blue screen, 1280x720 BGRx in shared-memory buffers, 15 frames a second: fewer
 // than a recording takes, as a compositor that sends a frame only when the screen changes;
 // FRAMBOLT_TEST_SCREEN sets another size and rate)
-// with the pointer as cursor metadata.
+// with the pointer as cursor metadata. As GNOME's mutter does, it offers one fixed cursor block of
+// a 384x384 shape (a consumer that takes no block of that size gets no cursor metadata), and a
+// window's stream is monitor-sized: the window in its top-left part (24, 16, 640x400 at first),
+// black around it, its region in crop metadata (SPA_META_VideoCrop).
 //
 // The test steers it on its own interface, org.frambolt.TestScreenCast at /org/frambolt/test:
 // SetChooserAnswer("pick" | "cancel") says what its chooser answers (a start that brings the
@@ -18,8 +21,8 @@
 // a cursor name) changes its shape (a 16x16 black triangle with its hotspot at (1, 1), a 24x24
 // black cross with it at (11, 11), or the cursor theme's picture of that name at 24 pixels, false
 // when the theme has none), whose bitmap the next three frames carry; SetCursorTheme(name) names
-// the theme those pictures come from (empty, at first: the machine's default); Selections()
-// counts the
+// the theme those pictures come from (empty, at first: the machine's default); SetWindowSize(w,
+// h) resizes the window of a window's stream; Selections() counts the
 // SelectSources calls and ChooserShown() how many showed the chooser; StopSharing() ends every
 // open session as a desktop's "stop sharing" control does.
 //
@@ -31,6 +34,7 @@
 #include "test_cursor_theme.h"
 
 #include <QColor>
+#include <QRect>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -53,6 +57,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <map>
@@ -168,9 +173,16 @@ constexpr int squareSide = 160;
 
 std::atomic<int> pointerX = 100;
 std::atomic<int> pointerY = 100;
+// The shape side of the cursor block offered, as mutter 43's fixed one.
+constexpr int cursorBlockSide = 384;
+// What the last started session asked: a window's stream.
+std::atomic<bool> windowStream = false;
 
 std::mutex cursorMutex;
 QByteArray cursorTheme; // the pointer's pictures' theme, guarded by cursorMutex; empty: default
+
+std::mutex windowMutex;
+QRect windowRegion(24, 16, 640, 400); // in the stream; guarded by windowMutex
 
 // The pointer's shape: straight-alpha BGRA words, as a desktop sends its bitmap.
 struct CursorPicture {
@@ -249,11 +261,26 @@ struct Producer {
         if (!pixels)
             return;
         const int left = squareLeft(frame);
+        QRect window;
+        {
+            std::lock_guard lock(windowMutex);
+            window = windowStream ? windowRegion : QRect(0, 0, width, height);
+        }
         for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(pixels + std::size_t(y) * stride);
             const bool inRows = y >= 280 && y < 280 + squareSide;
             for (int x = 0; x < width; ++x)
-                row[x] = inRows && x >= left && x < left + squareSide ? 0xffffffffu : 0xff2050c0u;
+                row[x] = !window.contains(x, y)                         ? 0xff000000u
+                         : inRows && x >= left && x < left + squareSide ? 0xffffffffu
+                                                                        : 0xff2050c0u;
+        }
+        if (auto* crop = static_cast<spa_meta_region*>(
+                spa_buffer_find_meta_data(b, SPA_META_VideoCrop, sizeof(spa_meta_region)))) {
+            // A monitor's stream names no crop: an empty region.
+            crop->region = windowStream
+                               ? SPA_REGION(window.x(), window.y(), std::uint32_t(window.width()),
+                                            std::uint32_t(window.height()))
+                               : SPA_REGION(0, 0, 0, 0);
         }
         b->datas[0].chunk->offset = 0;
         b->datas[0].chunk->size = std::uint32_t(stride * height);
@@ -360,7 +387,7 @@ struct Producer {
             return;
         std::uint8_t storage[1024];
         spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof(storage));
-        const spa_pod* params[3];
+        const spa_pod* params[4];
         params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
             &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
             SPA_POD_CHOICE_RANGE_Int(4, 2, 8), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1),
@@ -370,12 +397,17 @@ struct Producer {
             spa_pod_builder_add_object(&builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta,
                                        SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
                                        SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_header))));
-        const int cursorMetaSize =
-            int(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + cursorSide * cursorSide * 4);
-        params[2] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        params[2] = static_cast<const spa_pod*>(
+            spa_pod_builder_add_object(&builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta,
+                                       SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoCrop),
+                                       SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_region))));
+        // One fixed block, its size the largest shape's whatever shapes are sent.
+        const int cursorMetaSize = int(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) +
+                                   cursorBlockSide * cursorBlockSide * 4;
+        params[3] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
             &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
             SPA_POD_Id(SPA_META_Cursor), SPA_PARAM_META_size, SPA_POD_Int(cursorMetaSize)));
-        pw_stream_update_params(self->stream, params, 3);
+        pw_stream_update_params(self->stream, params, 4);
     }
 
     bool start()
@@ -479,6 +511,12 @@ public slots:
     {
         std::lock_guard lock(cursorMutex);
         cursorTheme = theme.toUtf8();
+    }
+    void SetWindowSize(int w, int h)
+    {
+        std::lock_guard lock(windowMutex);
+        windowRegion.setSize(QSize(std::clamp(w, 1, width - windowRegion.x()),
+                                   std::clamp(h, 1, height - windowRegion.y())));
     }
     int Selections() const { return selections; }
     void StopSharing();
@@ -673,6 +711,7 @@ public slots:
     uint Start(const QDBusObjectPath&, const QDBusObjectPath&, const QString&, const QString&,
                const QVariantMap&, QVariantMap& results)
     {
+        windowStream = (m_types & 2) != 0;
         StreamEntry entry;
         entry.node = producer.node.load();
         entry.properties.insert(QStringLiteral("position"), QVariant::fromValue(IntPair{0, 0}));

@@ -11,7 +11,8 @@
 namespace frambolt {
 namespace {
 
-// Follows the desktop screen's open stream: a new recording's stream replaces the last.
+// Follows the desktop screen's open stream: a new recording's stream replaces the last. It holds
+// no stream: a closed one ends with its take.
 class FollowingPointerSource final : public PointerSource {
 public:
     explicit FollowingPointerSource(std::weak_ptr<WaylandDesktopScreen> screen)
@@ -40,11 +41,14 @@ private:
     {
         const auto screen = m_screen.lock();
         const auto capture = screen ? screen->current() : std::nullopt;
-        if (!capture)
+        if (!capture) {
+            m_feed.reset();
+            m_source.reset();
             return nullptr;
-        if (capture->feed != m_feed) {
+        }
+        if (capture->feed != m_feed.lock() || !m_source) {
             m_feed = capture->feed;
-            m_source = makePipeWirePointerSource(capture->feed, capture->frame);
+            m_source = makePipeWirePointerSource(*capture);
         }
         return std::make_unique<Forward>(*m_source);
     }
@@ -62,7 +66,7 @@ private:
     };
 
     std::weak_ptr<WaylandDesktopScreen> m_screen;
-    std::shared_ptr<PipeWireScreenFeed> m_feed;
+    std::weak_ptr<PipeWireScreenFeed> m_feed;
     std::unique_ptr<PointerSource> m_source;
 };
 

@@ -68,6 +68,34 @@ TEST(WaylandDesktopScreen, KeepsTheTokenSoTheNextRecordingDoesNotAskAndACancelIs
     EXPECT_FALSE(screen->current());
 }
 
+// The stream a take reads is a node of the desktop's PipeWire server: it ends with the take,
+// whatever followed its pointer.
+TEST(WaylandDesktopScreen, EachTakesStreamEndsWithTheTake)
+{
+    PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::testService);
+    FRAMBOLT_REQUIRE_WAYLAND_DESKTOP(desktop);
+    auto screen = std::make_shared<WaylandDesktopScreen>([&] { return desktop.bus(); });
+    auto pointer = screen->pointerSource();
+    const auto takeNodes = [&] {
+        const auto names = desktop.pipeWireNodeProperties(QStringLiteral("media.name"));
+        return names ? int(names->count(QStringLiteral("Frambolt screen recording"))) : -1;
+    };
+    ASSERT_EQ(takeNodes(), 0) << "(-1: pw-dump could not list the server's nodes)";
+    for (int take = 0; take < 2; ++take) {
+        {
+            const Opened opened = openFromWorker(*screen, ScreenCastSourceKind::monitor);
+            ASSERT_TRUE(opened) << opened.error().message.toStdString();
+            EXPECT_EQ(takeNodes(), 1);
+            ASSERT_TRUE(desktop.setPointer(300, 200 + take));
+            EXPECT_TRUE(test::waitFor(
+                [&] { return pointer->pointerLocation() == QPointF(300, 720 - 200 - take); }));
+        }
+        screen->close();
+        EXPECT_TRUE(test::waitFor([&] { return takeNodes() == 0; }))
+            << "take " << take << " left " << takeNodes() << " stream nodes behind";
+    }
+}
+
 TEST(WaylandDesktopScreen, StoppingTheSharingOnTheDesktopEndsTheRecordingAndKeepsItsFile)
 {
     PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::testService);

@@ -276,8 +276,8 @@ private:
                 return std::unexpected(CaptureStepError::failed(
                     QStringLiteral("The desktop stopped sharing the screen.")));
             }
-            m_service.useDesktopScreenStream(makePipeWireFrameSource(capture->feed),
-                                             capture->frame);
+            m_service.useDesktopScreenStream(makePipeWireFrameSource(capture->feed), capture->frame,
+                                             capture->monitor);
             return std::optional<QRectF>(m_heldArea);
         }
         releaseChosenSource();
@@ -290,7 +290,8 @@ private:
                     CaptureStepError{CaptureStepError::Kind::cancelled, capture.error().message});
             return std::unexpected(CaptureStepError::failed(capture.error().message));
         }
-        m_service.useDesktopScreenStream(makePipeWireFrameSource(capture->feed), capture->frame);
+        m_service.useDesktopScreenStream(makePipeWireFrameSource(capture->feed), capture->frame,
+                                         capture->monitor);
         return std::optional<QRectF>();
     }
     void releaseDesktopScreen()
