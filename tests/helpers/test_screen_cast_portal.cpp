@@ -8,8 +8,9 @@
 // crossing a blue screen, 1280x720 BGRx in shared-memory buffers, 15 frames a second: fewer
 // than a recording takes, as a compositor that sends a frame only when the screen changes;
 // FRAMBOLT_TEST_SCREEN sets another size and rate)
-// with the pointer as cursor metadata. As GNOME's mutter does, it offers one fixed cursor block of
-// a 384x384 shape (a consumer that takes no block of that size gets no cursor metadata), and a
+// with the pointer as cursor metadata, or drawn into the picture where the session asked for
+// the embedded cursor mode. As GNOME's mutter does, it offers one fixed cursor block of a
+// 384x384 shape (a consumer that takes no block of that size gets no cursor metadata), and a
 // window's stream is monitor-sized: the window in its top-left part (24, 16, 640x400 at first),
 // black around it, its region in crop metadata (SPA_META_VideoCrop).
 //
@@ -21,8 +22,10 @@
 // a cursor name) changes its shape (a 16x16 black triangle with its hotspot at (1, 1), a 24x24
 // black cross with it at (11, 11), or the cursor theme's picture of that name at 24 pixels, false
 // when the theme has none), whose bitmap the next three frames carry; SetCursorTheme(name) names
-// the theme those pictures come from (empty, at first: the machine's default); SetWindowSize(w,
-// h) resizes the window of a window's stream; Selections() counts the
+// the theme those pictures come from (empty, at first: the machine's default);
+// SetCursorBlockSide(side) sets the shape side of the cursor block offered to the consumers that
+// connect from then on (0: no cursor metadata offered); SetWindowSize(w, h) resizes the window
+// of a window's stream; Selections() counts the
 // SelectSources calls and ChooserShown() how many showed the chooser; StopSharing() ends every
 // open session as a desktop's "stop sharing" control does.
 //
@@ -173,9 +176,10 @@ constexpr int squareSide = 160;
 
 std::atomic<int> pointerX = 100;
 std::atomic<int> pointerY = 100;
-// The shape side of the cursor block offered, as mutter 43's fixed one.
-constexpr int cursorBlockSide = 384;
-// What the last started session asked: a window's stream.
+// The shape side of the cursor block offered, as mutter 43's fixed one; 0: none offered.
+std::atomic<int> cursorBlockSide = 384;
+// What the last started session asked: the pointer drawn into the picture, a window's stream.
+std::atomic<bool> pointerEmbedded = false;
 std::atomic<bool> windowStream = false;
 
 std::mutex cursorMutex;
@@ -233,6 +237,25 @@ std::optional<CursorPicture> themeCursor(const QString& name)
 CursorPicture cursorPicture = drawnCursor(false); // guarded by cursorMutex
 int cursorSerial = 0;                             // its changes; guarded by cursorMutex
 
+// Draws the pointer's shape into the picture with its hotspot at the pointer, as a desktop does
+// in the embedded cursor mode.
+void drawPointer(std::uint8_t* pixels)
+{
+    std::lock_guard lock(cursorMutex);
+    const CursorPicture& shape = cursorPicture;
+    const int left = pointerX - shape.hotX;
+    const int top = pointerY - shape.hotY;
+    for (int y = 0; y < shape.height; ++y)
+        for (int x = 0; x < shape.width; ++x) {
+            const int px = left + x, py = top + y;
+            const std::uint32_t source = shape.bgra[std::size_t(y) * shape.width + x];
+            if (px < 0 || py < 0 || px >= width || py >= height || (source >> 24) < 128)
+                continue;
+            reinterpret_cast<std::uint32_t*>(pixels + std::size_t(py) * stride)[px] =
+                0xff000000u | source;
+        }
+}
+
 // The square's left edge in frame n: 24 pixels a frame, back and forth.
 int squareLeft(std::uint64_t frame)
 {
@@ -274,6 +297,8 @@ struct Producer {
                          : inRows && x >= left && x < left + squareSide ? 0xffffffffu
                                                                         : 0xff2050c0u;
         }
+        if (pointerEmbedded)
+            drawPointer(pixels);
         if (auto* crop = static_cast<spa_meta_region*>(
                 spa_buffer_find_meta_data(b, SPA_META_VideoCrop, sizeof(spa_meta_region)))) {
             // A monitor's stream names no crop: an empty region.
@@ -295,7 +320,8 @@ struct Producer {
         if (auto* cursor = static_cast<spa_meta_cursor*>(
                 spa_buffer_find_meta_data(b, SPA_META_Cursor, sizeof(spa_meta_cursor)))) {
             std::lock_guard lock(cursorMutex);
-            cursor->id = 1;
+            // The pointer drawn into the picture is no metadata.
+            cursor->id = pointerEmbedded ? 0 : 1;
             cursor->flags = 0;
             cursor->position.x = pointerX;
             cursor->position.y = pointerY;
@@ -306,7 +332,7 @@ struct Producer {
                 shapeSentFor = cursorSerial;
                 shapeFramesLeft = 3;
             }
-            if (shapeFramesLeft > 0) {
+            if (shapeFramesLeft > 0 && !pointerEmbedded) {
                 --shapeFramesLeft;
                 cursor->bitmap_offset = sizeof(spa_meta_cursor);
                 auto* bitmap = SPA_PTROFF(cursor, cursor->bitmap_offset, spa_meta_bitmap);
@@ -401,13 +427,16 @@ struct Producer {
             spa_pod_builder_add_object(&builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta,
                                        SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoCrop),
                                        SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_region))));
+        std::uint32_t count = 3;
         // One fixed block, its size the largest shape's whatever shapes are sent.
-        const int cursorMetaSize = int(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) +
-                                   cursorBlockSide * cursorBlockSide * 4;
-        params[3] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-            &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
-            SPA_POD_Id(SPA_META_Cursor), SPA_PARAM_META_size, SPA_POD_Int(cursorMetaSize)));
-        pw_stream_update_params(self->stream, params, 4);
+        if (const int side = cursorBlockSide; side > 0) {
+            const int cursorMetaSize =
+                int(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + side * side * 4;
+            params[count++] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+                &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
+                SPA_POD_Id(SPA_META_Cursor), SPA_PARAM_META_size, SPA_POD_Int(cursorMetaSize)));
+        }
+        pw_stream_update_params(self->stream, params, count);
     }
 
     bool start()
@@ -512,6 +541,7 @@ public slots:
         std::lock_guard lock(cursorMutex);
         cursorTheme = theme.toUtf8();
     }
+    void SetCursorBlockSide(int side) { cursorBlockSide = std::clamp(side, 0, 2048); }
     void SetWindowSize(int w, int h)
     {
         std::lock_guard lock(windowMutex);
@@ -702,6 +732,7 @@ public slots:
         ++control->selections;
         m_restoring = options.contains(QStringLiteral("restore_data"));
         m_types = options.value(QStringLiteral("types"), 1u).toUInt();
+        m_cursorMode = options.value(QStringLiteral("cursor_mode"), 1u).toUInt();
         if (m_restoring)
             return 0;
         ++control->chooserShown;
@@ -711,6 +742,7 @@ public slots:
     uint Start(const QDBusObjectPath&, const QDBusObjectPath&, const QString&, const QString&,
                const QVariantMap&, QVariantMap& results)
     {
+        pointerEmbedded = m_cursorMode == 2;
         windowStream = (m_types & 2) != 0;
         StreamEntry entry;
         entry.node = producer.node.load();
@@ -730,6 +762,7 @@ public slots:
 private:
     bool m_restoring = false;
     uint m_types = 1;
+    uint m_cursorMode = 1;
 };
 
 } // namespace

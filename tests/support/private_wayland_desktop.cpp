@@ -155,6 +155,13 @@ bool PrivateWaylandDesktop::setCursorTheme(const QString& theme) const
     return bus().call(call).type() == QDBusMessage::ReplyMessage;
 }
 
+bool PrivateWaylandDesktop::setCursorBlockSide(int side) const
+{
+    QDBusMessage call = controlCall(QStringLiteral("SetCursorBlockSide"));
+    call << side;
+    return bus().call(call).type() == QDBusMessage::ReplyMessage;
+}
+
 bool PrivateWaylandDesktop::setWindowSize(int width, int height) const
 {
     QDBusMessage call = controlCall(QStringLiteral("SetWindowSize"));

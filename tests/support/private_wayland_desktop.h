@@ -52,6 +52,7 @@ public:
     bool setPointer(int x, int y) const;
     bool setCursorShape(const QString& shape) const;
     bool setCursorTheme(const QString& theme) const;
+    bool setCursorBlockSide(int side) const;
     bool setWindowSize(int width, int height) const;
     std::optional<int> chooserShown() const;
     bool stopSharing() const;

@@ -1,5 +1,6 @@
 #include "capture/wayland/wayland_desktop_screen.h"
 
+#include "capture/capture_log.h"
 #include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
@@ -114,10 +115,10 @@ void WaylandDesktopScreen::onApplicationThread(const std::function<void()>& work
     done.get_future().wait();
 }
 
-std::expected<WaylandScreenCapture, ScreenCastFailure>
-WaylandDesktopScreen::open(ScreenCastSourceKind kind, std::optional<QRect> area)
+std::expected<ScreenCastSession, ScreenCastFailure>
+WaylandDesktopScreen::startSession(ScreenCastSourceKind kind, bool pointerAsMetadata,
+                                   const QString& restoreToken)
 {
-    close();
     TokenStore tokens;
     {
         std::lock_guard lock(m_mutex);
@@ -142,7 +143,9 @@ WaylandDesktopScreen::open(ScreenCastSourceKind kind, std::optional<QRect> area)
         }
         ScreenCastRequest request;
         request.source = kind;
-        if (tokens.load)
+        request.pointerAsMetadata = pointerAsMetadata;
+        request.restoreToken = restoreToken;
+        if (request.restoreToken.isEmpty() && tokens.load)
             request.restoreToken = tokens.load(kind);
         m_portal->start(
             request,
@@ -155,10 +158,32 @@ WaylandDesktopScreen::open(ScreenCastSourceKind kind, std::optional<QRect> area)
                 answer->set_value(std::unexpected(failure));
             });
     });
-    auto session = waitForAnswer(answered);
+    return waitForAnswer(answered);
+}
+
+std::expected<WaylandScreenCapture, ScreenCastFailure>
+WaylandDesktopScreen::open(ScreenCastSourceKind kind, std::optional<QRect> area)
+{
+    close();
+    auto session = startSession(kind, true, {});
     if (!session)
         return std::unexpected(session.error());
     auto capture = openWaylandScreenCapture(*session, area);
+    if (capture && session->cursorMode == ScreenCastCursorMode::metadata &&
+        !capture->feed->carriesCursorMetadata()) {
+        // The desktop offers the pointer beside the picture but in a block the stream could not
+        // take: without it the take would show no pointer at all. The desktop draws it into the
+        // picture instead, the source chosen once (its token skips the chooser).
+        qCInfo(lcCapture, "The desktop's stream carries no pointer metadata; asking for the "
+                          "pointer drawn into the picture");
+        const QString token = session->restoreToken;
+        capture->feed.reset();
+        close();
+        session = startSession(kind, false, token);
+        if (!session)
+            return std::unexpected(session.error());
+        capture = openWaylandScreenCapture(*session, area);
+    }
     if (!capture) {
         close();
         return std::unexpected(

@@ -132,6 +132,9 @@ openWaylandScreenCapture(const ScreenCastSession& session, std::optional<QRect> 
         capture.monitor = frame;
     }
     capture.frame = frame;
+    if (session.cursorMode == ScreenCastCursorMode::embedded)
+        capture.pointerNotice = QStringLiteral("The desktop draws the pointer into the picture of "
+                                               "this recording: zooms cannot follow it.");
     return capture;
 }
 

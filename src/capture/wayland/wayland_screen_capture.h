@@ -27,6 +27,9 @@ struct WaylandScreenCapture {
     // The whole stream's place: the monitor for an area; its bottom edge is where screen space
     // (y grows upward) starts.
     QRect monitor;
+    // What the user should know of the pointer in this take: set when the desktop draws it
+    // into the picture, which zooms cannot follow.
+    std::optional<QString> pointerNotice;
 };
 
 // Opens the session's first stream. With `area` (pixels of the monitor's picture, from its

@@ -96,6 +96,30 @@ TEST(WaylandDesktopScreen, EachTakesStreamEndsWithTheTake)
     }
 }
 
+// A desktop whose cursor block the stream cannot take sends no pointer beside the picture: the
+// take asks for it drawn into the picture instead, without asking the user again, and says
+// what that costs.
+TEST(WaylandDesktopScreen, WithoutCursorMetadataThePointerIsDrawnIntoThePicture)
+{
+    PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::testService);
+    FRAMBOLT_REQUIRE_WAYLAND_DESKTOP(desktop);
+    ASSERT_TRUE(desktop.setCursorBlockSide(0));
+    ASSERT_TRUE(desktop.setPointer(400, 300));
+    auto screen = std::make_shared<WaylandDesktopScreen>([&] { return desktop.bus(); });
+    const Opened opened = openFromWorker(*screen, ScreenCastSourceKind::monitor);
+    ASSERT_TRUE(opened) << opened.error().message.toStdString();
+    EXPECT_EQ(desktop.chooserShown(), 1) << "the user was asked twice";
+    ASSERT_TRUE(opened->pointerNotice);
+    EXPECT_TRUE(opened->pointerNotice->contains(QStringLiteral("zoom")))
+        << opened->pointerNotice->toStdString();
+    // The arrow (a black triangle, its hotspot at (1, 1)) lies below and right of the pointer.
+    EXPECT_TRUE(test::waitFor([&] {
+        const auto picture = opened->feed->latest();
+        return picture && qGray(picture->pixel(405, 312)) < 40 &&
+               qGray(picture->pixel(395, 290)) > 40;
+    })) << "the picture shows no pointer";
+}
+
 TEST(WaylandDesktopScreen, StoppingTheSharingOnTheDesktopEndsTheRecordingAndKeepsItsFile)
 {
     PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::testService);

@@ -169,6 +169,7 @@ TEST_F(WaylandRecording, ThePointerTraceFollowsTheStreamsCursorMetadata)
     auto capture = openWaylandScreenCapture(m_session);
     ASSERT_TRUE(capture) << capture.error().toStdString();
     EXPECT_TRUE(capture->feed->carriesCursorMetadata()) << "the desktop's block was refused";
+    EXPECT_FALSE(capture->pointerNotice);
     auto pointer = makePipeWirePointerSource(*capture);
     ASSERT_EQ(pointer->screenFrames(), std::vector<QRectF>{QRectF(0, 0, 1280, 720)});
     // Screen space grows upward: y 200 from the top of a 720-high desktop is 520.

@@ -184,6 +184,8 @@ public:
             started->hudFrameOnScreen = area;
             started->selectedRegionRatioPreset = pickedRatio;
         }
+        if (started && m_desktop)
+            started->notice = std::exchange(m_pointerNotice, std::nullopt);
         return started;
     }
     void releaseChosenSource() override
@@ -278,6 +280,7 @@ private:
             }
             m_service.useDesktopScreenStream(makePipeWireFrameSource(capture->feed), capture->frame,
                                              capture->monitor);
+            m_pointerNotice = capture->pointerNotice;
             return std::optional<QRectF>(m_heldArea);
         }
         releaseChosenSource();
@@ -292,6 +295,7 @@ private:
         }
         m_service.useDesktopScreenStream(makePipeWireFrameSource(capture->feed), capture->frame,
                                          capture->monitor);
+        m_pointerNotice = capture->pointerNotice;
         return std::optional<QRectF>();
     }
     void releaseDesktopScreen()
@@ -325,6 +329,8 @@ private:
         QImage picture;
     };
     std::optional<PickedShot> m_pickedShot;
+    // What the desktop's stream of the recording starting tells the user of its pointer.
+    std::optional<QString> m_pointerNotice;
 };
 
 class LiveCameraRecorder final : public CameraRecorder {
