@@ -10,6 +10,7 @@
 #include "core/process_allocator.h"
 #include "core/process_exit.h"
 #include "media/audio_reader.h"
+#include "platform/desktop_session.h"
 #include "project/timeline_waveform_cache.h"
 
 #include <QApplication>
@@ -29,6 +30,8 @@ int runApplication(int argc, char* argv[], const QElapsedTimer& sinceStart)
     // Before any thread starts: one allocator arena, so what an editor or a recording freed can
     // go back to the system when it ends.
     frambolt::configureProcessAllocator();
+    if (const auto platform = frambolt::qtPlatformToAskFor())
+        qputenv("QT_QPA_PLATFORM", *platform);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Frambolt"));
     QApplication::setOrganizationName(QStringLiteral("Frambolt"));

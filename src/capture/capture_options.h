@@ -168,6 +168,8 @@ struct RecordingStartResult {
     std::optional<QRectF> captureAreaOnScreen;
     std::optional<AspectRatioPreset> selectedRegionRatioPreset;
     std::optional<QDateTime> startedAt;
+    // What the user should know of this take as it starts (a sentence), shown once.
+    std::optional<QString> notice;
 
     bool operator==(const RecordingStartResult&) const = default;
 };

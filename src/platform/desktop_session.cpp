@@ -11,4 +11,12 @@ DesktopSessionKind desktopSessionKind(const QProcessEnvironment& environment)
     return DesktopSessionKind::x11;
 }
 
+std::optional<QByteArray> qtPlatformToAskFor(const QProcessEnvironment& environment)
+{
+    if (!environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty() ||
+        desktopSessionKind(environment) != DesktopSessionKind::wayland)
+        return std::nullopt;
+    return QByteArrayLiteral("xcb");
+}
+
 } // namespace frambolt

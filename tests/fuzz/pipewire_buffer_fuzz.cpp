@@ -1,7 +1,8 @@
 // What a PipeWire buffer says of itself, from the desktop's process: the first byte picks the
 // cursor metadata block (the rest of the input) or a picture's layout (six numbers from the
 // rest: stream width and height, chunk offset, stride and size, the buffer's size, then maybe
-// a crop), whose every byte is then read.
+// the owner's crop, then maybe a producer's crop region that takes its place), whose every byte
+// is then read.
 
 #include "fuzz_check.h"
 
@@ -50,6 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         crop = QRect(int(wordAt(rest, restSize, 6) % 5000) - 500,
                      int(wordAt(rest, restSize, 7) % 5000) - 500,
                      int(wordAt(rest, restSize, 8) % 5000), int(wordAt(rest, restSize, 9) % 5000));
+    if (restSize >= 56) {
+        const auto region = pipeWireCropRegion(
+            std::int32_t(wordAt(rest, restSize, 10)), std::int32_t(wordAt(rest, restSize, 11)),
+            wordAt(rest, restSize, 12), wordAt(rest, restSize, 13), stream);
+        fuzz::check(!region ||
+                        (!region->isEmpty() && QRect(QPoint(0, 0), stream).contains(*region)),
+                    "a producer's crop is a part of the stream");
+        if (region)
+            crop = region;
+    }
     const auto layout = pipeWireFrameLayout(stream, wordAt(rest, restSize, 2),
                                             std::int32_t(wordAt(rest, restSize, 3)),
                                             wordAt(rest, restSize, 4), maxSize, crop);

@@ -200,8 +200,7 @@ int recordWayland(int fps)
                 QCoreApplication::exit(4);
                 return;
             }
-            trace = std::make_unique<MouseTraceRecorder>(
-                makePipeWirePointerSource(capture->feed, capture->frame));
+            trace = std::make_unique<MouseTraceRecorder>(makePipeWirePointerSource(*capture));
             checkpoint = std::make_unique<MouseTraceCheckpoint>(
                 [&trace](const QDateTime& at) { return trace->snapshot(at); }, savePool);
             trace->start(options, started->captureAreaOnScreen, QDateTime::currentDateTimeUtc());

@@ -1,12 +1,9 @@
 #include "test_cursor_theme.h"
 
-#include <cstdlib>
-
 #include <X11/Xcursor/Xcursor.h>
 
-std::optional<ThemeCursorPicture> loadThemeCursor(const char* name, int size)
+std::optional<ThemeCursorPicture> loadThemeCursor(const char* name, int size, const char* theme)
 {
-    const char* theme = std::getenv("XCURSOR_THEME");
     XcursorImage* image = XcursorLibraryLoadImage(name, theme && *theme ? theme : nullptr, size);
     if (!image)
         return std::nullopt;

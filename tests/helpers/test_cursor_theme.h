@@ -15,6 +15,6 @@ struct ThemeCursorPicture {
     std::vector<std::uint32_t> argb; // premultiplied, as the theme's files hold them
 };
 
-// The picture of cursor `name` at `size` pixels in the theme XCURSOR_THEME names (else the
-// default theme); none when no theme has it.
-std::optional<ThemeCursorPicture> loadThemeCursor(const char* name, int size);
+// The picture of cursor `name` at `size` pixels in `theme` (empty: the default theme, whatever
+// the machine makes it); none when no theme has it.
+std::optional<ThemeCursorPicture> loadThemeCursor(const char* name, int size, const char* theme);

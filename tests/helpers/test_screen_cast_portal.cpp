@@ -8,7 +8,11 @@
 // crossing a blue screen, 1280x720 BGRx in shared-memory buffers, 15 frames a second: fewer
 // than a recording takes, as a compositor that sends a frame only when the screen changes;
 // FRAMBOLT_TEST_SCREEN sets another size and rate)
-// with the pointer as cursor metadata.
+// with the pointer as cursor metadata, or drawn into the picture where the session asked for
+// the embedded cursor mode. As GNOME's mutter does, it offers one fixed cursor block of a
+// 384x384 shape (a consumer that takes no block of that size gets no cursor metadata), and a
+// window's stream is monitor-sized: the window in its top-left part (24, 16, 640x400 at first),
+// black around it, its region in crop metadata (SPA_META_VideoCrop).
 //
 // The test steers it on its own interface, org.frambolt.TestScreenCast at /org/frambolt/test:
 // SetChooserAnswer("pick" | "cancel") says what its chooser answers (a start that brings the
@@ -17,7 +21,11 @@
 // SetPointer(x, y) moves the pointer the metadata reports; SetCursorShape("arrow" | "crosshair" |
 // a cursor name) changes its shape (a 16x16 black triangle with its hotspot at (1, 1), a 24x24
 // black cross with it at (11, 11), or the cursor theme's picture of that name at 24 pixels, false
-// when the theme has none), whose bitmap the next three frames carry; Selections() counts the
+// when the theme has none), whose bitmap the next three frames carry; SetCursorTheme(name) names
+// the theme those pictures come from (empty, at first: the machine's default);
+// SetCursorBlockSide(side) sets the shape side of the cursor block offered to the consumers that
+// connect from then on (0: no cursor metadata offered); SetWindowSize(w, h) resizes the window
+// of a window's stream; Selections() counts the
 // SelectSources calls and ChooserShown() how many showed the chooser; StopSharing() ends every
 // open session as a desktop's "stop sharing" control does.
 //
@@ -29,6 +37,7 @@
 #include "test_cursor_theme.h"
 
 #include <QColor>
+#include <QRect>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -51,6 +60,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <map>
@@ -166,6 +176,17 @@ constexpr int squareSide = 160;
 
 std::atomic<int> pointerX = 100;
 std::atomic<int> pointerY = 100;
+// The shape side of the cursor block offered, as mutter 43's fixed one; 0: none offered.
+std::atomic<int> cursorBlockSide = 384;
+// What the last started session asked: the pointer drawn into the picture, a window's stream.
+std::atomic<bool> pointerEmbedded = false;
+std::atomic<bool> windowStream = false;
+
+std::mutex cursorMutex;
+QByteArray cursorTheme; // the pointer's pictures' theme, guarded by cursorMutex; empty: default
+
+std::mutex windowMutex;
+QRect windowRegion(24, 16, 640, 400); // in the stream; guarded by windowMutex
 
 // The pointer's shape: straight-alpha BGRA words, as a desktop sends its bitmap.
 struct CursorPicture {
@@ -194,7 +215,12 @@ CursorPicture drawnCursor(bool crosshair)
 // The cursor theme's picture of `name` at 24 pixels, as the desktop's compositor draws it.
 std::optional<CursorPicture> themeCursor(const QString& name)
 {
-    const auto loaded = loadThemeCursor(name.toUtf8().constData(), 24);
+    QByteArray theme;
+    {
+        std::lock_guard lock(cursorMutex);
+        theme = cursorTheme;
+    }
+    const auto loaded = loadThemeCursor(name.toUtf8().constData(), 24, theme.constData());
     if (!loaded || loaded->width <= 0 || loaded->height <= 0 || loaded->width > cursorSide ||
         loaded->height > cursorSide)
         return std::nullopt;
@@ -208,9 +234,27 @@ std::optional<CursorPicture> themeCursor(const QString& name)
     return picture;
 }
 
-std::mutex cursorMutex;
 CursorPicture cursorPicture = drawnCursor(false); // guarded by cursorMutex
 int cursorSerial = 0;                             // its changes; guarded by cursorMutex
+
+// Draws the pointer's shape into the picture with its hotspot at the pointer, as a desktop does
+// in the embedded cursor mode.
+void drawPointer(std::uint8_t* pixels)
+{
+    std::lock_guard lock(cursorMutex);
+    const CursorPicture& shape = cursorPicture;
+    const int left = pointerX - shape.hotX;
+    const int top = pointerY - shape.hotY;
+    for (int y = 0; y < shape.height; ++y)
+        for (int x = 0; x < shape.width; ++x) {
+            const int px = left + x, py = top + y;
+            const std::uint32_t source = shape.bgra[std::size_t(y) * shape.width + x];
+            if (px < 0 || py < 0 || px >= width || py >= height || (source >> 24) < 128)
+                continue;
+            reinterpret_cast<std::uint32_t*>(pixels + std::size_t(py) * stride)[px] =
+                0xff000000u | source;
+        }
+}
 
 // The square's left edge in frame n: 24 pixels a frame, back and forth.
 int squareLeft(std::uint64_t frame)
@@ -240,11 +284,28 @@ struct Producer {
         if (!pixels)
             return;
         const int left = squareLeft(frame);
+        QRect window;
+        {
+            std::lock_guard lock(windowMutex);
+            window = windowStream ? windowRegion : QRect(0, 0, width, height);
+        }
         for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(pixels + std::size_t(y) * stride);
             const bool inRows = y >= 280 && y < 280 + squareSide;
             for (int x = 0; x < width; ++x)
-                row[x] = inRows && x >= left && x < left + squareSide ? 0xffffffffu : 0xff2050c0u;
+                row[x] = !window.contains(x, y)                         ? 0xff000000u
+                         : inRows && x >= left && x < left + squareSide ? 0xffffffffu
+                                                                        : 0xff2050c0u;
+        }
+        if (pointerEmbedded)
+            drawPointer(pixels);
+        if (auto* crop = static_cast<spa_meta_region*>(
+                spa_buffer_find_meta_data(b, SPA_META_VideoCrop, sizeof(spa_meta_region)))) {
+            // A monitor's stream names no crop: an empty region.
+            crop->region = windowStream
+                               ? SPA_REGION(window.x(), window.y(), std::uint32_t(window.width()),
+                                            std::uint32_t(window.height()))
+                               : SPA_REGION(0, 0, 0, 0);
         }
         b->datas[0].chunk->offset = 0;
         b->datas[0].chunk->size = std::uint32_t(stride * height);
@@ -259,7 +320,8 @@ struct Producer {
         if (auto* cursor = static_cast<spa_meta_cursor*>(
                 spa_buffer_find_meta_data(b, SPA_META_Cursor, sizeof(spa_meta_cursor)))) {
             std::lock_guard lock(cursorMutex);
-            cursor->id = 1;
+            // The pointer drawn into the picture is no metadata.
+            cursor->id = pointerEmbedded ? 0 : 1;
             cursor->flags = 0;
             cursor->position.x = pointerX;
             cursor->position.y = pointerY;
@@ -270,7 +332,7 @@ struct Producer {
                 shapeSentFor = cursorSerial;
                 shapeFramesLeft = 3;
             }
-            if (shapeFramesLeft > 0) {
+            if (shapeFramesLeft > 0 && !pointerEmbedded) {
                 --shapeFramesLeft;
                 cursor->bitmap_offset = sizeof(spa_meta_cursor);
                 auto* bitmap = SPA_PTROFF(cursor, cursor->bitmap_offset, spa_meta_bitmap);
@@ -351,7 +413,7 @@ struct Producer {
             return;
         std::uint8_t storage[1024];
         spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof(storage));
-        const spa_pod* params[3];
+        const spa_pod* params[4];
         params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
             &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
             SPA_POD_CHOICE_RANGE_Int(4, 2, 8), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1),
@@ -361,12 +423,20 @@ struct Producer {
             spa_pod_builder_add_object(&builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta,
                                        SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
                                        SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_header))));
-        const int cursorMetaSize =
-            int(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + cursorSide * cursorSide * 4);
-        params[2] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-            &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
-            SPA_POD_Id(SPA_META_Cursor), SPA_PARAM_META_size, SPA_POD_Int(cursorMetaSize)));
-        pw_stream_update_params(self->stream, params, 3);
+        params[2] = static_cast<const spa_pod*>(
+            spa_pod_builder_add_object(&builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta,
+                                       SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoCrop),
+                                       SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_region))));
+        std::uint32_t count = 3;
+        // One fixed block, its size the largest shape's whatever shapes are sent.
+        if (const int side = cursorBlockSide; side > 0) {
+            const int cursorMetaSize =
+                int(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + side * side * 4;
+            params[count++] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+                &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
+                SPA_POD_Id(SPA_META_Cursor), SPA_PARAM_META_size, SPA_POD_Int(cursorMetaSize)));
+        }
+        pw_stream_update_params(self->stream, params, count);
     }
 
     bool start()
@@ -465,6 +535,18 @@ public slots:
         cursorPicture = std::move(*picture);
         ++cursorSerial;
         return true;
+    }
+    void SetCursorTheme(const QString& theme)
+    {
+        std::lock_guard lock(cursorMutex);
+        cursorTheme = theme.toUtf8();
+    }
+    void SetCursorBlockSide(int side) { cursorBlockSide = std::clamp(side, 0, 2048); }
+    void SetWindowSize(int w, int h)
+    {
+        std::lock_guard lock(windowMutex);
+        windowRegion.setSize(QSize(std::clamp(w, 1, width - windowRegion.x()),
+                                   std::clamp(h, 1, height - windowRegion.y())));
     }
     int Selections() const { return selections; }
     void StopSharing();
@@ -650,6 +732,7 @@ public slots:
         ++control->selections;
         m_restoring = options.contains(QStringLiteral("restore_data"));
         m_types = options.value(QStringLiteral("types"), 1u).toUInt();
+        m_cursorMode = options.value(QStringLiteral("cursor_mode"), 1u).toUInt();
         if (m_restoring)
             return 0;
         ++control->chooserShown;
@@ -659,6 +742,8 @@ public slots:
     uint Start(const QDBusObjectPath&, const QDBusObjectPath&, const QString&, const QString&,
                const QVariantMap&, QVariantMap& results)
     {
+        pointerEmbedded = m_cursorMode == 2;
+        windowStream = (m_types & 2) != 0;
         StreamEntry entry;
         entry.node = producer.node.load();
         entry.properties.insert(QStringLiteral("position"), QVariant::fromValue(IntPair{0, 0}));
@@ -677,6 +762,7 @@ public slots:
 private:
     bool m_restoring = false;
     uint m_types = 1;
+    uint m_cursorMode = 1;
 };
 
 } // namespace

@@ -7,6 +7,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QProcessEnvironment>
 #include <QUuid>
 
 namespace frambolt::test {
@@ -144,6 +148,27 @@ bool PrivateWaylandDesktop::setCursorShape(const QString& shape) const
     return bus().call(call).type() == QDBusMessage::ReplyMessage;
 }
 
+bool PrivateWaylandDesktop::setCursorTheme(const QString& theme) const
+{
+    QDBusMessage call = controlCall(QStringLiteral("SetCursorTheme"));
+    call << theme;
+    return bus().call(call).type() == QDBusMessage::ReplyMessage;
+}
+
+bool PrivateWaylandDesktop::setCursorBlockSide(int side) const
+{
+    QDBusMessage call = controlCall(QStringLiteral("SetCursorBlockSide"));
+    call << side;
+    return bus().call(call).type() == QDBusMessage::ReplyMessage;
+}
+
+bool PrivateWaylandDesktop::setWindowSize(int width, int height) const
+{
+    QDBusMessage call = controlCall(QStringLiteral("SetWindowSize"));
+    call << width << height;
+    return bus().call(call).type() == QDBusMessage::ReplyMessage;
+}
+
 bool PrivateWaylandDesktop::stopSharing() const
 {
     return bus().call(controlCall(QStringLiteral("StopSharing"))).type() ==
@@ -175,6 +200,28 @@ std::optional<int> PrivateWaylandDesktop::chooserShown() const
     if (!reply.isValid())
         return std::nullopt;
     return reply.value();
+}
+
+std::optional<QStringList> PrivateWaylandDesktop::pipeWireNodeProperties(const QString& key) const
+{
+    QProcess dump;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), value(QStringLiteral("XDG_RUNTIME_DIR")));
+    environment.insert(QStringLiteral("PIPEWIRE_REMOTE"), value(QStringLiteral("PIPEWIRE_REMOTE")));
+    dump.setProcessEnvironment(environment);
+    dump.start(QStringLiteral("pw-dump"), {});
+    if (!dump.waitForFinished(10000) || dump.exitStatus() != QProcess::NormalExit ||
+        dump.exitCode() != 0)
+        return std::nullopt;
+    const QJsonDocument objects = QJsonDocument::fromJson(dump.readAllStandardOutput());
+    if (!objects.isArray())
+        return std::nullopt;
+    QStringList names;
+    for (const QJsonValue object : objects.array())
+        if (object[QStringLiteral("type")].toString() == QStringLiteral("PipeWire:Interface:Node"))
+            names.push_back(
+                object[QStringLiteral("info")][QStringLiteral("props")][key].toString());
+    return names;
 }
 
 QString PrivateWaylandDesktop::logTails() const

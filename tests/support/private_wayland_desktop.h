@@ -51,11 +51,18 @@ public:
     bool setScreenshotAnswer(const QString& answer) const;
     bool setPointer(int x, int y) const;
     bool setCursorShape(const QString& shape) const;
+    bool setCursorTheme(const QString& theme) const;
+    bool setCursorBlockSide(int side) const;
+    bool setWindowSize(int width, int height) const;
     std::optional<int> chooserShown() const;
     bool stopSharing() const;
     bool activateShortcut(const QString& id) const;
     bool endShortcutSessions() const;
     std::optional<int> shortcutBindings() const;
+
+    // The property `key` ("media.name", …) of each of the PipeWire server's nodes, as pw-dump
+    // lists them (empty where a node has none); none when it cannot.
+    std::optional<QStringList> pipeWireNodeProperties(const QString& key) const;
 
     // The parts' logs' last lines, for a failure's message.
     QString logTails() const;

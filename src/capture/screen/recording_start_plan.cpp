@@ -55,13 +55,13 @@ RecordingTargetResult regionRecordingTarget(std::span<const DisplayInfo> display
     return target;
 }
 
-RecordingTarget openedStreamRecordingTarget(QRect frame)
+RecordingTarget openedStreamRecordingTarget(QRect frame, double referenceHeight)
 {
     RecordingTarget target;
     target.source.rootRect = frame;
     target.sourceSize = QSizeF(frame.size());
     target.pixelSize = QSizeF(frame.size());
-    target.captureArea = screenRectFromRoot(QRectF(frame), frame.bottom() + 1.0);
+    target.captureArea = screenRectFromRoot(QRectF(frame), referenceHeight);
     return target;
 }
 

@@ -69,7 +69,9 @@ RecordingTargetResult regionRecordingTarget(std::span<const DisplayInfo> display
 
 // The whole of the stream the owner opened, at `frame` on the desktop: the display or window
 // the user chose there (an area is a crop of the display's stream, made by the stream's owner).
-RecordingTarget openedStreamRecordingTarget(QRect frame);
+// Screen space starts at `referenceHeight` (root space), the monitor's bottom edge: an area's
+// own bottom edge is not it.
+RecordingTarget openedStreamRecordingTarget(QRect frame, double referenceHeight);
 
 // The encoded size: the stored resolution's box, but never above the captured pixels (this
 // machine encodes in software, so nothing is gained by scaling up).

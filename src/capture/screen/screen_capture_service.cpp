@@ -211,11 +211,14 @@ ScreenCaptureService::sessionForNewRecording()
 }
 
 void ScreenCaptureService::useDesktopScreenStream(std::shared_ptr<ScreenFrameSource> source,
-                                                  QRect frame)
+                                                  QRect frame, QRect monitor)
 {
     std::lock_guard lock(m_mutex);
+    if (monitor.isEmpty())
+        monitor = frame;
     if (source)
-        m_desktopScreen = OpenedScreenStream{std::move(source), frame};
+        m_desktopScreen =
+            OpenedScreenStream{std::move(source), frame, double(monitor.y() + monitor.height())};
     else
         m_desktopScreen.reset();
 }

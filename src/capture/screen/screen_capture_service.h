@@ -79,8 +79,10 @@ public:
     // On a Wayland desktop a recording records the desktop's screen-cast stream that the owner
     // opened for it (capture/wayland: the display, window or area the user chose there)
     // instead of the X server; `frame` is its place on the desktop (pixels, root space), its
-    // capture area. Null: the X server again.
-    void useDesktopScreenStream(std::shared_ptr<ScreenFrameSource> source, QRect frame);
+    // capture area, on `monitor` (whose bottom edge is where screen space starts; the frame's
+    // own when empty: the stream of a whole monitor). Null: the X server again.
+    void useDesktopScreenStream(std::shared_ptr<ScreenFrameSource> source, QRect frame,
+                                QRect monitor = {});
 
     // On a Wayland desktop screenshots are stills the owner takes through the desktop's
     // Screenshot portal (blocking), and the display picker is drawn over one; null: the X

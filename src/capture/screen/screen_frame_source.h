@@ -37,6 +37,8 @@ public:
 struct OpenedScreenStream {
     std::shared_ptr<ScreenFrameSource> pictures;
     QRect frame;
+    // Where screen space starts (root space): the bottom edge of the monitor the frame lies on.
+    double referenceHeight = 0;
 };
 
 } // namespace frambolt

@@ -52,7 +52,7 @@ RecordingTargetResult openedStreamTarget(const ScreenSourceScene& scene)
 {
     if (!scene.opened)
         return std::unexpected(ScreenCaptureServiceError::Code::noDisplayAvailable);
-    return openedStreamRecordingTarget(scene.opened->frame);
+    return openedStreamRecordingTarget(scene.opened->frame, scene.opened->referenceHeight);
 }
 
 ScreenStreamResult x11Stream(const RecordingStartPlan& plan, ScreenCaptureStreamEvents events)

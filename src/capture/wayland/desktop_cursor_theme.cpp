@@ -2,7 +2,6 @@
 
 #include <QImage>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -49,17 +48,15 @@ struct ImageDeleter {
 } // namespace
 
 std::vector<std::pair<CursorSignature, MouseTraceCursorKind>>
-desktopCursorThemeSignatures(int pixelSize)
+desktopCursorThemeSignatures(int pixelSize, const QString& theme)
 {
     std::vector<std::pair<CursorSignature, MouseTraceCursorKind>> signatures;
     if (pixelSize <= 0 || pixelSize > largestSide)
         return signatures;
-    const char* theme = std::getenv("XCURSOR_THEME");
-    if (theme && !*theme)
-        theme = nullptr;
+    const QByteArray themeName = theme.toUtf8();
     for (const ThemeName& entry : themeNames) {
-        const std::unique_ptr<XcursorImage, ImageDeleter> loaded(
-            XcursorLibraryLoadImage(entry.name, theme, pixelSize));
+        const std::unique_ptr<XcursorImage, ImageDeleter> loaded(XcursorLibraryLoadImage(
+            entry.name, themeName.isEmpty() ? nullptr : themeName.constData(), pixelSize));
         if (!loaded || !loaded->pixels || loaded->width == 0 || loaded->height == 0 ||
             loaded->width > unsigned(largestSide) || loaded->height > unsigned(largestSide))
             continue;

@@ -2,6 +2,7 @@
 
 #include <spa/param/video/raw.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace frambolt {
@@ -31,6 +32,22 @@ std::optional<PipeWireFrameLayout> pipeWireFrameLayout(QSize streamSize, std::ui
     if (end > maxSize)
         return std::nullopt;
     return PipeWireFrameLayout{picture, std::size_t(first), std::size_t(step)};
+}
+
+std::optional<QRect> pipeWireCropRegion(std::int32_t x, std::int32_t y, std::uint32_t width,
+                                        std::uint32_t height, QSize streamSize)
+{
+    if (width == 0 || height == 0 || streamSize.isEmpty())
+        return std::nullopt;
+    // In 64 bits: the sum of a peer's position and size may pass what an int holds.
+    const std::int64_t left = std::max<std::int64_t>(x, 0);
+    const std::int64_t top = std::max<std::int64_t>(y, 0);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t(x) + width, streamSize.width());
+    const std::int64_t bottom =
+        std::min<std::int64_t>(std::int64_t(y) + height, streamSize.height());
+    if (right <= left || bottom <= top)
+        return std::nullopt;
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
 }
 
 void copyPipeWireRows(const std::uint8_t* source, std::size_t stride, std::uint32_t format,

@@ -26,6 +26,12 @@ std::optional<PipeWireFrameLayout> pipeWireFrameLayout(QSize streamSize, std::ui
                                                        std::uint32_t maxSize,
                                                        std::optional<QRect> crop);
 
+// The part of the stream a producer's crop metadata names (SPA_META_VideoCrop: a window's region
+// in a stream larger than the window), cut to the stream; none when the region is empty (no crop
+// this frame) or lies wholly outside the stream.
+std::optional<QRect> pipeWireCropRegion(std::int32_t x, std::int32_t y, std::uint32_t width,
+                                        std::uint32_t height, QSize streamSize);
+
 // Copies the rows of a 4-byte format (SPA_VIDEO_FORMAT_BGRx, BGRA, RGBx, RGBA) into `target`
 // (Format_RGB32, the picture's size). The alpha of BGRA and RGBA is dropped: a screen is opaque.
 void copyPipeWireRows(const std::uint8_t* source, std::size_t stride, std::uint32_t format,

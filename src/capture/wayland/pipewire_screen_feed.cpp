@@ -1,6 +1,8 @@
 #include "capture/wayland/pipewire_screen_feed.h"
 
+#include "capture/capture_log.h"
 #include "capture/wayland/pipewire_frame_layout.h"
+#include "capture/wayland/pipewire_stream_params.h"
 
 #include <pipewire/pipewire.h>
 #include <spa/buffer/meta.h>
@@ -26,11 +28,6 @@ void initialisePipeWire()
     static std::once_flag once;
     std::call_once(once, [] { pw_init(nullptr, nullptr); });
 }
-
-// A pointer shape up to this side fits the metadata block asked for.
-constexpr int cursorBlockSide = 256;
-constexpr int cursorBlockSize =
-    int(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + cursorBlockSide * cursorBlockSide * 4;
 
 const char* formatName(std::uint32_t format)
 {
@@ -62,7 +59,7 @@ struct PipeWireScreenFeed::State {
     pw_stream* stream = nullptr;
     spa_hook coreListener{};
     spa_hook streamListener{};
-    std::optional<QRect> crop;
+    std::optional<QRect> crop; // the owner's, in stream pixels
 
     // Set on the PipeWire thread, read anywhere; guarded by `mutex`.
     mutable std::mutex mutex;
@@ -72,6 +69,10 @@ struct PipeWireScreenFeed::State {
     std::uint32_t format = 0;
     QSize streamSize;
     std::uint32_t dataType = 0;
+    // The window's part of the stream as the producer's crop metadata last told it.
+    std::optional<QRect> producerCrop;
+    // Whether the buffers carry a cursor metadata block: only where both sides agreed its size.
+    bool cursorMetaCarried = false;
     std::optional<PipeWireCursor> cursor;
     QImage cursorShape; // the last shape sent
     std::int64_t frames = 0;
@@ -123,23 +124,9 @@ struct PipeWireScreenFeed::State {
         }
         std::uint8_t storage[1024];
         spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof(storage));
-        const spa_pod* params[3];
-        params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-            &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
-            SPA_POD_CHOICE_RANGE_Int(4, 2, 16), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1),
-            SPA_PARAM_BUFFERS_dataType,
-            SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd) |
-                                     (1 << SPA_DATA_DmaBuf))));
-        params[1] = static_cast<const spa_pod*>(
-            spa_pod_builder_add_object(&builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta,
-                                       SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
-                                       SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_header))));
-        params[2] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-            &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
-            SPA_POD_Id(SPA_META_Cursor), SPA_PARAM_META_size,
-            SPA_POD_CHOICE_RANGE_Int(cursorBlockSize, int(sizeof(spa_meta_cursor)),
-                                     cursorBlockSize)));
-        pw_stream_update_params(self->stream, params, 3);
+        const spa_pod* params[4];
+        const std::size_t count = bufferParams(builder, params);
+        pw_stream_update_params(self->stream, params, std::uint32_t(count));
     }
 
     static void onProcess(void* data)
@@ -158,9 +145,14 @@ struct PipeWireScreenFeed::State {
         pw_stream_queue_buffer(self->stream, newest);
     }
 
-    void takeCursor(spa_buffer& buffer)
+    // The pointer of the buffer's cursor block, placed in the picture cropped to `cropped`.
+    void takeCursor(spa_buffer& buffer, const std::optional<QRect>& cropped)
     {
         spa_meta* meta = spa_buffer_find_meta(&buffer, SPA_META_Cursor);
+        {
+            std::lock_guard lock(mutex);
+            cursorMetaCarried = meta != nullptr;
+        }
         if (!meta || !meta->data)
             return;
         auto decoded =
@@ -171,24 +163,36 @@ struct PipeWireScreenFeed::State {
         if (!decoded->shape.isNull())
             cursorShape = decoded->shape;
         decoded->shape = cursorShape;
-        if (crop)
-            decoded->position -= crop->topLeft();
+        if (cropped)
+            decoded->position -= cropped->topLeft();
         cursor = std::move(decoded);
+    }
+
+    // The part of the stream a picture is: the owner's crop, else the producer's. A buffer with
+    // a picture says the producer's anew (none when its region is empty); one with the pointer
+    // alone keeps the last.
+    std::optional<QRect> pictureCrop(spa_buffer& buffer, bool hasPicture, QSize size)
+    {
+        const auto* region = static_cast<const spa_meta_region*>(
+            spa_buffer_find_meta_data(&buffer, SPA_META_VideoCrop, sizeof(spa_meta_region)));
+        std::lock_guard lock(mutex);
+        if (hasPicture)
+            producerCrop = region ? pipeWireCropRegion(
+                                        region->region.position.x, region->region.position.y,
+                                        region->region.size.width, region->region.size.height, size)
+                                  : std::nullopt;
+        return crop ? crop : producerCrop;
     }
 
     void take(spa_buffer& buffer)
     {
-        takeCursor(buffer);
-        if (buffer.n_datas < 1)
-            return;
-        const spa_data& d = buffer.datas[0];
-        if (const auto* header = static_cast<const spa_meta_header*>(
-                spa_buffer_find_meta_data(&buffer, SPA_META_Header, sizeof(spa_meta_header)));
-            header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED))
-            return;
-        if (!d.data || !d.chunk || (d.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED) ||
-            d.chunk->size == 0)
-            return; // a pointer-only update, or nothing readable: the last picture stays
+        const spa_data* d = buffer.n_datas >= 1 ? &buffer.datas[0] : nullptr;
+        const auto* header = static_cast<const spa_meta_header*>(
+            spa_buffer_find_meta_data(&buffer, SPA_META_Header, sizeof(spa_meta_header)));
+        // A pointer-only update, or nothing readable: the last picture stays.
+        const bool hasPicture =
+            d && d->data && d->chunk && !(d->chunk->flags & SPA_CHUNK_FLAG_CORRUPTED) &&
+            d->chunk->size != 0 && !(header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED));
         std::uint32_t format;
         QSize size;
         {
@@ -196,14 +200,18 @@ struct PipeWireScreenFeed::State {
             format = this->format;
             size = streamSize;
         }
-        const auto layout = pipeWireFrameLayout(size, d.chunk->offset, d.chunk->stride,
-                                                d.chunk->size, d.maxsize, crop);
+        const std::optional<QRect> cropped = pictureCrop(buffer, hasPicture, size);
+        takeCursor(buffer, cropped);
+        if (!hasPicture)
+            return;
+        const auto layout = pipeWireFrameLayout(size, d->chunk->offset, d->chunk->stride,
+                                                d->chunk->size, d->maxsize, cropped);
         if (!layout)
             return;
-        const bool dmaBuf = d.type == SPA_DATA_DmaBuf;
+        const bool dmaBuf = d->type == SPA_DATA_DmaBuf;
         if (dmaBuf) {
             dma_buf_sync sync{DMA_BUF_SYNC_START | DMA_BUF_SYNC_READ};
-            ioctl(int(d.fd), DMA_BUF_IOCTL_SYNC, &sync);
+            ioctl(int(d->fd), DMA_BUF_IOCTL_SYNC, &sync);
         }
         QImage target;
         {
@@ -212,28 +220,41 @@ struct PipeWireScreenFeed::State {
         }
         if (target.size() != layout->picture.size() || target.format() != QImage::Format_RGB32)
             target = QImage(layout->picture.size(), QImage::Format_RGB32);
-        const auto* source = static_cast<const std::uint8_t*>(d.data) + layout->firstByte;
+        const auto* source = static_cast<const std::uint8_t*>(d->data) + layout->firstByte;
         copyPipeWireRows(source, layout->stride, format, target);
         if (dmaBuf) {
             dma_buf_sync sync{DMA_BUF_SYNC_END | DMA_BUF_SYNC_READ};
-            ioctl(int(d.fd), DMA_BUF_IOCTL_SYNC, &sync);
+            ioctl(int(d->fd), DMA_BUF_IOCTL_SYNC, &sync);
         }
         std::lock_guard lock(mutex);
         scratch = std::move(latest);
         latest = std::move(target);
-        dataType = d.type;
+        dataType = d->type;
         ++frames;
         changed.notify_all();
     }
 
+    // The stream leaves the server with the connection: its node goes with the take.
     ~State()
     {
+        if (loop && stream) {
+            pw_thread_loop_lock(loop);
+            spa_hook_remove(&streamListener);
+            pw_stream_disconnect(stream);
+            pw_stream_destroy(stream);
+            if (core) {
+                spa_hook_remove(&coreListener);
+                pw_core_disconnect(core);
+            }
+            pw_thread_loop_unlock(loop);
+        } else if (loop && core) {
+            pw_thread_loop_lock(loop);
+            spa_hook_remove(&coreListener);
+            pw_core_disconnect(core);
+            pw_thread_loop_unlock(loop);
+        }
         if (loop)
             pw_thread_loop_stop(loop);
-        if (stream)
-            pw_stream_destroy(stream);
-        if (core)
-            pw_core_disconnect(core);
         if (context)
             pw_context_destroy(context);
         if (loop)
@@ -290,21 +311,7 @@ PipeWireScreenFeed::open(int pipeWireFd, std::uint32_t node, std::optional<QRect
     pw_stream_add_listener(s.stream, &s.streamListener, &streamEvents, &s);
     std::uint8_t storage[1024];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof(storage));
-    const spa_rectangle defaultSize = SPA_RECTANGLE(1920, 1080);
-    const spa_rectangle smallest = SPA_RECTANGLE(1, 1);
-    const spa_rectangle largest = SPA_RECTANGLE(16384, 16384);
-    const spa_fraction defaultRate = SPA_FRACTION(60, 1);
-    const spa_fraction slowest = SPA_FRACTION(0, 1);
-    const spa_fraction fastest = SPA_FRACTION(1000, 1);
-    const spa_pod* format = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-        &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
-        SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype,
-        SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
-        SPA_POD_CHOICE_ENUM_Id(5, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx,
-                               SPA_VIDEO_FORMAT_BGRA, SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA),
-        SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defaultSize, &smallest, &largest),
-        SPA_FORMAT_VIDEO_framerate,
-        SPA_POD_CHOICE_RANGE_Fraction(&defaultRate, &slowest, &fastest)));
+    const spa_pod* format = videoFormatParam(builder);
     const int connected = pw_stream_connect(
         s.stream, PW_DIRECTION_INPUT, node,
         pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), &format, 1);
@@ -319,7 +326,10 @@ PipeWireScreenFeed::open(int pipeWireFd, std::uint32_t node, std::optional<QRect
         if (s.ended)
             return std::unexpected(*s.ended);
     }
-    return std::unique_ptr<PipeWireScreenFeed>(new PipeWireScreenFeed(std::move(state)));
+    auto feed = std::unique_ptr<PipeWireScreenFeed>(new PipeWireScreenFeed(std::move(state)));
+    qCInfo(lcCapture).noquote() << "Screen stream of node" << node
+                                << "agreed:" << feed->formatDescription();
+    return feed;
 }
 
 std::expected<QImage, QString> PipeWireScreenFeed::latest(QImage reuse) const
@@ -371,14 +381,30 @@ std::int64_t PipeWireScreenFeed::framesReceived() const
     return m_state->frames;
 }
 
+bool PipeWireScreenFeed::carriesCursorMetadata() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->cursorMetaCarried;
+}
+
 QString PipeWireScreenFeed::formatDescription() const
 {
     std::lock_guard lock(m_state->mutex);
-    return QStringLiteral("%1 %2x%3 in %4 buffers")
-        .arg(QLatin1String(formatName(m_state->format)))
-        .arg(m_state->streamSize.width())
-        .arg(m_state->streamSize.height())
-        .arg(QLatin1String(bufferKind(m_state->dataType)));
+    const State& s = *m_state;
+    QString text = QStringLiteral("%1 %2x%3 in %4 buffers, %5")
+                       .arg(QLatin1String(formatName(s.format)))
+                       .arg(s.streamSize.width())
+                       .arg(s.streamSize.height())
+                       .arg(QLatin1String(bufferKind(s.dataType)))
+                       .arg(s.cursorMetaCarried ? QStringLiteral("the pointer beside the picture")
+                                                : QStringLiteral("no pointer metadata"));
+    if (const auto cropped = s.crop ? s.crop : s.producerCrop)
+        text += QStringLiteral(", pictures of %1x%2 at %3,%4")
+                    .arg(cropped->width())
+                    .arg(cropped->height())
+                    .arg(cropped->x())
+                    .arg(cropped->y());
+    return text;
 }
 
 } // namespace frambolt

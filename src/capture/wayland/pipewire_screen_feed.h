@@ -19,7 +19,9 @@ namespace frambolt {
 // portal opened. The desktop sends a frame when the screen changes (and maybe not otherwise),
 // in one of the formats offered (BGRx, BGRA, RGBx, RGBA), in shared-memory buffers or mappable
 // DMA-BUF ones; the feed keeps the last picture so that a reader takes one whenever it likes,
-// and the pointer of the stream's cursor metadata beside it.
+// and the pointer of the stream's cursor metadata beside it. A window's stream may be larger
+// than the window and name the window's part in crop metadata: the pictures are that part, and
+// follow it when the window's size changes.
 //
 // Thread contract: the feed reads on a PipeWire thread of its own; every public call may come
 // from any thread.
@@ -27,7 +29,8 @@ class PipeWireScreenFeed {
 public:
     // Connects to `node` over `pipeWireFd` (the portal's connection; the feed takes a copy of
     // the descriptor) and waits up to `firstFrameTimeout` for the first picture. With `crop`
-    // (in stream pixels), pictures are that part of the stream's.
+    // (in stream pixels), pictures are that part of the stream's, whatever crop the stream
+    // names. Logs the format agreed once.
     static std::expected<std::unique_ptr<PipeWireScreenFeed>, QString>
     open(int pipeWireFd, std::uint32_t node, std::optional<QRect> crop = std::nullopt,
          std::chrono::milliseconds firstFrameTimeout = std::chrono::seconds(10));
@@ -43,7 +46,7 @@ public:
     // Ends the feed from outside (the desktop ended its session): no picture is handed out
     // from then on, and `why` is the reason given.
     void end(const QString& why);
-    // The size of a picture (the crop's, or the stream's).
+    // The size of the last picture (the crop's, or the stream's).
     QSize frameSize() const;
     // The stream's own size, whatever the crop.
     QSize streamSize() const;
@@ -52,7 +55,11 @@ public:
     std::optional<PipeWireCursor> pointer() const;
     // Pictures received so far.
     std::int64_t framesReceived() const;
-    // The format the desktop chose ("BGRx", …) and the kind of its buffers ("memfd", …).
+    // Whether the buffers carry the pointer as cursor metadata: not where the desktop offers a
+    // block of another size than the feed takes, or none.
+    bool carriesCursorMetadata() const;
+    // The format the desktop chose ("BGRx", …), the kind of its buffers ("memfd", …), whether
+    // the pointer comes beside the picture and the crop.
     QString formatDescription() const;
 
     struct State;

@@ -1,5 +1,6 @@
 #include "capture/wayland/wayland_desktop_screen.h"
 
+#include "capture/capture_log.h"
 #include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,8 @@
 namespace frambolt {
 namespace {
 
-// Follows the desktop screen's open stream: a new recording's stream replaces the last.
+// Follows the desktop screen's open stream: a new recording's stream replaces the last. It holds
+// no stream: a closed one ends with its take.
 class FollowingPointerSource final : public PointerSource {
 public:
     explicit FollowingPointerSource(std::weak_ptr<WaylandDesktopScreen> screen)
@@ -40,11 +42,14 @@ private:
     {
         const auto screen = m_screen.lock();
         const auto capture = screen ? screen->current() : std::nullopt;
-        if (!capture)
+        if (!capture) {
+            m_feed.reset();
+            m_source.reset();
             return nullptr;
-        if (capture->feed != m_feed) {
+        }
+        if (capture->feed != m_feed.lock() || !m_source) {
             m_feed = capture->feed;
-            m_source = makePipeWirePointerSource(capture->feed, capture->frame);
+            m_source = makePipeWirePointerSource(*capture);
         }
         return std::make_unique<Forward>(*m_source);
     }
@@ -62,7 +67,7 @@ private:
     };
 
     std::weak_ptr<WaylandDesktopScreen> m_screen;
-    std::shared_ptr<PipeWireScreenFeed> m_feed;
+    std::weak_ptr<PipeWireScreenFeed> m_feed;
     std::unique_ptr<PointerSource> m_source;
 };
 
@@ -110,10 +115,10 @@ void WaylandDesktopScreen::onApplicationThread(const std::function<void()>& work
     done.get_future().wait();
 }
 
-std::expected<WaylandScreenCapture, ScreenCastFailure>
-WaylandDesktopScreen::open(ScreenCastSourceKind kind, std::optional<QRect> area)
+std::expected<ScreenCastSession, ScreenCastFailure>
+WaylandDesktopScreen::startSession(ScreenCastSourceKind kind, bool pointerAsMetadata,
+                                   const QString& restoreToken)
 {
-    close();
     TokenStore tokens;
     {
         std::lock_guard lock(m_mutex);
@@ -138,7 +143,9 @@ WaylandDesktopScreen::open(ScreenCastSourceKind kind, std::optional<QRect> area)
         }
         ScreenCastRequest request;
         request.source = kind;
-        if (tokens.load)
+        request.pointerAsMetadata = pointerAsMetadata;
+        request.restoreToken = restoreToken;
+        if (request.restoreToken.isEmpty() && tokens.load)
             request.restoreToken = tokens.load(kind);
         m_portal->start(
             request,
@@ -151,10 +158,32 @@ WaylandDesktopScreen::open(ScreenCastSourceKind kind, std::optional<QRect> area)
                 answer->set_value(std::unexpected(failure));
             });
     });
-    auto session = waitForAnswer(answered);
+    return waitForAnswer(answered);
+}
+
+std::expected<WaylandScreenCapture, ScreenCastFailure>
+WaylandDesktopScreen::open(ScreenCastSourceKind kind, std::optional<QRect> area)
+{
+    close();
+    auto session = startSession(kind, true, {});
     if (!session)
         return std::unexpected(session.error());
     auto capture = openWaylandScreenCapture(*session, area);
+    if (capture && session->cursorMode == ScreenCastCursorMode::metadata &&
+        !capture->feed->carriesCursorMetadata()) {
+        // The desktop offers the pointer beside the picture but in a block the stream could not
+        // take: without it the take would show no pointer at all. The desktop draws it into the
+        // picture instead, the source chosen once (its token skips the chooser).
+        qCInfo(lcCapture, "The desktop's stream carries no pointer metadata; asking for the "
+                          "pointer drawn into the picture");
+        const QString token = session->restoreToken;
+        capture->feed.reset();
+        close();
+        session = startSession(kind, false, token);
+        if (!session)
+            return std::unexpected(session.error());
+        capture = openWaylandScreenCapture(*session, area);
+    }
     if (!capture) {
         close();
         return std::unexpected(

@@ -46,7 +46,9 @@ public:
 
     // Asks the desktop for a source of `kind` (its chooser, unless the kept token lets it skip
     // that) and opens its stream, cropped to `area` (pixels of the monitor) when given. A
-    // session still open is closed first.
+    // session still open is closed first. The pointer comes as the stream's cursor metadata
+    // where the desktop's buffers carry it, else drawn into the picture (a second session of
+    // the same source, the capture's pointer notice saying so).
     std::expected<WaylandScreenCapture, ScreenCastFailure> open(ScreenCastSourceKind kind,
                                                                 std::optional<QRect> area = {});
     // Opens the open session's stream again, cropped to `area` (pixels of the whole stream's
@@ -63,6 +65,9 @@ public:
     std::unique_ptr<PointerSource> pointerSource();
 
 private:
+    // A started session of the desktop's portal; `restoreToken` empty: the kept one.
+    std::expected<ScreenCastSession, ScreenCastFailure>
+    startSession(ScreenCastSourceKind kind, bool pointerAsMetadata, const QString& restoreToken);
     // Runs `work` on the application's thread and waits for it.
     void onApplicationThread(const std::function<void()>& work);
 

@@ -2,6 +2,7 @@
 
 #include "capture/geometry/screen_geometry.h"
 #include "capture/wayland/desktop_cursor_theme.h"
+#include "capture/wayland/desktop_cursor_theme_name.h"
 
 #include <algorithm>
 
@@ -31,23 +32,28 @@ private:
 
 class PipeWirePointerSource final : public PointerSource {
 public:
-    PipeWirePointerSource(std::shared_ptr<PipeWireScreenFeed> feed, QRect frame)
-        : m_feed(std::move(feed)), m_frame(frame)
+    PipeWirePointerSource(std::weak_ptr<PipeWireScreenFeed> feed, QRect frame,
+                          double referenceHeight)
+        : m_feed(std::move(feed)), m_frame(frame), m_referenceHeight(referenceHeight)
     {
     }
 
     std::optional<QPointF> pointerLocation() override
     {
-        const auto cursor = m_feed->pointer();
-        const QSize picture = m_feed->frameSize();
+        const auto feed = m_feed.lock();
+        if (!feed)
+            return std::nullopt;
+        const auto cursor = feed->pointer();
+        const QSize picture = feed->frameSize();
         if (!cursor || !cursor->visible || picture.isEmpty())
             return std::nullopt;
-        // Stream pixels to the desktop's: the stream may be scaled from the monitor's size.
+        // Picture pixels to the desktop's: the stream may be scaled from the monitor's size, and
+        // a window's picture follows the window's size while the take keeps its own.
         const double sx = double(m_frame.width()) / picture.width();
         const double sy = double(m_frame.height()) / picture.height();
         const QPointF root(m_frame.x() + cursor->position.x() * sx,
                            m_frame.y() + cursor->position.y() * sy);
-        return rootPointFromScreen(root, referenceHeight());
+        return rootPointFromScreen(root, m_referenceHeight);
     }
 
     // The metadata sends the shape's picture, not its name: the kind is told by the picture
@@ -55,16 +61,19 @@ public:
     // each shape the desktop sends.
     MouseTraceCursorKind currentSystemCursorKind() override
     {
-        const auto cursor = m_feed->pointer();
+        const auto feed = m_feed.lock();
+        const auto cursor = feed ? feed->pointer() : std::nullopt;
         if (!cursor || cursor->shape.isNull())
             return MouseTraceCursorKind::arrow;
         if (cursor->shape.cacheKey() != m_toldShape || cursor->hotspot != m_toldHotspot) {
             m_toldShape = cursor->shape.cacheKey();
             m_toldHotspot = cursor->hotspot;
             const int side = std::max(cursor->shape.width(), cursor->shape.height());
+            if (!m_themeName)
+                m_themeName = chosenCursorTheme(readCursorThemeSettings());
             if (side != m_themeSide) {
                 m_themeSide = side;
-                m_theme = desktopCursorThemeSignatures(side);
+                m_theme = desktopCursorThemeSignatures(side, *m_themeName);
             }
             m_toldKind =
                 desktopCursorKind(LiveCursorImage{cursor->shape, cursor->hotspot, {}}, m_theme);
@@ -74,19 +83,19 @@ public:
 
     std::vector<QRectF> screenFrames() override
     {
-        return {screenRectFromRoot(QRectF(m_frame), referenceHeight())};
+        return {screenRectFromRoot(QRectF(m_frame), m_referenceHeight)};
     }
 
 private:
-    double referenceHeight() const { return m_frame.y() + m_frame.height(); }
-
-    std::shared_ptr<PipeWireScreenFeed> m_feed;
+    std::weak_ptr<PipeWireScreenFeed> m_feed;
     QRect m_frame;
+    double m_referenceHeight = 0;
     // The last shape told apart (its picture's cache key and hotspot) and its kind.
     qint64 m_toldShape = 0;
     QPoint m_toldHotspot;
     MouseTraceCursorKind m_toldKind = MouseTraceCursorKind::arrow;
-    // The theme's pictures at the side they were read for.
+    // The desktop's cursor theme (read once), its pictures at the side they were read for.
+    std::optional<QString> m_themeName;
     int m_themeSide = 0;
     std::vector<std::pair<CursorSignature, MouseTraceCursorKind>> m_theme;
 };
@@ -105,16 +114,27 @@ openWaylandScreenCapture(const ScreenCastSession& session, std::optional<QRect> 
     WaylandScreenCapture capture;
     capture.feed = std::move(*feed);
     const QSize streamSize = capture.feed->streamSize();
-    const QSize logical = stream.size.isEmpty() ? streamSize : stream.size;
-    QRect frame(stream.position, logical);
+    const bool window = stream.sourceType == std::uint32_t(ScreenCastSourceKind::window);
+    // A window's logical size, where a desktop gives one, is no measure of its stream's.
+    const QSize logical = stream.size.isEmpty() || window ? streamSize : stream.size;
+    capture.monitor = QRect(stream.position, logical);
+    const double sx = streamSize.isEmpty() ? 1.0 : double(logical.width()) / streamSize.width();
+    const double sy = streamSize.isEmpty() ? 1.0 : double(logical.height()) / streamSize.height();
+    QRect frame = capture.monitor;
     if (area && !streamSize.isEmpty()) {
         const QRect crop = area->intersected(QRect(QPoint(0, 0), streamSize));
-        const double sx = double(logical.width()) / streamSize.width();
-        const double sy = double(logical.height()) / streamSize.height();
         frame = QRect(stream.position + QPoint(int(crop.x() * sx), int(crop.y() * sy)),
                       QSize(int(crop.width() * sx), int(crop.height() * sy)));
+    } else if (const QSize picture = capture.feed->frameSize(); picture != streamSize) {
+        // The stream names the window's part of it: the take is that part's size.
+        frame =
+            QRect(stream.position, QSize(int(picture.width() * sx), int(picture.height() * sy)));
+        capture.monitor = frame;
     }
     capture.frame = frame;
+    if (session.cursorMode == ScreenCastCursorMode::embedded)
+        capture.pointerNotice = QStringLiteral("The desktop draws the pointer into the picture of "
+                                               "this recording: zooms cannot follow it.");
     return capture;
 }
 
@@ -123,10 +143,11 @@ std::shared_ptr<ScreenFrameSource> makePipeWireFrameSource(std::shared_ptr<PipeW
     return std::make_shared<PipeWireFrameSource>(std::move(feed));
 }
 
-std::unique_ptr<PointerSource> makePipeWirePointerSource(std::shared_ptr<PipeWireScreenFeed> feed,
-                                                         QRect frame)
+std::unique_ptr<PointerSource> makePipeWirePointerSource(const WaylandScreenCapture& capture)
 {
-    return std::make_unique<PipeWirePointerSource>(std::move(feed), frame);
+    const QRect monitor = capture.monitor.isEmpty() ? capture.frame : capture.monitor;
+    return std::make_unique<PipeWirePointerSource>(capture.feed, capture.frame,
+                                                   double(monitor.y() + monitor.height()));
 }
 
 } // namespace frambolt

@@ -61,9 +61,14 @@ TEST(RecordingStartPlan, TargetsCaptureTheirPixelsAndNeverEncodeAboveThem)
         {"odd-sized region", regionRecordingTarget(kDisplays, region, height()),
          CaptureSource::Kind::rootRect, QRect(150, 150, 301, 201), region,
          RecordingResolution::p1080, QSize(300, 200)},
-        {"desktop's stream, whole", openedStreamRecordingTarget(QRect(0, 0, 1366, 768)),
+        {"desktop's stream, whole", openedStreamRecordingTarget(QRect(0, 0, 1366, 768), 768),
          CaptureSource::Kind::rootRect, QRect(0, 0, 1366, 768), QRectF(0, 0, 1366, 768),
          RecordingResolution::p1080, QSize(1366, 768)},
+        // Screen space starts at the monitor's bottom edge, not the area's.
+        {"desktop's stream, an area 194 pixels down",
+         openedStreamRecordingTarget(QRect(100, 194, 640, 360), 720), CaptureSource::Kind::rootRect,
+         QRect(100, 194, 640, 360), QRectF(100, 166, 640, 360), RecordingResolution::p1080,
+         QSize(640, 360)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,10 @@
 #include "capture/wayland/desktop_cursor_theme.h"
+#include "capture/wayland/desktop_cursor_theme_name.h"
+#include "capture/wayland/gnome_interface_setting.h"
 
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +50,57 @@ TEST(DesktopCursorTheme, ABitmapIsTheThemesShapeOfItsSizeHotspotAndSilhouette)
     EXPECT_EQ(desktopCursorKind(LiveCursorImage{themed, {10, 2}, {}}, {}),
               MouseTraceCursorKind::arrow)
         << "without a theme nothing tells the bar from the arrow";
+}
+
+// The desktop's own setting names the theme its pointer is drawn from; the machine's default
+// theme (which another desktop's packages may change) only where nothing names one.
+TEST(DesktopCursorTheme, TheDesktopsOwnSettingNamesTheThemeBeforeTheEnvironment)
+{
+    const struct {
+        const char* what;
+        CursorThemeSettings settings;
+        QString theme;
+    } cases[] = {
+        {"GNOME", {"GNOME", "Yaru", "Breeze_Snow", "DMZ-White"}, "Yaru"},
+        {"Ubuntu's GNOME", {"ubuntu:GNOME", "Yaru", std::nullopt, ""}, "Yaru"},
+        {"KDE", {"KDE", "Adwaita", "Breeze_Snow", "DMZ-White"}, "Breeze_Snow"},
+        {"KDE without its file", {"KDE", "Adwaita", std::nullopt, "DMZ-White"}, "DMZ-White"},
+        {"sway: the environment", {"sway", "Adwaita", "Breeze_Snow", "DMZ-White"}, "DMZ-White"},
+        {"nothing named: the default", {"sway", std::nullopt, std::nullopt, ""}, ""},
+        {"GNOME's empty setting", {"GNOME", "  ", std::nullopt, "DMZ-White"}, "DMZ-White"},
+        {"a path is no theme", {"GNOME", "../../etc", std::nullopt, ""}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chosenCursorTheme(c.settings), c.theme) << c.what;
+}
+
+TEST(DesktopCursorTheme, KdesSettingIsReadFromItsConfigurationFileOnKde)
+{
+    const QTemporaryDir config;
+    QFile file(config.filePath(QStringLiteral("kcminputrc")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Keyboard]\nNumLock=2\n\n[Mouse]\ncursorSize=24\ncursorTheme=Breeze_Snow\n");
+    file.close();
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    environment.insert(QStringLiteral("XCURSOR_THEME"), QStringLiteral("DMZ-White"));
+    environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+    EXPECT_EQ(chosenCursorTheme(readCursorThemeSettings(environment)),
+              QStringLiteral("Breeze_Snow"));
+    environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("sway"));
+    const CursorThemeSettings onSway = readCursorThemeSettings(environment);
+    EXPECT_FALSE(onSway.kdeTheme) << "another desktop's file is not read";
+    EXPECT_EQ(chosenCursorTheme(onSway), QStringLiteral("DMZ-White"));
+}
+
+// GSettings ends the process on a key its schema lacks: a missing one is no setting.
+TEST(DesktopCursorTheme, GnomesSettingIsReadThroughGSettingsWhereItsSchemaIs)
+{
+    EXPECT_FALSE(gnomeInterfaceSetting("no-such-key"));
+    if (const auto theme = gnomeInterfaceSetting("cursor-theme"))
+        EXPECT_FALSE(theme->empty());
+    else
+        GTEST_SKIP() << "GNOME's interface settings are not installed here";
 }
 
 } // namespace

@@ -51,6 +51,30 @@ TEST(PipeWireBuffer, APictureLiesWhollyInItsBufferOrIsNotRead)
     }
 }
 
+// A window's region in its stream, as the producer's crop metadata says it: only a part of the
+// stream, whatever numbers come.
+TEST(PipeWireBuffer, ACropRegionIsAPartOfTheStreamOrNone)
+{
+    const QSize stream(1280, 720);
+    const struct {
+        std::int32_t x, y;
+        std::uint32_t width, height;
+        std::optional<QRect> crop;
+    } cases[] = {
+        {24, 16, 640, 400, QRect(24, 16, 640, 400)},
+        {0, 0, 0, 0, std::nullopt},                      // no crop this frame
+        {-10, -20, 100, 100, QRect(0, 0, 90, 80)},       // cut at the top-left
+        {1200, 700, 200, 200, QRect(1200, 700, 80, 20)}, // cut at the bottom-right
+        {1280, 0, 10, 10, std::nullopt},                 // beside the stream
+        {0x7ffffff0, 0, 0xffffffffu, 10, std::nullopt},  // a sum past an int
+        {-0x7fffffff, 0, 0xffffffffu, 0xffffffffu, QRect(0, 0, 1280, 720)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pipeWireCropRegion(c.x, c.y, c.width, c.height, stream), c.crop)
+            << c.x << "," << c.y << " " << c.width << "x" << c.height;
+    EXPECT_FALSE(pipeWireCropRegion(0, 0, 10, 10, QSize()));
+}
+
 TEST(PipeWireBuffer, RowsOfEachFormatBecomeOpaqueRgb32)
 {
     const std::uint8_t pixel[4] = {0x10, 0x20, 0x30, 0x00};

@@ -68,6 +68,58 @@ TEST(WaylandDesktopScreen, KeepsTheTokenSoTheNextRecordingDoesNotAskAndACancelIs
     EXPECT_FALSE(screen->current());
 }
 
+// The stream a take reads is a node of the desktop's PipeWire server: it ends with the take,
+// whatever followed its pointer.
+TEST(WaylandDesktopScreen, EachTakesStreamEndsWithTheTake)
+{
+    PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::testService);
+    FRAMBOLT_REQUIRE_WAYLAND_DESKTOP(desktop);
+    auto screen = std::make_shared<WaylandDesktopScreen>([&] { return desktop.bus(); });
+    auto pointer = screen->pointerSource();
+    const auto takeNodes = [&] {
+        const auto names = desktop.pipeWireNodeProperties(QStringLiteral("media.name"));
+        return names ? int(names->count(QStringLiteral("Frambolt screen recording"))) : -1;
+    };
+    ASSERT_EQ(takeNodes(), 0) << "(-1: pw-dump could not list the server's nodes)";
+    for (int take = 0; take < 2; ++take) {
+        {
+            const Opened opened = openFromWorker(*screen, ScreenCastSourceKind::monitor);
+            ASSERT_TRUE(opened) << opened.error().message.toStdString();
+            EXPECT_EQ(takeNodes(), 1);
+            ASSERT_TRUE(desktop.setPointer(300, 200 + take));
+            EXPECT_TRUE(test::waitFor(
+                [&] { return pointer->pointerLocation() == QPointF(300, 720 - 200 - take); }));
+        }
+        screen->close();
+        EXPECT_TRUE(test::waitFor([&] { return takeNodes() == 0; }))
+            << "take " << take << " left " << takeNodes() << " stream nodes behind";
+    }
+}
+
+// A desktop whose cursor block the stream cannot take sends no pointer beside the picture: the
+// take asks for it drawn into the picture instead, without asking the user again, and says
+// what that costs.
+TEST(WaylandDesktopScreen, WithoutCursorMetadataThePointerIsDrawnIntoThePicture)
+{
+    PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::testService);
+    FRAMBOLT_REQUIRE_WAYLAND_DESKTOP(desktop);
+    ASSERT_TRUE(desktop.setCursorBlockSide(0));
+    ASSERT_TRUE(desktop.setPointer(400, 300));
+    auto screen = std::make_shared<WaylandDesktopScreen>([&] { return desktop.bus(); });
+    const Opened opened = openFromWorker(*screen, ScreenCastSourceKind::monitor);
+    ASSERT_TRUE(opened) << opened.error().message.toStdString();
+    EXPECT_EQ(desktop.chooserShown(), 1) << "the user was asked twice";
+    ASSERT_TRUE(opened->pointerNotice);
+    EXPECT_TRUE(opened->pointerNotice->contains(QStringLiteral("zoom")))
+        << opened->pointerNotice->toStdString();
+    // The arrow (a black triangle, its hotspot at (1, 1)) lies below and right of the pointer.
+    EXPECT_TRUE(test::waitFor([&] {
+        const auto picture = opened->feed->latest();
+        return picture && qGray(picture->pixel(405, 312)) < 40 &&
+               qGray(picture->pixel(395, 290)) > 40;
+    })) << "the picture shows no pointer";
+}
+
 TEST(WaylandDesktopScreen, StoppingTheSharingOnTheDesktopEndsTheRecordingAndKeepsItsFile)
 {
     PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::testService);

@@ -18,19 +18,26 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace frambolt {
 namespace {
 
 using test::PrivateWaylandDesktop;
 
-// The session the portal hands out for the whole monitor, or a failure's words.
-std::expected<ScreenCastSession, QString> startSession(ScreenCastPortal& portal)
+// The session the portal hands out for the whole monitor (or a window), or a failure's words.
+std::expected<ScreenCastSession, QString>
+startSession(ScreenCastPortal& portal, ScreenCastSourceKind source = ScreenCastSourceKind::monitor)
 {
     std::optional<std::expected<ScreenCastSession, QString>> outcome;
+    ScreenCastRequest request;
+    request.source = source;
     portal.start(
-        {}, [&](const ScreenCastSession& session) { outcome = session; },
+        request, [&](const ScreenCastSession& session) { outcome = session; },
         [&](const ScreenCastFailure& failure) { outcome = std::unexpected(failure.message); });
     if (!test::waitFor([&] { return outcome.has_value(); }, 30000))
         return std::unexpected(QStringLiteral("the portal never answered"));
@@ -48,6 +55,30 @@ std::optional<int> squareLeft(const QImage& frame)
             return x;
     return std::nullopt;
 }
+
+// Sets variables of this process's environment for a scope.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values)
+    {
+        for (const auto& [name, value] : values) {
+            m_saved.emplace_back(name, qEnvironmentVariableIsSet(name)
+                                           ? std::optional<QByteArray>(qgetenv(name))
+                                           : std::nullopt);
+            qputenv(name, value);
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        for (const auto& [name, value] : m_saved)
+            value ? qputenv(name, *value) : qunsetenv(name);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> m_saved;
+};
 
 class WaylandRecording : public ::testing::Test {
 protected:
@@ -127,12 +158,19 @@ TEST_F(WaylandRecording, ATakeShowsTheMovingPictureAtTheRecordingsOwnFrameRate)
     EXPECT_GT(positions.size(), std::size_t(pictures / 2)) << "the square did not move";
 }
 
+// The backend sends mutter's fixed cursor block (a 384x384 shape), and draws its shapes from a
+// theme it names; the desktop here is sway, whose theme is the one XCURSOR_THEME names.
 TEST_F(WaylandRecording, ThePointerTraceFollowsTheStreamsCursorMetadata)
 {
+    const ScopedEnvironment desktopTheme{{"XDG_CURRENT_DESKTOP", "sway"},
+                                         {"XCURSOR_THEME", "Adwaita"}};
+    ASSERT_TRUE(m_desktop->setCursorTheme(QStringLiteral("Adwaita")));
     ASSERT_EQ(m_session.cursorMode, ScreenCastCursorMode::metadata);
     auto capture = openWaylandScreenCapture(m_session);
     ASSERT_TRUE(capture) << capture.error().toStdString();
-    auto pointer = makePipeWirePointerSource(capture->feed, capture->frame);
+    EXPECT_TRUE(capture->feed->carriesCursorMetadata()) << "the desktop's block was refused";
+    EXPECT_FALSE(capture->pointerNotice);
+    auto pointer = makePipeWirePointerSource(*capture);
     ASSERT_EQ(pointer->screenFrames(), std::vector<QRectF>{QRectF(0, 0, 1280, 720)});
     // Screen space grows upward: y 200 from the top of a 720-high desktop is 520.
     const struct {
@@ -203,11 +241,89 @@ TEST_F(WaylandRecording, ThePointerTraceFollowsTheStreamsCursorMetadata)
         GTEST_SKIP() << "no cursor theme here (scripts/setup installs Adwaita's)";
 }
 
+// A window's stream is monitor-sized, the window in its top-left part (24, 16, 640x400) and its
+// region in crop metadata: the take is the window, at its size when the take started.
+TEST_F(WaylandRecording, AWindowTakeIsTheWindowAndFollowsItsSize)
+{
+    // The fixture's session gives way to a window's (a session token of the same portal object:
+    // the desktop's portal 1.16 fails on a token reused while its session closes).
+    m_portal->close();
+    auto session = startSession(*m_portal, ScreenCastSourceKind::window);
+    ASSERT_TRUE(session) << session.error().toStdString();
+    auto capture = openWaylandScreenCapture(*session);
+    ASSERT_TRUE(capture) << capture.error().toStdString();
+    EXPECT_EQ(capture->frame, QRect(0, 0, 640, 400));
+    EXPECT_EQ(capture->feed->streamSize(), QSize(1280, 720));
+    const auto showsOnlyTheWindow = [](const QImage& picture) {
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(picture.width() - 1, 0), QPoint(0, picture.height() - 1),
+              QPoint(picture.width() - 1, picture.height() - 1)})
+            if (qBlue(picture.pixel(corner)) < 0x80)
+                return false; // the black around the window
+        return true;
+    };
+    auto picture = capture->feed->latest();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->size(), QSize(640, 400));
+    EXPECT_TRUE(showsOnlyTheWindow(*picture));
+
+    // The pointer in the take's pixels: the window's origin taken off.
+    auto pointer = makePipeWirePointerSource(*capture);
+    ASSERT_EQ(pointer->screenFrames(), std::vector<QRectF>{QRectF(0, 0, 640, 400)});
+    ASSERT_TRUE(m_desktop->setPointer(24 + 100, 16 + 50));
+    EXPECT_TRUE(test::waitFor([&] { return pointer->pointerLocation() == QPointF(100, 350); }))
+        << "the pointer is at " << pointer->pointerLocation().value_or(QPointF()).x() << ","
+        << pointer->pointerLocation().value_or(QPointF()).y();
+
+    ScreenCaptureStreamEvents events;
+    auto stream = ScreenCaptureStream::create(makePipeWireFrameSource(capture->feed),
+                                              capture->frame.size(), 30, events);
+    ASSERT_TRUE(stream) << stream.error().toStdString();
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("window.mp4"));
+    ASSERT_TRUE((*stream)->startCapture());
+    RecordingOutputConfig output;
+    output.path = path;
+    ASSERT_TRUE((*stream)->addRecordingOutput(output));
+    ASSERT_TRUE(test::waitFor([&] { return (*stream)->stats().framesWritten >= 15; }, 30000));
+
+    // The window shrinks: its pictures follow it, the take keeps its size and shows the window
+    // whole, the pointer still in the take's pixels.
+    ASSERT_TRUE(m_desktop->setWindowSize(320, 200));
+    ASSERT_TRUE(test::waitFor([&] { return capture->feed->frameSize() == QSize(320, 200); }));
+    ASSERT_TRUE(m_desktop->setPointer(24 + 160, 16 + 100));
+    EXPECT_TRUE(test::waitFor([&] { return pointer->pointerLocation() == QPointF(320, 200); }));
+    const std::int64_t resizedFrom = (*stream)->stats().framesWritten;
+    ASSERT_TRUE(
+        test::waitFor([&] { return (*stream)->stats().framesWritten >= resizedFrom + 15; }, 30000));
+    ASSERT_TRUE((*stream)->stopCapture());
+
+    auto reader = FrameReader::open(path);
+    ASSERT_TRUE(reader) << reader.error().message.toStdString();
+    EXPECT_EQ(reader.value()->info().videoSize, QSize(640, 400));
+    QImage last;
+    while (true) {
+        auto frame = reader.value()->nextFrame();
+        ASSERT_TRUE(frame);
+        if (!*frame)
+            break;
+        last = (**frame).image;
+    }
+    ASSERT_FALSE(last.isNull());
+    EXPECT_TRUE(showsOnlyTheWindow(last)) << "the shrunk window does not fill the take";
+}
+
 TEST_F(WaylandRecording, AnAreaIsACropOfTheMonitorsStream)
 {
     auto capture = openWaylandScreenCapture(m_session, QRect(100, 200, 640, 360));
     ASSERT_TRUE(capture) << capture.error().toStdString();
     EXPECT_EQ(capture->frame, QRect(100, 200, 640, 360));
+    // Screen space starts at the monitor's bottom edge (720), not the area's: the area's lower
+    // edge is 160 above it.
+    auto pointer = makePipeWirePointerSource(*capture);
+    EXPECT_EQ(pointer->screenFrames(), std::vector<QRectF>{QRectF(100, 160, 640, 360)});
+    ASSERT_TRUE(m_desktop->setPointer(300, 300));
+    EXPECT_TRUE(test::waitFor([&] { return pointer->pointerLocation() == QPointF(300, 420); }));
     auto picture = capture->feed->latest();
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->size(), QSize(640, 360));

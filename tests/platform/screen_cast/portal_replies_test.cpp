@@ -119,5 +119,27 @@ TEST(DesktopSession, WaylandIsPickedByTheSessionTypeOrACompositorsDisplay)
     }
 }
 
+// The application's windows are X11 clients on every desktop; the user's own choice stands.
+TEST(DesktopSession, TheApplicationAsksQtForItsX11PluginOnAWaylandDesktop)
+{
+    const struct {
+        const char* sessionType;
+        const char* platform;
+        std::optional<QByteArray> asked;
+    } cases[] = {
+        {"wayland", "", QByteArrayLiteral("xcb")},
+        {"wayland", "wayland", std::nullopt},
+        {"wayland", "offscreen", std::nullopt},
+        {"x11", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QString::fromUtf8(c.sessionType));
+        if (*c.platform)
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromUtf8(c.platform));
+        EXPECT_EQ(qtPlatformToAskFor(environment), c.asked) << c.sessionType << "/" << c.platform;
+    }
+}
+
 } // namespace
 } // namespace frambolt

@@ -32,6 +32,8 @@ namespace {
 
 constexpr qint64 kStartWaitMs = 500;
 constexpr qint64 kStartWaitSliceMs = 50;
+// A notice of the take long enough to read as the recording starts.
+constexpr double kNoticeToastSeconds = 5.0;
 
 } // namespace
 
@@ -263,6 +265,10 @@ void RecordingOrchestrator::publishStart(const std::shared_ptr<StartAttempt>& at
                                            *result.selectedRegionRatioPreset);
     m_active.screenRecordingStartedAt = result.startedAt;
     m_log.appendLog(QStringLiteral("Started screen recording -> ") + result.outputURL.fileName());
+    if (result.notice) {
+        m_log.appendLog(*result.notice);
+        m_services.toastService.showWarning(*result.notice, kNoticeToastSeconds);
+    }
 
     PointerTrace& trace = m_services.mouseTraceRecorder;
     const QDateTime traceStart = QDateTime::currentDateTimeUtc();

@@ -184,6 +184,8 @@ public:
             started->hudFrameOnScreen = area;
             started->selectedRegionRatioPreset = pickedRatio;
         }
+        if (started && m_desktop)
+            started->notice = std::exchange(m_pointerNotice, std::nullopt);
         return started;
     }
     void releaseChosenSource() override
@@ -276,8 +278,9 @@ private:
                 return std::unexpected(CaptureStepError::failed(
                     QStringLiteral("The desktop stopped sharing the screen.")));
             }
-            m_service.useDesktopScreenStream(makePipeWireFrameSource(capture->feed),
-                                             capture->frame);
+            m_service.useDesktopScreenStream(makePipeWireFrameSource(capture->feed), capture->frame,
+                                             capture->monitor);
+            m_pointerNotice = capture->pointerNotice;
             return std::optional<QRectF>(m_heldArea);
         }
         releaseChosenSource();
@@ -290,7 +293,9 @@ private:
                     CaptureStepError{CaptureStepError::Kind::cancelled, capture.error().message});
             return std::unexpected(CaptureStepError::failed(capture.error().message));
         }
-        m_service.useDesktopScreenStream(makePipeWireFrameSource(capture->feed), capture->frame);
+        m_service.useDesktopScreenStream(makePipeWireFrameSource(capture->feed), capture->frame,
+                                         capture->monitor);
+        m_pointerNotice = capture->pointerNotice;
         return std::optional<QRectF>();
     }
     void releaseDesktopScreen()
@@ -324,6 +329,8 @@ private:
         QImage picture;
     };
     std::optional<PickedShot> m_pickedShot;
+    // What the desktop's stream of the recording starting tells the user of its pointer.
+    std::optional<QString> m_pointerNotice;
 };
 
 class LiveCameraRecorder final : public CameraRecorder {

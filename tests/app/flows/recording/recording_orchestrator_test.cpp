@@ -558,6 +558,19 @@ TEST_F(RecordingFlowTest, ALossTheHUDCannotSayIsAWarningToast)
     run([&](auto done) { recorder.stopRecording(done); });
 }
 
+// What the screen's start says of the take (the desktop draws the pointer into the picture) is
+// a warning toast and a log line, once.
+TEST_F(RecordingFlowTest, AStartsNoticeIsAWarningToastAndALogLine)
+{
+    const QString notice = QStringLiteral("The desktop draws the pointer into the picture.");
+    screen->start->notice = notice;
+    startRecording();
+    EXPECT_EQ(model->services().get<ToastPresenter>().warnings, std::vector<QString>{notice});
+    EXPECT_TRUE(logged(notice));
+    run([&](auto done) { app->recordingOrchestrator().stopRecording(done); });
+    EXPECT_EQ(model->services().get<ToastPresenter>().warnings, std::vector<QString>{notice});
+}
+
 // A start whose chosen microphone is not attached asks first: declined, nothing records;
 // confirmed, the recording starts (with the default device) and the bar shows it missing.
 TEST_F(RecordingFlowTest, AStartWithTheChosenMicrophoneMissingAsksFirst)

@@ -125,13 +125,19 @@ TEST(WaylandAreaPicker, DrawsOverTheMonitorsStillAndRecordsTheCropOfItsStream)
     EXPECT_EQ(screen.desktop->current()->frame, frame) << "the cropped stream is the open one";
 
     ScreenCaptureService service;
-    service.useDesktopScreenStream(makePipeWireFrameSource(picked->capture.feed), frame);
+    EXPECT_EQ(picked->capture.monitor, QRect(0, 0, 1280, 720));
+    service.useDesktopScreenStream(makePipeWireFrameSource(picked->capture.feed), frame,
+                                   picked->capture.monitor);
     const QTemporaryDir folder;
     RecordingOptions options;
     options.mode = CaptureMode::region;
     options.selectedRegionOnScreen = picked->region.rect;
     auto started = service.startRecording(options, folder.path());
     ASSERT_TRUE(started) << started.error().description().toStdString();
+    // The pointer trace's area is the area's place on the monitor: screen space counts from the
+    // monitor's bottom edge, not the area's.
+    EXPECT_EQ(started->captureAreaOnScreen,
+              QRectF(frame.x(), 720 - frame.y() - frame.height(), frame.width(), frame.height()));
     ASSERT_TRUE(waitFor([&] {
         const auto stats = service.recordingStats();
         return stats && stats->framesWritten >= 20;
