@@ -446,7 +446,7 @@ TEST_F(RecordingBarEndToEndTest, WithoutATrayTheBarIsTheWayBackAndItsMenuQuits)
         << logText();
 
     // "Hide overlay" with nothing else on screen: a toast says how the bar comes back.
-    ToastService& toast = ToastService::shared();
+    ToastService& toast = shell->toasts();
     test::clickAt(centreOf(panel->bar()->closeButton()));
     ASSERT_TRUE(test::waitFor([&] { return !panel->isVisible(); }));
     ASSERT_TRUE(test::waitFor([&] { return toast.isShowing(); })) << logText();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/support/test_toasts.h"
+
 // Stand-ins for the flows a window commands, for the tests that check only the window's side:
 // each keeps what it was asked and answers as the test sets it. The flows themselves are
 // tested against the window in tests/app/flows/.
@@ -141,7 +143,8 @@ inline EditorWindowParts editorWindowParts(AppModel& model, EditorWindowFlows& f
             model.settingsStore(),
             flows.capture,
             flows.guide,
-            nullptr};
+            nullptr,
+            &testToasts()};
 }
 
 } // namespace frambolt::test

@@ -12,7 +12,7 @@
 
 // The app model's own modal dialogs. The model decides what each dialog asks; a presenter
 // shows it and blocks until it is answered. The application's presenter uses Qt widgets
-// (widgetAppModelDialogs() among the windows); the model's own answers none.
+// (widgetAppModelDialogs(toasts) among the windows); the model's own answers none.
 namespace frambolt {
 
 // One file to open: files only, a single one.

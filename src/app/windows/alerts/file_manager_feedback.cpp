@@ -13,30 +13,31 @@ namespace {
 // Long enough to read a path.
 constexpr double kWhereToastSeconds = 4.0;
 
-void sayWhere(const QString& folder)
+void sayWhere(ToastService& toasts, const QString& folder)
 {
-    ToastService::shared().show(QStringLiteral("No file manager to show it: it is in %1")
-                                    .arg(QDir::toNativeSeparators(folder)),
-                                kWhereToastSeconds);
+    toasts.show(QStringLiteral("No file manager to show it: it is in %1")
+                    .arg(QDir::toNativeSeparators(folder)),
+                kWhereToastSeconds);
 }
 
 } // namespace
 
-void revealFileOrSayWhere(const QUrl& file)
+void revealFileOrSayWhere(const QUrl& file, ToastService& toasts)
 {
     const QString folder = QFileInfo(file.toLocalFile()).absolutePath();
-    revealInFileManagerAsync(file, &ToastService::shared(), [folder](bool shown) {
+    // The answer comes back only while the toasts are there (its context).
+    revealInFileManagerAsync(file, &toasts, [&toasts, folder](bool shown) {
         if (!shown)
-            sayWhere(folder);
+            sayWhere(toasts, folder);
     });
 }
 
-void openFolderOrSayWhere(const QUrl& folder)
+void openFolderOrSayWhere(const QUrl& folder, ToastService& toasts)
 {
     const QString path = folder.toLocalFile();
-    openFolderInFileManagerAsync(path, &ToastService::shared(), [path](bool opened) {
+    openFolderInFileManagerAsync(path, &toasts, [&toasts, path](bool opened) {
         if (!opened)
-            sayWhere(path);
+            sayWhere(toasts, path);
     });
 }
 

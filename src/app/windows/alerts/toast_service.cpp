@@ -131,12 +131,6 @@ ToastService::ToastService(QObject* parent) : QObject(parent), m_hideTimer(new Q
 
 ToastService::~ToastService() = default;
 
-ToastService& ToastService::shared()
-{
-    static ToastService* service = new ToastService();
-    return *service;
-}
-
 void ToastService::show(const QString& message, double duration, ToastMark mark)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();

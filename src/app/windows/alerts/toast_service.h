@@ -23,14 +23,15 @@ namespace frambolt {
 // The mark beside a toast's message.
 enum class ToastMark { confirmation, warning };
 
+// The toasts' bubble. The application makes one and hands it to whatever shows toasts: the
+// model's toast service, the editor windows, the file manager commands.
+//
+// Thread contract: main thread only.
 class ToastService : public QObject {
     Q_OBJECT
 public:
     explicit ToastService(QObject* parent = nullptr);
     ~ToastService() override;
-
-    // The toast service of the application, created on first use.
-    static ToastService& shared();
 
     // Shows `message` for `duration` seconds (every caller passes 1.6), fading in and out
     // over 0.12 s.

@@ -5,7 +5,6 @@
 #include "app/model/ai_usage_recording.h"
 #include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
-#include "app/windows/alerts/toast_service.h"
 #include "cloud/ai/gemini_api.h"
 #include "core/main_thread_check.h"
 #include "editor/shell/frambolt_editor_view.h"
@@ -17,9 +16,10 @@
 namespace frambolt {
 
 EditorPublishServices::EditorPublishServices(const EditorAccountParts* account, AIAccess ai,
+                                             std::function<void(const QString&, double)> showToast,
                                              QObject* parent)
     : QObject(parent), m_account(account ? std::optional(*account) : std::nullopt),
-      m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
+      m_showToast(std::move(showToast)), m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
       m_gemini(m_backend, GeminiAPI::baseURL(currentProcessEnvironment())),
       m_metadata(m_backend, m_gemini), m_share(m_http, ShareVideoPreparation().preparer(this)),
       m_youtube(m_http, YouTubePublishService::apiBaseURL(currentProcessEnvironment())),
@@ -44,9 +44,7 @@ ProjectPublishServices EditorPublishServices::services()
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     ProjectPublishServices s;
-    s.showToast = [](const QString& message, double seconds) {
-        ToastService::shared().show(message, seconds);
-    };
+    s.showToast = m_showToast;
     if (!m_account)
         return s; // signed out and not configured: the panel says so and sends nothing
     const EditorAccountParts account = *m_account;

@@ -19,6 +19,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 #include <optional>
 
 namespace frambolt {
@@ -29,8 +31,10 @@ class EditorPublishServices : public QObject {
 public:
     // Lives as long as `parent` (the editor window); created after the editor, so that it
     // goes after it. `ai` is the window's AI access port; without `account` (no application
-    // around the window) the panel says what it needs and sends nothing.
-    EditorPublishServices(const EditorAccountParts* account, AIAccess ai, QObject* parent);
+    // around the window) the panel says what it needs and sends nothing. `showToast` shows the
+    // panel's notices.
+    EditorPublishServices(const EditorAccountParts* account, AIAccess ai,
+                          std::function<void(const QString&, double)> showToast, QObject* parent);
 
     // Hands the editor its publish services and the export job its follow-up.
     void connect(FramboltEditorView& editor);
@@ -40,6 +44,7 @@ private:
     void withIDToken(std::function<void(std::expected<QString, QString>)> done);
 
     std::optional<EditorAccountParts> m_account;
+    std::function<void(const QString&, double)> m_showToast;
     HttpClient m_http;
     AIAccess m_ai;
     AIBackendClient m_backend;

@@ -77,6 +77,20 @@ void run(const std::function<void()>& action)
         action();
 }
 
+// A toast of the application's bubble; a window on its own logs it instead. An export may
+// outlive the window and the bubble: the bubble is held weakly.
+std::function<void(const QString&, double)>
+windowToasts(const std::optional<EditorWindowParts>& parts)
+{
+    const QPointer<ToastService> toasts(parts ? parts->toasts : nullptr);
+    return [toasts](const QString& message, double seconds) {
+        if (toasts)
+            toasts->show(message, seconds);
+        else
+            qCInfo(lcApp).noquote() << message;
+    };
+}
+
 // The export job's reach into the application: its log, toasts, pictures and logind.
 ExportController::ExportJobServices exportJobServices(const std::optional<EditorWindowParts>& parts)
 {
@@ -89,9 +103,7 @@ ExportController::ExportJobServices exportJobServices(const std::optional<Editor
         else
             qCInfo(lcApp).noquote() << line;
     };
-    services.showToast = [](const QString& message, double seconds) {
-        ToastService::shared().show(message, seconds);
-    };
+    services.showToast = windowToasts(parts);
     // One logind client for all windows, kept to the end of the process.
     static const auto* inhibitor =
         new std::shared_ptr<PowerInhibitor>(std::make_shared<LogindPowerInhibitor>());
@@ -208,20 +220,12 @@ void EditorWindow::connectTimelineCommands()
         {[this](const TimelineClip& clip, const ScreenLayerDeletionImpact& impact) {
              return confirmDeletingScreenLayer(this, clip, impact);
          },
-         [](const QString& message, double seconds) {
-             ToastService::shared().show(message, seconds);
-         },
-         [](const QString& line) { qCInfo(lcApp).noquote() << line; }});
+         windowToasts(m_parts), [](const QString& line) { qCInfo(lcApp).noquote() << line; }});
     m_monitors = std::make_unique<EditorEventMonitors>(
         *m_editor, m_editor->controllers().workspace(), m_editor->controllers().keyboard(), this);
-    m_editor->controllers().clipboard().setLayerClipboardToast(
-        [](const QString& message, double seconds) {
-            ToastService::shared().show(message, seconds);
-        });
+    m_editor->controllers().clipboard().setLayerClipboardToast(windowToasts(m_parts));
     m_editor->controllers().timeline().recordings().setTimelineRecordingToast(
-        [](const QString& message, double seconds) {
-            ToastService::shared().show(message, seconds);
-        });
+        windowToasts(m_parts));
     auto recordingHooks = quickRecordingHooks(m_parts);
     // Captions of the clip come after its clean-up, from the cleaned sound.
     recordingHooks.queueForCaptionsAndCleanup = [this](const QUuid& id) {
@@ -250,7 +254,7 @@ void EditorWindow::connectEditorServices()
     (new EditorAssistantServices(account, ai, this))->connect(*m_editor);
     connectProjectMenuCommands();
     // The publish panel's clients and the share that follows every video export.
-    (new EditorPublishServices(account, ai, this))->connect(*m_editor);
+    (new EditorPublishServices(account, ai, windowToasts(m_parts), this))->connect(*m_editor);
     auto jobServices = exportJobServices(m_parts);
     jobServices.publishFollowUp = m_editor->controllers().publish().exportFollowUp();
     m_editor->controllers().exports().setExportJobServices(std::move(jobServices));

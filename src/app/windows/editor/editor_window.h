@@ -28,6 +28,7 @@ class FramboltEditorView;
 class PermissionGuide;
 class SettingsStore;
 class SystemSleepMonitor;
+class ToastService;
 
 // What an editor window shows of the application and reaches it through; every part outlives
 // the window.
@@ -45,6 +46,8 @@ struct EditorWindowParts {
     // The application's camera reader, which the lane recordings share; none for a window on
     // its own, whose lane recordings read the cameras themselves.
     std::shared_ptr<CameraSource> camera;
+    // The application's toasts; none for a window on its own, whose notices go to the log.
+    ToastService* toasts = nullptr;
 };
 
 // What to do with a closing window whose project could not be saved.

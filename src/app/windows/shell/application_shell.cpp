@@ -140,15 +140,16 @@ void useBuildVersionUnlessGiven(AppModelOptions& options)
 
 // The services and the settings store the application runs with, unless the caller (a test)
 // hands in its own.
-void useStandardServicesUnlessGiven(AppModelOptions& options, std::shared_ptr<CameraSource> camera)
+void useStandardServicesUnlessGiven(AppModelOptions& options, std::shared_ptr<CameraSource> camera,
+                                    ToastService& toasts)
 {
     useCloudAccountsUnlessGiven(options);
     useBuildVersionUnlessGiven(options);
     // The pickers and the model share one settings store.
     if (!options.storage.settings)
         options.storage.settings = SettingsStore::openStandard();
-    useLiveCaptureServicesUnlessGiven(options.services, options.storage.settings,
-                                      std::move(camera));
+    useLiveCaptureServicesUnlessGiven(
+        options.services, LiveServiceParts{options.storage.settings, std::move(camera), toasts});
 }
 
 } // namespace
@@ -190,20 +191,21 @@ MainWindowParts mainWindowParts(AppModel& model, AppFlows& flows)
 }
 
 EditorWindowParts editorWindowParts(AppModel& model, AppFlows& flows,
-                                    std::shared_ptr<CameraSource> camera)
+                                    std::shared_ptr<CameraSource> camera, ToastService* toasts)
 {
     return {{model.accountSession(), model.aiUsageRecording(), model.preferences(), model.appLog()},
             makeAIAccess(model),
             model.settingsStore(),
             flows.captureFlow(),
             flows.accountGate(),
-            std::move(camera)};
+            std::move(camera),
+            toasts};
 }
 
 ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     : QObject(parent), m_camera(makeSystemCameraSource()), m_menu(std::make_unique<QMenu>())
 {
-    useStandardServicesUnlessGiven(options, m_camera);
+    useStandardServicesUnlessGiven(options, m_camera, m_toasts);
     m_model = std::make_unique<AppModel>(std::move(options));
     m_flows = std::make_unique<AppFlows>(m_model->parts());
     // The same figure as the menu's version item.
@@ -331,7 +333,7 @@ void ApplicationShell::attachCaptureSettingsPopover()
 void ApplicationShell::createWindowNavigator()
 {
     m_navigator = std::make_unique<WindowNavigator>([this](const EditorSession& session) {
-        const EditorWindowParts parts = editorWindowParts(*m_model, *m_flows, m_camera);
+        const EditorWindowParts parts = editorWindowParts(*m_model, *m_flows, m_camera, &m_toasts);
         auto* window = new EditorWindow(session, &parts, m_model->editorWindowNotices(),
                                         menuCommands(), editorSettings(), m_sleepMonitor);
         placeEditorWindow(*window);

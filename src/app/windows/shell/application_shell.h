@@ -10,6 +10,7 @@
 #include "app/flows/updates/update_install_flow.h"
 #include "cloud/http_client.h"
 #include "app/windows/capture/recording_bar_panel.h"
+#include "app/windows/alerts/toast_service.h"
 #include "app/windows/menus/tray_menu.h"
 #include "app/windows/shell/window_navigator.h"
 
@@ -45,7 +46,8 @@ StartupParts startupParts(AppModel& model, AppFlows& flows);
 MainWindowParts mainWindowParts(AppModel& model, AppFlows& flows);
 // The parts of `model` and the flows over it an editor window shows and reaches.
 EditorWindowParts editorWindowParts(AppModel& model, AppFlows& flows,
-                                    std::shared_ptr<CameraSource> camera = nullptr);
+                                    std::shared_ptr<CameraSource> camera = nullptr,
+                                    ToastService* toasts = nullptr);
 
 // The running application: the one app model, the main window, the tray menu (or the main
 // window's menu button where the desktop has no tray), the editor windows and the
@@ -63,6 +65,7 @@ public:
     MainWindow& mainWindow() { return *m_mainWindow; }
     WindowNavigator& navigator() { return *m_navigator; }
     QMenu& menu() { return *m_menu; }
+    ToastService& toasts() { return m_toasts; }
     bool hasTray() const { return m_tray != nullptr; }
     // The global capture shortcuts; registered by start().
     CaptureHotKeys* hotKeys() { return m_hotKeys.get(); }
@@ -148,6 +151,9 @@ private:
     // whose settings live in memory only.
     QSettings& editorSettings();
 
+    // The toasts' bubble, handed to the model's toast service, the editor windows and the file
+    // manager commands; it outlives them all.
+    ToastService m_toasts;
     // The one reader of the system's cameras: the bar's preview, the recorder and the editors'
     // lane recordings share it.
     std::shared_ptr<CameraSource> m_camera;

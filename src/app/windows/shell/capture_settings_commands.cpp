@@ -4,7 +4,7 @@
 #include "app/model/app_model.h"
 #include "capture/screen/capture_targets.h"
 #include "capture/x11/x11_session.h"
-#include "app/windows/alerts/file_manager_feedback.h"
+#include "app/model/services/app_model_dialogs.h"
 #include "project/file_system.h"
 
 #include <QPointer>
@@ -36,14 +36,15 @@ CaptureSettingsCommands captureSettingsCommands(AppModel& model, AppFlows& flows
     };
     c.pauseOrResumeRecording = menu.pauseOrResumeRecording;
     c.stopRecording = menu.stopRecording;
-    c.revealLatestCapture = [f] {
-        if (f && f->captureFlow().recordingState().latestCaptureURL)
-            revealFileOrSayWhere(*f->captureFlow().recordingState().latestCaptureURL);
+    // The model's dialogs show folders and files, or say where they are.
+    c.revealLatestCapture = [m, f] {
+        if (m && f && f->captureFlow().recordingState().latestCaptureURL)
+            m->dialogs().revealFile(*f->captureFlow().recordingState().latestCaptureURL);
     };
     c.openCapturesFolder = [m] {
         const auto folder = FileSystem::framboltOutputDirectory();
-        if (folder)
-            openFolderOrSayWhere(*folder);
+        if (folder && m)
+            m->dialogs().openFolder(*folder);
         else if (m)
             m->appLog().appendLog(QStringLiteral("Failed to open captures folder: ") +
                                   folder.error().description());

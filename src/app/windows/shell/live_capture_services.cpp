@@ -477,19 +477,23 @@ private:
 
 class LiveToasts final : public ToastPresenter {
 public:
+    explicit LiveToasts(ToastService& toasts) : m_toasts(toasts) {}
     bool isInert() const override { return false; }
     void show(const QString& message, double duration) override
     {
         FRAMBOLT_ASSERT_MAIN_THREAD();
         ToastPresenter::show(message, duration);
-        ToastService::shared().show(message, duration);
+        m_toasts.show(message, duration);
     }
     void showWarning(const QString& message, double duration) override
     {
         FRAMBOLT_ASSERT_MAIN_THREAD();
         ToastPresenter::showWarning(message, duration);
-        ToastService::shared().show(message, duration, ToastMark::warning);
+        m_toasts.show(message, duration, ToastMark::warning);
     }
+
+private:
+    ToastService& m_toasts;
 };
 
 class LiveSoundCues final : public SoundCues {
@@ -566,9 +570,11 @@ std::unique_ptr<CameraRecorder> makeLiveCameraRecorder(std::shared_ptr<CameraSou
 }
 
 void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
-                                       std::shared_ptr<SettingsStore> settings,
-                                       std::shared_ptr<CameraSource> camera)
+                                       const LiveServiceParts& parts)
 {
+    const std::shared_ptr<SettingsStore>& settings = parts.settings;
+    const std::shared_ptr<CameraSource>& camera = parts.camera;
+    ToastService& toasts = parts.toasts;
     // The installation list: one line per service this machine provides.
     factories.giveUnlessGiven<ScreenCaptureHooks>(
         [settings] { return makeLiveScreenCapture(settings); });
@@ -581,12 +587,13 @@ void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
                                         ? WaylandDesktopScreen::shared()
                                         : nullptr);
     });
-    unlessGiven<ToastPresenter, LiveToasts>(factories);
+    factories.giveUnlessGiven<ToastPresenter>(
+        [&toasts] { return std::make_unique<LiveToasts>(toasts); });
     unlessGiven<RecordingSelectionHUD, LiveRecordingHUD>(factories);
     unlessGiven<SoundCues, LiveSoundCues>(factories);
     unlessGiven<EscapeHotKey, SystemEscapeHotKey>(factories); // grabbed on the X server while armed
     if (!factories.dialogs)
-        factories.dialogs = [] { return widgetAppModelDialogs(); };
+        factories.dialogs = [&toasts] { return widgetAppModelDialogs(toasts); };
 }
 
 } // namespace frambolt

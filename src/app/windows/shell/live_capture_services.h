@@ -16,13 +16,20 @@ namespace frambolt {
 
 class CameraSource;
 class SettingsStore;
+class ToastService;
 class WaylandDesktopScreen;
 
-// Gives each of these services the caller did not give. The pickers remember
-// their choices in `settings`.
+// What the application hands the live services: the settings the pickers remember their
+// choices in, its one camera reader and its toasts' bubble (which outlives the services).
+struct LiveServiceParts {
+    std::shared_ptr<SettingsStore> settings;
+    std::shared_ptr<CameraSource> camera;
+    ToastService& toasts;
+};
+
+// Gives each of these services the caller did not give.
 void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
-                                       std::shared_ptr<SettingsStore> settings,
-                                       std::shared_ptr<CameraSource> camera);
+                                       const LiveServiceParts& parts);
 
 // The screen recorder with the widget pickers; on a Wayland desktop through `desktop`'s portal
 // (null: the process's own on a Wayland session, none on X11), the pointer trace from its

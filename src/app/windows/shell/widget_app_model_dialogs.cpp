@@ -22,6 +22,8 @@ constexpr int kSourceListMaximumHeight = 220;
 
 class WidgetAppModelDialogs final : public AppModelDialogs {
 public:
+    explicit WidgetAppModelDialogs(ToastService& toasts) : m_toasts(toasts) {}
+
     std::optional<QUrl> runOpenPanel(const OpenPanelRequest& request) override
     {
         FRAMBOLT_ASSERT_MAIN_THREAD();
@@ -111,25 +113,28 @@ public:
     void openFolder(const QUrl& folder) override
     {
         FRAMBOLT_ASSERT_MAIN_THREAD();
-        openFolderOrSayWhere(folder);
+        openFolderOrSayWhere(folder, m_toasts);
     }
     void revealFile(const QUrl& file) override
     {
         FRAMBOLT_ASSERT_MAIN_THREAD();
-        revealFileOrSayWhere(file);
+        revealFileOrSayWhere(file, m_toasts);
     }
     void openWithDefaultApplication(const QUrl& file) override
     {
         FRAMBOLT_ASSERT_MAIN_THREAD();
         QDesktopServices::openUrl(file);
     }
+
+private:
+    ToastService& m_toasts; // where a folder or file no file manager shows is named
 };
 
 } // namespace
 
-std::shared_ptr<AppModelDialogs> widgetAppModelDialogs()
+std::shared_ptr<AppModelDialogs> widgetAppModelDialogs(ToastService& toasts)
 {
-    return std::make_shared<WidgetAppModelDialogs>();
+    return std::make_shared<WidgetAppModelDialogs>(toasts);
 }
 
 } // namespace frambolt

@@ -83,9 +83,9 @@ TEST_F(OpenLastProjectTest, WithNothingRecordedAndNothingToOpenFoldersItSaysWher
     EXPECT_EQ(logCount(QStringLiteral("No recent project asset. Opening captures folder.")), 1);
     EXPECT_TRUE(test::waitFor([&] { return bus->fileManager().calls().size() > asked; }));
     EXPECT_TRUE(test::waitFor([&] {
-        return ToastService::shared().isShowing() &&
-               ToastService::shared().message().contains(folder);
-    })) << ToastService::shared().message().toStdString();
+        return shell->toasts().isShowing() &&
+               shell->toasts().message().contains(folder);
+    })) << shell->toasts().message().toStdString();
 }
 
 } // namespace

@@ -92,15 +92,15 @@ TEST_F(TrayMenuShellTest, ShowPreviousProjectsNamesTheMediaLibrarysFolder)
         if (action->text() == QStringLiteral("Show previous projects"))
             show = action;
     ASSERT_NE(show, nullptr);
-    ToastService::shared().show(QStringLiteral("Before"), 30);
+    shell.toasts().show(QStringLiteral("Before"), 30);
     show->trigger();
 
     const QString media = QDir::toNativeSeparators(
         QDir::cleanPath(home.path() + QStringLiteral("/.local/share/Frambolt/Projects/Media")));
     EXPECT_EQ(FileSystem::framboltMediaDirectory()->toLocalFile(), media);
     const QString where = QStringLiteral("No file manager to show it: it is in ") + media;
-    EXPECT_TRUE(test::waitFor([&] { return ToastService::shared().message() == where; }))
-        << ToastService::shared().message().toStdString();
+    EXPECT_TRUE(test::waitFor([&] { return shell.toasts().message() == where; }))
+        << shell.toasts().message().toStdString();
     EXPECT_TRUE(QFileInfo(media).isDir());
 }
 

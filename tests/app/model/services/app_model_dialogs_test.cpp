@@ -1,4 +1,5 @@
 #include "app/flows/app_flows.h"
+#include "app/support/test_toasts.h"
 #include "app/model/app_model.h"
 #include "app/windows/capture/source_segmented_list_view.h"
 #include "app/windows/alerts/toast_service.h"
@@ -187,8 +188,8 @@ TEST_F(ModelDialogsTest, CapturesFolderOpensTheMediaLibrary)
         qputenv(name, home.filePath(QStringLiteral("empty")).toUtf8());
     app->captureFlow().openCapturesFolder();
     const QString folder = FileSystem::framboltMediaDirectory()->toLocalFile();
-    EXPECT_TRUE(ToastService::shared().isShowing());
-    EXPECT_EQ(ToastService::shared().message(),
+    EXPECT_TRUE(test::testToasts().isShowing());
+    EXPECT_EQ(test::testToasts().message(),
               QStringLiteral("No file manager to show it: it is in ") +
                   QDir::toNativeSeparators(folder));
 }

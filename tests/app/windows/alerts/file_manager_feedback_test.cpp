@@ -4,6 +4,7 @@
 // have timed out.
 
 #include "app/windows/alerts/file_manager_feedback.h"
+#include "app/support/test_toasts.h"
 #include "app/windows/alerts/toast_service.h"
 
 #include "support/event_loop_waits.h"
@@ -65,21 +66,21 @@ TEST_F(FileManagerFeedbackTest, TheToastShowsWhenTheSilentFileManagerTimesOut)
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString file = QDir(folder).filePath(QStringLiteral("capture.mov"));
         QFile(file).open(QIODevice::WriteOnly);
-        ToastService::shared().show(QStringLiteral("Before"), 30);
+        test::testToasts().show(QStringLiteral("Before"), 30);
         const qsizetype asked = bus->fileManager().calls().size();
 
-        c.file ? revealFileOrSayWhere(QUrl::fromLocalFile(file))
-               : openFolderOrSayWhere(QUrl::fromLocalFile(folder));
+        c.file ? revealFileOrSayWhere(QUrl::fromLocalFile(file), test::testToasts())
+               : openFolderOrSayWhere(QUrl::fromLocalFile(folder), test::testToasts());
         bool ticked = false;
         QTimer::singleShot(0, [&] { ticked = true; });
         ASSERT_TRUE(test::waitFor([&] { return ticked; }));
-        EXPECT_EQ(ToastService::shared().message(), "Before");
+        EXPECT_EQ(test::testToasts().message(), "Before");
         EXPECT_TRUE(test::waitFor([&] { return bus->fileManager().calls().size() > asked; }));
 
         const QString where = QStringLiteral("No file manager to show it: it is in ") +
                               QDir::toNativeSeparators(folder);
-        EXPECT_TRUE(test::waitFor([&] { return ToastService::shared().message() == where; }));
-        EXPECT_TRUE(ToastService::shared().isShowing());
+        EXPECT_TRUE(test::waitFor([&] { return test::testToasts().message() == where; }));
+        EXPECT_TRUE(test::testToasts().isShowing());
     }
 }
 

@@ -4,6 +4,7 @@
 // titles over a waveform, and the ends of screen clips. A real window under Xvfb with the
 // application's model, real keys and clicks through xdotool, a generated recording with sound.
 #include "app/model/app_model.h"
+#include "app/support/test_toasts.h"
 #include "app/model/editor_session_builder.h"
 #include "app/services/system_sleep_monitor.h"
 #include "app/windows/editor/editor_window.h"
@@ -342,10 +343,10 @@ TEST_F(EditorFirstUseTest, AFinishedExportEndsAsASuccessWithItsPercentFollowingT
 
     // The end is told as a success: the toast names the file; the share that cannot be made
     // in the local mode is news in grey, in the export panel as in the publish panel.
-    EXPECT_TRUE(ToastService::shared().isShowing());
+    EXPECT_TRUE(test::testToasts().isShowing());
     EXPECT_TRUE(
-        ToastService::shared().message().startsWith(QStringLiteral("Export complete: ") + name))
-        << ToastService::shared().message().toStdString();
+        test::testToasts().message().startsWith(QStringLiteral("Export complete: ") + name))
+        << test::testToasts().message().toStdString();
     EXPECT_FALSE(editor().controllers().exports().framboltShareStatus().messageIsError);
     click(topBarControl(QStringLiteral("top_export_action")));
     ASSERT_TRUE(test::waitFor([&] { return panel->isVisible(); }));
