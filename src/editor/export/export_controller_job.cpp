@@ -5,6 +5,7 @@
 
 #include "core/long_running_work.h"
 #include "core/main_thread_check.h"
+#include "core/process_allocator.h"
 #include "export/jobs/export_job_work.h"
 #include "export/jobs/export_journal.h"
 #include "export/jobs/export_output_file.h"
@@ -238,25 +239,24 @@ void ExportController::runExportAfterYield(std::shared_ptr<EditorExportJobRun> r
     const std::stop_token stop = run->stop.get_token();
     // The export holds its thread to the end: a thread of its own, so that the pool keeps the
     // threads Qt's image scaling in its drawing waits for.
-    startLongRunningWork(
-        [self, run, work = std::move(work), output, progress, log, appendLog, stop, notePath] {
-            auto result = runExportJobWork(work, output, progress, log, stop);
-            postToMainThread([self, run, appendLog, notePath,
-                              result = std::move(result)]() mutable {
-                // Finished, failed or cancelled: the export did end.
-                ExportJournal::remove(notePath);
-                if (self) {
-                    self->finishExport(run, std::move(result));
-                    return;
-                }
-                // The window went away meanwhile: the file is in place, only the log hears of it.
-                if (!appendLog)
-                    return;
-                appendLog(result ? kEditorLogPrefix + QStringLiteral("Export complete: ") + *result
-                                 : kEditorLogPrefix + QStringLiteral("Export failed: ") +
-                                       detailedExportErrorDescription(result.error()));
-            });
+    startLongRunningWork([self, run, work = std::move(work), output, progress, log, appendLog, stop,
+                          notePath] {
+        auto result = runExportJobWork(work, output, progress, log, stop);
+        postToMainThread([self, run, appendLog, notePath, result = std::move(result)]() mutable {
+            // Finished, failed or cancelled: the export did end.
+            ExportJournal::remove(notePath);
+            if (self) {
+                self->finishExport(run, std::move(result));
+                return;
+            }
+            // The window went away meanwhile: the file is in place, only the log hears of it.
+            if (!appendLog)
+                return;
+            appendLog(result ? kEditorLogPrefix + QStringLiteral("Export complete: ") + *result
+                             : kEditorLogPrefix + QStringLiteral("Export failed: ") +
+                                   detailedExportErrorDescription(result.error()));
         });
+    });
 }
 
 // The snapshot the worker renders: the project, the settings and the services it reads.
@@ -472,6 +472,10 @@ void ExportController::endExportJob(bool restart)
     e->exportProgressOverlayElementsVisible = false;
     setExportProgressSnapshot(std::nullopt);
     m_editor.announceStateChanged();
+    // The exporter's encoder and frames (a 4K HEVC export holds about 2 GB while it runs) were
+    // freed into the allocator; the process gives them back to the system once the export's
+    // threads are done with their last ones.
+    releaseFreedMemoryLater();
     if (restart)
         restartExportAfterSleepIfNeeded();
 }
