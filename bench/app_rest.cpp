@@ -40,7 +40,6 @@
 #include "support/window_manager.h"
 
 #include <QApplication>
-#include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -58,6 +57,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QRgb>
 #include <QThread>
 #include <QTimer>
 
@@ -543,31 +543,6 @@ bool measureEditorCloseOverMinutes(Application& app, const Recordings& recording
     printGoal("  over the 5 min after that, resident memory rise", afterFive - afterThree,
               GoalOp::atMost, 10, "MB", 0);
     return true;
-}
-
-// The centre of the rightmost run of pixels of `colour` (within 3 a channel) inside `area` of
-// the screen picture `screen`; none when no pixel has it.
-std::optional<QPoint> rightmostOfColour(const QImage& screen, const QRect& area, QRgb colour)
-{
-    const auto near = [&](QRgb pixel) {
-        return std::abs(qRed(pixel) - qRed(colour)) <= 3 &&
-               std::abs(qGreen(pixel) - qGreen(colour)) <= 3 &&
-               std::abs(qBlue(pixel) - qBlue(colour)) <= 3;
-    };
-    const QRect inside = area & screen.rect();
-    for (int x = inside.right(); x >= inside.left(); --x) {
-        int first = -1;
-        int last = -1;
-        for (int y = inside.top(); y <= inside.bottom(); ++y)
-            if (near(screen.pixel(x, y))) {
-                first = first < 0 ? y : first;
-                last = y;
-            }
-        // A few columns in from the button's rounded edge.
-        if (first >= 0 && x - 6 >= inside.left())
-            return QPoint(x - 6, (first + last) / 2);
-    }
-    return std::nullopt;
 }
 
 // Starts a video export from the editor titled `title` as a user does: its top bar's EXPORT

@@ -12,12 +12,15 @@
 #include <QFile>
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
+#include <cstdlib>
 #include <optional>
 
 #include <unistd.h>
@@ -171,6 +174,31 @@ inline QImage screenPicture()
                {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
     grab.waitForFinished(30000);
     return QImage::fromData(grab.readAllStandardOutput(), "PNG");
+}
+
+// The centre of the rightmost run of pixels of `colour` (within 3 a channel) inside `area` of
+// the screen picture `screen`; none when no pixel has it.
+inline std::optional<QPoint> rightmostOfColour(const QImage& screen, const QRect& area, QRgb colour)
+{
+    const auto near = [&](QRgb pixel) {
+        return std::abs(qRed(pixel) - qRed(colour)) <= 3 &&
+               std::abs(qGreen(pixel) - qGreen(colour)) <= 3 &&
+               std::abs(qBlue(pixel) - qBlue(colour)) <= 3;
+    };
+    const QRect inside = area & screen.rect();
+    for (int x = inside.right(); x >= inside.left(); --x) {
+        int first = -1;
+        int last = -1;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            if (near(screen.pixel(x, y))) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+        // A few columns in from the button's rounded edge.
+        if (first >= 0 && x - 6 >= inside.left())
+            return QPoint(x - 6, (first + last) / 2);
+    }
+    return std::nullopt;
 }
 
 } // namespace frambolt::bench
