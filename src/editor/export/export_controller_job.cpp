@@ -245,6 +245,12 @@ void ExportController::runExportAfterYield(std::shared_ptr<EditorExportJobRun> r
         postToMainThread([self, run, appendLog, notePath, result = std::move(result)]() mutable {
             // Finished, failed or cancelled: the export did end.
             ExportJournal::remove(notePath);
+            // Its encoder and frames (a 4K HEVC export holds about 2 GB while it runs) were freed
+            // into the allocator, which gives them back to the system once the export's threads
+            // are done with their last ones: also when the window went away meanwhile (its own
+            // release came while the export still held them), and without waiting for a share
+            // upload.
+            releaseFreedMemoryLater();
             if (self) {
                 self->finishExport(run, std::move(result));
                 return;
@@ -472,10 +478,6 @@ void ExportController::endExportJob(bool restart)
     e->exportProgressOverlayElementsVisible = false;
     setExportProgressSnapshot(std::nullopt);
     m_editor.announceStateChanged();
-    // The exporter's encoder and frames (a 4K HEVC export holds about 2 GB while it runs) were
-    // freed into the allocator; the process gives them back to the system once the export's
-    // threads are done with their last ones.
-    releaseFreedMemoryLater();
     if (restart)
         restartExportAfterSleepIfNeeded();
 }
