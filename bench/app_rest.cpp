@@ -17,9 +17,21 @@
 // (`--reference-window`) over the same span: what an idle toolkit window costs here.
 // Run it on a display large enough for the editors:
 //   xvfb-run -a -s "-screen 0 2560x1440x24" build/release/bench/bench_app_rest
+// The long cases measure resident memory over minutes instead, each on an application started
+// afresh on the metered bar; FRAMBOLT_BENCH_REST_LONG names them ("bar,editor,export" or "all"),
+// and a run that names one measures no quick phase:
+//   bar     the bar alone for 10 min: minute 10 against minute 1;
+//   editor  after the bar's first minute, one 1440p60 editor played for 4 s, paused, closed:
+//           3 s after its window went against before it opened, and the 5 min after that;
+//   export  an editor on a 1080p30 recording (60 s; FRAMBOLT_BENCH_REST_EXPORT_SECONDS) exported
+//           with the default options from its top bar's EXPORT and the panel's "Export Now":
+//           10 s after the export ended against before it started.
+// FRAMBOLT_BENCH_REST_HEAPTRACK=<file prefix> runs the application under heaptrack.
+#include "core/log_file.h"
 #include "platform/settings_store.h"
 #include "platform/secret_store.h"
 #include "support/auth_emulator.h"
+#include "support/desktop_driver.h"
 #include "support/goal_line.h"
 #include "support/media_generator.h"
 #include "support/private_secret_service.h"
@@ -37,11 +49,15 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImage>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPoint>
 #include <QProcess>
+#include <QRect>
+#include <QRgb>
 #include <QThread>
 #include <QTimer>
 
@@ -53,49 +69,12 @@
 #include <string>
 #include <utility>
 
-#include <unistd.h>
+#include <signal.h>
 
 namespace {
 
 using namespace frambolt;
-
-void waitMs(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// User plus system time of a process so far, in seconds, from /proc/<pid>/stat.
-std::optional<double> processSeconds(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray line = stat.readAll();
-    // The command name is in parentheses and may hold spaces: fields count from after it.
-    const int close = line.lastIndexOf(')');
-    if (close < 0)
-        return std::nullopt;
-    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    if (fields.size() < 13)
-        return std::nullopt;
-    // utime and stime are fields 14 and 15 of the whole line, 12 and 13 after the name.
-    const double ticks = fields[11].toDouble() + fields[12].toDouble();
-    return ticks / double(sysconf(_SC_CLK_TCK));
-}
-
-// Resident set size in MB, from /proc/<pid>/status.
-double residentMegabytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
-    return -1;
-}
+using namespace frambolt::bench;
 
 int restSeconds()
 {
@@ -144,48 +123,6 @@ std::optional<QByteArray> signUp(const test::AuthEmulator& emulator)
                            {QStringLiteral("refreshToken"), refresh},
                            {QStringLiteral("email"), QStringLiteral("rest@example.test")}})
         .toJson(QJsonDocument::Compact);
-}
-
-// The visible X windows whose title matches the regular expression `title`.
-QStringList windowsTitled(const QString& title)
-{
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--name"), title});
-    search.waitForFinished(10000);
-    return QString::fromLatin1(search.readAllStandardOutput())
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-bool waitForWindow(const QString& title, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (!windowsTitled(title).isEmpty())
-            return true;
-        waitMs(250);
-    }
-    return false;
-}
-
-// Closes the window as its title bar's close button would (openbox's Alt+F4).
-void closeWindow(const QString& title)
-{
-    for (const QString& id : windowsTitled(title))
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id,
-                           QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
-                           QStringLiteral("alt+F4")});
-}
-
-// Presses `key` in the window titled `title`, activated first as a user's click would.
-void pressKey(const QString& title, const QString& key)
-{
-    for (const QString& id : windowsTitled(title))
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id,
-                           QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key});
 }
 
 // An idle window of the editor's size, shown until the process is ended.
@@ -239,18 +176,28 @@ void setMicrophoneIncluded(bool included)
 // The application as one run of it: started signed in, ended by the destructor.
 class Application {
 public:
+    // With FRAMBOLT_BENCH_REST_HEAPTRACK=<file prefix>, the application runs under heaptrack,
+    // which writes every allocation to <prefix>.<pid>.zst for heaptrack_print; the figures are
+    // then the application's own process's, heaptrack's helpers not counted.
     Application(QString program, QProcessEnvironment environment)
         : m_program(std::move(program)), m_environment(std::move(environment))
     {
         m_process.setProcessEnvironment(m_environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.start(m_program, {});
+        const QString traced = qEnvironmentVariable("FRAMBOLT_BENCH_REST_HEAPTRACK");
+        if (traced.isEmpty())
+            m_process.start(m_program, {});
+        else
+            m_process.start(QStringLiteral("heaptrack"), {QStringLiteral("-o"), traced, m_program});
     }
     ~Application()
     {
+        // Ended first under heaptrack, so that its trace is whole when heaptrack ends.
+        if (pid() != m_process.processId())
+            ::kill(pid_t(pid()), SIGTERM);
         m_process.terminate();
-        if (!m_process.waitForFinished(20000))
+        if (!m_process.waitForFinished(60000))
             m_process.kill();
         m_process.waitForFinished();
     }
@@ -260,7 +207,24 @@ public:
     {
         return m_process.waitForStarted() && waitForWindow(QStringLiteral("."), 60000);
     }
-    qint64 pid() const { return m_process.processId(); }
+    // The application's process: under heaptrack, the child of heaptrack's that runs it.
+    qint64 pid() const
+    {
+        const qint64 started = m_process.processId();
+        if (qEnvironmentVariableIsEmpty("FRAMBOLT_BENCH_REST_HEAPTRACK"))
+            return started;
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (line.contains("(frambolt)") && fields.size() > 1 &&
+                fields[1].toLongLong() == started)
+                return entry.toLongLong();
+        }
+        return started;
+    }
 
     // A second launch hands its file to the running copy, as a file manager's would.
     void open(const QString& path) const
@@ -347,17 +311,6 @@ bool closeWindows(const QStringList& titles)
 // The recording's card, once it is up: the window of the capture preview.
 const QString kCardTitle = QStringLiteral("^Capture preview$");
 
-bool waitForNoWindow(const QString& title, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (windowsTitled(title).isEmpty())
-            return true;
-        waitMs(250);
-    }
-    return false;
-}
-
 // One display recording on the fresh bar, as a user makes one and keeps it without editing:
 // the display shortcut, RECORD (Shift+Return), 12 s, Escape, and "Save to Desktop" on the card.
 bool measureRecording(Application& app, Figures& figures)
@@ -388,22 +341,8 @@ bool measureRecording(Application& app, Figures& figures)
     // "Save to Desktop" lies 118 from the panel's right edge and 65 from its bottom (the card
     // sits inside the panel's transparent margins).
     for (const QString& id : windowsTitled(kCardTitle)) {
-        QProcess geometry;
-        geometry.start(QStringLiteral("xdotool"),
-                       {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
-        geometry.waitForFinished(10000);
-        int width = 0;
-        int height = 0;
-        for (const QByteArray& line : geometry.readAllStandardOutput().split('\n')) {
-            if (line.startsWith("WIDTH="))
-                width = line.mid(6).toInt();
-            if (line.startsWith("HEIGHT="))
-                height = line.mid(7).toInt();
-        }
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("mousemove"), QStringLiteral("--window"), id,
-                           QString::number(width - 118), QString::number(height - 65),
-                           QStringLiteral("click"), QStringLiteral("1")});
+        const QRect card = windowGeometry(id);
+        clickAt(card.left() + card.width() - 118, card.top() + card.height() - 65);
     }
     if (!waitForNoWindow(kCardTitle, 30000)) {
         std::printf("the recording's card did not close\n");
@@ -512,6 +451,232 @@ void printFigures(const Figures& figures)
                     load[0], load[1], load[2]);
 }
 
+// --- the long cases: resident memory over minutes ---
+
+// The long cases a run measures instead of the quick phases: FRAMBOLT_BENCH_REST_LONG names
+// them, separated by commas ("bar", "editor", "export"; "all" for the three). Unset: none.
+QStringList longCases()
+{
+    const QString named = qEnvironmentVariable("FRAMBOLT_BENCH_REST_LONG");
+    if (named == QStringLiteral("all"))
+        return {QStringLiteral("bar"), QStringLiteral("editor"), QStringLiteral("export")};
+    return named.split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+// Length of the recording the export case exports, in seconds.
+int exportSeconds()
+{
+    const int seconds = qEnvironmentVariableIntValue("FRAMBOLT_BENCH_REST_EXPORT_SECONDS");
+    return seconds > 0 ? seconds : 60;
+}
+
+// One line of the memory over time: minutes since `start`, resident and anonymous MB.
+void printMemoryLine(const char* phase, qint64 pid, const QElapsedTimer& start)
+{
+    std::printf("  %-28s %6.1f min  resident %5.0f MB  anonymous %5.0f MB\n", phase,
+                double(start.elapsed()) / 60000, residentMegabytes(pid), anonymousMegabytes(pid));
+    std::fflush(stdout);
+}
+
+// Waits until `start` is `minutes` old, printing the memory every minute on the way.
+void waitUntilMinute(const char* phase, qint64 pid, const QElapsedTimer& start, double minutes)
+{
+    const qint64 end = qint64(minutes * 60000);
+    for (qint64 next = (start.elapsed() / 60000 + 1) * 60000; next < end; next += 60000) {
+        waitMs(int(std::max<qint64>(next - start.elapsed(), 0)));
+        printMemoryLine(phase, pid, start);
+    }
+    waitMs(int(std::max<qint64>(end - start.elapsed(), 0)));
+}
+
+// The metered bar alone for ten minutes from its first window: what it holds at minute 1, once
+// it has settled, against minute 10.
+bool measureBarOverMinutes(Application& app)
+{
+    QElapsedTimer start;
+    start.start();
+    std::printf("the recording bar alone, microphone metered\n");
+    waitUntilMinute("bar", app.pid(), start, 1);
+    const double minuteOne = residentMegabytes(app.pid());
+    printMemoryLine("bar, minute 1", app.pid(), start);
+    waitUntilMinute("bar", app.pid(), start, 10);
+    const double minuteTen = residentMegabytes(app.pid());
+    printMemoryLine("bar, minute 10", app.pid(), start);
+    printGoal("  bar only, microphone metered, resident memory at minute 10 above minute 1",
+              minuteTen - minuteOne, GoalOp::atMost, 10, "MB", 0);
+    return true;
+}
+
+// One 1440p60 editor on the bar after its first minute, played for 4 s, paused, and closed:
+// what the process holds 3 s after the window went, against the bar before it opened, and
+// whether that rises over the next five minutes.
+bool measureEditorCloseOverMinutes(Application& app, const Recordings& recordings)
+{
+    const qint64 pid = app.pid();
+    QElapsedTimer start;
+    start.start();
+    std::printf("one 1440p60 editor, played and closed, on the metered bar\n");
+    waitUntilMinute("bar", pid, start, 1);
+    const double fresh = residentMegabytes(pid);
+    printMemoryLine("before the editor", pid, start);
+    app.open(recordings.large);
+    if (!waitForWindow(QStringLiteral("rest-1440p60"), 120000)) {
+        std::printf("the 1440p60 editor did not open\n");
+        return false;
+    }
+    waitMs(2000);
+    pressKey(QStringLiteral("rest-1440p60"), QStringLiteral("space"));
+    waitMs(4000);
+    pressKey(QStringLiteral("rest-1440p60"), QStringLiteral("space"));
+    waitMs(20000);
+    printMemoryLine("one editor, played, paused", pid, start);
+    if (!closeWindows({QStringLiteral("rest-1440p60")}))
+        return false;
+    waitMs(3000);
+    const double afterThree = residentMegabytes(pid);
+    printMemoryLine("3 s after closing it", pid, start);
+    waitUntilMinute("after closing it", pid, start, double(start.elapsed() + 5 * 60000) / 60000);
+    const double afterFive = residentMegabytes(pid);
+    printMemoryLine("5 min later", pid, start);
+    printGoal("  3 s after closing a played 1440p60 editor, resident memory above fresh",
+              afterThree - fresh, GoalOp::atMost, 150, "MB", 0);
+    printGoal("  over the 5 min after that, resident memory rise", afterFive - afterThree,
+              GoalOp::atMost, 10, "MB", 0);
+    return true;
+}
+
+// Starts a video export from the editor titled `title` as a user does: its top bar's EXPORT
+// and the options panel's "Export Now", both filled with the editor's indigo, EXPORT the
+// rightmost indigo of the bar and "Export Now" the rightmost of the panel below it.
+bool startExport(const QString& title)
+{
+    const QStringList windows = windowsTitled(title);
+    if (windows.isEmpty())
+        return false;
+    const QRect window = windowGeometry(windows.front());
+    const QRgb indigo = qRgb(89, 87, 214);
+    const QRect bar(window.left() + window.width() / 2, window.top(), window.width() / 2, 90);
+    const std::optional<QPoint> exportButton = rightmostOfColour(screenPicture(), bar, indigo);
+    if (!exportButton)
+        return false;
+    clickAt(exportButton->x(), exportButton->y());
+    waitMs(1500);
+    const QRect panel(exportButton->x() - 400, exportButton->y() + 20, 460, 900);
+    const std::optional<QPoint> exportNow = rightmostOfColour(screenPicture(), panel, indigo);
+    if (!exportNow)
+        return false;
+    clickAt(exportNow->x(), exportNow->y());
+    return true;
+}
+
+// Waits until the application's log says an export completed, at most `timeoutMs`.
+bool waitForExportEnd(int timeoutMs)
+{
+    const QString log = QDir(LogFile::standardFolder()).filePath(QStringLiteral("frambolt.log"));
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        QFile file(log);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray text = file.readAll();
+            if (text.contains("Editor: Export complete"))
+                return true;
+            if (text.contains("Editor: Export failed")) {
+                std::printf("the export failed\n");
+                return false;
+            }
+        }
+        waitMs(1000);
+    }
+    std::printf("the export did not end\n");
+    return false;
+}
+
+// One export of a 1080p30 recording from its open editor, with the application's default
+// options: what the process holds 10 s after the export ended, against before it started.
+bool measureExport(Application& app, const QString& recording)
+{
+    const qint64 pid = app.pid();
+    QElapsedTimer start;
+    start.start();
+    std::printf("an export of a %d s 1080p30 recording from its editor\n", exportSeconds());
+    const QString title = QFileInfo(recording).completeBaseName();
+    app.open(recording);
+    if (!waitForWindow(title, 120000)) {
+        std::printf("the %s editor did not open\n", qPrintable(title));
+        return false;
+    }
+    waitMs(20000);
+    const double before = residentMegabytes(pid);
+    printMemoryLine("editor, before the export", pid, start);
+    if (!startExport(title)) {
+        std::printf("could not start the export from the editor\n");
+        return false;
+    }
+    QElapsedTimer exporting;
+    exporting.start();
+    double peak = 0;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout,
+                     [&] { peak = std::max(peak, residentMegabytes(pid)); });
+    sampler.start(1000);
+    if (!waitForExportEnd(60 * 60000))
+        return false;
+    sampler.stop();
+    const double exportMinutes = double(exporting.elapsed()) / 60000;
+    waitMs(10000);
+    const double after = residentMegabytes(pid);
+    printMemoryLine("10 s after the export", pid, start);
+    std::printf("  the export took %.1f min, resident memory at most %.0f MB while it ran\n",
+                exportMinutes, peak);
+    printGoal("  10 s after a 1080p30 export, resident memory above before it", after - before,
+              GoalOp::atMost, 100, "MB", 0);
+    waitMs(60000);
+    printMemoryLine("70 s after the export", pid, start);
+    return true;
+}
+
+// The long cases named, each on an application of its own started afresh on the metered bar.
+int runLongCases(const QStringList& cases, const QString& program,
+                 const QProcessEnvironment& environment, const Recordings& recordings,
+                 const test::TempHome& home)
+{
+    setMicrophoneIncluded(true);
+    for (const QString& name : cases) {
+        if (name != QStringLiteral("bar") && name != QStringLiteral("editor") &&
+            name != QStringLiteral("export")) {
+            std::printf("no long case %s (bar, editor, export)\n", qPrintable(name));
+            return 1;
+        }
+        QString exported;
+        if (name == QStringLiteral("export")) {
+            exported = home.filePath(QStringLiteral("rest-export.mp4"));
+            test::GeneratedVideo video;
+            video.width = 1920;
+            video.height = 1080;
+            video.fps = 30;
+            video.seconds = exportSeconds();
+            video.extraArguments = {QStringLiteral("-preset"), QStringLiteral("ultrafast")};
+            if (!test::generateVideo(exported, video)) {
+                std::printf("ffmpeg could not make the recording to export\n");
+                return 1;
+            }
+        }
+        Application app(program, environment);
+        if (!app.showsWindow()) {
+            std::printf("the application showed no window\n");
+            return 1;
+        }
+        std::printf("\napplication process %lld\n", app.pid());
+        const bool measured = name == QStringLiteral("bar") ? measureBarOverMinutes(app)
+                              : name == QStringLiteral("editor")
+                                  ? measureEditorCloseOverMinutes(app, recordings)
+                                  : measureExport(app, exported);
+        if (!measured)
+            return 1;
+    }
+    return 0;
+}
+
 int run(const QString& program, const QString& self)
 {
     test::TempHome home;
@@ -565,6 +730,8 @@ int run(const QString& program, const QString& self)
     const QString temporary = home.filePath(QStringLiteral("tmp"));
     QDir().mkpath(temporary);
     environment.insert(QStringLiteral("TMPDIR"), temporary);
+    if (const QStringList cases = longCases(); !cases.isEmpty())
+        return runLongCases(cases, program, environment, *recordings, home);
     Figures figures;
 
     // The reference first, alone.

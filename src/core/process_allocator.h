@@ -14,7 +14,8 @@
 // export measured no slower for it).
 //
 // Thread contract: configureProcessAllocator once on the main thread before other threads
-// start; releaseFreedMemory on any thread.
+// start; releaseFreedMemory on any thread; releaseFreedMemoryLater on the main thread of a
+// running application.
 
 namespace frambolt {
 
@@ -26,5 +27,10 @@ void configureProcessAllocator();
 
 // Gives the allocator's free pages back to the system.
 void releaseFreedMemory();
+
+// A few seconds from now, once the threads that just ended have let go of their buffers,
+// releaseFreedMemory. What frees much and then rests calls it when it ends: an editor window
+// closing, a recording's card, an export.
+void releaseFreedMemoryLater();
 
 } // namespace frambolt

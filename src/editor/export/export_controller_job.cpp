@@ -5,6 +5,7 @@
 
 #include "core/long_running_work.h"
 #include "core/main_thread_check.h"
+#include "core/process_allocator.h"
 #include "export/annotations/export_html_snapshots.h"
 #include "export/jobs/export_job_work.h"
 #include "export/jobs/export_journal.h"
@@ -246,6 +247,12 @@ void ExportController::runExportAfterYield(std::shared_ptr<EditorExportJobRun> r
         postToMainThread([self, run, appendLog, notePath, result = std::move(result)]() mutable {
             // Finished, failed or cancelled: the export did end.
             ExportJournal::remove(notePath);
+            // Its encoder and frames (a 4K HEVC export holds about 2 GB while it runs) were freed
+            // into the allocator, which gives them back to the system once the export's threads
+            // are done with their last ones: also when the window went away meanwhile (its own
+            // release came while the export still held them), and without waiting for a share
+            // upload.
+            releaseFreedMemoryLater();
             if (self) {
                 self->finishExport(run, std::move(result));
                 return;

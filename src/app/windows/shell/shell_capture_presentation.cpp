@@ -6,6 +6,7 @@
 #include "app/model/editor_window_notices.h"
 #include "app/windows/shell/window_navigator.h"
 #include "core/main_thread_check.h"
+#include "core/process_allocator.h"
 
 #include <QWidget>
 
