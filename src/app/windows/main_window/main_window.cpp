@@ -35,6 +35,8 @@ namespace frambolt {
 
 namespace {
 
+constexpr QSize kSmallMinimum(360, 320);
+
 QLabel* label(const QString& text, const char* role = nullptr)
 {
     auto* l = new QLabel(text);
@@ -59,7 +61,7 @@ MainWindow::MainWindow(const MainWindowParts& parts, std::function<QWidget*(QWid
 {
     m_parts.emplace(parts);
     m_controller = new MainWindowController(parts.startup, this);
-    setMinimumSize(360, 320);
+    setMinimumSize(kSmallMinimum);
     resize(420, 520);
     setAcceptDrops(true);
 
@@ -225,16 +227,38 @@ void MainWindow::renderPage()
     for (QWidget* candidate : {m_welcome, m_signIn})
         if (candidate)
             candidate->setVisible(candidate == large);
-    // The welcome and sign-in windows need their full size; leaving them gives the small
-    // surface back.
-    if (large)
-        resizeKeepingCentre(size().expandedTo(sizeHint()));
-    else if (wasLarge)
+    // The welcome and sign-in windows have the fixed size of their page; leaving them gives the
+    // small surface back.
+    if (large) {
+        fitLargePage();
+    } else if (wasLarge) {
+        setMinimumSize(kSmallMinimum);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         resizeKeepingCentre(QSize(420, 520));
+    }
     if (page == MainWindowController::Page::logs)
         m_pages->setCurrentWidget(m_logs);
     else if (page == MainWindowController::Page::empty)
         m_pages->setCurrentWidget(m_empty);
+}
+
+void MainWindow::fitLargePage()
+{
+    const QSize page = sizeHint();
+    const bool grows = size().width() < page.width() || size().height() < page.height();
+    // A fixed size tells a tiling window manager to float the window at that size, and others
+    // that it is not to be resized.
+    setFixedSize(page);
+    resizeKeepingCentre(page);
+    if (!grows || !testAttribute(Qt::WA_Mapped))
+        return;
+    // Such a manager decides as a window maps, and gives a tiled window its tile whatever the
+    // window asks for: a page larger than the window it comes into would be cut. Mapped again,
+    // the window is floated whole.
+    m_reshowing = true;
+    hide();
+    show();
+    m_reshowing = false;
 }
 
 void MainWindow::resizeKeepingCentre(const QSize& wanted)
@@ -304,7 +328,7 @@ void MainWindow::contentAppeared()
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (m_controller)
+    if (m_controller && !m_reshowing)
         QTimer::singleShot(0, this, &MainWindow::contentAppeared);
 }
 

@@ -94,6 +94,7 @@ private:
     void renderPage();
     // Resizes the window around its centre, inside its screen's free area.
     void resizeKeepingCentre(const QSize& wanted);
+    void fitLargePage();
     void renderLogs();
 
     std::optional<MainWindowParts> m_parts; // none for a bare window
@@ -110,6 +111,7 @@ private:
     QToolButton* m_gearButton = nullptr;
     CaptureSettingsPopover* m_captureSettings = nullptr;
     AlertPresenter* m_alerts = nullptr;
+    bool m_reshowing = false; // the window is shown again at a new size: no content appears
 };
 
 } // namespace frambolt

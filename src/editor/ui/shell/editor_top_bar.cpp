@@ -350,7 +350,7 @@ void EditorTopBar::refresh()
 
     const ProjectDocumentController& document = m_editor.document();
     const QString title = document.titleField().editableTitle;
-    m_title->setText(title.isEmpty() ? document.normalizedProjectTitleStem() : title);
+    m_fullTitle = title.isEmpty() ? document.normalizedProjectTitleStem() : title;
     // Beside the title the frame rate; a project that cannot be saved says so between them, in
     // red. A saved project shows nothing more: its file is the title's tool tip.
     const auto& status = document.saveStatus();
@@ -365,8 +365,7 @@ void EditorTopBar::refresh()
     m_title->setToolTip(status.saved && file ? QStringLiteral("Saved to ") + file->toLocalFile()
                                              : QString());
     const QString importing = m_editor.controllers().imports().mediaImportProgressText();
-    m_importProgress->setText(importing);
-    m_importProgress->setVisible(!importing.isEmpty());
+    m_importProgress->setText(importing); // shown where there is room for it
     placeCentreGroup();
 
     if (state.panels.showExportOptions && !m_exportOptions->isVisible() && isVisible()) {
@@ -392,22 +391,41 @@ bool EditorTopBar::eventFilter(QObject* watched, QEvent* event)
 }
 
 // Centred over the whole width, unless that would put it over the controls: then as near the
-// centre as the space between them allows, the save status wrapped to that space.
+// centre as the space between them allows. Where that space is short the title is elided (down
+// to a few letters), the frame rate and then the import progress beside it are left out, and
+// the save status, keeping up to half of it, wraps.
 void EditorTopBar::placeCentreGroup()
 {
     constexpr int kGap = 12;
+    constexpr int kTitleLeast = 48; // a few letters and the ellipsis
     const int left = m_leftGroup->geometry().right() + 1 + kGap;
     const int right = m_rightGroup->geometry().left() - kGap;
     const int room = std::max(0, right - left);
     m_saveStatus->setMinimumSize(0, 0);
     m_saveStatus->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    if (m_saveStatus->isVisibleTo(m_centre)) {
+    const bool showsStatus = !m_saveStatus->isHidden();
+    const int spacing = m_centre->layout()->spacing();
+    const int statusOneLine =
+        QFontMetrics(m_saveStatus->font())
+            .horizontalAdvance(QString(m_saveStatus->text()).remove(QChar(0x200B)));
+    const QFontMetrics titleMetrics(m_title->font());
+    const int titleLeast = std::min(titleMetrics.horizontalAdvance(m_fullTitle), kTitleLeast);
+    int used = titleLeast + (showsStatus ? spacing + std::min(statusOneLine + 2, room / 2) : 0);
+    const auto showIfRoom = [&](QWidget* part, bool wanted) {
+        const int width = spacing + part->sizeHint().width();
+        const bool shown = wanted && used + width <= room;
+        part->setVisible(shown);
+        if (shown)
+            used += width;
+    };
+    showIfRoom(m_fps, true);
+    showIfRoom(m_importProgress, !m_importProgress->text().isEmpty());
+    m_title->setText(titleMetrics.elidedText(m_fullTitle, Qt::ElideRight,
+                                             std::max(0, room - (used - titleLeast))));
+    if (showsStatus) {
         const int others =
             m_centre->layout()->sizeHint().width() - m_saveStatus->sizeHint().width();
-        const int oneLine =
-            QFontMetrics(m_saveStatus->font())
-                .horizontalAdvance(QString(m_saveStatus->text()).remove(QChar(0x200B)));
-        const int statusWidth = std::clamp(room - others, 1, oneLine + 2);
+        const int statusWidth = std::clamp(room - others, 1, statusOneLine + 2);
         m_saveStatus->setFixedWidth(statusWidth);
         m_saveStatus->setFixedHeight(m_saveStatus->heightForWidth(statusWidth));
     }

@@ -14,9 +14,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace frambolt {
 namespace {
@@ -113,6 +117,69 @@ TEST_F(MainWindowTest, ALargePageKeepsTheWindowInTheMiddleOfTheScreen)
                    (frame.center() - screenArea.center()).manhattanLength() <= 20;
         })) << where();
         EXPECT_TRUE(screenArea.contains(window->frameGeometry())) << where();
+        window.reset();
+        app.reset();
+    }
+}
+
+// The size hints another X client (a window manager) reads: a tiling one floats a window whose
+// minimum and maximum sizes are the same, at that size. The guide and the sign-in form have a
+// fixed size, and so has the window while it shows one, whether the page comes as the window
+// first shows or into the small window already shown (shown again then, as such a manager
+// decides as a window maps); leaving the page gives the small window's hints back.
+TEST_F(MainWindowTest, ALargePageFixesTheWindowsSizeHintsToThePage)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs the X11 platform";
+    test::WindowManager manager;
+    ASSERT_TRUE(manager.manages());
+    const auto hinted = [&](const char* which) -> std::optional<QSize> {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), QString::number(window->winId()),
+                     QStringLiteral("WM_NORMAL_HINTS")});
+        if (!xprop.waitForFinished(10000))
+            return std::nullopt;
+        const QRegularExpression line(
+            QStringLiteral("program specified %1 size: (\\d+) by (\\d+)").arg(which));
+        const QRegularExpressionMatch match = line.match(QString::fromUtf8(xprop.readAll()));
+        if (!match.hasMatch())
+            return std::nullopt;
+        return QSize(match.captured(1).toInt(), match.captured(2).toInt());
+    };
+    for (const bool atShow : {true, false}) {
+        SCOPED_TRACE(atShow ? "large page as the window shows" : "large page later");
+        if (atShow)
+            open({authorized, denied, authorized, authorized});
+        else
+            open();
+        window->show();
+        ASSERT_TRUE(test::waitFor([&] { return window->testAttribute(Qt::WA_Mapped); }));
+        if (!atShow) {
+            test::spinEventLoop(200);
+            ASSERT_NE(window->page(), Page::welcome);
+            EXPECT_EQ(hinted("minimum"), QSize(360, 320));
+            app->accountGate().showPermissionSetupGuide();
+        }
+        ASSERT_TRUE(test::waitFor([&] { return window->page() == Page::welcome; }));
+        const QSize page = window->welcomePage()->size();
+        std::optional<QSize> minimum;
+        EXPECT_TRUE(test::waitFor([&] {
+            minimum = hinted("minimum");
+            return minimum && minimum->width() >= page.width() &&
+                   minimum->height() >= page.height() && hinted("maximum") == minimum;
+        })) << (minimum ? minimum->width() : -1)
+            << "x" << (minimum ? minimum->height() : -1);
+        // Shown whole, and still shown after it was mapped again.
+        EXPECT_TRUE(test::waitFor([&] {
+            return window->isVisible() && window->testAttribute(Qt::WA_Mapped) &&
+                   window->size() == minimum;
+        }));
+        window->controller()->welcomeClosed(false);
+        ASSERT_NE(window->page(), Page::welcome);
+        ASSERT_NE(window->page(), Page::signIn);
+        EXPECT_TRUE(test::waitFor(
+            [&] { return hinted("minimum") == QSize(360, 320) && !hinted("maximum"); }));
         window.reset();
         app.reset();
     }
