@@ -73,13 +73,6 @@ private:
 
 } // namespace
 
-std::shared_ptr<WaylandDesktopScreen> WaylandDesktopScreen::shared()
-{
-    static const auto screen =
-        std::make_shared<WaylandDesktopScreen>([] { return QDBusConnection::sessionBus(); });
-    return screen;
-}
-
 WaylandDesktopScreen::WaylandDesktopScreen(std::function<QDBusConnection()> bus)
     : m_bus(std::move(bus))
 {

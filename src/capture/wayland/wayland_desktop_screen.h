@@ -34,9 +34,6 @@ public:
         std::function<void(ScreenCastSourceKind, const QString&)> save;
     };
 
-    // The process's one, on the session bus.
-    static std::shared_ptr<WaylandDesktopScreen> shared();
-
     explicit WaylandDesktopScreen(std::function<QDBusConnection()> bus);
     ~WaylandDesktopScreen();
     WaylandDesktopScreen(const WaylandDesktopScreen&) = delete;

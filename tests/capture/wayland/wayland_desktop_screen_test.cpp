@@ -91,6 +91,7 @@ TEST(WaylandDesktopScreen, EachTakesStreamEndsWithTheTake)
                 [&] { return pointer->pointerLocation() == QPointF(300, 720 - 200 - take); }));
         }
         screen->close();
+        EXPECT_FALSE(pointer->pointerLocation()) << "the pointer of a closed session";
         EXPECT_TRUE(test::waitFor([&] { return takeNodes() == 0; }))
             << "take " << take << " left " << takeNodes() << " stream nodes behind";
     }
