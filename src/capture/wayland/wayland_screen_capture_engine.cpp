@@ -46,6 +46,9 @@ WaylandScreenCaptureEngine::WaylandScreenCaptureEngine(
 void WaylandScreenCaptureEngine::cancelPendingInteractiveSelection()
 {
     m_service.cancelPendingInteractiveSelection();
+    // A wait for the desktop's chooser, start or still ends too: the step waiting on it returns
+    // cancelled, the portal's request withdrawn.
+    m_desktop->cancelWait();
 }
 
 ScreenCaptureResult<DisplayCaptureSelectionResult>
