@@ -1,6 +1,7 @@
 #include "app/windows/shell/live_capture_services.h"
 
 #include "app/windows/capture/capture_selection_pickers_widget.h"
+#include "app/windows/capture/desktop_wait_window.h"
 #include "app/windows/capture/recording_selection_hud_service.h"
 #include "app/services/live_media_device_catalog.h"
 #include "app/services/resource_locator.h"
@@ -25,6 +26,7 @@
 #include <QDBusConnection>
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 
 #include <optional>
 #include <utility>
@@ -48,9 +50,23 @@ CaptureStep<T> mapped(std::expected<T, E> result)
 // desktop's portal, else the X server's), behind the model's hooks.
 class LiveScreenCapture final : public ScreenCaptureHooks {
 public:
-    explicit LiveScreenCapture(std::unique_ptr<ScreenCaptureEngine> engine)
-        : m_engine(std::move(engine))
+    // `desktop`: the Wayland desktop the engine records, whose waits this tells the user of.
+    explicit LiveScreenCapture(std::unique_ptr<ScreenCaptureEngine> engine,
+                               std::shared_ptr<WaylandDesktopScreen> desktop = {})
+        : m_engine(std::move(engine)), m_desktop(std::move(desktop))
     {
+        if (m_desktop) {
+            m_waitWindow =
+                std::make_unique<DesktopWaitWindow>([desktop = std::weak_ptr(m_desktop)] {
+                    if (const auto screen = desktop.lock())
+                        screen->cancelWait();
+                });
+            m_desktop->setWaitWatcher([window = QPointer<DesktopWaitWindow>(m_waitWindow.get())](
+                                          std::optional<DesktopWaitStep> step) {
+                if (window)
+                    window->follow(step);
+            });
+        }
         // The engine reports on the main thread; the model installs the hooks it calls.
         m_engine->onInteractiveCaptureOutputSwitchRequested = [this](CaptureOutputKind kind) {
             if (onInteractiveCaptureOutputSwitchRequested)
@@ -72,6 +88,11 @@ public:
             if (onRecordingDiskFull)
                 onRecordingDiskFull(folder);
         };
+    }
+    ~LiveScreenCapture() override
+    {
+        if (m_desktop)
+            m_desktop->setWaitWatcher({});
     }
     bool isInert() const override { return false; }
 
@@ -133,6 +154,8 @@ private:
     }
 
     std::unique_ptr<ScreenCaptureEngine> m_engine;
+    std::shared_ptr<WaylandDesktopScreen> m_desktop; // on a Wayland desktop only
+    std::unique_ptr<DesktopWaitWindow> m_waitWindow; // on a Wayland desktop only
 };
 
 class LiveCameraRecorder final : public CameraRecorder {
@@ -348,8 +371,10 @@ makeLiveScreenCapture(std::shared_ptr<SettingsStore> settings,
 {
     auto pickers = std::make_shared<WidgetCaptureSelectionPickers>(settings);
     if (desktop)
-        return std::make_unique<LiveScreenCapture>(std::make_unique<WaylandScreenCaptureEngine>(
-            std::move(desktop), pickers, pickers, std::move(settings)));
+        return std::make_unique<LiveScreenCapture>(
+            std::make_unique<WaylandScreenCaptureEngine>(desktop, pickers, pickers,
+                                                         std::move(settings)),
+            desktop);
     return std::make_unique<LiveScreenCapture>(
         std::make_unique<X11ScreenCaptureEngine>(std::move(pickers)));
 }
