@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 namespace frambolt {
 
@@ -75,7 +76,11 @@ void DesktopWait::runEventsUntil(const std::function<bool()>& done)
             if (done())
                 return;
         }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // Up to 50 ms of the loop, asleep while no event comes: the answer, a cancel and the
+        // deadline are looked at again after each turn.
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
     }
 }
 
