@@ -27,7 +27,10 @@
 // connect from then on (0: no cursor metadata offered); SetWindowSize(w, h) resizes the window
 // of a window's stream; Selections() counts the
 // SelectSources calls and ChooserShown() how many showed the chooser; StopSharing() ends every
-// open session as a desktop's "stop sharing" control does.
+// open session as a desktop's "stop sharing" control does. SetSilent("chooser" | "start" |
+// "screenshot" | "") makes that step never answer, as a backend that hangs (the chooser: one the
+// user never answers; empty: every step answers again); RequestsClosed() and SessionsClosed()
+// count the requests and sessions the portal closed.
 //
 // It serves the global-shortcuts backend (org.freedesktop.impl.portal.GlobalShortcuts) too,
 // which no backend on the test machine has: ActivateShortcut(id) presses a bound shortcut of
@@ -44,6 +47,7 @@
 #include <QUrl>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusError>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -501,9 +505,20 @@ class Session : public QObject {
 public:
     explicit Session(QObject* parent) : QObject(parent) {}
 public slots:
-    void Close() { deleteLater(); }
+    void Close();
 signals:
     void Closed();
+};
+
+// The backend's object of a request left unanswered: the portal closes it when its client
+// withdraws the request.
+class ImplRequest : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.impl.portal.Request")
+public:
+    explicit ImplRequest(QObject* parent) : QObject(parent) {}
+public slots:
+    void Close();
 };
 
 class Control : public QObject {
@@ -549,6 +564,9 @@ public slots:
                                    std::clamp(h, 1, height - windowRegion.y())));
     }
     int Selections() const { return selections; }
+    void SetSilent(const QString& step) { silent = step; }
+    int RequestsClosed() const { return requestsClosed; }
+    int SessionsClosed() const { return sessionsClosed; }
     void StopSharing();
     int ChooserShown() const { return chooserShown; }
     void ActivateShortcut(const QString& id);
@@ -557,9 +575,38 @@ public slots:
 
 public:
     int shortcutBindings = 0;
+    QString silent;
+    int requestsClosed = 0;
+    int sessionsClosed = 0;
 };
 
 Control* control = nullptr;
+
+void Session::Close()
+{
+    ++control->sessionsClosed;
+    deleteLater();
+}
+
+void ImplRequest::Close()
+{
+    ++control->requestsClosed;
+    deleteLater();
+}
+
+// Whether the step `step` of the call in `context` is to go unanswered: its reply is held back
+// for ever, and its request object waits for the portal to close it.
+bool leftUnanswered(const QDBusMessage& call, const QString& step, const QDBusObjectPath& handle,
+                    QObject* owner)
+{
+    if (control->silent != step)
+        return false;
+    call.setDelayedReply(true);
+    auto* request = new ImplRequest(owner);
+    QDBusConnection::sessionBus().registerObject(handle.path(), request,
+                                                 QDBusConnection::ExportAllSlots);
+    return true;
+}
 
 std::vector<QPointer<Session>> sessions;
 
@@ -582,9 +629,11 @@ public:
     explicit StillService(QObject* parent) : QDBusAbstractAdaptor(parent) {}
     uint version() const { return 2; }
 public slots:
-    uint Screenshot(const QDBusObjectPath&, const QString&, const QString&, const QVariantMap&,
-                    QVariantMap& results)
+    uint Screenshot(const QDBusObjectPath& handle, const QString&, const QString&,
+                    const QVariantMap&, const QDBusMessage& call, QVariantMap& results)
     {
+        if (leftUnanswered(call, QStringLiteral("screenshot"), handle, this))
+            return 0;
         if (control->stillAnswer == QStringLiteral("refuse"))
             return 2;
         QImage still(width, height, QImage::Format_RGB32);
@@ -726,8 +775,8 @@ public slots:
         return 0;
     }
 
-    uint SelectSources(const QDBusObjectPath&, const QDBusObjectPath&, const QString&,
-                       const QVariantMap& options, QVariantMap&)
+    uint SelectSources(const QDBusObjectPath& handle, const QDBusObjectPath&, const QString&,
+                       const QVariantMap& options, const QDBusMessage& call, QVariantMap&)
     {
         ++control->selections;
         m_restoring = options.contains(QStringLiteral("restore_data"));
@@ -736,12 +785,16 @@ public slots:
         if (m_restoring)
             return 0;
         ++control->chooserShown;
+        if (leftUnanswered(call, QStringLiteral("chooser"), handle, this))
+            return 0;
         return control->answer == QStringLiteral("cancel") ? 1 : 0;
     }
 
-    uint Start(const QDBusObjectPath&, const QDBusObjectPath&, const QString&, const QString&,
-               const QVariantMap&, QVariantMap& results)
+    uint Start(const QDBusObjectPath& handle, const QDBusObjectPath&, const QString&,
+               const QString&, const QVariantMap&, const QDBusMessage& call, QVariantMap& results)
     {
+        if (leftUnanswered(call, QStringLiteral("start"), handle, this))
+            return 0;
         pointerEmbedded = m_cursorMode == 2;
         windowStream = (m_types & 2) != 0;
         StreamEntry entry;

@@ -202,6 +202,29 @@ std::optional<int> PrivateWaylandDesktop::chooserShown() const
     return reply.value();
 }
 
+bool PrivateWaylandDesktop::setSilent(const QString& step) const
+{
+    QDBusMessage call = controlCall(QStringLiteral("SetSilent"));
+    call << step;
+    return bus().call(call).type() == QDBusMessage::ReplyMessage;
+}
+
+std::optional<int> PrivateWaylandDesktop::requestsClosed() const
+{
+    const QDBusReply<int> reply = bus().call(controlCall(QStringLiteral("RequestsClosed")));
+    if (!reply.isValid())
+        return std::nullopt;
+    return reply.value();
+}
+
+std::optional<int> PrivateWaylandDesktop::sessionsClosed() const
+{
+    const QDBusReply<int> reply = bus().call(controlCall(QStringLiteral("SessionsClosed")));
+    if (!reply.isValid())
+        return std::nullopt;
+    return reply.value();
+}
+
 std::optional<QStringList> PrivateWaylandDesktop::pipeWireNodeProperties(const QString& key) const
 {
     QProcess dump;

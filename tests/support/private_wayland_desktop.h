@@ -55,6 +55,9 @@ public:
     bool setCursorBlockSide(int side) const;
     bool setWindowSize(int width, int height) const;
     std::optional<int> chooserShown() const;
+    bool setSilent(const QString& step) const;
+    std::optional<int> requestsClosed() const;
+    std::optional<int> sessionsClosed() const;
     bool stopSharing() const;
     bool activateShortcut(const QString& id) const;
     bool endShortcutSessions() const;

@@ -4,10 +4,7 @@
 #include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QThread>
-
-#include <future>
 
 namespace frambolt {
 namespace {
@@ -73,15 +70,9 @@ private:
 
 } // namespace
 
-std::shared_ptr<WaylandDesktopScreen> WaylandDesktopScreen::shared()
-{
-    static const auto screen =
-        std::make_shared<WaylandDesktopScreen>([] { return QDBusConnection::sessionBus(); });
-    return screen;
-}
-
-WaylandDesktopScreen::WaylandDesktopScreen(std::function<QDBusConnection()> bus)
-    : m_bus(std::move(bus))
+WaylandDesktopScreen::WaylandDesktopScreen(std::function<QDBusConnection()> bus,
+                                           DesktopDeadlines deadlines)
+    : m_bus(std::move(bus)), m_deadlines(deadlines)
 {
 }
 
@@ -100,19 +91,83 @@ void WaylandDesktopScreen::setTokenStore(TokenStore store)
     m_tokens = std::move(store);
 }
 
-void WaylandDesktopScreen::onApplicationThread(const std::function<void()>& work)
+void WaylandDesktopScreen::setWaitWatcher(WaitWatcher watcher)
+{
+    std::lock_guard lock(m_mutex);
+    m_watcher = std::move(watcher);
+}
+
+void WaylandDesktopScreen::onApplicationThread(std::function<void()> work)
 {
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
+    if (!app || QThread::currentThread() == app->thread())
         work();
-        return;
-    }
-    std::promise<void> done;
-    invokeOnThreadOf(app, [&] {
-        work();
-        done.set_value();
+    else
+        invokeOnThreadOf(app, std::move(work));
+}
+
+void WaylandDesktopScreen::tellWatcher(std::optional<DesktopWaitStep> step)
+{
+    onApplicationThread([weak = weak_from_this(), step] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        WaitWatcher watcher;
+        {
+            std::lock_guard lock(self->m_mutex);
+            watcher = self->m_watcher;
+        }
+        if (watcher)
+            watcher(step);
     });
-    done.get_future().wait();
+}
+
+void WaylandDesktopScreen::withdrawRequests(bool still)
+{
+    if (still && m_stills)
+        m_stills->cancel();
+    if (!still && m_portal)
+        m_portal->close();
+}
+
+void WaylandDesktopScreen::cancelWait()
+{
+    std::shared_ptr<DesktopWait> wait;
+    {
+        std::lock_guard lock(m_mutex);
+        wait = m_wait;
+    }
+    if (!wait)
+        return;
+    const bool still = wait->step() == DesktopWaitStep::still;
+    wait->cancel();
+    onApplicationThread([weak = weak_from_this(), still] {
+        if (const auto self = weak.lock())
+            self->withdrawRequests(still);
+    });
+}
+
+template <typename T>
+std::expected<T, ScreenCastFailure>
+WaylandDesktopScreen::awaitAnswer(const std::shared_ptr<DesktopAnswer<T>>& wait)
+{
+    auto result = wait->wait();
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_wait == wait)
+            m_wait.reset();
+    }
+    // Past its deadline the request is withdrawn, so that an answer coming late opens nothing.
+    if (!wait->answered()) {
+        const bool still = wait->step() == DesktopWaitStep::still;
+        onApplicationThread([weak = weak_from_this(), still] {
+            if (const auto self = weak.lock())
+                self->withdrawRequests(still);
+        });
+    }
+    if (wait->step())
+        tellWatcher(std::nullopt);
+    return result;
 }
 
 std::expected<ScreenCastSession, ScreenCastFailure>
@@ -120,21 +175,23 @@ WaylandDesktopScreen::startSession(ScreenCastSourceKind kind, bool pointerAsMeta
                                    const QString& restoreToken)
 {
     TokenStore tokens;
+    auto wait = std::make_shared<DesktopAnswer<ScreenCastSession>>();
     {
         std::lock_guard lock(m_mutex);
         tokens = m_tokens;
+        m_wait = wait;
     }
-    // The portal's answer, set on the application's thread.
-    auto answer =
-        std::make_shared<std::promise<std::expected<ScreenCastSession, ScreenCastFailure>>>();
-    auto answered = answer->get_future();
     // The token store is the owner's settings, read and written on the application's thread.
-    onApplicationThread([&] {
-        if (!m_portal) {
-            m_portal = new ScreenCastPortal(m_bus(), QCoreApplication::instance());
+    onApplicationThread([weak = weak_from_this(), wait, tokens, kind, pointerAsMetadata,
+                         restoreToken, deadline = m_deadlines.streamStart] {
+        const auto self = weak.lock();
+        if (!self || wait->cancelled())
+            return;
+        if (!self->m_portal) {
+            self->m_portal = new ScreenCastPortal(self->m_bus(), QCoreApplication::instance());
             // The user stopped sharing in the desktop's own controls: the recording's stream
             // ends, and the recording with it (its file is kept).
-            m_portal->setClosedByDesktop([weak = weak_from_this()] {
+            self->m_portal->setClosedByDesktop([weak] {
                 if (const auto screen = weak.lock())
                     if (const auto capture = screen->current())
                         capture->feed->end(
@@ -147,18 +204,22 @@ WaylandDesktopScreen::startSession(ScreenCastSourceKind kind, bool pointerAsMeta
         request.restoreToken = restoreToken;
         if (request.restoreToken.isEmpty() && tokens.load)
             request.restoreToken = tokens.load(kind);
-        m_portal->start(
+        // Without a kept token the desktop shows its chooser, which waits for the user: no
+        // deadline. With one the start is the backend's own work.
+        const bool asks = request.restoreToken.isEmpty();
+        const DesktopWaitStep step = asks ? DesktopWaitStep::chooser : DesktopWaitStep::streamStart;
+        wait->sent(step, asks ? std::nullopt : std::optional(deadline));
+        self->tellWatcher(step);
+        self->m_portal->start(
             request,
-            [answer, save = tokens.save, kind](const ScreenCastSession& session) {
+            [wait, save = tokens.save, kind](const ScreenCastSession& session) {
                 if (save && !session.restoreToken.isEmpty())
                     save(kind, session.restoreToken);
-                answer->set_value(session);
+                wait->answer(session);
             },
-            [answer](const ScreenCastFailure& failure) {
-                answer->set_value(std::unexpected(failure));
-            });
+            [wait](const ScreenCastFailure& failure) { wait->answer(std::unexpected(failure)); });
     });
-    return waitForAnswer(answered);
+    return awaitAnswer(wait);
 }
 
 std::expected<WaylandScreenCapture, ScreenCastFailure>
@@ -225,35 +286,31 @@ void WaylandDesktopScreen::close()
         m_current.reset();
         m_session.reset();
     }
-    onApplicationThread([this] {
-        if (m_portal)
-            m_portal->close();
+    onApplicationThread([weak = weak_from_this()] {
+        if (const auto self = weak.lock(); self && self->m_portal)
+            self->m_portal->close();
     });
-}
-
-template <typename T>
-T WaylandDesktopScreen::waitForAnswer(std::future<T>& answered)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) {
-        while (answered.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return answered.get();
 }
 
 std::expected<QImage, ScreenCastFailure> WaylandDesktopScreen::still()
 {
-    auto answer = std::make_shared<std::promise<std::expected<QImage, ScreenCastFailure>>>();
-    auto answered = answer->get_future();
-    onApplicationThread([&] {
-        if (!m_stills)
-            m_stills = new ScreenshotPortal(m_bus(), QCoreApplication::instance());
-        m_stills->take([answer](const std::expected<QImage, ScreenCastFailure>& taken) {
-            answer->set_value(taken);
-        });
+    auto wait = std::make_shared<DesktopAnswer<QImage>>();
+    {
+        std::lock_guard lock(m_mutex);
+        m_wait = wait;
+    }
+    onApplicationThread([weak = weak_from_this(), wait, deadline = m_deadlines.still] {
+        const auto self = weak.lock();
+        if (!self || wait->cancelled())
+            return;
+        if (!self->m_stills)
+            self->m_stills = new ScreenshotPortal(self->m_bus(), QCoreApplication::instance());
+        wait->sent(DesktopWaitStep::still, deadline);
+        self->tellWatcher(DesktopWaitStep::still);
+        self->m_stills->take(
+            [wait](const std::expected<QImage, ScreenCastFailure>& taken) { wait->answer(taken); });
     });
-    return waitForAnswer(answered);
+    return awaitAnswer(wait);
 }
 
 std::optional<WaylandScreenCapture> WaylandDesktopScreen::current() const

@@ -5,11 +5,17 @@
 // cursor metadata for the pointer trace. The restore token of each kind of source is kept
 // (through the store the owner sets) so that the desktop need not ask again next time.
 //
-// Thread contract: open() and close() from any thread but blocking; the portal itself lives on
-// the application's thread, whose event loop must run meanwhile (open() on that thread runs
-// a loop of its own). The other calls from any thread.
+// Each wait for the desktop (its chooser, the start of a stream, a still) is told to the owner's
+// watcher and ends at once on cancelWait(); the backend's own steps have a deadline (see
+// DesktopDeadlines), the chooser none: it waits for the user.
+//
+// Thread contract: open(), crop() and still() from any thread but blocking; the portal itself
+// lives on the application's thread, whose event loop must run meanwhile (a call on that thread
+// runs a loop of its own). None of them waits for that thread other than for the desktop's
+// answer, so a cancel ends them while that thread is blocked. The other calls from any thread.
 
 #include "capture/mouse/pointer_source.h"
+#include "capture/wayland/desktop_wait.h"
 #include "capture/wayland/wayland_screen_capture.h"
 #include "platform/screen_cast/screen_cast_portal.h"
 #include "platform/screen_cast/screenshot_portal.h"
@@ -18,7 +24,6 @@
 #include <QPointer>
 
 #include <expected>
-#include <future>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -34,15 +39,20 @@ public:
         std::function<void(ScreenCastSourceKind, const QString&)> save;
     };
 
-    // The process's one, on the session bus.
-    static std::shared_ptr<WaylandDesktopScreen> shared();
+    // Called on the application's thread: the step waited for as a wait starts, none as it ends.
+    using WaitWatcher = std::function<void(std::optional<DesktopWaitStep>)>;
 
-    explicit WaylandDesktopScreen(std::function<QDBusConnection()> bus);
+    explicit WaylandDesktopScreen(std::function<QDBusConnection()> bus,
+                                  DesktopDeadlines deadlines = {});
     ~WaylandDesktopScreen();
     WaylandDesktopScreen(const WaylandDesktopScreen&) = delete;
     WaylandDesktopScreen& operator=(const WaylandDesktopScreen&) = delete;
 
     void setTokenStore(TokenStore store);
+    void setWaitWatcher(WaitWatcher watcher);
+    // Ends the wait for the desktop under way, if any, at once as cancelled (the portal's request
+    // and session closed); a call blocked in it returns.
+    void cancelWait();
 
     // Asks the desktop for a source of `kind` (its chooser, unless the kept token lets it skip
     // that) and opens its stream, cropped to `area` (pixels of the monitor) when given. A
@@ -68,20 +78,27 @@ private:
     // A started session of the desktop's portal; `restoreToken` empty: the kept one.
     std::expected<ScreenCastSession, ScreenCastFailure>
     startSession(ScreenCastSourceKind kind, bool pointerAsMetadata, const QString& restoreToken);
-    // Runs `work` on the application's thread and waits for it.
-    void onApplicationThread(const std::function<void()>& work);
+    // Runs `work` on the application's thread: now on it, else later, without waiting.
+    static void onApplicationThread(std::function<void()> work);
+    // Waits for `wait`'s answer as the wait under way; tells the watcher of its end.
+    template <typename T>
+    std::expected<T, ScreenCastFailure> awaitAnswer(const std::shared_ptr<DesktopAnswer<T>>& wait);
+    void tellWatcher(std::optional<DesktopWaitStep> step);
+    // Withdraws the portal's waiting request: the still's, else the session's start;
+    // application thread.
+    void withdrawRequests(bool still);
 
     std::function<QDBusConnection()> m_bus;
-    // Waits for `answered` while the application's thread (this one, or another) runs.
-    template <typename T>
-    static T waitForAnswer(std::future<T>& answered);
+    const DesktopDeadlines m_deadlines;
 
     QPointer<ScreenCastPortal> m_portal; // on the application's thread
     QPointer<ScreenshotPortal> m_stills; // on the application's thread
     mutable std::mutex m_mutex;
     std::optional<ScreenCastSession> m_session; // of m_current
     std::optional<WaylandScreenCapture> m_current;
-    TokenStore m_tokens;
+    TokenStore m_tokens;                 // guarded by m_mutex
+    WaitWatcher m_watcher;               // guarded by m_mutex
+    std::shared_ptr<DesktopWait> m_wait; // the wait under way; guarded by m_mutex
 };
 
 } // namespace frambolt

@@ -52,6 +52,15 @@ PortalRequest::PortalRequest(QDBusConnection bus, QObject* parent)
 
 PortalRequest::~PortalRequest()
 {
+    close();
+}
+
+void PortalRequest::close()
+{
+    if (!m_path.isEmpty())
+        m_bus.call(QDBusMessage::createMethodCall(service(), m_path, requestInterface,
+                                                  QStringLiteral("Close")),
+                   QDBus::NoBlock);
     drop();
 }
 

@@ -36,6 +36,9 @@ public:
               QVariantMap options, Answer answer);
     // Drops a waiting request: its answer is never told.
     void drop();
+    // Withdraws a waiting request: as drop(), and the portal is told to close it, so that the
+    // desktop takes down what it shows for it (its chooser) and stops waiting on its backend.
+    void close();
     bool isWaiting() const { return !m_path.isEmpty(); }
 
     // The portal's well-known name and object.

@@ -273,7 +273,7 @@ void ScreenCastPortal::fail(ScreenCastFailure::Kind kind, const QString& message
 void ScreenCastPortal::close()
 {
     ++m_attempt;
-    m_pending.drop();
+    m_pending.close();
     m_step = Step::idle;
     if (m_sessionHandle.isEmpty())
         return;

@@ -29,6 +29,8 @@ public:
     // Asks for a still; ends with `done` once, on a later turn of the event loop. A request
     // still waiting is dropped.
     void take(Done done);
+    // Withdraws a still still waiting (the portal's request closed); `done` is not called.
+    void cancel() { m_request.close(); }
 
 private:
     PortalRequest m_request;

@@ -7,6 +7,7 @@
 // 1920x1080 screen shows the desktop's 1280x720 monitor stretched.
 #include "app/windows/capture/capture_preview_card.h"
 #include "app/windows/capture/capture_preview_panel.h"
+#include "app/windows/capture/desktop_wait_window.h"
 #include "app/windows/capture/display_selection_view.h"
 #include "app/windows/capture/recording_bar_panel.h"
 #include "app/windows/capture/recording_bar_widget.h"
@@ -35,9 +36,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QScreen>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace frambolt {
 namespace {
@@ -246,6 +250,54 @@ TEST_F(WaylandRecordingBarJourney, AnAreaScreenshotIsThePartOfTheStillItWasChose
     EXPECT_NEAR(area->selectionRect().width(), 480, 2);
     test::clickAt(centreOf(area->captureButton()));
     expectTheStillsPart(2, QStringLiteral("wayland-journey-9-area-capture-card"));
+}
+
+// A desktop whose chooser never answers (a backend hung after its sound server restarted):
+// Frambolt says within a second what it waits for, with a Cancel that ends the wait at once, and
+// a Quit in that state ends at once too.
+TEST_F(WaylandRecordingBarJourney, ADesktopThatNeverAnswersIsSaidWithACancelAndQuitEndsAtOnce)
+{
+    using Clock = std::chrono::steady_clock;
+    ASSERT_TRUE(desktop.setSilent(QStringLiteral("chooser")));
+    const auto recordTheDisplay = [&] {
+        const int shownBefore = desktop.chooserShown().value_or(-1);
+        test::clickAt(centreOf(panel->bar()->modeButton(CaptureMode::display)));
+        DisplaySelectionView* display = openedPicker<DisplaySelectionView>();
+        ASSERT_NE(display, nullptr);
+        test::clickAt(centreOf(display->recordButton()));
+        ASSERT_TRUE(test::waitFor([&] { return desktop.chooserShown() == shownBefore + 1; }, 20000))
+            << logText();
+    };
+    // The window saying what Frambolt waits for, once it shows (none after `withinMs`).
+    const auto waitWindow = [](int withinMs) -> DesktopWaitWindow* {
+        DesktopWaitWindow* window = nullptr;
+        test::waitFor([&] { return (window = visibleTopLevel<DesktopWaitWindow>()); }, withinMs);
+        return window;
+    };
+
+    recordTheDisplay();
+    const int closedBefore = desktop.requestsClosed().value_or(-1);
+    DesktopWaitWindow* waiting = waitWindow(1000);
+    ASSERT_NE(waiting, nullptr) << "nothing said the desktop was being waited for";
+    EXPECT_TRUE(waiting->text().contains(QStringLiteral("Waiting for the desktop")));
+    EXPECT_TRUE(waiting->text().contains(QStringLiteral("its chooser")))
+        << waiting->text().toStdString();
+    test::saveScreenshot(QStringLiteral("wayland-journey-10-waiting-for-the-chooser"));
+    test::clickAt(centreOf(waiting->cancelButton()));
+    EXPECT_TRUE(test::waitFor([&] { return panel->isVisible() && panel->bar()->isVisible(); }))
+        << "the bar did not come back after the cancel\n"
+        << logText();
+    EXPECT_TRUE(test::waitFor([&] { return desktop.requestsClosed() == closedBefore + 1; }))
+        << "the chooser's request was left open at the portal";
+    EXPECT_FALSE(isRecording());
+    EXPECT_FALSE(waiting->isVisible());
+
+    // Again, and Quit with the chooser up.
+    recordTheDisplay();
+    ASSERT_NE(waitWindow(1000), nullptr);
+    const Clock::time_point quitAt = Clock::now();
+    shell.reset();
+    EXPECT_LT(Clock::now() - quitAt, std::chrono::seconds(2));
 }
 
 } // namespace

@@ -16,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace frambolt {
 namespace {
@@ -91,6 +95,7 @@ TEST(WaylandDesktopScreen, EachTakesStreamEndsWithTheTake)
                 [&] { return pointer->pointerLocation() == QPointF(300, 720 - 200 - take); }));
         }
         screen->close();
+        EXPECT_FALSE(pointer->pointerLocation()) << "the pointer of a closed session";
         EXPECT_TRUE(test::waitFor([&] { return takeNodes() == 0; }))
             << "take " << take << " left " << takeNodes() << " stream nodes behind";
     }
@@ -192,6 +197,98 @@ TEST(WaylandDesktopScreen, ScreenshotsAreTheDesktopsStillsWholeOrCropped)
     ASSERT_FALSE(window);
     ASSERT_TRUE(std::holds_alternative<QString>(window.error()));
     EXPECT_TRUE(std::get<QString>(window.error()).contains(QStringLiteral("window")));
+}
+
+// A desktop whose backend never answers: each wait is told to the watcher as it starts and
+// ends; the backend's own steps (a start the kept token spares the chooser, a still) end at
+// their deadline with a sentence naming what did not answer; the chooser, which waits for the
+// user, ends at once on a cancel, its request and session closed at the portal.
+TEST(WaylandDesktopScreen, AWaitForADesktopThatNeverAnswersEndsAtItsDeadlineOrACancel)
+{
+    PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::testService);
+    FRAMBOLT_REQUIRE_WAYLAND_DESKTOP(desktop);
+    const DesktopDeadlines deadlines{std::chrono::milliseconds(1500),
+                                     std::chrono::milliseconds(1500)};
+    auto screen = std::make_shared<WaylandDesktopScreen>([&] { return desktop.bus(); }, deadlines);
+    std::map<ScreenCastSourceKind, QString> stored;
+    screen->setTokenStore(
+        {[&](ScreenCastSourceKind kind) { return stored[kind]; },
+         [&](ScreenCastSourceKind kind, const QString& token) { stored[kind] = token; }});
+    std::vector<std::optional<DesktopWaitStep>> told;
+    screen->setWaitWatcher([&](std::optional<DesktopWaitStep> step) { told.push_back(step); });
+    using Clock = std::chrono::steady_clock;
+    const auto elapsedMs = [](Clock::time_point since) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+    };
+
+    // The chooser never answered: a cancel ends the wait at once.
+    ASSERT_TRUE(desktop.setSilent(QStringLiteral("chooser")));
+    QFuture<Opened> opening =
+        QtConcurrent::run([&] { return screen->open(ScreenCastSourceKind::monitor); });
+    ASSERT_TRUE(test::waitFor([&] { return desktop.chooserShown() == 1; }));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), DesktopWaitStep::chooser);
+    EXPECT_FALSE(opening.isFinished()) << "the chooser has no deadline";
+    const Clock::time_point cancelledAt = Clock::now();
+    screen->cancelWait();
+    ASSERT_TRUE(test::waitFor([&] { return opening.isFinished(); }, 2000));
+    EXPECT_LT(elapsedMs(cancelledAt), 1000);
+    ASSERT_FALSE(opening.result());
+    EXPECT_EQ(opening.result().error().kind, ScreenCastFailure::Kind::cancelled);
+    EXPECT_TRUE(test::waitFor([&] { return told.back() == std::nullopt; }));
+    EXPECT_TRUE(test::waitFor([&] { return desktop.requestsClosed() == 1; }))
+        << "the chooser's request was left open at the portal";
+    EXPECT_TRUE(test::waitFor([&] { return desktop.sessionsClosed().value_or(0) >= 1; }))
+        << "the session was left open at the portal";
+    EXPECT_FALSE(screen->current());
+
+    // A start the kept token spares the chooser, and a still, which never come: each ends at
+    // its deadline, said in words.
+    ASSERT_TRUE(desktop.setSilent(QString()));
+    const Opened kept = openFromWorker(*screen, ScreenCastSourceKind::monitor);
+    ASSERT_TRUE(kept) << kept.error().message.toStdString();
+    screen->close();
+    struct Case {
+        QString silent;
+        DesktopWaitStep step;
+        std::function<std::optional<ScreenCastFailure>()> call;
+        QString named;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("start"), DesktopWaitStep::streamStart,
+         [&]() -> std::optional<ScreenCastFailure> {
+             auto opened = screen->open(ScreenCastSourceKind::monitor);
+             return opened ? std::nullopt : std::optional(opened.error());
+         },
+         QStringLiteral("the start of the stream")},
+        {QStringLiteral("screenshot"), DesktopWaitStep::still,
+         [&]() -> std::optional<ScreenCastFailure> {
+             auto still = screen->still();
+             return still ? std::nullopt : std::optional(still.error());
+         },
+         QStringLiteral("a still of the screen")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.silent.toStdString());
+        ASSERT_TRUE(desktop.setSilent(c.silent));
+        const int closedBefore = desktop.requestsClosed().value_or(-1);
+        told.clear();
+        const Clock::time_point from = Clock::now();
+        auto waiting = QtConcurrent::run(c.call);
+        ASSERT_TRUE(test::waitFor([&] { return waiting.isFinished(); }, 10000));
+        EXPECT_GE(elapsedMs(from), 1400);
+        EXPECT_LT(elapsedMs(from), 5000);
+        const auto failure = waiting.result();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->kind, ScreenCastFailure::Kind::refused);
+        EXPECT_TRUE(failure->message.contains(c.named)) << failure->message.toStdString();
+        ASSERT_TRUE(test::waitFor([&] { return told.size() == 2; }));
+        EXPECT_EQ(told.front(), c.step);
+        EXPECT_EQ(told.back(), std::nullopt);
+        EXPECT_TRUE(test::waitFor([&] { return desktop.requestsClosed() == closedBefore + 1; }))
+            << "the request was left open at the portal";
+    }
+    EXPECT_FALSE(screen->current());
 }
 
 } // namespace

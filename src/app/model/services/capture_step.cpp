@@ -28,4 +28,14 @@ CaptureStepError CaptureStepError::of(const PickerError& error)
     return failed(error.description());
 }
 
+CaptureStepError
+CaptureStepError::of(const std::variant<ScreenCaptureServiceError, PickerError, QString>& error)
+{
+    if (const auto* text = std::get_if<QString>(&error))
+        return failed(*text);
+    if (const auto* picker = std::get_if<PickerError>(&error))
+        return of(*picker);
+    return of(std::get<ScreenCaptureServiceError>(error));
+}
+
 } // namespace frambolt

@@ -15,6 +15,7 @@
 #include <expected>
 #include <optional>
 #include <utility>
+#include <variant>
 
 namespace frambolt {
 
@@ -35,6 +36,9 @@ struct CaptureStepError {
     static CaptureStepError of(const ScreenCaptureServiceError& error);
     static CaptureStepError of(const CameraCaptureServiceError& error);
     static CaptureStepError of(const PickerError& error);
+    // A screen capture engine's failure (ScreenCaptureFailure): a sentence is a failure.
+    static CaptureStepError
+    of(const std::variant<ScreenCaptureServiceError, PickerError, QString>& error);
     bool operator==(const CaptureStepError&) const = default;
 };
 

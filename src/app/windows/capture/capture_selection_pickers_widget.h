@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/geometry/capture_pickers.h"
+#include "capture/geometry/desktop_still_pickers.h"
 
 #include <QImage>
 #include <QRect>
@@ -18,12 +19,14 @@ class SettingsStore;
 class WindowSelectionService;
 class WindowStackProvider;
 
-// The three pickers for the screen capture service. Each select call may come from any
+// The three pickers for the screen capture service, and the region picker over a desktop's
+// still for the Wayland engine. Each select call may come from any
 // thread: the overlay opens on the main thread and the call waits for its end (blocking a
 // worker, or running a local event loop when it is called on the main thread itself).
 //
 // Thread contract: construct and destroy on the main thread; the calls from any thread.
-class WidgetCaptureSelectionPickers final : public CaptureSelectionPickers {
+class WidgetCaptureSelectionPickers final : public CaptureSelectionPickers,
+                                            public DesktopStillPickers {
 public:
     explicit WidgetCaptureSelectionPickers(std::shared_ptr<SettingsStore> settings,
                                            std::shared_ptr<WindowStackProvider> windowStack = {});
@@ -37,28 +40,13 @@ public:
     selectRegion(AspectRatioPreset ratioPreset, RegionSelectionPurpose purpose,
                  std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested) override;
 
-    // A region picked over a still of one monitor: the region as selectRegion gives it, and its
-    // place in the monitor's frame (from its top-left, in the monitor's logical pixels).
-    struct RegionOverStill {
-        RegionSelectionResult region;
-        QRectF onMonitor;
-    };
-    // The region picker over `still` on the screen showing `monitor` (Qt's global coordinates),
-    // for a desktop whose screen an X client cannot grab (Wayland).
-    std::expected<RegionOverStill, PickerError>
-    selectRegionOverStill(const QImage& still, QRect monitor, AspectRatioPreset ratioPreset,
-                          RegionSelectionPurpose purpose,
-                          std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested);
-    // The region picker over the part of a still of the whole desktop (see monitorPartOfStill)
-    // that shows the screen it opens on, the one under the last region, else under the
-    // pointer: the region, and the part of the still it covers.
-    struct RegionOfStill {
-        RegionSelectionResult region;
-        QImage picture;
-    };
+    std::expected<RegionOverStill, PickerError> selectRegionOverStill(
+        const QImage& still, QRect monitor, AspectRatioPreset ratioPreset,
+        RegionSelectionPurpose purpose,
+        std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested) override;
     std::expected<RegionOfStill, PickerError> selectRegionOfDesktopStill(
         const QImage& desktopStill, AspectRatioPreset ratioPreset, RegionSelectionPurpose purpose,
-        std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested);
+        std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested) override;
 
     void finishDisplay(const PickerError& error) override;
     void finishWindow(const PickerError& error) override;

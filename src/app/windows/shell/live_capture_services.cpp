@@ -1,8 +1,8 @@
 #include "app/windows/shell/live_capture_services.h"
 
 #include "app/windows/capture/capture_selection_pickers_widget.h"
+#include "app/windows/capture/desktop_wait_window.h"
 #include "app/windows/capture/recording_selection_hud_service.h"
-#include "app/windows/capture/wayland_area_picker.h"
 #include "app/services/live_media_device_catalog.h"
 #include "app/services/resource_locator.h"
 #include "app/services/video_optimization_service.h"
@@ -13,16 +13,20 @@
 #include "capture/camera/camera_capture_service.h"
 #include "capture/desktop_icons_service.h"
 #include "capture/mouse/mouse_trace_recorder.h"
-#include "capture/screen/screen_capture_service.h"
+#include "capture/screen/screen_capture_engine.h"
+#include "capture/screen/x11_screen_capture_engine.h"
 #include "capture/wayland/wayland_desktop_screen.h"
+#include "capture/wayland/wayland_screen_capture_engine.h"
 #include "platform/desktop_session.h"
 #include "core/cursor_kind.h"
 #include "core/main_thread_check.h"
 #include "core/thread_hand_off.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 
 #include <optional>
 #include <utility>
@@ -42,295 +46,116 @@ CaptureStep<T> mapped(std::expected<T, E> result)
         return std::move(*result);
 }
 
-CaptureStepError stepError(const std::variant<ScreenCaptureServiceError, PickerError>& error)
-{
-    return std::visit([](const auto& e) { return CaptureStepError::of(e); }, error);
-}
-
-CaptureStepError
-stepError(const std::variant<ScreenCaptureServiceError, PickerError, QString>& error)
-{
-    if (const auto* text = std::get_if<QString>(&error))
-        return CaptureStepError::failed(*text);
-    if (const auto* picker = std::get_if<PickerError>(&error))
-        return CaptureStepError::of(*picker);
-    return CaptureStepError::of(std::get<ScreenCaptureServiceError>(error));
-}
-
-// The settings key of the desktop's restore token for a kind of source.
-QString restoreTokenKey(ScreenCastSourceKind kind)
-{
-    return kind == ScreenCastSourceKind::window
-               ? QStringLiteral("waylandScreenCastRestoreToken.window")
-               : QStringLiteral("waylandScreenCastRestoreToken.monitor");
-}
-
+// The screen recorder of this desktop: one engine, picked once (the Wayland one over the
+// desktop's portal, else the X server's), behind the model's hooks.
 class LiveScreenCapture final : public ScreenCaptureHooks {
 public:
-    LiveScreenCapture(std::shared_ptr<SettingsStore> settings,
-                      std::shared_ptr<WaylandDesktopScreen> desktop)
-        : m_pickers(std::make_shared<WidgetCaptureSelectionPickers>(settings)), m_service(m_pickers)
+    // `desktop`: the Wayland desktop the engine records, whose waits this tells the user of.
+    explicit LiveScreenCapture(std::unique_ptr<ScreenCaptureEngine> engine,
+                               std::shared_ptr<WaylandDesktopScreen> desktop = {})
+        : m_engine(std::move(engine)), m_desktop(std::move(desktop))
     {
-        if (!desktop && desktopSessionKind() == DesktopSessionKind::wayland)
-            desktop = WaylandDesktopScreen::shared();
-        if (desktop) {
-            m_desktop = std::move(desktop);
-            m_areas = std::make_unique<WaylandAreaPicker>(m_desktop, m_pickers);
-            m_desktop->setTokenStore(
-                {[settings](ScreenCastSourceKind kind) {
-                     return settings ? settings->value(restoreTokenKey(kind)).toString()
-                                     : QString();
-                 },
-                 [settings](ScreenCastSourceKind kind, const QString& token) {
-                     if (settings)
-                         settings->setValue(restoreTokenKey(kind), token);
-                 }});
-            m_service.useDesktopStills([desktop = m_desktop]() -> std::expected<QImage, QString> {
-                auto still = desktop->still();
-                if (!still)
-                    return std::unexpected(still.error().message);
-                return std::move(*still);
+        if (m_desktop) {
+            m_waitWindow =
+                std::make_unique<DesktopWaitWindow>([desktop = std::weak_ptr(m_desktop)] {
+                    if (const auto screen = desktop.lock())
+                        screen->cancelWait();
+                });
+            m_desktop->setWaitWatcher([window = QPointer<DesktopWaitWindow>(m_waitWindow.get())](
+                                          std::optional<DesktopWaitStep> step) {
+                if (window)
+                    window->follow(step);
             });
         }
-        // The service reports on the main thread; the model installs the hooks it calls.
-        m_service.onInteractiveCaptureOutputSwitchRequested = [this](CaptureOutputKind kind) {
+        // The engine reports on the main thread; the model installs the hooks it calls.
+        m_engine->onInteractiveCaptureOutputSwitchRequested = [this](CaptureOutputKind kind) {
             if (onInteractiveCaptureOutputSwitchRequested)
                 onInteractiveCaptureOutputSwitchRequested(kind);
         };
-        m_service.onRecordingStopInitiatedExternally = [this] {
+        m_engine->onRecordingStopInitiatedExternally = [this] {
             if (onRecordingStopInitiatedExternally)
                 onRecordingStopInitiatedExternally();
         };
-        m_service.onRecordingStoppedExternally = [this] {
+        m_engine->onRecordingStoppedExternally = [this] {
             if (onRecordingStoppedExternally)
                 onRecordingStoppedExternally();
         };
-        m_service.onRecordingDeviceLost = [this](const RecordingDeviceLoss& loss) {
+        m_engine->onRecordingDeviceLost = [this](const RecordingDeviceLoss& loss) {
             if (onRecordingDeviceLost)
                 onRecordingDeviceLost(loss);
         };
-        m_service.onRecordingDiskFull = [this](const QString& folder) {
+        m_engine->onRecordingDiskFull = [this](const QString& folder) {
             if (onRecordingDiskFull)
                 onRecordingDiskFull(folder);
         };
+    }
+    ~LiveScreenCapture() override
+    {
+        if (m_desktop)
+            m_desktop->setWaitWatcher({});
     }
     bool isInert() const override { return false; }
 
     void cancelPendingInteractiveSelection() override
     {
         ScreenCaptureHooks::cancelPendingInteractiveSelection();
-        m_service.cancelPendingInteractiveSelection();
+        m_engine->cancelPendingInteractiveSelection();
     }
     CaptureStep<DisplayCaptureSelectionResult> selectDisplayCaptureAction() override
     {
-        return mapped(m_service.selectDisplayCaptureAction());
+        return mapped(m_engine->selectDisplayCaptureAction());
     }
     CaptureStep<WindowCaptureSelectionResult> selectWindowCaptureAction() override
     {
-        return mapped(m_service.selectWindowCaptureAction({}));
+        return mapped(m_engine->selectWindowCaptureAction());
     }
     CaptureStep<RegionSelectionResult> selectRegionCaptureAction(AspectRatioPreset preset) override
     {
-        if (m_areas) {
-            auto picked = pickDesktopArea(preset, RegionSelectionPurpose::captureAction);
-            if (!picked)
-                return std::unexpected(picked.error());
-            // A screenshot of the area is the part of the still it was chosen on: the stream is
-            // not wanted.
-            if (picked->outputKind.value_or(CaptureOutputKind::image) != CaptureOutputKind::video) {
-                const QImage chosenOn = m_heldStill;
-                releaseChosenSource();
-                m_pickedShot = PickedShot{picked->rect, chosenOn};
-            }
-            return *picked;
-        }
-        auto result = m_service.selectRegionCaptureAction(preset);
-        if (!result)
-            return std::unexpected(CaptureStepError::of(result.error()));
-        return RegionSelectionResult{result->rect, result->ratioPreset, result->outputKind};
+        return mapped(m_engine->selectRegionCaptureAction(preset));
     }
     CaptureStep<std::uint32_t> selectWindowID() override
     {
-        auto result = m_service.selectWindowID({});
-        if (!result)
-            return std::unexpected(stepError(result.error()));
-        return *result;
+        return mapped(m_engine->selectWindowID());
     }
     std::optional<QSize> plannedRecordingOutputSize(const RecordingOptions& options) override
     {
-        return m_service.plannedRecordingOutputSize(options);
+        return m_engine->plannedRecordingOutputSize(options);
     }
     CaptureStep<RecordingStartResult> startRecording(const RecordingOptions& options,
                                                      const QString& outputDirectory) override
     {
-        std::optional<QRectF> area;
-        std::optional<AspectRatioPreset> pickedRatio;
-        if (m_desktop) {
-            const bool pickedBefore = m_areaHeld && options.selectedRegionOnScreen == m_heldArea;
-            auto chosen = chooseDesktopScreen(options);
-            if (!chosen)
-                return std::unexpected(chosen.error());
-            area = *chosen;
-            // The picker asked now, not before the start: its ratio is the one to keep.
-            if (area && !pickedBefore)
-                pickedRatio = m_heldRatio;
-        }
-        auto started = mapped(m_service.startRecording(options, outputDirectory));
-        if (!started && m_desktop)
-            releaseDesktopScreen();
-        // The stream's frame places the pointer; the heads-up display goes around the area
-        // where the picker showed it.
-        if (started && area) {
-            started->hudFrameOnScreen = area;
-            started->selectedRegionRatioPreset = pickedRatio;
-        }
-        if (started && m_desktop)
-            started->notice = std::exchange(m_pointerNotice, std::nullopt);
-        return started;
+        return mapped(m_engine->startRecording(options, outputDirectory));
     }
-    void releaseChosenSource() override
-    {
-        if (m_desktop && m_areaHeld)
-            releaseDesktopScreen();
-    }
-    CaptureStep<QUrl> stopRecording() override
-    {
-        auto stopped = file(m_service.stopRecording());
-        if (m_desktop)
-            releaseDesktopScreen();
-        return stopped;
-    }
-    CaptureStep<QUrl> pauseRecording() override { return file(m_service.pauseRecording()); }
+    void releaseChosenSource() override { m_engine->releaseChosenSource(); }
+    CaptureStep<QUrl> stopRecording() override { return file(m_engine->stopRecording()); }
+    CaptureStep<QUrl> pauseRecording() override { return file(m_engine->pauseRecording()); }
     CaptureStep<QDateTime> resumeRecording() override
     {
-        return mapped(m_service.resumeRecording());
+        return mapped(m_engine->resumeRecording());
     }
     CaptureStep<CapturedScreenshot> captureScreenshot(const CaptureOptions& options,
                                                       const QString& outputDirectory) override
     {
-        releaseChosenSource();
-        const std::optional<PickedShot> shot = std::exchange(m_pickedShot, std::nullopt);
-        if (shot && options.mode == CaptureMode::region &&
-            options.selectedRegionOnScreen == shot->area)
-            return captured(
-                m_service.saveScreenshot(shot->picture, options, outputDirectory, std::nullopt));
-        // An area not chosen yet is picked over the desktop's still, and cut from that still.
-        if (m_areas && options.mode == CaptureMode::region && !options.selectedRegionOnScreen) {
-            auto picked = m_areas->pickOnStill(options.ratioPreset,
-                                               onInteractiveCaptureOutputSwitchRequested);
-            if (!picked)
-                return std::unexpected(picked.error());
-            return captured(m_service.saveScreenshot(picked->picture, options, outputDirectory,
-                                                     picked->region.ratioPreset));
-        }
-        return captured(m_service.captureScreenshot(options, outputDirectory));
-    }
-    void focusWindow(std::uint32_t windowID) override { m_service.focusWindow(windowID); }
-    std::vector<CaptureWindow> availableWindows() override
-    {
-        return m_service.availableWindows().value_or(std::vector<CaptureWindow>{});
-    }
-
-private:
-    // The area of a monitor over its still (see WaylandAreaPicker), its cropped stream held for
-    // the start that follows.
-    CaptureStep<RegionSelectionResult> pickDesktopArea(AspectRatioPreset preset,
-                                                       RegionSelectionPurpose purpose)
-    {
-        releaseChosenSource();
-        auto picked = m_areas->pick(preset, purpose, onInteractiveCaptureOutputSwitchRequested);
-        if (!picked)
-            return std::unexpected(picked.error());
-        m_areaHeld = true;
-        m_heldArea = picked->region.rect;
-        m_heldRatio = picked->region.ratioPreset;
-        m_heldStill = picked->still;
-        return picked->region;
-    }
-
-    static CaptureStep<CapturedScreenshot>
-    captured(std::expected<ScreenshotResult,
-                           std::variant<ScreenCaptureServiceError, PickerError, QString>>
-                 result)
-    {
+        auto result = m_engine->captureScreenshot(options, outputDirectory);
         if (!result)
-            return std::unexpected(stepError(result.error()));
+            return std::unexpected(CaptureStepError::of(result.error()));
         return CapturedScreenshot{QUrl::fromLocalFile(result->path), result->size.width,
                                   result->size.height, result->regionRatioPreset, result->image};
     }
+    void focusWindow(std::uint32_t windowID) override { m_engine->focusWindow(windowID); }
+    std::vector<CaptureWindow> availableWindows() override { return m_engine->availableWindows(); }
 
-    // On a Wayland desktop the recording's pictures come from the desktop's portal: the desktop
-    // asks which display or window (unless it keeps the last answer), and a cancel there is a
-    // cancelled start. An area is the crop the area picker opened (it asks now when nothing
-    // was picked before the start); gives the area, screen space.
-    CaptureStep<std::optional<QRectF>> chooseDesktopScreen(const RecordingOptions& options)
-    {
-        if (options.mode == CaptureMode::region) {
-            if (!m_areaHeld || options.selectedRegionOnScreen != m_heldArea) {
-                auto picked =
-                    pickDesktopArea(options.ratioPreset, RegionSelectionPurpose::recording);
-                if (!picked)
-                    return std::unexpected(picked.error());
-            }
-            const auto capture = m_desktop->current();
-            if (!capture) {
-                releaseDesktopScreen();
-                return std::unexpected(CaptureStepError::failed(
-                    QStringLiteral("The desktop stopped sharing the screen.")));
-            }
-            m_service.useDesktopScreenStream(makePipeWireFrameSource(capture->feed), capture->frame,
-                                             capture->monitor);
-            m_pointerNotice = capture->pointerNotice;
-            return std::optional<QRectF>(m_heldArea);
-        }
-        releaseChosenSource();
-        const auto kind = options.mode == CaptureMode::window ? ScreenCastSourceKind::window
-                                                              : ScreenCastSourceKind::monitor;
-        auto capture = m_desktop->open(kind);
-        if (!capture) {
-            if (capture.error().kind == ScreenCastFailure::Kind::cancelled)
-                return std::unexpected(
-                    CaptureStepError{CaptureStepError::Kind::cancelled, capture.error().message});
-            return std::unexpected(CaptureStepError::failed(capture.error().message));
-        }
-        m_service.useDesktopScreenStream(makePipeWireFrameSource(capture->feed), capture->frame,
-                                         capture->monitor);
-        m_pointerNotice = capture->pointerNotice;
-        return std::optional<QRectF>();
-    }
-    void releaseDesktopScreen()
-    {
-        m_areaHeld = false;
-        m_heldStill = QImage();
-        m_service.useDesktopScreenStream(nullptr, {});
-        m_desktop->close();
-    }
-
-    static CaptureStep<QUrl> file(std::expected<QString, ScreenCaptureServiceError> path)
+private:
+    static CaptureStep<QUrl> file(ScreenCaptureResult<QString> path)
     {
         if (!path)
             return std::unexpected(CaptureStepError::of(path.error()));
         return QUrl::fromLocalFile(*path);
     }
 
-    std::shared_ptr<WidgetCaptureSelectionPickers> m_pickers;
-    ScreenCaptureService m_service;
+    std::unique_ptr<ScreenCaptureEngine> m_engine;
     std::shared_ptr<WaylandDesktopScreen> m_desktop; // on a Wayland desktop only
-    std::unique_ptr<WaylandAreaPicker> m_areas;      // on a Wayland desktop only
-    // The area picked with its cropped stream open, until a start takes it or it is let go.
-    bool m_areaHeld = false;
-    QRectF m_heldArea;
-    AspectRatioPreset m_heldRatio = AspectRatioPreset::free;
-    QImage m_heldStill;
-    // An area the picker's Capture chose, with the part of the still it was chosen on, for the
-    // screenshot that follows.
-    struct PickedShot {
-        QRectF area;
-        QImage picture;
-    };
-    std::optional<PickedShot> m_pickedShot;
-    // What the desktop's stream of the recording starting tells the user of its pointer.
-    std::optional<QString> m_pointerNotice;
+    std::unique_ptr<DesktopWaitWindow> m_waitWindow; // on a Wayland desktop only
 };
 
 class LiveCameraRecorder final : public CameraRecorder {
@@ -548,7 +373,14 @@ std::unique_ptr<ScreenCaptureHooks>
 makeLiveScreenCapture(std::shared_ptr<SettingsStore> settings,
                       std::shared_ptr<WaylandDesktopScreen> desktop)
 {
-    return std::make_unique<LiveScreenCapture>(std::move(settings), std::move(desktop));
+    auto pickers = std::make_shared<WidgetCaptureSelectionPickers>(settings);
+    if (desktop)
+        return std::make_unique<LiveScreenCapture>(
+            std::make_unique<WaylandScreenCaptureEngine>(desktop, pickers, pickers,
+                                                         std::move(settings)),
+            desktop);
+    return std::make_unique<LiveScreenCapture>(
+        std::make_unique<X11ScreenCaptureEngine>(std::move(pickers)));
 }
 
 std::unique_ptr<PointerTrace> makeLivePointerTrace(std::shared_ptr<WaylandDesktopScreen> desktop)
@@ -575,18 +407,19 @@ void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
     const std::shared_ptr<SettingsStore>& settings = parts.settings;
     const std::shared_ptr<CameraSource>& camera = parts.camera;
     ToastService& toasts = parts.toasts;
-    // The installation list: one line per service this machine provides.
+    // The installation list: one line per service this machine provides. On a Wayland session
+    // the screen recorder and the pointer trace share the desktop's one screen.
+    const std::shared_ptr<WaylandDesktopScreen> desktop =
+        desktopSessionKind() == DesktopSessionKind::wayland
+            ? std::make_shared<WaylandDesktopScreen>([] { return QDBusConnection::sessionBus(); })
+            : nullptr;
     factories.giveUnlessGiven<ScreenCaptureHooks>(
-        [settings] { return makeLiveScreenCapture(settings); });
+        [settings, desktop] { return makeLiveScreenCapture(settings, desktop); });
     factories.giveUnlessGiven<CameraRecorder>([camera] { return makeLiveCameraRecorder(camera); });
     unlessGiven<VideoOptimizer, LiveVideoOptimizer>(factories);
     unlessGiven<MediaDeviceCatalog, LiveMediaDeviceCatalog>(factories);
     unlessGiven<DesktopIcons, LiveDesktopIcons>(factories);
-    factories.giveUnlessGiven<PointerTrace>([] {
-        return makeLivePointerTrace(desktopSessionKind() == DesktopSessionKind::wayland
-                                        ? WaylandDesktopScreen::shared()
-                                        : nullptr);
-    });
+    factories.giveUnlessGiven<PointerTrace>([desktop] { return makeLivePointerTrace(desktop); });
     factories.giveUnlessGiven<ToastPresenter>(
         [&toasts] { return std::make_unique<LiveToasts>(toasts); });
     unlessGiven<RecordingSelectionHUD, LiveRecordingHUD>(factories);

@@ -1,10 +1,11 @@
 #pragma once
 
-// The services of this machine behind the model's interfaces, given by one list: the X11 screen
-// recorder with the widget pickers, the V4L2 camera recorder, the pointer trace, the recording
-// HUD, toasts, sound cues, the desktop icons, the device catalog, the ffmpeg optimiser and the
-// Escape hot key. (The cloud account, usage and release services share the shipped cloud
-// configuration and are given with it, by the shell's useCloudAccountsUnlessGiven.)
+// The services of this machine behind the model's interfaces, given by one list: the screen
+// recorder (the X11 or the Wayland engine) with the widget pickers, the V4L2 camera recorder,
+// the pointer trace, the recording HUD, toasts, sound cues, the desktop icons, the device
+// catalog, the ffmpeg optimiser and the Escape hot key. (The cloud account, usage and release
+// services share the shipped cloud configuration and are given with it, by the shell's
+// useCloudAccountsUnlessGiven.)
 //
 // Thread contract: the factories run on the main thread.
 
@@ -31,9 +32,9 @@ struct LiveServiceParts {
 void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
                                        const LiveServiceParts& parts);
 
-// The screen recorder with the widget pickers; on a Wayland desktop through `desktop`'s portal
-// (null: the process's own on a Wayland session, none on X11), the pointer trace from its
-// stream.
+// The screen recorder with the widget pickers: on a Wayland desktop the Wayland engine over
+// `desktop`'s portal, else (null) the X11 engine; the pointer trace from `desktop`'s stream, else
+// the X server's pointer. The installation list makes one desktop screen for both.
 std::unique_ptr<ScreenCaptureHooks>
 makeLiveScreenCapture(std::shared_ptr<SettingsStore> settings,
                       std::shared_ptr<WaylandDesktopScreen> desktop = {});

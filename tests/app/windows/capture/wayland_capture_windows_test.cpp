@@ -7,6 +7,7 @@
 // runs no XWayland), so its screen (1920x1080) is not the size of the desktop's monitor
 // (1280x720): the still is drawn stretched over it, and a chosen area keeps its share of it.
 
+#include "app/model/services/capture_step.h"
 #include "app/windows/capture/capture_screen_space.h"
 #include "app/windows/capture/capture_selection_pickers_widget.h"
 #include "app/windows/capture/display_selection_service.h"
@@ -16,8 +17,8 @@
 #include "app/windows/capture/region_selection_service.h"
 #include "app/windows/capture/region_selection_view.h"
 #include "app/windows/capture/selection_action_button.h"
-#include "app/windows/capture/wayland_area_picker.h"
 #include "capture/screen/screen_capture_service.h"
+#include "capture/wayland/wayland_area_picker.h"
 #include "capture/wayland/wayland_desktop_screen.h"
 #include "media/frame_reader.h"
 #include "platform/settings_store.h"
@@ -41,7 +42,16 @@ using namespace frambolt::test;
 
 namespace {
 
-using Picking = QFuture<CaptureStep<WaylandAreaPicker::Picked>>;
+using Picking = QFuture<ScreenCaptureResult<WaylandAreaPicker::Picked>>;
+
+// An engine's result as the recording flow is told it.
+template <typename T>
+CaptureStep<T> asStep(ScreenCaptureResult<T> result)
+{
+    if (!result)
+        return std::unexpected(CaptureStepError::of(result.error()));
+    return std::move(*result);
+}
 
 struct WaylandScreen {
     std::shared_ptr<WaylandDesktopScreen> desktop;
@@ -79,7 +89,7 @@ CaptureStep<WaylandAreaPicker::Picked> outcome(WaylandScreen& screen, Picking& p
         waitFor([&] { return picking.isFinished(); });
         return std::unexpected(CaptureStepError::failed(QStringLiteral("the pick never ended")));
     }
-    return picking.result();
+    return asStep(picking.result());
 }
 
 #define START_DESKTOP(desktop)                                                                     \
@@ -203,7 +213,7 @@ TEST(WaylandAreaPicker, AScreenshotsAreaIsPickedOverTheStillAndCutFromIt)
     ASSERT_TRUE(waitFor([&] { return std::abs(view->selectionRect().width() - 300) < 3; }));
     pressKeys(QStringLiteral("Return"));
     ASSERT_TRUE(waitFor([&] { return picking.isFinished(); }, 30000));
-    const auto picked = picking.result();
+    const auto picked = asStep(picking.result());
     ASSERT_TRUE(picked) << picked.error().description.toStdString();
     EXPECT_FALSE(screen.desktop->current()) << "a screenshot needs no screen-cast session";
 
@@ -233,7 +243,7 @@ TEST(WaylandAreaPicker, AScreenshotsAreaIsPickedOverTheStillAndCutFromIt)
 
     // A refused still is said in words, and no picker shows.
     ASSERT_TRUE(desktop.setScreenshotAnswer(QStringLiteral("refuse")));
-    const auto refused = screen.areas.pickOnStill(AspectRatioPreset::free, {});
+    const auto refused = asStep(screen.areas.pickOnStill(AspectRatioPreset::free, {}));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, CaptureStepError::Kind::failed);
     EXPECT_TRUE(refused.error().description.contains("still of the screen"));

@@ -4,15 +4,16 @@
 // monitor through its screen-cast portal (its chooser, unless the kept token spares it), its
 // Screenshot portal gives a still of that monitor, the region picker is drawn over the still
 // (an X client through XWayland cannot grab the screen itself), and the monitor's stream is
-// opened again cropped to the chosen area. A cancel anywhere is a cancelled start; a refusal is
-// said in words; either way the desktop's session is closed and nothing records. A screenshot's
-// area is picked over the still alone (pickOnStill).
+// opened again cropped to the chosen area. A cancel anywhere is a cancelled start (a picker
+// cancel); a refusal is said in words; either way the desktop's session is closed and nothing
+// records. A screenshot's area is picked over the still alone (pickOnStill).
 //
 // Thread contract: pick() blocks and is called from a worker (or the main thread, which then
 // runs the event loop meanwhile), as the pickers' calls are; construct on the main thread.
 
-#include "app/model/services/capture_step.h"
 #include "capture/geometry/capture_pickers.h"
+#include "capture/geometry/desktop_still_pickers.h"
+#include "capture/screen/screen_capture_engine.h"
 #include "capture/wayland/wayland_screen_capture.h"
 
 #include <QImage>
@@ -23,7 +24,6 @@
 namespace frambolt {
 
 class WaylandDesktopScreen;
-class WidgetCaptureSelectionPickers;
 
 class WaylandAreaPicker {
 public:
@@ -34,10 +34,11 @@ public:
     };
 
     WaylandAreaPicker(std::shared_ptr<WaylandDesktopScreen> desktop,
-                      std::shared_ptr<WidgetCaptureSelectionPickers> pickers);
+                      std::shared_ptr<DesktopStillPickers> pickers);
 
-    CaptureStep<Picked> pick(AspectRatioPreset ratioPreset, RegionSelectionPurpose purpose,
-                             std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested);
+    ScreenCaptureResult<Picked>
+    pick(AspectRatioPreset ratioPreset, RegionSelectionPurpose purpose,
+         std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested);
 
     // An area for a screenshot, which needs no stream: the region picker over a still of the
     // desktop, on the screen under the last area (else the pointer), and the part of that still
@@ -46,13 +47,13 @@ public:
         RegionSelectionResult region;
         QImage picture;
     };
-    CaptureStep<PickedStill>
+    ScreenCaptureResult<PickedStill>
     pickOnStill(AspectRatioPreset ratioPreset,
                 std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested);
 
 private:
     std::shared_ptr<WaylandDesktopScreen> m_desktop;
-    std::shared_ptr<WidgetCaptureSelectionPickers> m_pickers;
+    std::shared_ptr<DesktopStillPickers> m_pickers;
 };
 
 } // namespace frambolt

@@ -1,6 +1,5 @@
-#include "app/windows/capture/wayland_area_picker.h"
+#include "capture/wayland/wayland_area_picker.h"
 
-#include "app/windows/capture/capture_selection_pickers_widget.h"
 #include "capture/screen/screenshot_image.h"
 #include "capture/wayland/wayland_desktop_screen.h"
 
@@ -10,19 +9,19 @@
 namespace frambolt {
 namespace {
 
-CaptureStepError stepError(const ScreenCastFailure& failure)
+ScreenCaptureFailure stepError(const ScreenCastFailure& failure)
 {
     if (failure.kind == ScreenCastFailure::Kind::cancelled)
-        return CaptureStepError{CaptureStepError::Kind::cancelled, failure.message};
-    return CaptureStepError::failed(failure.message);
+        return PickerError{PickerError::Kind::cancelled, failure.message};
+    return failure.message;
 }
 
 // The desktop's answer when it gives no still to pick the area on.
-CaptureStepError stillRefused(const ScreenCastFailure& failure)
+ScreenCaptureFailure stillRefused(const ScreenCastFailure& failure)
 {
     if (failure.kind == ScreenCastFailure::Kind::cancelled)
         return stepError(failure);
-    return CaptureStepError::failed(
+    return QString(
         QStringLiteral("Frambolt needs a still of the screen to choose the area on, and the "
                        "desktop gave none: %1")
             .arg(failure.message));
@@ -31,12 +30,12 @@ CaptureStepError stillRefused(const ScreenCastFailure& failure)
 } // namespace
 
 WaylandAreaPicker::WaylandAreaPicker(std::shared_ptr<WaylandDesktopScreen> desktop,
-                                     std::shared_ptr<WidgetCaptureSelectionPickers> pickers)
+                                     std::shared_ptr<DesktopStillPickers> pickers)
     : m_desktop(std::move(desktop)), m_pickers(std::move(pickers))
 {
 }
 
-CaptureStep<WaylandAreaPicker::Picked>
+ScreenCaptureResult<WaylandAreaPicker::Picked>
 WaylandAreaPicker::pick(AspectRatioPreset ratioPreset, RegionSelectionPurpose purpose,
                         std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested)
 {
@@ -59,12 +58,12 @@ WaylandAreaPicker::pick(AspectRatioPreset ratioPreset, RegionSelectionPurpose pu
                                                    std::move(onCaptureOutputSwitchRequested));
     if (!picked) {
         m_desktop->close();
-        return std::unexpected(CaptureStepError::of(picked.error()));
+        return std::unexpected(ScreenCaptureFailure(picked.error()));
     }
     const QRect area = scaledArea(picked->onMonitor, monitor.size(), streamSize);
     if (area.isEmpty()) {
         m_desktop->close();
-        return std::unexpected(CaptureStepError::failed(
+        return std::unexpected(ScreenCaptureFailure(
             QStringLiteral("The chosen area lies outside the monitor the desktop shares.")));
     }
     auto cropped = m_desktop->crop(area);
@@ -74,7 +73,7 @@ WaylandAreaPicker::pick(AspectRatioPreset ratioPreset, RegionSelectionPurpose pu
                   shown.copy(scaledArea(picked->onMonitor, monitor.size(), shown.size()))};
 }
 
-CaptureStep<WaylandAreaPicker::PickedStill> WaylandAreaPicker::pickOnStill(
+ScreenCaptureResult<WaylandAreaPicker::PickedStill> WaylandAreaPicker::pickOnStill(
     AspectRatioPreset ratioPreset,
     std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested)
 {
@@ -85,7 +84,7 @@ CaptureStep<WaylandAreaPicker::PickedStill> WaylandAreaPicker::pickOnStill(
                                                         RegionSelectionPurpose::screenshot,
                                                         std::move(onCaptureOutputSwitchRequested));
     if (!picked)
-        return std::unexpected(CaptureStepError::of(picked.error()));
+        return std::unexpected(ScreenCaptureFailure(picked.error()));
     return PickedStill{picked->region, picked->picture};
 }
 
