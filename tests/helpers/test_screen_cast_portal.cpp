@@ -25,7 +25,9 @@
 // the theme those pictures come from (empty, at first: the machine's default);
 // SetCursorBlockSide(side) sets the shape side of the cursor block offered to the consumers that
 // connect from then on (0: no cursor metadata offered); SetWindowSize(w, h) resizes the window
-// of a window's stream; Selections() counts the
+// of a window's stream; SetSourceTypes(types) sets the AvailableSourceTypes offered (3 at
+// first: monitors and windows; 1 as xdg-desktop-portal-wlr, monitors only), telling the portal
+// front end of the change as a backend does; Selections() counts the
 // SelectSources calls and ChooserShown() how many showed the chooser; StopSharing() ends every
 // open session as a desktop's "stop sharing" control does.
 //
@@ -45,11 +47,13 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusError>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <pipewire/pipewire.h>
@@ -542,6 +546,7 @@ public slots:
         cursorTheme = theme.toUtf8();
     }
     void SetCursorBlockSide(int side) { cursorBlockSide = std::clamp(side, 0, 2048); }
+    void SetSourceTypes(uint types);
     void SetWindowSize(int w, int h)
     {
         std::lock_guard lock(windowMutex);
@@ -560,6 +565,21 @@ public:
 };
 
 Control* control = nullptr;
+
+// The source types the screen-cast backend offers (AvailableSourceTypes).
+uint offeredSourceTypes = 1 | 2;
+
+void Control::SetSourceTypes(uint types)
+{
+    offeredSourceTypes = types;
+    QDBusMessage changed = QDBusMessage::createSignal(
+        QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
+    QVariantMap values;
+    values.insert(QStringLiteral("AvailableSourceTypes"), types);
+    changed << QStringLiteral("org.freedesktop.impl.portal.ScreenCast") << values << QStringList();
+    QDBusConnection::sessionBus().send(changed);
+}
 
 std::vector<QPointer<Session>> sessions;
 
@@ -709,7 +729,7 @@ class ScreenCast : public QDBusAbstractAdaptor {
     Q_PROPERTY(uint version READ version)
 public:
     explicit ScreenCast(QObject* parent) : QDBusAbstractAdaptor(parent) {}
-    uint availableSourceTypes() const { return 1 | 2; }
+    uint availableSourceTypes() const { return offeredSourceTypes; }
     uint availableCursorModes() const { return 1 | 2 | 4; }
     uint version() const { return 4; }
 

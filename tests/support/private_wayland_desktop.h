@@ -43,6 +43,12 @@ public:
     QStringList environment() const;
     QString value(const QString& name) const;
 
+    // The compositor's socket as a path: WAYLAND_DISPLAY for a client of another runtime folder.
+    QString waylandSocket() const;
+    // What the desktop's clipboard offers as `type` ("image/png"), read with wl-paste; none
+    // when it offers nothing of that type (or wl-paste cannot run).
+    std::optional<QByteArray> pasted(const QString& type) const;
+
     // Runs swaymsg with the arguments; whether it succeeded.
     bool swaymsg(const QStringList& arguments) const;
 
@@ -54,6 +60,8 @@ public:
     bool setCursorTheme(const QString& theme) const;
     bool setCursorBlockSide(int side) const;
     bool setWindowSize(int width, int height) const;
+    // The AvailableSourceTypes the tests' backend offers (1 monitor, 2 window, 3 both).
+    bool setSourceTypes(int types) const;
     std::optional<int> chooserShown() const;
     bool stopSharing() const;
     bool activateShortcut(const QString& id) const;

@@ -55,6 +55,9 @@ protected:
         // The session the application sees; the desktop's bus is handed in below.
         previousSession = qgetenv("XDG_SESSION_TYPE");
         qputenv("XDG_SESSION_TYPE", "wayland");
+        // The desktop's compositor, for what the application starts there (wl-copy).
+        previousDisplay = qgetenv("WAYLAND_DISPLAY");
+        qputenv("WAYLAND_DISPLAY", desktop.waylandSocket().toLocal8Bit());
         screen = std::make_shared<WaylandDesktopScreen>([this] { return desktop.bus(); });
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
         options.services.give<AuthStateSource>(
@@ -80,6 +83,10 @@ protected:
             qunsetenv("XDG_SESSION_TYPE");
         else
             qputenv("XDG_SESSION_TYPE", previousSession);
+        if (previousDisplay.isNull())
+            qunsetenv("WAYLAND_DISPLAY");
+        else
+            qputenv("WAYLAND_DISPLAY", previousDisplay);
     }
 
     AppFlows& flows() { return shell->flows(); }
@@ -119,6 +126,7 @@ protected:
     test::PrivateWaylandDesktop desktop{test::PrivateWaylandDesktop::Backend::testService};
     test::PrivateSoundServer sound{test::PrivateSoundServer::nullSinkOnly()};
     QByteArray previousSession;
+    QByteArray previousDisplay;
     std::shared_ptr<WaylandDesktopScreen> screen;
     std::unique_ptr<ApplicationShell> shell;
     RecordingBarPanel* panel = nullptr;
@@ -226,6 +234,15 @@ TEST_F(WaylandRecordingBarJourney, AnAreaScreenshotIsThePartOfTheStillItWasChose
         EXPECT_NEAR(shot.width(), 320, 2) << line.toStdString();
         EXPECT_NEAR(shot.height(), 240, 2) << line.toStdString();
         EXPECT_EQ(shot.pixel(shot.width() / 2, shot.height() / 2), qRgb(0x20, 0x50, 0xc0));
+        // The desktop's own clipboard holds it, for its Wayland applications, and the card says
+        // so only then.
+        const std::optional<QByteArray> pasted = desktop.pasted(QStringLiteral("image/png"));
+        ASSERT_TRUE(pasted) << "the Wayland clipboard offers no picture\n" << logText();
+        const QImage onClipboard = QImage::fromData(*pasted, "PNG");
+        EXPECT_EQ(onClipboard.size(), shot.size());
+        EXPECT_EQ(onClipboard.convertToFormat(QImage::Format_RGB32),
+                  shot.convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(card.card()->caption(), QStringLiteral("Copied to Clipboard!"));
     };
 
     // From the screenshot shortcut, no area chosen: the picker over the still, no stream.
