@@ -7,7 +7,8 @@
 // desktop, and hands out a real PipeWire stream: a moving test picture (a white square
 // crossing a blue screen, 1280x720 BGRx in shared-memory buffers, 15 frames a second: fewer
 // than a recording takes, as a compositor that sends a frame only when the screen changes;
-// FRAMBOLT_TEST_SCREEN sets another size and rate)
+// FRAMBOLT_TEST_SCREEN sets another size and rate; FRAMBOLT_TEST_SOURCE_TYPES the source types
+// offered, 3 (monitors and windows) unless it says 1 (monitors only, as xdg-desktop-portal-wlr))
 // with the pointer as cursor metadata, or drawn into the picture where the session asked for
 // the embedded cursor mode. As GNOME's mutter does, it offers one fixed cursor block of a
 // 384x384 shape (a consumer that takes no block of that size gets no cursor metadata), and a
@@ -25,9 +26,7 @@
 // the theme those pictures come from (empty, at first: the machine's default);
 // SetCursorBlockSide(side) sets the shape side of the cursor block offered to the consumers that
 // connect from then on (0: no cursor metadata offered); SetWindowSize(w, h) resizes the window
-// of a window's stream; SetSourceTypes(types) sets the AvailableSourceTypes offered (3 at
-// first: monitors and windows; 1 as xdg-desktop-portal-wlr, monitors only), telling the portal
-// front end of the change as a backend does; Selections() counts the
+// of a window's stream; Selections() counts the
 // SelectSources calls and ChooserShown() how many showed the chooser; StopSharing() ends every
 // open session as a desktop's "stop sharing" control does.
 //
@@ -47,13 +46,11 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusError>
-#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QObject>
 #include <QPointer>
-#include <QStringList>
 #include <QVariantMap>
 
 #include <pipewire/pipewire.h>
@@ -546,7 +543,6 @@ public slots:
         cursorTheme = theme.toUtf8();
     }
     void SetCursorBlockSide(int side) { cursorBlockSide = std::clamp(side, 0, 2048); }
-    void SetSourceTypes(uint types);
     void SetWindowSize(int w, int h)
     {
         std::lock_guard lock(windowMutex);
@@ -566,20 +562,9 @@ public:
 
 Control* control = nullptr;
 
-// The source types the screen-cast backend offers (AvailableSourceTypes).
+// The source types the screen-cast backend offers (AvailableSourceTypes): monitors and windows,
+// or what FRAMBOLT_TEST_SOURCE_TYPES says.
 uint offeredSourceTypes = 1 | 2;
-
-void Control::SetSourceTypes(uint types)
-{
-    offeredSourceTypes = types;
-    QDBusMessage changed = QDBusMessage::createSignal(
-        QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
-    QVariantMap values;
-    values.insert(QStringLiteral("AvailableSourceTypes"), types);
-    changed << QStringLiteral("org.freedesktop.impl.portal.ScreenCast") << values << QStringList();
-    QDBusConnection::sessionBus().send(changed);
-}
 
 std::vector<QPointer<Session>> sessions;
 
@@ -791,6 +776,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     readScreenSetting();
+    if (const int types = qEnvironmentVariableIntValue("FRAMBOLT_TEST_SOURCE_TYPES"); types > 0)
+        offeredSourceTypes = uint(types);
     qDBusRegisterMetaType<IntPair>();
     qDBusRegisterMetaType<StreamEntry>();
     qDBusRegisterMetaType<QList<StreamEntry>>();

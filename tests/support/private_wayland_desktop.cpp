@@ -190,13 +190,6 @@ bool PrivateWaylandDesktop::setWindowSize(int width, int height) const
     return bus().call(call).type() == QDBusMessage::ReplyMessage;
 }
 
-bool PrivateWaylandDesktop::setSourceTypes(int types) const
-{
-    QDBusMessage call = controlCall(QStringLiteral("SetSourceTypes"));
-    call << types;
-    return bus().call(call).type() == QDBusMessage::ReplyMessage;
-}
-
 bool PrivateWaylandDesktop::stopSharing() const
 {
     return bus().call(controlCall(QStringLiteral("StopSharing"))).type() ==

@@ -60,8 +60,6 @@ public:
     bool setCursorTheme(const QString& theme) const;
     bool setCursorBlockSide(int side) const;
     bool setWindowSize(int width, int height) const;
-    // The AvailableSourceTypes the tests' backend offers (1 monitor, 2 window, 3 both).
-    bool setSourceTypes(int types) const;
     std::optional<int> chooserShown() const;
     bool stopSharing() const;
     bool activateShortcut(const QString& id) const;

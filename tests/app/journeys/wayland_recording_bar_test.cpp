@@ -13,6 +13,7 @@
 #include "app/windows/capture/recording_hud_controls.h"
 #include "app/windows/capture/region_selection_view.h"
 #include "app/windows/capture/selection_action_button.h"
+#include "app/windows/capture/window_selection_view.h"
 #include "app/windows/editor/editor_window.h"
 #include "app/windows/shell/application_shell.h"
 #include "app/windows/shell/live_capture_services.h"
@@ -70,6 +71,7 @@ protected:
         test::signInForShortRecordings(shell->model());
         panel = dynamic_cast<RecordingBarPanel*>(&shell->recordingBar());
         ASSERT_NE(panel, nullptr);
+        beforeTheBarShows();
         shell->start();
         ASSERT_TRUE(test::waitFor([&] { return panel->isVisible() && panel->bar()->isVisible(); }))
             << logText();
@@ -89,6 +91,7 @@ protected:
             qputenv("WAYLAND_DISPLAY", previousDisplay);
     }
 
+    virtual void beforeTheBarShows() {}
     AppFlows& flows() { return shell->flows(); }
     bool isRecording() { return flows().captureFlow().recordingState().isRecording; }
     std::string logText() const { return shell->model().appLog().logs().join('\n').toStdString(); }
@@ -205,6 +208,66 @@ TEST_F(WaylandRecordingBarJourney, AnAreaOverTheStillThenADisplayStoppedFromItsS
     recordFor(1.5);
     test::saveScreenshot(QStringLiteral("wayland-journey-7-display-recording-stop-strip"));
     ASSERT_NE(stopFromTheStrip(*strip), nullptr);
+}
+
+// Sharing stopped in the desktop's own controls ends the take, and its card says why.
+TEST_F(WaylandRecordingBarJourney, ATakeTheDesktopStoppedSharingSaysSoOnItsCard)
+{
+    test::clickAt(centreOf(panel->bar()->modeButton(CaptureMode::display)));
+    DisplaySelectionView* display = openedPicker<DisplaySelectionView>();
+    ASSERT_NE(display, nullptr);
+    test::clickAt(centreOf(display->recordButton()));
+    ASSERT_TRUE(test::waitFor([&] { return isRecording(); }, 20000)) << logText();
+    recordFor(1.0);
+    ASSERT_TRUE(desktop.stopSharing());
+    ASSERT_TRUE(test::waitFor([&] { return !isRecording(); }, 15000)) << logText();
+    CapturePreviewPanel& card = shell->navigator().capturePreviewPanel();
+    ASSERT_TRUE(test::waitFor([&] { return card.card() && card.panel()->isVisible(); }, 30000))
+        << logText();
+    test::spinEventLoop(300);
+    test::saveScreenshot(QStringLiteral("wayland-journey-10-card-after-the-desktop-stopped"));
+    EXPECT_EQ(card.card()->notice(), QStringLiteral("The desktop stopped sharing the screen."));
+}
+
+// A desktop whose portal offers monitors only (xdg-desktop-portal-wlr's source types, 1): the
+// bar's Window button says so once the bar shows, and the Select window command says it before
+// any picker opens or the desktop is asked for a stream.
+class WaylandMonitorsOnlyJourney : public WaylandRecordingBarJourney {
+public:
+    // Read by the tests' backend as the desktop starts.
+    static void SetUpTestSuite() { qputenv("FRAMBOLT_TEST_SOURCE_TYPES", "1"); }
+    static void TearDownTestSuite() { qunsetenv("FRAMBOLT_TEST_SOURCE_TYPES"); }
+
+protected:
+    void beforeTheBarShows() override { ASSERT_EQ(screen->availableSourceTypes(), 1u); }
+};
+
+TEST_F(WaylandMonitorsOnlyJourney, WindowModeSaysTheDesktopRecordsDisplaysOnlyBeforeAnyPicker)
+{
+    const QString refusal = QStringLiteral("This desktop's screen-cast portal cannot record a "
+                                           "single window. Record the display, or an area of "
+                                           "it, instead.");
+    BarControl& window = panel->bar()->modeButton(CaptureMode::window);
+    ASSERT_TRUE(test::waitFor([&] { return !window.isEnabled(); })) << logText();
+    EXPECT_EQ(window.toolTip(), refusal);
+    test::saveScreenshot(QStringLiteral("wayland-journey-11-bar-without-window-mode"));
+
+    for (const bool targetOnly : {false, true}) {
+        SCOPED_TRACE(targetOnly ? "the window target" : "the window's capture action");
+        shell->model().setActiveAlert(std::nullopt);
+        bool ended = false;
+        if (targetOnly)
+            flows().recordingOrchestrator().pickWindowOnScreen([&] { ended = true; });
+        else
+            flows().recordingOrchestrator().startCaptureSelectionFlow(CaptureMode::window,
+                                                                      [&] { ended = true; });
+        ASSERT_TRUE(test::waitFor([&] { return ended; }, 15000)) << logText();
+        EXPECT_EQ(visibleTopLevel<WindowSelectionView>(), nullptr);
+        const auto& alert = shell->model().activeAlert();
+        ASSERT_TRUE(alert) << logText();
+        EXPECT_EQ(alert->message, refusal);
+    }
+    EXPECT_EQ(desktop.chooserShown(), 0);
 }
 
 TEST_F(WaylandRecordingBarJourney, AnAreaScreenshotIsThePartOfTheStillItWasChosenOn)

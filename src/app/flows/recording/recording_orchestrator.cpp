@@ -108,7 +108,13 @@ void RecordingOrchestrator::startCaptureSelectionFlow(CaptureMode mode, Done sel
         break;
     case CaptureMode::window:
         onWorker(
-            m_screenPool, [screen] { return screen->selectWindowCaptureAction(); },
+            m_screenPool,
+            [screen]() -> CaptureStep<WindowCaptureSelectionResult> {
+                // A desktop that records no single window says so before any picker.
+                if (const auto refusal = screen->windowRecordingRefusal())
+                    return std::unexpected(CaptureStepError::failed(*refusal));
+                return screen->selectWindowCaptureAction();
+            },
             [this, handOver, failed](CaptureStep<WindowCaptureSelectionResult> result) {
                 if (!result)
                     return failed(result.error());
@@ -181,7 +187,12 @@ void RecordingOrchestrator::prepareWindowTargetIfNeeded(
     m_log.appendLog(QStringLiteral("Awaiting window selection"));
     ScreenCaptureHooks* screen = &m_services.screenCaptureService;
     onWorker(
-        m_screenPool, [screen] { return screen->selectWindowID(); },
+        m_screenPool,
+        [screen]() -> CaptureStep<std::uint32_t> {
+            if (const auto refusal = screen->windowRecordingRefusal())
+                return std::unexpected(CaptureStepError::failed(*refusal));
+            return screen->selectWindowID();
+        },
         [this, then](CaptureStep<std::uint32_t> picked) {
             if (!picked)
                 return then(picked.error());
@@ -195,6 +206,20 @@ void RecordingOrchestrator::prepareWindowTargetIfNeeded(
             bringWindowForward(id);
             m_log.appendLog(QStringLiteral("Selected window id ") + QString::number(id));
             then(std::nullopt);
+        });
+}
+
+void RecordingOrchestrator::refreshWindowRecordingRefusal()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    ScreenCaptureHooks* screen = &m_services.screenCaptureService;
+    onWorker(
+        m_workerPool, [screen] { return screen->windowRecordingRefusal(); },
+        [this](std::optional<QString> refusal) {
+            if (refusal == m_windowRecordingRefusal)
+                return;
+            m_windowRecordingRefusal = std::move(refusal);
+            emit windowRecordingRefusalChanged();
         });
 }
 

@@ -197,6 +197,13 @@ public:
     // Lists the attached devices again; a device lost by the running recording stays missing
     // until the recording ends.
     void refreshMissingDevices() override;
+    // Asks the desktop on a worker whether it records single windows (its portal's source
+    // types); told by windowRecordingRefusalChanged.
+    void refreshWindowRecordingRefusal() override;
+    std::optional<QString> windowRecordingRefusal() const override
+    {
+        return m_windowRecordingRefusal;
+    }
     // The running recording lost an input: said on the HUD (a notice when it shows no strip),
     // logged, kept for the capture preview card, and the bar shows the device missing.
     void handleRecordingDeviceLost(const RecordingDeviceLoss& loss);
@@ -296,6 +303,7 @@ private:
     std::vector<CaptureWindow> m_availableWindows;
     CaptureHiddenWindows m_captureHiddenWindows;
     std::vector<MissingRecordingDevice> m_missingDevices;
+    std::optional<QString> m_windowRecordingRefusal; // as the desktop last said
     int m_selectionsRunning = 0;
     // Bumped by every start that publishes a recording; a pause or resume that finishes
     // after its recording stopped changes nothing.

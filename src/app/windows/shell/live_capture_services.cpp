@@ -16,6 +16,7 @@
 #include "capture/screen/screen_capture_service.h"
 #include "capture/wayland/wayland_desktop_screen.h"
 #include "platform/desktop_session.h"
+#include "platform/screen_cast/screen_cast_portal.h"
 #include "core/cursor_kind.h"
 #include "core/main_thread_check.h"
 #include "core/thread_hand_off.h"
@@ -156,6 +157,15 @@ public:
             return std::unexpected(stepError(result.error()));
         return *result;
     }
+    std::optional<QString> windowRecordingRefusal() override
+    {
+        if (!m_desktop)
+            return std::nullopt;
+        const auto types = m_desktop->availableSourceTypes();
+        if (types && !(*types & std::uint32_t(ScreenCastSourceKind::window)))
+            return windowSourcesUnavailableMessage();
+        return std::nullopt;
+    }
     std::optional<QSize> plannedRecordingOutputSize(const RecordingOptions& options) override
     {
         return m_service.plannedRecordingOutputSize(options);
@@ -200,6 +210,7 @@ public:
             releaseDesktopScreen();
         return stopped;
     }
+    std::optional<QString> externalStopReason() override { return m_service.externalStopReason(); }
     CaptureStep<QUrl> pauseRecording() override { return file(m_service.pauseRecording()); }
     CaptureStep<QDateTime> resumeRecording() override
     {
