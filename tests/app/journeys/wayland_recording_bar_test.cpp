@@ -21,8 +21,10 @@
 #include "app/support/capture_ui_test_support.h"
 #include "app/support/recording_test_support.h"
 #include "capture/wayland/wayland_desktop_screen.h"
+#include "editor/model/screen/screen_cursor_rules.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "platform/settings_store.h"
+#include "project/mouse_trace_zoom_service.h"
 
 #include "support/event_loop_waits.h"
 #include "support/ffprobe_json.h"
@@ -268,6 +270,32 @@ TEST_F(WaylandMonitorsOnlyJourney, WindowModeSaysTheDesktopRecordsDisplaysOnlyBe
         EXPECT_EQ(alert->message, refusal);
     }
     EXPECT_EQ(desktop.chooserShown(), 0);
+}
+
+// A desktop whose stream carries no cursor metadata: the take's trace holds no pointer
+// position, which the editor's Cursor and Zoom tabs tell as the desktop sending none.
+TEST_F(WaylandRecordingBarJourney, ATakeWithoutCursorMetadataIsOneTheEditorSaysHasNoPointer)
+{
+    ASSERT_TRUE(desktop.setCursorBlockSide(0));
+    test::clickAt(centreOf(panel->bar()->modeButton(CaptureMode::display)));
+    DisplaySelectionView* display = openedPicker<DisplaySelectionView>();
+    ASSERT_NE(display, nullptr);
+    test::clickAt(centreOf(display->recordButton()));
+    ASSERT_TRUE(test::waitFor([&] { return isRecording(); }, 20000)) << logText();
+    RecordingHUDControls* strip = nullptr;
+    ASSERT_TRUE(test::waitFor([&] { return (strip = visibleTopLevel<RecordingHUDControls>()); }));
+    recordFor(1.0);
+    ASSERT_NE(stopFromTheStrip(*strip), nullptr);
+    const QString said = QStringLiteral("Stopped screen recording: ");
+    const QStringList stopped = shell->model().appLog().logs().filter(said);
+    ASSERT_FALSE(stopped.isEmpty()) << logText();
+    const QString take = stopped.front().mid(stopped.front().indexOf(said) + said.size());
+    const std::optional<QUrl> sidecar =
+        MouseTraceZoomService::sidecarURL(QUrl::fromLocalFile(take));
+    ASSERT_TRUE(sidecar) << take.toStdString();
+    const auto trace = MouseTraceZoomService::load(*sidecar);
+    ASSERT_TRUE(trace) << sidecar->toLocalFile().toStdString();
+    EXPECT_TRUE(screen_cursor::desktopSentNoPointer(&*trace));
 }
 
 TEST_F(WaylandRecordingBarJourney, AnAreaScreenshotIsThePartOfTheStillItWasChosenOn)
