@@ -272,6 +272,34 @@ TEST_F(WaylandMonitorsOnlyJourney, WindowModeSaysTheDesktopRecordsDisplaysOnlyBe
     EXPECT_EQ(desktop.chooserShown(), 0);
 }
 
+// A desktop whose portal offers window sources (GNOME's): the bar's Window goes to the
+// desktop's own chooser, the one pick, and Frambolt's window picker (which lists X11 windows
+// only) never shows.
+TEST_F(WaylandRecordingBarJourney, WindowModeLeavesThePickToTheDesktopsChooser)
+{
+    bool pickerShown = false;
+    const auto recordingWithoutPicker = [&] {
+        pickerShown = pickerShown || visibleTopLevel<WindowSelectionView>() != nullptr;
+        return isRecording();
+    };
+    test::clickAt(centreOf(panel->bar()->modeButton(CaptureMode::window)));
+    ASSERT_TRUE(test::waitFor(recordingWithoutPicker, 20000)) << logText();
+    EXPECT_FALSE(pickerShown);
+    EXPECT_EQ(desktop.chooserShown(), 1);
+    recordFor(1.0);
+    bool stopped = false;
+    flows().recordingOrchestrator().stopRecording([&] { stopped = true; });
+    ASSERT_TRUE(test::waitFor([&] { return stopped && !isRecording(); }, 15000)) << logText();
+    // 640x400: the window's part of the desktop's monitor-sized window stream.
+    const QString said = QStringLiteral("Stopped screen recording: ");
+    const QStringList lines = shell->model().appLog().logs().filter(said);
+    ASSERT_FALSE(lines.isEmpty()) << logText();
+    const QString take = lines.front().mid(lines.front().indexOf(said) + said.size());
+    const QJsonObject video = test::ffprobeStream(test::probeWithFfprobe(take), "video");
+    EXPECT_NEAR(video.value("width").toInt(), 640, 2);
+    EXPECT_NEAR(video.value("height").toInt(), 400, 2);
+}
+
 // A desktop whose stream carries no cursor metadata: the take's trace holds no pointer
 // position, which the editor's Cursor and Zoom tabs tell as the desktop sending none.
 TEST_F(WaylandRecordingBarJourney, ATakeWithoutCursorMetadataIsOneTheEditorSaysHasNoPointer)

@@ -109,15 +109,29 @@ void RecordingOrchestrator::startCaptureSelectionFlow(CaptureMode mode, Done sel
     case CaptureMode::window:
         onWorker(
             m_screenPool,
-            [screen]() -> CaptureStep<WindowCaptureSelectionResult> {
-                // A desktop that records no single window says so before any picker.
+            [screen]() -> CaptureStep<std::optional<WindowCaptureSelectionResult>> {
+                // A desktop that records no single window says so before any picker; one whose
+                // own chooser picks the window (at the start) gets no picker of Frambolt's.
                 if (const auto refusal = screen->windowRecordingRefusal())
                     return std::unexpected(CaptureStepError::failed(*refusal));
-                return screen->selectWindowCaptureAction();
+                if (screen->desktopChoosesWindows())
+                    return std::nullopt;
+                auto picked = screen->selectWindowCaptureAction();
+                if (!picked)
+                    return std::unexpected(picked.error());
+                return *picked;
             },
-            [this, handOver, failed](CaptureStep<WindowCaptureSelectionResult> result) {
-                if (!result)
-                    return failed(result.error());
+            [this, handOver,
+             failed](CaptureStep<std::optional<WindowCaptureSelectionResult>> picked) {
+                if (!picked)
+                    return failed(picked.error());
+                if (!*picked) {
+                    // The desktop's chooser is the one pick; it records video only.
+                    m_preferences.setCapturePreference(&CapturePreferences::captureOutputKind,
+                                                       CaptureOutputKind::video);
+                    return handOver(std::nullopt, std::nullopt, std::nullopt);
+                }
+                const auto& result = *picked;
                 m_preferences.setCapturePreference(&CapturePreferences::selectedWindowID,
                                                    std::optional<std::uint32_t>(result->windowID));
                 bringWindowForward(result->windowID);
@@ -179,7 +193,8 @@ void RecordingOrchestrator::prepareWindowTargetIfNeeded(
         then(std::nullopt);
         return;
     }
-    if (!forceSelection && preferences.selectedWindowID) {
+    if (!forceSelection && preferences.selectedWindowID &&
+        !m_services.screenCaptureService.desktopChoosesWindows()) {
         bringWindowForward(*preferences.selectedWindowID);
         then(std::nullopt);
         return;
@@ -188,15 +203,22 @@ void RecordingOrchestrator::prepareWindowTargetIfNeeded(
     ScreenCaptureHooks* screen = &m_services.screenCaptureService;
     onWorker(
         m_screenPool,
-        [screen]() -> CaptureStep<std::uint32_t> {
+        [screen]() -> CaptureStep<std::optional<std::uint32_t>> {
             if (const auto refusal = screen->windowRecordingRefusal())
                 return std::unexpected(CaptureStepError::failed(*refusal));
-            return screen->selectWindowID();
+            if (screen->desktopChoosesWindows())
+                return std::nullopt; // the desktop's chooser, at the start
+            auto picked = screen->selectWindowID();
+            if (!picked)
+                return std::unexpected(picked.error());
+            return *picked;
         },
-        [this, then](CaptureStep<std::uint32_t> picked) {
+        [this, then](CaptureStep<std::optional<std::uint32_t>> picked) {
             if (!picked)
                 return then(picked.error());
-            const std::uint32_t id = *picked;
+            if (!*picked)
+                return then(std::nullopt);
+            const std::uint32_t id = **picked;
             m_preferences.setCapturePreference(&CapturePreferences::selectedWindowID,
                                                std::optional<std::uint32_t>(id));
             const auto& known = m_availableWindows;

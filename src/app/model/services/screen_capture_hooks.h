@@ -65,6 +65,11 @@ public:
     // none when it does. The inert one reports `windowRefusal`.
     virtual std::optional<QString> windowRecordingRefusal() { return windowRefusal; }
     std::optional<QString> windowRefusal;
+    // Any thread: whether the desktop's own chooser picks the window a recording records (a
+    // Wayland desktop's portal, which records no window Frambolt's picker could name), so that
+    // Frambolt shows no picker of its own. The inert one reports `desktopChooser`.
+    virtual bool desktopChoosesWindows() { return desktopChooser; }
+    bool desktopChooser = false;
 
     // Worker. The size a recording with `options` would encode at, asking the user nothing
     // (none: not known).

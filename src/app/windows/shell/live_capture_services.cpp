@@ -166,6 +166,7 @@ public:
             return windowSourcesUnavailableMessage();
         return std::nullopt;
     }
+    bool desktopChoosesWindows() override { return m_desktop != nullptr; }
     std::optional<QSize> plannedRecordingOutputSize(const RecordingOptions& options) override
     {
         return m_service.plannedRecordingOutputSize(options);
