@@ -15,6 +15,25 @@
 
 namespace frambolt {
 
+namespace {
+
+// Worker. A desktop that records no single window says so before any picker; one whose own
+// chooser picks the window (at the start) gets no picker of Frambolt's: none then.
+CaptureStep<std::optional<WindowCaptureSelectionResult>>
+pickWindowCaptureAction(ScreenCaptureHooks& screen)
+{
+    if (const auto refusal = screen.windowRecordingRefusal())
+        return std::unexpected(CaptureStepError::failed(*refusal));
+    if (screen.desktopChoosesWindows())
+        return std::nullopt;
+    auto picked = screen.selectWindowCaptureAction();
+    if (!picked)
+        return std::unexpected(picked.error());
+    return *picked;
+}
+
+} // namespace
+
 RecordingOrchestrator::RecordingOrchestrator(Collaborators collaborators, QObject* parent)
     : RecordingControl(parent), m_services(collaborators.services), m_gate(collaborators.gate),
       m_capture(collaborators.capture), m_preferences(collaborators.preferences),
@@ -108,19 +127,7 @@ void RecordingOrchestrator::startCaptureSelectionFlow(CaptureMode mode, Done sel
         break;
     case CaptureMode::window:
         onWorker(
-            m_screenPool,
-            [screen]() -> CaptureStep<std::optional<WindowCaptureSelectionResult>> {
-                // A desktop that records no single window says so before any picker; one whose
-                // own chooser picks the window (at the start) gets no picker of Frambolt's.
-                if (const auto refusal = screen->windowRecordingRefusal())
-                    return std::unexpected(CaptureStepError::failed(*refusal));
-                if (screen->desktopChoosesWindows())
-                    return std::nullopt;
-                auto picked = screen->selectWindowCaptureAction();
-                if (!picked)
-                    return std::unexpected(picked.error());
-                return *picked;
-            },
+            m_screenPool, [screen] { return pickWindowCaptureAction(*screen); },
             [this, handOver,
              failed](CaptureStep<std::optional<WindowCaptureSelectionResult>> picked) {
                 if (!picked)
