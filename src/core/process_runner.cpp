@@ -99,8 +99,9 @@ std::expected<ProcessResult, ProcessRunnerError> run(const ProcessRequest& reque
     result.standardOutput = process.readAllStandardOutput();
     passOnStandardError();
     result.standardError = standardError + process.readAllStandardError();
-    // The child has ended; nothing it started may outlive the call.
-    killProcessGroup(groupID);
+    // The child has ended; nothing it started may outlive the call but the server it leaves.
+    if (!request.leavesServerRunning)
+        killProcessGroup(groupID);
     return result;
 }
 

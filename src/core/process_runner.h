@@ -37,6 +37,10 @@ struct ProcessRequest {
     // When set, called on the calling thread about every 100 ms while the child runs, with its
     // process id (to watch or adjust the running child).
     std::function<void(qint64 processId)> whileRunning;
+    // The child hands its work to a server process it starts and then ends (wl-copy's
+    // selection owner): that server outlives a normal end of the child. A deadline or a stop
+    // still ends every process the child started.
+    bool leavesServerRunning = false;
 };
 
 struct ProcessResult {

@@ -84,6 +84,41 @@ TEST(ProcessRunner, TheDeadlineEndsTheChildAndWhatItStarted)
     EXPECT_TRUE(gone);
 }
 
+// What a normal end leaves running: nothing the child started, unless the child hands its work
+// to a server it starts (wl-copy's selection owner), which then outlives it. The server here
+// holds the runner's standard error open, as such a server may: the child's end is still the
+// end of the call.
+TEST(ProcessRunner, ANormalEndEndsWhatTheChildStartedUnlessItLeavesAServer)
+{
+    for (const bool leavesServer : {false, true}) {
+        SCOPED_TRACE(leavesServer ? "leaves a server" : "ends everything");
+        QTemporaryDir dir;
+        const QString pidFile = dir.filePath(QStringLiteral("pid"));
+        ProcessRequest request =
+            shell(QStringLiteral("sleep 30 >/dev/null & echo $! > '%1'").arg(pidFile));
+        request.leavesServerRunning = leavesServer;
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(ProcessRunner::run(request));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+        QFile file(pidFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const pid_t server = file.readAll().trimmed().toInt();
+        ASSERT_GT(server, 0);
+        const auto alive = [server] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(server));
+            return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z ");
+        };
+        bool running = alive();
+        for (int i = 0; i < 200 && running && !leavesServer; ++i) {
+            std::this_thread::sleep_for(10ms); // a killed process lingers a moment
+            running = alive();
+        }
+        EXPECT_EQ(running, leavesServer);
+        if (running)
+            ::kill(server, SIGKILL);
+    }
+}
+
 // A stop request from another thread ends a child that would run for long, at once; the child
 // ran at the nice level asked for, and the watcher saw it running under its own id.
 TEST(ProcessRunner, AStopRequestEndsALowPriorityChildAtOnce)

@@ -7,7 +7,8 @@
 // desktop, and hands out a real PipeWire stream: a moving test picture (a white square
 // crossing a blue screen, 1280x720 BGRx in shared-memory buffers, 15 frames a second: fewer
 // than a recording takes, as a compositor that sends a frame only when the screen changes;
-// FRAMBOLT_TEST_SCREEN sets another size and rate)
+// FRAMBOLT_TEST_SCREEN sets another size and rate; FRAMBOLT_TEST_SOURCE_TYPES the source types
+// offered, 3 (monitors and windows) unless it says 1 (monitors only, as xdg-desktop-portal-wlr))
 // with the pointer as cursor metadata, or drawn into the picture where the session asked for
 // the embedded cursor mode. As GNOME's mutter does, it offers one fixed cursor block of a
 // 384x384 shape (a consumer that takes no block of that size gets no cursor metadata), and a
@@ -582,6 +583,10 @@ public:
 
 Control* control = nullptr;
 
+// The source types the screen-cast backend offers (AvailableSourceTypes): monitors and windows,
+// or what FRAMBOLT_TEST_SOURCE_TYPES says.
+uint offeredSourceTypes = 1 | 2;
+
 void Session::Close()
 {
     ++control->sessionsClosed;
@@ -758,7 +763,7 @@ class ScreenCast : public QDBusAbstractAdaptor {
     Q_PROPERTY(uint version READ version)
 public:
     explicit ScreenCast(QObject* parent) : QDBusAbstractAdaptor(parent) {}
-    uint availableSourceTypes() const { return 1 | 2; }
+    uint availableSourceTypes() const { return offeredSourceTypes; }
     uint availableCursorModes() const { return 1 | 2 | 4; }
     uint version() const { return 4; }
 
@@ -824,6 +829,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     readScreenSetting();
+    if (const int types = qEnvironmentVariableIntValue("FRAMBOLT_TEST_SOURCE_TYPES"); types > 0)
+        offeredSourceTypes = uint(types);
     qDBusRegisterMetaType<IntPair>();
     qDBusRegisterMetaType<StreamEntry>();
     qDBusRegisterMetaType<QList<StreamEntry>>();

@@ -120,6 +120,27 @@ bool PrivateWaylandDesktop::swaymsg(const QStringList& arguments) const
            process.exitCode() == 0;
 }
 
+QString PrivateWaylandDesktop::waylandSocket() const
+{
+    return QDir(value(QStringLiteral("XDG_RUNTIME_DIR")))
+        .filePath(value(QStringLiteral("WAYLAND_DISPLAY")));
+}
+
+std::optional<QByteArray> PrivateWaylandDesktop::pasted(const QString& type) const
+{
+    QProcess paste;
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandSocket());
+    paste.setProcessEnvironment(environment);
+    paste.start(QStringLiteral("wl-paste"),
+                {QStringLiteral("--no-newline"), QStringLiteral("--type"), type});
+    if (!paste.waitForFinished(10000) || paste.exitStatus() != QProcess::NormalExit ||
+        paste.exitCode() != 0)
+        return std::nullopt;
+    return paste.readAllStandardOutput();
+}
+
 bool PrivateWaylandDesktop::setChooserAnswer(const QString& answer) const
 {
     QDBusMessage call = controlCall(QStringLiteral("SetChooserAnswer"));

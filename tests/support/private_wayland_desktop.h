@@ -43,6 +43,12 @@ public:
     QStringList environment() const;
     QString value(const QString& name) const;
 
+    // The compositor's socket as a path: WAYLAND_DISPLAY for a client of another runtime folder.
+    QString waylandSocket() const;
+    // What the desktop's clipboard offers as `type` ("image/png"), read with wl-paste; none
+    // when it offers nothing of that type (or wl-paste cannot run).
+    std::optional<QByteArray> pasted(const QString& type) const;
+
     // Runs swaymsg with the arguments; whether it succeeded.
     bool swaymsg(const QStringList& arguments) const;
 

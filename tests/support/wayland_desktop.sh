@@ -9,7 +9,8 @@
 # the pixman renderer, PipeWire and WirePlumber, the portal backend BACKEND ("wlr", the
 # default: the desktop's own, or a program's path: a backend service of the test's), and
 # xdg-desktop-portal under the caller's own user (see as_caller). SCREEN ("1920x1080@60") is the
-# size and rate of the tests' backend's picture. Once every part answers, the lines `NAME=VALUE` of what a client needs
+# size and rate of the tests' backend's picture; FRAMBOLT_TEST_SOURCE_TYPES, when set, the source
+# types it offers. Once every part answers, the lines `NAME=VALUE` of what a client needs
 # (DBUS_SESSION_BUS_ADDRESS, WAYLAND_DISPLAY, XDG_RUNTIME_DIR, SWAYSOCK, PIPEWIRE_REMOTE) are
 # printed and the script stays in the foreground; ending it (TERM) ends every part. A part
 # that does not come up ends the script with status 3 and a line on standard error that
@@ -129,6 +130,7 @@ as_user() {
         WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
         ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY=$WAYLAND_DISPLAY} ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK} \
         ${GDK_BACKEND:+GDK_BACKEND=$GDK_BACKEND} ${screen:+FRAMBOLT_TEST_SCREEN=$screen} \
+        ${FRAMBOLT_TEST_SOURCE_TYPES:+FRAMBOLT_TEST_SOURCE_TYPES=$FRAMBOLT_TEST_SOURCE_TYPES} \
         setpriv --reuid="$uid" --regid="$gid" --clear-groups -- "$@"
 }
 # The portal front end runs as the caller's user: it tells a client's application apart by

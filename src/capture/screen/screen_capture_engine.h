@@ -61,6 +61,8 @@ public:
     virtual void releaseChosenSource() = 0;
     // The take's file.
     virtual ScreenCaptureResult<QString> stopRecording() = 0;
+    // Why the last take ended on its own (the stream or the grab broke), until the next start.
+    virtual std::optional<QString> externalStopReason() const = 0;
     virtual ScreenCaptureResult<QString> pauseRecording() = 0;
     virtual ScreenCaptureResult<QDateTime> resumeRecording() = 0;
 

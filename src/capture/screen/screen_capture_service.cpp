@@ -174,6 +174,10 @@ std::expected<RecordingStartResult, ScreenCaptureServiceError>
 ScreenCaptureService::startRecording(const RecordingOptions& options,
                                      const QString& outputDirectory)
 {
+    {
+        std::lock_guard lock(m_mutex);
+        m_externalStopReason.reset();
+    }
     auto plan = planRecordingStart(options, outputDirectory);
     if (!plan)
         return std::unexpected(plan.error());
@@ -357,6 +361,8 @@ ScreenCaptureService::recordingStreamEvents(const QString& outputDirectory)
     events.streamStoppedExternally = [this](const QString& message) {
         qCInfo(lcCapture).noquote() << "Screen stream stopped externally:" << message;
         std::lock_guard lock(m_mutex);
+        if (!m_externalStopReason && !m_state->isStoppingRecordingInternally)
+            m_externalStopReason = message;
         if (!m_state->externallyFinishedRecordingURL) {
             m_state->pendingExternalStopNotification = true;
             notifyExternalStopInitiatedIfNeeded();
@@ -655,6 +661,12 @@ std::expected<QDateTime, ScreenCaptureServiceError> ScreenCaptureService::resume
         m_state->outputAttached = true;
     }
     return waitForRecordingOutputStartDate(5000);
+}
+
+std::optional<QString> ScreenCaptureService::externalStopReason() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_externalStopReason;
 }
 
 void ScreenCaptureService::notifyExternalStopInitiatedIfNeeded()

@@ -93,6 +93,10 @@ public:
     std::expected<RecordingStartResult, ScreenCaptureServiceError>
     startRecording(const RecordingOptions& options, const QString& outputDirectory);
     std::expected<QString, ScreenCaptureServiceError> stopRecording();
+    // Why the stream of the recording started last ended on its own (the recorded window was
+    // closed, the desktop stopped sharing, its stream failed): a sentence for the user; none
+    // while it runs or when it was stopped. Any thread.
+    std::optional<QString> externalStopReason() const;
     std::expected<QString, ScreenCaptureServiceError> pauseRecording();
     std::expected<QDateTime, ScreenCaptureServiceError> resumeRecording();
 
@@ -191,6 +195,8 @@ private:
 
     mutable std::mutex m_mutex;
     std::unique_ptr<RecordingState> m_state; // guarded by m_mutex
+    // Outlives the recording's state, until the next start; guarded by m_mutex.
+    std::optional<QString> m_externalStopReason;
 };
 
 } // namespace frambolt

@@ -9,6 +9,7 @@
 #include "capture/screen/screen_capture_service.h"
 
 #include <memory>
+#include <optional>
 
 namespace frambolt {
 
@@ -27,6 +28,10 @@ public:
     startRecording(const RecordingOptions& options, const QString& outputDirectory) override;
     void releaseChosenSource() override {}
     ScreenCaptureResult<QString> stopRecording() override;
+    std::optional<QString> externalStopReason() const override
+    {
+        return m_service.externalStopReason();
+    }
     ScreenCaptureResult<QString> pauseRecording() override;
     ScreenCaptureResult<QDateTime> resumeRecording() override;
     ScreenCaptureResult<ScreenshotResult>

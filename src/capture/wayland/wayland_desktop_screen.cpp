@@ -319,6 +319,11 @@ std::optional<WaylandScreenCapture> WaylandDesktopScreen::current() const
     return m_current;
 }
 
+std::optional<std::uint32_t> WaylandDesktopScreen::availableSourceTypes() const
+{
+    return screenCastAvailableSourceTypes(m_bus());
+}
+
 std::unique_ptr<PointerSource> WaylandDesktopScreen::pointerSource()
 {
     return std::make_unique<FollowingPointerSource>(weak_from_this());

@@ -23,6 +23,7 @@
 #include <QDBusConnection>
 #include <QPointer>
 
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -70,6 +71,10 @@ public:
     std::optional<WaylandScreenCapture> current() const;
     // A still of the whole screen through the desktop's Screenshot portal; blocking as open().
     std::expected<QImage, ScreenCastFailure> still();
+
+    // The source types (ScreenCastSourceKind bits) the desktop's portal offers now; none when
+    // no portal answers. One blocking D-Bus call, any thread.
+    std::optional<std::uint32_t> availableSourceTypes() const;
 
     // The pointer of whatever stream is open (none while none is).
     std::unique_ptr<PointerSource> pointerSource();

@@ -46,6 +46,10 @@ public:
     startRecording(const RecordingOptions& options, const QString& outputDirectory) override;
     void releaseChosenSource() override;
     ScreenCaptureResult<QString> stopRecording() override;
+    std::optional<QString> externalStopReason() const override
+    {
+        return m_service.externalStopReason();
+    }
     ScreenCaptureResult<QString> pauseRecording() override;
     ScreenCaptureResult<QDateTime> resumeRecording() override;
     ScreenCaptureResult<ScreenshotResult>

@@ -68,6 +68,26 @@ std::optional<std::uint32_t> ScreenCastPortal::version() const
     return value ? decodeUInt32(*value) : std::nullopt;
 }
 
+QString windowSourcesUnavailableMessage()
+{
+    return QStringLiteral("This desktop's screen-cast portal cannot record a single window. "
+                          "Record the display, or an area of it, instead.");
+}
+
+std::optional<std::uint32_t> screenCastAvailableSourceTypes(QDBusConnection bus)
+{
+    if (!bus.isConnected())
+        return std::nullopt;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        PortalRequest::service(), PortalRequest::objectPath(),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << screenCastInterface << QStringLiteral("AvailableSourceTypes");
+    const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    return decodeBitMask(plainDBusValue(reply.arguments().constFirst()));
+}
+
 std::optional<std::uint32_t> ScreenCastPortal::availableSourceTypes() const
 {
     const auto value = property(QStringLiteral("AvailableSourceTypes"));
@@ -116,13 +136,11 @@ void ScreenCastPortal::start(const ScreenCastRequest& request, Started started, 
             const std::uint32_t sources =
                 decodeBitMask(properties.value(QStringLiteral("AvailableSourceTypes"))).value_or(0);
             if (!(sources & std::uint32_t(m_request.source))) {
-                fail(
-                    ScreenCastFailure::Kind::unavailable,
-                    m_request.source == ScreenCastSourceKind::window
-                        ? QStringLiteral("This desktop's screen-cast portal cannot record a single "
-                                         "window. Record the display, or an area of it, instead.")
-                        : QStringLiteral(
-                              "This desktop's screen-cast portal cannot record a display."));
+                fail(ScreenCastFailure::Kind::unavailable,
+                     m_request.source == ScreenCastSourceKind::window
+                         ? windowSourcesUnavailableMessage()
+                         : QStringLiteral(
+                               "This desktop's screen-cast portal cannot record a display."));
                 return;
             }
             m_cursorMode = chooseScreenCastCursorMode(

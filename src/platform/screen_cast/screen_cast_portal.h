@@ -102,6 +102,14 @@ private:
     std::uint64_t m_attempt = 0;   // each start and close: what answers an earlier one is dropped
 };
 
+// The source types (ScreenCastSourceKind bits) the portal on `bus` offers now, asked with one
+// blocking D-Bus call (any thread); none when no portal answers.
+std::optional<std::uint32_t> screenCastAvailableSourceTypes(QDBusConnection bus);
+
+// What a desktop whose portal offers no window sources (xdg-desktop-portal-wlr) is told when a
+// single window is asked for.
+QString windowSourcesUnavailableMessage();
+
 // The cursor mode to ask for: metadata when asked and offered, else drawn in, else hidden.
 ScreenCastCursorMode chooseScreenCastCursorMode(std::optional<std::uint32_t> available,
                                                 bool pointerAsMetadata);

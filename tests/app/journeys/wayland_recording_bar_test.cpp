@@ -14,6 +14,7 @@
 #include "app/windows/capture/recording_hud_controls.h"
 #include "app/windows/capture/region_selection_view.h"
 #include "app/windows/capture/selection_action_button.h"
+#include "app/windows/capture/window_selection_view.h"
 #include "app/windows/editor/editor_window.h"
 #include "app/windows/shell/application_shell.h"
 #include "app/windows/shell/live_capture_services.h"
@@ -21,8 +22,10 @@
 #include "app/support/capture_ui_test_support.h"
 #include "app/support/recording_test_support.h"
 #include "capture/wayland/wayland_desktop_screen.h"
+#include "editor/model/screen/screen_cursor_rules.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "platform/settings_store.h"
+#include "project/mouse_trace_zoom_service.h"
 
 #include "support/event_loop_waits.h"
 #include "support/ffprobe_json.h"
@@ -59,6 +62,9 @@ protected:
         // The session the application sees; the desktop's bus is handed in below.
         previousSession = qgetenv("XDG_SESSION_TYPE");
         qputenv("XDG_SESSION_TYPE", "wayland");
+        // The desktop's compositor, for what the application starts there (wl-copy).
+        previousDisplay = qgetenv("WAYLAND_DISPLAY");
+        qputenv("WAYLAND_DISPLAY", desktop.waylandSocket().toLocal8Bit());
         screen = std::make_shared<WaylandDesktopScreen>([this] { return desktop.bus(); });
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
         options.services.give<AuthStateSource>(
@@ -71,6 +77,7 @@ protected:
         test::signInForShortRecordings(shell->model());
         panel = dynamic_cast<RecordingBarPanel*>(&shell->recordingBar());
         ASSERT_NE(panel, nullptr);
+        beforeTheBarShows();
         shell->start();
         ASSERT_TRUE(test::waitFor([&] { return panel->isVisible() && panel->bar()->isVisible(); }))
             << logText();
@@ -84,8 +91,13 @@ protected:
             qunsetenv("XDG_SESSION_TYPE");
         else
             qputenv("XDG_SESSION_TYPE", previousSession);
+        if (previousDisplay.isNull())
+            qunsetenv("WAYLAND_DISPLAY");
+        else
+            qputenv("WAYLAND_DISPLAY", previousDisplay);
     }
 
+    virtual void beforeTheBarShows() {}
     AppFlows& flows() { return shell->flows(); }
     bool isRecording() { return flows().captureFlow().recordingState().isRecording; }
     std::string logText() const { return shell->model().appLog().logs().join('\n').toStdString(); }
@@ -123,6 +135,7 @@ protected:
     test::PrivateWaylandDesktop desktop{test::PrivateWaylandDesktop::Backend::testService};
     test::PrivateSoundServer sound{test::PrivateSoundServer::nullSinkOnly()};
     QByteArray previousSession;
+    QByteArray previousDisplay;
     std::shared_ptr<WaylandDesktopScreen> screen;
     std::unique_ptr<ApplicationShell> shell;
     RecordingBarPanel* panel = nullptr;
@@ -203,6 +216,120 @@ TEST_F(WaylandRecordingBarJourney, AnAreaOverTheStillThenADisplayStoppedFromItsS
     ASSERT_NE(stopFromTheStrip(*strip), nullptr);
 }
 
+// Sharing stopped in the desktop's own controls ends the take, and its card says why.
+TEST_F(WaylandRecordingBarJourney, ATakeTheDesktopStoppedSharingSaysSoOnItsCard)
+{
+    test::clickAt(centreOf(panel->bar()->modeButton(CaptureMode::display)));
+    DisplaySelectionView* display = openedPicker<DisplaySelectionView>();
+    ASSERT_NE(display, nullptr);
+    test::clickAt(centreOf(display->recordButton()));
+    ASSERT_TRUE(test::waitFor([&] { return isRecording(); }, 20000)) << logText();
+    recordFor(1.0);
+    ASSERT_TRUE(desktop.stopSharing());
+    ASSERT_TRUE(test::waitFor([&] { return !isRecording(); }, 15000)) << logText();
+    CapturePreviewPanel& card = shell->navigator().capturePreviewPanel();
+    ASSERT_TRUE(test::waitFor([&] { return card.card() && card.panel()->isVisible(); }, 30000))
+        << logText();
+    test::spinEventLoop(300);
+    test::saveScreenshot(QStringLiteral("wayland-journey-10-card-after-the-desktop-stopped"));
+    EXPECT_EQ(card.card()->notice(), QStringLiteral("The desktop stopped sharing the screen."));
+}
+
+// A desktop whose portal offers monitors only (xdg-desktop-portal-wlr's source types, 1): the
+// bar's Window button says so once the bar shows, and the Select window command says it before
+// any picker opens or the desktop is asked for a stream.
+class WaylandMonitorsOnlyJourney : public WaylandRecordingBarJourney {
+public:
+    // Read by the tests' backend as the desktop starts.
+    static void SetUpTestSuite() { qputenv("FRAMBOLT_TEST_SOURCE_TYPES", "1"); }
+    static void TearDownTestSuite() { qunsetenv("FRAMBOLT_TEST_SOURCE_TYPES"); }
+
+protected:
+    void beforeTheBarShows() override { ASSERT_EQ(screen->availableSourceTypes(), 1u); }
+};
+
+TEST_F(WaylandMonitorsOnlyJourney, WindowModeSaysTheDesktopRecordsDisplaysOnlyBeforeAnyPicker)
+{
+    const QString refusal = QStringLiteral("This desktop's screen-cast portal cannot record a "
+                                           "single window. Record the display, or an area of "
+                                           "it, instead.");
+    BarControl& window = panel->bar()->modeButton(CaptureMode::window);
+    ASSERT_TRUE(test::waitFor([&] { return !window.isEnabled(); })) << logText();
+    EXPECT_EQ(window.toolTip(), refusal);
+    test::saveScreenshot(QStringLiteral("wayland-journey-11-bar-without-window-mode"));
+
+    for (const bool targetOnly : {false, true}) {
+        SCOPED_TRACE(targetOnly ? "the window target" : "the window's capture action");
+        shell->model().setActiveAlert(std::nullopt);
+        bool ended = false;
+        if (targetOnly)
+            flows().recordingOrchestrator().pickWindowOnScreen([&] { ended = true; });
+        else
+            flows().recordingOrchestrator().startCaptureSelectionFlow(CaptureMode::window,
+                                                                      [&] { ended = true; });
+        ASSERT_TRUE(test::waitFor([&] { return ended; }, 15000)) << logText();
+        EXPECT_EQ(visibleTopLevel<WindowSelectionView>(), nullptr);
+        const auto& alert = shell->model().activeAlert();
+        ASSERT_TRUE(alert) << logText();
+        EXPECT_EQ(alert->message, refusal);
+    }
+    EXPECT_EQ(desktop.chooserShown(), 0);
+}
+
+// A desktop whose portal offers window sources (GNOME's): the bar's Window goes to the
+// desktop's own chooser, the one pick, and Frambolt's window picker (which lists X11 windows
+// only) never shows.
+TEST_F(WaylandRecordingBarJourney, WindowModeLeavesThePickToTheDesktopsChooser)
+{
+    bool pickerShown = false;
+    const auto recordingWithoutPicker = [&] {
+        pickerShown = pickerShown || visibleTopLevel<WindowSelectionView>() != nullptr;
+        return isRecording();
+    };
+    test::clickAt(centreOf(panel->bar()->modeButton(CaptureMode::window)));
+    ASSERT_TRUE(test::waitFor(recordingWithoutPicker, 20000)) << logText();
+    EXPECT_FALSE(pickerShown);
+    EXPECT_EQ(desktop.chooserShown(), 1);
+    recordFor(1.0);
+    bool stopped = false;
+    flows().recordingOrchestrator().stopRecording([&] { stopped = true; });
+    ASSERT_TRUE(test::waitFor([&] { return stopped && !isRecording(); }, 15000)) << logText();
+    // 640x400: the window's part of the desktop's monitor-sized window stream.
+    const QString said = QStringLiteral("Stopped screen recording: ");
+    const QStringList lines = shell->model().appLog().logs().filter(said);
+    ASSERT_FALSE(lines.isEmpty()) << logText();
+    const QString take = lines.front().mid(lines.front().indexOf(said) + said.size());
+    const QJsonObject video = test::ffprobeStream(test::probeWithFfprobe(take), "video");
+    EXPECT_NEAR(video.value("width").toInt(), 640, 2);
+    EXPECT_NEAR(video.value("height").toInt(), 400, 2);
+}
+
+// A desktop whose stream carries no cursor metadata: the take's trace holds no pointer
+// position, which the editor's Cursor and Zoom tabs tell as the desktop sending none.
+TEST_F(WaylandRecordingBarJourney, ATakeWithoutCursorMetadataIsOneTheEditorSaysHasNoPointer)
+{
+    ASSERT_TRUE(desktop.setCursorBlockSide(0));
+    test::clickAt(centreOf(panel->bar()->modeButton(CaptureMode::display)));
+    DisplaySelectionView* display = openedPicker<DisplaySelectionView>();
+    ASSERT_NE(display, nullptr);
+    test::clickAt(centreOf(display->recordButton()));
+    ASSERT_TRUE(test::waitFor([&] { return isRecording(); }, 20000)) << logText();
+    RecordingHUDControls* strip = nullptr;
+    ASSERT_TRUE(test::waitFor([&] { return (strip = visibleTopLevel<RecordingHUDControls>()); }));
+    recordFor(1.0);
+    ASSERT_NE(stopFromTheStrip(*strip), nullptr);
+    const QString said = QStringLiteral("Stopped screen recording: ");
+    const QStringList stopped = shell->model().appLog().logs().filter(said);
+    ASSERT_FALSE(stopped.isEmpty()) << logText();
+    const QString take = stopped.front().mid(stopped.front().indexOf(said) + said.size());
+    const std::optional<QUrl> sidecar =
+        MouseTraceZoomService::sidecarURL(QUrl::fromLocalFile(take));
+    ASSERT_TRUE(sidecar) << take.toStdString();
+    const auto trace = MouseTraceZoomService::load(*sidecar);
+    ASSERT_TRUE(trace) << sidecar->toLocalFile().toStdString();
+    EXPECT_TRUE(screen_cursor::desktopSentNoPointer(&*trace));
+}
+
 TEST_F(WaylandRecordingBarJourney, AnAreaScreenshotIsThePartOfTheStillItWasChosenOn)
 {
     // Drags 480x360 of the screen (the bar's ratio is 4:3) in the open area picker.
@@ -230,6 +357,15 @@ TEST_F(WaylandRecordingBarJourney, AnAreaScreenshotIsThePartOfTheStillItWasChose
         EXPECT_NEAR(shot.width(), 320, 2) << line.toStdString();
         EXPECT_NEAR(shot.height(), 240, 2) << line.toStdString();
         EXPECT_EQ(shot.pixel(shot.width() / 2, shot.height() / 2), qRgb(0x20, 0x50, 0xc0));
+        // The desktop's own clipboard holds it, for its Wayland applications, and the card says
+        // so only then.
+        const std::optional<QByteArray> pasted = desktop.pasted(QStringLiteral("image/png"));
+        ASSERT_TRUE(pasted) << "the Wayland clipboard offers no picture\n" << logText();
+        const QImage onClipboard = QImage::fromData(*pasted, "PNG");
+        EXPECT_EQ(onClipboard.size(), shot.size());
+        EXPECT_EQ(onClipboard.convertToFormat(QImage::Format_RGB32),
+                  shot.convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(card.card()->caption(), QStringLiteral("Copied to Clipboard!"));
     };
 
     // From the screenshot shortcut, no area chosen: the picker over the still, no stream.

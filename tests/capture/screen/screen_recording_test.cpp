@@ -323,5 +323,9 @@ TEST_F(ScreenRecording, ClosingTheRecordedWindowEndsTheRecordingFromOutside)
     ASSERT_TRUE(info);
     EXPECT_EQ(info->width, 400);
     EXPECT_GT(info->frames, 15);
+    // Why it ended stays told after the stop, for the take's card, until the next start.
+    const std::optional<QString> why = service.externalStopReason();
+    ASSERT_TRUE(why);
+    EXPECT_FALSE(why->isEmpty());
     EXPECT_FALSE(service.stopRecording());
 }

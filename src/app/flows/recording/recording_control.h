@@ -10,7 +10,10 @@
 
 #include <QObject>
 
+#include <QString>
+
 #include <functional>
+#include <optional>
 
 namespace frambolt {
 
@@ -19,6 +22,8 @@ class RecordingControl : public QObject {
 signals:
     // isDeviceMissing() may answer differently.
     void missingDevicesChanged();
+    // windowRecordingRefusal() may answer differently.
+    void windowRecordingRefusalChanged();
 
 public:
     using Done = std::function<void()>;
@@ -31,6 +36,11 @@ public:
     // Lists the attached devices again.
     virtual void refreshMissingDevices() = 0;
     virtual bool isDeviceMissing(RecordingDevice device) const = 0;
+    // Asks the desktop again, off this thread, whether it records single windows.
+    virtual void refreshWindowRecordingRefusal() {}
+    // Why this desktop records no single window, a sentence for the user; none when it does
+    // or has not said yet.
+    virtual std::optional<QString> windowRecordingRefusal() const { return std::nullopt; }
 };
 
 } // namespace frambolt

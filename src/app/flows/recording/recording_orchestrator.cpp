@@ -15,6 +15,25 @@
 
 namespace frambolt {
 
+namespace {
+
+// Worker. A desktop that records no single window says so before any picker; one whose own
+// chooser picks the window (at the start) gets no picker of Frambolt's: none then.
+CaptureStep<std::optional<WindowCaptureSelectionResult>>
+pickWindowCaptureAction(ScreenCaptureHooks& screen)
+{
+    if (const auto refusal = screen.windowRecordingRefusal())
+        return std::unexpected(CaptureStepError::failed(*refusal));
+    if (screen.desktopChoosesWindows())
+        return std::nullopt;
+    auto picked = screen.selectWindowCaptureAction();
+    if (!picked)
+        return std::unexpected(picked.error());
+    return *picked;
+}
+
+} // namespace
+
 RecordingOrchestrator::RecordingOrchestrator(Collaborators collaborators, QObject* parent)
     : RecordingControl(parent), m_services(collaborators.services), m_gate(collaborators.gate),
       m_capture(collaborators.capture), m_preferences(collaborators.preferences),
@@ -108,10 +127,18 @@ void RecordingOrchestrator::startCaptureSelectionFlow(CaptureMode mode, Done sel
         break;
     case CaptureMode::window:
         onWorker(
-            m_screenPool, [screen] { return screen->selectWindowCaptureAction(); },
-            [this, handOver, failed](CaptureStep<WindowCaptureSelectionResult> result) {
-                if (!result)
-                    return failed(result.error());
+            m_screenPool, [screen] { return pickWindowCaptureAction(*screen); },
+            [this, handOver,
+             failed](CaptureStep<std::optional<WindowCaptureSelectionResult>> picked) {
+                if (!picked)
+                    return failed(picked.error());
+                if (!*picked) {
+                    // The desktop's chooser is the one pick; it records video only.
+                    m_preferences.setCapturePreference(&CapturePreferences::captureOutputKind,
+                                                       CaptureOutputKind::video);
+                    return handOver(std::nullopt, std::nullopt, std::nullopt);
+                }
+                const auto& result = *picked;
                 m_preferences.setCapturePreference(&CapturePreferences::selectedWindowID,
                                                    std::optional<std::uint32_t>(result->windowID));
                 bringWindowForward(result->windowID);
@@ -173,7 +200,8 @@ void RecordingOrchestrator::prepareWindowTargetIfNeeded(
         then(std::nullopt);
         return;
     }
-    if (!forceSelection && preferences.selectedWindowID) {
+    if (!forceSelection && preferences.selectedWindowID &&
+        !m_services.screenCaptureService.desktopChoosesWindows()) {
         bringWindowForward(*preferences.selectedWindowID);
         then(std::nullopt);
         return;
@@ -181,11 +209,23 @@ void RecordingOrchestrator::prepareWindowTargetIfNeeded(
     m_log.appendLog(QStringLiteral("Awaiting window selection"));
     ScreenCaptureHooks* screen = &m_services.screenCaptureService;
     onWorker(
-        m_screenPool, [screen] { return screen->selectWindowID(); },
-        [this, then](CaptureStep<std::uint32_t> picked) {
+        m_screenPool,
+        [screen]() -> CaptureStep<std::optional<std::uint32_t>> {
+            if (const auto refusal = screen->windowRecordingRefusal())
+                return std::unexpected(CaptureStepError::failed(*refusal));
+            if (screen->desktopChoosesWindows())
+                return std::nullopt; // the desktop's chooser, at the start
+            auto picked = screen->selectWindowID();
+            if (!picked)
+                return std::unexpected(picked.error());
+            return *picked;
+        },
+        [this, then](CaptureStep<std::optional<std::uint32_t>> picked) {
             if (!picked)
                 return then(picked.error());
-            const std::uint32_t id = *picked;
+            if (!*picked)
+                return then(std::nullopt);
+            const std::uint32_t id = **picked;
             m_preferences.setCapturePreference(&CapturePreferences::selectedWindowID,
                                                std::optional<std::uint32_t>(id));
             const auto& known = m_availableWindows;
@@ -195,6 +235,20 @@ void RecordingOrchestrator::prepareWindowTargetIfNeeded(
             bringWindowForward(id);
             m_log.appendLog(QStringLiteral("Selected window id ") + QString::number(id));
             then(std::nullopt);
+        });
+}
+
+void RecordingOrchestrator::refreshWindowRecordingRefusal()
+{
+    FRAMBOLT_ASSERT_MAIN_THREAD();
+    ScreenCaptureHooks* screen = &m_services.screenCaptureService;
+    onWorker(
+        m_workerPool, [screen] { return screen->windowRecordingRefusal(); },
+        [this](std::optional<QString> refusal) {
+            if (refusal == m_windowRecordingRefusal)
+                return;
+            m_windowRecordingRefusal = std::move(refusal);
+            emit windowRecordingRefusalChanged();
         });
 }
 

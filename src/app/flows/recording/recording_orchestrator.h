@@ -26,11 +26,13 @@
 #include <QPointer>
 #include <QRectF>
 #include <QSize>
+#include <QString>
 #include <QThreadPool>
 #include <QUrl>
 #include <QUuid>
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +54,17 @@ class PointerTrace;
 class RecordingSelectionHUD;
 class SoundCues;
 class ToastPresenter;
+
+// How offering a screenshot to a Wayland desktop's own clipboard went: the error is a sentence
+// for the log.
+using DesktopClipboardOffer = std::expected<void, QString>;
+
+// A screenshot as the worker hands it over: the capture, and on a Wayland session the offer
+// to the desktop's clipboard made right after it.
+struct TakenScreenshot {
+    CaptureStep<CapturedScreenshot> shot;
+    std::optional<DesktopClipboardOffer> desktopClipboard;
+};
 
 // The services the recording flow drives, each outliving it.
 struct RecordingServices {
@@ -184,6 +197,13 @@ public:
     // Lists the attached devices again; a device lost by the running recording stays missing
     // until the recording ends.
     void refreshMissingDevices() override;
+    // Asks the desktop on a worker whether it records single windows (its portal's source
+    // types); told by windowRecordingRefusalChanged.
+    void refreshWindowRecordingRefusal() override;
+    std::optional<QString> windowRecordingRefusal() const override
+    {
+        return m_windowRecordingRefusal;
+    }
     // The running recording lost an input: said on the HUD (a notice when it shows no strip),
     // logged, kept for the capture preview card, and the bar shows the device missing.
     void handleRecordingDeviceLost(const RecordingDeviceLoss& loss);
@@ -195,8 +215,12 @@ public:
                            std::optional<QRectF> selectedRegionOnScreen = std::nullopt,
                            Done done = {});
     // Puts `image` (the picture as taken; when null, the file at `url` loaded) on the
-    // clipboard and says so by log and toast; true when the clipboard holds it.
-    bool copyCapturedImageToClipboard(const QUrl& url, const QImage& image = {});
+    // clipboard and says so by log and toast; true when the clipboard holds it. On a Wayland
+    // session `desktopOffer` is how offering it to the desktop's own clipboard went (done
+    // before, off this thread), and that clipboard decides.
+    bool copyCapturedImageToClipboard(
+        const QUrl& url, const QImage& image = {},
+        const std::optional<DesktopClipboardOffer>& desktopOffer = std::nullopt);
     void revealLatestCaptureInFinder();
 
     // --- hand-off -------------------------------------------------------------------------
@@ -262,7 +286,7 @@ private:
     void setMissingDevices(std::vector<MissingRecordingDevice> missing);
 
     void finishScreenshot(const std::shared_ptr<ScreenshotAttempt>& attempt,
-                          const CaptureStep<CapturedScreenshot>& result);
+                          const TakenScreenshot& taken);
     void failScreenshot(const std::shared_ptr<ScreenshotAttempt>& attempt,
                         const CaptureStepError& error);
 
@@ -279,6 +303,7 @@ private:
     std::vector<CaptureWindow> m_availableWindows;
     CaptureHiddenWindows m_captureHiddenWindows;
     std::vector<MissingRecordingDevice> m_missingDevices;
+    std::optional<QString> m_windowRecordingRefusal; // as the desktop last said
     int m_selectionsRunning = 0;
     // Bumped by every start that publishes a recording; a pause or resume that finishes
     // after its recording stopped changes nothing.

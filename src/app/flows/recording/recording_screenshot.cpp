@@ -10,8 +10,11 @@
 #include "app/model/services/app_model_dialogs.h"
 #include "app/model/services/capture_feedback.h"
 #include "core/main_thread_check.h"
+#include "platform/desktop_session.h"
+#include "platform/wayland_clipboard.h"
 #include "project/file_system.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -36,6 +39,24 @@ bool clipboardHoldsImageAfterWriting(const QImage& image)
     clipboard->setImage(image);
     const QMimeData* held = clipboard->mimeData();
     return held && held->hasImage() && !qvariant_cast<QImage>(held->imageData()).isNull();
+}
+
+// On a Wayland session the picture goes to the desktop's own clipboard too, where its
+// applications paste from (XWayland's clipboard, which Qt writes, reaches them only when the
+// desktop forwards it). Called on a worker: PNG encoding and the helper programs take a while.
+// None on an X11 session.
+std::optional<DesktopClipboardOffer> offerToDesktopClipboard(const CapturedScreenshot& shot)
+{
+    if (desktopSessionKind() != DesktopSessionKind::wayland)
+        return std::nullopt;
+    const QImage image = shot.image.isNull() ? QImage(shot.url.toLocalFile()) : shot.image;
+    if (image.isNull())
+        return DesktopClipboardOffer(std::unexpected(QStringLiteral("could not load image")));
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return DesktopClipboardOffer(std::unexpected(QStringLiteral("could not encode image")));
+    return offerPngToWaylandClipboard(png);
 }
 
 } // namespace
@@ -94,17 +115,19 @@ void RecordingOrchestrator::captureScreenshot(std::optional<std::uint32_t> selec
             onWorker(
                 m_screenPool,
                 [screen, request, outputFolder] {
-                    return screen->captureScreenshot(request, outputFolder);
+                    TakenScreenshot taken{screen->captureScreenshot(request, outputFolder), {}};
+                    if (taken.shot)
+                        taken.desktopClipboard = offerToDesktopClipboard(*taken.shot);
+                    return taken;
                 },
-                [this, attempt](CaptureStep<CapturedScreenshot> result) {
-                    finishScreenshot(attempt, result);
-                });
+                [this, attempt](TakenScreenshot taken) { finishScreenshot(attempt, taken); });
         });
 }
 
 void RecordingOrchestrator::finishScreenshot(const std::shared_ptr<ScreenshotAttempt>& attempt,
-                                             const CaptureStep<CapturedScreenshot>& result)
+                                             const TakenScreenshot& taken)
 {
+    const CaptureStep<CapturedScreenshot>& result = taken.shot;
     if (result) {
         if (result->regionRatioPreset &&
             *result->regionRatioPreset != m_preferences.capturePreferences().ratioPreset)
@@ -113,7 +136,8 @@ void RecordingOrchestrator::finishScreenshot(const std::shared_ptr<ScreenshotAtt
         const QUrl url = FileSystem::standardizedFileURL(result->url);
         m_capture.setLatestCaptureURL(url);
         m_capture.setLastFrameSize(FrameSizeInfo{result->width, result->height});
-        const bool copied = copyCapturedImageToClipboard(url, result->image);
+        const bool copied =
+            copyCapturedImageToClipboard(url, result->image, taken.desktopClipboard);
         m_services.soundCueService.play(SoundCue::screenshot);
         m_log.appendLog(QStringLiteral("Saved screenshot: %1 [%2 x %3]")
                             .arg(url.toLocalFile())
@@ -162,7 +186,8 @@ void RecordingOrchestrator::failScreenshot(const std::shared_ptr<ScreenshotAttem
     finish(attempt->done);
 }
 
-bool RecordingOrchestrator::copyCapturedImageToClipboard(const QUrl& url, const QImage& taken)
+bool RecordingOrchestrator::copyCapturedImageToClipboard(
+    const QUrl& url, const QImage& taken, const std::optional<DesktopClipboardOffer>& desktopOffer)
 {
     FRAMBOLT_ASSERT_MAIN_THREAD();
     ToastPresenter& toasts = m_services.toastService;
@@ -173,7 +198,13 @@ bool RecordingOrchestrator::copyCapturedImageToClipboard(const QUrl& url, const 
         toasts.show(QStringLiteral("Capture saved"), kScreenshotToastDuration);
         return false;
     }
-    if (!clipboardHoldsImageAfterWriting(image)) {
+    const bool heldByX = clipboardHoldsImageAfterWriting(image);
+    // On a Wayland session the desktop's clipboard is the one its applications paste from;
+    // XWayland's follows it.
+    const bool copied = desktopOffer ? desktopOffer->has_value() : heldByX;
+    if (desktopOffer && !*desktopOffer)
+        m_log.appendLog(QStringLiteral("Desktop clipboard copy failed: ") + desktopOffer->error());
+    if (!copied) {
         m_log.appendLog(QStringLiteral("Clipboard copy failed"));
         toasts.show(QStringLiteral("Capture saved"), kScreenshotToastDuration);
         return false;

@@ -19,6 +19,8 @@
 #include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <expected>
@@ -41,11 +43,25 @@ double secondsBetween(const QDateTime& from, const QDateTime& to)
     return static_cast<double>(from.msecsTo(to)) / 1000.0;
 }
 
+// What the capture preview card says of a take: why its stream ended on its own (the desktop
+// stopped sharing, PipeWire went away), then the inputs it lost, one line each.
+QString stoppedTakeNotice(const std::optional<QString>& endedBecause,
+                          const std::vector<RecordingDeviceLoss>& losses)
+{
+    QStringList lines;
+    if (endedBecause && !endedBecause->isEmpty())
+        lines.push_back(*endedBecause);
+    if (const QString lost = recordingDeviceLossSummary(losses); !lost.isEmpty())
+        lines.push_back(lost);
+    return lines.join(QLatin1Char('\n'));
+}
+
 // What the screen stop leaves on its worker.
 struct ScreenStopResult {
     CaptureStep<ScreenRecordingArtifact> artifact;
     std::optional<MouseTraceRecording> trace; // aligned to the video, saved once both stopped
     std::optional<QString> sidecarFailure;    // the video is good; only its trace was not saved
+    std::optional<QString> endedBecause;      // the stream ended on its own, for this reason
 };
 
 ScreenStopResult stopScreenRecordingArtifact(ScreenCaptureHooks& screen, double latestDuration,
@@ -55,7 +71,7 @@ ScreenStopResult stopScreenRecordingArtifact(ScreenCaptureHooks& screen, double 
 {
     auto stopped = screen.stopRecording();
     if (!stopped)
-        return {std::unexpected(stopped.error()), std::nullopt, std::nullopt};
+        return {std::unexpected(stopped.error()), std::nullopt, std::nullopt, std::nullopt};
     ScreenRecordingArtifact artifact;
     artifact.url = FileSystem::standardizedFileURL(*stopped);
     artifact.duration =
@@ -63,7 +79,7 @@ ScreenStopResult stopScreenRecordingArtifact(ScreenCaptureHooks& screen, double 
     return {artifact,
             alignedMouseTraceRecording(std::move(trace), screenStartedAt, traceStartedAt,
                                        artifact.duration),
-            std::nullopt};
+            std::nullopt, screen.externalStopReason()};
 }
 
 // The trace's save beside the video, into the room kept for it: released just before, once no
@@ -339,11 +355,12 @@ void RecordingOrchestrator::finishStop(const std::shared_ptr<StopOutcome>& stop)
         inputs.autoGenerateCaptionsAfterRecording = p.autoGenerateCaptionsAfterRecording;
         inputs.autoCleanMicAudioAfterRecording = p.autoCleanMicAudioAfterRecording;
         RecordingTimelineAssembly assembly = assembleRecordingTimeline(inputs);
-        showCapturePreview(screen->url, assembly.clipDuration, std::move(assembly.timeline),
-                           screen->mouseTraceSidecarURL, std::move(assembly.auxiliaryArtifactURLs),
-                           targets, std::move(assembly.autoCaptionSourceClipIDs),
-                           std::move(assembly.autoCleanAudioSourceClipIDs),
-                           recordingDeviceLossSummary(stop->snapshot.deviceLosses));
+        showCapturePreview(
+            screen->url, assembly.clipDuration, std::move(assembly.timeline),
+            screen->mouseTraceSidecarURL, std::move(assembly.auxiliaryArtifactURLs), targets,
+            std::move(assembly.autoCaptionSourceClipIDs),
+            std::move(assembly.autoCleanAudioSourceClipIDs),
+            stoppedTakeNotice(stop->screen->endedBecause, stop->snapshot.deviceLosses));
     }
 
     m_capture.setRecordingFlag(&RecordingState::isStoppingRecording, false);

@@ -60,6 +60,16 @@ public:
         return unavailable<RegionSelectionResult>();
     }
     virtual CaptureStep<std::uint32_t> selectWindowID() { return unavailable<std::uint32_t>(); }
+    // Any worker thread, beside the other calls: why this desktop records no single window
+    // (its portal offers monitors only), asked of the desktop now, a sentence for the user;
+    // none when it does. The inert one reports `windowRefusal`.
+    virtual std::optional<QString> windowRecordingRefusal() { return windowRefusal; }
+    std::optional<QString> windowRefusal;
+    // Any thread: whether the desktop's own chooser picks the window a recording records (a
+    // Wayland desktop's portal, which records no window Frambolt's picker could name), so that
+    // Frambolt shows no picker of its own. The inert one reports `desktopChooser`.
+    virtual bool desktopChoosesWindows() { return desktopChooser; }
+    bool desktopChooser = false;
 
     // Worker. The size a recording with `options` would encode at, asking the user nothing
     // (none: not known).
@@ -77,6 +87,11 @@ public:
         return unavailable<RecordingStartResult>();
     }
     virtual CaptureStep<QUrl> stopRecording() { return unavailable<QUrl>(); }
+    // Worker, after stopRecording: why the recording's stream ended on its own (the recorded
+    // window closed, the desktop stopped sharing, its stream failed), a sentence for the user;
+    // none when it was stopped by the user. The inert one reports `endedBecause`.
+    virtual std::optional<QString> externalStopReason() { return endedBecause; }
+    std::optional<QString> endedBecause;
     // Worker. Lets go of a source a selection prepared for a start that does not come (a
     // Wayland desktop's stream of the picked area, held from the picker to the start).
     virtual void releaseChosenSource() { ++releasedChosenSources; }

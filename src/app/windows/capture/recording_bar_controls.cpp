@@ -210,6 +210,8 @@ void BarControl::paintEvent(QPaintEvent* event)
         return;
     }
     case Kind::mode: {
+        if (!isEnabled())
+            painter.setOpacity(0.4); // a mode this desktop cannot record
         if (hovered) {
             painter.setBrush(editor_palette::white(0.10));
             painter.drawRoundedRect(box, kControlCornerRadius, kControlCornerRadius);

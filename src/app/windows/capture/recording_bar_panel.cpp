@@ -201,6 +201,8 @@ void RecordingBarPanel::connectStateChanges()
             &RecordingBarPanel::refreshControls);
     connect(&m_parts.recording, &RecordingControl::missingDevicesChanged, this,
             &RecordingBarPanel::refreshControls);
+    connect(&m_parts.recording, &RecordingControl::windowRecordingRefusalChanged, this,
+            &RecordingBarPanel::refreshControls);
     connect(m_levels.get(), &AudioLevelMonitor::microphoneLevelChanged, m_bar,
             [this](double level) {
                 m_bar->sourceToggle(RecordingDevice::microphone)
@@ -314,6 +316,9 @@ void RecordingBarPanel::appear()
     syncCameraPreview();
     refreshSources(false);
     m_parts.recording.refreshMissingDevices();
+    // A desktop that records no single window (its portal says so): the Window button says it
+    // before anything is picked.
+    m_parts.recording.refreshWindowRecordingRefusal();
     refreshControls();
 }
 
@@ -382,6 +387,10 @@ void RecordingBarPanel::refreshControls()
         m_bar->modeButton(mode).setSubtitle(shortcutTitle(shortcuts, mode));
 
     const RecordingControl& recorder = m_parts.recording;
+    const std::optional<QString> windowRefusal = recorder.windowRecordingRefusal();
+    BarControl& window = m_bar->modeButton(CaptureMode::window);
+    window.setEnabled(!windowRefusal);
+    window.setToolTip(windowRefusal.value_or(modeButtonToolTip(CaptureMode::window)));
     for (const CaptureInputRecord& input : captureInputRecords()) {
         BarControl& toggle = m_bar->sourceToggle(input.device);
         const bool on = prefs.*input.isOn;

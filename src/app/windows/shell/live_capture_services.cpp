@@ -18,6 +18,7 @@
 #include "capture/wayland/wayland_desktop_screen.h"
 #include "capture/wayland/wayland_screen_capture_engine.h"
 #include "platform/desktop_session.h"
+#include "platform/screen_cast/screen_cast_portal.h"
 #include "core/cursor_kind.h"
 #include "core/main_thread_check.h"
 #include "core/thread_hand_off.h"
@@ -117,6 +118,16 @@ public:
     {
         return mapped(m_engine->selectWindowID());
     }
+    std::optional<QString> windowRecordingRefusal() override
+    {
+        if (!m_desktop)
+            return std::nullopt;
+        const auto types = m_desktop->availableSourceTypes();
+        if (types && !(*types & std::uint32_t(ScreenCastSourceKind::window)))
+            return windowSourcesUnavailableMessage();
+        return std::nullopt;
+    }
+    bool desktopChoosesWindows() override { return m_desktop != nullptr; }
     std::optional<QSize> plannedRecordingOutputSize(const RecordingOptions& options) override
     {
         return m_engine->plannedRecordingOutputSize(options);
@@ -129,6 +140,10 @@ public:
     void releaseChosenSource() override { m_engine->releaseChosenSource(); }
     CaptureStep<QUrl> stopRecording() override { return file(m_engine->stopRecording()); }
     CaptureStep<QUrl> pauseRecording() override { return file(m_engine->pauseRecording()); }
+    std::optional<QString> externalStopReason() override
+    {
+        return m_engine->externalStopReason();
+    }
     CaptureStep<QDateTime> resumeRecording() override
     {
         return mapped(m_engine->resumeRecording());

@@ -113,6 +113,29 @@ bool hasUsableCursorTrack(const MouseTraceFile* trace)
     });
 }
 
+bool desktopSentNoPointer(const MouseTraceFile* trace)
+{
+    if (!trace)
+        return false;
+    const auto placed = [](const MouseTraceSample& sample) {
+        return sample.normalizedX && sample.normalizedY;
+    };
+    return std::ranges::none_of(trace->samples, placed) &&
+           (!trace->cursorSamples || std::ranges::none_of(*trace->cursorSamples, placed));
+}
+
+QString noPointerCursorLine()
+{
+    return QStringLiteral("The desktop sent no pointer positions for this recording, so no "
+                          "cursor is drawn over it.");
+}
+
+QString noPointerZoomLine()
+{
+    return QStringLiteral("The desktop sent no pointer positions for this recording, so zooms "
+                          "cannot follow the pointer.");
+}
+
 bool overridesRecording(const SegmentLookState& look)
 {
     return look.mediaCursorStyleRawValue || look.mediaCursorSizeRawValue ||

@@ -57,6 +57,13 @@ QString sizeText(qint64 percent);
 // A trace whose cursor track holds a sample inside the capture area with both normalised
 // coordinates; position samples do not count.
 bool hasUsableCursorTrack(const MouseTraceFile* trace);
+// A recording whose desktop sent no pointer (a Wayland desktop without cursor metadata): its
+// trace is there, and no sample of either track has a position. Without a trace, false:
+// nothing tells what the desktop sent.
+bool desktopSentNoPointer(const MouseTraceFile* trace);
+// What the Cursor and the Zoom tab say of such a recording.
+QString noPointerCursorLine();
+QString noPointerZoomLine();
 // Whether the segment overrides anything the recording set (shows "Reset to Recording
 // Defaults"): a stored style, size or shared image, or any per-kind image.
 bool overridesRecording(const SegmentLookState& look);

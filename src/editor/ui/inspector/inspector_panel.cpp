@@ -10,6 +10,7 @@
 #include "editor/ui/inspector/general/general_pane.h"
 #include "editor/ui/inspector/screen/default_zoom_options.h"
 #include "editor/ui/inspector/screen/screen_layer_pane.h"
+#include "editor/screen/screen_layer_controller.h"
 #include "editor/ui/inspector/zoom/clip_speed_row.h"
 #include "editor/ui/inspector/zoom/zoom_tab.h"
 #include "editor/ui/inspector/annotation/annotation_animation_rows.h"
@@ -123,7 +124,8 @@ InspectorPaneRegistry standardInspectorPanes()
                                       c.controllers.inspectorBindings());
     });
     r.add(InspectorPlace::screenZoomTab, [](InspectorPaneContext& c) {
-        return new ZoomTab(c.reads, c.controllers.inspectorBindings(), c.controllers.imports());
+        return new ZoomTab(c.reads, c.controllers.inspectorBindings(), c.controllers.imports(),
+                           c.controllers.screenLayer().cursor());
     });
     r.add(InspectorPlace::cameraSpeedRow, [](InspectorPaneContext& c) -> QWidget* {
         const auto clip = c.reads.state().selection.selectedCameraClipID;

@@ -837,6 +837,39 @@ TEST_P(ScreenshotClipboardTest, CopiesThePictureHeldAndSaysWhenNothingWasCopied)
 
 INSTANTIATE_TEST_SUITE_P(HeldOrNot, ScreenshotClipboardTest, ::testing::Bool());
 
+// On a Wayland session the desktop's own clipboard decides: here the real wl-copy finds no
+// compositor at the socket named, so the screenshot is not claimed as copied although the X
+// server's clipboard (Qt's) took it.
+TEST_F(RecordingFlowTest, AWaylandClipboardThatTookNothingIsNotClaimedAsCopied)
+{
+    const QByteArray session = qgetenv("XDG_SESSION_TYPE");
+    const QByteArray display = qgetenv("WAYLAND_DISPLAY");
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    qputenv("WAYLAND_DISPLAY", (capturesFolder() + "/no-compositor-here").toLocal8Bit());
+    model->preferences().setCapturePreference(&CapturePreferences::captureMode,
+                                              CaptureMode::display);
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    screen->screenshot = CapturedScreenshot{writeFile(capturesFolder() + "/shot.png"), 64, 48,
+                                            std::nullopt, picture};
+    run([&](auto done) {
+        app->recordingOrchestrator().captureScreenshot(std::nullopt, std::nullopt, std::nullopt,
+                                                       done);
+    });
+    session.isNull() ? qunsetenv("XDG_SESSION_TYPE") : qputenv("XDG_SESSION_TYPE", session);
+    display.isNull() ? qunsetenv("WAYLAND_DISPLAY") : qputenv("WAYLAND_DISPLAY", display);
+
+    EXPECT_TRUE(logged(QStringLiteral("Desktop clipboard copy failed: ")))
+        << model->appLog().logs().join('\n').toStdString();
+    EXPECT_TRUE(logged(QStringLiteral("Clipboard copy failed")));
+    EXPECT_FALSE(logged(QStringLiteral("Copied capture to clipboard")));
+    ASSERT_FALSE(model->services().get<ToastPresenter>().shown.empty());
+    EXPECT_EQ(model->services().get<ToastPresenter>().shown.back(),
+              QStringLiteral("Capture saved"));
+    ASSERT_TRUE(presentation->previewHandlers && presentation->previewHandlers->still);
+    EXPECT_FALSE(presentation->previewHandlers->still->copiedToClipboard);
+}
+
 // A new screenshot replaces the card of the one before it, whose save then moves that older
 // picture to the Desktop: the latest capture stays the new one, and follows it when its own
 // card saves it.

@@ -11,6 +11,7 @@
 #include "editor/ui/inspector/screen/default_zoom_options.h"
 #include "editor/ui/inspector/screen/main_media_layout_tab.h"
 #include "editor/ui/inspector/screen/screen_cursor_tab.h"
+#include "editor/ui/inspector/zoom/zoom_tab.h"
 #include "editor/ui/inspector/screen/screen_layer_pane.h"
 
 #include "editor/shell/frambolt_editor_view.h"
@@ -104,6 +105,12 @@ protected:
         ASSERT_TRUE(MouseTraceZoomService::save(trace, QUrl::fromLocalFile(recording), 10));
         trace.cursorSamples.clear();
         ASSERT_TRUE(MouseTraceZoomService::save(trace, QUrl::fromLocalFile(bare), 10));
+        // The take of a desktop that sent no pointer (a Wayland desktop without cursor
+        // metadata): its trace holds no sample at all.
+        blind = home.filePath(QStringLiteral("blind.mp4"));
+        ASSERT_TRUE(QFile::copy(bare, blind));
+        trace.samples.clear();
+        ASSERT_TRUE(MouseTraceZoomService::save(trace, QUrl::fromLocalFile(blind), 10));
 
         // Pointers: a PNG, an SVG.
         QImage pointer(32, 32, QImage::Format_ARGB32);
@@ -238,6 +245,7 @@ protected:
     QString recording;
     QString talk;
     QString bare;
+    QString blind;
     std::unique_ptr<FramboltEditorView> view;
     std::unique_ptr<QWidget> window;
     InspectorPanel* panel = nullptr;
@@ -478,6 +486,36 @@ TEST_F(ScreenLayerPaneTest, ATraceWithoutCursorSamplesShowsMotionBlurAndTheNotic
     QTest::mouseClick(&blur, Qt::LeftButton, {}, QPoint(6, blur.height() / 2));
     EXPECT_TRUE(look().layerMotionBlurEnabled);
     EXPECT_EQ(savedLook(0).layerMotionBlurEnabled, true);
+}
+
+// Only the take whose desktop sent no pointer says so, beside the cursor settings and the zoom
+// settings alike; a trace with positions but no cursor track is no such take.
+TEST_F(ScreenLayerPaneTest, ATakeWhoseDesktopSentNoPointerSaysSoInTheCursorAndZoomTabs)
+{
+    for (const auto& [file, saysIt] :
+         {std::pair{&recording, false}, std::pair{&bare, false}, std::pair{&blind, true}}) {
+        SCOPED_TRACE(file->toStdString());
+        window.reset(); // the inspector of the editor before
+        open({test::clipOf(url(*file), 0, 10)});
+        select(0);
+        showInspector();
+        clickTab(Tab::cursor);
+        auto& cursor = content<ScreenCursorTab>();
+        EXPECT_EQ(cursor.noPointerLine().isVisible(), saysIt);
+        if (saysIt)
+            EXPECT_EQ(cursor.noPointerLine().text(),
+                      QStringLiteral("The desktop sent no pointer positions for this recording, "
+                                     "so no cursor is drawn over it."));
+        clickTab(Tab::zoom);
+        auto& zoom = content<ZoomTab>();
+        EXPECT_EQ(zoom.noPointerLine().isVisible(), saysIt);
+        if (saysIt) {
+            EXPECT_EQ(zoom.noPointerLine().text(),
+                      QStringLiteral("The desktop sent no pointer positions for this recording, "
+                                     "so zooms cannot follow the pointer."));
+            saveShot(*panel, QStringLiteral("zoom-without-pointer"));
+        }
+    }
 }
 
 TEST_F(ScreenLayerPaneTest, PreviewsAreDrawnAtTheScreensDensityOnceAndThenServedFromTheCache)

@@ -35,6 +35,9 @@ ScreenCursorTab::ScreenCursorTab(const EditorReadPort& reads, ScreenLayerControl
         12, 0.68, this);
     m_notice->setObjectName(QStringLiteral("cursorTrackNotice"));
     layout->addWidget(m_notice);
+    m_noPointer = screen_pane::label(screen_cursor::noPointerCursorLine(), 12, 0.68, this);
+    m_noPointer->setObjectName(QStringLiteral("desktopSentNoPointerLine"));
+    layout->addWidget(m_noPointer);
 
     m_controls = new QWidget(this);
     auto* controls = new QVBoxLayout(m_controls);
@@ -105,6 +108,7 @@ void ScreenCursorTab::refresh()
     const MouseTraceFile* file = trace ? &*trace : nullptr;
     const bool usable = screen_cursor::hasUsableCursorTrack(file);
     m_notice->setVisible(!usable);
+    m_noPointer->setVisible(screen_cursor::desktopSentNoPointer(file));
     m_controls->setVisible(usable);
     if (!usable)
         return;

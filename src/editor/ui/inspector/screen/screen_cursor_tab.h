@@ -31,6 +31,8 @@ public:
 
     InspectorCheckboxRow& motionBlurRow() const { return *m_motionBlur; }
     QLabel& notice() const { return *m_notice; }
+    // Shown for a recording whose desktop sent no pointer positions.
+    QLabel& noPointerLine() const { return *m_noPointer; }
     QWidget& trackControls() const { return *m_controls; }
     InspectorSegmentedStrip& styleControl() const { return *m_style; }
     InspectorSliderRow& sizeRow() const { return *m_size; }
@@ -45,6 +47,7 @@ private:
     ScreenLayerController& m_screenLayer;
     InspectorCheckboxRow* m_motionBlur = nullptr;
     QLabel* m_notice = nullptr;
+    QLabel* m_noPointer = nullptr;
     QWidget* m_controls = nullptr;
     InspectorSegmentedStrip* m_style = nullptr;
     InspectorSliderRow* m_size = nullptr;

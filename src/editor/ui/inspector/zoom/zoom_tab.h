@@ -2,8 +2,9 @@
 
 // The body of the screen layer's Zoom tab, lent to the screen layer pane: the keyframe chips,
 // the anchor pad, the "Zoom" slider, the zoom time, duration and easing rows, the presentation
-// block and, while a screen clip is selected, that clip's speed row. It follows the editor's
-// changes itself.
+// block and, while a screen clip is selected, that clip's speed row; above them, for a
+// recording whose desktop sent no pointer positions, a line saying zooms cannot follow the
+// pointer. It follows the editor's changes itself.
 //
 // Thread contract: main thread only.
 
@@ -12,6 +13,7 @@
 
 #include <optional>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace frambolt {
@@ -21,6 +23,7 @@ class EditorReadPort;
 class InspectorBindingsController;
 class ImportController;
 class InspectorSliderRow;
+class ScreenCursorCommands;
 class ZoomAnchorPad;
 class ZoomChipStrip;
 class ZoomPresentationRows;
@@ -30,13 +33,15 @@ class ZoomTab : public QWidget {
     Q_OBJECT
 public:
     ZoomTab(const EditorReadPort& reads, InspectorBindingsController& bindings,
-            ImportController& imports, QWidget* parent = nullptr);
+            ImportController& imports, const ScreenCursorCommands& cursor,
+            QWidget* parent = nullptr);
 
     ZoomChipStrip& chipStrip() const { return *m_chips; }
     ZoomAnchorPad& anchorPad() const { return *m_pad; }
     InspectorSliderRow& zoomRow() const { return *m_zoom; }
     ZoomTimingRows& timingRows() const { return *m_timing; }
     ZoomPresentationRows& presentationRows() const { return *m_presentation; }
+    QLabel& noPointerLine() const { return *m_noPointer; }
     // Present while a screen clip is selected.
     ClipSpeedRow* speedRow() const { return m_speed; }
 
@@ -45,7 +50,9 @@ public:
 private:
     const EditorReadPort& m_reads;
     InspectorBindingsController& m_bindings;
+    const ScreenCursorCommands& m_cursor;
     QVBoxLayout* m_layout = nullptr;
+    QLabel* m_noPointer = nullptr;
     ZoomChipStrip* m_chips = nullptr;
     ZoomAnchorPad* m_pad = nullptr;
     InspectorSliderRow* m_zoom = nullptr;
