@@ -75,8 +75,9 @@ protected:
     QString video(const QString& name, double seconds = 1)
     {
         const QString path = input(name);
-        if (!QFile::exists(path))
+        if (!QFile::exists(path)) {
             EXPECT_TRUE(generateVideo(path, {160, 120, 5, seconds, false}));
+        }
         return path;
     }
     QString tone(const QString& name, double seconds)
