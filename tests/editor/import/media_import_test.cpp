@@ -297,7 +297,7 @@ TEST_F(MediaImportTest, CopiesToAFreeNameReadableByAllAndLeavesNothingOnFailure)
 
     // A source that is no file, or that is gone, fails and leaves the folder as it was.
     ASSERT_TRUE(QDir().mkpath(input("folder.png")));
-    for (const QString source : {input("folder.png"), input("gone.png")})
+    for (const QString& source : {input("folder.png"), input("gone.png")})
         EXPECT_FALSE(copyFileToFreeName(source, folder, "other.png")) << source.toStdString();
     // A name that is not one entry of the folder is refused.
     for (const QString name : {"../escape.png", "sub/take.png", "..", ""})
