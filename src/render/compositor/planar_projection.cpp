@@ -120,8 +120,10 @@ void samplePlaneRowPlain(const PlaneView& plane, const SampleStep* steps, int co
 
 // GCC 12's AVX-512 intrinsics start from a deliberately undefined register, which its
 // uninitialised-use warning reports at every call.
+#if !defined(__clang__) // clang has no such warning
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 // mix() in sixteen 16-bit lanes (AVX2, for both vector forms), with one multiply: as
 // a·256 + (b − a)·f + 128, worked out modulo 2¹⁶. Its true value lies within 128…65 408, so
@@ -252,7 +254,9 @@ FRAMBOLT_AVX512 void samplePlaneRowsAvx512(const std::array<PlaneView, N>& plane
             samplePlaneRowPlain(planes[k], steps + first / kGroup, count - first, outs[k] + first);
 }
 
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #undef FRAMBOLT_AVX512
 
