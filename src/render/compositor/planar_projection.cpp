@@ -161,9 +161,10 @@ FRAMBOLT_AVX512 void samplePlaneRowsAvx512(const std::array<PlaneView, N>& plane
     const __m512i lastRow = _mm512_set1_epi32(p.height - 2);
     const __m512i low = _mm512_set1_epi32(0xff);
     // Each plane's rows, and where its gathered reads start at most: a 32-bit read from the
-    // lower row ends in the plane.
-    std::array<__m512i, N> strides;
-    std::array<__m512i, N> lastReads;
+    // lower row ends in the plane. Plain arrays: std::array<__m512i> would drop the vector
+    // type's attributes (its alignment and aliasing) from the template argument.
+    __m512i strides[N];
+    __m512i lastReads[N];
     for (size_t k = 0; k < N; ++k) {
         strides[k] = _mm512_set1_epi32(planes[k].stride);
         lastReads[k] = _mm512_set1_epi32(
