@@ -12,6 +12,7 @@ extern "C" {
 
 #include <cstring>
 #include <string>
+#include <tuple>
 
 namespace frambolt::detail {
 
@@ -135,7 +136,9 @@ QByteArray AudioTempoFilter::flush()
     if (!s.graph || s.flushed)
         return {};
     s.flushed = true;
-    av_buffersrc_add_frame(s.source, nullptr);
+    // An end of input the graph refuses leaves its last samples kept back; what it has given
+    // out is returned all the same.
+    std::ignore = av_buffersrc_add_frame(s.source, nullptr);
     return s.drain();
 }
 
