@@ -57,8 +57,6 @@ protected:
 using DisplayPickerTest = PickerBeeps;
 using WindowPickerTest = PickerBeeps;
 
-} // namespace
-
 TEST_F(DisplayPickerTest, ReturnShiftReturnAndDoubleClickChooseTheDisplay)
 {
     struct Case {
@@ -287,3 +285,5 @@ TEST_F(WindowPickerTest, TargetModeCompletesOnTheFirstClickAndEscapeCancels)
     ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
     EXPECT_EQ(result->error().description(), "Window selection cancelled.");
 }
+
+} // namespace
