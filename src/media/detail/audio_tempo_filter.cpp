@@ -18,10 +18,6 @@ namespace frambolt::detail {
 
 namespace {
 
-struct GraphDeleter {
-    void operator()(AVFilterGraph* graph) const { avfilter_graph_free(&graph); }
-};
-
 // atempo takes 0.5 … 100 per stage in FFmpeg 5.1; stages of at most 2 keep its quality.
 std::string tempoChain(double tempo)
 {
@@ -38,7 +34,7 @@ std::string tempoChain(double tempo)
 } // namespace
 
 struct AudioTempoFilter::State {
-    std::unique_ptr<AVFilterGraph, GraphDeleter> graph;
+    FilterGraphPtr graph;
     AVFilterContext* source = nullptr;
     AVFilterContext* sink = nullptr;
     int sampleRate = 48000;
