@@ -41,12 +41,18 @@ double secondsBetween(const QDateTime& from, const QDateTime& to)
     return static_cast<double>(from.msecsTo(to)) / 1000.0;
 }
 
+} // namespace
+
 // What the screen stop leaves on its worker.
+// Outside the anonymous namespace: a member of RecordingOrchestrator::StopOutcome, which the header
+// declares, has this type.
 struct ScreenStopResult {
     CaptureStep<ScreenRecordingArtifact> artifact;
     std::optional<MouseTraceRecording> trace; // aligned to the video, saved once both stopped
     std::optional<QString> sidecarFailure;    // the video is good; only its trace was not saved
 };
+
+namespace {
 
 ScreenStopResult stopScreenRecordingArtifact(ScreenCaptureHooks& screen, double latestDuration,
                                              std::optional<MouseTraceRecording> trace,
