@@ -34,8 +34,12 @@ bool isUnitRate(double rate)
     return std::abs(rate - 1.0) < 1e-6;
 }
 
+} // namespace
+
 // One segment of a track, decoded on demand in output order. Its slot always has the length
 // the plan gives: output past the end of the source (or of the sped-up sound) is silent.
+// Outside the anonymous namespace: a member of MixRenderer, which the header declares, has this
+// type.
 class SegmentStream {
 public:
     SegmentStream(const AudioMixSegment& segment) : m_segment(segment)
@@ -161,6 +165,8 @@ private:
     std::vector<float> m_pending; // sped-up output not yet taken
     size_t m_pendingRead = 0;
 };
+
+namespace {
 
 // The volume runs of a track over the whole mix: (first frame, gain), rising.
 std::vector<std::pair<int64_t, float>> volumeRuns(const AudioMixTrack& track)

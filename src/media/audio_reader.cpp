@@ -22,6 +22,10 @@ namespace {
 // Decoding starts this far before a requested start so the decoder has primed.
 constexpr double seekPrerollSeconds = 0.2;
 
+} // namespace
+
+// Outside the anonymous namespace: a member of AudioReader::State, which the header declares, has
+// this type.
 struct AudioStream {
     InputFormatPtr format;
     CodecContextPtr decoder;
@@ -29,6 +33,8 @@ struct AudioStream {
     int index = -1;
     double startSeconds = 0; // container start
 };
+
+namespace {
 
 std::expected<AudioStream, MediaError> openAudio(const QString& path)
 {

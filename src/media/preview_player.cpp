@@ -445,11 +445,13 @@ void PreviewPlayer::State::decodeLoop(std::stop_token stop)
 {
     std::unique_lock lock(mutex);
     // The picture's seek still to decode: taken from pendingSeek, decoded once the sound has
-    // enough to play on.
-    std::optional<double> videoSeek;
+    // enough to play on. Not an optional: gcc 12 loses track of one set in an earlier turn of
+    // the loop and warns that its value may be read uninitialised.
+    double videoSeek = 0;
+    bool videoSeekPending = false;
     while (!stop.stop_requested() && !quit) {
         wake.wait(lock, [&] {
-            return quit || pendingSeek || pendingSoundSeek || videoSeek || videoWants() ||
+            return quit || pendingSeek || pendingSoundSeek || videoSeekPending || videoWants() ||
                    soundWants();
         });
         if (quit)
@@ -460,8 +462,10 @@ void PreviewPlayer::State::decodeLoop(std::stop_token stop)
             videoAtEnd = false;
             restartSound(pendingSoundSeek.value_or(target));
             pendingSoundSeek.reset();
-            if (reader)
+            if (reader) {
                 videoSeek = target;
+                videoSeekPending = true;
+            }
             continue;
         }
         if (pendingSoundSeek) {
@@ -472,8 +476,9 @@ void PreviewPlayer::State::decodeLoop(std::stop_token stop)
             decodeSoundChunk(lock);
             continue;
         }
-        if (videoSeek) {
-            const double target = *std::exchange(videoSeek, std::nullopt);
+        if (videoSeekPending) {
+            const double target = videoSeek;
+            videoSeekPending = false;
             const std::uint64_t seekGeneration = generation;
             followShownSize();
             lock.unlock();

@@ -19,9 +19,16 @@ namespace {
 
 constexpr std::uint32_t kNumLockKeysym = 0xff7f;
 
+} // namespace
+
+// Outside the anonymous namespace: a member of HotKeyDispatcher::Impl, which the header declares,
+// has this type.
 struct KeySymbolsDeleter {
     void operator()(xcb_key_symbols_t* s) const { xcb_key_symbols_free(s); }
 };
+
+namespace {
+
 template <class T>
 using CPtr = detail::XcbReply<T>;
 

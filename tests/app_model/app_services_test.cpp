@@ -75,8 +75,9 @@ TEST(AppServicesTest, WhatIsGivenFirstOrLastWinsAsTheCallSays)
         const AppServices services = factories.create();
         auto* toasts = dynamic_cast<CountingToasts*>(&services.get<ToastPresenter>());
         EXPECT_EQ(toasts ? toasts->tag : 0, c.tag) << c.name;
-        if (!toasts)
+        if (!toasts) {
             EXPECT_TRUE(services.get<ToastPresenter>().isInert()) << c.name;
+        }
     }
 }
 

@@ -179,8 +179,9 @@ TEST_F(AudioCleanupClientTest, ReadsErrorReplies)
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().domain, "CleanvoiceServiceError");
         EXPECT_EQ(result.error().code, cleanvoiceServiceErrors().code(c.error));
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(result.error().message, c.message);
+        }
     }
     EXPECT_FALSE(QFileInfo::exists(home.filePath("out.m4a")));
 

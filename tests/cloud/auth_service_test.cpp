@@ -152,8 +152,9 @@ TEST_F(AuthServiceTest, ProfileThatArrivesAfterSignOutIsNotPublished)
     storeSession();
     auto service = makeService();
     recorder.onReport = [&](const test::AuthReport& report) {
-        if (report.status.kind == AuthKind::signedIn && !report.profile)
+        if (report.status.kind == AuthKind::signedIn && !report.profile) {
             EXPECT_TRUE(service->signOut().has_value());
+        }
     };
     service->startObservingAuthState(recorder.handler());
     ASSERT_TRUE(recorder.waitForCount(3));

@@ -155,8 +155,9 @@ TEST(FirebaseConfiguration, AppIDAndFunctionsURLRules)
         ASSERT_TRUE(config.has_value());
         EXPECT_EQ(config->appID, c.expectedAppID);
         ASSERT_EQ(config->functionsBaseURL.has_value(), c.expectedFunctions.has_value());
-        if (c.expectedFunctions)
+        if (c.expectedFunctions) {
             EXPECT_EQ(config->functionsBaseURL->toString(), *c.expectedFunctions);
+        }
     }
 }
 

@@ -48,8 +48,9 @@ TEST(GoogleLoopbackListenerTest, ParsesRequestHeads)
     for (const Case& c : cases) {
         const auto parsed = parseLoopbackRequest(c.bytes);
         EXPECT_EQ(parsed.status, c.status) << c.bytes.toStdString();
-        if (c.status == Status::complete)
+        if (c.status == Status::complete) {
             EXPECT_EQ(parsed.request.target, c.target);
+        }
     }
 }
 

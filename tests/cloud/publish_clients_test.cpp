@@ -157,8 +157,9 @@ TEST_F(PublishClientsTest, MetadataErrorReplies)
         EXPECT_EQ(result.error().kind, c.kind);
         EXPECT_EQ(result.error().domain, c.domain);
         EXPECT_EQ(result.error().code, c.code);
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(result.error().message, c.message);
+        }
     }
     // A failed backend never falls back to the key.
     EXPECT_TRUE(server.requests("generateContent").empty());
@@ -206,8 +207,9 @@ TEST_F(PublishClientsTest, GeminiCopyRequestAndReplies)
         response.body = QByteArray::fromStdString(c.reply);
         const auto decoded = GeminiPublishCopy::decodeReply(response);
         EXPECT_EQ(decoded.has_value(), !c.failure);
-        if (c.failure && !decoded)
+        if (c.failure && !decoded) {
             EXPECT_EQ(decoded.error().kind, *c.failure);
+        }
     }
 }
 

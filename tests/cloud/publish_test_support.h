@@ -16,7 +16,7 @@ inline QByteArray patternBytes(std::int64_t size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     std::uint32_t state = 2463534242u;
-    for (std::int64_t i = 0; i < size; ++i) {
+    for (qsizetype i = 0; i < size; ++i) {
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;

@@ -192,8 +192,9 @@ TEST_F(ShareServiceTest, FunctionFailuresGiveTheirTextsAndRemoveCopyAndObject)
         const ShareOutcome outcome = share(service);
         ASSERT_FALSE(outcome.has_value());
         EXPECT_EQ(outcome.error().code, c.code);
-        if (!c.description.isEmpty())
+        if (!c.description.isEmpty()) {
             EXPECT_EQ(outcome.error().description(), c.description);
+        }
         EXPECT_TRUE(copiesLeft().isEmpty());
         // The uploaded copy is removed again, since no share points at it.
         ASSERT_TRUE(

@@ -135,10 +135,12 @@ TEST_F(TranscriptionClientTest, ReadsErrorRepliesInOrder)
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().kind, c.kind);
         EXPECT_EQ(result.error().code, c.code);
-        if (c.kind == K::server)
+        if (c.kind == K::server) {
             EXPECT_EQ(result.error().domain, "FramboltOpenAICaptionGeneration");
-        if (!c.message.isEmpty())
+        }
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(result.error().message, c.message);
+        }
     }
 }
 

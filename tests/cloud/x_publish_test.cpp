@@ -116,8 +116,9 @@ TEST_F(XPublishTest, RepliesAreReadInTheirOrder)
         const XOutcome outcome = post("hi", "token");
         ASSERT_FALSE(outcome.has_value());
         EXPECT_EQ(outcome.error().code, c.code);
-        if (!c.description.isEmpty())
+        if (!c.description.isEmpty()) {
             EXPECT_EQ(outcome.error().description(), c.description);
+        }
     }
 }
 

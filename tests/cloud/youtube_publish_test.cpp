@@ -163,8 +163,9 @@ TEST(YouTubeReplyDecoding, ErrorBodiesSessionRepliesAndRanges)
         SCOPED_TRACE(c.body);
         const auto error = googleAPIError(c.body);
         ASSERT_EQ(error.has_value(), c.message.has_value());
-        if (error)
+        if (error) {
             EXPECT_EQ(error->description(), *c.message);
+        }
     }
 
     HttpResponse session;

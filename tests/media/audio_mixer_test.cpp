@@ -44,8 +44,6 @@ protected:
     double m_toneAmplitude = 0;
 };
 
-} // namespace
-
 TEST_F(AudioMixerTest, PlacesSegmentsWithRateAndVolumeAndKeepsShortSlotsSilent)
 {
     AudioMixPlan plan;
@@ -179,6 +177,8 @@ TEST(AudioReaderContinuation, PiecewiseReadsMatchOneRead)
     ASSERT_EQ(joined.size(), expected.size());
     EXPECT_TRUE(joined == expected);
 }
+
+} // namespace
 
 namespace frambolt {
 namespace {

@@ -29,8 +29,6 @@ protected:
     static inline QTemporaryDir* dir = nullptr;
 };
 
-} // namespace
-
 TEST_F(FrameReaderTest, RandomSeeksReturnTheExactFrame)
 {
     auto reader = FrameReader::open(clip());
@@ -281,3 +279,5 @@ TEST_F(FrameReaderTest, PlanarPicturesAreTheDecodedPlanesAndMakeTheSamePixels)
     EXPECT_FALSE(frame->planes);
     EXPECT_EQ(frame->image.size(), QSize(160, 120));
 }
+
+} // namespace

@@ -201,8 +201,9 @@ TEST(GrowingFile, StoppingKeepsWhatHoldsMediaAndDropsAnEmptyStart)
         (*encoder)->cancel();
         encoder->reset();
         EXPECT_EQ(QFile::exists(settings.path), c.kept);
-        if (c.kept)
+        if (c.kept) {
             EXPECT_GT(streamDuration(probeWithFfprobe(settings.path), "video"), 0.0);
+        }
     }
 }
 

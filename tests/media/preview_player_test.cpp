@@ -67,8 +67,6 @@ protected:
     SteppedClock m_clock;
 };
 
-} // namespace
-
 TEST_F(PreviewPlayerTest, AtNormalSpeedEveryFrameIsPresentedOnceInOrder)
 {
     auto player = open();
@@ -658,3 +656,5 @@ TEST_F(PreviewPlayerTest, PlaysOneSecondOnTheMonotonicClockWithoutASoundServer)
     EXPECT_EQ((*player)->clockKind(), PreviewPlayerClockKind::monotonic);
     EXPECT_GE(stampOnShow(**player), 25);
 }
+
+} // namespace

@@ -30,8 +30,6 @@ protected:
     HotKeyDispatcher dispatcher;
 };
 
-} // namespace
-
 TEST(VirtualKeyCodes, TableAndKeysyms)
 {
     EXPECT_EQ(keyForVirtualKeyCode(18), QChar('1'));
@@ -198,3 +196,5 @@ TEST(HotKeyDispatcher, WithoutADisplayEveryCallReportsIt)
               "Frambolt: failed to install hotkey event handler (-1)\n");
     EXPECT_FALSE(service.hasEventHandler());
 }
+
+} // namespace

@@ -50,8 +50,9 @@ TEST(MouseTraceLookup, PointerPositionBetweenAndNearSamples)
     for (const auto& c : cases) {
         const auto x = xAt(c.track, c.time, c.interval);
         ASSERT_EQ(x.has_value(), c.x.has_value()) << c.name;
-        if (x)
+        if (x) {
             EXPECT_NEAR(*x, *c.x, 1e-9) << c.name;
+        }
     }
     EXPECT_EQ(xAt(track, 1.5, frame, {0, 0, 2, 500}), std::nullopt); // area too narrow
     EXPECT_EQ(xAt(track, 1.5, frame, {0, 0, 1000, -2}), std::nullopt);

@@ -75,8 +75,9 @@ TEST(MouseTraceZoomGeneration, ErrorsAndClamps)
     for (const auto& c : cases) {
         const auto result = S::zoomImportResult(c.file, c.reference, 150, c.delay, 2);
         ASSERT_EQ(result.has_value(), !c.error.has_value()) << c.name;
-        if (!result)
+        if (!result) {
             EXPECT_EQ(result.error().code, *c.error) << c.name;
+        }
     }
     EXPECT_EQ(S::zoomImportResult(stillTrace(10), 2.05, 150, 2, 2).error().description(),
               QStringLiteral("The recording is too short to generate the preset zoom timing."));

@@ -147,8 +147,9 @@ TEST(ZelProjectValidator, SentenceTableInRuleOrder)
             ASSERT_FALSE(result) << c.label;
             EXPECT_EQ(result.error().description(), c.sentence) << c.label;
         }
-        if (before == before)                      // NaN makes a record unequal to itself
+        if (before == before) {                    // NaN makes a record unequal to itself
             EXPECT_EQ(project, before) << c.label; // validation never alters its input
+        }
     }
 }
 

@@ -72,8 +72,9 @@ TEST(ZoomKeyframeMigration, AClipsOwnLookIsConvertedForItsReferenceDuration)
         SCOPED_TRACE(cases[i].name);
         const ZelEditorState& look = *screen->clips[i].editorState;
         ASSERT_EQ(look.mediaZoomKeyframes.size(), cases[i].keyframes);
-        if (cases[i].keyframes > 0)
+        if (cases[i].keyframes > 0) {
             EXPECT_NEAR(look.mediaZoomKeyframes[0].time, cases[i].time, 1e-12);
+        }
     }
     const ZelEditorState& older = *screen->clips[2].editorState;
     EXPECT_EQ(older.mediaZoomKeyframes[0].zoomPercent, 180);

@@ -303,8 +303,9 @@ TEST(FrameCompositor, WallpapersComeOnlyFromTheGivenFolders)
     const auto shipped = test::shippedPictures();
     ASSERT_TRUE(shipped->defaultWallpaperPath());
     for (const auto& preset : wallpaperPresets())
-        if (preset.imageResourceName)
+        if (preset.imageResourceName) {
             EXPECT_FALSE(shipped->wallpaperImage(preset).isNull()) << preset.id.toStdString();
+        }
 
     // Pictures in the current directory are never picked up.
     QTemporaryDir dir;

@@ -102,8 +102,9 @@ TEST(ProjectedImage, DrawsLikeTheRasterEngine)
         const CoverageMask covered = coverageMask(onTarget, actual.rect());
         for (int y = 0; y < actual.height(); ++y)
             for (int x = 0; x < actual.width(); ++x)
-                if (test::coverageAt(covered, {x, y}) == 0)
+                if (test::coverageAt(covered, {x, y}) == 0) {
                     ASSERT_EQ(actual.pixel(x, y), untouched.pixel(x, y)) << x << "," << y;
+                }
     }
     // A picture whose transform cannot be inverted is left to the raster engine.
     QImage target = checkeredTarget({64, 64});
@@ -216,8 +217,9 @@ TEST(ProjectedImage, LaysAPictureThroughItsShapeLikeTheRasterEngine)
         const QImage untouched = checkeredTarget({400, 300});
         for (int y = 0; y < actual.height(); ++y)
             for (int x = 0; x < actual.width(); ++x)
-                if (test::coverageAt(covered, {x, y}) == 0)
+                if (test::coverageAt(covered, {x, y}) == 0) {
                     ASSERT_EQ(actual.pixel(x, y), untouched.pixel(x, y)) << x << "," << y;
+                }
     }
 }
 

@@ -92,9 +92,10 @@ TEST(SceneTransitionImages, StartAndEndStates)
                                       outgoing, 2, 60, &why))
             << why.toStdString();
         // At 1 nothing of it is left (the iris keeps a sliver of its soft edge at the centre).
-        if (style != Style::none)
+        if (style != Style::none) {
             EXPECT_LE(totalAlpha(outgoingSceneTransitionImage(outgoing, style, 1, rect, rect)),
                       style == Style::iris ? 4 * 255 : 0);
+        }
     }
     EXPECT_DOUBLE_EQ(sceneTransitionOutgoingScale(Style::scaleLeft, 1), 0.0001);
     EXPECT_DOUBLE_EQ(sceneTransitionFlashOpacity(Style::flashFade, 1), 0);
@@ -190,14 +191,16 @@ TEST(SceneTransitionImages, ContactSheetOfEveryStyleOnAFullHdStage)
             const QImage frame = thumbnail(
                 composeSceneTransition(scenes.outgoing, scenes.incoming, style, progress));
             QString why;
-            if (progress == 0) // the plain outgoing scene, whatever the style
+            if (progress == 0) { // the plain outgoing scene, whatever the style
                 EXPECT_TRUE(test::imagesMatch(frame, outgoingCell, 2, 60, &why))
                     << why.toStdString();
+            }
             // At the end nothing of the outgoing scene is left (the iris keeps its one soft
             // pixel at the centre); the split styles end with both halves outside the stage.
-            if (progress == 1 && style != Style::none && style != Style::iris)
+            if (progress == 1 && style != Style::none && style != Style::iris) {
                 EXPECT_TRUE(test::imagesMatch(frame, incomingCell, 2, 60, &why))
                     << why.toStdString();
+            }
             painter.drawImage(QPoint(column * cell.width(), int(row) * cell.height()), frame);
         }
     }

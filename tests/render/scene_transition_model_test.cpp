@@ -110,10 +110,11 @@ TEST(SceneTransitionModel, MissingHiddenAndInvalidConfigurations)
         EXPECT_FALSE(track.at(track.clips[0].duration - 0.01)) << what;
         EXPECT_FALSE(screenClipUsesSceneTransitionOutro(track.clips[0], state, track.clips))
             << what;
-        if (track.clips.size() > 1)
+        if (track.clips.size() > 1) {
             EXPECT_EQ(
                 incomingSceneTransitionDuration(track.clips[1], track.clips, track.provider()), 0)
                 << what;
+        }
     };
     ZelEditorState noStyle;
     ZelEditorState noneStyle = fade(1);

@@ -59,8 +59,9 @@ std::optional<PipeWireCursor> decodePipeWireCursor(const std::uint8_t* block, st
     std::memcpy(&bitmap, block + bitmapAt, sizeof(bitmap));
     const std::uint64_t w = bitmap.size.width;
     const std::uint64_t h = bitmap.size.height;
-    if (w == 0 || h == 0 || w > largestShapeSide || h > largestShapeSide || bitmap.stride < w * 4 ||
-        bitmap.offset < sizeof(spa_meta_bitmap))
+    // A negative stride would put the rows below the first before the pixels.
+    if (w == 0 || h == 0 || w > largestShapeSide || h > largestShapeSide || bitmap.stride < 0 ||
+        std::uint64_t(bitmap.stride) < w * 4 || bitmap.offset < sizeof(spa_meta_bitmap))
         return decoded;
     const std::uint64_t pixelsAt = std::uint64_t(bitmapAt) + bitmap.offset;
     const std::uint64_t pixelBytes = std::uint64_t(bitmap.stride) * (h - 1) + w * 4;

@@ -146,7 +146,6 @@ void AssistantChatClient::dispatch(std::shared_ptr<AssistantChatCall::State> sta
                                    ProjectChatCompletion done)
 {
     const QPointer<AssistantChatClient> client(this);
-    using State = AssistantChatCall::State;
 
     // Reports made on the worker thread, gathered and delivered here in one batch at a time,
     // batches at least a frame apart.

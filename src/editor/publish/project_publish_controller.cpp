@@ -45,7 +45,11 @@ bool fileExists(const std::optional<QUrl>& url)
     return url && url->isLocalFile() && QFileInfo(url->toLocalFile()).isFile();
 }
 
+} // namespace
+
 // The publish copy's fields a run writes, as they stood when it started.
+// Outside the anonymous namespace: a member of ProjectPublishController::MetadataRun, which the
+// header declares, has this type.
 struct FormTexts {
     QString title;
     QString description;
@@ -60,6 +64,8 @@ struct FormTexts {
                 form.xPostText, form.coverText,   form.chapters};
     }
 };
+
+namespace {
 
 bool isSilentForAutomaticRun(const AIServiceFailure& failure)
 {

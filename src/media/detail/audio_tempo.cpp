@@ -16,11 +16,6 @@ namespace frambolt::detail {
 
 namespace {
 
-struct FilterGraphDeleter {
-    void operator()(AVFilterGraph* graph) const { avfilter_graph_free(&graph); }
-};
-using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
-
 MediaError tempoError(int result)
 {
     return makeError(

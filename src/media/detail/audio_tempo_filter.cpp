@@ -12,14 +12,11 @@ extern "C" {
 
 #include <cstring>
 #include <string>
+#include <tuple>
 
 namespace frambolt::detail {
 
 namespace {
-
-struct GraphDeleter {
-    void operator()(AVFilterGraph* graph) const { avfilter_graph_free(&graph); }
-};
 
 // atempo takes 0.5 … 100 per stage in FFmpeg 5.1; stages of at most 2 keep its quality.
 std::string tempoChain(double tempo)
@@ -37,7 +34,7 @@ std::string tempoChain(double tempo)
 } // namespace
 
 struct AudioTempoFilter::State {
-    std::unique_ptr<AVFilterGraph, GraphDeleter> graph;
+    FilterGraphPtr graph;
     AVFilterContext* source = nullptr;
     AVFilterContext* sink = nullptr;
     int sampleRate = 48000;
@@ -135,7 +132,9 @@ QByteArray AudioTempoFilter::flush()
     if (!s.graph || s.flushed)
         return {};
     s.flushed = true;
-    av_buffersrc_add_frame(s.source, nullptr);
+    // An end of input the graph refuses leaves its last samples kept back; what it has given
+    // out is returned all the same.
+    std::ignore = av_buffersrc_add_frame(s.source, nullptr);
     return s.drain();
 }
 

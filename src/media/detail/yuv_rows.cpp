@@ -45,10 +45,11 @@ YuvWeights yuvWeightsOf(ColorStandard standard, bool fullRange)
 // clang has no per-function optimisation level (it ignores "optimize" with a warning) and takes
 // standard attributes only before the GNU ones.
 #if defined(__clang__)
-#define FRAMBOLT_VECTORISED [[gnu::always_inline]] inline
+#define FRAMBOLT_OPTIMISED
 #else
-#define FRAMBOLT_VECTORISED [[gnu::always_inline]] __attribute__((optimize("O3"))) inline
+#define FRAMBOLT_OPTIMISED __attribute__((optimize("O3")))
 #endif
+#define FRAMBOLT_VECTORISED [[gnu::always_inline]] FRAMBOLT_OPTIMISED inline
 
 namespace {
 
@@ -121,34 +122,34 @@ FRAMBOLT_VECTORISED void premultipliedRowsOverYuv420Loops(const std::uint8_t* to
         std::uint8_t *yBottom, std::uint8_t *cbRow, std::uint8_t *crRow, int width,                \
         const YuvWeights &w
 
-__attribute__((optimize("O3"))) void bgraRowsToYuv420Plain(FRAMBOLT_ROWS_ARGUMENTS)
+FRAMBOLT_OPTIMISED void bgraRowsToYuv420Plain(FRAMBOLT_ROWS_ARGUMENTS)
 {
     bgraRowsToYuv420Loops(top, bottom, yTop, yBottom, cbRow, crRow, width, w);
 }
 
 namespace {
 
-__attribute__((optimize("O3"))) void premultipliedRowsOverYuv420Plain(FRAMBOLT_ROWS_ARGUMENTS)
+FRAMBOLT_OPTIMISED void premultipliedRowsOverYuv420Plain(FRAMBOLT_ROWS_ARGUMENTS)
 {
     premultipliedRowsOverYuv420Loops(top, bottom, yTop, yBottom, cbRow, crRow, width, w);
 }
 
 #if FRAMBOLT_YUV_AVX2
-__attribute__((optimize("O3"))) FRAMBOLT_TARGET_AVX2 void
+FRAMBOLT_OPTIMISED FRAMBOLT_TARGET_AVX2 void
 premultipliedRowsOverYuv420Avx2(FRAMBOLT_ROWS_ARGUMENTS)
 {
     premultipliedRowsOverYuv420Loops(top, bottom, yTop, yBottom, cbRow, crRow, width, w);
 }
 
 // The tail of the hand-written AVX2 rows, compiled for AVX2 as well.
-__attribute__((optimize("O3"))) FRAMBOLT_TARGET_AVX2 void
-bgraRowsToYuv420Avx2Loops(FRAMBOLT_ROWS_ARGUMENTS)
+FRAMBOLT_OPTIMISED FRAMBOLT_TARGET_AVX2 void bgraRowsToYuv420Avx2Loops(FRAMBOLT_ROWS_ARGUMENTS)
 {
     bgraRowsToYuv420Loops(top, bottom, yTop, yBottom, cbRow, crRow, width, w);
 }
 #endif
 
 #undef FRAMBOLT_ROWS_ARGUMENTS
+#undef FRAMBOLT_OPTIMISED
 
 } // namespace
 

@@ -28,7 +28,7 @@
 
 namespace frambolt {
 
-class BackgroundPictures : public BackgroundPictureSource {
+class BackgroundPictures final : public BackgroundPictureSource {
 public:
     // `resourceFolders`: the application's resource roots in search order; wallpapers lie in
     // their "wallpapers" folder.

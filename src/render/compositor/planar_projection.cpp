@@ -120,8 +120,10 @@ void samplePlaneRowPlain(const PlaneView& plane, const SampleStep* steps, int co
 
 // GCC 12's AVX-512 intrinsics start from a deliberately undefined register, which its
 // uninitialised-use warning reports at every call.
+#if !defined(__clang__) // clang has no such warning
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 // mix() in sixteen 16-bit lanes (AVX2, for both vector forms), with one multiply: as
 // a·256 + (b − a)·f + 128, worked out modulo 2¹⁶. Its true value lies within 128…65 408, so
@@ -159,9 +161,10 @@ FRAMBOLT_AVX512 void samplePlaneRowsAvx512(const std::array<PlaneView, N>& plane
     const __m512i lastRow = _mm512_set1_epi32(p.height - 2);
     const __m512i low = _mm512_set1_epi32(0xff);
     // Each plane's rows, and where its gathered reads start at most: a 32-bit read from the
-    // lower row ends in the plane.
-    std::array<__m512i, N> strides;
-    std::array<__m512i, N> lastReads;
+    // lower row ends in the plane. Plain arrays: std::array<__m512i> would drop the vector
+    // type's attributes (its alignment and aliasing) from the template argument.
+    __m512i strides[N];
+    __m512i lastReads[N];
     for (size_t k = 0; k < N; ++k) {
         strides[k] = _mm512_set1_epi32(planes[k].stride);
         lastReads[k] = _mm512_set1_epi32(
@@ -252,7 +255,9 @@ FRAMBOLT_AVX512 void samplePlaneRowsAvx512(const std::array<PlaneView, N>& plane
             samplePlaneRowPlain(planes[k], steps + first / kGroup, count - first, outs[k] + first);
 }
 
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #undef FRAMBOLT_AVX512
 

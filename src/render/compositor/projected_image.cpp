@@ -432,8 +432,10 @@ FRAMBOLT_AVX2 void blendRowAvx2(const Picture& p, const Run* runs, int runCount,
 
 // GCC 12's AVX-512 intrinsics start from a deliberately undefined register, which its
 // uninitialised-use warning reports at every call.
+#if !defined(__clang__) // clang has no such warning
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 // The sixteen-pixel forms of the eight-pixel helpers above: a 512-bit register holds pixels
 // 0…15, and _mm512_unpacklo_epi8 ("a") leaves 0, 1 | 4, 5 | 8, 9 | 12, 13 of them in 16-bit
@@ -624,7 +626,9 @@ FRAMBOLT_AVX512 void blendRowAvx512(const Picture& p, const Run* runs, int runCo
     }
 }
 
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #undef FRAMBOLT_AVX512
 
@@ -676,8 +680,10 @@ FRAMBOLT_SEPARATE_ROUNDING void spanEndsPlain(const Inverse& t, double py, SpanE
 
 #define FRAMBOLT_AVX512_ENDS FRAMBOLT_TARGET_AVX512 FRAMBOLT_SEPARATE_ROUNDING
 
+#if !defined(__clang__) // clang has no such warning
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 // m·x + fromY + offset, in the plain form's order.
 FRAMBOLT_AVX512_ENDS inline __m512d alongRow(double m, __m512d x, __m512d fromY, double offset)
@@ -726,7 +732,9 @@ FRAMBOLT_AVX512_ENDS void spanEndsAvx512(const Inverse& t, double py, SpanEnds& 
     spanEndsPlain(t, py, ends, i, count);
 }
 
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #undef FRAMBOLT_AVX512_ENDS
 

@@ -427,8 +427,9 @@ TEST_F(FirstHourJourneyTest, RecordEditRestartPlayAcrossTheCutsAndExport)
     const ExportedFile second = probeExport(fullHD);
     const QString codec = second.video["codec_name"].toString();
     EXPECT_TRUE(codec == "h264" || codec == "hevc") << codec.toStdString();
-    if (codec == "hevc")
+    if (codec == "hevc") {
         EXPECT_EQ(second.video["codec_tag_string"].toString(), "hvc1");
+    }
     EXPECT_EQ(second.video["width"].toInt(), 1920);
     EXPECT_EQ(second.video["height"].toInt(), 1080);
     EXPECT_EQ(second.video["r_frame_rate"].toString(), "30/1");

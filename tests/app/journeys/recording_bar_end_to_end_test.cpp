@@ -594,8 +594,9 @@ TEST_F(RecordingBarEndToEndTest, QuitDuringAnExportAsksAndCanKeepExportingToTheE
     EXPECT_GE(complete, 0);
     // The application said it waited only for an export that was still running (on a loaded
     // machine the export may end while the question is open).
-    if (waiting >= 0)
+    if (waiting >= 0) {
         EXPECT_GT(complete, waiting);
+    }
     EXPECT_GT(quitting, complete) << lines.join('\n').toStdString();
 }
 
@@ -645,8 +646,9 @@ TEST_F(RecordingBarEndToEndTest, TheCardsCloseButtonDiscardsTheRecording)
     EXPECT_TRUE(card.panel()->testAttribute(Qt::WA_AlwaysShowToolTips));
     for (const QWidget* control : card.card()->findChildren<QWidget*>())
         if (qobject_cast<const QAbstractButton*>(control) ||
-            qobject_cast<const CapturePreviewInteractionLayer*>(control))
+            qobject_cast<const CapturePreviewInteractionLayer*>(control)) {
             EXPECT_FALSE(control->toolTip().isEmpty()) << control->metaObject()->className();
+        }
     test::spinEventLoop(500); // drawn before the shot
     test::saveScreenshot(QStringLiteral("recbar-e2e-capture-card"));
 
@@ -686,8 +688,9 @@ TEST_F(RecordingBarEndToEndTest, TheCardsCloseButtonDiscardsTheRecording)
     ASSERT_TRUE(info.open(QIODevice::ReadOnly));
     EXPECT_TRUE(
         info.readAll().contains("Path=" + QUrl::toPercentEncoding(recording.toLocalFile(), "/")));
-    if (sidecar)
+    if (sidecar) {
         EXPECT_TRUE(QFileInfo::exists(trash + "/files/" + sidecar->fileName())) << logText();
+    }
 }
 
 } // namespace

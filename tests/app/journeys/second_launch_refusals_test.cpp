@@ -310,7 +310,8 @@ TEST_F(SecondLaunchRefusalsOfTheApplicationTest,
     QFile ready(readyFile);
     ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
     ready.close();
-    for (const QString name : {QStringLiteral("at-start.zel"), QStringLiteral("handed-over.zel")}) {
+    for (const QString& name :
+         {QStringLiteral("at-start.zel"), QStringLiteral("handed-over.zel")}) {
         SCOPED_TRACE(name.toStdString());
         const QStringList shown = refusalsStayingFor(3000);
         ASSERT_EQ(shown.size(), 1) << "no refusal stayed on screen\n" << logText().toStdString();

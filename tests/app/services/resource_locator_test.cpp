@@ -42,8 +42,6 @@ private:
     QTemporaryDir m_dir;
 };
 
-} // namespace
-
 TEST_F(ResourceLocatorTest, SearchOrderMainFolderThenPackagesThenLooseRoots)
 {
     EXPECT_TRUE(RL::candidateResourceBundles(context).isEmpty());
@@ -140,3 +138,5 @@ TEST_F(ResourceLocatorTest, EmptyExtensionGivesANameEndingInAFullStop)
     const QString file = touch("share/frambolt/resources/README.");
     EXPECT_EQ(RL::resourceURL("README", "", std::nullopt, context)->toLocalFile(), file);
 }
+
+} // namespace

@@ -106,8 +106,9 @@ TEST_P(RecordingDeviceLossTest, ALostSourceLeavesItsTrackSilentToTheEndAndIsRepo
                                                  : std::nullopt);
     if (!sound.isRunning())
         GTEST_SKIP() << "pulseaudio could not be started";
-    if (!microphone)
+    if (!microphone) {
         ASSERT_TRUE(test::pactl({QStringLiteral("set-default-sink"), QStringLiteral("capx_null")}));
+    }
     QTemporaryDir folder;
     std::optional<TonePlayer> player;
     if (!microphone) {
@@ -156,9 +157,10 @@ TEST_P(RecordingDeviceLossTest, ALostSourceLeavesItsTrackSilentToTheEndAndIsRepo
 
     const auto samples = test::decodeStereo48k(*stopped);
     const double lostAt = losses[0].at;
-    if (microphone)
+    if (microphone) {
         EXPECT_GT(test::toneAmplitude(samples, 0.5, 0.5, c.chosenHz), 0.01)
             << "the chosen microphone is heard before the loss";
+    }
     // From a little after the loss (the server's last buffered sound) to the end: silence.
     const double from = lostAt + 0.3;
     const double span = *video - from - 0.05;

@@ -257,8 +257,9 @@ TEST_F(RecordingSurvivalTest, ATakeKilledInItsFirstSecondsIsTrashedOrKeepsItsTra
         ASSERT_TRUE(killedTrace) << "the saved pointer trace does not decode";
         ASSERT_TRUE(killedTrace->cursorSamples && !killedTrace->cursorSamples->empty());
         const double traceSeconds = killedTrace->cursorSamples->back().timeOffsetSeconds;
-        if (killAt > 1.0)
+        if (killAt > 1.0) {
             EXPECT_GE(traceSeconds, 0.8) << "only the trace's first sample was kept";
+        }
         const qint64 bytes = QFileInfo(*path).size();
 
         const InterruptedRecordingsRecovery next = recoverInterruptedRecordings(journal);

@@ -27,8 +27,9 @@ TEST(ScreenSourceRecord, EachSourceNamesWhatItsStartNeeds)
         const ScreenSourceRecord& record = screenSourceRecord(c.kind);
         SCOPED_TRACE(record.name.data());
         EXPECT_EQ(record.kind, c.kind);
-        if (c.mode)
+        if (c.mode) {
             EXPECT_EQ(x11ScreenSource(*c.mode), c.kind);
+        }
         EXPECT_EQ(record.needsXServer, c.needsXServer);
         EXPECT_EQ(record.asksRegion, c.asksRegion);
         EXPECT_TRUE(record.resolveTarget && record.openStream && record.journalEntry);

@@ -87,7 +87,8 @@ TEST(PipeWireBuffer, RowsOfEachFormatBecomeOpaqueRgb32)
 
 // A cursor block: the pointer, then (with `shape`) a 2x2 bitmap of one colour.
 std::vector<std::uint8_t> cursorBlock(bool shape, std::uint32_t bitmapOffset,
-                                      std::uint32_t pixelsOffset = sizeof(spa_meta_bitmap))
+                                      std::uint32_t pixelsOffset = sizeof(spa_meta_bitmap),
+                                      std::int32_t stride = 8)
 {
     std::vector<std::uint8_t> block(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + 16);
     spa_meta_cursor cursor{};
@@ -99,7 +100,7 @@ std::vector<std::uint8_t> cursorBlock(bool shape, std::uint32_t bitmapOffset,
     spa_meta_bitmap bitmap{};
     bitmap.format = SPA_VIDEO_FORMAT_BGRA;
     bitmap.size = {2, 2};
-    bitmap.stride = 8;
+    bitmap.stride = stride;
     bitmap.offset = pixelsOffset;
     std::memcpy(block.data() + sizeof(cursor), &bitmap, sizeof(bitmap));
     for (std::size_t i = sizeof(cursor) + sizeof(bitmap); i + 4 <= block.size(); i += 4) {
@@ -126,6 +127,9 @@ TEST(PipeWireBuffer, ACursorBlockGivesThePointerAndAShapeOnlyWhereItFits)
     EXPECT_TRUE(decodePipeWireCursor(pastBlock.data(), pastBlock.size())->shape.isNull());
     const auto pixelsPast = cursorBlock(true, sizeof(spa_meta_cursor), 64);
     EXPECT_TRUE(decodePipeWireCursor(pixelsPast.data(), pixelsPast.size())->shape.isNull());
+    // A negative stride would put the second row before the pixels.
+    const auto backwards = cursorBlock(true, sizeof(spa_meta_cursor), sizeof(spa_meta_bitmap), -8);
+    EXPECT_TRUE(decodePipeWireCursor(backwards.data(), backwards.size())->shape.isNull());
     EXPECT_FALSE(decodePipeWireCursor(withShape.data(), sizeof(spa_meta_cursor) - 1));
 }
 

@@ -170,8 +170,9 @@ TEST(ProjectChatEnvelopes, TheDeltaReaderReadsWhatTheTreeReadersRead)
             continue;
         const auto delta = OpenAIProjectChatStreamDeltaEnvelope::decode(*value);
         EXPECT_EQ(read.deltaDecodes, delta.has_value());
-        if (delta)
+        if (delta) {
             EXPECT_EQ(read.delta, delta->delta);
+        }
         const auto error = OpenAIProjectChatStreamErrorEnvelope::decode(*value);
         EXPECT_EQ(read.errorMessage, error ? error->message : std::nullopt);
     }

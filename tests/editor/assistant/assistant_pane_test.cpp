@@ -306,10 +306,11 @@ TEST_F(AssistantPaneTest, OneLiveBubbleFollowsTheRunThroughItsStages)
         EXPECT_EQ(shown("assistantLiveDraft"), stage.liveDraft) << at;
         EXPECT_EQ(text("assistantMessageText"), stage.shownText) << at;
         EXPECT_EQ(shown("assistantFootnote"), stage.tokens) << at; // from the route on
-        if (stage.liveDraft)
+        if (stage.liveDraft) {
             EXPECT_EQ(
                 row.findChild<QPlainTextEdit*>(QStringLiteral("assistantLiveDraft"))->toPlainText(),
                 stage.draft);
+        }
     }
 
     // The reply is in: the bubble holds the final text alone.

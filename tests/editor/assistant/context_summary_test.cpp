@@ -62,8 +62,9 @@ TEST(AssistantContextSummary, ClipAndAnnotationLinesFollowTheirThresholds)
                                 .arg(QString::fromLatin1(c.file), QString::fromLatin1(c.media))))
             << text.toStdString();
         EXPECT_EQ(text.contains(QStringLiteral("- Volume:")), *c.volumeLine != 0);
-        if (*c.volumeLine)
+        if (*c.volumeLine) {
             EXPECT_TRUE(text.contains(QString::fromLatin1(c.volumeLine))) << text.toStdString();
+        }
         EXPECT_EQ(text.contains(QStringLiteral("- Source offset: 2.00s")), c.offsetLine);
     }
 

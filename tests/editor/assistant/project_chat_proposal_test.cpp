@@ -101,10 +101,11 @@ TEST_F(AssistantProposalTest,
         const ProjectChatProposal p =
             makeProjectChatProposalFromProject(QStringLiteral("s"), projectText(named), base);
         EXPECT_EQ(p.isApplicable(), c.accepted) << c.file.toString().toStdString();
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(*p.validationMessage,
                       QStringLiteral("refers to a file that is not in this project: ") +
                           QFileInfo(c.file.path()).fileName());
+        }
     }
     // The validator's own checks come first.
     ZelProjectFile moved = t.project;

@@ -50,8 +50,9 @@ TEST(TrimmedCaptionWordTimings, ZeroLengthWordsCountByTheirStart)
         const auto trimmed =
             trimmedCaptionWordAnimationTimings({word("x", c.start, std::nullopt)}, 0, 1, 2);
         EXPECT_EQ(!trimmed.timings.empty(), c.kept) << c.start;
-        if (c.kept)
+        if (c.kept) {
             EXPECT_GE(trimmed.timings[0].startSeconds, 0);
+        }
     }
 }
 

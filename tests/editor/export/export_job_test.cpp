@@ -168,7 +168,7 @@ protected:
 
 TEST_F(ExportJobTest, VideoExportTakesTheNextFreeNameAndEndsIdle)
 {
-    for (const QString name : {QStringLiteral("Demo.mp4"), QStringLiteral("Demo-2.mp4")}) {
+    for (const QString& name : {QStringLiteral("Demo.mp4"), QStringLiteral("Demo-2.mp4")}) {
         QFile file(QDir(folder()).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("keep");
@@ -179,7 +179,7 @@ TEST_F(ExportJobTest, VideoExportTakesTheNextFreeNameAndEndsIdle)
 
     const QString output = QDir(folder()).filePath(QStringLiteral("Demo-3.mp4"));
     ASSERT_TRUE(QFileInfo::exists(output)) << log.join('\n').toStdString();
-    for (const QString name : {QStringLiteral("Demo.mp4"), QStringLiteral("Demo-2.mp4")}) {
+    for (const QString& name : {QStringLiteral("Demo.mp4"), QStringLiteral("Demo-2.mp4")}) {
         QFile file(QDir(folder()).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), "keep");

@@ -83,8 +83,9 @@ TEST_F(MediaImportProgressTest, TheTopBarCountsTheFilesOfALargeDrop)
         last = n;
     }
     ASSERT_FALSE(picture.isNull());
-    if (const QString dir = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR"); !dir.isEmpty())
+    if (const QString dir = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR"); !dir.isEmpty()) {
         EXPECT_TRUE(picture.save(QDir(dir).filePath(QStringLiteral("media_import_progress.png"))));
+    }
 }
 
 } // namespace

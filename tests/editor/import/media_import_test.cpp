@@ -75,8 +75,9 @@ protected:
     QString video(const QString& name, double seconds = 1)
     {
         const QString path = input(name);
-        if (!QFile::exists(path))
+        if (!QFile::exists(path)) {
             EXPECT_TRUE(generateVideo(path, {160, 120, 5, seconds, false}));
+        }
         return path;
     }
     QString tone(const QString& name, double seconds)
@@ -296,7 +297,7 @@ TEST_F(MediaImportTest, CopiesToAFreeNameReadableByAllAndLeavesNothingOnFailure)
 
     // A source that is no file, or that is gone, fails and leaves the folder as it was.
     ASSERT_TRUE(QDir().mkpath(input("folder.png")));
-    for (const QString source : {input("folder.png"), input("gone.png")})
+    for (const QString& source : {input("folder.png"), input("gone.png")})
         EXPECT_FALSE(copyFileToFreeName(source, folder, "other.png")) << source.toStdString();
     // A name that is not one entry of the folder is refused.
     for (const QString name : {"../escape.png", "sub/take.png", "..", ""})

@@ -96,8 +96,9 @@ TEST(PreviewCanvasGeometry, SnapOffsetTable)
             return g.orientation == PreviewSmartGuideOrientation::vertical;
         });
         ASSERT_EQ(vertical != snap.guides.end(), c.guideX.has_value()) << c.name;
-        if (c.guideX)
+        if (c.guideX) {
             EXPECT_EQ(vertical->position, *c.guideX) << c.name;
+        }
     }
     // Both directions: the vertical guide first; a tiny target snaps nothing.
     const PreviewSnap both = previewSnapOffset(QRectF(3, 2, 50, 50), target);

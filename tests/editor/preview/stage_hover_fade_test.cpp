@@ -13,8 +13,6 @@ struct HoverFadeTest : ::testing::Test {
     QUuid b = QUuid::createUuid();
 };
 
-} // namespace
-
 TEST_F(HoverFadeTest, AHoverFadesInAndOutOverHalfASecondEasedAtBothEnds)
 {
     EXPECT_EQ(fade.opacity(a), 0.0);
@@ -60,3 +58,5 @@ TEST_F(HoverFadeTest, MovingToAnotherLayerMidFadeTurnsBackFromTheOpacityShown)
     fade.setHovered(a);
     EXPECT_FALSE(fade.isFading());
 }
+
+} // namespace

@@ -78,10 +78,12 @@ TEST(ScreenLayerRules, TransitionRangeClampsRaisesAndStoresDefaultsAsAbsent)
             << c.name;
         ASSERT_EQ(range.outStartNormalized.has_value(), c.stored.outStartNormalized.has_value())
             << c.name;
-        if (range.inStartNormalized)
+        if (range.inStartNormalized) {
             EXPECT_NEAR(*range.inStartNormalized, *c.stored.inStartNormalized, 1e-9) << c.name;
-        if (range.outStartNormalized)
+        }
+        if (range.outStartNormalized) {
             EXPECT_NEAR(*range.outStartNormalized, *c.stored.outStartNormalized, 1e-9) << c.name;
+        }
     }
 }
 

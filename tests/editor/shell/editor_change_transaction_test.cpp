@@ -245,8 +245,9 @@ TEST_P(EditorChangeTransactionTest, SendsWhatWasAnnouncedOnceAndWhenItShould)
     const std::vector<EditorChange> later(h.sent.begin() + std::ptrdiff_t(atOnce), h.sent.end());
     EXPECT_EQ(later, c.sentOnTheNextTurn) << "sent on the next turn";
     EXPECT_EQ(h.rulesRuns, c.rulesRuns);
-    if (!h.changes.isClosing())
+    if (!h.changes.isClosing()) {
         EXPECT_FALSE(h.changes.pending().any()) << "left for no notice";
+    }
 }
 
 std::string caseName(const ::testing::TestParamInfo<TransactionCase>& info)

@@ -331,8 +331,9 @@ TEST_F(EditorWindowRulesTest, StartUpFillsOnlyEmptyExportSettings)
         auto view = open(session);
         const bool hasImageFormat = settings.contains(export_setting_keys::imageFormat);
         EXPECT_EQ(hasImageFormat, c.imageFormat.has_value()) << c.source.toStdString();
-        if (c.imageFormat)
+        if (c.imageFormat) {
             EXPECT_EQ(view->settings().exportImageFormat(), *c.imageFormat);
+        }
         EXPECT_EQ(view->settings().exportTarget(), c.target) << c.source.toStdString();
         EXPECT_EQ(view->settings().exportVideoFormat(), VideoExportFormat::mp4);
     }

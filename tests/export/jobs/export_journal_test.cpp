@@ -39,8 +39,9 @@ TEST(ExportJournal, TakesOnlyNotesOfEndedProcessesAndNamesTheirExport)
     for (const auto& interrupted : taken) {
         messages << interruptedExportMessage(interrupted);
         EXPECT_FALSE(QFile::exists(interrupted.notePath));
-        if (interrupted.entry)
+        if (interrupted.entry) {
             EXPECT_EQ(*interrupted.entry, cutOff);
+        }
     }
     messages.sort();
     EXPECT_EQ(messages, QStringList({QStringLiteral("An export did not finish."),

@@ -128,8 +128,9 @@ protected:
     QString stampedClip(const QString& name, int count)
     {
         const QString path = m_dir.filePath(name);
-        if (!QFile::exists(path))
+        if (!QFile::exists(path)) {
             EXPECT_TRUE(test::writeStampedClip(path, QSize(160, 96), count, 30, true));
+        }
         return path;
     }
     QString stampedPicture(const QString& name, int number)

@@ -53,8 +53,9 @@ TEST(SegmentRanges, SplitLongRangesOnWholeFrames)
             EXPECT_NEAR(ranges[i].start.seconds(), c.expected[i].first, 1e-9) << i;
             if (c.expected.size() > 1) {
                 EXPECT_EQ(ranges[i].start.timescale, c.fps);
-                if (i > 0)
+                if (i > 0) {
                     EXPECT_EQ(ranges[i].start, ranges[i - 1].end()) << i;
+                }
             }
         }
         // Each range covers the plan up to the next; the last ends on or after the input end.

@@ -141,8 +141,9 @@ TEST(ShareCopySettings, ProgressIsTheLastTimeTheToolReported)
         SCOPED_TRACE(c.piece);
         const auto seconds = ffmpegProgressSeconds(QByteArray(c.piece));
         ASSERT_EQ(seconds.has_value(), c.seconds.has_value());
-        if (seconds)
+        if (seconds) {
             EXPECT_DOUBLE_EQ(*seconds, *c.seconds);
+        }
     }
 }
 

@@ -70,8 +70,9 @@ TEST(ScreenCastPortalReplies, AScreenshotIsOnlyAFileOfThisMachine)
           R"({"uri":"file::://"})", R"({"uri":":/icons/app.png"})", R"({"uri":7})", "{}"}) {
         const auto file = decodeScreenshotFile(plain(reply));
         EXPECT_FALSE(file) << reply << " gave " << file.value_or("").toStdString();
-        if (!file)
+        if (!file) {
             EXPECT_FALSE(file.error().isEmpty()) << reply;
+        }
     }
 }
 

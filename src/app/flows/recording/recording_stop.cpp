@@ -56,13 +56,19 @@ QString stoppedTakeNotice(const std::optional<QString>& endedBecause,
     return lines.join(QLatin1Char('\n'));
 }
 
+} // namespace
+
 // What the screen stop leaves on its worker.
+// Outside the anonymous namespace: a member of RecordingOrchestrator::StopOutcome, which the header
+// declares, has this type.
 struct ScreenStopResult {
     CaptureStep<ScreenRecordingArtifact> artifact;
     std::optional<MouseTraceRecording> trace; // aligned to the video, saved once both stopped
     std::optional<QString> sidecarFailure;    // the video is good; only its trace was not saved
     std::optional<QString> endedBecause;      // the stream ended on its own, for this reason
 };
+
+namespace {
 
 ScreenStopResult stopScreenRecordingArtifact(ScreenCaptureHooks& screen, double latestDuration,
                                              std::optional<MouseTraceRecording> trace,

@@ -58,6 +58,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <optional>
+#include <utility>
+
 namespace frambolt {
 
 namespace {
@@ -619,9 +622,11 @@ MenuCommands ApplicationShell::menuCommands()
     // The bar asks the usage gate itself.
     c.showRecordingBar = [this] { m_overlay->show(); };
     c.startSelection = [this, flows](CaptureMode mode) {
-        // Refused behind the sign-in gate, the request runs again after a sign-in.
-        if (!flows->accountGate().requestUsageAccess(
-                PendingUsageIntent{PendingUsageIntent::SelectCaptureMode{mode}}))
+        // Refused behind the sign-in gate, the request runs again after a sign-in. Built in
+        // place: gcc 12 with the address sanitizer takes a moved intent's other alternatives for
+        // uninitialised.
+        if (!flows->accountGate().requestUsageAccess(std::optional<PendingUsageIntent>(
+                std::in_place, PendingUsageIntent::SelectCaptureMode{mode})))
             return;
         // The bar steps aside while the picker runs, as for its own mode buttons.
         QPointer<AppFlows> guarded(flows);

@@ -84,14 +84,15 @@ AnnotationAnimationRowSet annotationAnimationRows(const EditorAnnotation& annota
 {
     AnnotationAnimationRowSet rows;
     rows.textStartMode = textSelected;
-    const std::optional<TextStartAnimationMode> mode =
-        annotation.textStartAnimationModeRawValue
-            ? enumFromRawValue<TextStartAnimationMode>(
-                  QStringView(*annotation.textStartAnimationModeRawValue))
-            : std::nullopt;
-    rows.delay = textSelected && annotation.geometry.asText() != nullptr &&
-                 (mode == TextStartAnimationMode::letterByLetter ||
-                  mode == TextStartAnimationMode::wordByWord);
+    const auto staggered = [&annotation] {
+        if (!annotation.textStartAnimationModeRawValue)
+            return false;
+        const std::optional<TextStartAnimationMode> mode = enumFromRawValue<TextStartAnimationMode>(
+            QStringView(*annotation.textStartAnimationModeRawValue));
+        return mode == TextStartAnimationMode::letterByLetter ||
+               mode == TextStartAnimationMode::wordByWord;
+    };
+    rows.delay = textSelected && annotation.geometry.asText() != nullptr && staggered();
     rows.wordTimings = textSelected && annotationUsesWordByWordTiming(annotation);
     return rows;
 }

@@ -432,8 +432,9 @@ TEST_F(RecordingFlowTest, PauseAndResumeFailuresRollBack)
         EXPECT_EQ(app->captureFlow().recordingState().isRecordingPaused, c.pausedAfter);
         EXPECT_FALSE(app->captureFlow().recordingState().isChangingRecordingPauseState);
         EXPECT_TRUE(app->captureFlow().recordingState().isRecording);
-        if (c.screenResumeFails)
+        if (c.screenResumeFails) {
             EXPECT_TRUE(camera->paused); // paused again after its resume
+        }
     }
 }
 
@@ -831,8 +832,9 @@ TEST_P(ScreenshotClipboardTest, CopiesThePictureHeldAndSaysWhenNothingWasCopied)
     EXPECT_EQ(presentation->previewHandlers->still->copiedToClipboard, held);
     const QImage onClipboard = QGuiApplication::clipboard()->image();
     EXPECT_EQ(onClipboard.isNull(), !held);
-    if (held)
+    if (held) {
         EXPECT_EQ(onClipboard.pixelColor(5, 5), QColor(10, 200, 30));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(HeldOrNot, ScreenshotClipboardTest, ::testing::Bool());

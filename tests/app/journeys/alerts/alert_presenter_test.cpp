@@ -196,8 +196,9 @@ TEST_F(AlertPresenterTest, AnAlertFitsItsTitleAndMessageInTheDarkStyle)
             const int needed = label->wordWrap() ? label->heightForWidth(label->width())
                                                  : label->sizeHint().height();
             EXPECT_LE(needed, label->height()) << label->text().toStdString();
-            if (!label->wordWrap())
+            if (!label->wordWrap()) {
                 EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+            }
         }
         // Dark like the rest of the app: the window's mean brightness is low.
         const QImage picture = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);

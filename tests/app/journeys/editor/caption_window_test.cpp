@@ -165,8 +165,9 @@ TEST_F(CaptionWindowTest, GenerateCaptionsInThePaneAndForAnAppendedRecording)
     // The pane fits the inspector's slot at the window's first size: nothing is cut off.
     QWidget* slot = window->workspace().slotWidget(WorkspaceSlot::inspector);
     for (QWidget* child : slot->findChildren<QWidget*>())
-        if (auto* pane = dynamic_cast<AudioClipPane*>(child); pane && pane->isVisible())
+        if (auto* pane = dynamic_cast<AudioClipPane*>(child); pane && pane->isVisible()) {
             EXPECT_LE(pane->mapTo(slot, QPoint(pane->width(), 0)).x(), slot->width());
+        }
     test::settle();
     test::saveWidgetScreenshot(*window, QStringLiteral("captions-window"));
 

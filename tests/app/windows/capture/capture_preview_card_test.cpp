@@ -44,8 +44,6 @@ protected:
     QString imagePath;
 };
 
-} // namespace
-
 TEST_F(CapturePreviewTest, ClickOpensDragOffersTheFileAndSavesOnceAfterwards)
 {
     int opens = 0;
@@ -189,3 +187,5 @@ TEST(CapturePreviewPlacement, OriginPutsTheCard22FromTheCorner)
     EXPECT_DOUBLE_EQ(origin.x() + 388 - 34, available.right() + 1 - 22);
     EXPECT_DOUBLE_EQ(origin.y() + 334 - 42, available.bottom() + 1 - 22);
 }
+
+} // namespace

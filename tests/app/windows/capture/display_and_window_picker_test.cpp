@@ -60,8 +60,6 @@ protected:
 using DisplayPickerTest = PickerBeeps;
 using WindowPickerTest = PickerBeeps;
 
-} // namespace
-
 TEST_F(DisplayPickerTest, ReturnShiftReturnAndDoubleClickChooseTheDisplay)
 {
     struct Case {
@@ -326,3 +324,5 @@ TEST_F(WindowPickerTest, TargetModeCompletesOnTheFirstClickAndEscapeCancels)
     ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
     EXPECT_EQ(result->error().description(), "Window selection cancelled.");
 }
+
+} // namespace

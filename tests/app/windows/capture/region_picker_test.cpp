@@ -54,8 +54,6 @@ protected:
     int height = 0;
 };
 
-} // namespace
-
 TEST_F(RegionPickerTest, EscapeCancelsAndKeepsTheStoredRegion)
 {
     settings->setValue(lastRegionKey, QStringLiteral("{{100, 100}, {400, 300}}"));
@@ -211,3 +209,5 @@ TEST_F(RegionPickerTest, AWorkerThreadWaitsForThePickerAndAnOutsideCancelEndsIt)
     ASSERT_TRUE(ended);
     EXPECT_EQ(outcome->error().description(), "Region selection cancelled.");
 }
+
+} // namespace

@@ -249,8 +249,9 @@ TEST_F(AnnotationInspectorWindowTest, AChosenFamilyShowsOnTheCanvasAndSizesTheBo
     const auto shipped = FramboltFontCatalog::bundledFontURLs();
     if (std::ranges::any_of(shipped, [](const QUrl& url) {
             return url.fileName().startsWith(QStringLiteral("bricolage-grotesque"));
-        }))
+        })) {
         ASSERT_GE(bricolage, 0) << "the shipped Bricolage Grotesque is not offered";
+    }
     for (int i = 1; bricolage < 0 && i < font->count(); ++i)
         if (!font->itemText(i).startsWith(QStringLiteral("Inter")))
             bricolage = i;

@@ -36,8 +36,9 @@ TEST(EditorWindowPlacement, StaysInsideTheAvailableAreaAndClearOfTheBar)
         EXPECT_EQ(placed, c.expected) << c.name;
         const QRect outer = placed.marginsAdded(frame);
         EXPECT_TRUE(c.available.contains(outer)) << c.name;
-        if (c.bar && QString(c.name) != "bar in the middle")
+        if (c.bar && QString(c.name) != "bar in the middle") {
             EXPECT_FALSE(outer.intersects(*c.bar)) << c.name;
+        }
     }
 }
 
@@ -66,8 +67,9 @@ TEST(EditorWindowPlacement, ASecondEditorCascadesFromTheLastOne)
         EXPECT_EQ(outer.topLeft(), c.expected) << c.name;
         EXPECT_EQ(cascaded.size(), placed.size()) << c.name;
         EXPECT_TRUE(available.contains(outer)) << c.name;
-        if (c.bar)
+        if (c.bar) {
             EXPECT_FALSE(outer.intersects(*c.bar)) << c.name;
+        }
     }
     // A screen only as large as the window: no other place, it goes where it was placed.
     const QRect whole(279, 80, 1362, 950);

@@ -40,8 +40,8 @@ protected:
         ASSERT_TRUE(
             generateVideo(camera, {.width = 160, .height = 120, .seconds = 2, .withAudio = false}));
         QDir().mkpath(home.filePath("styles"));
-        for (const QString& name : {"b-style.png", "a-style.png"})
-            ASSERT_TRUE(picture(Qt::magenta).save(home.filePath("styles/" + name)));
+        for (const char* name : {"b-style.png", "a-style.png"})
+            ASSERT_TRUE(picture(Qt::magenta).save(home.filePath(QStringLiteral("styles/") + name)));
     }
 
     static QImage picture(QColor colour, QSize size = {64, 36})

@@ -361,12 +361,13 @@ TEST_F(ProjectPublishPaneTest, EveryFooterPressAnswersInTheStatusCardInView)
         QTest::mouseClick(pressed, Qt::LeftButton);
         settle();
         EXPECT_FALSE(status->text().isEmpty());
-        if (QByteArray(button) == "publishYouTubeButton")
+        if (QByteArray(button) == "publishYouTubeButton") {
             EXPECT_EQ(
                 status->text(),
                 QStringLiteral("Frambolt's YouTube upload token is not configured for this build. "
                                "Set FRAMBOLT_YOUTUBE_ACCESS_TOKEN to an access token in Frambolt's "
                                "environment, then start Frambolt again."));
+        }
         ASSERT_TRUE(status->isVisibleTo(pane.get()));
         const QRect onViewport(status->mapTo(scroll->viewport(), QPoint(0, 0)), status->size());
         EXPECT_TRUE(scroll->viewport()->rect().contains(onViewport))

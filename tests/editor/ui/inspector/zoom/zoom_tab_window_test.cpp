@@ -788,9 +788,10 @@ TEST_F(ZoomTabWindowTest, TheWheelScrollsTheInspectorPastItsRows)
     EXPECT_FALSE(slider.hasFocus());
     // Every picker of the pane too: none of them changes under the wheel.
     for (QComboBox* picker : panel->widget()->findChildren<QComboBox*>())
-        if (picker->isVisible())
+        if (picker->isVisible()) {
             EXPECT_EQ(int(picker->focusPolicy()), int(Qt::StrongFocus))
                 << picker->objectName().toStdString();
+        }
 
     // Focused, the slider takes the wheel.
     workspace->activateWindow();

@@ -63,7 +63,6 @@ protected:
 TEST_F(PublishCoverPaneTest, OpeningShowsTheIngredientsStylesAndPrompt)
 {
     showPane();
-    PublishCoverController& cover = editor->controllers().publishCover();
     // Opening rendered the three ingredients and chose the first style.
     EXPECT_EQ(pane->countLabel()->text(), "3/5 images");
     EXPECT_TRUE(pane->addImagesButton()->isEnabled());
