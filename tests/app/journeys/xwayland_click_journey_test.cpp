@@ -63,12 +63,7 @@ using test::visibleTopLevel;
 constexpr char kDesktopVariable[] = "FRAMBOLT_TEST_XWAYLAND_DESKTOP";
 const QSize kLayout(1280, 720);
 
-// Disabled for now: in about half the runs one click on the recording bar (the first, or the
-// Display after the area picker) reaches no window, though the bar is exposed and no other
-// application's window lies above it; the cause is not found yet. Run it with
-// --gtest_also_run_disabled_tests: in the runs seen, the STOP over the raised X11 application,
-// the Area with the card up and the take's length passed wherever the journey reached them.
-TEST(XWaylandClicks, DISABLED_TheStopStripAndTheBarTakeClicksOverARaisedX11Window)
+TEST(XWaylandClicks, TheStopStripAndTheBarTakeClicksOverARaisedX11Window)
 {
     test::PrivateWaylandDesktop desktop(test::PrivateWaylandDesktop::Backend::testService, {}, {},
                                         true);
@@ -80,6 +75,7 @@ TEST(XWaylandClicks, DISABLED_TheStopStripAndTheBarTakeClicksOverARaisedX11Windo
     QProcess journey;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), desktop.value(QStringLiteral("DISPLAY")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QString::fromLatin1(kDesktopVariable), desktop.environment().join('\n'));
     journey.setProcessEnvironment(environment);
     journey.setProcessChannelMode(QProcess::MergedChannels);
@@ -273,8 +269,9 @@ protected:
             30000);
         return picker;
     }
-    // Clicks at the widget's centre, the pointer coming from elsewhere as a hand's does, once
-    // its window lies above the other applications' (a hand is not faster than the restack).
+    // Clicks at the widget's centre as a hand does: once its window lies above the other
+    // applications' (a hand is not faster than the restack), the pointer comes from elsewhere,
+    // and the button is pressed once the widget has the pointer over it.
     void click(const QWidget& widget)
     {
         EXPECT_TRUE(test::waitFor([&] { return isAboveOtherApplications(*widget.window()); }, 3000))
@@ -283,6 +280,9 @@ protected:
         const QPoint at = centreOf(widget);
         ASSERT_TRUE(pointer->move(at + QPoint(at.x() > 40 ? -30 : 30, 0)))
             << pointer->error().toStdString();
+        ASSERT_TRUE(pointer->move(at)) << pointer->error().toStdString();
+        EXPECT_TRUE(test::waitFor([&] { return widget.underMouse(); }, 3000))
+            << "the pointer did not reach the widget";
         ASSERT_TRUE(pointer->click(at)) << pointer->error().toStdString();
     }
 
