@@ -182,6 +182,8 @@ protected:
     // waits until the X server has it focused (the compositor raises it with the same batch).
     void raiseTheX11Application()
     {
+        // From the Wayland one: the compositor raises an X11 window when it activates it.
+        ASSERT_TRUE(swaymsg(QStringLiteral("[title=\"frambolt-wayland-app\"] focus")));
         ASSERT_TRUE(swaymsg(QStringLiteral("[title=\"frambolt-x11-app\"] focus")));
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         ASSERT_TRUE(x11 && x11->connection());
