@@ -9,7 +9,7 @@
 // The application connects to its X server once, at its start, so the journey runs in a
 // process of its own started on the desktop's XWayland (the case run by the suite starts the
 // desktop and that process; the case it runs is disabled otherwise). The portal backend is
-// the tests' (helpers/test_screen_cast_portal.cpp).
+// the tests' (helpers/test_screen_cast_portal.cpp), then the desktop's own.
 #include "app/windows/capture/capture_preview_card.h"
 #include "app/windows/capture/capture_preview_panel.h"
 #include "app/windows/capture/display_selection_view.h"
@@ -30,6 +30,7 @@
 
 #include "support/event_loop_waits.h"
 #include "support/ffprobe_json.h"
+#include "support/fixtures.h"
 #include "support/private_sound_server.h"
 #include "support/private_wayland_desktop.h"
 #include "support/temp_home.h"
@@ -63,7 +64,8 @@ using test::visibleTopLevel;
 constexpr char kDesktopVariable[] = "FRAMBOLT_TEST_XWAYLAND_DESKTOP";
 const QSize kLayout(1280, 720);
 
-TEST(XWaylandClicks, TheStopStripAndTheBarTakeClicksOverARaisedX11Window)
+// Starts the desktop with that portal backend and the journey's process on its XWayland.
+void runTheJourney(test::PrivateWaylandDesktop::Backend backend, const QString& backendProgram)
 {
     test::PrivateWaylandDesktop desktop(test::PrivateWaylandDesktop::Backend::testService, {}, {},
                                         true);
@@ -86,6 +88,24 @@ TEST(XWaylandClicks, TheStopStripAndTheBarTakeClicksOverARaisedX11Window)
     const QString output = QString::fromUtf8(journey.readAll());
     EXPECT_EQ(journey.exitCode(), 0) << output.toStdString() << desktop.logTails().toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+TEST(XWaylandClicks, TheStopStripAndTheBarTakeClicksOverARaisedX11Window)
+{
+    runTheJourney(test::PrivateWaylandDesktop::Backend::testService, {});
+}
+
+// The same through the desktop's own backend: the build of xdg-desktop-portal-wlr that
+// scripts/setup makes, which streams on the headless compositor's renderer (the installed one
+// does not; see scripts/setup).
+TEST(XWaylandClicks, TheSameThroughTheDesktopsOwnPortalBackend)
+{
+    const QString program =
+        test::sourceTreePath(QStringLiteral(".cache/xdg-desktop-portal-wlr/source/build/"
+                                            "xdg-desktop-portal-wlr"));
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "scripts/setup did not build xdg-desktop-portal-wlr here (it says why)";
+    runTheJourney(test::PrivateWaylandDesktop::Backend::desktop, program);
 }
 
 // The journey, in the process started on the desktop's XWayland.
