@@ -67,8 +67,7 @@ const QSize kLayout(1280, 720);
 // Starts the desktop with that portal backend and the journey's process on its XWayland.
 void runTheJourney(test::PrivateWaylandDesktop::Backend backend, const QString& backendProgram)
 {
-    test::PrivateWaylandDesktop desktop(test::PrivateWaylandDesktop::Backend::testService, {}, {},
-                                        true);
+    test::PrivateWaylandDesktop desktop(backend, {}, backendProgram, true);
     FRAMBOLT_REQUIRE_WAYLAND_DESKTOP(desktop);
     for (const QString& program : {QStringLiteral("ffplay"), QStringLiteral("foot")})
         if (QProcess::execute(QStringLiteral("sh"),
