@@ -29,21 +29,24 @@ QDBusMessage controlCall(const QString& method)
 } // namespace
 
 PrivateWaylandDesktop::PrivateWaylandDesktop(Backend backend, const QString& screen,
-                                             const QString& backendProgram)
+                                             const QString& backendProgram, bool xwayland)
 {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder for the desktop");
         return;
     }
     const QString backendArgument =
-        backend == Backend::desktop ? QStringLiteral("wlr")
+        backend == Backend::desktop
+            ? (backendProgram.isEmpty() ? QStringLiteral("wlr")
+                                        : QStringLiteral("wlr:") + backendProgram)
         : !backendProgram.isEmpty()
             ? backendProgram
             : helperProgram(QStringLiteral("frambolt_test_screen_cast_portal"));
     m_script.setProcessChannelMode(QProcess::SeparateChannels);
     m_script.start(QStringLiteral("bash"),
                    {sourceTreePath(QStringLiteral("tests/support/wayland_desktop.sh")),
-                    m_dir.path(), backendArgument, screen});
+                    m_dir.path(), backendArgument, screen,
+                    xwayland ? QStringLiteral("xwayland") : QString()});
     // Every part up, or the script's end, within a minute on a busy machine.
     const QDeadlineTimer deadline(60000);
     QByteArray out;

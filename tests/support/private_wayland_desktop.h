@@ -16,16 +16,18 @@ namespace frambolt::test {
 // WirePlumber, xdg-desktop-portal and a screen-cast backend on a session bus, all in a private
 // runtime folder under an unprivileged user, ended with the object. The backend is the
 // desktop's own (xdg-desktop-portal-wlr) or the tests' (helpers/test_screen_cast_portal.cpp:
-// what the desktop's cannot do here, see there). The process's own environment is not
-// changed: a client reaches the desktop through bus() and environment().
+// what the desktop's cannot do here, see there). With `xwayland` the compositor runs its own
+// XWayland, open to the test's user (DISPLAY in environment()). The process's own environment
+// is not changed: a client reaches the desktop through bus() and environment().
 class PrivateWaylandDesktop {
 public:
     enum class Backend { desktop, testService };
 
     // `screen` ("1920x1080@60") sets the tests' backend's picture; `backendProgram` where that
-    // backend is, when not beside the running program.
+    // backend is, when not beside the running program (for Backend::desktop: a build of
+    // xdg-desktop-portal-wlr in place of the installed one).
     explicit PrivateWaylandDesktop(Backend backend, const QString& screen = {},
-                                   const QString& backendProgram = {});
+                                   const QString& backendProgram = {}, bool xwayland = false);
     ~PrivateWaylandDesktop();
     PrivateWaylandDesktop(const PrivateWaylandDesktop&) = delete;
     PrivateWaylandDesktop& operator=(const PrivateWaylandDesktop&) = delete;
@@ -39,7 +41,8 @@ public:
     // A connection to the desktop's session bus, of this object's own.
     QDBusConnection bus() const;
     // The variables a client of this desktop is started with (WAYLAND_DISPLAY,
-    // DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR, SWAYSOCK, XDG_SESSION_TYPE).
+    // DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR, SWAYSOCK, XDG_SESSION_TYPE, and DISPLAY with
+    // XWayland).
     QStringList environment() const;
     QString value(const QString& name) const;
 

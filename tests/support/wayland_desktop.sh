@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Starts a private headless Wayland desktop for one test and prints its environment:
 #
-#   wayland_desktop.sh FOLDER [BACKEND [SCREEN]]
+#   wayland_desktop.sh FOLDER [BACKEND [SCREEN [XWAYLAND]]]
 #
 # FOLDER (empty, made by the caller) becomes the desktop's runtime folder and home. Started in
 # it, in this order, under an unprivileged user (the compositor refuses to run as root):
 # a D-Bus session bus that the caller's user may reach too, sway on its headless back end with
 # the pixman renderer, PipeWire and WirePlumber, the portal backend BACKEND ("wlr", the
-# default: the desktop's own, or a program's path: a backend service of the test's), and
+# default: the desktop's own; "wlr:PATH": a build of the desktop's own at PATH; or a program's
+# path: a backend service of the test's), and
 # xdg-desktop-portal under the caller's own user (see as_caller). SCREEN ("1920x1080@60") is the
 # size and rate of the tests' backend's picture; FRAMBOLT_TEST_SOURCE_TYPES, when set, the source
 # types it offers. Once every part answers, the lines `NAME=VALUE` of what a client needs
-# (DBUS_SESSION_BUS_ADDRESS, WAYLAND_DISPLAY, XDG_RUNTIME_DIR, SWAYSOCK, PIPEWIRE_REMOTE) are
+# (DBUS_SESSION_BUS_ADDRESS, WAYLAND_DISPLAY, XDG_RUNTIME_DIR, SWAYSOCK, PIPEWIRE_REMOTE, and
+# DISPLAY with XWAYLAND "xwayland": the compositor's own XWayland, open to the caller's user) are
 # printed and the script stays in the foreground; ending it (TERM) ends every part. A part
 # that does not come up ends the script with status 3 and a line on standard error that
 # names it; a missing program ends it with status 4.
@@ -20,6 +22,7 @@ set -uo pipefail
 folder=${1:?folder}
 backend=${2:-wlr}
 screen=${3:-}
+xwayland=${4:-}
 user=${FRAMBOLT_WAYLAND_TEST_USER:-nobody}
 uid=$(id -u "$user") || exit 4
 gid=$(id -g "$user") || exit 4
@@ -31,9 +34,22 @@ for program in sway swaymsg pipewire wireplumber dbus-daemon setpriv \
         exit 4
     fi
 done
-if [ "$backend" = wlr ] && [ ! -x /usr/libexec/xdg-desktop-portal-wlr ]; then
-    echo "wayland_desktop: xdg-desktop-portal-wlr is not installed" >&2
+wlr_program=""
+case "$backend" in
+    wlr) wlr_program=/usr/libexec/xdg-desktop-portal-wlr ;;
+    wlr:*) wlr_program=${backend#wlr:} ;;
+esac
+if [ -n "$wlr_program" ] && [ ! -x "$wlr_program" ]; then
+    echo "wayland_desktop: $wlr_program (xdg-desktop-portal-wlr) is not installed" >&2
     exit 4
+fi
+if [ "$xwayland" = xwayland ]; then
+    for program in Xwayland xhost; do
+        if ! command -v "$program" >/dev/null 2>&1; then
+            echo "wayland_desktop: $program is not installed (scripts/setup system installs it)" >&2
+            exit 4
+        fi
+    done
 fi
 
 runtime=$folder/runtime
@@ -63,6 +79,13 @@ cat >"$home/.config/sway/config" <<'EOF'
 output HEADLESS-1 resolution 1280x720 position 0 0 bg #203040 solid_color
 seat seat0 fallback true
 EOF
+if [ "$xwayland" = xwayland ]; then
+    # The compositor starts its XWayland at once and says where it is.
+    cat >>"$home/.config/sway/config" <<'EOF'
+xwayland enable
+exec sh -c 'echo "$DISPLAY" >"$XDG_RUNTIME_DIR/xdisplay.new" && mv "$XDG_RUNTIME_DIR/xdisplay.new" "$XDG_RUNTIME_DIR/xdisplay"'
+EOF
+fi
 
 cat >"$home/.config/xdg-desktop-portal-wlr/config" <<'EOF'
 [screencast]
@@ -73,7 +96,7 @@ EOF
 
 # The portal front end picks its backends from the folder named here, so only the test's
 # backend serves it, whatever else is installed.
-if [ "$backend" = wlr ]; then
+if [ -n "$wlr_program" ]; then
     cp /usr/share/xdg-desktop-portal/portals/wlr.portal "$folder/portals/"
     # The screenshot portal asks the Access backend too, which wlr has not: GTK's gives it.
     if [ -x /usr/libexec/xdg-desktop-portal-gtk ]; then
@@ -175,6 +198,15 @@ wait_for 20 "sway" bash -c "ls '$runtime'/wayland-* '$runtime'/sway-ipc.* 2>/dev
 WAYLAND_DISPLAY=$(basename "$(ls "$runtime"/wayland-? | head -n1)")
 SWAYSOCK=$(ls "$runtime"/sway-ipc.* | head -n1)
 export WAYLAND_DISPLAY SWAYSOCK
+x_display=""
+if [ "$xwayland" = xwayland ]; then
+    wait_for 20 "sway's XWayland" test -s "$runtime/xdisplay"
+    x_display=$(cat "$runtime/xdisplay")
+    # The caller's clients (another user than the compositor's) may connect to it.
+    (as_user env DISPLAY="$x_display" xhost "+si:localuser:$(id -un)") \
+        >"$folder/logs/xhost.log" 2>&1 ||
+        { echo "wayland_desktop: xhost on sway's XWayland failed" >&2; exit 3; }
+fi
 
 as_user pipewire >"$folder/logs/pipewire.log" 2>&1 &
 pids+=($!)
@@ -182,8 +214,8 @@ wait_for 10 "PipeWire" test -S "$runtime/pipewire-0"
 as_user wireplumber >"$folder/logs/wireplumber.log" 2>&1 &
 pids+=($!)
 
-if [ "$backend" = wlr ]; then
-    as_user /usr/libexec/xdg-desktop-portal-wlr -l DEBUG >"$folder/logs/backend.log" 2>&1 &
+if [ -n "$wlr_program" ]; then
+    as_user "$wlr_program" -l DEBUG >"$folder/logs/backend.log" 2>&1 &
     pids+=($!)
     wait_for 10 "xdg-desktop-portal-wlr" bus_has org.freedesktop.impl.portal.desktop.wlr
     if [ -x /usr/libexec/xdg-desktop-portal-gtk ]; then
@@ -207,6 +239,7 @@ echo "WAYLAND_DISPLAY=$WAYLAND_DISPLAY"
 echo "XDG_RUNTIME_DIR=$runtime"
 echo "SWAYSOCK=$SWAYSOCK"
 echo "PIPEWIRE_REMOTE=$runtime/pipewire-0"
+[ -z "$x_display" ] || echo "DISPLAY=$x_display"
 echo "READY"
 
 # Stays until told to end, or until a part ends on its own.

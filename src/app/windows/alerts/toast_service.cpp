@@ -1,6 +1,7 @@
 #include "app/windows/alerts/toast_service.h"
 
 #include "core/main_thread_check.h"
+#include "platform/floating_window_stack.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -149,6 +151,8 @@ void ToastService::show(const QString& message, double duration, ToastMark mark)
     bubble->setWindowOpacity(0.0);
     bubble->show();
     bubble->raise();
+    if (QWindow* handle = bubble->windowHandle())
+        keepAboveOtherWindows(*handle);
     m_fade = new QPropertyAnimation(bubble, "windowOpacity", this);
     m_fade->setDuration(kFadeMs);
     m_fade->setStartValue(0.0);

@@ -2,6 +2,7 @@
 
 #include "app/windows/capture/camera_preview_controller.h"
 #include "app/windows/capture/every_workspace_window.h"
+#include "app/windows/capture/floating_window.h"
 #include "app/windows/capture/recording_bar_rules.h"
 #include "core/main_thread_check.h"
 
@@ -35,8 +36,8 @@ QFont pillFont(QFont::Weight weight)
 
 CameraBubbleWidget::CameraBubbleWidget(CameraPreviewController& controller, bool translucent,
                                        QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                          Qt::WindowDoesNotAcceptFocus),
+    : QWidget(parent, floatingWindowFlags(Qt::Tool | Qt::FramelessWindowHint |
+                                          Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)),
       m_controller(controller), m_translucent(translucent), m_title(QStringLiteral("Camera"))
 {
     setObjectName(QStringLiteral("frambolt.recordingBar.camera"));
@@ -67,6 +68,7 @@ void CameraBubbleWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     keepShownOnEveryWorkspace(*this);
+    keepFloatingAbove(*this);
     m_poll.start();
 }
 

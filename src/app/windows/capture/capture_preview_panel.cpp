@@ -2,6 +2,7 @@
 
 #include "app/windows/capture/capture_preview_card.h"
 #include "app/windows/capture/capture_screen_space.h"
+#include "app/windows/capture/floating_window.h"
 #include "capture/hud/capture_preview_layout.h"
 #include "core/main_thread_check.h"
 #include "media/media_probe.h"
@@ -114,8 +115,9 @@ void CapturePreviewPanel::showCapturePreview(const EditorSession& session,
     actions.onSaveToDesktop = closingFirst(onSaveToDesktop);
     actions.onDiscard = closingFirst(onDiscard);
 
-    auto* panel = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint |
-                                           Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    auto* panel = new QWidget(nullptr, floatingWindowFlags(Qt::Tool | Qt::FramelessWindowHint |
+                                                           Qt::WindowStaysOnTopHint |
+                                                           Qt::WindowDoesNotAcceptFocus));
     panel->setObjectName(QStringLiteral("frambolt.capture.preview.panel"));
     panel->setWindowTitle(QStringLiteral("Capture preview"));
     panel->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -151,6 +153,7 @@ void CapturePreviewPanel::showCapturePreview(const EditorSession& session,
     m_shown = std::make_unique<Shown>(Shown{panel, card});
     if (!m_captureRunning)
         panel->show();
+    keepFloatingAbove(*panel);
 }
 
 void CapturePreviewPanel::setCaptureRunning(bool running)

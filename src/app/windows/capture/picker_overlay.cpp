@@ -1,6 +1,7 @@
 #include "app/windows/capture/picker_overlay.h"
 
 #include "app/windows/capture/capture_screen_space.h"
+#include "app/windows/capture/floating_window.h"
 #include "core/main_thread_check.h"
 
 #include <QPainter>
@@ -37,6 +38,7 @@ void PickerOverlay::showAndGrab(bool grabPointer)
     m_grabAttempts = 0;
     show();
     raise();
+    keepFloatingAbove(*this);
     activateWindow();
     tryGrab();
 }

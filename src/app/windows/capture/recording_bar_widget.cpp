@@ -2,6 +2,7 @@
 
 #include "app/model/capture_input_record.h"
 #include "app/windows/capture/every_workspace_window.h"
+#include "app/windows/capture/floating_window.h"
 #include "core/main_thread_check.h"
 
 #include <QBoxLayout>
@@ -137,8 +138,8 @@ void UpdateBanner::paintEvent(QPaintEvent*)
 }
 
 RecordingBarWidget::RecordingBarWidget(QSizeF barSize, bool translucent, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                          Qt::WindowDoesNotAcceptFocus),
+    : QWidget(parent, floatingWindowFlags(Qt::Tool | Qt::FramelessWindowHint |
+                                          Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)),
       m_translucent(translucent)
 {
     setObjectName(QStringLiteral("frambolt.recordingBar"));
@@ -309,6 +310,7 @@ void RecordingBarWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     keepShownOnEveryWorkspace(*this);
+    keepFloatingAbove(*this);
 }
 
 void RecordingBarWidget::paintEvent(QPaintEvent*)

@@ -1,6 +1,7 @@
 #include "app/windows/capture/recording_selection_hud_service.h"
 
 #include "app/windows/capture/capture_screen_space.h"
+#include "app/windows/capture/floating_window.h"
 #include "app/windows/capture/picker_overlay.h"
 #include "app/windows/capture/recording_hud_controls.h"
 #include "app/windows/capture/recording_hud_overlay.h"
@@ -128,6 +129,7 @@ void RecordingSelectionHUDService::show(std::optional<QRectF> hudFrameOnScreen, 
         std::make_unique<RecordingHUDControls>(global, std::move(onStop), std::move(onTogglePause));
     m_stopPanel->setState(m_state);
     m_stopPanel->show();
+    keepFloatingAbove(*m_stopPanel);
 }
 
 bool RecordingSelectionHUDService::showNotice(const QString& text)
@@ -161,6 +163,7 @@ bool RecordingSelectionHUDService::showNotice(const QString& text)
     m_noticePanel->setGeometry(place);
     m_noticePanel->show();
     m_noticePanel->raise();
+    keepFloatingAbove(*m_noticePanel);
     return true;
 }
 
