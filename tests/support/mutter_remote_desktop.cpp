@@ -63,7 +63,13 @@ MutterRemoteDesktop::~MutterRemoteDesktop()
 
 bool MutterRemoteDesktop::movePointer(double x, double y)
 {
-    return call(QStringLiteral("NotifyPointerMotionAbsolute"), {m_stream, x, y});
+    // Sent without waiting for mutter's answer, so that a test's event loop (and the timers of
+    // what it measures) keeps turning; the bus keeps it in order with the calls after it.
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(remoteDesktopService, m_session, sessionInterface,
+                                       QStringLiteral("NotifyPointerMotionAbsolute"));
+    message << m_stream << x << y;
+    return m_bus.send(message);
 }
 
 bool MutterRemoteDesktop::click()
