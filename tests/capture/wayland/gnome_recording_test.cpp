@@ -16,12 +16,18 @@
 #include "support/ffprobe_json.h"
 #include "support/private_gnome_desktop.h"
 
+#include <QColor>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace frambolt {
@@ -235,7 +241,8 @@ TEST_F(GnomeRecording, AnAreaTakeIsThatPartOfTheMonitor)
 {
     const QString failed = startSession(ScreenCastSourceKind::monitor);
     ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    const QRect area(300, 200, 800, 450);
+    // From the monitor's top edge: the shell's black top bar is the take's first rows.
+    const QRect area(300, 0, 800, 450);
     auto opened = openWaylandScreenCapture(*session, area);
     ASSERT_TRUE(opened) << opened.error().toStdString();
     capture = std::move(*opened);
@@ -243,7 +250,12 @@ TEST_F(GnomeRecording, AnAreaTakeIsThatPartOfTheMonitor)
     const Take recorded = readTake(record(*capture, 30));
     EXPECT_EQ(recorded.size, area.size());
     EXPECT_GE(recorded.frames, 30);
+    ASSERT_FALSE(recorded.last.isNull());
     keepPicture(recorded.last, QStringLiteral("area-take-last-frame"));
+    const QColor bar = recorded.last.pixelColor(10, 8);
+    EXPECT_LT(std::max({bar.red(), bar.green(), bar.blue()}), 0x30) << bar.name().toStdString();
+    const QColor desktopBelow = recorded.last.pixelColor(10, 200);
+    EXPECT_GT(desktopBelow.blue(), 0x60) << desktopBelow.name().toStdString();
     expectNoNodeLeft();
 }
 
