@@ -4,6 +4,7 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QVariant>
 #include <QVariantMap>
 
 namespace frambolt::test {

@@ -2,14 +2,18 @@
 
 #include "support/fixtures.h"
 
+#include <QDBusError>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QPointF>
 #include <QProcessEnvironment>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace frambolt::test {
 namespace {
