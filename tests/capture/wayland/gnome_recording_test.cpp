@@ -195,6 +195,15 @@ TEST_F(GnomeRecording, ADisplayTakeTracesThePointerMovedOverItInEveryFrame)
     const auto trace = recorder->stop(QDateTime::currentDateTimeUtc());
     ASSERT_TRUE(trace);
     EXPECT_TRUE(capture->feed->carriesCursorMetadata()) << "mutter's cursor block was refused";
+    // The pointer's own picture came beside the stream's (mutter's theme's arrow), where the
+    // pointer was left.
+    const auto cursor = capture->feed->pointer();
+    ASSERT_TRUE(cursor);
+    EXPECT_TRUE(cursor->visible);
+    EXPECT_EQ(cursor->position, path.back());
+    ASSERT_FALSE(cursor->shape.isNull());
+    EXPECT_LE(cursor->shape.width(), 384);
+    keepPicture(cursor->shape, QStringLiteral("display-pointer-shape"));
     const Take recorded = readTake(take);
     EXPECT_EQ(recorded.size, PrivateGnomeDesktop::monitorSize);
     EXPECT_GE(recorded.frames, 90);
