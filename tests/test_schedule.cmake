@@ -58,7 +58,9 @@ set(frambolt_long_tests
     "^render\\.RealChromiumHTMLRenderer\\.RendersATransparentSnapshotAtTheScale$" 19
     "^render\\.RealChromiumHTMLRenderer$" 21
     "^export\\.SegmentedExportResume\\.AKilledExportResumesWithItsFinishedSegmentsUntouched$" 18
-    "^capture\\.CameraCapture\\.APauseIsLeftOutOfTheFile$" 18)
+    "^capture\\.CameraCapture\\.APauseIsLeftOutOfTheFile$" 18
+    # Three headless GNOME desktops, one after another, each recorded through its portal.
+    "^capture\\.GnomeRecording$" 200)
 
 # The tests that sign in against the identity emulator: they take a listener of the run's
 # emulators' host (started once, see tests/CMakeLists.txt) instead of starting the emulator.
@@ -129,6 +131,13 @@ foreach(frambolt_program core platform project media render export capture cloud
         # "journey" so that a quick run can leave it out (ctest -LE journey).
         if(frambolt_test MATCHES "^app\\.FirstHourJourneyTest\\.")
             set_tests_properties("${frambolt_test}" PROPERTIES LABELS "ui;x11;media;net;journey")
+        endif()
+        # A headless GNOME desktop (gnome-shell rendering in software, its portal, PipeWire) is
+        # the heaviest process of the run: one at a time, labelled so that a quick run can leave
+        # it out (ctest -LE gnome).
+        if(frambolt_test MATCHES "^capture\\.GnomeRecording(\\.|$)")
+            set_tests_properties("${frambolt_test}" PROPERTIES LABELS "x11;media;gnome"
+                RESOURCE_LOCK gnome_desktop)
         endif()
         list(FIND frambolt_shared_entries "${frambolt_test}" frambolt_index)
         set(frambolt_share 100)
