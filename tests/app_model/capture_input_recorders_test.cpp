@@ -3,7 +3,7 @@
 // switched-on inputs, with the microphone recorded once.
 #include "app/model/app_model.h"
 #include "app/model/app_preferences.h"
-#include "app/model/capture_input_record.h"
+#include "app/model/capture/capture_input_record.h"
 #include "app/model/services/camera_recorder.h"
 #include "app/support/app_model_test_support.h"
 

@@ -1,6 +1,6 @@
 #include "app/flows/app_flows.h"
 
-#include "app/model/account_session.h"
+#include "app/model/account/account_session.h"
 #include "app/model/app_alert.h"
 #include "app/model/app_services.h"
 #include "app/model/services/capture_feedback.h"

@@ -2,7 +2,7 @@
 // mirror into the older "Frambolt" domain.
 #include "app/model/app_preferences.h"
 
-#include "app/model/capture_input_record.h"
+#include "app/model/capture/capture_input_record.h"
 #include "core/main_thread_check.h"
 #include "project/file_system.h"
 

@@ -1,6 +1,6 @@
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "app/model/account_texts.h"
+#include "app/model/account/account_texts.h"
 #include "app/support/app_model_test_support.h"
 #include "app/support/model_and_flows.h"
 #include "app/support/permission_shorthands.h"

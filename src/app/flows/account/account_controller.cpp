@@ -1,7 +1,7 @@
 #include "app/flows/account/account_controller.h"
 
 #include "app/flows/account/account_gate.h"
-#include "app/model/account_session.h"
+#include "app/model/account/account_session.h"
 #include "app/model/log/app_log.h"
 #include "cloud/google_sign_in.h"
 #include "core/main_thread_check.h"

@@ -1,6 +1,6 @@
 #include "app/flows/account/account_gate.h"
 
-#include "app/model/account_session.h"
+#include "app/model/account/account_session.h"
 #include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "app/flows/permissions/permissions_flow.h"

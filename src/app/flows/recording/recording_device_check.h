@@ -6,7 +6,7 @@
 // Thread contract: stateless; any thread.
 
 #include "app/model/app_model_state.h"
-#include "app/model/capture_input_record.h"
+#include "app/model/capture/capture_input_record.h"
 #include "capture/capture_device.h"
 #include "capture/recording/recording_device_loss.h"
 

@@ -6,7 +6,7 @@
 #include "app/flows/capture/capture_flow.h"
 
 #include "app/model/app_preferences.h"
-#include "app/model/capture_input_record.h"
+#include "app/model/capture/capture_input_record.h"
 #include "app/model/log/app_log.h"
 #include "app/model/services/app_model_dialogs.h"
 #include "app/model/services/capture_feedback.h"

@@ -1,8 +1,8 @@
 #include "app/windows/account/ai_usage_log_feed.h"
 
 #include "app/model/services/ai_usage_observation.h"
-#include "app/model/account_session.h"
-#include "app/model/ai_usage_recording.h"
+#include "app/model/account/account_session.h"
+#include "app/model/account/ai_usage_recording.h"
 #include "core/main_thread_check.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "app/windows/account/ai_usage_log_rows.h"
 
-#include "app/model/account_texts.h"
+#include "app/model/account/account_texts.h"
 #include "cloud/ai_usage_summary.h"
 
 #include <QLocale>

@@ -2,8 +2,8 @@
 
 #include "app/windows/account/ai_usage_log_feed.h"
 #include "app/windows/account/ai_usage_log_list.h"
-#include "app/model/account_session.h"
-#include "app/model/account_texts.h"
+#include "app/model/account/account_session.h"
+#include "app/model/account/account_texts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

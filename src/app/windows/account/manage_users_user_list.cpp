@@ -2,7 +2,7 @@
 
 #include "app/windows/account/account_window_chrome.h"
 #include "app/windows/account/manage_users_list_rules.h"
-#include "app/model/account_texts.h"
+#include "app/model/account/account_texts.h"
 #include "core/main_thread_check.h"
 #include "editor/ui/editor_palette.h"
 #include "cloud/ai_reset_schedule.h"

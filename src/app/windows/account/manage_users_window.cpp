@@ -4,7 +4,7 @@
 #include "app/windows/account/manage_users_session.h"
 #include "app/windows/account/manage_users_user_list.h"
 #include "app/windows/account/segmented_picker.h"
-#include "app/model/account_session.h"
+#include "app/model/account/account_session.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "app/flows/capture/capture_control.h"
 #include "app/flows/permissions/permission_status.h"
 #include "app/model/app_preferences.h"
-#include "app/model/capture_input_record.h"
+#include "app/model/capture/capture_input_record.h"
 #include "app/flows/capture/capture_settings_rules.h"
 #include "capture/desktop_icons_service.h"
 #include "core/main_thread_check.h"

@@ -1,9 +1,9 @@
 #include "app/windows/editor/editor_assistant_services.h"
 
 #include "app/services/cloud_auth_state_source.h"
-#include "app/model/account_session.h"
-#include "app/model/account_texts.h"
-#include "app/model/ai_usage_recording.h"
+#include "app/model/account/account_session.h"
+#include "app/model/account/account_texts.h"
+#include "app/model/account/ai_usage_recording.h"
 #include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "core/main_thread_check.h"

@@ -1,6 +1,6 @@
 #include "app/windows/editor/editor_caption_services.h"
 
-#include "app/model/ai_usage_recording.h"
+#include "app/model/account/ai_usage_recording.h"
 #include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "core/main_thread_check.h"

@@ -1,6 +1,6 @@
 #include "app/windows/editor/editor_cleanup_services.h"
 
-#include "app/model/ai_usage_recording.h"
+#include "app/model/account/ai_usage_recording.h"
 #include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "cloud/captions/caption_generation_model.h"

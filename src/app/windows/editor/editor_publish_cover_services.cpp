@@ -1,8 +1,8 @@
 #include "app/windows/editor/editor_publish_cover_services.h"
 
 #include "app/windows/editor/background_picture_library.h"
-#include "app/model/account_session.h"
-#include "app/model/ai_usage_recording.h"
+#include "app/model/account/account_session.h"
+#include "app/model/account/ai_usage_recording.h"
 #include "app/model/log/app_log.h"
 #include "app/model/app_preferences.h"
 #include "app/services/resource_locator.h"

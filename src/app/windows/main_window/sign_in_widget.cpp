@@ -3,7 +3,7 @@
 #include "app/flows/account/account_gate.h"
 #include "app/flows/account/account_controller.h"
 #include "app/windows/google_sign_in/window_google_sign_in_presenter.h"
-#include "app/model/account_session.h"
+#include "app/model/account/account_session.h"
 #include "app/windows/onboarding/auth_buttons.h"
 #include "app/flows/onboarding/canvas_geometry.h"
 #include "app/windows/onboarding/logo_badge.h"

@@ -1,9 +1,9 @@
 #include "app/windows/menus/tray_menu.h"
 
-#include "app/model/account_session.h"
+#include "app/model/account/account_session.h"
 #include "app/model/app_model_state.h"
 #include "app/model/updates/app_updates.h"
-#include "app/model/account_texts.h"
+#include "app/model/account/account_texts.h"
 #include "app/services/global_hot_key_registration.h"
 #include "app/windows/menus/recent_files_menu.h"
 

@@ -1,6 +1,6 @@
 #include "app/windows/settings/frambolt_settings_view.h"
 
-#include "app/model/account_session.h"
+#include "app/model/account/account_session.h"
 #include "app/model/settings_tab_selection.h"
 #include "app/windows/capture/capture_icons.h"
 #include "app/windows/settings/general_settings_effects.h"

@@ -1,4 +1,4 @@
-#include "app/model/account_session.h"
+#include "app/model/account/account_session.h"
 #include "app/windows/settings/frambolt_settings_view.h"
 #include "app/windows/settings/setting_row.h"
 #include "app/windows/settings/settings_style.h"

@@ -2,7 +2,7 @@
 
 #include "app/flows/account/account_gate.h"
 #include "app/flows/permissions/permissions_flow.h"
-#include "app/model/account_session.h"
+#include "app/model/account/account_session.h"
 #include "app/windows/capture/capture_overlay_panel_manager.h"
 #include "core/main_thread_check.h"
 #include "platform/settings_store.h"

@@ -230,7 +230,7 @@ TEST_F(AlertPresenterTest, AnAlertTheModelClearsIsTakenDown)
 } // namespace
 
 // Named, not anonymous: the unity build compiles this file with other app tests.
-namespace alert_answers {
+namespace {
 
 // xdotool with these arguments, while the application goes on taking events as a user's
 // application does (a key pressed is handled before it is released); whether it ran to its
@@ -411,7 +411,7 @@ TEST_F(AlertPresenterTest, EveryWayOfClosingAnAlertAnswersItAndTheNextOneShows)
 // read.
 TEST_F(AlertPresenterTest, AKeyPressedBeforeAnAlertShowedDoesNotAnswerIt)
 {
-    for (const QString key : {QStringLiteral("Return"), QStringLiteral("Escape")}) {
+    for (const QString& key : {QStringLiteral("Return"), QStringLiteral("Escape")}) {
         SCOPED_TRACE(key.toStdString());
         ASSERT_TRUE(xdotool({QStringLiteral("keydown"), key}));
         model->setActiveAlert(alert("Export Failed", "The disk is full."));
@@ -427,5 +427,5 @@ TEST_F(AlertPresenterTest, AKeyPressedBeforeAnAlertShowedDoesNotAnswerIt)
     }
 }
 
-} // namespace alert_answers
+} // namespace
 } // namespace frambolt

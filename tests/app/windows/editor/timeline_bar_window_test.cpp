@@ -188,8 +188,9 @@ TEST_F(TimelineBarWindowTest, TheTimeReadoutStaysInViewAtEveryZoom)
         SCOPED_TRACE(testing::Message() << c.zoom << " %" << (c.toTheEnd ? ", at the end" : ""));
         editor().controllers().timeline().view().setTimelineZoomPercent(c.zoom);
         QScrollBar* scroll = bar()->horizontalScrollBar();
-        if (c.zoom > 100)
+        if (c.zoom > 100) {
             ASSERT_TRUE(test::waitFor([&] { return scroll->maximum() > 0; }));
+        }
         scroll->setValue(c.toTheEnd ? scroll->maximum() : 0);
         test::settle();
         const QRect box = strip->readoutRect().toAlignedRect();

@@ -1,7 +1,7 @@
 #include "app/windows/menus/tray_menu.h"
 
 #include "app/model/app_model.h"
-#include "app/model/account_texts.h"
+#include "app/model/account/account_texts.h"
 #include "app/support/app_model_test_support.h"
 #include "app/support/window_flow_doubles.h"
 #include "app/support/menu_test_support.h"

@@ -502,10 +502,11 @@ TEST_F(ScreenLayerPaneTest, ATakeWhoseDesktopSentNoPointerSaysSoInTheCursorAndZo
         clickTab(Tab::cursor);
         auto& cursor = content<ScreenCursorTab>();
         EXPECT_EQ(cursor.noPointerLine().isVisible(), saysIt);
-        if (saysIt)
+        if (saysIt) {
             EXPECT_EQ(cursor.noPointerLine().text(),
                       QStringLiteral("The desktop sent no pointer positions for this recording, "
                                      "so no cursor is drawn over it."));
+        }
         clickTab(Tab::zoom);
         auto& zoom = content<ZoomTab>();
         EXPECT_EQ(zoom.noPointerLine().isVisible(), saysIt);

@@ -72,11 +72,13 @@ TEST_F(EditorTopBarTest, TheTitleStaysClearOfTheControlsAtEveryWidth)
         test::spinEventLoop(50);
         test::saveWidgetScreenshot(
             bar, QStringLiteral("editor-top-bar-%1%2").arg(c.width).arg(c.elided ? "-elided" : ""));
-        if (c.elided)
+        if (c.elided) {
             EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+        }
         // The frame rate gives way only where the room is short.
-        if (c.width == 1360)
+        if (c.width == 1360) {
             EXPECT_TRUE(fps->isVisible());
+        }
         // The label is wide enough for the text it shows.
         EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()));
         const QRect titleGroup = inBar(bar, *title->parentWidget());

@@ -1,6 +1,6 @@
 #include "app/windows/updates/publishing/release_publishing_host.h"
 
-#include "app/model/account_session.h"
+#include "app/model/account/account_session.h"
 #include "app/model/log/app_log.h"
 #include "app/model/services/auth_state_source.h"
 #include "app/model/services/capture_feedback.h"

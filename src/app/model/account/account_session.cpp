@@ -1,4 +1,4 @@
-#include "app/model/account_session.h"
+#include "app/model/account/account_session.h"
 #include "app/model/services/ai_usage_observation.h"
 #include "app/model/services/auth_state_source.h"
 #include "app/model/services/release_observation.h"

@@ -2,7 +2,7 @@
 
 #include "app/model/services/app_model_dialogs.h"
 #include "app/model/app_model_state.h"
-#include "app/model/capture_input_record.h"
+#include "app/model/capture/capture_input_record.h"
 #include "capture/capture_device.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/model/account_texts.h"
+#include "app/model/account/account_texts.h"
 
 #include "cloud/ai_reset_schedule.h"
 

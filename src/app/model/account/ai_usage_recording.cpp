@@ -1,7 +1,7 @@
-#include "app/model/ai_usage_recording.h"
+#include "app/model/account/ai_usage_recording.h"
 #include "app/model/services/ai_usage_observation.h"
 
-#include "app/model/account_session.h"
+#include "app/model/account/account_session.h"
 #include "app/model/log/app_log.h"
 
 #include <QPointer>

@@ -1,5 +1,5 @@
 // The capture inputs beside the screen, one record each (capture_input_record.h).
-#include "app/model/capture_input_record.h"
+#include "app/model/capture/capture_input_record.h"
 
 #include "app/model/app_preferences.h"
 #include "app/model/services/camera_recorder.h"

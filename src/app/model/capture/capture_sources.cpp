@@ -1,6 +1,6 @@
 // The three capture inputs beside the screen (camera, microphone, system audio): switching
 // them on through the source picker, switching them off, and remembering the device.
-#include "app/model/capture_sources.h"
+#include "app/model/capture/capture_sources.h"
 #include "app/model/services/media_device_catalog.h"
 
 #include "app/model/log/app_log.h"

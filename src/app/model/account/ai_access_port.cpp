@@ -1,8 +1,8 @@
-#include "app/model/ai_access_port.h"
+#include "app/model/account/ai_access_port.h"
 
 #include "app/model/app_model.h"
-#include "app/model/account_session.h"
-#include "app/model/ai_usage_recording.h"
+#include "app/model/account/account_session.h"
+#include "app/model/account/ai_usage_recording.h"
 #include "cloud/auth_service.h"
 
 namespace frambolt {

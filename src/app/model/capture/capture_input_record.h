@@ -12,7 +12,7 @@
 // Thread contract: the records are immutable; any thread.
 
 #include "app/model/app_model_state.h"
-#include "app/model/capture_input_recorder.h"
+#include "app/model/capture/capture_input_recorder.h"
 #include "app/model/services/media_device_catalog.h"
 #include "capture/capture_device.h"
 #include "capture/recording/recording_input_records.h"
