@@ -2,7 +2,7 @@
 // model's state and raises that part's signal.
 #include "app/flows/app_flows.h"
 #include "app/model/app_model.h"
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 #include "app/support/app_model_test_support.h"
 #include "app/support/model_and_flows.h"
 

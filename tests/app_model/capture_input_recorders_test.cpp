@@ -2,8 +2,8 @@
 // recorder and says what it leaves on disk, and a take makes the recorders of exactly the
 // switched-on inputs, with the microphone recorded once.
 #include "app/model/app_model.h"
-#include "app/model/app_preferences.h"
-#include "app/model/capture/capture_input_record.h"
+#include "app/model/state/app_preferences.h"
+#include "app/model/state/capture_input_record.h"
 #include "app/model/services/camera_recorder.h"
 #include "app/support/app_model_test_support.h"
 

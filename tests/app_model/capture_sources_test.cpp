@@ -1,6 +1,6 @@
 // Switching the camera, microphone and system audio on and off through the source picker.
 #include "app/model/app_model.h"
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 #include "app/services/live_media_device_catalog.h"
 #include "app/support/app_model_test_support.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/app_model_options.h"
-#include "app/model/app_model_state.h"
+#include "app/model/state/app_model_state.h"
 #include "app/model/app_parts.h"
 #include "app/model/app_services.h"
 #include "app/model/account/account_session.h"
@@ -9,7 +9,7 @@
 #include "app/model/account/ai_usage_recording.h"
 #include "app/model/app_alert.h"
 #include "app/model/log/app_log.h"
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 #include "app/model/updates/app_updates.h"
 #include "app/model/capture/capture_sources.h"
 #include "app/model/editor_window_notices.h"

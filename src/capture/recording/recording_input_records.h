@@ -5,7 +5,7 @@
 // for a sound input that is a track of the screen file, how the start plan takes it from the
 // recording's options and which sound server source it records. The start plan, the screen
 // stream, the camera's file names, the disk-space estimate and the device-loss texts read
-// them; the application's input records (app/model/capture/capture_input_record.h) point at them.
+// them; the application's input records (app/model/state/capture_input_record.h) point at them.
 //
 // Thread contract: the records are immutable; any thread. attachedDevices and soundSource ask
 // the system (the camera nodes, the sound server).

@@ -13,7 +13,7 @@
 #include "app/flows/recording/cursor_image_choice.h"
 #include "app/flows/recording/recording_control.h"
 #include "app/model/account/account_session.h"
-#include "app/model/account/ai_access_port.h"
+#include "app/model/ai_access_port.h"
 #include "app/model/app_model.h"
 #include "app/windows/capture/recording_bar_panel.h"
 #include "app/windows/editor/editor_window.h"

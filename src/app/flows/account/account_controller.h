@@ -7,7 +7,7 @@
 //
 // Thread contract: main thread only; callbacks run on the main thread.
 
-#include "app/model/app_model_state.h"
+#include "app/model/state/app_model_state.h"
 #include "cloud/auth_service.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "app/model/account/account_session.h"
 #include "app/model/log/app_log.h"
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 #include "app/flows/permissions/permissions_flow.h"
 #include "core/main_thread_check.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/flows/account/permission_guide.h"
 #include "app/flows/account/usage_access.h"
-#include "app/model/app_model_state.h"
+#include "app/model/state/app_model_state.h"
 #include "platform/settings_store.h"
 
 #include <QList>

@@ -5,7 +5,7 @@
 //
 // Thread contract: main thread only.
 
-#include "app/model/app_model_state.h"
+#include "app/model/state/app_model_state.h"
 
 #include <optional>
 

@@ -4,7 +4,7 @@
 #include "app/flows/capture/capture_flow.h"
 
 #include "app/model/log/app_log.h"
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 #include "app/model/services/escape_hot_key.h"
 #include "app/model/services/recording_selection_hud.h"
 #include "app/model/services/screen_capture_hooks.h"

@@ -4,7 +4,7 @@
 #include "app/model/services/video_optimization.h"
 #include "app/flows/capture/unfinished_optimizations.h"
 #include "app/model/services/app_model_dialogs.h"
-#include "app/model/app_model_state.h"
+#include "app/model/state/app_model_state.h"
 #include "capture/recording/recording_artifacts.h"
 
 #include <QObject>

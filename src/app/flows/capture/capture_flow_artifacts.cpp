@@ -5,7 +5,7 @@
 #include "app/flows/capture/capture_flow.h"
 
 #include "app/model/log/app_log.h"
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 #include "app/model/services/capture_feedback.h"
 #include "app/model/services/video_optimizer.h"
 

@@ -1,7 +1,7 @@
 #include "app/flows/permissions/permissions_flow.h"
 
 #include "app/model/log/app_log.h"
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 #include "core/main_thread_check.h"
 #include "platform/linux_permissions.h"
 

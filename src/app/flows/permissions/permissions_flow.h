@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/flows/permissions/permission_status.h"
-#include "app/model/app_model_state.h"
+#include "app/model/state/app_model_state.h"
 #include "app/model/services/permissions_probe.h"
 #include "platform/settings_store.h"
 #include "platform/permission_types.h"

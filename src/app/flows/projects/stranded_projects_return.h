@@ -6,7 +6,7 @@
 //
 // Thread contract: main thread; the folders are read and moved on a worker.
 
-#include "app/model/app_model_state.h"
+#include "app/model/state/app_model_state.h"
 
 #include <functional>
 

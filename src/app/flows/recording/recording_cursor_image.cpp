@@ -4,7 +4,7 @@
 #include "app/flows/capture/capture_flow.h"
 
 #include "app/model/log/app_log.h"
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 #include "core/main_thread_check.h"
 #include "project/file_system.h"
 

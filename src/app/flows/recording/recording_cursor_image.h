@@ -2,7 +2,7 @@
 
 #include "app/flows/recording/cursor_image_choice.h"
 #include "app/model/services/app_model_dialogs.h"
-#include "app/model/app_model_state.h"
+#include "app/model/state/app_model_state.h"
 #include "project/custom_cursor_asset.h"
 
 #include <QMimeType>

@@ -5,8 +5,8 @@
 //
 // Thread contract: stateless; any thread.
 
-#include "app/model/app_model_state.h"
-#include "app/model/capture/capture_input_record.h"
+#include "app/model/state/app_model_state.h"
+#include "app/model/state/capture_input_record.h"
 #include "capture/capture_device.h"
 #include "capture/recording/recording_device_loss.h"
 

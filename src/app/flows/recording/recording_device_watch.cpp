@@ -5,8 +5,8 @@
 #include "app/flows/account/account_gate.h"
 #include "app/flows/capture/capture_flow.h"
 
-#include "app/model/app_preferences.h"
-#include "app/model/capture/capture_input_record.h"
+#include "app/model/state/app_preferences.h"
+#include "app/model/state/capture_input_record.h"
 #include "app/model/log/app_log.h"
 #include "app/model/services/app_model_dialogs.h"
 #include "app/model/services/capture_feedback.h"

@@ -4,7 +4,7 @@
 #include "app/flows/account/account_gate.h"
 #include "app/flows/capture/capture_flow.h"
 
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 #include "app/model/log/app_log.h"
 #include "app/model/services/camera_recorder.h"
 #include "app/model/services/pointer_trace.h"

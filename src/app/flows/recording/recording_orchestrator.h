@@ -11,7 +11,7 @@
 
 #include "app/flows/recording/capture_presentation.h"
 #include "app/flows/recording/recording_control.h"
-#include "app/model/app_model_state.h"
+#include "app/model/state/app_model_state.h"
 #include "app/model/services/capture_step.h"
 #include "app/model/services/screen_capture_hooks.h"
 #include "app/flows/recording/recording_device_check.h"

@@ -7,7 +7,7 @@
 #include "app/flows/capture/capture_flow.h"
 
 #include "app/model/log/app_log.h"
-#include "app/model/capture/capture_input_recorder.h"
+#include "app/model/state/capture_input_recorder.h"
 #include "app/model/services/pointer_trace.h"
 #include "app/model/services/recording_selection_hud.h"
 #include "core/main_thread_check.h"

@@ -6,7 +6,7 @@
 #include "app/flows/capture/capture_flow.h"
 
 #include "app/model/active_project.h"
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 #include "app/model/log/app_log.h"
 #include "app/model/editor_session_builder.h"
 #include "core/main_thread_check.h"

@@ -7,9 +7,9 @@
 #include "app/flows/account/account_gate.h"
 #include "app/flows/capture/capture_flow.h"
 
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 #include "app/model/log/app_log.h"
-#include "app/model/capture/capture_input_recorder.h"
+#include "app/model/state/capture_input_recorder.h"
 #include "app/model/services/pointer_trace.h"
 #include "app/model/services/recording_selection_hud.h"
 #include "capture/recording/recording_timeline_assembly.h"

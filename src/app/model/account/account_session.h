@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/app_model_state.h"
+#include "app/model/state/app_model_state.h"
 #include "app/model/services/auth_state_source.h"
 #include "cloud/account_model.h"
 #include "cloud/ai_usage_summary.h"

@@ -1,7 +1,7 @@
 // The capture inputs beside the screen, one record each (capture_input_record.h).
-#include "app/model/capture/capture_input_record.h"
+#include "app/model/state/capture_input_record.h"
 
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 #include "app/model/services/camera_recorder.h"
 #include "capture/devices/media_device_service.h"
 

@@ -4,7 +4,7 @@
 #include "app/model/services/media_device_catalog.h"
 
 #include "app/model/log/app_log.h"
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 #include "core/main_thread_check.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/model/services/app_model_dialogs.h"
-#include "app/model/app_model_state.h"
-#include "app/model/capture/capture_input_record.h"
+#include "app/model/state/app_model_state.h"
+#include "app/model/state/capture_input_record.h"
 #include "capture/capture_device.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/app_model_state.h"
+#include "app/model/state/app_model_state.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "app/windows/capture/capture_options_panel.h"
 
 #include "app/flows/recording/cursor_image_choice.h"
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 #include "app/flows/capture/capture_settings_rules.h"
 #include "capture/desktop_icons_service.h"
 #include "core/main_thread_check.h"

@@ -1,6 +1,6 @@
 #include "app/windows/capture/recording_bar_rules.h"
 
-#include "app/model/capture/capture_input_record.h"
+#include "app/model/state/capture_input_record.h"
 #include "app/services/global_hot_key_registration.h"
 
 #include <QKeySequence>

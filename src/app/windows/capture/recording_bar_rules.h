@@ -6,7 +6,7 @@
 //
 // Thread contract: pure functions, any thread.
 
-#include "app/model/app_model_state.h"
+#include "app/model/state/app_model_state.h"
 #include "capture/capture_options.h"
 #include "capture/recording/recording_input_records.h"
 #include "cloud/app_version.h"

@@ -1,6 +1,6 @@
 #include "app/windows/capture/recording_bar_widget.h"
 
-#include "app/model/capture/capture_input_record.h"
+#include "app/model/state/capture_input_record.h"
 #include "app/windows/capture/every_workspace_window.h"
 #include "app/windows/capture/floating_window.h"
 #include "core/main_thread_check.h"

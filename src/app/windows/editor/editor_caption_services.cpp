@@ -2,7 +2,7 @@
 
 #include "app/model/account/ai_usage_recording.h"
 #include "app/model/log/app_log.h"
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 #include "core/main_thread_check.h"
 #include "editor/shell/frambolt_editor_view.h"
 #include "media/media_probe.h"

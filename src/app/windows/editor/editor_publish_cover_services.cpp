@@ -4,7 +4,7 @@
 #include "app/model/account/account_session.h"
 #include "app/model/account/ai_usage_recording.h"
 #include "app/model/log/app_log.h"
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 #include "app/services/resource_locator.h"
 #include "app/windows/editor/text_render_services.h"
 #include "cloud/ai/gemini_api.h"

@@ -2,7 +2,7 @@
 
 #include "app/model/log/app_log_category.h"
 #include "app/model/log/app_log.h"
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 #include "app/flows/account/permission_guide.h"
 #include "app/windows/editor/background_picture_library.h"
 #include "app/windows/editor/editor_assistant_services.h"

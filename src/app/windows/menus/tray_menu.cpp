@@ -1,7 +1,7 @@
 #include "app/windows/menus/tray_menu.h"
 
 #include "app/model/account/account_session.h"
-#include "app/model/app_model_state.h"
+#include "app/model/state/app_model_state.h"
 #include "app/model/updates/app_updates.h"
 #include "app/model/account/account_texts.h"
 #include "app/services/global_hot_key_registration.h"

@@ -1,4 +1,4 @@
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 #include "app/flows/capture/capture_settings_rules.h"
 #include "app/flows/recording/recording_orchestrator.h"
 #include "app/windows/settings/frambolt_settings_view.h"

@@ -1,5 +1,5 @@
-#include "app/model/app_preferences.h"
-#include "app/model/capture/capture_input_record.h"
+#include "app/model/state/app_preferences.h"
+#include "app/model/state/capture_input_record.h"
 #include "app/model/capture/capture_sources.h"
 #include "app/model/services/media_device_catalog.h"
 #include "app/windows/settings/setting_row.h"

@@ -1,4 +1,4 @@
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 #include "app/flows/capture/capture_settings_rules.h"
 #include "app/windows/settings/setting_row.h"
 #include "app/windows/settings/settings_option_tabs.h"

@@ -1,4 +1,4 @@
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 #include "app/flows/recording/cursor_image_choice.h"
 #include "app/flows/capture/capture_settings_rules.h"
 #include "app/windows/settings/setting_row.h"

@@ -7,7 +7,7 @@
 // Thread contract: the functions that take a SettingsStore run on the main thread; the rest
 // on any thread.
 
-#include "app/model/app_model_state.h"
+#include "app/model/state/app_model_state.h"
 #include "app/services/global_hot_key_registration.h"
 
 #include <QString>

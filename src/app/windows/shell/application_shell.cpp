@@ -4,7 +4,7 @@
 #include "app/model/services/release_observation.h"
 
 #include "app/model/app_model.h"
-#include "app/model/account/ai_access_port.h"
+#include "app/model/ai_access_port.h"
 #include "app/model/log/app_log_category.h"
 #include "app/windows/shell/application_quit.h"
 #include "app/model/updates/build_version.h"

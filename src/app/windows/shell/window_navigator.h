@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/app_model_state.h"
+#include "app/model/state/app_model_state.h"
 #include "app/windows/capture/capture_preview_panel.h"
 #include "app/windows/settings/frambolt_settings_view.h"
 #include "project/editor_session.h"

@@ -1,7 +1,7 @@
 // Which chosen inputs count as missing before a recording, and what the start and the card say.
 #include "app/flows/recording/recording_device_check.h"
 
-#include "app/model/capture/capture_input_record.h"
+#include "app/model/state/capture_input_record.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 //
 // Thread contract: the records are immutable; any thread.
 
-#include "app/model/app_model_state.h"
-#include "app/model/capture/capture_input_recorder.h"
+#include "app/model/state/app_model_state.h"
+#include "app/model/state/capture_input_recorder.h"
 #include "app/model/services/media_device_catalog.h"
 #include "capture/capture_device.h"
 #include "capture/recording/recording_input_records.h"

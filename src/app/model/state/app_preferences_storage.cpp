@@ -1,8 +1,8 @@
 // How the preferences are stored: the key table, the loader, the writer, the secrets and the
 // mirror into the older "Frambolt" domain.
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 
-#include "app/model/capture/capture_input_record.h"
+#include "app/model/state/capture_input_record.h"
 #include "core/main_thread_check.h"
 #include "project/file_system.h"
 

@@ -1,4 +1,4 @@
-#include "app/model/account/ai_access_port.h"
+#include "app/model/ai_access_port.h"
 
 #include "app/model/app_model.h"
 #include "app/model/account/account_session.h"

@@ -1,6 +1,6 @@
 // The capture and AI preferences' values and rules; their storage is in
 // app_preferences_storage.cpp.
-#include "app/model/app_preferences.h"
+#include "app/model/state/app_preferences.h"
 
 #include "cloud/captions/caption_dictionary_resolver.h"
 #include "core/main_thread_check.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/app_model_state.h"
+#include "app/model/state/app_model_state.h"
 #include "platform/settings_store.h"
 #include "cloud/ai/cleanvoice_edit_options.h"
 #include "platform/secret_store.h"
