@@ -30,29 +30,12 @@ done
 
 runtime=$folder/runtime
 home=$folder/home
+desktop_name=gnome_desktop
+source "$(dirname "${BASH_SOURCE[0]}")/desktop_parts.sh"
 mkdir -p "$runtime" "$home/.config" "$home/.local/share" "$home/.cache" "$folder/portals" \
     "$folder/logs"
 chmod 0700 "$runtime"
 
-# bus_config TYPE SOCKET: a bus every user may reach and own names on.
-bus_config() {
-    cat <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>$1</type>
-  <listen>unix:path=$2</listen>
-  <auth>EXTERNAL</auth>
-  $([ "$1" = session ] && echo '<standard_session_servicedirs/>')
-  <policy context="default">
-    <allow user="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
-}
 bus_config session "$runtime/bus" >"$folder/bus.conf"
 bus_config system "$folder/system_bus_socket" >"$folder/system-bus.conf"
 
@@ -65,35 +48,14 @@ cp /usr/share/xdg-desktop-portal/portals/gnome.portal "$folder/portals/"
 chown -R "$uid:$gid" "$folder"
 chmod 0755 "$folder"
 
-pids=()
-bus_pid=""
-cleanup() {
-    local p
-    # What the bus started on demand (the permission store, dconf) is its children: ended by
-    # their ids, before the bus, which would leave them running a while.
-    if [ -n "$bus_pid" ]; then
-        for p in $(pgrep -P "$bus_pid"); do
-            kill -TERM "$p" 2>/dev/null
-        done
-    fi
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill -TERM "${pids[i]}" 2>/dev/null
-    done
-    for p in "${pids[@]}"; do
-        wait "$p" 2>/dev/null
-    done
-}
-trap cleanup EXIT
-trap 'exit 0' TERM INT HUP
 
-bus_address=unix:path=$runtime/bus
 system_bus_address=unix:path=$folder/system_bus_socket
 common_environment=(PATH=/usr/local/bin:/usr/bin:/bin HOME="$home"
     XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$home/.config"
     XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache"
     XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
     DBUS_SESSION_BUS_ADDRESS="$bus_address" DBUS_SYSTEM_BUS_ADDRESS="$system_bus_address"
-    XDG_DESKTOP_PORTAL_DIR="$folder/portals" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory)
+    XDG_DESKTOP_PORTAL_DIR="$folder/portals" NO_AT_BRIDGE=1 GTK_A11Y=none GSETTINGS_BACKEND=memory)
 # Each part is started in the background through these: exec makes the part's own process the
 # one whose id the script keeps and ends.
 as_user() {
@@ -108,24 +70,6 @@ as_caller() {
     exec env -i "${common_environment[@]}" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" "$@"
 }
 
-# wait_for SECONDS DESCRIPTION COMMAND...: until the command succeeds.
-wait_for() {
-    local seconds=$1 what=$2
-    shift 2
-    local deadline=$((SECONDS + seconds))
-    until "$@" >/dev/null 2>&1; do
-        if [ $SECONDS -ge $deadline ]; then
-            echo "gnome_desktop: $what did not come up (its log is in $folder/logs)" >&2
-            exit 3
-        fi
-        sleep 0.05
-    done
-}
-
-bus_has() {
-    dbus-send --bus="$bus_address" --print-reply --dest=org.freedesktop.DBus / \
-        org.freedesktop.DBus.NameHasOwner "string:$1" | grep -q 'boolean true'
-}
 
 as_user dbus-daemon --nofork --nopidfile --config-file="$folder/bus.conf" \
     >"$folder/logs/bus.log" 2>&1 &
@@ -134,32 +78,32 @@ bus_pid=$!
 as_user dbus-daemon --nofork --nopidfile --config-file="$folder/system-bus.conf" \
     >"$folder/logs/system-bus.log" 2>&1 &
 pids+=($!)
-wait_for 10 "the session bus" test -S "$runtime/bus"
-wait_for 10 "the system bus" test -S "$folder/system_bus_socket"
+wait_for 90 "the session bus" test -S "$runtime/bus"
+wait_for 90 "the system bus" test -S "$folder/system_bus_socket"
 
 as_user gnome-shell --headless --wayland --virtual-monitor 1920x1080 \
     >"$folder/logs/gnome-shell.log" 2>&1 &
 pids+=($!)
 shell_pid=$!
-wait_for 30 "gnome-shell" bus_has org.gnome.Mutter.RemoteDesktop
-wait_for 30 "gnome-shell's Wayland display" bash -c "ls '$runtime'/wayland-? >/dev/null"
+wait_for 90 "gnome-shell" bus_has org.gnome.Mutter.RemoteDesktop
+wait_for 90 "gnome-shell's Wayland display" bash -c "ls '$runtime'/wayland-? >/dev/null"
 WAYLAND_DISPLAY=$(basename "$(ls "$runtime"/wayland-? | head -n1)")
 export WAYLAND_DISPLAY
 
 as_user pipewire >"$folder/logs/pipewire.log" 2>&1 &
 pids+=($!)
-wait_for 10 "PipeWire" test -S "$runtime/pipewire-0"
+wait_for 90 "PipeWire" test -S "$runtime/pipewire-0"
 as_user wireplumber >"$folder/logs/wireplumber.log" 2>&1 &
 pids+=($!)
 
 GDK_BACKEND=wayland as_user /usr/libexec/xdg-desktop-portal-gnome \
     >"$folder/logs/backend.log" 2>&1 &
 pids+=($!)
-wait_for 20 "xdg-desktop-portal-gnome" bus_has org.freedesktop.impl.portal.desktop.gnome
+wait_for 90 "xdg-desktop-portal-gnome" bus_has org.freedesktop.impl.portal.desktop.gnome
 
 as_caller /usr/libexec/xdg-desktop-portal -v >"$folder/logs/portal.log" 2>&1 &
 pids+=($!)
-wait_for 10 "xdg-desktop-portal" bus_has org.freedesktop.portal.Desktop
+wait_for 90 "xdg-desktop-portal" bus_has org.freedesktop.portal.Desktop
 
 echo "DBUS_SESSION_BUS_ADDRESS=$bus_address"
 echo "WAYLAND_DISPLAY=$WAYLAND_DISPLAY"

@@ -37,8 +37,9 @@ PrivateGnomeDesktop::PrivateGnomeDesktop()
     m_script.start(
         QStringLiteral("bash"),
         {sourceTreePath(QStringLiteral("tests/support/gnome_desktop.sh")), m_dir.path()});
-    // Every part up, or the script's end, within a minute and a half on a busy machine.
-    const QDeadlineTimer deadline(90000);
+    // Every part up, or the script's end: the script gives each part its own time and ends as
+    // soon as one ends, so this only stops a script that hangs itself.
+    const QDeadlineTimer deadline(300000);
     QByteArray out;
     while (!out.contains("READY\n")) {
         if (m_script.state() == QProcess::NotRunning ||

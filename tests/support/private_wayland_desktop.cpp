@@ -47,8 +47,9 @@ PrivateWaylandDesktop::PrivateWaylandDesktop(Backend backend, const QString& scr
                    {sourceTreePath(QStringLiteral("tests/support/wayland_desktop.sh")),
                     m_dir.path(), backendArgument, screen,
                     xwayland ? QStringLiteral("xwayland") : QString()});
-    // Every part up, or the script's end, within a minute on a busy machine.
-    const QDeadlineTimer deadline(60000);
+    // Every part up, or the script's end: the script gives each part its own time and ends as
+    // soon as one ends, so this only stops a script that hangs itself.
+    const QDeadlineTimer deadline(300000);
     QByteArray out;
     while (!out.contains("READY\n")) {
         if (m_script.state() == QProcess::NotRunning ||

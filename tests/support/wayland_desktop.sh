@@ -54,26 +54,13 @@ fi
 
 runtime=$folder/runtime
 home=$folder/home
+desktop_name=wayland_desktop
+source "$(dirname "${BASH_SOURCE[0]}")/desktop_parts.sh"
 mkdir -p "$runtime" "$home/.config/sway" "$home/.config/xdg-desktop-portal-wlr" \
     "$folder/portals" "$folder/logs"
 chmod 0700 "$runtime"
 
-cat >"$folder/bus.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$runtime/bus</listen>
-  <auth>EXTERNAL</auth>
-  <standard_session_servicedirs/>
-  <policy context="default">
-    <allow user="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
+bus_config session "$runtime/bus" >"$folder/bus.conf"
 
 cat >"$home/.config/sway/config" <<'EOF'
 output HEADLESS-1 resolution 1280x720 position 0 0 bg #203040 solid_color
@@ -119,28 +106,7 @@ fi
 chown -R "$uid:$gid" "$folder"
 chmod 0755 "$folder"
 
-pids=()
-bus_pid=""
-cleanup() {
-    local p
-    # What the bus started on demand (the permission and document stores) is its children:
-    # ended by their ids, before the bus, which would leave them running a while.
-    if [ -n "$bus_pid" ]; then
-        for p in $(pgrep -P "$bus_pid"); do
-            kill -TERM "$p" 2>/dev/null
-        done
-    fi
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill -TERM "${pids[i]}" 2>/dev/null
-    done
-    for p in "${pids[@]}"; do
-        wait "$p" 2>/dev/null
-    done
-}
-trap cleanup EXIT
-trap 'exit 0' TERM INT HUP
 
-bus_address=unix:path=$runtime/bus
 # Each part is started in the background through these: exec makes the part's own process the
 # one whose id the script keeps and ends.
 as_user() {
@@ -167,40 +133,22 @@ as_caller() {
         WAYLAND_DISPLAY="$WAYLAND_DISPLAY" "$@"
 }
 
-# wait_for SECONDS DESCRIPTION COMMAND...: until the command succeeds.
-wait_for() {
-    local seconds=$1 what=$2
-    shift 2
-    local deadline=$((SECONDS + seconds))
-    until "$@" >/dev/null 2>&1; do
-        if [ $SECONDS -ge $deadline ]; then
-            echo "wayland_desktop: $what did not come up (its log is in $folder/logs)" >&2
-            exit 3
-        fi
-        sleep 0.05
-    done
-}
-
-bus_has() {
-    dbus-send --bus="$bus_address" --print-reply --dest=org.freedesktop.DBus / \
-        org.freedesktop.DBus.NameHasOwner "string:$1" | grep -q 'boolean true'
-}
 
 as_user dbus-daemon --nofork --nopidfile --config-file="$folder/bus.conf" \
     >"$folder/logs/bus.log" 2>&1 &
 pids+=($!)
 bus_pid=$!
-wait_for 10 "the session bus" test -S "$runtime/bus"
+wait_for 90 "the session bus" test -S "$runtime/bus"
 
 as_user sway -d >"$folder/logs/sway.log" 2>&1 &
 pids+=($!)
-wait_for 20 "sway" bash -c "ls '$runtime'/wayland-* '$runtime'/sway-ipc.* 2>/dev/null | grep -q ipc"
+wait_for 90 "sway" bash -c "ls '$runtime'/wayland-* '$runtime'/sway-ipc.* 2>/dev/null | grep -q ipc"
 WAYLAND_DISPLAY=$(basename "$(ls "$runtime"/wayland-? | head -n1)")
 SWAYSOCK=$(ls "$runtime"/sway-ipc.* | head -n1)
 export WAYLAND_DISPLAY SWAYSOCK
 x_display=""
 if [ "$xwayland" = xwayland ]; then
-    wait_for 20 "sway's XWayland" test -s "$runtime/xdisplay"
+    wait_for 90 "sway's XWayland" test -s "$runtime/xdisplay"
     x_display=$(cat "$runtime/xdisplay")
     # The caller's clients (another user than the compositor's) may connect to it.
     (as_user env DISPLAY="$x_display" xhost "+si:localuser:$(id -un)") \
@@ -210,29 +158,29 @@ fi
 
 as_user pipewire >"$folder/logs/pipewire.log" 2>&1 &
 pids+=($!)
-wait_for 10 "PipeWire" test -S "$runtime/pipewire-0"
+wait_for 90 "PipeWire" test -S "$runtime/pipewire-0"
 as_user wireplumber >"$folder/logs/wireplumber.log" 2>&1 &
 pids+=($!)
 
 if [ -n "$wlr_program" ]; then
     as_user "$wlr_program" -l DEBUG >"$folder/logs/backend.log" 2>&1 &
     pids+=($!)
-    wait_for 10 "xdg-desktop-portal-wlr" bus_has org.freedesktop.impl.portal.desktop.wlr
+    wait_for 90 "xdg-desktop-portal-wlr" bus_has org.freedesktop.impl.portal.desktop.wlr
     if [ -x /usr/libexec/xdg-desktop-portal-gtk ]; then
         GDK_BACKEND=wayland as_user /usr/libexec/xdg-desktop-portal-gtk \
             >"$folder/logs/access.log" 2>&1 &
         pids+=($!)
-        wait_for 10 "xdg-desktop-portal-gtk" bus_has org.freedesktop.impl.portal.desktop.gtk
+        wait_for 90 "xdg-desktop-portal-gtk" bus_has org.freedesktop.impl.portal.desktop.gtk
     fi
 else
     as_user "$backend" >"$folder/logs/backend.log" 2>&1 &
     pids+=($!)
-    wait_for 10 "the test's portal backend" bus_has org.freedesktop.impl.portal.desktop.frambolttest
+    wait_for 90 "the test's portal backend" bus_has org.freedesktop.impl.portal.desktop.frambolttest
 fi
 
 as_caller /usr/libexec/xdg-desktop-portal -v >"$folder/logs/portal.log" 2>&1 &
 pids+=($!)
-wait_for 10 "xdg-desktop-portal" bus_has org.freedesktop.portal.Desktop
+wait_for 90 "xdg-desktop-portal" bus_has org.freedesktop.portal.Desktop
 
 echo "DBUS_SESSION_BUS_ADDRESS=$bus_address"
 echo "WAYLAND_DISPLAY=$WAYLAND_DISPLAY"
