@@ -275,6 +275,9 @@ protected:
         const auto nodes = test::pipeWireNodesOf(desktopEnvironment);
         ASSERT_TRUE(nodes) << "pw-dump failed";
         nodesBefore = *nodes;
+        choosers = std::make_unique<ChooserRequests>(
+            desktopValue(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")));
+        ASSERT_TRUE(choosers->isListening()) << "dbus-monitor did not listen to the desktop's bus";
 
         previousSession = qgetenv("XDG_SESSION_TYPE");
         qputenv("XDG_SESSION_TYPE", "wayland");
@@ -441,6 +444,7 @@ protected:
     test::PrivateSoundServer sound{test::PrivateSoundServer::nullSinkOnly()};
     std::unique_ptr<test::MutterRemoteDesktop> input;
     QStringList nodesBefore;
+    std::unique_ptr<ChooserRequests> choosers;
     QProcess testWindow;
     QByteArray previousSession;
     std::shared_ptr<WaylandDesktopScreen> screen;
@@ -472,6 +476,7 @@ QString GnomeApplicationJourney::recordTheDisplayWithThePointer()
     }
     if (!stopFromTheStrip())
         return {};
+    EXPECT_EQ(choosers->count(), 1) << "GNOME's chooser was asked for more than once";
     expectNoNodeLeft("after the display take");
     return lastTake();
 }
@@ -635,15 +640,15 @@ TEST_F(GnomeApplicationJourney, DISABLED_InnerDisplayWithThePointerThenAWindowOf
         test::waitFor([&] { return panel->isVisible() && panel->bar()->isVisible(); }, 30000))
         << logText();
     bool pickerShown = false;
-    ChooserRequests choosers(desktopValue(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")));
-    ASSERT_TRUE(choosers.isListening()) << "dbus-monitor did not listen to the desktop's bus";
+    const int choosersBefore = choosers->count();
     click(panel->bar()->modeButton(CaptureMode::window));
     untilAnswered([&] {
         pickerShown = pickerShown || visibleTopLevel<WindowSelectionView>() != nullptr;
         return isRecording();
     });
     EXPECT_FALSE(pickerShown) << "Frambolt's window picker showed on GNOME";
-    EXPECT_EQ(choosers.count(), 1) << "GNOME's chooser was asked for more than once";
+    EXPECT_EQ(choosers->count() - choosersBefore, 1)
+        << "GNOME's chooser was asked for more than once";
     ASSERT_TRUE(isRecording()) << logText();
     const QDateTime from = QDateTime::currentDateTimeUtc();
     test::waitFor([&] { return from.msecsTo(QDateTime::currentDateTimeUtc()) >= 1500; }, 5000);
