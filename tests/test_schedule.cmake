@@ -60,7 +60,9 @@ set(frambolt_long_tests
     "^export\\.SegmentedExportResume\\.AKilledExportResumesWithItsFinishedSegmentsUntouched$" 18
     "^capture\\.CameraCapture\\.APauseIsLeftOutOfTheFile$" 18
     # Three headless GNOME desktops, one after another, each recorded through its portal.
-    "^capture\\.GnomeRecording$" 200)
+    "^capture\\.GnomeRecording$" 200
+    # One headless GNOME desktop and the whole application on it: two takes and an export.
+    "^app\\.GnomeApplication$" 150)
 
 # The tests that sign in against the identity emulator: they take a listener of the run's
 # emulators' host (started once, see tests/CMakeLists.txt) instead of starting the emulator.
@@ -135,7 +137,7 @@ foreach(frambolt_program core platform project media render export capture cloud
         # A headless GNOME desktop (gnome-shell rendering in software, its portal, PipeWire) is
         # the heaviest process of the run: one at a time, labelled so that a quick run can leave
         # it out (ctest -LE gnome).
-        if(frambolt_test MATCHES "^capture\\.GnomeRecording(\\.|$)")
+        if(frambolt_test MATCHES "^(capture\\.GnomeRecording|app\\.GnomeApplication)(\\.|$)")
             set_tests_properties("${frambolt_test}" PROPERTIES LABELS "x11;media;gnome"
                 RESOURCE_LOCK gnome_desktop)
         endif()

@@ -158,16 +158,28 @@ bool PrivateGnomeDesktop::openWindow(const QString& title, QSize size, const QSt
 
 bool PrivateGnomeDesktop::answerChooser()
 {
-    return m_input->clickAt(chooserFirstRow.x(), chooserFirstRow.y()) &&
-           m_input->clickAt(chooserShare.x(), chooserShare.y());
+    return answerScreenShareChooser(*m_input);
+}
+
+bool answerScreenShareChooser(MutterRemoteDesktop& input)
+{
+    return input.clickAt(chooserFirstRow.x(), chooserFirstRow.y()) &&
+           input.clickAt(chooserShare.x(), chooserShare.y());
 }
 
 std::optional<QStringList> PrivateGnomeDesktop::pipeWireNodes() const
 {
+    return pipeWireNodesOf(m_environment);
+}
+
+std::optional<QStringList> pipeWireNodesOf(const QStringList& desktopEnvironment)
+{
     QProcess dump;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), value(QStringLiteral("XDG_RUNTIME_DIR")));
-    environment.insert(QStringLiteral("PIPEWIRE_REMOTE"), value(QStringLiteral("PIPEWIRE_REMOTE")));
+    for (const QString& line : desktopEnvironment)
+        for (const char* name : {"XDG_RUNTIME_DIR", "PIPEWIRE_REMOTE"})
+            if (line.startsWith(QString::fromLatin1(name) + QLatin1Char('=')))
+                environment.insert(QString::fromLatin1(name), line.section('=', 1));
     dump.setProcessEnvironment(environment);
     dump.start(QStringLiteral("pw-dump"), {});
     if (!dump.waitForFinished(20000) || dump.exitStatus() != QProcess::NormalExit ||

@@ -71,6 +71,12 @@ private:
     QString m_error;
 };
 
+// What answerChooser() does, for a process that reaches the desktop through its environment
+// (a test's child on the shell's Xwayland) with input of its own.
+bool answerScreenShareChooser(MutterRemoteDesktop& input);
+// What pipeWireNodes() gives, for the desktop whose environment lines (`NAME=VALUE`) these are.
+std::optional<QStringList> pipeWireNodesOf(const QStringList& desktopEnvironment);
+
 } // namespace frambolt::test
 
 // Skips the test where GNOME's programs are missing or its shell cannot start here, and fails it
