@@ -85,6 +85,8 @@ int main(int argc, char** argv)
     wl_display_roundtrip(display);
     if (!globals.manager) {
         std::fprintf(stderr, "virtual pointer: the compositor offers no virtual pointer\n");
+        wl_registry_destroy(registry);
+        wl_display_disconnect(display);
         return 3;
     }
     zwlr_virtual_pointer_v1* pointer =
@@ -135,13 +137,20 @@ int main(int argc, char** argv)
         }
         return {};
     };
+    int status = 0;
     std::string line;
     while (std::getline(std::cin, line)) {
         const std::string error = run(line);
         std::cout << (error.empty() ? std::string("done") : "error: " + error) << std::endl;
-        if (error == "the compositor went away")
-            return 3;
+        if (error == "the compositor went away") {
+            status = 3;
+            break;
+        }
     }
+    // The proxies are the client's own memory, whether or not the compositor is still there.
+    zwlr_virtual_pointer_v1_destroy(pointer);
+    zwlr_virtual_pointer_manager_v1_destroy(globals.manager);
+    wl_registry_destroy(registry);
     wl_display_disconnect(display);
-    return 0;
+    return status;
 }
