@@ -62,8 +62,8 @@ set(frambolt_long_tests
     # Three headless GNOME desktops, one after another, each recorded through its portal.
     "^capture\\.GnomeRecording$" 200
     # A headless sway with its XWayland each, the application in a process of its own on it.
-    "^app\\.Backends/XWaylandRecordings$" 40
-    "^app\\.XWaylandTiling$" 30
+    "^app\\.Backends/XWaylandRecordings$" 50
+    "^app\\.Backends/XWaylandTiling$" 40
     "^app\\.XWaylandClicks$" 45)
 
 # The tests that sign in against the identity emulator: they take a listener of the run's

@@ -7,22 +7,28 @@
 // with grim). What wlroots' backend lacks (cursor metadata, window sources, global shortcuts)
 // the journeys against the tests' backend cover (wayland_recording_bar_test.cpp).
 #include "app/support/xwayland_journey.h"
+#include "app/model/app_model.h"
+#include "app/windows/capture/capture_preview_card.h"
 #include "app/windows/capture/capture_preview_panel.h"
 #include "app/windows/capture/display_selection_view.h"
 #include "app/windows/capture/recording_bar_widget.h"
 #include "app/windows/capture/recording_hud_controls.h"
 #include "app/windows/capture/region_selection_view.h"
 #include "app/windows/capture/selection_action_button.h"
+#include "app/windows/editor/editor_window.h"
+#include "editor/shell/frambolt_editor_view.h"
 #include "project/mouse_trace_zoom_service.h"
 
 #include "support/ffprobe_json.h"
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -164,8 +170,33 @@ TEST_F(XWaylandRecordingJourney, DISABLED_InnerAnAreaOverTheStillThenTheDisplay)
     EXPECT_GT(strip->geometry().top(), 360) << "the strip is not below the area";
     recordFor(2000);
     saveScreenshot(prefix + QStringLiteral("3-area-recording-and-its-strip"));
-    expectTheTake(stopFromTheStrip(*strip), {320, 240}, QRectF(200, 720 - 120 - 240, 320, 240));
+    const QString take = stopFromTheStrip(*strip);
+    expectTheTake(take, {320, 240}, QRectF(200, 720 - 120 - 240, 320, 240));
     saveScreenshot(prefix + QStringLiteral("4-area-take-card"));
+
+    // The card opens the take in the editor.
+    CapturePreviewCardView* card = shell->navigator().capturePreviewPanel().card();
+    ASSERT_NE(card, nullptr);
+    QAbstractButton* open = card->button(QStringLiteral("Open in Editor"));
+    ASSERT_NE(open, nullptr);
+    click(*open);
+    ASSERT_TRUE(
+        test::waitFor([&] { return shell->navigator().editorWindows().size() == 1; }, 15000))
+        << logText();
+    auto* editor = qobject_cast<EditorWindow*>(shell->navigator().editorWindows().back());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return editor->editor().hasStarted(); }, 30000));
+    QStringList clips;
+    for (const TimelineTrack& track : editor->session().timeline.tracks)
+        if (track.kind == TimelineTrackKind::screen)
+            for (const auto& clip : track.clips)
+                clips << clip.sourceURL.toLocalFile();
+    ASSERT_EQ(clips.size(), 1) << clips.join(' ').toStdString();
+    const QJsonObject opened = test::ffprobeStream(test::probeWithFfprobe(clips[0]), "video");
+    EXPECT_EQ(opened.value("width").toInt(), 320) << clips[0].toStdString();
+    test::spinEventLoop(500);
+    saveScreenshot(prefix + QStringLiteral("5-editor-with-the-area-take"));
+    editor->close();
 
     // The display, through its picker; the strip at the top of the only screen stops it.
     ASSERT_TRUE(test::waitFor([&] { return panel->isVisible(); }, 30000)) << logText();
@@ -179,7 +210,7 @@ TEST_F(XWaylandRecordingJourney, DISABLED_InnerAnAreaOverTheStillThenTheDisplay)
         << "no way to stop a display recording on one screen";
     EXPECT_LT(strip->geometry().top(), 60);
     recordFor(2000);
-    saveScreenshot(prefix + QStringLiteral("5-display-recording-and-its-strip"));
+    saveScreenshot(prefix + QStringLiteral("6-display-recording-and-its-strip"));
     expectTheTake(stopFromTheStrip(*strip), {1280, 720}, QRectF(0, 0, 1280, 720));
 }
 

@@ -3,8 +3,10 @@
 // from sway's own tree (swaymsg -t get_tree) and their pictures through the compositor (grim).
 // The sign-in window, an alert and a picker float whole; the editor, tiled beside another
 // application in half of the 1280-pixel screen (a 636-pixel tile inside its borders), shows its
-// top bar whole, the title elided and no control over another.
+// top bar whole, the title elided and no control over another. Each with the tests' portal
+// backend and with the desktop's own.
 #include "app/support/xwayland_journey.h"
+#include "app/model/app_model.h"
 #include "app/model/editor_session_builder.h"
 #include "app/model/state/app_model_state.h"
 #include "app/model/services/app_model_dialogs.h"
@@ -35,6 +37,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -47,16 +50,32 @@ namespace {
 
 using test::visibleTopLevel;
 
-TEST(XWaylandTiling, TheSignInWindowAnAlertAndAPickerFloatWholeAndTheEditorTilesAt636)
+using Backend = test::PrivateWaylandDesktop::Backend;
+
+class XWaylandTiling : public ::testing::TestWithParam<Backend> {};
+
+TEST_P(XWaylandTiling, TheSignInWindowAnAlertAndAPickerFloatWholeAndTheEditorTilesAt636)
 {
     if (QProcess::execute(
             QStringLiteral("sh"),
             {QStringLiteral("-c"), QStringLiteral("command -v grim && command -v foot")}) != 0)
         GTEST_SKIP() << "grim or foot is not installed (scripts/setup system installs them)";
-    test::runOnTheDesktopsXWayland(test::PrivateWaylandDesktop::Backend::testService, {},
+    QString program;
+    if (GetParam() == Backend::desktop) {
+        program = test::builtDesktopPortalBackend();
+        if (program.isEmpty())
+            GTEST_SKIP() << "scripts/setup did not build xdg-desktop-portal-wlr here (it says why)";
+    }
+    test::runOnTheDesktopsXWayland(GetParam(), program,
                                    QStringLiteral("XWaylandSignInWindows.DISABLED_*:"
                                                   "XWaylandEditorTile.DISABLED_*"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, XWaylandTiling,
+                         ::testing::Values(Backend::testService, Backend::desktop),
+                         [](const ::testing::TestParamInfo<Backend>& info) {
+                             return info.param == Backend::desktop ? "TheDesktopsOwn" : "TheTests";
+                         });
 
 // sway's node of the X window `window`: its container's rect (borders and title bar included)
 // and its content's place inside it, in the layout's pixels.
@@ -113,6 +132,13 @@ double differenceFromWhatItsWindowDraws(const QImage& shown, const QWidget& part
 
 class XWaylandWindowsTest : public test::XWaylandJourneyTest {
 protected:
+    // The name of a screenshot of this case, which says the backend.
+    QString shotName(const QString& step) const
+    {
+        return (throughTheDesktopsOwnBackend() ? QStringLiteral("xwayland-tiling-wlr-")
+                                               : QStringLiteral("xwayland-tiling-tests-")) +
+               step;
+    }
     // The desktop's one output, of the layout's size again after the case.
     QSize screenSize = kLayout;
     void setScreenSize(QSize size)
@@ -239,13 +265,13 @@ TEST_F(XWaylandSignInWindows, DISABLED_InnerFloatWhole)
         << logText();
     ASSERT_NE(main.findChild<QLineEdit*>(QStringLiteral("signInEmail")), nullptr)
         << "no sign-in form";
-    expectFloatingWhole(main, QStringLiteral("xwayland-tiling-1-sign-in-window"));
+    expectFloatingWhole(main, shotName(QStringLiteral("1-sign-in-window")));
 
     shell->model().setActiveAlert(FramboltAlert::make(
         "Screen Recording Stopped", "The desktop stopped sharing the screen.", {}));
     AlertDialog* alert = nullptr;
     ASSERT_TRUE(test::waitFor([&] { return (alert = visibleTopLevel<AlertDialog>()); }));
-    expectFloatingWhole(*alert, QStringLiteral("xwayland-tiling-2-alert"));
+    expectFloatingWhole(*alert, shotName(QStringLiteral("2-alert")));
     shell->model().setActiveAlert(std::nullopt);
     ASSERT_TRUE(test::waitFor([&] { return !visibleTopLevel<AlertDialog>(); }));
 
@@ -257,7 +283,7 @@ TEST_F(XWaylandSignInWindows, DISABLED_InnerFloatWhole)
         QFileDialog* picker = nullptr;
         EXPECT_TRUE(test::waitFor([&] { return (picker = visibleTopLevel<QFileDialog>()); }));
         if (picker) {
-            expectFloatingWhole(*picker, QStringLiteral("xwayland-tiling-3-file-picker"));
+            expectFloatingWhole(*picker, shotName(QStringLiteral("3-file-picker")));
             picker->reject();
         }
         looked = true;
@@ -330,7 +356,7 @@ TEST_F(XWaylandEditorTile, DISABLED_InnerTheTopBarShowsWholeAt636)
     EXPECT_TRUE(test::waitFor([&] { return title->text().endsWith(QChar(0x2026)); }))
         << title->text().toStdString();
     test::spinEventLoop(300);
-    saveScreenshot(QStringLiteral("xwayland-tiling-4-editor-in-a-636-tile"));
+    saveScreenshot(shotName(QStringLiteral("4-editor-in-a-636-tile")));
 
     const auto inEditor = [&](const QWidget& part) {
         return QRect(part.mapTo(editor, QPoint()), part.size());
