@@ -59,12 +59,12 @@ set(frambolt_long_tests
     "^render\\.RealChromiumHTMLRenderer$" 21
     "^export\\.SegmentedExportResume\\.AKilledExportResumesWithItsFinishedSegmentsUntouched$" 18
     "^capture\\.CameraCapture\\.APauseIsLeftOutOfTheFile$" 18
-    # Three headless GNOME desktops, one after another, each recorded through its portal.
-    "^capture\\.GnomeRecording$" 200
     # A headless sway with its XWayland each, the application in a process of its own on it.
     "^app\\.Backends/XWaylandRecordings$" 50
     "^app\\.Backends/XWaylandTiling$" 40
-    "^app\\.XWaylandClicks$" 45)
+    "^app\\.XWaylandClicks$" 45
+    # Three headless GNOME desktops, one after another, each recorded through its portal.
+    "^capture\\.GnomeRecording$" 200)
 
 # The tests that sign in against the identity emulator: they take a listener of the run's
 # emulators' host (started once, see tests/CMakeLists.txt) instead of starting the emulator.
