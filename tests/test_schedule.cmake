@@ -59,6 +59,10 @@ set(frambolt_long_tests
     "^render\\.RealChromiumHTMLRenderer$" 21
     "^export\\.SegmentedExportResume\\.AKilledExportResumesWithItsFinishedSegmentsUntouched$" 18
     "^capture\\.CameraCapture\\.APauseIsLeftOutOfTheFile$" 18
+    # A headless sway with its XWayland each, the application in a process of its own on it.
+    "^app\\.Backends/XWaylandRecordings$" 50
+    "^app\\.Backends/XWaylandTiling$" 40
+    "^app\\.XWaylandClicks$" 45
     # Three headless GNOME desktops, one after another, each recorded through its portal.
     "^capture\\.GnomeRecording$" 200
     # One headless GNOME desktop and the whole application on it: two takes and an export.
@@ -140,6 +144,11 @@ foreach(frambolt_program core platform project media render export capture cloud
         if(frambolt_test MATCHES "^(capture\\.GnomeRecording|app\\.GnomeApplication)(\\.|$)")
             set_tests_properties("${frambolt_test}" PROPERTIES LABELS "x11;media;gnome"
                 RESOURCE_LOCK gnome_desktop)
+        endif()
+        # xdg-desktop-portal-wlr 0.7 writes every still it takes to /tmp/out.png: one of the
+        # tests whose desktop takes stills through it at a time.
+        if(frambolt_test MATCHES "^(app\\.Backends/XWaylandRecordings|capture\\.WaylandDesktopScreen)(\\.|$)")
+            set_tests_properties("${frambolt_test}" PROPERTIES RESOURCE_LOCK wlr_still_file)
         endif()
         list(FIND frambolt_shared_entries "${frambolt_test}" frambolt_index)
         set(frambolt_share 100)

@@ -66,4 +66,14 @@ bool VirtualPointer::click(QPoint at)
     return run(QStringLiteral("click %1 %2").arg(at.x()).arg(at.y()));
 }
 
+bool VirtualPointer::press(QPoint at)
+{
+    return run(QStringLiteral("move %1 %2 down").arg(at.x()).arg(at.y()));
+}
+
+bool VirtualPointer::release(QPoint at)
+{
+    return run(QStringLiteral("move %1 %2 up").arg(at.x()).arg(at.y()));
+}
+
 } // namespace frambolt::test

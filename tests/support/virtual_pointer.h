@@ -29,6 +29,9 @@ public:
     // Each returns once the compositor has handled the steps; whether it did.
     bool move(QPoint at);
     bool click(QPoint at);
+    // Moves to `at`, then presses (or releases) the left button alone.
+    bool press(QPoint at);
+    bool release(QPoint at);
 
     QString error() const { return m_error; }
 

@@ -121,6 +121,7 @@ struct PipeWireScreenFeed::State {
             std::lock_guard lock(self->mutex);
             self->format = info.format;
             self->streamSize = QSize(int(info.size.width), int(info.size.height));
+            self->changed.notify_all();
         }
         std::uint8_t storage[1024];
         spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof(storage));
@@ -268,7 +269,8 @@ PipeWireScreenFeed::~PipeWireScreenFeed() = default;
 
 std::expected<std::unique_ptr<PipeWireScreenFeed>, QString>
 PipeWireScreenFeed::open(int pipeWireFd, std::uint32_t node, std::optional<QRect> crop,
-                         std::chrono::milliseconds firstFrameTimeout)
+                         std::chrono::milliseconds firstFrameTimeout,
+                         const QImage& shownUntilFirstFrame)
 {
     initialisePipeWire();
     static const pw_core_events coreEvents = [] {
@@ -319,12 +321,21 @@ PipeWireScreenFeed::open(int pipeWireFd, std::uint32_t node, std::optional<QRect
     if (connected < 0)
         return std::unexpected(unreachable);
     {
+        const bool shown = !shownUntilFirstFrame.isNull();
         std::unique_lock lock(s.mutex);
-        if (!s.changed.wait_for(lock, firstFrameTimeout,
-                                [&] { return s.frames > 0 || s.ended.has_value(); }))
+        if (!s.changed.wait_for(lock, firstFrameTimeout, [&] {
+                return s.frames > 0 || s.ended.has_value() || (shown && !s.streamSize.isEmpty());
+            }))
             return std::unexpected(QStringLiteral("The desktop's screen stream sent no picture."));
         if (s.ended)
             return std::unexpected(*s.ended);
+        if (s.frames == 0) {
+            const QRect whole(QPoint(0, 0), s.streamSize);
+            const QSize size = crop ? crop->intersected(whole).size() : whole.size();
+            s.latest =
+                shownUntilFirstFrame.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_RGB32);
+        }
     }
     auto feed = std::unique_ptr<PipeWireScreenFeed>(new PipeWireScreenFeed(std::move(state)));
     qCInfo(lcCapture).noquote() << "Screen stream of node" << node
@@ -391,11 +402,16 @@ QString PipeWireScreenFeed::formatDescription() const
 {
     std::lock_guard lock(m_state->mutex);
     const State& s = *m_state;
-    QString text = QStringLiteral("%1 %2x%3 in %4 buffers, %5")
+    // No buffer yet: the feed shows what it was given until the first.
+    const QString buffers =
+        s.dataType == SPA_DATA_Invalid
+            ? QStringLiteral("no frame yet")
+            : QStringLiteral("in %1 buffers").arg(QLatin1String(bufferKind(s.dataType)));
+    QString text = QStringLiteral("%1 %2x%3 %4, %5")
                        .arg(QLatin1String(formatName(s.format)))
                        .arg(s.streamSize.width())
                        .arg(s.streamSize.height())
-                       .arg(QLatin1String(bufferKind(s.dataType)))
+                       .arg(buffers)
                        .arg(s.cursorMetaCarried ? QStringLiteral("the pointer beside the picture")
                                                 : QStringLiteral("no pointer metadata"));
     if (const auto cropped = s.crop ? s.crop : s.producerCrop)

@@ -30,10 +30,14 @@ public:
     // Connects to `node` over `pipeWireFd` (the portal's connection; the feed takes a copy of
     // the descriptor) and waits up to `firstFrameTimeout` for the first picture. With `crop`
     // (in stream pixels), pictures are that part of the stream's, whatever crop the stream
-    // names. Logs the format agreed once.
+    // names. With `shownUntilFirstFrame` (what the screen showed last, such as a still of it)
+    // the feed waits only for the stream's format and hands out that picture, at the pictures'
+    // size, until the desktop sends one: a desktop that sends frames only when the screen
+    // changes may send none for long. Logs the format agreed once.
     static std::expected<std::unique_ptr<PipeWireScreenFeed>, QString>
     open(int pipeWireFd, std::uint32_t node, std::optional<QRect> crop = std::nullopt,
-         std::chrono::milliseconds firstFrameTimeout = std::chrono::seconds(10));
+         std::chrono::milliseconds firstFrameTimeout = std::chrono::seconds(10),
+         const QImage& shownUntilFirstFrame = {});
     ~PipeWireScreenFeed();
     PipeWireScreenFeed(const PipeWireScreenFeed&) = delete;
     PipeWireScreenFeed& operator=(const PipeWireScreenFeed&) = delete;

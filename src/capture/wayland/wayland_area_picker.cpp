@@ -66,11 +66,12 @@ WaylandAreaPicker::pick(AspectRatioPreset ratioPreset, RegionSelectionPurpose pu
         return std::unexpected(ScreenCaptureFailure(
             QStringLiteral("The chosen area lies outside the monitor the desktop shares.")));
     }
-    auto cropped = m_desktop->crop(area);
+    const QImage chosenOn = shown.copy(scaledArea(picked->onMonitor, monitor.size(), shown.size()));
+    // The desktop may send the cropped stream's first frame only once the screen changes.
+    auto cropped = m_desktop->crop(area, chosenOn);
     if (!cropped)
         return std::unexpected(stepError(cropped.error()));
-    return Picked{picked->region, *cropped,
-                  shown.copy(scaledArea(picked->onMonitor, monitor.size(), shown.size()))};
+    return Picked{picked->region, *cropped, chosenOn};
 }
 
 ScreenCaptureResult<WaylandAreaPicker::PickedStill> WaylandAreaPicker::pickOnStill(

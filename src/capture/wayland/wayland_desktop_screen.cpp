@@ -256,7 +256,8 @@ WaylandDesktopScreen::open(ScreenCastSourceKind kind, std::optional<QRect> area)
     return *capture;
 }
 
-std::expected<WaylandScreenCapture, ScreenCastFailure> WaylandDesktopScreen::crop(QRect area)
+std::expected<WaylandScreenCapture, ScreenCastFailure>
+WaylandDesktopScreen::crop(QRect area, const QImage& shown)
 {
     std::optional<ScreenCastSession> session;
     {
@@ -268,7 +269,7 @@ std::expected<WaylandScreenCapture, ScreenCastFailure> WaylandDesktopScreen::cro
     if (!session)
         return std::unexpected(ScreenCastFailure{
             ScreenCastFailure::Kind::refused, QStringLiteral("The desktop shares no screen now.")});
-    auto capture = openWaylandScreenCapture(*session, area);
+    auto capture = openWaylandScreenCapture(*session, area, shown);
     if (!capture) {
         close();
         return std::unexpected(

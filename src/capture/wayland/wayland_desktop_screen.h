@@ -64,8 +64,11 @@ public:
                                                                 std::optional<QRect> area = {});
     // Opens the open session's stream again, cropped to `area` (pixels of the whole stream's
     // picture, from its top-left), in place of the stream open now: an area chosen once the
-    // desktop said which monitor. Fails when no session is open.
-    std::expected<WaylandScreenCapture, ScreenCastFailure> crop(QRect area);
+    // desktop said which monitor. `shown` is what the area showed as it was chosen (its part of
+    // the still): the picture until the desktop sends one, which a desktop that sends frames
+    // only when the screen changes may not do for long. Fails when no session is open.
+    std::expected<WaylandScreenCapture, ScreenCastFailure> crop(QRect area,
+                                                                const QImage& shown = {});
     // Ends the session and its stream; nothing when none is open.
     void close();
     std::optional<WaylandScreenCapture> current() const;

@@ -5,6 +5,7 @@
 #include "capture/wayland/desktop_cursor_theme_name.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace frambolt {
 namespace {
@@ -103,12 +104,14 @@ private:
 } // namespace
 
 std::expected<WaylandScreenCapture, QString>
-openWaylandScreenCapture(const ScreenCastSession& session, std::optional<QRect> area)
+openWaylandScreenCapture(const ScreenCastSession& session, std::optional<QRect> area,
+                         const QImage& shownUntilFirstFrame)
 {
     if (session.streams.empty() || !session.pipeWire.isValid())
         return std::unexpected(QStringLiteral("The desktop shared no screen to record."));
     const ScreenCastStream& stream = session.streams.front();
-    auto feed = PipeWireScreenFeed::open(session.pipeWire.fileDescriptor(), stream.node, area);
+    auto feed = PipeWireScreenFeed::open(session.pipeWire.fileDescriptor(), stream.node, area,
+                                         std::chrono::seconds(10), shownUntilFirstFrame);
     if (!feed)
         return std::unexpected(feed.error());
     WaylandScreenCapture capture;

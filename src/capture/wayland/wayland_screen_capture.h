@@ -9,6 +9,7 @@
 #include "capture/wayland/pipewire_screen_feed.h"
 #include "platform/screen_cast/screen_cast_portal.h"
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 
@@ -34,9 +35,11 @@ struct WaylandScreenCapture {
 
 // Opens the session's first stream. With `area` (pixels of the monitor's picture, from its
 // top-left), pictures are that crop of the monitor's; a window's stream that names the window's
-// part of it is cropped to that part.
+// part of it is cropped to that part. `shownUntilFirstFrame`, when given, is the picture until
+// the desktop sends one (see PipeWireScreenFeed::open).
 std::expected<WaylandScreenCapture, QString>
-openWaylandScreenCapture(const ScreenCastSession& session, std::optional<QRect> area = {});
+openWaylandScreenCapture(const ScreenCastSession& session, std::optional<QRect> area = {},
+                         const QImage& shownUntilFirstFrame = {});
 
 // The pictures of the feed, for ScreenCaptureStream: the last one the desktop sent, for every
 // frame slot until the next (a desktop sends a frame only when the screen changes).

@@ -7,9 +7,12 @@
 #include "media/frame_reader.h"
 
 #include "support/event_loop_waits.h"
+#include "support/fixtures.h"
 #include "support/private_wayland_desktop.h"
 
 #include <QtConcurrent/QtConcurrentRun>
+#include <QColor>
+#include <QFileInfo>
 #include <QFuture>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -197,6 +200,47 @@ TEST(WaylandDesktopScreen, ScreenshotsAreTheDesktopsStillsWholeOrCropped)
     ASSERT_FALSE(window);
     ASSERT_TRUE(std::holds_alternative<QString>(window.error()));
     EXPECT_TRUE(std::get<QString>(window.error()).contains(QStringLiteral("window")));
+}
+
+// The desktop's own backend (xdg-desktop-portal-wlr, as scripts/setup builds it) sends a frame
+// only when the screen changes. An area chosen on a screen where nothing changes is recorded all
+// the same: the monitor's stream opened again cropped to it starts with the part of the still
+// the area was chosen on, until the screen changes.
+TEST(WaylandDesktopScreen, AnAreaOfAScreenWhereNothingChangesStartsWithItsPartOfTheStill)
+{
+    const QString backend = test::sourceTreePath(
+        QStringLiteral(".cache/xdg-desktop-portal-wlr/source/build/xdg-desktop-portal-wlr"));
+    if (!QFileInfo(backend).isExecutable())
+        GTEST_SKIP() << "scripts/setup did not build xdg-desktop-portal-wlr here (it says why)";
+    PrivateWaylandDesktop desktop(PrivateWaylandDesktop::Backend::desktop, {}, backend);
+    FRAMBOLT_REQUIRE_WAYLAND_DESKTOP(desktop);
+    auto screen = std::make_shared<WaylandDesktopScreen>([&] { return desktop.bus(); });
+    const auto onWorker = [](auto work) {
+        auto done = QtConcurrent::run(work);
+        EXPECT_TRUE(test::waitFor([&] { return done.isFinished(); }, 30000));
+        return done.result();
+    };
+    {
+        // The area picker lets the whole stream go before it opens the crop.
+        const Opened whole =
+            onWorker([&] { return screen->open(ScreenCastSourceKind::monitor); });
+        ASSERT_TRUE(whole) << whole.error().message.toStdString();
+    }
+    const auto still = onWorker([&] { return screen->still(); });
+    ASSERT_TRUE(still) << still.error().message.toStdString();
+    ASSERT_EQ(still->size(), QSize(1280, 720));
+
+    const QRect area(200, 120, 320, 240);
+    const Opened cropped = onWorker([&] { return screen->crop(area, still->copy(area)); });
+    ASSERT_TRUE(cropped) << cropped.error().message.toStdString();
+    EXPECT_EQ(cropped->frame, area);
+    const auto picture = cropped->feed->latest();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->size(), area.size());
+    // sway's background, as the still has it.
+    EXPECT_EQ(QColor(picture->pixel(160, 120)).name(), QStringLiteral("#203040"));
+    EXPECT_EQ(QColor(picture->pixel(160, 120)), QColor(still->pixel(360, 240)));
+    screen->close();
 }
 
 // A desktop whose backend never answers: each wait is told to the watcher as it starts and
