@@ -20,6 +20,7 @@
 #include "app/windows/editor/editor_window.h"
 #include "app/windows/shell/application_shell.h"
 #include "app/windows/shell/live_capture_services.h"
+#include "app/support/editor_opening_test_support.h"
 #include "app/support/app_model_test_support.h"
 #include "app/support/capture_ui_test_support.h"
 #include "app/support/recording_test_support.h"
@@ -610,22 +611,11 @@ TEST_F(GnomeApplicationJourney, DISABLED_InnerDisplayWithThePointerThenAWindowOf
     std::vector<TracedRest> rests;
     expectTheTraceFollowsThePath(take, rests);
     ASSERT_FALSE(rests.empty());
-    CapturePreviewPanel& card = shell->navigator().capturePreviewPanel();
-    ASSERT_TRUE(card.card());
-    QAbstractButton* open = card.card()->button(QStringLiteral("Open in Editor"));
-    ASSERT_NE(open, nullptr);
-    click(*open);
-    ASSERT_TRUE(
-        test::waitFor([&] { return shell->navigator().editorWindows().size() == 1; }, 15000))
-        << logText();
-    auto* editor = qobject_cast<EditorWindow*>(shell->navigator().editorWindows().back());
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(test::waitFor([&] { return editor->editor().hasStarted(); }, 30000));
+    EditorWindow* editor =
+        test::openTheCardsTakeInTheEditor(*shell, [this](const QWidget& widget) { click(widget); });
+    ASSERT_NE(editor, nullptr) << logText();
     // The take as the editor holds it (its project keeps the file).
-    QString opened;
-    for (const TimelineTrack& track : editor->session().timeline.tracks)
-        if (track.kind == TimelineTrackKind::screen && !track.clips.empty())
-            opened = track.clips[0].sourceURL.toLocalFile();
+    const QString opened = test::screenTakeOf(*editor);
     ASSERT_TRUE(QFileInfo::exists(opened)) << opened.toStdString();
     expectTheEditorDrawsTheCursor(*editor, opened, rests);
     expectTheExportDrawsTheCursor(*editor, opened, rests);

@@ -18,6 +18,7 @@
 #include "app/windows/editor/editor_window.h"
 #include "app/windows/shell/application_shell.h"
 #include "app/windows/shell/live_capture_services.h"
+#include "app/support/editor_opening_test_support.h"
 #include "app/support/app_model_test_support.h"
 #include "app/support/capture_ui_test_support.h"
 #include "app/support/recording_test_support.h"
@@ -169,15 +170,9 @@ TEST_F(WaylandRecordingBarJourney, AnAreaOverTheStillThenADisplayStoppedFromItsS
     CapturePreviewCardView* card = stopFromTheStrip(*strip);
     ASSERT_NE(card, nullptr);
     test::saveScreenshot(QStringLiteral("wayland-journey-4-capture-card"));
-    QAbstractButton* open = card->button(QStringLiteral("Open in Editor"));
-    ASSERT_NE(open, nullptr);
-    test::clickAt(centreOf(*open));
-    ASSERT_TRUE(
-        test::waitFor([&] { return shell->navigator().editorWindows().size() == 1; }, 15000))
-        << logText();
-    auto* editor = qobject_cast<EditorWindow*>(shell->navigator().editorWindows().back());
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(test::waitFor([&] { return editor->editor().hasStarted(); }, 30000));
+    EditorWindow* editor = test::openTheCardsTakeInTheEditor(
+        *shell, [](const QWidget& widget) { test::clickAt(centreOf(widget)); });
+    ASSERT_NE(editor, nullptr) << logText();
     const TimelineTrack* screenTrack = nullptr;
     for (const TimelineTrack& track : editor->session().timeline.tracks)
         if (track.kind == TimelineTrackKind::screen)

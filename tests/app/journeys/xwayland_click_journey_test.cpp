@@ -9,6 +9,7 @@
 // The journey runs in a process of its own on the desktop's XWayland (app/support/
 // xwayland_journey.h). The portal backend is the tests' (helpers/test_screen_cast_portal.cpp),
 // then the desktop's own.
+#include "app/support/editor_opening_test_support.h"
 #include "app/support/xwayland_journey.h"
 #include "app/windows/capture/capture_preview_card.h"
 #include "app/windows/capture/capture_preview_panel.h"
@@ -196,20 +197,11 @@ TEST_F(XWaylandClickJourney, DISABLED_InnerStopOverARaisedAppThenTheBarWithTheCa
     // The card's own button opens the take: as long as it was planned.
     ASSERT_TRUE(test::waitFor([&] { return card.card() && card.panel()->isVisible(); }, 30000))
         << "the card went with the pickers";
-    QAbstractButton* open = card.card()->button(QStringLiteral("Open in Editor"));
-    ASSERT_NE(open, nullptr);
     grim(QStringLiteral("xwayland-5-card-after-the-pickers"));
-    click(*open);
-    ASSERT_TRUE(
-        test::waitFor([&] { return shell->navigator().editorWindows().size() == 1; }, 15000))
-        << logText();
-    auto* editor = qobject_cast<EditorWindow*>(shell->navigator().editorWindows().back());
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(test::waitFor([&] { return editor->editor().hasStarted(); }, 30000));
-    QString take;
-    for (const TimelineTrack& track : editor->session().timeline.tracks)
-        if (track.kind == TimelineTrackKind::screen && !track.clips.empty())
-            take = track.clips[0].sourceURL.toLocalFile();
+    EditorWindow* editor =
+        test::openTheCardsTakeInTheEditor(*shell, [this](const QWidget& widget) { click(widget); });
+    ASSERT_NE(editor, nullptr) << logText();
+    const QString take = test::screenTakeOf(*editor);
     ASSERT_TRUE(QFileInfo::exists(take)) << take.toStdString();
     const QJsonObject format = test::probeWithFfprobe(take).value("format").toObject();
     EXPECT_NEAR(format.value("duration").toString().toDouble(), plannedMs / 1000.0, 1.0);

@@ -6,6 +6,7 @@
 // scripts/setup builds it (the compositor's real output, its background #203040, a still taken
 // with grim). What wlroots' backend lacks (cursor metadata, window sources, global shortcuts)
 // the journeys against the tests' backend cover (wayland_recording_bar_test.cpp).
+#include "app/support/editor_opening_test_support.h"
 #include "app/support/xwayland_journey.h"
 #include "app/model/app_model.h"
 #include "app/windows/capture/capture_preview_card.h"
@@ -21,7 +22,6 @@
 
 #include "support/ffprobe_json.h"
 
-#include <QAbstractButton>
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
@@ -175,17 +175,9 @@ TEST_F(XWaylandRecordingJourney, DISABLED_InnerAnAreaOverTheStillThenTheDisplay)
     saveScreenshot(prefix + QStringLiteral("4-area-take-card"));
 
     // The card opens the take in the editor.
-    CapturePreviewCardView* card = shell->navigator().capturePreviewPanel().card();
-    ASSERT_NE(card, nullptr);
-    QAbstractButton* open = card->button(QStringLiteral("Open in Editor"));
-    ASSERT_NE(open, nullptr);
-    click(*open);
-    ASSERT_TRUE(
-        test::waitFor([&] { return shell->navigator().editorWindows().size() == 1; }, 15000))
-        << logText();
-    auto* editor = qobject_cast<EditorWindow*>(shell->navigator().editorWindows().back());
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(test::waitFor([&] { return editor->editor().hasStarted(); }, 30000));
+    EditorWindow* editor =
+        test::openTheCardsTakeInTheEditor(*shell, [this](const QWidget& widget) { click(widget); });
+    ASSERT_NE(editor, nullptr) << logText();
     QStringList clips;
     for (const TimelineTrack& track : editor->session().timeline.tracks)
         if (track.kind == TimelineTrackKind::screen)
