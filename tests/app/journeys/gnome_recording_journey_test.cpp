@@ -20,6 +20,7 @@
 #include "app/windows/editor/editor_window.h"
 #include "app/windows/shell/application_shell.h"
 #include "app/windows/shell/live_capture_services.h"
+#include "app/support/wayland_application_options.h"
 #include "app/support/editor_opening_test_support.h"
 #include "app/support/app_model_test_support.h"
 #include "app/support/capture_ui_test_support.h"
@@ -283,13 +284,7 @@ protected:
         previousSession = qgetenv("XDG_SESSION_TYPE");
         qputenv("XDG_SESSION_TYPE", "wayland");
         screen = std::make_shared<WaylandDesktopScreen>([this] { return desktopBus(); });
-        AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
-        options.services.give<AuthStateSource>(
-            [] { return std::make_unique<SilentAuthStateSource>(); });
-        options.services.give<ScreenCaptureHooks>(
-            [this] { return makeLiveScreenCapture(SettingsStore::isolated(), screen); });
-        options.services.give<PointerTrace>([this] { return makeLivePointerTrace(screen); });
-        options.dialogs = std::make_shared<test::FirstChoiceDialogs>();
+        AppModelOptions options = test::waylandApplicationOptions(screen);
         shell = std::make_unique<ApplicationShell>(std::move(options));
         test::signInForShortRecordings(shell->model());
         panel = dynamic_cast<RecordingBarPanel*>(&shell->recordingBar());

@@ -18,6 +18,7 @@
 #include "app/windows/editor/editor_window.h"
 #include "app/windows/shell/application_shell.h"
 #include "app/windows/shell/live_capture_services.h"
+#include "app/support/wayland_application_options.h"
 #include "app/support/editor_opening_test_support.h"
 #include "app/support/app_model_test_support.h"
 #include "app/support/capture_ui_test_support.h"
@@ -67,13 +68,7 @@ protected:
         previousDisplay = qgetenv("WAYLAND_DISPLAY");
         qputenv("WAYLAND_DISPLAY", desktop.waylandSocket().toLocal8Bit());
         screen = std::make_shared<WaylandDesktopScreen>([this] { return desktop.bus(); });
-        AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
-        options.services.give<AuthStateSource>(
-            [] { return std::make_unique<SilentAuthStateSource>(); });
-        options.services.give<ScreenCaptureHooks>(
-            [this] { return makeLiveScreenCapture(SettingsStore::isolated(), screen); });
-        options.services.give<PointerTrace>([this] { return makeLivePointerTrace(screen); });
-        options.dialogs = std::make_shared<test::FirstChoiceDialogs>();
+        AppModelOptions options = test::waylandApplicationOptions(screen);
         shell = std::make_unique<ApplicationShell>(std::move(options));
         test::signInForShortRecordings(shell->model());
         panel = dynamic_cast<RecordingBarPanel*>(&shell->recordingBar());

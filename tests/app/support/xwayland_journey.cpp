@@ -3,6 +3,7 @@
 #include "app/flows/app_flows.h"
 #include "app/windows/capture/recording_bar_widget.h"
 #include "app/windows/shell/live_capture_services.h"
+#include "app/support/wayland_application_options.h"
 #include "app/support/app_model_test_support.h"
 #include "app/support/recording_test_support.h"
 #include "platform/settings_store.h"
@@ -116,13 +117,7 @@ void XWaylandJourneyTest::startFrambolt()
 void XWaylandJourneyTest::makeShell(const std::function<void(AppModelOptions&)>& adjust)
 {
     screen = std::make_shared<WaylandDesktopScreen>([this] { return desktopBus(); });
-    AppModelOptions options = modelOptions(std::make_shared<MemorySecretStore>());
-    options.services.give<AuthStateSource>(
-        [] { return std::make_unique<SilentAuthStateSource>(); });
-    options.services.give<ScreenCaptureHooks>(
-        [this] { return makeLiveScreenCapture(SettingsStore::isolated(), screen); });
-    options.services.give<PointerTrace>([this] { return makeLivePointerTrace(screen); });
-    options.dialogs = std::make_shared<FirstChoiceDialogs>();
+    AppModelOptions options = waylandApplicationOptions(screen);
     if (adjust)
         adjust(options);
     shell = std::make_unique<ApplicationShell>(std::move(options));
